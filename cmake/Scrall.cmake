@@ -30,5 +30,23 @@ function(scrall_test lib folder)
   target_include_directories(${lib}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${lib} COMMAND ${lib}_tests)
-  set_tests_properties(${lib} PROPERTIES ENVIRONMENT "SCRALL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  # A hang fails the run instead of stalling it.
+  set_tests_properties(${lib} PROPERTIES ENVIRONMENT "SCRALL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 900)
+endfunction()
+
+# Packs every file below FOLDER into the resource archive OUT with the
+# resembed packer, as target TARGET; packed again when a file below FOLDER
+# changes, is added or is removed.
+#   scrall_pack_resources(TARGET OUT FOLDER)
+function(scrall_pack_resources target out folder)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
+  get_filename_component(out_dir "${out}" DIRECTORY)
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+    COMMAND $<TARGET_FILE:resembed> "${folder}" "${out}"
+    DEPENDS resembed ${inputs}
+    COMMENT "Packing resources into ${out}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${out}")
 endfunction()

@@ -1,0 +1,188 @@
+#include "dsp/toolkit/IIRState.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace IPP {
+
+namespace {
+
+void NormaliseSection(double* pSection, uint32_t uOrder)
+{
+    const double dA0 = pSection[uOrder + 1];
+    // A zero a0 would turn every tap into Inf or NaN; the section is kept as
+    // given instead, the same rule the filters' SetCoefficients follow.
+    if (dA0 == 0.0)
+        return;
+    for (uint32_t i = 0; i < 2 * uOrder + 2; ++i)
+        pSection[i] /= dA0;
+}
+
+IIRState_Double* MakeState(const double* pTaps, uint32_t uOrder, uint32_t uSections, const double* pDelayLine)
+{
+    auto pState = std::make_unique<IIRState_Double>();
+    pState->m_uOrder = uOrder;
+    pState->m_uSections = uSections;
+    const uint32_t uStride = 2 * uOrder + 2;
+    pState->m_Taps.assign(pTaps, pTaps + size_t(uStride) * uSections);
+    for (uint32_t k = 0; k < uSections; ++k)
+        NormaliseSection(pState->m_Taps.data() + size_t(uStride) * k, uOrder);
+    const size_t uDelay = size_t(uOrder) * uSections;
+    if (pDelayLine)
+        pState->m_DelayLine.assign(pDelayLine, pDelayLine + uDelay);
+    else
+        pState->m_DelayLine.assign(uDelay, 0.0);
+    return pState.release();
+}
+
+// Per-sample general form: any order, any number of sections.
+inline double FilterGeneral(IIRState_Double* pState, double x)
+{
+    const uint32_t uOrder = pState->m_uOrder;
+    const uint32_t uStride = 2 * uOrder + 2;
+    const double* pTaps = pState->m_Taps.data();
+    double* pDelay = pState->m_DelayLine.data();
+    for (uint32_t k = 0; k < pState->m_uSections; ++k)
+    {
+        const double* b = pTaps + size_t(uStride) * k;
+        const double* a = b + uOrder + 1;
+        double* s = pDelay + size_t(uOrder) * k;
+        const double y = b[0] * x + s[0];
+        for (uint32_t i = 1; i < uOrder; ++i)
+            s[i - 1] = b[i] * x + s[i] - a[i] * y;
+        s[uOrder - 1] = b[uOrder] * x - a[uOrder] * y;
+        x = y;
+    }
+    return x;
+}
+
+void BlockOrder1(uint32_t uCount, double* pData, IIRState_Double* pState)
+{
+    const double* t = pState->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], a1 = t[3];
+    double s0 = pState->m_DelayLine[0];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pData[n];
+        const double y = b0 * x + s0;
+        s0 = b1 * x - a1 * y;
+        pData[n] = y;
+    }
+    pState->m_DelayLine[0] = s0;
+}
+
+void BlockOrder2(uint32_t uCount, double* pData, IIRState_Double* pState)
+{
+    const double* t = pState->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    double s0 = pState->m_DelayLine[0], s1 = pState->m_DelayLine[1];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pData[n];
+        const double y = b0 * x + s0;
+        s0 = b1 * x + s1 - a1 * y;
+        s1 = b2 * x - a2 * y;
+        pData[n] = y;
+    }
+    pState->m_DelayLine[0] = s0;
+    pState->m_DelayLine[1] = s1;
+}
+
+void BlockTwoBiquads(uint32_t uCount, double* pData, IIRState_Double* pState)
+{
+    const double* t = pState->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    const double c0 = t[6], c1 = t[7], c2 = t[8], d1 = t[10], d2 = t[11];
+    double* pDelay = pState->m_DelayLine.data();
+    double s0 = pDelay[0], s1 = pDelay[1], r0 = pDelay[2], r1 = pDelay[3];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pData[n];
+        const double y = b0 * x + s0;
+        s0 = b1 * x + s1 - a1 * y;
+        s1 = b2 * x - a2 * y;
+        const double z = c0 * y + r0;
+        r0 = c1 * y + r1 - d1 * z;
+        r1 = c2 * y - d2 * z;
+        pData[n] = z;
+    }
+    pDelay[0] = s0;
+    pDelay[1] = s1;
+    pDelay[2] = r0;
+    pDelay[3] = r1;
+}
+
+} // namespace
+
+void IIRInit_Double(IIRState_Double** ppState, const double* pTaps, uint32_t uOrder, const double* pDelayLine)
+{
+    if (!ppState || !pTaps || uOrder == 0)
+        return;
+    *ppState = MakeState(pTaps, uOrder, 1, pDelayLine);
+}
+
+void IIRInitBiquad_Double(IIRState_Double** ppState, const double* pTaps, uint32_t uSections, const double* pDelayLine)
+{
+    if (!ppState || !pTaps || uSections == 0)
+        return;
+    *ppState = MakeState(pTaps, 2, uSections, pDelayLine);
+}
+
+void IIRSetTaps_Double(IIRState_Double* pState, const double* pTaps)
+{
+    if (!pState || !pTaps)
+        return;
+    std::copy(pTaps, pTaps + pState->m_Taps.size(), pState->m_Taps.begin());
+}
+
+void IIRSetDelayLine_Double(IIRState_Double* pState, const double* pDelayLine)
+{
+    if (!pState)
+        return;
+    if (pDelayLine)
+        std::copy(pDelayLine, pDelayLine + pState->m_DelayLine.size(), pState->m_DelayLine.begin());
+    else
+        std::fill(pState->m_DelayLine.begin(), pState->m_DelayLine.end(), 0.0);
+}
+
+double IIROne_Double(IIRState_Double* pState, double x)
+{
+    return FilterGeneral(pState, x);
+}
+
+void IIRInPlace_Double(uint32_t uCount, double* pData, IIRState_Double* pState)
+{
+    if (uCount == 0)
+        return;
+    // The common shapes keep their delay values in registers; the results
+    // equal the general form's exactly.
+    if (pState->m_uSections == 1 && pState->m_uOrder == 1)
+        BlockOrder1(uCount, pData, pState);
+    else if (pState->m_uSections == 1 && pState->m_uOrder == 2)
+        BlockOrder2(uCount, pData, pState);
+    else if (pState->m_uSections == 2 && pState->m_uOrder == 2)
+        BlockTwoBiquads(uCount, pData, pState);
+    else
+        for (uint32_t n = 0; n < uCount; ++n)
+            pData[n] = FilterGeneral(pState, pData[n]);
+}
+
+void IIRFree_Double(IIRState_Double* pState)
+{
+    delete pState;
+}
+
+} // namespace IPP
+
+namespace DSP {
+
+void SetIdentityCoefficients(double* pCoefficients, uint32_t uOrder)
+{
+    if (uOrder == 0)
+        return;
+    std::fill(pCoefficients, pCoefficients + 2 * uOrder + 2, 0.0);
+    pCoefficients[0] = 1.0;
+    pCoefficients[uOrder + 1] = 1.0;
+}
+
+} // namespace DSP

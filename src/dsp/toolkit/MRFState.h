@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace IPP {
+
+// Polyphase multirate FIR filter in single precision: L outputs from M inputs
+// per iteration. Created and reset off the processing thread; MRF_Float runs
+// on it and allocates only when filtering in place with too small a scratch.
+struct MRFState_Float
+{
+    uint32_t m_uUp = 1;   // L
+    uint32_t m_uDown = 1; // M
+    uint32_t m_uPhaseLength = 0; // q + 1 coefficients per phase filter
+    std::vector<float> m_PhaseFilters; // L filters of m_uPhaseLength, reversed
+    std::vector<float> m_History; // ceil(T / L) newest inputs, newest first
+    int32_t m_nPhase = 0;
+    int32_t m_nIndex = 0; // input position of the next output
+    std::vector<float> m_Scratch; // in-place outputs
+};
+
+// Creates the state from uTapCount taps (read unchecked). Nothing happens
+// when ppState or pTaps is null or uUp, uDown or uTapCount is 0. Allocates.
+void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount, int32_t nUpPhase, int32_t nDownPhase);
+// Without a state yet: as MRFInit_Float. Otherwise clears the history and
+// sets phase and index from the two phases, keeping the state's factors and
+// phase filters (the new taps and factors are ignored). Null ppState: nothing.
+void MRFReset_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount, int32_t nUpPhase, int32_t nDownPhase);
+// Always 1: the filter needs no caller work buffer.
+uint32_t MRFGetBufferSize_Float(uint32_t uTapCount, uint32_t uUp, uint32_t uDown);
+// Writes L * n outputs from M * n inputs. pSource may equal pDestination.
+void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, MRFState_Float* pState);
+// Destroys the state; null is ignored.
+void MRFFree_Float(MRFState_Float* pState);
+
+} // namespace IPP
