@@ -9,6 +9,7 @@ packages=(
   libtinyxml-dev libpng-dev libfreetype-dev zlib1g-dev libagg-dev
   libfftw3-dev libeigen3-dev libsndfile1-dev libfontconfig-dev
   clang libclang-rt-14-dev
+  locales
 )
 
 SUDO=""
