@@ -3,7 +3,7 @@
 #include "base/Exception.h"
 #include "base/String.h"
 #include "platform/Bundle.h"
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -209,22 +209,22 @@ String GetBundleFolder(bool bBundleItself)
 
 FolderPath GetTempFolder()
 {
-    return FolderOr(Platform::SpecialFolders::GetTempFolder(), "/tmp");
+    return FolderOr(Platform::StandardFolders::GetTempFolder(), "/tmp");
 }
 
 FolderPath GetUserAppSupportFolder()
 {
-    return FolderOr(Platform::SpecialFolders::GetUserDataFolder(), "~/.local/share");
+    return FolderOr(Platform::StandardFolders::GetUserDataFolder(), "~/.local/share");
 }
 
 FolderPath GetLocalAppSupportFolder()
 {
-    return FolderOr(Platform::SpecialFolders::GetLocalDataFolder(), "/usr/local/share");
+    return FolderOr(Platform::StandardFolders::GetLocalDataFolder(), "/usr/local/share");
 }
 
 FolderPath GetDocumentsFolder()
 {
-    std::string text = Platform::SpecialFolders::GetDocumentsFolder();
+    std::string text = Platform::StandardFolders::GetDocumentsFolder();
     return text.empty() ? FolderPath() : FolderPath(String(text.c_str()));
 }
 
@@ -233,13 +233,13 @@ FolderPath GetFontFolder(int16_t nDomain, const FolderPath& fallback)
     std::string text;
     switch (nDomain) {
     case kLocalDomain:
-        text = Platform::SpecialFolders::GetLocalFontFolder();
+        text = Platform::StandardFolders::GetLocalFontFolder();
         break;
     case kSystemDomain:
-        text = Platform::SpecialFolders::GetSystemFontFolder();
+        text = Platform::StandardFolders::GetSystemFontFolder();
         break;
     case kUserDomain:
-        text = Platform::SpecialFolders::GetUserFontFolder();
+        text = Platform::StandardFolders::GetUserFontFolder();
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #include "platform/Preferences.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <cerrno>
 #include <charconv>
@@ -450,7 +450,7 @@ std::shared_ptr<Preferences> Preferences::Shared()
     std::lock_guard<std::mutex> guard(SharedMutex());
     std::shared_ptr<Preferences>& pStore = SharedStore();
     if (!pStore)
-        pStore = std::make_shared<Preferences>(SpecialFolders::GetUserConfigFolder(), ConfigDirs(), ShortHostName());
+        pStore = std::make_shared<Preferences>(StandardFolders::GetUserConfigFolder(), ConfigDirs(), ShortHostName());
     return pStore;
 }
 

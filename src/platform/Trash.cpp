@@ -1,6 +1,6 @@
 #include "platform/Trash.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -89,7 +89,7 @@ std::string MountPointOf(const std::string& path, dev_t device)
 // mount point for a volume's own trash.
 bool ChooseTrash(const std::string& path, dev_t device, std::string& trash, std::string& infoPath)
 {
-    std::string dataFolder = SpecialFolders::GetUserDataFolder();
+    std::string dataFolder = StandardFolders::GetUserDataFolder();
     if (!dataFolder.empty()) {
         std::string homeTrash = dataFolder + "Trash";
         if (MakeFolders(homeTrash, 0700)) {

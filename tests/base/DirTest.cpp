@@ -208,7 +208,7 @@ TEST_F(DirListing, AppendAndMissingFolders)
     EXPECT_TRUE(names.empty());
 }
 
-TEST(DirSpecialFolders, LookupsAndFallbacks)
+TEST(DirStandardFolders, LookupsAndFallbacks)
 {
     ScopedEnv tmp("TMPDIR", "/var/scratch");
     ScopedEnv data("XDG_DATA_HOME", "/data/u");
@@ -238,7 +238,7 @@ TEST(DirSpecialFolders, LookupsAndFallbacks)
     EXPECT_FALSE(Dir::GetUserAppSupportFolder().IsEmpty());
 }
 
-TEST(DirSpecialFolders, BundleFolderOfTheTestExecutable)
+TEST(DirStandardFolders, BundleFolderOfTheTestExecutable)
 {
     // The test executable is in no bundle: the folder that holds it.
     char exe[4096];

@@ -1,5 +1,5 @@
 #include "platform/Bundle.h"
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ void WriteText(const std::string& path, const std::string& text)
 
 } // namespace
 
-TEST(SpecialFolders, TempFolderFromTmpdirElseTmp)
+TEST(StandardFolders, TempFolderFromTmpdirElseTmp)
 {
     struct Case {
         const char* pTmpdir;
@@ -71,35 +71,35 @@ TEST(SpecialFolders, TempFolderFromTmpdirElseTmp)
         SCOPED_TRACE(c.pTmpdir ? c.pTmpdir : "(unset)");
         EnvGuard env;
         env.Set("TMPDIR", c.pTmpdir);
-        EXPECT_EQ(c.pExpected, Platform::SpecialFolders::GetTempFolder());
+        EXPECT_EQ(c.pExpected, Platform::StandardFolders::GetTempFolder());
     }
 }
 
-TEST(SpecialFolders, UserDataAndFontsFollowXdgDataHomeNeverMachineWide)
+TEST(StandardFolders, UserDataAndFontsFollowXdgDataHomeNeverMachineWide)
 {
     EnvGuard env;
     env.Set("HOME", "/home/u");
     env.Set("XDG_DATA_HOME", "/data/u");
-    EXPECT_EQ("/data/u/", Platform::SpecialFolders::GetUserDataFolder());
-    EXPECT_EQ("/data/u/fonts/", Platform::SpecialFolders::GetUserFontFolder());
+    EXPECT_EQ("/data/u/", Platform::StandardFolders::GetUserDataFolder());
+    EXPECT_EQ("/data/u/fonts/", Platform::StandardFolders::GetUserFontFolder());
 
     env.Set("XDG_DATA_HOME", "not/absolute");
-    EXPECT_EQ("/home/u/.local/share/", Platform::SpecialFolders::GetUserDataFolder());
+    EXPECT_EQ("/home/u/.local/share/", Platform::StandardFolders::GetUserDataFolder());
 
     env.Set("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ("/home/u/.local/share/", Platform::SpecialFolders::GetUserDataFolder());
-    EXPECT_EQ("/home/u/.local/share/fonts/", Platform::SpecialFolders::GetUserFontFolder());
+    EXPECT_EQ("/home/u/.local/share/", Platform::StandardFolders::GetUserDataFolder());
+    EXPECT_EQ("/home/u/.local/share/fonts/", Platform::StandardFolders::GetUserFontFolder());
 
     env.Set("HOME", nullptr);
-    EXPECT_EQ("", Platform::SpecialFolders::GetUserDataFolder());
-    EXPECT_EQ("", Platform::SpecialFolders::GetUserFontFolder());
+    EXPECT_EQ("", Platform::StandardFolders::GetUserDataFolder());
+    EXPECT_EQ("", Platform::StandardFolders::GetUserFontFolder());
 
-    EXPECT_EQ("/usr/local/share/", Platform::SpecialFolders::GetLocalDataFolder());
-    EXPECT_EQ("/usr/local/share/fonts/", Platform::SpecialFolders::GetLocalFontFolder());
-    EXPECT_EQ("/usr/share/fonts/", Platform::SpecialFolders::GetSystemFontFolder());
+    EXPECT_EQ("/usr/local/share/", Platform::StandardFolders::GetLocalDataFolder());
+    EXPECT_EQ("/usr/local/share/fonts/", Platform::StandardFolders::GetLocalFontFolder());
+    EXPECT_EQ("/usr/share/fonts/", Platform::StandardFolders::GetSystemFontFolder());
 }
 
-TEST(SpecialFolders, DocumentsFromUserDirsElseHomeDocuments)
+TEST(StandardFolders, DocumentsFromUserDirsElseHomeDocuments)
 {
     std::string config = MakeTempFolder();
     ASSERT_FALSE(config.empty());
@@ -125,7 +125,7 @@ TEST(SpecialFolders, DocumentsFromUserDirsElseHomeDocuments)
         EnvGuard env;
         env.Set("HOME", "/home/u");
         env.Set("XDG_CONFIG_HOME", config.c_str());
-        EXPECT_EQ(c.pExpected, Platform::SpecialFolders::GetDocumentsFolder());
+        EXPECT_EQ(c.pExpected, Platform::StandardFolders::GetDocumentsFolder());
     }
     ::unlink((config + "user-dirs.dirs").c_str());
     ::rmdir(config.c_str());
@@ -133,7 +133,7 @@ TEST(SpecialFolders, DocumentsFromUserDirsElseHomeDocuments)
     EnvGuard env;
     env.Set("HOME", nullptr);
     env.Set("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ("", Platform::SpecialFolders::GetDocumentsFolder());
+    EXPECT_EQ("", Platform::StandardFolders::GetDocumentsFolder());
 }
 
 TEST(Bundle, WalksUpToTheFolderThatHoldsContents)

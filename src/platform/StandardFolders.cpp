@@ -1,10 +1,10 @@
-#include "platform/SpecialFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <cstdlib>
 #include <fstream>
 
 namespace Platform {
-namespace SpecialFolders {
+namespace StandardFolders {
 
 namespace {
 
@@ -127,5 +127,5 @@ std::string GetUserFontFolder()
     return folder.empty() ? std::string() : folder + "fonts/";
 }
 
-} // namespace SpecialFolders
+} // namespace StandardFolders
 } // namespace Platform

@@ -6,7 +6,7 @@
 // fonts. Every lookup answers a folder text ending in "/", or an empty text
 // when the folder is not to be had.
 namespace Platform {
-namespace SpecialFolders {
+namespace StandardFolders {
 
 // $TMPDIR when set to an absolute path, else "/tmp/".
 std::string GetTempFolder();
@@ -31,5 +31,5 @@ std::string GetUserFontFolder();
 // $XDG_CONFIG_HOME when absolute, else $HOME/.config/; empty without HOME.
 std::string GetUserConfigFolder();
 
-} // namespace SpecialFolders
+} // namespace StandardFolders
 } // namespace Platform
