@@ -2,6 +2,7 @@
 
 #include "base/TextCodec.h"
 #include "platform/Launcher.h"
+#include "platform/PercentEncoding.h"
 
 #include <cstring>
 #include <string>
@@ -14,14 +15,6 @@ bool IsValidUTF8(const String& text)
 {
     std::u32string scratch;
     return TextCodec::DecodeUTF8(text.CString(), text.Length(), scratch);
-}
-
-void AppendEscaped(std::string& sOut, unsigned char c)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    sOut += '%';
-    sOut += kHex[c >> 4];
-    sOut += kHex[c & 0x0F];
 }
 
 bool IsHexDigit(char c)
@@ -38,16 +31,7 @@ bool IsAlpha(char c)
 // path as it is, "%", "?" and "#" among them, is escaped.
 std::string MakeFileURL(const std::string& sPath)
 {
-    static const char kPlain[] = "-._~!$&'()*+,;=:@/";
-    std::string sURL = "file://";
-    for (const char ch : sPath) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (IsAlpha(ch) || (ch >= '0' && ch <= '9') || (c != 0 && std::strchr(kPlain, ch)))
-            sURL += ch;
-        else
-            AppendEscaped(sURL, c);
-    }
-    return sURL;
+    return "file://" + Platform::PercentEncode(sPath, "-._~!$&'()*+,;=:@/");
 }
 
 // The URL made of a text: blanks become "%20" and the bytes of non-ASCII
@@ -72,7 +56,7 @@ std::string MakeURL(const std::string& sText)
         if (ch == ' ')
             sURL += "%20";
         else if (c >= 0x80)
-            AppendEscaped(sURL, c);
+            Platform::AppendPercentEscaped(sURL, c);
         else if (c < 0x20 || c == 0x7F || std::strchr(kRefused, ch))
             return std::string();
         else if (ch == '%' && !(i + 2 < sText.size() && IsHexDigit(sText[i + 1]) && IsHexDigit(sText[i + 2])))

@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include "platform/PercentEncoding.h"
 #include "platform/StandardFolders.h"
 
 #include <cerrno>
@@ -47,21 +48,10 @@ const off_t kMaxFileSize = 64 * 1024 * 1024;
 // and percent-encode the rest, so no name can leave the folder.
 std::string EncodeName(const std::string& name)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_' || (c == '.' && i > 0);
-        if (bPlain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    // A leading "." would hide the file.
+    if (!name.empty() && name[0] == '.')
+        return "%2E" + PercentEncode(name.substr(1), "-_.");
+    return PercentEncode(name, "-_.");
 }
 
 std::string ShortHostName()

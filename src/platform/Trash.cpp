@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/PercentEncoding.h"
 #include "platform/StandardFolders.h"
 
 #include <cerrno>
@@ -34,24 +35,6 @@ bool MakeFolders(const std::string& path, mode_t mode)
             return false;
     }
     return MakeFolder(path, mode);
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool bPlain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (bPlain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 bool WriteAll(int fd, const std::string& text)
@@ -164,7 +147,7 @@ bool MoveToTrash(const std::string& givenPath)
         return false;
 
     std::string name = path.substr(path.rfind('/') + 1);
-    std::string contents = "[Trash Info]\nPath=" + PercentEncode(infoPath) + "\nDeletionDate=" + DeletionDate() + "\n";
+    std::string contents = "[Trash Info]\nPath=" + PercentEncode(infoPath, "/-_.~") + "\nDeletionDate=" + DeletionDate() + "\n";
 
     // The info file is created exclusively first: it reserves the name
     // against other processes trashing an item of the same name.
