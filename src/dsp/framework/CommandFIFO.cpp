@@ -87,10 +87,13 @@ void CommandFIFO::Grow()
     if (uOld > std::numeric_limits<uint32_t>::max() / 2)
         throw std::bad_alloc();
     DSPCommand** ppNew = new DSPCommand*[uOld * 2]();
-    // Full: the old capacity - 1 commands from the read index on, in order.
+    // Push found the queue full, but a Pop may have taken commands since,
+    // before we got the read lock: move what is held now, not old - 1.
     const uint32_t uRead = m_uRead.load(std::memory_order_relaxed);
+    const uint32_t uWrite = m_uWrite.load(std::memory_order_relaxed);
+    const uint32_t uHeld = uWrite >= uRead ? uWrite - uRead : uOld - uRead + uWrite;
     uint32_t uFrom = uRead;
-    for (uint32_t i = 0; i + 1 < uOld; ++i) {
+    for (uint32_t i = 0; i < uHeld; ++i) {
         ppNew[i] = m_ppSlots[uFrom];
         uFrom = NextSlot(uFrom, uOld);
     }
@@ -98,7 +101,7 @@ void CommandFIFO::Grow()
     m_ppSlots = ppNew;
     m_uCapacity = uOld * 2;
     m_uRead.store(0, std::memory_order_release);
-    m_uWrite.store(uOld - 1, std::memory_order_release);
+    m_uWrite.store(uHeld, std::memory_order_release);
 }
 
 } // namespace DSP

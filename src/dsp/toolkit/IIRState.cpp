@@ -71,11 +71,11 @@ void BlockOrder1(uint32_t uCount, double* pData, IIRState_Double* pState)
     pState->m_DelayLine[0] = s0;
 }
 
-void BlockOrder2(uint32_t uCount, double* pData, IIRState_Double* pState)
+// One second-order section over the whole block.
+void BlockBiquad(uint32_t uCount, double* pData, const double* t, double* pDelay)
 {
-    const double* t = pState->m_Taps.data();
     const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
-    double s0 = pState->m_DelayLine[0], s1 = pState->m_DelayLine[1];
+    double s0 = pDelay[0], s1 = pDelay[1];
     for (uint32_t n = 0; n < uCount; ++n)
     {
         const double x = pData[n];
@@ -84,8 +84,8 @@ void BlockOrder2(uint32_t uCount, double* pData, IIRState_Double* pState)
         s1 = b2 * x - a2 * y;
         pData[n] = y;
     }
-    pState->m_DelayLine[0] = s0;
-    pState->m_DelayLine[1] = s1;
+    pDelay[0] = s0;
+    pDelay[1] = s1;
 }
 
 void BlockTwoBiquads(uint32_t uCount, double* pData, IIRState_Double* pState)
@@ -158,10 +158,10 @@ void IIRInPlace_Double(uint32_t uCount, double* pData, IIRState_Double* pState)
     // equal the general form's exactly.
     if (pState->m_uSections == 1 && pState->m_uOrder == 1)
         BlockOrder1(uCount, pData, pState);
-    else if (pState->m_uSections == 1 && pState->m_uOrder == 2)
-        BlockOrder2(uCount, pData, pState);
     else if (pState->m_uSections == 2 && pState->m_uOrder == 2)
         BlockTwoBiquads(uCount, pData, pState);
+    else if (pState->m_uSections == 1 && pState->m_uOrder == 2)
+        BlockBiquad(uCount, pData, pState->m_Taps.data(), pState->m_DelayLine.data());
     else
         for (uint32_t n = 0; n < uCount; ++n)
             pData[n] = FilterGeneral(pState, pData[n]);

@@ -1,0 +1,266 @@
+#include "dsp/framework/ElementImpl.h"
+
+#include "base/Atomic.h"
+#include "base/PoolAllocator.h"
+#include "dsp/toolkit/BlockBuffer.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace DSP {
+
+namespace {
+
+// Gives back to the host's scratch allocator what a drain or a processing
+// block took from it, also when a hook throws.
+class ScratchMark {
+public:
+    explicit ScratchMark(ElementHost& host) : m_host(host), m_uMark(host.GetScratchAllocator().GetUsed()) {}
+    ~ScratchMark() { m_host.GetScratchAllocator().Reset(m_uMark); }
+    ScratchMark(const ScratchMark&) = delete;
+    ScratchMark& operator=(const ScratchMark&) = delete;
+
+private:
+    ElementHost& m_host;
+    uint32_t m_uMark;
+};
+
+} // namespace
+
+ElementImpl::ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig config, uint32_t uExtraInputGroups,
+                         uint32_t uExtraOutputGroups, float fSampleRate)
+    : m_pHost(pHost),
+      m_sName(sName),
+      m_fSampleRate(fSampleRate),
+      m_config(config),
+      m_uChannelCount(GetChannelCountForConfig(config)),
+      m_uExtraInputGroups(uExtraInputGroups),
+      m_uExtraOutputGroups(uExtraOutputGroups),
+      m_queues(*pHost, this, sName)
+{
+    MakePointerArrays();
+    m_pBlockBuffer.reset(new BlockBuffer(static_cast<uint32_t>(m_blockInputs.size()),
+                                         static_cast<uint32_t>(m_hostOutputs.size())));
+    m_pBlockBuffer->Reserve(m_pHost->GetMaxBlockSize(), 0);
+}
+
+ElementImpl::~ElementImpl() = default;
+
+void ElementImpl::MakePointerArrays()
+{
+    const uint32_t uInputs = m_uChannelCount * (1 + m_uExtraInputGroups);
+    const uint32_t uOutputs = m_uChannelCount * (1 + m_uExtraOutputGroups);
+    m_blockInputs.assign(uInputs, nullptr);
+    m_hostInputs.assign(uInputs, nullptr);
+    m_blockOutputs.assign(uOutputs, nullptr);
+    m_hostOutputs.assign(uOutputs, nullptr);
+}
+
+String ElementImpl::GetName() const { return m_sName; }
+
+void ElementImpl::PumpUICommands()
+{
+    m_queues.PumpOwnQueues();
+    for (ElementImpl* pSub : m_subElements)
+        pSub->PumpUICommands();
+    OnUICommandsPumped();
+}
+
+bool ElementImpl::CanChangeFormat() const { return false; }
+
+void ElementImpl::SetFormat(ChannelConfig config, float fSampleRate)
+{
+    if (!CanChangeFormat())
+        return;
+    if (fSampleRate == m_fSampleRate && config == m_config)
+        return;
+    m_fSampleRate = fSampleRate;
+    m_config = config;
+    m_uChannelCount = GetChannelCountForConfig(config);
+    MakePointerArrays();
+    std::unique_ptr<BlockBuffer> pNew(
+        new BlockBuffer(static_cast<uint32_t>(m_blockInputs.size()), static_cast<uint32_t>(m_hostOutputs.size())));
+    pNew->Reserve(m_pBlockBuffer->GetReservedMaxFrames(), m_pBlockBuffer->GetReservedBlockSize());
+    pNew->SetBlockSize(m_pBlockBuffer->GetBlockSize());
+    m_pBlockBuffer = std::move(pNew);
+    OnFormatChanged();
+}
+
+float ElementImpl::GetSampleRate() const { return m_fSampleRate; }
+ChannelConfig ElementImpl::GetChannelConfig() const { return m_config; }
+uint32_t ElementImpl::GetChannelCount() const { return m_uChannelCount; }
+uint32_t ElementImpl::GetLatency(ElementThreadID threadID) { return ComputeLatency(threadID); }
+uint32_t ElementImpl::GetMaximumLatency() { return ComputeMaximumLatency(); }
+
+void ElementImpl::Suspend()
+{
+    m_bSuspended = true;
+    OnSuspend();
+    for (ElementImpl* pSub : m_subElements)
+        pSub->Suspend();
+}
+
+void ElementImpl::Resume()
+{
+    m_bSuspended = false;
+    OnResume();
+    for (ElementImpl* pSub : m_subElements)
+        pSub->Resume();
+}
+
+bool ElementImpl::HasVariableStateSize() const { return false; }
+uint32_t ElementImpl::GetExtraStateSize() const { return 0; }
+void ElementImpl::SaveDefaultExtraState(uint8_t*, uint32_t) {}
+
+uint32_t ElementImpl::GetDefaultExtraStateSize() const
+{
+    HasVariableStateSize();
+    return GetExtraStateSize();
+}
+
+void ElementImpl::SaveExtraState(uint8_t*, uint32_t) {}
+void ElementImpl::LoadExtraState(const uint8_t*, uint32_t) {}
+
+void ElementImpl::Reset()
+{
+    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    m_pBlockBuffer->Reset();
+    m_marker1 = checked_value<uint32_t>();
+    m_marker2 = checked_value<uint32_t>();
+    if (!m_bResetDone) {
+        OnReset();
+        m_bResetDone = true;
+    }
+}
+
+void ElementImpl::ForceReset()
+{
+    m_bResetDone = false;
+    m_pBlockBuffer->MarkDirty();
+    Reset();
+}
+
+void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
+{
+    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    if (!SkipsCommandDrain()) {
+        ScratchMark mark(*m_pHost);
+        DrainProcessCommands();
+    }
+    if (uFrames == 0 || ppChannels == nullptr)
+        return;
+    const bool bActive = ShouldProcess();
+    if (bActive)
+        m_bResetDone = false;
+    if (m_pHost->GetProcessingFlag2()) {
+        m_marker1 = checked_value<uint32_t>(0);
+        m_marker2 = checked_value<uint32_t>(0);
+    }
+
+    float** ppInputs = ppChannels;
+    if (m_uExtraInputGroups != 0) {
+        if (float** ppExtra = GetExtraInputs()) {
+            std::copy(ppChannels, ppChannels + m_uChannelCount, m_hostInputs.begin());
+            std::copy(ppExtra, ppExtra + m_uChannelCount * m_uExtraInputGroups, m_hostInputs.begin() + m_uChannelCount);
+            ppInputs = m_hostInputs.data();
+        }
+    }
+    float** ppOutputs = nullptr;
+    float** ppBlockOutputs = nullptr;
+    if (m_uExtraOutputGroups != 0) {
+        if (float** ppExtra = GetExtraOutputs()) {
+            std::copy(ppChannels, ppChannels + m_uChannelCount, m_hostOutputs.begin());
+            std::copy(ppExtra, ppExtra + m_uChannelCount * m_uExtraOutputGroups,
+                      m_hostOutputs.begin() + m_uChannelCount);
+            ppOutputs = m_hostOutputs.data();
+            ppBlockOutputs = m_blockOutputs.data();
+        }
+    }
+
+    m_pBlockBuffer->Begin(uFrames, ppInputs, ppOutputs, m_marker1, m_marker2);
+    const uint32_t uMaximum = GetMaxBlockSize();
+    const bool bFixed = m_pBlockBuffer->GetBlockSize() != 0;
+    uint32_t n = 0;
+    while (m_pBlockBuffer->Next(n, m_blockInputs.data(), ppBlockOutputs, m_blockMarker1, m_blockMarker2)) {
+        while (n > 0) {
+            uint32_t g = n;
+            if (!bFixed && uMaximum != 0)
+                g = std::min(n, uMaximum);
+            m_ppCurrentInput = m_blockInputs.data();
+            m_ppCurrentOutput = ppBlockOutputs;
+            if (bActive) {
+                struct ClearCurrent {
+                    ElementImpl* pThis;
+                    ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
+                } clear{this};
+                ScratchMark mark(*m_pHost);
+                OnProcess(g, m_blockInputs.data());
+            }
+            m_ppCurrentInput = nullptr;
+            m_ppCurrentOutput = nullptr;
+            for (float*& pChannel : m_blockInputs)
+                if (pChannel != nullptr)
+                    pChannel += g;
+            if (ppBlockOutputs != nullptr)
+                for (float*& pChannel : m_blockOutputs)
+                    if (pChannel != nullptr)
+                        pChannel += g;
+            n -= g;
+        }
+    }
+    m_pBlockBuffer->End(WritesOutput());
+}
+
+bool ElementImpl::IsEnabled(ElementThreadID) const { return true; }
+
+uint32_t ElementImpl::GetMaxBlockSize() const { return m_pHost->GetMaxBlockSize(); }
+
+void ElementImpl::PostCommand(DSPCommand* pCommand)
+{
+    m_queues.Post(pCommand, [this] { DrainProcessCommands(); });
+}
+
+void ElementImpl::AddSubElement(ElementImpl* pElement) { m_subElements.push_back(pElement); }
+
+void ElementImpl::ReserveBlockSize(uint32_t uBlockSize)
+{
+    m_pBlockBuffer->Reserve(GetMaxBlockSize(), uBlockSize);
+}
+
+void ElementImpl::ResetProcessingBuffers(uint32_t uBlockSize)
+{
+    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    m_pBlockBuffer->SetBlockSize(uBlockSize);
+}
+
+void ElementImpl::GetCurrentBlockBuffers(float**& ppInputs, float**& ppOutputs) const
+{
+    ppInputs = m_ppCurrentInput;
+    ppOutputs = m_ppCurrentOutput;
+}
+
+void ElementImpl::DrainProcessCommands()
+{
+    for (ElementImpl* pSub : m_subElements)
+        pSub->DrainProcessCommands();
+    m_queues.DrainOwnProcessQueue();
+    OnCommandsDrained();
+}
+
+uint32_t ElementImpl::ComputeLatency(ElementThreadID) { return 0; }
+uint32_t ElementImpl::ComputeMaximumLatency() { return 0; }
+void ElementImpl::OnReset() {}
+void ElementImpl::OnProcess(uint32_t, float**) {}
+void ElementImpl::OnFormatChanged() {}
+float** ElementImpl::GetExtraInputs() { return nullptr; }
+float** ElementImpl::GetExtraOutputs() { return nullptr; }
+bool ElementImpl::WritesOutput() { return true; }
+bool ElementImpl::ShouldProcess() { return true; }
+bool ElementImpl::SkipsCommandDrain() { return false; }
+void ElementImpl::OnParamsUpdatedFromProcessing(bool) {}
+void ElementImpl::OnUICommandsPumped() {}
+void ElementImpl::OnCommandsDrained() {}
+void ElementImpl::OnSuspend() {}
+void ElementImpl::OnResume() {}
+
+} // namespace DSP

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "base/CheckedValue.h"
+#include "dsp/framework/DSPCommandMailbox.h"
+#include "dsp/framework/Element.h"
+#include "dsp/framework/ElementCommandQueues.h"
+
+#include <memory>
+#include <vector>
+
+namespace DSP {
+
+class BlockBuffer;
+
+// The framework part of every element: owns its format, its two command
+// queues and its block buffer, drives the processing entry (processing lock,
+// command drain, cutting host blocks into processing blocks, extra input and
+// output channel groups) and calls the hooks that derived elements override.
+class ElementImpl : public Element, public DSPCommandMailbox {
+public:
+    // [UI] An element of that format with uExtraInputGroups extra input
+    // channel groups (sidechains) and uExtraOutputGroups extra output groups,
+    // each of channel-count channels. Not reset yet.
+    ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig config, uint32_t uExtraInputGroups,
+                uint32_t uExtraOutputGroups, float fSampleRate);
+    // [UI] Unregisters and deletes every command still queued, without running it.
+    ~ElementImpl() override;
+
+    // Element
+    String GetName() const override;
+    void PumpUICommands() override;
+    bool CanChangeFormat() const override;
+    void SetFormat(ChannelConfig config, float fSampleRate) override;
+    float GetSampleRate() const override;
+    ChannelConfig GetChannelConfig() const override;
+    uint32_t GetChannelCount() const override;
+    uint32_t GetLatency(ElementThreadID threadID) override;
+    uint32_t GetMaximumLatency() override;
+    void Suspend() override;
+    void Resume() override;
+    bool HasVariableStateSize() const override;
+    uint32_t GetExtraStateSize() const override;
+    void SaveDefaultExtraState(uint8_t* pBuffer, uint32_t uLength) override;
+    uint32_t GetDefaultExtraStateSize() const override;
+    void SaveExtraState(uint8_t* pBuffer, uint32_t uLength) override;
+    void LoadExtraState(const uint8_t* pBuffer, uint32_t uLength) override;
+    void Reset() override;
+    void Process(uint32_t uFrames, float** ppChannels) override;
+    bool IsEnabled(ElementThreadID threadID) const override;
+    using Element::IsEnabled;
+    void ForceReset() override;
+    uint32_t GetMaxBlockSize() const override;
+
+    // DSPCommandMailbox
+    // [any] Queues the command for the processing side or, when the host is
+    // idle and the processing lock is free, runs it at once after the
+    // commands queued before it.
+    void PostCommand(DSPCommand* pCommand) override;
+
+    // [any]
+    ElementHost* GetHost() const { return m_pHost; }
+    // [UI] While building: the sub-element's queues are then drained, pumped,
+    // suspended and resumed with this element's. Not owned.
+    void AddSubElement(ElementImpl* pElement);
+    // [any]
+    const std::vector<ElementImpl*>& GetSubElements() const { return m_subElements; }
+    // [UI] Makes room for a fixed block size without choosing it.
+    void ReserveBlockSize(uint32_t uBlockSize);
+    // [any] Under the processing lock: takes a new fixed block size (0 for
+    // none), reserving and resetting the buffer; nothing when unchanged.
+    void ResetProcessingBuffers(uint32_t uBlockSize);
+    // [processing] The next Reset runs OnReset again.
+    void ClearResetDone() { m_bResetDone = false; }
+    // [processing] The input and extra output channels of the block OnProcess
+    // works on; both null outside OnProcess.
+    void GetCurrentBlockBuffers(float**& ppInputs, float**& ppOutputs) const;
+    // [processing] Under the processing lock: the sub-elements' commands,
+    // then this element's, then OnCommandsDrained.
+    void DrainProcessCommands();
+    // [any] For tests and diagnostics.
+    ElementCommandQueues& GetCommandQueues() { return m_queues; }
+    // [any]
+    bool IsSuspended() const { return m_bSuspended; }
+
+protected:
+    // The hooks; the defaults do nothing unless said.
+    // [any] 0.
+    virtual uint32_t ComputeLatency(ElementThreadID threadID);
+    // [any] 0.
+    virtual uint32_t ComputeMaximumLatency();
+    // [processing] From Reset, once per reset of a processed element.
+    virtual void OnReset();
+    // [processing] Once per processing block, on the block's channels in place.
+    virtual void OnProcess(uint32_t uFrames, float** ppChannels);
+    // [UI] After SetFormat changed the format.
+    virtual void OnFormatChanged();
+    // [processing] The extra input channels (extra groups × channel count), or null.
+    virtual float** GetExtraInputs();
+    // [processing] The extra output channels, or null.
+    virtual float** GetExtraOutputs();
+    // [processing] False: with a fixed block size the host's channels keep their input. True.
+    virtual bool WritesOutput();
+    // [processing] False skips OnProcess (the block buffer still runs). True.
+    virtual bool ShouldProcess();
+    // [processing] True keeps Process from draining the commands. False.
+    virtual bool SkipsCommandDrain();
+    // [UI] After the UI-side copies were refreshed from the processing side.
+    virtual void OnParamsUpdatedFromProcessing(bool bAnyChanged);
+    // [UI] At the end of PumpUICommands.
+    virtual void OnUICommandsPumped();
+    // [processing] At the end of a drain.
+    virtual void OnCommandsDrained();
+    // [UI] From Suspend and Resume, before the sub-elements'.
+    virtual void OnSuspend();
+    virtual void OnResume();
+
+private:
+    void MakePointerArrays();
+
+    ElementHost* m_pHost;
+    String m_sName;
+    float m_fSampleRate;
+    ChannelConfig m_config;
+    uint32_t m_uChannelCount;
+    uint32_t m_uExtraInputGroups;
+    uint32_t m_uExtraOutputGroups;
+    std::unique_ptr<BlockBuffer> m_pBlockBuffer;
+    std::vector<float*> m_blockInputs;
+    std::vector<float*> m_blockOutputs;
+    std::vector<float*> m_hostInputs;
+    std::vector<float*> m_hostOutputs;
+    float** m_ppCurrentInput = nullptr;
+    float** m_ppCurrentOutput = nullptr;
+    bool m_bSuspended = false;
+    bool m_bResetDone = false;
+    checked_value<uint32_t> m_marker1;
+    checked_value<uint32_t> m_marker2;
+    checked_value<uint32_t> m_blockMarker1;
+    checked_value<uint32_t> m_blockMarker2;
+    std::vector<ElementImpl*> m_subElements;
+    ElementCommandQueues m_queues;
+};
+
+} // namespace DSP

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+
+class IIRFilter;
+
+// Removes DC and sub-sonic offset: one first-order high-pass per channel,
+// -3 dB at 15 Hz, zero gain at DC and unit gain at Nyquist. Built off the
+// processing thread; the rest runs on it.
+class DCBlocker
+{
+public:
+    DCBlocker(uint32_t uChannels, float fSampleRate);
+    ~DCBlocker();
+    DCBlocker(const DCBlocker&) = delete;
+    DCBlocker& operator=(const DCBlocker&) = delete;
+
+    // [processing] New coefficients and cleared states for a new rate; the
+    // same rate again leaves the filters untouched.
+    void SetSampleRate(float fSampleRate);
+    // [processing] Clears every channel's state.
+    void Reset();
+    // [processing] Filters channel c of ppSamples in place.
+    void Process(uint32_t uFrames, float* const* ppSamples);
+
+    // The pole p of H(z) = ((1 + p) / 2) (1 - z^-1) / (1 - p z^-1) for a rate.
+    static double ComputePole(double dSampleRate);
+
+private:
+    float m_fSampleRate;
+    uint32_t m_uChannels;
+    std::vector<std::unique_ptr<IIRFilter>> m_Filters;
+};
+
+} // namespace DSP

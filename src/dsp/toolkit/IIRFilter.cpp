@@ -1,0 +1,134 @@
+#include "dsp/toolkit/IIRFilter.h"
+
+#include "dsp/primitives/Convert.h"
+#include "dsp/toolkit/IIRState.h"
+
+#include <algorithm>
+
+namespace DSP {
+
+namespace {
+
+// Samples widened to double per piece; the scratch is sized once.
+constexpr uint32_t kChunk = 256;
+
+} // namespace
+
+IIRFilter::IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, uint32_t uChannels)
+    : m_uOrder(uOrder), m_uSections(uSections), m_uChannels(uChannels),
+      m_Coefficients(size_t(uSections) * (uOrder + 1) * 2, 0.0)
+{
+    const bool bUsable = uOrder != 0 && uChannels != 0 && uSections >= 1 && (uSections == 1 || uOrder == 2);
+    if (!bUsable)
+        return;
+    const uint32_t uStride = 2 * uOrder + 2;
+    if (pCoefficients)
+        std::copy(pCoefficients, pCoefficients + m_Coefficients.size(), m_Coefficients.begin());
+    else
+        for (uint32_t k = 0; k < uSections; ++k)
+            SetIdentityCoefficients(m_Coefficients.data() + size_t(uStride) * k, uOrder);
+    m_States.reserve(uChannels);
+    try
+    {
+        for (uint32_t c = 0; c < uChannels; ++c)
+        {
+            IPP::IIRState_Double* pState = nullptr;
+            if (uSections == 1)
+                IPP::IIRInit_Double(&pState, m_Coefficients.data(), uOrder, nullptr);
+            else
+                IPP::IIRInitBiquad_Double(&pState, m_Coefficients.data(), uSections, nullptr);
+            m_States.push_back(pState);
+        }
+        m_Scratch.resize(kChunk);
+    }
+    catch (...)
+    {
+        for (IPP::IIRState_Double* pState : m_States)
+            IPP::IIRFree_Double(pState);
+        throw;
+    }
+}
+
+IIRFilter::~IIRFilter()
+{
+    for (IPP::IIRState_Double* pState : m_States)
+        IPP::IIRFree_Double(pState);
+}
+
+void IIRFilter::SetCoefficients(const double* pCoefficients, bool bKeepState)
+{
+    if (m_States.empty())
+        return;
+    const uint32_t uStride = 2 * m_uOrder + 2;
+    if (pCoefficients)
+        std::copy(pCoefficients, pCoefficients + m_Coefficients.size(), m_Coefficients.begin());
+    else
+        for (uint32_t k = 0; k < m_uSections; ++k)
+            SetIdentityCoefficients(m_Coefficients.data() + size_t(uStride) * k, m_uOrder);
+    for (uint32_t k = 0; k < m_uSections; ++k)
+    {
+        double* pSection = m_Coefficients.data() + size_t(uStride) * k;
+        const double dA0 = pSection[m_uOrder + 1];
+        if (dA0 == 0.0)
+            continue;
+        for (uint32_t i = 0; i < uStride; ++i)
+            pSection[i] /= dA0;
+    }
+    for (IPP::IIRState_Double* pState : m_States)
+    {
+        IPP::IIRSetTaps_Double(pState, m_Coefficients.data());
+        if (!bKeepState)
+            IPP::IIRSetDelayLine_Double(pState, nullptr);
+    }
+}
+
+void IIRFilter::Reset()
+{
+    for (IPP::IIRState_Double* pState : m_States)
+        IPP::IIRSetDelayLine_Double(pState, nullptr);
+}
+
+float IIRFilter::ProcessSample(float x)
+{
+    if (m_States.empty())
+        return x;
+    return float(IPP::IIROne_Double(m_States[0], double(x)));
+}
+
+void IIRFilter::ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput)
+{
+    double* pScratch = m_Scratch.data();
+    for (uint32_t uDone = 0; uDone < uCount;)
+    {
+        const uint32_t n = std::min(uCount - uDone, kChunk);
+        Util::ConvertFloatToDouble(n, pInput + uDone, pScratch);
+        IPP::IIRInPlace_Double(n, pScratch, pState);
+        Util::ConvertDoubleToFloat(n, pScratch, pOutput + uDone);
+        uDone += n;
+    }
+}
+
+void IIRFilter::Process(uint32_t uCount, const float* pInput, float* pOutput)
+{
+    if (m_States.empty())
+        return;
+    ProcessChannel(m_States[0], uCount, pInput, pOutput);
+}
+
+void IIRFilter::ProcessInPlace(uint32_t uCount, float* pData)
+{
+    Process(uCount, pData, pData);
+}
+
+void IIRFilter::Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs)
+{
+    for (size_t c = 0; c < m_States.size(); ++c)
+        ProcessChannel(m_States[c], uCount, ppInputs[c], ppOutputs[c]);
+}
+
+void IIRFilter::ProcessInPlace(uint32_t uCount, float* const* ppData)
+{
+    Process(uCount, ppData, ppData);
+}
+
+} // namespace DSP

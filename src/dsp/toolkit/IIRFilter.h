@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace IPP {
+struct IIRState_Double;
+}
+
+namespace DSP {
+
+// One IIR coefficient set (one section of any order, or a cascade of
+// second-order sections) applied to one or more float channels, each with its
+// own state; state and arithmetic in double. Built off the processing thread;
+// everything else runs on the processing thread and never allocates.
+//
+// A filter is usable when order != 0, channels != 0, sections >= 1 and either
+// one section or order 2. An unusable filter has no channel states: its
+// processing calls return at once (ProcessSample returns its input).
+class IIRFilter
+{
+public:
+    // pCoefficients: sections * (2 * order + 2) doubles (b0..bN, a0..aN per
+    // section), or null for identity sections. Each channel filters with a
+    // copy normalised by each section's a0; this object's own array keeps
+    // the values as given until SetCoefficients.
+    IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, uint32_t uChannels);
+    ~IIRFilter();
+    IIRFilter(const IIRFilter&) = delete;
+    IIRFilter& operator=(const IIRFilter&) = delete;
+
+    // [processing] Replaces the coefficients (null: identity). Each section
+    // is divided by its a0; one whose a0 is 0 is copied undivided. Unless
+    // bKeepState, every channel's delay line restarts from zero.
+    void SetCoefficients(const double* pCoefficients, bool bKeepState);
+    // [processing] Clears every channel's delay line.
+    void Reset();
+
+    // [processing] Channel 0 only, whatever the channel count.
+    float ProcessSample(float x);
+    void Process(uint32_t uCount, const float* pInput, float* pOutput);
+    void ProcessInPlace(uint32_t uCount, float* pData);
+    // [processing] Every channel c from ppInputs[c] to ppOutputs[c]; input and
+    // output of a channel may be the same array.
+    void Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
+    void ProcessInPlace(uint32_t uCount, float* const* ppData);
+
+    uint32_t GetOrder() const { return m_uOrder; }
+    uint32_t GetSectionCount() const { return m_uSections; }
+    uint32_t GetChannelCount() const { return m_uChannels; }
+    bool IsUsable() const { return !m_States.empty(); }
+    // The coefficient array (sections * (2 * order + 2) doubles).
+    const double* GetCoefficients() const { return m_Coefficients.data(); }
+
+private:
+    void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);
+
+    uint32_t m_uOrder;
+    uint32_t m_uSections;
+    uint32_t m_uChannels;
+    std::vector<IPP::IIRState_Double*> m_States;
+    std::vector<double> m_Coefficients;
+    std::vector<double> m_Scratch; // one chunk of widened samples
+};
+
+} // namespace DSP

@@ -1,0 +1,402 @@
+#include "dsp/toolkit/PartConvNoLock.h"
+
+#include "base/String.h"
+#include "dsp/primitives/Copy.h"
+#include "dsp/primitives/VecMath.h"
+#include "dsp/toolkit/FFTPool.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace DSP {
+
+namespace {
+
+void Zero(uint32_t uCount, float* p)
+{
+    std::memset(p, 0, sizeof(float) * uCount);
+}
+
+uint32_t Log2(uint32_t uSize)
+{
+    uint32_t uOrder = 0;
+    while ((uint32_t(1) << uOrder) < uSize)
+        ++uOrder;
+    return uOrder;
+}
+
+// The partition layout for one impulse length (see LayoutPartitions).
+struct Layout {
+    std::vector<uint32_t> vSizes;
+    uint32_t uLevels = 1;
+    uint32_t uTails = 0;
+};
+
+void MakeLayout(uint32_t uLength, uint32_t uMinOrder, uint32_t uMaxOrder, Layout& layout)
+{
+    const uint32_t uB = uint32_t(1) << uMinOrder;
+    layout.vSizes.clear();
+    layout.vSizes.push_back(uB);
+    layout.uLevels = 1;
+    layout.uTails = 0;
+    uint64_t uCovered = uB;
+    uint32_t uSize = uB, uOrder = uMinOrder;
+    while (uCovered < uLength) {
+        layout.vSizes.push_back(uSize);
+        uCovered += uSize;
+        if (uOrder == uMaxOrder)
+            ++layout.uTails;
+        if (uCovered < uLength && uOrder < uMaxOrder) {
+            ++uOrder;
+            uSize = uint32_t(1) << uOrder;
+            ++layout.uLevels;
+        }
+    }
+}
+
+uint32_t SpectrumFloats(const std::vector<uint32_t>& vSizes)
+{
+    uint32_t uTotal = 0;
+    for (uint32_t s : vSizes)
+        uTotal += 2 * s + 2;
+    return uTotal;
+}
+
+} // namespace
+
+PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs, uint32_t uFilters,
+                               uint32_t uMinOrder, uint32_t uMaxOrder, ProcessingMemoryPool* pMemoryPool,
+                               ProcessingFFTPool* pFFTPool, bool bUsePools)
+    : m_uInputs(uInputs), m_uFilters(uFilters), m_pMemoryPool(pMemoryPool), m_pFFTPool(pFFTPool)
+{
+    // The largest transform has order max + 1.
+    m_uMaxOrder = std::min(uMaxOrder, IPP::kMaxFFTOrder - 1);
+    m_uMinOrder = std::min(uMinOrder, m_uMaxOrder);
+    m_uB = uint32_t(1) << m_uMinOrder;
+    m_uPmax = uint32_t(1) << m_uMaxOrder;
+
+    // Capacity for the largest length, so that shorter or equal impulses
+    // never allocate. Every layout is a prefix of a longer one.
+    Layout largest;
+    MakeLayout(uLargestImpulseLength, m_uMinOrder, m_uMaxOrder, largest);
+    const uint32_t uHistory = m_uB << (largest.uLevels - 1);
+    m_vSizes.reserve(largest.vSizes.size());
+    m_vOffsets.reserve(largest.vSizes.size());
+    m_vSpectra.reserve(static_cast<size_t>(m_uFilters) * SpectrumFloats(largest.vSizes));
+    m_vLevelPos.reserve(largest.uLevels);
+    m_vHistory.reserve(static_cast<size_t>(m_uInputs) * uHistory);
+    m_vDelayLine.reserve(static_cast<size_t>(m_uInputs) * largest.uTails * (2 * m_uPmax + 2));
+    if (largest.uTails)
+        m_vTailAccum.reserve(static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2));
+    m_vAccum.assign(static_cast<size_t>(m_uInputs) * m_uFilters * 2 * m_uPmax, 0.0f);
+
+    if (m_pMemoryPool) {
+        m_pMemoryPool->Reserve(16 * m_uPmax + 8);
+    } else {
+        m_vScratchTime.assign(2 * m_uPmax, 0.0f);
+        m_vScratchSpectrum.assign(2 * m_uPmax + 2, 0.0f);
+    }
+
+    m_bSetupsInFFTPool = bUsePools && m_pFFTPool;
+    if (!m_bSetupsInFFTPool)
+        m_pPrivateFFTPool = std::make_shared<Util::FFTPool>(String("PartConvNoLockLocalFFTPool"));
+    for (uint32_t uOrder = m_uMinOrder + 1; uOrder <= m_uMaxOrder + 1; ++uOrder) {
+        if (m_bSetupsInFFTPool)
+            m_pFFTPool->Prepare(uOrder);
+        else
+            m_pPrivateFFTPool->Prepare(uOrder);
+    }
+
+    const float fUnit = 1.0f;
+    std::vector<const float*> vUnit(m_uFilters, &fUnit);
+    m_uLength = 1;
+    LayoutPartitions(1);
+    ComputeImpulseSpectra(1, vUnit.data(), bUsePools);
+    Reset();
+}
+
+PartConvNoLock::~PartConvNoLock() = default;
+
+IPP::FFTState_Float* PartConvNoLock::GetPreparedSetup(uint32_t uOrder) const
+{
+    return m_bSetupsInFFTPool ? m_pFFTPool->Get(uOrder) : m_pPrivateFFTPool->Get(uOrder);
+}
+
+void PartConvNoLock::LayoutPartitions(uint32_t uLength)
+{
+    Layout layout;
+    layout.vSizes.swap(m_vSizes); // reuse its capacity
+    MakeLayout(uLength, m_uMinOrder, m_uMaxOrder, layout);
+    m_vSizes.swap(layout.vSizes);
+    m_uLevels = layout.uLevels;
+    m_uTailCount = layout.uTails;
+
+    m_vOffsets.resize(m_vSizes.size());
+    uint32_t uOffset = 0;
+    for (size_t p = 0; p < m_vSizes.size(); ++p) {
+        m_vOffsets[p] = uOffset;
+        uOffset += 2 * m_vSizes[p] + 2;
+    }
+    m_uSpectrumStride = uOffset;
+    m_vSpectra.assign(static_cast<size_t>(m_uFilters) * m_uSpectrumStride, 0.0f);
+    m_vLevelPos.assign(m_uLevels, 0);
+    const bool bHistory = m_vSizes.size() > 1;
+    m_uHistoryLength = bHistory ? m_uB << (m_uLevels - 1) : 0;
+    m_vHistory.assign(static_cast<size_t>(m_uInputs) * m_uHistoryLength, 0.0f);
+    m_vDelayLine.assign(static_cast<size_t>(m_uInputs) * m_uTailCount * (2 * m_uPmax + 2), 0.0f);
+    m_vTailAccum.assign(m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2) : 0, 0.0f);
+}
+
+void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
+{
+    const bool bPools = bUsePools && m_pMemoryPool && m_pFFTPool;
+    float* pTime = nullptr;
+    std::unique_ptr<float[]> pHeap;
+    std::unique_ptr<Util::FFTPool> pTempPool;
+    if (bPools) {
+        pTime = static_cast<float*>(m_pMemoryPool->Allocate(8 * m_uPmax));
+    } else {
+        if (m_pMemoryPool) {
+            pHeap.reset(new float[2 * m_uPmax]);
+            pTime = pHeap.get();
+        } else {
+            pTime = m_vScratchTime.data();
+        }
+        pTempPool.reset(new Util::FFTPool(String("TempPartConvFFTPool")));
+        for (uint32_t s : m_vSizes)
+            pTempPool->Prepare(Log2(2 * s));
+    }
+
+    uint32_t uDone = 0;
+    for (size_t p = 0; p < m_vSizes.size(); ++p) {
+        const uint32_t uSize = m_vSizes[p];
+        const uint32_t uCount = std::min(uSize, uLength - uDone);
+        const uint32_t uOrder = Log2(2 * uSize);
+        // With the pools the set-ups are the ones prepared at construction.
+        IPP::FFTState_Float* pSetup = bPools ? GetPreparedSetup(uOrder) : pTempPool->Get(uOrder);
+        for (uint32_t f = 0; f < m_uFilters; ++f) {
+            float* pSpectrum = m_vSpectra.data() + static_cast<size_t>(f) * m_uSpectrumStride + m_vOffsets[p];
+            Zero(2 * uSize, pTime);
+            if (uCount)
+                Util::Copy<float>(uCount, ppImpulses[f] + uDone, pTime);
+            if (pSetup)
+                IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
+            else
+                Zero(2 * uSize + 2, pSpectrum);
+        }
+        uDone += uCount;
+    }
+
+    if (bPools)
+        m_pMemoryPool->Release(pTime, 8 * m_uPmax);
+}
+
+void PartConvNoLock::SetImpulse(uint32_t uLength, const float* const* ppImpulses, bool bKeepState, bool bUsePools)
+{
+    if (uLength == m_uLength) {
+        ComputeImpulseSpectra(uLength, ppImpulses, bUsePools);
+        if (bKeepState)
+            return;
+    } else {
+        m_uLength = uLength;
+        LayoutPartitions(uLength);
+        ComputeImpulseSpectra(uLength, ppImpulses, bUsePools);
+    }
+    Reset();
+}
+
+void PartConvNoLock::Reset()
+{
+    std::fill(m_vHistory.begin(), m_vHistory.end(), 0.0f);
+    std::fill(m_vAccum.begin(), m_vAccum.end(), 0.0f);
+    if (m_uTailCount) {
+        std::fill(m_vDelayLine.begin(), m_vDelayLine.end(), 0.0f);
+        std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
+    }
+    m_uWritePos = 0;
+    m_uOutPos = 0;
+    m_uAccBase = 0;
+    m_uRing = 0;
+    m_uTailProgress = 0;
+    std::fill(m_vLevelPos.begin(), m_vLevelPos.end(), 0);
+}
+
+void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const
+{
+    const uint32_t uLength = 2 * m_uPmax;
+    const uint32_t uStart = (m_uAccBase + uAt) & (uLength - 1);
+    const uint32_t uFirst = std::min(uCount, uLength - uStart);
+    VecMath::Add(uFirst, pSource, pAcc + uStart);
+    if (uCount > uFirst)
+        VecMath::Add(uCount - uFirst, pSource + uFirst, pAcc);
+}
+
+void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, float* pProduct)
+{
+    const uint32_t uPartitions = static_cast<uint32_t>(m_vSizes.size());
+    const uint32_t uBins = m_uPmax + 1;
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = 0; f < uFilters; ++f) {
+            float* pAcc = TailAccumulator(ch, f);
+            for (uint32_t j = uFirst; j <= uLast; ++j) {
+                VecMath::ComplexMultiply(uBins, DelaySlot(ch, (m_uRing + j) % m_uTailCount),
+                                         Spectrum(f, uPartitions - j), pProduct);
+                VecMath::Add(2 * uBins, pProduct, pAcc);
+            }
+        }
+}
+
+void PartConvNoLock::Process(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut)
+{
+    Run(uFrames, pppIn, pppOut, m_uFilters);
+}
+
+void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut,
+                         uint32_t uFilters)
+{
+    if (!uFrames || !m_uInputs || !uFilters)
+        return;
+
+    float* pTime;
+    float* pSpectrum;
+    if (m_pMemoryPool) {
+        pTime = static_cast<float*>(m_pMemoryPool->Allocate(8 * m_uPmax));
+        pSpectrum = static_cast<float*>(m_pMemoryPool->Allocate(8 * m_uPmax + 8));
+    } else {
+        pTime = m_vScratchTime.data();
+        pSpectrum = m_vScratchSpectrum.data();
+    }
+    for (uint32_t uOrder = m_uMinOrder + 1; uOrder <= m_uMaxOrder + 1; ++uOrder)
+        m_pSetups[uOrder] = GetPreparedSetup(uOrder);
+
+    const uint32_t B = m_uB;
+    const uint32_t uPartitions = static_cast<uint32_t>(m_vSizes.size());
+    const bool bHistory = uPartitions > 1;
+    IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
+
+    uint32_t o = 0;
+    while (o < uFrames) {
+        // No chunk crosses the end of a B-block.
+        const uint32_t c = std::min(uFrames - o, B - m_uOutPos);
+
+        if (bHistory) {
+            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+                Util::Copy<float>(c, pppIn[0][ch] + o,
+                                  m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + m_uWritePos);
+            m_uWritePos += c;
+        }
+
+        const uint32_t w = m_uOutPos;
+        for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+            for (uint32_t f = 0; f < uFilters; ++f) {
+                float* pAcc = Accumulator(ch, f);
+                if (pDirect) {
+                    Util::Copy<float>(c, pppIn[f][ch] + o, pTime);
+                    Zero(2 * B - c, pTime + c);
+                    IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
+                    VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum);
+                    IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
+                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
+                }
+                const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
+                Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
+            }
+
+        m_uOutPos += c;
+        if (m_uOutPos == B) {
+            // The finished block's samples leave the accumulators.
+            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+                for (uint32_t f = 0; f < uFilters; ++f)
+                    Zero(B, Accumulator(ch, f) + m_uAccBase);
+            m_uAccBase = (m_uAccBase + B) & (2 * m_uPmax - 1);
+            m_uOutPos = 0;
+        }
+
+        if (bHistory) {
+            for (uint32_t l = 0; l < m_uLevels; ++l) {
+                const uint32_t A = B << l;
+                if (A == m_uPmax)
+                    break; // the tail, below
+                uint32_t& q = m_vLevelPos[l];
+                if (m_uWritePos <= q || m_uWritePos - q < A)
+                    continue;
+                const uint32_t uPartition = l + 1;
+                IPP::FFTState_Float* pSetup = m_pSetups[m_uMinOrder + l + 1];
+                if (pSetup) {
+                    for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+                        Util::Copy<float>(A, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + q,
+                                          pTime);
+                        Zero(A, pTime + A);
+                        IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
+                        for (uint32_t f = 0; f < uFilters; ++f) {
+                            // 2A + 2 <= 2 Pmax floats: the product fits the time array.
+                            VecMath::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
+                            IPP::FFTInverse_Float(pTime, pTime, pSetup, nullptr);
+                            AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
+                        }
+                    }
+                }
+                q += A;
+                if (q >= m_uHistoryLength)
+                    q -= m_uHistoryLength;
+            }
+
+            if (m_uTailCount) {
+                IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
+                const uint32_t U = m_uTailCount;
+                if (m_uWritePos >= m_uHistoryLength) {
+                    for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+                        Util::Copy<float>(m_uPmax, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength,
+                                          pTime);
+                        Zero(m_uPmax, pTime + m_uPmax);
+                        if (pSetup)
+                            IPP::FFTForward_Float(pTime, DelaySlot(ch, m_uRing), pSetup, nullptr);
+                    }
+                    AccumulateTail(m_uTailProgress + 1, U, uFilters, pSpectrum);
+                    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+                        for (uint32_t f = 0; f < uFilters; ++f) {
+                            float* pTailAcc = TailAccumulator(ch, f);
+                            if (pSetup) {
+                                IPP::FFTInverse_Float(pTailAcc, pTime, pSetup, nullptr);
+                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTime);
+                            }
+                            Zero(2 * m_uPmax + 2, pTailAcc);
+                        }
+                    m_uRing = (m_uRing + 1) % U;
+                    m_uTailProgress = 0;
+                } else {
+                    const float fPart = static_cast<float>(m_uWritePos) / static_cast<float>(m_uPmax);
+                    int32_t e = static_cast<int32_t>(static_cast<float>(U) * fPart - 1.0f);
+                    e = std::min(e, static_cast<int32_t>(U) - 2);
+                    if (e + 1 > static_cast<int32_t>(m_uTailProgress)) {
+                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters, pSpectrum);
+                        m_uTailProgress = static_cast<uint32_t>(e + 1);
+                    }
+                }
+            }
+
+            if (m_uWritePos >= m_uHistoryLength)
+                m_uWritePos -= m_uHistoryLength;
+        }
+        o += c;
+    }
+
+    if (m_pMemoryPool) {
+        m_pMemoryPool->Release(pSpectrum, 8 * m_uPmax + 8);
+        m_pMemoryPool->Release(pTime, 8 * m_uPmax);
+    }
+}
+
+void PartConvNoLock::Process(uint32_t uFrames, const float* const* ppIn, float* const* ppOut)
+{
+    const float* const* pppIn[1] = {ppIn};
+    float* const* pppOut[1] = {ppOut};
+    Run(uFrames, pppIn, pppOut, std::min<uint32_t>(m_uFilters, 1));
+}
+
+void PartConvNoLock::ProcessInPlace(uint32_t uFrames, float* const* const* pppBuffers)
+{
+    Run(uFrames, pppBuffers, pppBuffers, m_uFilters);
+}
+
+} // namespace DSP

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "dsp/framework/ProcessingFFTPool.h"
+#include "dsp/framework/ProcessingMemoryPool.h"
+#include "dsp/toolkit/FFT.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Util {
+class FFTPool;
+}
+
+namespace DSP {
+
+// Zero-latency convolution of I input channels with F impulse responses by
+// non-uniform partitions: a direct partition of B = 2^minOrder convolved with
+// every chunk, levels of doubling size each run when their block is complete,
+// and a tail of equal partitions of Pmax = 2^maxOrder through a frequency-
+// domain delay line whose products are spread over the period.
+//
+// Takes no lock: its owner calls Process, SetImpulse and Reset from one
+// thread at a time. Process never allocates (its scratch comes from the
+// memory pool, which the constructor reserves, or from private arrays).
+// SetImpulse allocates only for a length above the construction maximum or
+// when it may not use the pools (use-pools cleared, or a pool missing); only
+// then may it run on the processing thread.
+class PartConvNoLock {
+public:
+    // [UI] The pools may be null (an element host passes itself as both).
+    // Orders are clamped so that minOrder <= maxOrder and the largest
+    // transform (order maxOrder + 1) exists. Starts with a unit impulse: the
+    // input passes through unchanged.
+    PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs, uint32_t uFilters, uint32_t uMinOrder,
+                   uint32_t uMaxOrder, ProcessingMemoryPool* pMemoryPool, ProcessingFFTPool* pFFTPool,
+                   bool bUsePools);
+    // [UI]
+    ~PartConvNoLock();
+    PartConvNoLock(const PartConvNoLock&) = delete;
+    PartConvNoLock& operator=(const PartConvNoLock&) = delete;
+
+    // [UI] or [processing] with bUsePools set and both pools present (and a
+    // length within the construction maximum). ppImpulses: F pointers to
+    // uLength floats. The same length with bKeepState keeps the signal state,
+    // so the new response takes effect without a gap; otherwise the state is
+    // cleared.
+    void SetImpulse(uint32_t uLength, const float* const* ppImpulses, bool bKeepState, bool bUsePools);
+    // [processing] Clears all signal state.
+    void Reset();
+    // [processing] pppIn[f][c] and pppOut[f][c]: every filter row carries
+    // the same input (the history is fed from row 0); an output row may be
+    // its own input row.
+    void Process(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut);
+    // [processing] The single-filter form (filter 0).
+    void Process(uint32_t uFrames, const float* const* ppIn, float* const* ppOut);
+    // [processing] Process with the same buffers as input and output.
+    void ProcessInPlace(uint32_t uFrames, float* const* const* pppBuffers);
+
+    // [any] The current layout.
+    uint32_t GetImpulseLength() const { return m_uLength; }
+    const std::vector<uint32_t>& GetPartitionSizes() const { return m_vSizes; }
+    uint32_t GetLevelCount() const { return m_uLevels; }
+    uint32_t GetTailCount() const { return m_uTailCount; }
+
+private:
+    void LayoutPartitions(uint32_t uLength);
+    void ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools);
+    IPP::FFTState_Float* GetPreparedSetup(uint32_t uOrder) const;
+
+    float* Accumulator(uint32_t uChannel, uint32_t uFilter)
+    {
+        return m_vAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * 2 * m_uPmax;
+    }
+    float* TailAccumulator(uint32_t uChannel, uint32_t uFilter)
+    {
+        return m_vTailAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * (2 * m_uPmax + 2);
+    }
+    float* DelaySlot(uint32_t uChannel, uint32_t uSlot)
+    {
+        return m_vDelayLine.data() + (static_cast<size_t>(uChannel) * m_uTailCount + uSlot) * (2 * m_uPmax + 2);
+    }
+    const float* Spectrum(uint32_t uFilter, uint32_t uPartition) const
+    {
+        return m_vSpectra.data() + static_cast<size_t>(uFilter) * m_uSpectrumStride + m_vOffsets[uPartition];
+    }
+    // Adds uCount samples into the circular accumulator from logical index uAt.
+    void AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const;
+    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, float* pProduct);
+    // Process over the first uFilters filters.
+    void Run(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters);
+
+    uint32_t m_uInputs;
+    uint32_t m_uFilters;
+    uint32_t m_uMinOrder;
+    uint32_t m_uMaxOrder;
+    uint32_t m_uB;
+    uint32_t m_uPmax;
+    ProcessingMemoryPool* m_pMemoryPool;
+    ProcessingFFTPool* m_pFFTPool;
+    std::shared_ptr<Util::FFTPool> m_pPrivateFFTPool;
+    bool m_bSetupsInFFTPool = false; // where the constructor prepared the orders
+
+    uint32_t m_uLength = 0;
+    std::vector<uint32_t> m_vSizes;
+    std::vector<uint32_t> m_vOffsets; // in floats, within one filter's spectra
+    uint32_t m_uSpectrumStride = 0;
+    std::vector<float> m_vSpectra;
+
+    uint32_t m_uLevels = 0;
+    std::vector<uint32_t> m_vLevelPos;
+    uint32_t m_uHistoryLength = 0;
+    std::vector<float> m_vHistory;
+    uint32_t m_uWritePos = 0;
+
+    // Circular, 2 Pmax per channel and filter; m_uAccBase is where the
+    // current B-block starts.
+    std::vector<float> m_vAccum;
+    uint32_t m_uAccBase = 0;
+    uint32_t m_uOutPos = 0;
+
+    uint32_t m_uTailCount = 0;
+    std::vector<float> m_vDelayLine;
+    uint32_t m_uRing = 0;
+    uint32_t m_uTailProgress = 0;
+    std::vector<float> m_vTailAccum;
+
+    std::vector<float> m_vScratchTime;     // only without a memory pool
+    std::vector<float> m_vScratchSpectrum; // only without a memory pool
+    IPP::FFTState_Float* m_pSetups[32] = {}; // looked up by Process, by order
+};
+
+} // namespace DSP

@@ -1,0 +1,129 @@
+#include "dsp/toolkit/SmoothIIRFilter.h"
+
+#include "dsp/toolkit/IIRState.h"
+
+#include <algorithm>
+
+namespace DSP {
+
+SmoothIIRFilter::SmoothIIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, float fSampleRate)
+    : m_uOrder(uOrder), m_uSections(uSections), m_uStride(2 * uOrder + 2), m_uCount(uSections * (2 * uOrder + 2)),
+      m_fSampleRate(fSampleRate)
+{
+    // 20 ms in samples, the product in single precision.
+    const float fLength = fSampleRate * 0.02f;
+    // Rate 0 switches at once; so does a negative or NaN rate, which would
+    // otherwise never finish a glide.
+    m_dStep = fLength > 0.0f ? 1.0 / double(fLength) : 1.0;
+    m_Pairs.assign(2 * size_t(m_uCount), 0.0);
+    m_Pending.assign(m_uCount, 0.0);
+    m_Target.assign(m_uCount, 0.0);
+    m_State.assign(4 * size_t(uSections), 0.0);
+    SetCoefficients(pCoefficients);
+}
+
+void SmoothIIRFilter::SetCoefficients(const double* pCoefficients)
+{
+    if (pCoefficients)
+        std::copy(pCoefficients, pCoefficients + m_uCount, m_Pending.begin());
+    else
+        for (uint32_t k = 0; k < m_uSections; ++k)
+            SetIdentityCoefficients(m_Pending.data() + size_t(m_uStride) * k, m_uOrder);
+    for (uint32_t k = 0; k < m_uSections; ++k)
+    {
+        double* pSection = m_Pending.data() + size_t(m_uStride) * k;
+        const double dA0 = pSection[m_uOrder + 1];
+        if (dA0 == 0.0)
+            continue;
+        for (uint32_t i = 0; i < m_uStride; ++i)
+            pSection[i] /= dA0;
+        pSection[m_uOrder + 1] = 1.0;
+    }
+    m_bPending = true;
+    m_Target = m_Pending;
+}
+
+bool SmoothIIRFilter::Begin()
+{
+    if (m_uOrder != 2 || m_uCount == 0)
+        return false;
+    if (!m_bRunning)
+    {
+        if (!m_bPending)
+            return false;
+        for (uint32_t i = 0; i < m_uCount; ++i)
+            m_Pairs[2 * i] = m_Pairs[2 * i + 1] = m_Pending[i];
+        m_bRunning = true;
+    }
+    return true;
+}
+
+double SmoothIIRFilter::Step(double x)
+{
+    if (m_bPending && m_dRamp >= 1.0)
+    {
+        for (uint32_t i = 0; i < m_uCount; ++i)
+        {
+            m_Pairs[2 * i + 1] = m_Pairs[2 * i];
+            m_Pairs[2 * i] = m_Pending[i];
+        }
+        for (size_t i = 0; i < m_State.size(); i += 2)
+        {
+            m_State[i + 1] = m_State[i];
+            m_State[i] = 0.0;
+        }
+        m_dRamp = -1.0;
+        m_bPending = false;
+    }
+    double yNew = x, yOld = x;
+    const double* p = m_Pairs.data();
+    double* s = m_State.data();
+    for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4)
+    {
+        // Pairs (new, old) of b0 b1 b2 a0 a1 a2; direct form II registers.
+        const double wNew = yNew - p[8] * s[0] - p[10] * s[2];
+        const double wOld = yOld - p[9] * s[1] - p[11] * s[3];
+        yNew = p[0] * wNew + p[2] * s[0] + p[4] * s[2];
+        yOld = p[1] * wOld + p[3] * s[1] + p[5] * s[3];
+        s[2] = s[0];
+        s[3] = s[1];
+        s[0] = wNew;
+        s[1] = wOld;
+    }
+    const double y = std::max(m_dRamp, 0.0) * (yNew - yOld) + yOld;
+    m_dRamp = std::min(m_dRamp + m_dStep, 1.0);
+    return y;
+}
+
+void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
+{
+    if (uCount == 0 || !Begin())
+        return;
+    for (uint32_t n = 0; n < uCount; ++n)
+        pData[n] = Step(pData[n]);
+}
+
+double SmoothIIRFilter::ProcessSample(double x)
+{
+    if (!Begin())
+        return x;
+    return Step(x);
+}
+
+void SmoothIIRFilter::Reset()
+{
+    if (m_bRunning)
+    {
+        if (!m_bPending)
+        {
+            for (uint32_t i = 0; i < m_uCount; ++i)
+                m_Pending[i] = m_Pairs[2 * i];
+            m_bPending = true;
+        }
+        m_bRunning = false;
+    }
+    m_dRamp = 1.0;
+    std::fill(m_State.begin(), m_State.end(), 0.0);
+}
+
+} // namespace DSP

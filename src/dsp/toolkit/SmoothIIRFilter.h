@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace DSP {
+
+// One channel of double samples whose coefficients change without clicks:
+// the previous and the new set run side by side; after a change the new
+// cascade settles for 20 ms while the old one is heard, then the output
+// crossfades linearly to it over another 20 ms. A set given during a glide
+// waits until the glide is done; only the latest waiting set is kept.
+// Processes second-order cascades (any section count); with another order
+// the filter passes its input through unchanged. Built off the processing
+// thread; everything else runs on it and never allocates.
+class SmoothIIRFilter
+{
+public:
+    // pCoefficients: sections * (2 * order + 2) doubles, or null (identity).
+    SmoothIIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, float fSampleRate);
+    SmoothIIRFilter(const SmoothIIRFilter&) = delete;
+    SmoothIIRFilter& operator=(const SmoothIIRFilter&) = delete;
+
+    // [processing] Makes the set (null: identity), normalised by each
+    // section's a0 (a section with a0 == 0 stays undivided), the pending set.
+    void SetCoefficients(const double* pCoefficients);
+    // [processing] Filters uCount samples in place.
+    void ProcessBlock(uint32_t uCount, double* pData);
+    // [processing]
+    double ProcessSample(double x);
+    // [processing] Jumps to the latest set with cleared registers.
+    void Reset();
+
+    // The latest set given, normalised.
+    const double* GetTargetCoefficients() const { return m_Target.data(); }
+    float GetSampleRate() const { return m_fSampleRate; }
+
+private:
+    bool Begin();
+    double Step(double x);
+
+    uint32_t m_uOrder;
+    uint32_t m_uSections;
+    uint32_t m_uStride;
+    uint32_t m_uCount;
+    double m_dStep;
+    bool m_bRunning = false;
+    bool m_bPending = false;
+    std::vector<double> m_Pairs;   // per coefficient: new, old
+    std::vector<double> m_Pending;
+    std::vector<double> m_Target;
+    std::vector<double> m_State;   // per section: w1 new, w1 old, w2 new, w2 old
+    double m_dRamp = 1.0;
+    float m_fSampleRate;
+};
+
+} // namespace DSP

@@ -1,0 +1,38 @@
+#include "plugin/PluginFactory.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Registry {
+    std::mutex m_lock;
+    std::map<String, boost::shared_ptr<PluginFactoryImpl>> m_factories;
+};
+
+Registry& GetRegistry()
+{
+    static Registry s_registry;
+    return s_registry;
+}
+
+} // namespace
+
+PluginFactory* GetPluginFactory(const String& name)
+{
+    // Descriptions and creations arrive without the instance locks, possibly
+    // on two host threads at once, so the get-or-create is serialised here.
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> guard(registry.m_lock);
+    boost::shared_ptr<PluginFactoryImpl>& pFactory = registry.m_factories[name];
+    if (!pFactory)
+        pFactory.reset(new PluginFactoryImpl());
+    return pFactory.get();
+}
+
+const PluginDefinition* GetPluginDefinition(const String& name)
+{
+    return GetPluginFactory(name)->GetDefinition();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/String.h"
+#include "plugin/PluginDefinitionImpl.h"
+
+// Makes the product-specific objects the framework cannot make itself; one
+// per plug-in name, reached through GetPluginFactory.
+class PluginFactory {
+public:
+    virtual ~PluginFactory() = default;
+
+    // [any] The factory's own definition; lives as long as the factory.
+    virtual const PluginDefinition* GetDefinition() const = 0;
+};
+
+// The product's factory; its definition lives and dies with it.
+class PluginFactoryImpl : public PluginFactory {
+public:
+    // [any]
+    const PluginDefinition* GetDefinition() const override { return &m_definition; }
+
+private:
+    PluginDefinitionImpl m_definition;
+};
+
+// [any] The factory registered under the plug-in name, made on first use of
+// the name (every name, the empty one too, gives this product's factory).
+// Never null; it stays valid until the process ends.
+PluginFactory* GetPluginFactory(const String& name);
+
+// [any] The definition of GetPluginFactory(name).
+const PluginDefinition* GetPluginDefinition(const String& name);

@@ -1,0 +1,256 @@
+#include "dsp/framework/ElementDispatcher.h"
+
+#include "RecordingHost.h"
+#include "base/PoolAllocator.h"
+#include "dsp/framework/DSPCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using DSP::ElementDispatcher;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// An element without parameters whose hooks write to a log and whose
+// processing doubles its channels in place.
+class HookElement : public ElementDispatcher {
+public:
+    HookElement(DSP::ElementHost* pHost, const String& sName, Log& log, DSP::ChannelConfig config = 1)
+        : ElementDispatcher(pHost, sName, config, 0, 0, 48000.0f), m_log(log)
+    {
+        FinishParamRegistration();
+    }
+
+    bool m_bCanChangeFormat = false;
+    bool m_bShouldProcess = true;
+    bool m_bWritesOutput = true;
+    uint32_t m_uScratchPerBlock = 0;
+    std::vector<uint32_t> m_blocks;
+    std::vector<float*> m_firstChannel;
+    bool m_bSawCurrentBuffers = true;
+
+protected:
+    bool CanChangeFormat() const override { return m_bCanChangeFormat; }
+    void OnFormatChanged() override { m_log.push_back(GetName().CString() + std::string(" format")); }
+    void OnReset() override { m_log.push_back(GetName().CString() + std::string(" reset")); }
+    void OnSuspend() override { m_log.push_back(GetName().CString() + std::string(" suspend")); }
+    void OnResume() override { m_log.push_back(GetName().CString() + std::string(" resume")); }
+    bool ShouldProcess() override { return m_bShouldProcess; }
+    bool WritesOutput() override { return m_bWritesOutput; }
+    void OnProcess(uint32_t uFrames, float** ppChannels) override
+    {
+        float** ppInputs = nullptr;
+        float** ppOutputs = nullptr;
+        GetCurrentBlockBuffers(ppInputs, ppOutputs);
+        m_bSawCurrentBuffers = m_bSawCurrentBuffers && ppInputs == ppChannels && ppOutputs == nullptr;
+        if (m_uScratchPerBlock != 0)
+            GetHost()->GetScratchAllocator().Allocate(m_uScratchPerBlock);
+        m_blocks.push_back(uFrames);
+        m_firstChannel.push_back(ppChannels[0]);
+        for (uint32_t c = 0; c < GetChannelCount(); ++c)
+            for (uint32_t i = 0; i < uFrames; ++i)
+                ppChannels[c][i] *= 2.0f;
+    }
+
+private:
+    Log& m_log;
+};
+
+// Logs its processing step; no UI step.
+class LoggingCommand : public DSP::DSPCommand {
+public:
+    LoggingCommand(Log& log, std::string sName) : m_log(log), m_sName(std::move(sName)) {}
+    bool ExecuteProcess() override
+    {
+        m_log.push_back(m_sName);
+        return false;
+    }
+
+private:
+    Log& m_log;
+    std::string m_sName;
+};
+
+TEST(ChannelConfig, CountsFollowTheTable)
+{
+    const struct {
+        DSP::ChannelConfig config;
+        uint32_t uChannels;
+    } kCases[] = {{0, 1}, {1, 2}, {5, 6}, {6, 8}, {7, 3}, {28, 24}, {29, 0}, {0xFFFFFFFFu, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.config);
+        EXPECT_EQ(DSP::GetChannelCountForConfig(c.config), c.uChannels);
+    }
+}
+
+TEST(ElementImpl, SetFormatOnlyWhenTheElementAllowsAndSomethingChanged)
+{
+    RecordingHost host;
+    Log log;
+    HookElement fixed(&host, "Fixed", log);
+    fixed.SetFormat(6, 96000.0f);
+    EXPECT_EQ(fixed.GetChannelConfig(), 1u);
+    EXPECT_EQ(fixed.GetChannelCount(), 2u);
+    EXPECT_EQ(fixed.GetSampleRate(), 48000.0f);
+
+    HookElement flexible(&host, "Flexible", log);
+    flexible.m_bCanChangeFormat = true;
+    flexible.SetFormat(1, 48000.0f);
+    EXPECT_TRUE(log.empty());
+    flexible.SetFormat(6, 96000.0f);
+    EXPECT_EQ(log, Log{"Flexible format"});
+    EXPECT_EQ(flexible.GetChannelCount(), 8u);
+    EXPECT_EQ(flexible.GetSampleRate(), 96000.0f);
+
+    // The new channel count is processed.
+    std::vector<std::vector<float>> channels(8, std::vector<float>(4, 1.0f));
+    std::vector<float*> pointers;
+    for (auto& channel : channels)
+        pointers.push_back(channel.data());
+    flexible.Process(4, pointers.data());
+    EXPECT_EQ(channels[7][3], 2.0f);
+}
+
+TEST(ElementImpl, HostBlocksAreCutAtTheMaximumBlockSize)
+{
+    RecordingHost host;
+    host.m_uMaxBlockSize = 256;
+    Log log;
+    HookElement element(&host, "Cut", log, 0);
+    std::vector<float> channel(1000, 1.0f);
+    float* pChannel = channel.data();
+    element.Process(1000, &pChannel);
+    EXPECT_EQ(element.m_blocks, (std::vector<uint32_t>{256, 256, 256, 232}));
+    EXPECT_EQ(element.m_firstChannel,
+              (std::vector<float*>{pChannel, pChannel + 256, pChannel + 512, pChannel + 768}));
+    EXPECT_TRUE(element.m_bSawCurrentBuffers);
+    float** ppInputs = reinterpret_cast<float**>(&channel);
+    float** ppOutputs = ppInputs;
+    element.GetCurrentBlockBuffers(ppInputs, ppOutputs);
+    EXPECT_EQ(ppInputs, nullptr);
+    EXPECT_EQ(ppOutputs, nullptr);
+    EXPECT_EQ(channel[999], 2.0f);
+}
+
+TEST(ElementImpl, FixedBlockSizeDelaysByBlockMinusOne)
+{
+    RecordingHost host;
+    Log log;
+    HookElement element(&host, "Fixed", log, 0);
+    element.ResetProcessingBuffers(64);
+    element.Reset();
+    std::vector<float> input(200);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<float>(i + 1);
+    std::vector<float> output(input);
+    float* pFirst = output.data();
+    element.Process(100, &pFirst);
+    EXPECT_EQ(element.m_blocks, std::vector<uint32_t>{64});
+    float* pSecond = output.data() + 100;
+    element.Process(100, &pSecond);
+    EXPECT_EQ(element.m_blocks, (std::vector<uint32_t>{64, 64, 64}));
+    for (size_t i = 0; i < output.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(output[i], i < 63 ? 0.0f : 2.0f * input[i - 63]);
+    }
+}
+
+TEST(ElementImpl, WithoutWritingOutputTheHostChannelsKeepTheirInput)
+{
+    RecordingHost host;
+    Log log;
+    HookElement element(&host, "Analyser", log, 0);
+    element.m_bWritesOutput = false;
+    element.ResetProcessingBuffers(64);
+    std::vector<float> channel(128, 1.0f);
+    float* pChannel = channel.data();
+    element.Process(128, &pChannel);
+    EXPECT_FALSE(element.m_blocks.empty());
+    EXPECT_EQ(channel, std::vector<float>(128, 1.0f));
+}
+
+TEST(ElementImpl, ASkippedElementLeavesItsChannelsAlone)
+{
+    RecordingHost host;
+    Log log;
+    HookElement element(&host, "Off", log, 0);
+    element.m_bShouldProcess = false;
+    std::vector<float> channel(64, 1.0f);
+    float* pChannel = channel.data();
+    element.Process(64, &pChannel);
+    EXPECT_TRUE(element.m_blocks.empty());
+    EXPECT_EQ(channel, std::vector<float>(64, 1.0f));
+}
+
+TEST(ElementImpl, OnResetRunsOncePerResetOfAProcessedElement)
+{
+    RecordingHost host;
+    Log log;
+    HookElement element(&host, "E", log, 0);
+    element.Reset();
+    element.Reset();
+    EXPECT_EQ(log, Log{"E reset"});
+    std::vector<float> channel(8, 1.0f);
+    float* pChannel = channel.data();
+    element.Process(8, &pChannel);
+    element.Reset();
+    EXPECT_EQ(log, (Log{"E reset", "E reset"}));
+    element.ForceReset();
+    element.ForceReset();
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST(ElementImpl, ScratchMemoryTakenWhileProcessingIsGivenBack)
+{
+    RecordingHost host;
+    host.m_uMaxBlockSize = 64;
+    Log log;
+    HookElement element(&host, "Scratch", log, 0);
+    element.m_uScratchPerBlock = 4096;
+    const uint32_t uBefore = host.GetScratchAllocator().GetUsed();
+    std::vector<float> channel(256, 1.0f);
+    float* pChannel = channel.data();
+    element.Process(256, &pChannel);
+    EXPECT_EQ(element.m_blocks.size(), 4u);
+    EXPECT_EQ(host.GetScratchAllocator().GetUsed(), uBefore);
+}
+
+TEST(ElementImpl, SubElementsFollowTheirParent)
+{
+    RecordingHost host;
+    host.m_bProcessingActive = true;
+    Log log;
+    HookElement parent(&host, "Parent", log);
+    HookElement child(&host, "Child", log);
+    parent.AddSubElement(&child);
+
+    parent.Suspend();
+    EXPECT_TRUE(child.IsSuspended());
+    parent.Resume();
+    EXPECT_EQ(log, (Log{"Parent suspend", "Child suspend", "Parent resume", "Child resume"}));
+    log.clear();
+
+    parent.PostCommand(new LoggingCommand(log, "parent command"));
+    child.PostCommand(new LoggingCommand(log, "child command"));
+    EXPECT_TRUE(log.empty()) << "queued while the host processes";
+    parent.Process(0, nullptr);
+    EXPECT_EQ(log, (Log{"child command", "parent command"}));
+    parent.PumpUICommands();
+    EXPECT_EQ(host.InFlight(), 0u);
+}
+
+TEST(ElementImpl, IdleHostRunsAPostedCommandAtOnce)
+{
+    RecordingHost host;
+    Log log;
+    HookElement element(&host, "Idle", log);
+    element.PostCommand(new LoggingCommand(log, "command"));
+    EXPECT_EQ(log, Log{"command"});
+    EXPECT_EQ(host.InFlight(), 0u);
+}
+
+} // namespace

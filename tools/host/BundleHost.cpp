@@ -1,0 +1,183 @@
+#include "host/BundleHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace Host {
+
+namespace {
+
+// Record layouts of the entry protocol, as this host lays them out.
+const size_t kCreationSize = 3120;
+const size_t kDescribeInputSize = 1032;
+const size_t kDescriptionSize = 6612;
+
+template <typename T>
+T Read(const unsigned char* pRecord, size_t uOffset)
+{
+    T value;
+    std::memcpy(&value, pRecord + uOffset, sizeof(T));
+    return value;
+}
+
+template <typename T>
+void Write(unsigned char* pRecord, size_t uOffset, const T& value)
+{
+    std::memcpy(pRecord + uOffset, &value, sizeof(T));
+}
+
+// A text field: up to its first zero, never past its width.
+std::string ReadText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
+{
+    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
+    return std::string(pText, strnlen(pText, uWidth));
+}
+
+void WriteText(unsigned char* pRecord, size_t uOffset, size_t uWidth, const std::string& text)
+{
+    size_t uCount = std::min(text.size(), uWidth - 1);
+    std::memcpy(pRecord + uOffset, text.data(), uCount);
+    pRecord[uOffset + uCount] = 0;
+}
+
+} // namespace
+
+BundleHost::~BundleHost()
+{
+    Destroy();
+    if (m_pLibrary != nullptr)
+        ::dlclose(m_pLibrary);
+}
+
+bool BundleHost::Load(const std::string& bundleFolder, std::string& error)
+{
+    std::string path = bundleFolder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += "Contents/x86_64-linux/Scrall.so";
+    m_pLibrary = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_pLibrary == nullptr) {
+        const char* pReason = ::dlerror();
+        error = "can't load " + path + ": " + (pReason != nullptr ? pReason : "unknown reason");
+        return false;
+    }
+    m_pEntry = reinterpret_cast<EntryFunction>(::dlsym(m_pLibrary, "PluginCoreCallback"));
+    if (m_pEntry == nullptr) {
+        error = path + " has no PluginCoreCallback";
+        ::dlclose(m_pLibrary);
+        m_pLibrary = nullptr;
+        return false;
+    }
+    return true;
+}
+
+int32_t BundleHost::Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock)
+{
+    return m_pEntry(kMagic, uSelector, uThreadIndex, m_pInstance, pBlock);
+}
+
+int32_t BundleHost::Describe(const std::string& name, Description& description)
+{
+    std::vector<unsigned char> input(kDescribeInputSize, 0);
+    std::vector<unsigned char> record(kDescriptionSize, 0);
+    WriteText(input.data(), 0, 1024, name);
+    Write<void*>(input.data(), 1024, record.data());
+    int32_t iResult = m_pEntry(kMagic, 0, 1, nullptr, input.data());
+    if (iResult != 0)
+        return iResult;
+    const unsigned char* p = record.data();
+    description.m_sMakerName = ReadText(p, 0, 64);
+    description.m_sMakerCompanyName = ReadText(p, 64, 256);
+    description.m_sShortName = ReadText(p, 576, 64);
+    description.m_sProductName = ReadText(p, 640, 64);
+    description.m_sFullName = ReadText(p, 704, 256);
+    description.m_sVersionText = ReadText(p, 960, 64);
+    description.m_iVersionNumber = Read<int32_t>(p, 1024);
+    description.m_iBuildNumber = Read<int32_t>(p, 1028);
+    description.m_iEditorWidth = Read<int32_t>(p, 1108);
+    description.m_iEditorHeight = Read<int32_t>(p, 1112);
+    return 0;
+}
+
+int32_t BundleHost::Create(const std::string& bundleFolder, const std::string& name, float fSampleRate,
+                           uint32_t uChannelConfig)
+{
+    std::vector<unsigned char> record(kCreationSize, 0);
+    unsigned char* p = record.data();
+    Write(p, 0, &BundleHost::Callback);
+    Write<void*>(p, 8, this);
+    WriteText(p, 16, 2048, bundleFolder);
+    WriteText(p, 2064, 1024, name);
+    Write<uint32_t>(p, 3088, 0);  // stand-alone host format
+    void* pInstance = nullptr;
+    Write<void**>(p, 3096, &pInstance);
+    Write<float>(p, 3104, fSampleRate);
+    Write<uint32_t>(p, 3108, uChannelConfig);
+    int32_t iResult = m_pEntry(kMagic, 1, 1, nullptr, p);
+    if (iResult == 0)
+        m_pInstance = pInstance;
+    return iResult;
+}
+
+void BundleHost::Destroy()
+{
+    if (m_pInstance == nullptr)
+        return;
+    m_pEntry(kMagic, 7, 1, m_pInstance, nullptr);
+    m_pInstance = nullptr;
+}
+
+std::vector<CallbackEvent> BundleHost::GetEvents()
+{
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    return m_vEvents;
+}
+
+int32_t BundleHost::Callback(int32_t iMagic, uint32_t uOperation, uint32_t uThread, void* pUserData, void* pRecord)
+{
+    if (iMagic != kMagic || pUserData == nullptr)
+        return 1;
+    return static_cast<BundleHost*>(pUserData)->OnCallback(uOperation, uThread, pRecord);
+}
+
+int32_t BundleHost::OnCallback(uint32_t uOperation, uint32_t uThread, void* pRecord)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(pRecord);
+    CallbackEvent event;
+    event.m_uOperation = uOperation;
+    event.m_uThread = uThread;
+    // This host serves gestures, latency changes and the UI-code brackets;
+    // it has no host information, values or properties to give.
+    int32_t iResult = 0;
+    switch (uOperation) {
+    case 1:
+        if (p == nullptr)
+            return 1;
+        event.m_kind = CallbackEvent::kGesture;
+        event.m_iGestureKind = Read<int32_t>(p, 0);
+        event.m_uParamIndex = Read<uint32_t>(p, 4);
+        event.m_fValue = Read<float>(p, 8);
+        break;
+    case 2:
+        if (p == nullptr)
+            return 1;
+        event.m_kind = CallbackEvent::kLatencyChanged;
+        event.m_iLatency = Read<int32_t>(p, 0);
+        break;
+    case 4:
+        event.m_kind = CallbackEvent::kUICodeEnd;
+        break;
+    case 5:
+        event.m_kind = CallbackEvent::kUICodeBegin;
+        break;
+    default:
+        iResult = 1;
+        break;
+    }
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    m_vEvents.push_back(event);
+    return iResult;
+}
+
+} // namespace Host

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// The product description as the wrapper reads it from selector 0.
+struct Description {
+    std::string m_sMakerName;
+    std::string m_sMakerCompanyName;
+    std::string m_sShortName;
+    std::string m_sProductName;
+    std::string m_sFullName;
+    std::string m_sVersionText;
+    int32_t m_iVersionNumber = 0;
+    int32_t m_iBuildNumber = 0;
+    int32_t m_iEditorWidth = 0;
+    int32_t m_iEditorHeight = 0;
+};
+
+// One call the plug-in made into the host.
+struct CallbackEvent {
+    enum Kind { kGesture, kLatencyChanged, kUICodeBegin, kUICodeEnd, kOther };
+    Kind m_kind = kOther;
+    uint32_t m_uOperation = 0;
+    uint32_t m_uThread = 0;
+    int32_t m_iGestureKind = 0;   // kGesture: 0 begin, 1 value, 2 end
+    uint32_t m_uParamIndex = 0;   // kGesture
+    float m_fValue = 0.0f;        // kGesture
+    int32_t m_iLatency = 0;       // kLatencyChanged
+};
+
+// Loads a plug-in bundle and speaks the entry protocol with it, as a
+// plug-in-format wrapper does: the description, one instance, and the
+// callback through which the plug-in reaches the host.
+class BundleHost {
+public:
+    typedef int32_t (*EntryFunction)(int32_t, uint32_t, uint32_t, void*, void*);
+
+    static const int32_t kMagic = 1062;
+
+    BundleHost() = default;
+    ~BundleHost();
+    BundleHost(const BundleHost&) = delete;
+    BundleHost& operator=(const BundleHost&) = delete;
+
+    // Loads BUNDLE/Contents/x86_64-linux/Scrall.so; false with the reason.
+    bool Load(const std::string& bundleFolder, std::string& error);
+
+    // Any thread. One call of the entry with this host's instance.
+    int32_t Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock);
+
+    // Selector 0 for the plug-in name.
+    int32_t Describe(const std::string& name, Description& description);
+    // Selector 1; the instance is kept for Call.
+    int32_t Create(const std::string& bundleFolder, const std::string& name, float fSampleRate,
+                   uint32_t uChannelConfig);
+    // Selector 7, when an instance exists.
+    void Destroy();
+    bool HasInstance() const { return m_pInstance != nullptr; }
+
+    // What the plug-in called back so far, in order.
+    std::vector<CallbackEvent> GetEvents();
+
+    // The callback handed to the plug-in; user data is the BundleHost.
+    static int32_t Callback(int32_t iMagic, uint32_t uOperation, uint32_t uThread, void* pUserData, void* pRecord);
+
+private:
+    int32_t OnCallback(uint32_t uOperation, uint32_t uThread, void* pRecord);
+
+    void* m_pLibrary = nullptr;
+    EntryFunction m_pEntry = nullptr;
+    void* m_pInstance = nullptr;
+    std::mutex m_eventLock;
+    std::vector<CallbackEvent> m_vEvents;
+};
+
+} // namespace Host
