@@ -25,7 +25,9 @@ public:
     using Callback = std::function<void(T)>;
 
     // The registration of one parameter index; its setters change that
-    // registration and return it, so that calls chain.
+    // registration and return it, so that calls chain. [UI] From the derived
+    // constructor only, before FinishParamRegistration; afterwards they do
+    // nothing.
     class ParamRegistration {
     public:
         ParamRegistration(ElementDispatcher* pDispatcher, uint32_t uIndex)
@@ -58,7 +60,7 @@ public:
                       uint32_t uExtraOutputGroups, float fSampleRate);
     ~ElementDispatcher() override;
 
-    // Element
+    // Element; each runs on the thread its declaration there names.
     // [UI] Refreshes the sub-elements, then copies processing-side values into
     // the UI-side copies, calls OnParamsUpdatedFromProcessing and emits the
     // UI signals of the parameters that changed (also when the hook throws).
@@ -72,7 +74,7 @@ public:
     // std::logic_error when called from inside CreateControllerSet.
     Controller::ControllerSet& GetControllerSet() override;
 
-    // Registration, from the derived constructor. Each writes the default into
+    // Registration, [UI] from the derived constructor. Each writes the default into
     // the storage at once; the storage must stay at its address. Registering
     // an index again replaces the earlier registration. The processing
     // callback runs on the processing side whenever the value changes and once

@@ -112,11 +112,7 @@ bool ElementImpl::HasVariableStateSize() const { return false; }
 uint32_t ElementImpl::GetExtraStateSize() const { return 0; }
 void ElementImpl::SaveDefaultExtraState(uint8_t*, uint32_t) {}
 
-uint32_t ElementImpl::GetDefaultExtraStateSize() const
-{
-    HasVariableStateSize();
-    return GetExtraStateSize();
-}
+uint32_t ElementImpl::GetDefaultExtraStateSize() const { return GetExtraStateSize(); }
 
 void ElementImpl::SaveExtraState(uint8_t*, uint32_t) {}
 void ElementImpl::LoadExtraState(const uint8_t*, uint32_t) {}
@@ -159,11 +155,16 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 
     float** ppInputs = ppChannels;
     if (m_uExtraInputGroups != 0) {
-        if (float** ppExtra = GetExtraInputs()) {
-            std::copy(ppChannels, ppChannels + m_uChannelCount, m_hostInputs.begin());
+        // The block buffer reads an input pointer for every extra channel:
+        // without extra inputs those are null (silence), never past the end
+        // of the host's array.
+        std::copy(ppChannels, ppChannels + m_uChannelCount, m_hostInputs.begin());
+        float** ppExtra = GetExtraInputs();
+        if (ppExtra != nullptr)
             std::copy(ppExtra, ppExtra + m_uChannelCount * m_uExtraInputGroups, m_hostInputs.begin() + m_uChannelCount);
-            ppInputs = m_hostInputs.data();
-        }
+        else
+            std::fill(m_hostInputs.begin() + m_uChannelCount, m_hostInputs.end(), nullptr);
+        ppInputs = m_hostInputs.data();
     }
     float** ppOutputs = nullptr;
     float** ppBlockOutputs = nullptr;

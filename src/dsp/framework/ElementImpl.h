@@ -26,7 +26,7 @@ public:
     // [UI] Unregisters and deletes every command still queued, without running it.
     ~ElementImpl() override;
 
-    // Element
+    // Element; each runs on the thread its declaration there names.
     String GetName() const override;
     void PumpUICommands() override;
     bool CanChangeFormat() const override;

@@ -15,5 +15,11 @@ template <typename T>
 void Copy(uint32_t uCount, const T* pSource, T* pDestination);
 template <>
 void Copy<float>(uint32_t uCount, const float* pSource, float* pDestination);
+template <>
+void Copy<int32_t>(uint32_t uCount, const int32_t* pSource, int32_t* pDestination);
+template <>
+void Copy<uint32_t>(uint32_t uCount, const uint32_t* pSource, uint32_t* pDestination);
+template <>
+void Copy<double>(uint32_t uCount, const double* pSource, double* pDestination);
 
 } // namespace Util

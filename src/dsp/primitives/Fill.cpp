@@ -6,10 +6,11 @@ namespace Util {
 
 namespace {
 
-// Byte lengths are 32-bit, as for every block routine of this layer.
+// Counted in size_t, so that a count of 2^30 floats or more copies all of
+// them instead of a wrapped 32-bit byte length.
 template <typename T>
-uint32_t ByteCount(uint32_t uCount) {
-    return uint32_t(uCount * uint32_t(sizeof(T)));
+size_t ByteCount(uint32_t uCount) {
+    return size_t(uCount) * sizeof(T);
 }
 
 // memcpy, memmove and memset with a null pointer are undefined even for 0

@@ -4,20 +4,12 @@
 
 #include <cstdint>
 
-// Block copies, overlapping moves, fills and clears of raw sample arrays,
-// beside the plain copies of Copy.h. Count first, then source, then
+// Overlapping moves, fills and clears of raw sample arrays, beside the plain
+// copies of Copy.h (whose int32, uint32 and double forms are defined here). Count first, then source, then
 // destination (fills: count, destination, value); a count of 0 touches no
-// address; byte lengths are count times the element size. All are [any]:
-// no state, no allocation, never fail.
+// address; byte lengths are count times the element size, without a 32-bit
+// limit. All are [any]: no state, no allocation, never fail.
 namespace Util {
-
-// Copies of 32-bit integers and 64-bit floats; the areas must not overlap.
-template <>
-void Copy<int32_t>(uint32_t uCount, const int32_t* pSource, int32_t* pDestination);
-template <>
-void Copy<uint32_t>(uint32_t uCount, const uint32_t* pSource, uint32_t* pDestination);
-template <>
-void Copy<double>(uint32_t uCount, const double* pSource, double* pDestination);
 
 // Copies uCount elements where source and destination may overlap.
 template <typename T>

@@ -116,10 +116,11 @@ void BlockBuffer::Begin(uint32_t uFrames, float* const* ppInputs, float* const* 
     for (uint32_t c = 0; c < uInputs; ++c) {
         std::vector<float>& fifo = m_Inputs[c];
         GrowCapacity(fifo, size_t(m_uBlockSize) + uFrames - 1);
-        const size_t uOld = fifo.size();
-        fifo.resize(uOld + uFrames);
         const float* pSource = c < m_uInputsInUse ? ppInputs[c] : nullptr;
-        CopyOrZero(uFrames, pSource, fifo.data() + uOld);
+        if (pSource)
+            fifo.insert(fifo.end(), pSource, pSource + uFrames);
+        else
+            fifo.resize(fifo.size() + uFrames, 0.0f);
     }
     m_uWaiting += uFrames;
     if (m_uInputsInUse == 0)

@@ -243,6 +243,51 @@ TEST(ElementImpl, SubElementsFollowTheirParent)
     EXPECT_EQ(host.InFlight(), 0u);
 }
 
+// One sidechain group that it may or may not be given.
+class SidechainElement : public ElementDispatcher {
+public:
+    explicit SidechainElement(DSP::ElementHost* pHost) : ElementDispatcher(pHost, "Sidechain", 0, 1, 0, 48000.0f)
+    {
+        FinishParamRegistration();
+    }
+
+    float** m_ppExtra = nullptr;
+    std::vector<float> m_sidechainSums;
+
+protected:
+    float** GetExtraInputs() override { return m_ppExtra; }
+    void OnProcess(uint32_t uFrames, float** ppChannels) override
+    {
+        float fSum = 0.0f;
+        for (uint32_t i = 0; i < uFrames && ppChannels[1] != nullptr; ++i)
+            fSum += ppChannels[1][i];
+        m_sidechainSums.push_back(fSum);
+    }
+};
+
+TEST(ElementImpl, SidechainInputsAreSilentWhenNotGiven)
+{
+    RecordingHost host;
+    for (uint32_t uBlockSize : {0u, 16u}) {
+        SCOPED_TRACE(uBlockSize);
+        SidechainElement element(&host);
+        element.ResetProcessingBuffers(uBlockSize);
+        std::vector<float> channel(32, 1.0f);
+        std::vector<float> sidechain(32, 0.5f);
+        float* pChannel = channel.data(); // the host's array holds one channel only
+        element.Process(32, &pChannel);
+        float* pSidechain = sidechain.data();
+        element.m_ppExtra = &pSidechain;
+        element.Process(32, &pChannel);
+        float fWithout = 0.0f;
+        float fWith = 0.0f;
+        for (size_t u = 0; u < element.m_sidechainSums.size(); ++u)
+            (u < element.m_sidechainSums.size() / 2 ? fWithout : fWith) += element.m_sidechainSums[u];
+        EXPECT_EQ(fWithout, 0.0f);
+        EXPECT_GT(fWith, 0.0f);
+    }
+}
+
 TEST(ElementImpl, IdleHostRunsAPostedCommandAtOnce)
 {
     RecordingHost host;

@@ -110,7 +110,8 @@ double MaxError(const std::vector<float>& y, const std::vector<double>& ref)
 
 TEST(PartConvNoLock, MatchesDirectConvolution)
 {
-    const uint32_t lengths[] = {1, 63, 64, 1000, 44100};
+    // 300 with orders 7-9 is the one layout of levels without a tail.
+    const uint32_t lengths[] = {1, 63, 64, 300, 1000, 44100};
     const uint32_t blocks[] = {1, 64, 1000, 4096};
     const std::pair<uint32_t, uint32_t> orders[] = {{6, 9}, {7, 9}, {10, 10}};
     for (uint32_t L : lengths) {

@@ -1,0 +1,144 @@
+#include "dsp/toolkit/ResampleInt.h"
+
+#include "dsp/primitives/Copy.h"
+#include "dsp/toolkit/KaiserWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace IPP {
+
+MRFImpl<MRFState_Float, float>::MRFImpl(uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount,
+                                        int32_t nUpPhase, int32_t nDownPhase)
+    : m_uUp(uUp), m_uDown(uDown), m_uTapCount(uTapCount), m_nUpPhase(nUpPhase), m_nDownPhase(nDownPhase),
+      m_vTaps(pTaps, pTaps + uTapCount)
+{
+    MRFInit_Float(&m_pState, m_uUp, m_uDown, m_vTaps.data(), m_uTapCount, m_nUpPhase, m_nDownPhase);
+}
+
+MRFImpl<MRFState_Float, float>::~MRFImpl()
+{
+    MRFFree_Float(m_pState);
+}
+
+void MRFImpl<MRFState_Float, float>::Reset()
+{
+    MRFReset_Float(&m_pState, m_uUp, m_uDown, m_vTaps.data(), m_uTapCount, m_nUpPhase, m_nDownPhase);
+}
+
+void MRFImpl<MRFState_Float, float>::Process(const float* pIn, float* pOut, uint32_t uIterations)
+{
+    MRF_Float(pIn, pOut, uIterations, m_pState);
+}
+
+} // namespace IPP
+
+namespace DSP {
+
+ResampleInt::ResampleInt()
+    // The prototype SetRatio designs for these values: a pass-through.
+    : m_vTaps{1.0f, 0.0f}
+{
+}
+
+ResampleInt::~ResampleInt() = default;
+
+void ResampleInt::SetRatio(int32_t nUp, int32_t nDown, int32_t nTapCount, float fKaiserBeta)
+{
+    if (nUp < 1 || nDown < 1)
+        return;
+    nTapCount = std::max(nTapCount, 0);
+    if (nUp == m_nUp && nDown == m_nDown && nTapCount == m_nTapCount && fKaiserBeta == m_fKaiserBeta)
+        return;
+    m_fKaiserBeta = fKaiserBeta;
+    m_nTapCount = nTapCount;
+    m_vTaps.assign(static_cast<size_t>(nTapCount), 0.0f);
+    m_nUp = nUp;
+    m_nDown = nDown;
+
+    const int32_t nDesigned = nTapCount - 1;
+    if (nDesigned > 0) {
+        const int32_t nCentre = (nTapCount - 2) / 2;
+        const double dScale = 3.14159265358979323846 / std::max(nUp, nDown);
+        for (int32_t i = 0; i < nDesigned; ++i) {
+            const double t = (i - nCentre) * dScale;
+            m_vTaps[static_cast<size_t>(i)] = t == 0.0 ? 1.0f : static_cast<float>(std::sin(t) / t);
+        }
+        KaiserWindow(m_vTaps.data(), nDesigned, kKaiserUnscaled, fKaiserBeta);
+        double dSum = 0.0;
+        for (int32_t i = 0; i < nDesigned; ++i)
+            dSum += m_vTaps[static_cast<size_t>(i)];
+        if (dSum != 0.0) {
+            const float fGain = static_cast<float>(nUp / dSum);
+            for (int32_t i = 0; i < nDesigned; ++i)
+                m_vTaps[static_cast<size_t>(i)] *= fGain;
+        }
+    }
+    Rebuild();
+}
+
+void ResampleInt::Rebuild()
+{
+    if (m_vTaps.empty()) {
+        // No design: nothing to filter with (the old filters would not match).
+        m_vFilters.clear();
+        m_nLatency = 0;
+        return;
+    }
+    m_vFilters.clear();
+    for (int32_t c = 0; c < m_nChannels; ++c)
+        m_vFilters.emplace_back(new IPP::MRFImpl<IPP::MRFState_Float, float>(
+            static_cast<uint32_t>(m_nUp), static_cast<uint32_t>(m_nDown), m_vTaps.data(),
+            static_cast<uint32_t>(m_vTaps.size()), 0, 0));
+    m_nLatency = m_nTapCount / 2 - 1;
+}
+
+void ResampleInt::Setup(int32_t nChannels, int32_t nSampleRate, int32_t nMaxFrames)
+{
+    nChannels = std::max(nChannels, 0);
+    nMaxFrames = std::max(nMaxFrames, 0);
+    if (nChannels != m_nChannels || nSampleRate != m_nSampleRate) {
+        StoreSetup(nChannels, nSampleRate, nMaxFrames);
+        Rebuild();
+    } else {
+        m_nMaxFrames = nMaxFrames;
+    }
+    m_vInPlace.resize(static_cast<size_t>(m_nUp) * static_cast<size_t>(m_nMaxFrames / m_nDown));
+    Reset();
+}
+
+void ResampleInt::Reset()
+{
+    for (auto& pFilter : m_vFilters)
+        pFilter->Reset();
+}
+
+int32_t ResampleInt::ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrames, float* pOut)
+{
+    if (nChannel < 0 || static_cast<size_t>(nChannel) >= m_vFilters.size() || nFrames <= 0)
+        return 0;
+    // Whole iterations of `down` inputs each; a pure upsampler takes every frame.
+    const uint32_t uIterations = static_cast<uint32_t>(nFrames / m_nDown);
+    IPP::MRFImpl<IPP::MRFState_Float, float>& filter = *m_vFilters[static_cast<size_t>(nChannel)];
+    if (pOut && pOut != pIn) {
+        filter.Process(pIn, pOut, uIterations);
+    } else {
+        const size_t uOutputs = static_cast<size_t>(m_nUp) * uIterations;
+        if (uOutputs <= m_vInPlace.size()) {
+            filter.Process(pIn, m_vInPlace.data(), uIterations);
+            Util::Copy<float>(static_cast<uint32_t>(uOutputs), m_vInPlace.data(), pIn);
+        } else {
+            // Beyond the frames announced in Setup; the state buffers itself.
+            filter.Process(pIn, pIn, uIterations);
+        }
+    }
+    return static_cast<int32_t>(uIterations) * m_nDown;
+}
+
+void ResampleInt::Process(float* const* ppIn, int32_t nFrames, float* const* ppOut)
+{
+    for (int32_t c = 0; c < m_nChannels; ++c)
+        ProcessChannel(c, ppIn[c], nFrames, ppOut ? ppOut[c] : nullptr);
+}
+
+} // namespace DSP
