@@ -2,8 +2,8 @@
 
 #include "base/CheckedValue.h"
 #include "base/String.h"
-#include "dsp/framework/ProcessingFFTPool.h"
-#include "dsp/framework/ProcessingMemoryPool.h"
+#include "dsp/toolkit/ProcessingFFTPool.h"
+#include "dsp/toolkit/ProcessingMemoryPool.h"
 
 #include <cstdint>
 #include <memory>

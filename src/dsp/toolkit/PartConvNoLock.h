@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/framework/ProcessingFFTPool.h"
-#include "dsp/framework/ProcessingMemoryPool.h"
+#include "dsp/toolkit/ProcessingFFTPool.h"
+#include "dsp/toolkit/ProcessingMemoryPool.h"
 #include "dsp/toolkit/FFT.h"
 
 #include <cstdint>

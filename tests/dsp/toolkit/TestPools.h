@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/String.h"
-#include "dsp/framework/ProcessingFFTPool.h"
-#include "dsp/framework/ProcessingMemoryPool.h"
+#include "dsp/toolkit/ProcessingFFTPool.h"
+#include "dsp/toolkit/ProcessingMemoryPool.h"
 #include "dsp/toolkit/FFTPool.h"
 #include "dsp/toolkit/MemoryPool.h"
 
