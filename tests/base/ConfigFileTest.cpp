@@ -1,6 +1,7 @@
 #include "base/ConfigFile.h"
 
 #include "platform/Preferences.h"
+#include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -40,38 +41,15 @@ float FloatOf(uint32_t u)
 // Points the process-wide preferences at a fresh temporary folder.
 class ConfigFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/configfile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        for (const char* pName : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            const char* pValue = std::getenv(pName);
-            m_saved.emplace_back(pName, pValue ? std::optional<std::string>(pValue) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", (m_root + "/user").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (m_root + "/system").c_str(), 1);
-        Preferences::ResetSharedForTesting();
-    }
-
-    void TearDown() override
-    {
-        Preferences::ResetSharedForTesting();
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        fs::remove_all(m_root);
-    }
+    void SetUp() override { m_prefs.emplace("configfile-test"); }
+    void TearDown() override { m_prefs.reset(); }
 
     // Machine-wide values, as an administrator would have left them.
     void WriteAnyUserFile(const std::string& records)
     {
         std::string name = fs::path(Preferences::Shared()->GetUserFilePath(kDomain)).filename();
-        fs::create_directories(m_root + "/system/preferences");
-        std::ofstream(m_root + "/system/preferences/" + name) << "preferences 1\n" << records;
+        fs::create_directories(Root() + "/system/preferences");
+        std::ofstream(Root() + "/system/preferences/" + name) << "preferences 1\n" << records;
         Preferences::ResetSharedForTesting();
     }
 
@@ -86,10 +64,11 @@ protected:
     }
 
     // Drops every cache, as a new process would start.
-    static void Restart() { Preferences::ResetSharedForTesting(); }
+    static void Restart() { TemporaryPreferences::Restart(); }
 
-    std::string m_root;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    const std::string& Root() const { return m_prefs->GetRoot(); }
+
+    std::optional<TemporaryPreferences> m_prefs;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Preferences.h"
 
 #include "params/RecordingParams.h"
+#include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +29,12 @@ const char kDomain[] = "com.example.paramstest";
 // Points the process-wide preferences at a fresh temporary folder.
 class BoolParamConfigFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char aPattern[] = "/tmp/params-config-test-XXXXXX";
-        ASSERT_NE(mkdtemp(aPattern), nullptr);
-        m_sRoot = aPattern;
-        for (const char* pName : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            const char* pValue = std::getenv(pName);
-            m_vSaved.emplace_back(pName, pValue ? std::optional<std::string>(pValue) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", (m_sRoot + "/user").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (m_sRoot + "/system").c_str(), 1);
-        Preferences::ResetSharedForTesting();
-    }
+    void SetUp() override { m_prefs.emplace("params-config-test"); }
+    void TearDown() override { m_prefs.reset(); }
 
-    void TearDown() override {
-        Preferences::ResetSharedForTesting();
-        for (const auto& [sName, value] : m_vSaved) {
-            if (value)
-                setenv(sName.c_str(), value->c_str(), 1);
-            else
-                unsetenv(sName.c_str());
-        }
-        std::filesystem::remove_all(m_sRoot);
-    }
+    static void Restart() { TemporaryPreferences::Restart(); }
 
-    // Drops the process-wide store, as a restart of the process would.
-    static void Restart() { Preferences::ResetSharedForTesting(); }
-
-    std::string m_sRoot;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_vSaved;
+    std::optional<TemporaryPreferences> m_prefs;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/ConfigFile.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,7 @@ class BufferProfilerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/profiler-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        for (const char* pName : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            const char* pValue = std::getenv(pName);
-            m_saved.emplace_back(pName, pValue ? std::optional<std::string>(pValue) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", (m_root + "/user").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (m_root + "/system").c_str(), 1);
-        Platform::Preferences::ResetSharedForTesting();
+        m_prefs.emplace("profiler-test");
         Platform::Clock::SetManual(1000000000ull);
     }
 
@@ -46,14 +38,7 @@ protected:
     {
         m_pSettings.reset();
         Platform::Clock::UseSystem();
-        Platform::Preferences::ResetSharedForTesting();
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::filesystem::remove_all(m_root);
+        m_prefs.reset();
     }
 
     BufferProfiler::Settings& MakeSettings(bool bLogging, bool bAlerts = false)
@@ -89,8 +74,7 @@ protected:
         return log.size();
     }
 
-    std::string m_root;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    std::optional<TemporaryPreferences> m_prefs;
     std::unique_ptr<BufferProfiler::Settings> m_pSettings;
 };
 

@@ -4,6 +4,7 @@
 #include "TestElement.h"
 #include "base/ConfigFile.h"
 #include "platform/Preferences.h"
+#include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -206,34 +207,10 @@ TEST(ElementState, PreferenceKeys)
 // Points the process-wide preferences at a fresh temporary folder.
 class ElementPreferences : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/element-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        for (const char* pName : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            const char* pValue = std::getenv(pName);
-            m_saved.emplace_back(pName, pValue ? std::optional<std::string>(pValue) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", (m_root + "/user").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (m_root + "/system").c_str(), 1);
-        Platform::Preferences::ResetSharedForTesting();
-    }
+    void SetUp() override { m_prefs.emplace("element-prefs"); }
+    void TearDown() override { m_prefs.reset(); }
 
-    void TearDown() override
-    {
-        Platform::Preferences::ResetSharedForTesting();
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::filesystem::remove_all(m_root);
-    }
-
-    std::string m_root;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    std::optional<TemporaryPreferences> m_prefs;
 };
 
 const char kDomain[] = "com.example.elementprefs";
