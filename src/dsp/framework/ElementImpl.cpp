@@ -2,10 +2,13 @@
 
 #include "base/Atomic.h"
 #include "base/PoolAllocator.h"
+#include "dsp/framework/RegionGroupRenderer.h"
+#include "dsp/framework/RegionSource.h"
 #include "dsp/toolkit/BlockBuffer.h"
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace DSP {
 
@@ -263,5 +266,70 @@ void ElementImpl::OnUICommandsPumped() {}
 void ElementImpl::OnCommandsDrained() {}
 void ElementImpl::OnSuspend() {}
 void ElementImpl::OnResume() {}
+
+// --- Offline region processing ---------------------------------------------
+
+bool ElementImpl::ProcessRegions(RegionSource& source)
+{
+    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    struct EndRendering {
+        RenderContext& context;
+        ~EndRendering() { context = RenderContext(); }
+    } endRendering{m_renderContext};
+    {
+        ScratchMark mark(*m_pHost);
+        DrainProcessCommands();
+    }
+    uint32_t uGranularity = 0;
+    bool bEnabled = false;
+    GetRegionGranularity(uGranularity, bEnabled);
+    source.SetRegionGranularity(uGranularity, bEnabled);
+    return ProcessRegionGroups(source);
+}
+
+void ElementImpl::GetRegionGranularity(uint32_t& uGranularity, bool& bEnabled)
+{
+    uGranularity = 32;
+    bEnabled = true;
+}
+
+bool ElementImpl::ProcessRegionGroups(RegionSource& source)
+{
+    if (source.GetSelectionSpan().second == 0)
+        return true;
+    const std::shared_ptr<const RegionSet> pSet = source.GetRegionSet();
+    if (!pSet || !pSet->m_bUsable)
+        return false;
+    const double dLatency = GetLatency(0);
+    const std::vector<std::unique_ptr<Region>> vGroups = GroupRegions(*pSet, 2.0 * GetSampleRate() + dLatency);
+    const size_t n = vGroups.size();
+    // Each group's share of the progress: its length plus the latency.
+    std::vector<double> vBefore(n + 1, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const std::pair<uint64_t, uint64_t> xRange = vGroups[k]->GetXRange();
+        const double dLength = xRange.second >= xRange.first ? double(xRange.second) - double(xRange.first) + 1.0 : 0.0;
+        vBefore[k + 1] = vBefore[k] + dLength;
+    }
+    const double dTotal = vBefore[n] + double(n) * dLatency;
+    for (size_t k = 0; k < n; ++k) {
+        // The first group too: live processing must not leak into the render.
+        Reset();
+        std::pair<float, float> range(float(k) / float(n), float(k + 1) / float(n));
+        if (dTotal > 0.0)
+            range = std::make_pair(float((double(k) * dLatency + vBefore[k]) / dTotal),
+                                   float((double(k + 1) * dLatency + vBefore[k + 1]) / dTotal));
+        const String sLabel = n < 2 ? String() : String(" (region %1/%2)").Arg(uint64_t(k + 1)).Arg(uint64_t(n));
+        if (!RenderRegionGroup(source, *vGroups[k], sLabel, range))
+            return false;
+    }
+    return true;
+}
+
+bool ElementImpl::RenderRegionGroup(RegionSource& source, const Region& group, const String& sLabel,
+                                    const std::pair<float, float>& progressRange)
+{
+    RegionGroupRenderer renderer(*this, m_renderContext, WritesOutput());
+    return renderer.Render(source, group, sLabel, progressRange);
+}
 
 } // namespace DSP

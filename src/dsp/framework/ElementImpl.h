@@ -4,13 +4,17 @@
 #include "dsp/framework/DSPCommandMailbox.h"
 #include "dsp/framework/Element.h"
 #include "dsp/framework/ElementCommandQueues.h"
+#include "dsp/framework/RenderContext.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace DSP {
 
 class BlockBuffer;
+class Region;
+class RegionSource;
 
 // The framework part of every element: owns its format, its two command
 // queues and its block buffer, drives the processing entry (processing lock,
@@ -82,6 +86,18 @@ public:
     // [any]
     bool IsSuspended() const { return m_bSuspended; }
 
+    // Offline region processing.
+    // [UI] Applies the element to the source's regions, holding the
+    // processing lock for the whole run (after draining the commands); the
+    // source's audio changes only within the regions' spans and bands. True
+    // when every group was rendered or there was nothing to do; false when
+    // the region set is unusable, a read or a write failed or the user
+    // cancelled (audio already written stays written).
+    virtual bool ProcessRegions(RegionSource& source);
+    // [processing] What the hooks may read while a region group is rendered;
+    // not rendering outside ProcessRegions.
+    const RenderContext& GetRenderContext() const { return m_renderContext; }
+
 protected:
     // The hooks; the defaults do nothing unless said.
     // [any] 0.
@@ -114,6 +130,19 @@ protected:
     virtual void OnSuspend();
     virtual void OnResume();
 
+    // Region hooks, called by ProcessRegions under the processing lock.
+    // The granularity handed to the source before its regions are read. 32 and true.
+    virtual void GetRegionGranularity(uint32_t& uGranularity, bool& bEnabled);
+    // Groups the regions that lie close together in time and renders the
+    // groups in time order, resetting the element before each, so that each
+    // starts from silence.
+    virtual bool ProcessRegionGroups(RegionSource& source);
+    // Renders one group (RegionGroupRenderer); false stops the whole run.
+    // sLabel names the group among several (empty for one); progressRange is
+    // the group's share of the run's progress.
+    virtual bool RenderRegionGroup(RegionSource& source, const Region& group, const String& sLabel,
+                                   const std::pair<float, float>& progressRange);
+
 private:
     void MakePointerArrays();
 
@@ -137,6 +166,7 @@ private:
     checked_value<uint32_t> m_marker2;
     checked_value<uint32_t> m_blockMarker1;
     checked_value<uint32_t> m_blockMarker2;
+    RenderContext m_renderContext;
     std::vector<ElementImpl*> m_subElements;
     ElementCommandQueues m_queues;
 };

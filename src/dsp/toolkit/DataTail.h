@@ -26,6 +26,32 @@ public:
     // Setup(channels, 0, length, 0, true).
     DataTailBase(int32_t iChannels, int32_t iLength) { Setup(iChannels, TRate(0), iLength, 0, true); }
 
+    // A copy has storage of its own with the same samples and write position.
+    DataTailBase(const DataTailBase& other)
+        : m_Storage(other.m_Storage),
+          m_iHistoryLength(other.m_iHistoryLength),
+          m_iWritePos(other.m_iWritePos),
+          m_iBlockLength(other.m_iBlockLength),
+          m_iChannels(other.m_iChannels),
+          m_SampleRate(other.m_SampleRate) {
+        PointAtStorage();
+    }
+    DataTailBase& operator=(const DataTailBase& other) {
+        if (this != &other) {
+            m_Storage = other.m_Storage;
+            m_iHistoryLength = other.m_iHistoryLength;
+            m_iWritePos = other.m_iWritePos;
+            m_iBlockLength = other.m_iBlockLength;
+            m_iChannels = other.m_iChannels;
+            m_SampleRate = other.m_SampleRate;
+            PointAtStorage();
+        }
+        return *this;
+    }
+    // Moving keeps the sample arrays, so the channel pointers stay valid.
+    DataTailBase(DataTailBase&&) noexcept = default;
+    DataTailBase& operator=(DataTailBase&&) noexcept = default;
+
     // Gives every channel H + M samples (new samples 0, existing ones kept up
     // to the new length); with bReset the write position goes to H and every
     // sample to 0. Negative numbers count as 0.
@@ -36,12 +62,9 @@ public:
         m_iHistoryLength = std::max(iHistoryLength, 0);
         const int32_t iLength = GetLength();
         m_Storage.resize(size_t(m_iChannels));
-        m_Channels.assign(size_t(m_iChannels), nullptr);
-        m_Scratch.assign(size_t(m_iChannels), nullptr);
-        for (int32_t c = 0; c < m_iChannels; ++c) {
+        for (int32_t c = 0; c < m_iChannels; ++c)
             m_Storage[c].resize(size_t(iLength), T(0));
-            m_Channels[c] = iLength > 0 ? m_Storage[c].data() : nullptr;
-        }
+        PointAtStorage();
         m_iWritePos = std::min(m_iWritePos, iLength);
         if (bReset)
             Reset(T(0));
@@ -185,6 +208,14 @@ public:
     TRate GetSampleRate() const { return m_SampleRate; }
 
 private:
+    void PointAtStorage() {
+        const int32_t iLength = GetLength();
+        m_Channels.assign(size_t(m_iChannels), nullptr);
+        m_Scratch.assign(size_t(m_iChannels), nullptr);
+        for (int32_t c = 0; c < m_iChannels; ++c)
+            m_Channels[c] = iLength > 0 ? m_Storage[c].data() : nullptr;
+    }
+
     std::vector<T*> m_Channels;
     std::vector<std::vector<T>> m_Storage;
     std::vector<T*> m_Scratch;

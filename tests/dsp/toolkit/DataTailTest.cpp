@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -229,3 +230,33 @@ TEST(DataTailTest, TemplateFormHoldsItsRateAsFloat) {
 }
 
 } // namespace
+
+// A copy (as a growing list of meter records makes) owns its samples: it
+// reads what the source held, and neither sees the other's later writes,
+// also after the source is gone.
+TEST(DataTailTest, CopiesOwnTheirSamples) {
+    std::vector<float> block = {1.0f, 2.0f, 3.0f, 4.0f};
+    const float* pIn = block.data();
+    auto pSource = std::make_unique<DSP::DataTailT<float>>();
+    pSource->Setup(1, 48000.0f, 4, 0, true);
+    pSource->Write(&pIn, 4, 0);
+
+    DSP::DataTailT<float> copy(*pSource);
+    DSP::DataTailT<float> assigned;
+    assigned = *pSource;
+    EXPECT_NE(copy.GetChannel(0), pSource->GetChannel(0));
+    EXPECT_NE(assigned.GetChannel(0), pSource->GetChannel(0));
+
+    std::vector<float> later = {9.0f, 9.0f, 9.0f, 9.0f};
+    const float* pLater = later.data();
+    pSource->Write(&pLater, 4, 0);
+    pSource.reset();
+
+    for (DSP::DataTailT<float>* pTail : {&copy, &assigned}) {
+        std::vector<float> out(4, 0.0f);
+        float* pOut = out.data();
+        pTail->Read(&pOut, 4, -4, 0, -1);
+        EXPECT_EQ(out, block);
+        EXPECT_EQ(pTail->GetWritePos(), 4);
+    }
+}

@@ -1,0 +1,445 @@
+#include "dsp/delay/DelayImpl.h"
+
+#include "dsp/toolkit/BiquadCoefficients.h"
+#include "dsp/toolkit/IIRFilter.h"
+#include "dsp/toolkit/SmoothIIRFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+namespace ScrallElements {
+namespace Delay {
+
+namespace {
+
+struct ModeConstants
+{
+    float fWowPeriodMs;
+    float fWowDepthMs;
+    float fToneHz; // 0: no tone filter
+    float fToneQ;
+};
+
+constexpr ModeConstants kModes[DelayImpl::kModeCount] = {
+    {500.0f, 0.1f, 5500.0f, 0.38f}, // Tape
+    {333.0f, 0.1f, 4000.0f, 0.59f}, // Tape/Tube
+    {750.0f, 0.1f, 1500.0f, 0.9f},  // Analog
+    {500.0f, 0.0f, 1865.0f, 0.53f}, // Lo-fi Digital
+    {500.0f, 0.0f, 1865.0f, 0.53f}, // Broken Bit
+    {500.0f, 0.0f, 0.0f, 0.0f},     // Digital
+};
+
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kFullScale = 2147483647.0;
+constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
+constexpr float kDenormalOffset = 1e-10f;
+
+float GlideCoefficient(double dSeconds, float fSampleRate)
+{
+    return static_cast<float>(1.0 - std::exp(-1.0 / (dSeconds * fSampleRate)));
+}
+
+// Rounded half away from zero.
+double Round(double d)
+{
+    return d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
+}
+
+// +offset while the counter's top bit is clear, -offset while it is set.
+float AlternatingOffset(uint8_t& uCount)
+{
+    const float f = (uCount & 0x80u) ? -kDenormalOffset : kDenormalOffset;
+    ++uCount;
+    return f;
+}
+
+// x limited to -1 ... 1, NaN read as 0: the integer conversions below must
+// never see a value they cannot hold.
+double ClampUnit(double x)
+{
+    if (x >= 1.0)
+        return 1.0;
+    if (x <= -1.0)
+        return -1.0;
+    return x == x ? x : 0.0;
+}
+
+} // namespace
+
+DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs,
+                     float fMaxDelayMs)
+    : m_uChannels(std::min(uChannels, kMaxChannels))
+    , m_fSampleRate(fSampleRate)
+    , m_fMinDelayMs(fMinDelayMs)
+    , m_fMaxDelayMs(fMaxDelayMs)
+    , m_fDryPercent(defaults.m_fDryPercent)
+    , m_fWetPercent(defaults.m_fWetPercent)
+    , m_fLowCutHz(defaults.m_fLowCutHz)
+    , m_fLowQ(defaults.m_fLowQ)
+    , m_fHighCutHz(defaults.m_fHighCutHz)
+    , m_fHighQ(defaults.m_fHighQ)
+    , m_AmountRange(defaults.m_AmountRange)
+{
+    const float fGlide = GlideCoefficient(0.01, fSampleRate);
+    for (SmoothedValue<float>* p : {&m_dry, &m_wet, &m_drive, &m_post, &m_feedback, &m_spread})
+        p->m_fCoeff = fGlide;
+
+    for (uint32_t c = 0; c < m_uChannels; ++c) {
+        m_lowCut.push_back(std::make_unique<SmoothIIRFilter>(2, nullptr, 1, fSampleRate));
+        m_highCut.push_back(std::make_unique<SmoothIIRFilter>(2, nullptr, 1, fSampleRate));
+        m_tone.push_back(std::make_unique<IIRFilter>(2, nullptr, 1, 1));
+    }
+    m_fDelayMs = defaults.m_fDelayMs;
+    m_fFeedbackPercent = defaults.m_fFeedbackPercent;
+
+    // Room for the longest averager from the start: mode and amount changes
+    // never allocate.
+    m_averagers.assign(size_t(m_uChannels) * kMaxAverage, 0.0f);
+    m_averageSums.assign(m_uChannels, 0.0);
+    m_averagePos.assign(m_uChannels, 0);
+    m_toneOffsetCount.assign(m_uChannels, 0);
+    m_postOffsetCount.assign(m_uChannels, 0);
+
+    // Twice the longest delay and one frame.
+    m_uMemoryFrames = static_cast<uint32_t>(std::max(Round(2.0 * fMaxDelayMs * 0.001 * fSampleRate + 1.0), 8.0));
+    m_memory.assign(size_t(m_uMemoryFrames) * std::max<uint32_t>(m_uChannels, 1), 0.0f);
+    m_delaySamples.m_fCoeff = 1.0 - std::exp(-1.0 / (0.25 * fSampleRate));
+
+    SetMode(defaults.m_uMode);
+    SetDryPercent(defaults.m_fDryPercent);
+    SetWetPercent(defaults.m_fWetPercent);
+    SetLowCut(defaults.m_fLowCutHz, defaults.m_fLowQ);
+    SetHighCut(defaults.m_fHighCutHz, defaults.m_fHighQ);
+    SetDelayMs(defaults.m_fDelayMs);
+    SetFeedbackPercent(defaults.m_fFeedbackPercent);
+    SetAmount(defaults.m_fAmount);
+    SetSpread(defaults.m_fSpread);
+    ResetProcessing();
+}
+
+DelayImpl::~DelayImpl() = default;
+
+void DelayImpl::SetDryPercent(float fPercent)
+{
+    m_fDryPercent = fPercent;
+    m_dry.SetTarget(fPercent / 100.0f);
+}
+
+void DelayImpl::SetWetPercent(float fPercent)
+{
+    m_fWetPercent = fPercent;
+    m_wet.SetTarget(fPercent / 100.0f);
+}
+
+void DelayImpl::SetLowCut(checked_value<float> frequency, checked_value<float> q)
+{
+    if (frequency.m_bValid)
+        m_fLowCutHz = frequency.m_val;
+    if (q.m_bValid)
+        m_fLowQ = q.m_val;
+    BiquadCoefficients design;
+    design.SetHighPass(m_fSampleRate, m_fLowCutHz, m_fLowQ);
+    for (auto& pFilter : m_lowCut)
+        pFilter->SetCoefficients(design.GetData());
+}
+
+void DelayImpl::SetHighCut(checked_value<float> frequency, checked_value<float> q)
+{
+    if (frequency.m_bValid)
+        m_fHighCutHz = frequency.m_val;
+    if (q.m_bValid)
+        m_fHighQ = q.m_val;
+    BiquadCoefficients design;
+    design.SetLowPass(m_fSampleRate, m_fHighCutHz, m_fHighQ);
+    for (auto& pFilter : m_highCut)
+        pFilter->SetCoefficients(design.GetData());
+}
+
+double DelayImpl::MaxDelaySamples() const
+{
+    // Four frames short of the memory (the interpolation's reach) and the
+    // mode's wow depth, so the read never lands on freshly written frames.
+    const double dDepth = m_uMode < kModeCount ? kModes[m_uMode].fWowDepthMs * 0.001 * m_fSampleRate : 0.0;
+    return std::max(0.0, double(m_uMemoryFrames) - 4.0 - dDepth);
+}
+
+void DelayImpl::SetDelayMs(float fMs)
+{
+    m_fDelayMs = fMs;
+    double dSamples = double(fMs) * 0.001 * m_fSampleRate;
+    if (!(dSamples >= 0.0))
+        dSamples = 0.0;
+    m_delaySamples.SetTarget(std::min(dSamples, MaxDelaySamples()));
+}
+
+void DelayImpl::SetFeedbackPercent(float fPercent)
+{
+    m_fFeedbackPercent = fPercent;
+    m_feedback.SetTarget(fPercent / 100.0f);
+}
+
+void DelayImpl::SetSpread(float fSpread)
+{
+    m_spread.SetTarget(fSpread);
+}
+
+float DelayImpl::AmountPosition() const
+{
+    const float fSpan = m_AmountRange.m_max - m_AmountRange.m_min;
+    const float n = fSpan > 0.0f ? (m_fAmount - m_AmountRange.m_min) / fSpan : 0.0f;
+    return n >= 0.0f ? std::min(n, 1.0f) : 0.0f; // NaN reads as 0
+}
+
+void DelayImpl::SetAmount(float fAmount)
+{
+    m_fAmount = fAmount;
+    const float n = AmountPosition();
+    m_fSineDrive = 1.14f * n + 0.1f;
+    m_fSineNorm = static_cast<float>(std::sin(m_fSineDrive * kHalfPi));
+    m_fTubeGain = static_cast<float>(std::pow(10.0, 1.8 * n / 20.0));
+    const int nBits = std::clamp(static_cast<int>(Round(16.0 - 10.0 * n)), 6, 24);
+    m_uBitMask = 0xFFFFFFFFu << (32 - nBits);
+    m_fPower = 6.5f * n + 1.0f;
+    m_fPowerFloor = static_cast<float>(std::pow(1e-28, 1.0 / m_fPower));
+    SetDriveAndPost();
+    ResizeAveragers();
+}
+
+void DelayImpl::SetDriveAndPost()
+{
+    if (m_uMode == kAnalog) {
+        const float n = AmountPosition();
+        m_drive.SetTarget(static_cast<float>(std::pow(10.0, n)));
+        m_post.SetTarget(1.0f - 0.5f * n);
+    } else {
+        m_drive.SetTarget(1.0f);
+        m_post.SetTarget(1.0f);
+    }
+}
+
+void DelayImpl::ResizeAveragers()
+{
+    const bool bAveraging = m_uMode == kLoFiDigital || m_uMode == kBrokenBit;
+    m_uAverageLength = bAveraging ? static_cast<uint32_t>(Round(8.0 * AmountPosition())) : 0;
+    std::fill(m_averagers.begin(), m_averagers.end(), 0.0f);
+    std::fill(m_averageSums.begin(), m_averageSums.end(), 0.0);
+    std::fill(m_averagePos.begin(), m_averagePos.end(), 0u);
+}
+
+void DelayImpl::UpdateWowDepth()
+{
+    const float fDepth = m_fWowDepthMs * 0.001f * m_fSampleRate;
+    m_fWowDepth = std::max(0.0f, std::min(fDepth, static_cast<float>(m_delaySamples.m_fCurrent)));
+}
+
+void DelayImpl::SetMode(uint32_t uMode)
+{
+    if (uMode == m_uMode)
+        return;
+    m_uMode = uMode;
+    if (uMode >= kModeCount)
+        return;
+    const ModeConstants& mode = kModes[uMode];
+    m_fWowPeriodMs = mode.fWowPeriodMs;
+    m_fWowDepthMs = mode.fWowDepthMs;
+    m_wow.SetPeriod(double(mode.fWowPeriodMs) * 0.001 * m_fSampleRate);
+    UpdateWowDepth();
+
+    BiquadCoefficients tone;
+    if (mode.fToneHz > 0.0f)
+        tone.SetLowPass(m_fSampleRate, mode.fToneHz, mode.fToneQ);
+    for (auto& pFilter : m_tone)
+        pFilter->SetCoefficients(tone.GetData(), true);
+    SetDriveAndPost();
+    ResizeAveragers();
+    // A deeper wow needs a little more room behind the read position.
+    m_delaySamples.m_fTarget = std::min(m_delaySamples.m_fTarget, MaxDelaySamples());
+}
+
+void DelayImpl::SetBypass(bool bBypass)
+{
+    const bool bTurnedOn = bBypass && !m_bBypass;
+    m_bBypass = bBypass;
+    if (bTurnedOn)
+        ResetProcessing();
+}
+
+void DelayImpl::SetSoloMute(bool bSoloMute)
+{
+    const bool bTurnedOn = bSoloMute && !m_bSoloMute;
+    m_bSoloMute = bSoloMute;
+    if (bTurnedOn)
+        ResetProcessing();
+}
+
+void DelayImpl::ResetProcessing()
+{
+    std::fill(m_memory.begin(), m_memory.end(), 0.0f);
+    m_wow.Seek(0);
+    // Written so that a NaN time reads as the minimum.
+    const float fMs = m_fDelayMs > m_fMaxDelayMs ? m_fMaxDelayMs
+                      : m_fDelayMs >= m_fMinDelayMs ? m_fDelayMs
+                                                    : m_fMinDelayMs;
+    m_uWrite = static_cast<uint32_t>(Round(double(fMs) * 0.001 * m_fSampleRate) + 1.0) % m_uMemoryFrames;
+    m_delaySamples.Jump();
+    ResizeAveragers();
+    std::fill(m_toneOffsetCount.begin(), m_toneOffsetCount.end(), uint8_t(0));
+    std::fill(m_postOffsetCount.begin(), m_postOffsetCount.end(), uint8_t(0));
+    for (uint32_t c = 0; c < m_uChannels; ++c) {
+        m_lowCut[c]->Reset();
+        m_highCut[c]->Reset();
+        m_tone[c]->Reset();
+    }
+    for (SmoothedValue<float>* p : {&m_dry, &m_wet, &m_drive, &m_post, &m_feedback})
+        p->Jump();
+    UpdateWowDepth();
+}
+
+std::pair<float, float> DelayImpl::TakePeaks()
+{
+    const std::pair<float, float> peaks(m_fInputPeak, m_fWetPeak);
+    m_fInputPeak = 0.0f;
+    m_fWetPeak = 0.0f;
+    return peaks;
+}
+
+float DelayImpl::Average(uint32_t uChannel, float u)
+{
+    const uint32_t n = m_uAverageLength;
+    if (n == 0)
+        return u;
+    float* pRing = &m_averagers[size_t(uChannel) * kMaxAverage];
+    uint32_t& uPos = m_averagePos[uChannel];
+    double& dSum = m_averageSums[uChannel];
+    dSum += double(u) - pRing[uPos];
+    pRing[uPos] = u;
+    uPos = uPos + 1 == n ? 0 : uPos + 1;
+    return static_cast<float>(dSum / n);
+}
+
+float DelayImpl::Distort(uint32_t uChannel, float u)
+{
+    float v;
+    switch (m_uMode) {
+    case kTape:
+        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
+        break;
+    case kTapeTube:
+        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
+        if (m_fTubeGain != 1.0f) {
+            const double z = double(v) * m_fTubeGain;
+            v = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+        }
+        break;
+    case kAnalog: {
+        float a = std::fabs(u);
+        if (a < m_fPowerFloor)
+            a = 0.0f;
+        const float fShaped = std::pow(std::atan(std::pow(a, m_fPower)), 1.0f / m_fPower);
+        v = u < 0.0f ? -fShaped : fShaped;
+        break;
+    }
+    case kLoFiDigital: {
+        // Sign and magnitude: both polarities lose their low bits towards 0.
+        const double x = ClampUnit(Average(uChannel, u));
+        const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
+        v = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
+        break;
+    }
+    case kBrokenBit: {
+        // Two's complement: negative values lose their low bits downwards.
+        const double x = ClampUnit(Average(uChannel, u));
+        const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
+        v = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
+        break;
+    }
+    default:
+        return u;
+    }
+    return m_tone[uChannel]->ProcessSample(v + AlternatingOffset(m_toneOffsetCount[uChannel]));
+}
+
+void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
+{
+    const uint32_t uChannels = m_uChannels;
+    if (uChannels == 0)
+        return;
+    const uint32_t L = m_uMemoryFrames;
+    const double dL = L;
+    const bool bSoftLimit = m_fFeedbackPercent >= 99.0f;
+    float fDelayed[kMaxChannels];
+
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        const double d = m_delaySamples.Step();
+        const double dPhase = m_wow.Next();
+        double r = double(m_uWrite) - d;
+        if (m_fWowDepth > 0.0f)
+            r += std::sin(dPhase) * m_fWowDepth;
+        if (r < 0.0)
+            r += dL;
+        if (r >= dL)
+            r -= dL;
+        if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+            r = 0.0;
+        const uint32_t k = static_cast<uint32_t>(r);
+        const float x = static_cast<float>(r - k);
+        const float* pM1 = &m_memory[size_t(k == 0 ? L - 1 : k - 1) * uChannels];
+        const float* p0 = &m_memory[size_t(k) * uChannels];
+        const float* p1 = &m_memory[size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels];
+        const float* p2 = &m_memory[size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels];
+        float* pWrite = &m_memory[size_t(m_uWrite) * uChannels];
+
+        const float D = m_dry.Step();
+        const float W = m_wet.Step();
+        const float G = m_drive.Step();
+        const float P = m_post.Step();
+        const float F = m_feedback.Step();
+
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
+            const float a0 = y2 - y1 - ym1 + y0;
+            const float a1 = ym1 - y0 - a0;
+            const float a2 = y1 - ym1;
+            const float e = ((a0 * x + a1) * x + a2) * x + y0;
+            fDelayed[c] = e;
+
+            float s = Distort(c, G * ppChannels[c][i] + F * e);
+            if (bSoftLimit) {
+                const float fMagnitude = std::fabs(s);
+                if (fMagnitude > 0.95f) {
+                    const float t = fMagnitude - 0.95f;
+                    const float fLimited = fMagnitude > 1.0f ? 0.975f : 0.95f + t / (1.0f + (t / 0.05f) * (t / 0.05f));
+                    s = s < 0.0f ? -fLimited : fLimited;
+                }
+            }
+            pWrite[c] = s;
+        }
+
+        // Widened after the loop was written: the echoes feed back unwidened.
+        if (uChannels == 2) {
+            const float S = m_spread.Step();
+            const float m = fDelayed[0] + fDelayed[1];
+            const float side = (fDelayed[0] - fDelayed[1]) * S;
+            fDelayed[0] = (m + side) * 0.5f;
+            fDelayed[1] = (m - side) * 0.5f;
+        }
+
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float fDry = ppChannels[c][i] * D;
+            const float e = fDelayed[c];
+            m_fInputPeak = std::max(m_fInputPeak, std::fabs(fDry));
+            m_fWetPeak = std::max(m_fWetPeak, std::fabs(e * W * P));
+            const double dOffset = AlternatingOffset(m_postOffsetCount[c]);
+            const double w = m_lowCut[c]->ProcessSample(m_highCut[c]->ProcessSample(double(e) + dOffset));
+            ppChannels[c][i] = fDry + static_cast<float>(w) * W * P;
+        }
+
+        m_uWrite = m_uWrite + 1 == L ? 0 : m_uWrite + 1;
+        UpdateWowDepth();
+    }
+}
+
+} // namespace Delay
+} // namespace ScrallElements
+} // namespace DSP

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "dsp/delay/DelayDefaults.h"
+#include "dsp/delay/WowOscillator.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace DSP {
+
+class IIRFilter;
+class SmoothIIRFilter;
+
+namespace ScrallElements {
+namespace Delay {
+
+// A one-pole glide: current += (target - current) * coefficient. Until its
+// first step after a jump, a new target is taken at once.
+template <typename T>
+struct SmoothedValue
+{
+    T m_fTarget = 0;
+    T m_fCurrent = 0;
+    T m_fCoeff = 0;
+    bool m_bJump = true;
+
+    void SetTarget(T target)
+    {
+        m_fTarget = target;
+        if (m_bJump)
+            m_fCurrent = target;
+    }
+    T Step()
+    {
+        m_bJump = false;
+        return m_fCurrent += (m_fTarget - m_fCurrent) * m_fCoeff;
+    }
+    void Jump()
+    {
+        m_fCurrent = m_fTarget;
+        m_bJump = true;
+    }
+};
+
+// The processing state of the delay element: a multichannel delay memory
+// read at a gliding, slightly wobbling fractional position with cubic
+// interpolation, a feedback loop through one of six distortion modes (five
+// with a tone filter), stereo width and a high-pass and low-pass post filter
+// on the echoes, dry and wet levels, and the peaks for the editor's echo
+// display. Built off the processing thread with all its memory; every other
+// call is [processing] and allocates nothing.
+class DelayImpl
+{
+public:
+    enum Mode : uint32_t { kTape = 0, kTapeTube = 1, kAnalog = 2, kLoFiDigital = 3, kBrokenBit = 4, kDigital = 5 };
+    static constexpr uint32_t kModeCount = 6;
+    // The largest channel configuration; further channels pass unchanged.
+    static constexpr uint32_t kMaxChannels = 24;
+    static constexpr uint32_t kMaxAverage = 8;
+
+    DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs = 0.1f,
+              float fMaxDelayMs = 2000.0f);
+    ~DelayImpl();
+    DelayImpl(const DelayImpl&) = delete;
+    DelayImpl& operator=(const DelayImpl&) = delete;
+
+    // [processing] Levels in percent (100 is unity); they glide.
+    void SetDryPercent(float fPercent);
+    void SetWetPercent(float fPercent);
+    // [processing] The echoes' high-pass (low cut) and low-pass (high cut);
+    // invalid arguments keep the stored values.
+    void SetLowCut(checked_value<float> frequency, checked_value<float> q);
+    void SetHighCut(checked_value<float> frequency, checked_value<float> q);
+    // [processing] The delay glides there over 250 ms; it is limited so that
+    // the read position, wow included, stays inside the memory.
+    void SetDelayMs(float fMs);
+    void SetFeedbackPercent(float fPercent);
+    // [processing] The distortion amount, within its range.
+    void SetAmount(float fAmount);
+    void SetSpread(float fSpread);
+    // [processing] Nothing happens when the mode is the current one.
+    void SetMode(uint32_t uMode);
+    // [processing] Turning either on clears the processing state.
+    void SetBypass(bool bBypass);
+    void SetSoloMute(bool bSoloMute);
+
+    // [processing] In place on the channel buffers.
+    void Process(uint32_t uFrames, float* const* ppChannels);
+    // [processing] Clears the memory and filters; levels jump to their targets.
+    void ResetProcessing();
+    // [processing] (input peak, wet peak) since the last call; both restart at 0.
+    std::pair<float, float> TakePeaks();
+
+    uint32_t GetMode() const { return m_uMode; }
+    uint32_t GetChannelCount() const { return m_uChannels; }
+    uint32_t GetMemoryFrames() const { return m_uMemoryFrames; }
+    double GetDelaySamples() const { return m_delaySamples.m_fCurrent; }
+    double GetDelayTargetSamples() const { return m_delaySamples.m_fTarget; }
+    float GetWowDepthSamples() const { return m_fWowDepth; }
+    uint32_t GetBitMask() const { return m_uBitMask; }
+    uint32_t GetAverageLength() const { return m_uAverageLength; }
+
+private:
+    float Distort(uint32_t uChannel, float u);
+    float Average(uint32_t uChannel, float u);
+    void SetDriveAndPost();
+    void ResizeAveragers();
+    void UpdateWowDepth();
+    float AmountPosition() const;
+    double MaxDelaySamples() const;
+
+    uint32_t m_uChannels;      // channels processed (at most kMaxChannels)
+    float m_fSampleRate;
+    float m_fMinDelayMs;
+    float m_fMaxDelayMs;
+    bool m_bBypass = false;
+    bool m_bSoloMute = false;
+    float m_fDryPercent = 0.0f;
+    float m_fWetPercent = 0.0f;
+    SmoothedValue<float> m_dry, m_wet, m_drive, m_post;
+    float m_fInputPeak = 0.0f;
+    float m_fWetPeak = 0.0f;
+    float m_fLowCutHz = 0.0f, m_fLowQ = 0.0f, m_fHighCutHz = 0.0f, m_fHighQ = 0.0f;
+    std::vector<std::unique_ptr<SmoothIIRFilter>> m_lowCut;
+    std::vector<std::unique_ptr<SmoothIIRFilter>> m_highCut;
+    float m_fDelayMs = 0.0f;
+    WowOscillator m_wow;
+    float m_fWowPeriodMs = 500.0f;
+    float m_fWowDepthMs = 0.0f;
+    float m_fWowDepth = 0.0f; // samples
+    float m_fFeedbackPercent = 0.0f;
+    SmoothedValue<float> m_feedback;
+    uint32_t m_uMode = kModeCount; // so that the first mode given is applied
+    float m_fAmount = 0.0f;
+    value_range<float> m_AmountRange;
+    float m_fSineDrive = 0.0f, m_fSineNorm = 1.0f, m_fTubeGain = 1.0f, m_fPower = 1.0f, m_fPowerFloor = 0.0f;
+    uint32_t m_uBitMask = 0xFFFFFFFFu;
+    uint32_t m_uAverageLength = 0;
+    std::vector<float> m_averagers;     // kMaxAverage per channel
+    std::vector<double> m_averageSums;  // double: a running float sum drifts
+    std::vector<uint32_t> m_averagePos;
+    std::vector<uint8_t> m_toneOffsetCount;
+    std::vector<uint8_t> m_postOffsetCount;
+    std::vector<std::unique_ptr<IIRFilter>> m_tone;
+    SmoothedValue<float> m_spread;
+    std::vector<float> m_memory; // interleaved by frame
+    uint32_t m_uMemoryFrames;
+    uint32_t m_uWrite = 0;
+    // In double: in float, a delay of seconds has too few fraction bits for
+    // the interpolation, and the 250 ms glide stalls short of its target.
+    SmoothedValue<double> m_delaySamples;
+};
+
+} // namespace Delay
+} // namespace ScrallElements
+} // namespace DSP

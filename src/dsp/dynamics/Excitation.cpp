@@ -1,0 +1,95 @@
+#include "dsp/dynamics/Excitation.h"
+
+#include "dsp/dynamics/ExcitationLookupTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+namespace Dynamics {
+
+Excitation::Excitation(int32_t nChannels, std::shared_ptr<const ExcitationLookupTable> pTable, float fSampleRate)
+    : m_fSampleRate(fSampleRate)
+    , m_nChannels(std::max<int32_t>(nChannels, 0))
+    , m_pTable(pTable ? std::move(pTable) : std::make_shared<const ExcitationLookupTable>())
+{
+    const double h = 0.5 * fSampleRate;
+    // Powers over half a second; the envelope's time constant grows slowly
+    // with the rate (about 20.5 samples at 44.1 kHz).
+    const double c = std::exp(-1.0 / h);
+    const double e = std::pow(0.005 * h, 0.7);
+    const double b = std::exp(e * 200.0 * -0.2 / h);
+    const float fPowerCoeff = static_cast<float>(1.0 - c);
+    const float fEnvelopeCoeff = static_cast<float>(1.0 - b);
+    m_Channels.assign(static_cast<size_t>(m_nChannels),
+                      ChannelState{{1.0f, 0.0f, fEnvelopeCoeff}, {0.0f, 0.0f, fPowerCoeff}, {0.0f, 0.0f, fPowerCoeff}});
+}
+
+void Excitation::SetMode(int32_t nMode)
+{
+    if (nMode == m_nMode)
+        return;
+    m_nMode = nMode;
+    if (nMode == 0)
+        Reset();
+}
+
+void Excitation::Reset()
+{
+    for (ChannelState& state : m_Channels) {
+        state.m_Envelope.Settle();
+        state.m_InputPower.Settle();
+        state.m_OutputPower.Settle();
+    }
+}
+
+void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
+{
+    if (m_nMode == 0 || m_nChannels == 0 || uFrames == 0)
+        return;
+    const ExcitationLookupTable& table = *m_pTable;
+    const ExcitationLookupTable::Entry* pEntries = table.GetEntries();
+    const float fScale = table.GetScale();
+    const float fOffset = table.GetOffset();
+    const int32_t nMaxIndex = table.GetMaxIndex();
+    const float fMaxIndex = static_cast<float>(nMaxIndex);
+    const float k = m_nMode == 1 ? 0.5625f : 0.0f;
+
+    for (int32_t ch = 0; ch < m_nChannels; ++ch) {
+        ChannelState& state = m_Channels[static_cast<size_t>(ch)];
+        float* pData = ppChannels[ch];
+        for (uint32_t n = 0; n < uFrames; ++n) {
+            const float x = pData[n];
+            const float fInPower = state.m_InputPower.Step(x * x);
+            const float fEnvelope = state.m_Envelope.Step(std::fabs(x));
+
+            // Clamped in float first: a huge or non-finite position never
+            // reaches the integer conversion. Beyond the ends the fraction
+            // leaves 0 ... 1, so the curves go on along the last segment.
+            const float d = fScale * (0.8f * x) + fOffset;
+            int32_t i = 0;
+            if (d >= fMaxIndex)
+                i = nMaxIndex;
+            else if (d > 0.0f)
+                i = static_cast<int32_t>(d);
+            const float f = d - static_cast<float>(i);
+            const ExcitationLookupTable::Entry& e0 = pEntries[i];
+            const ExcitationLookupTable::Entry& e1 = pEntries[i + 1];
+            const float a = e0.m_fFirst + (e1.m_fFirst - e0.m_fFirst) * f;
+            const float s2 = e0.m_fSecond + (e1.m_fSecond - e0.m_fSecond) * f;
+
+            const float p = 1.25f * a + x;
+            const float q = 1.25f * s2 + x;
+            const float s = std::fabs(0.8f * x) * 0.3f * fEnvelope + x;
+            const float y = p + k * (0.5f * (q - s) + s - p);
+
+            const float fOutPower = state.m_OutputPower.Step(y * y);
+            float g = std::sqrt((fInPower + 1e-15f) / (fOutPower + 1e-15f));
+            g = std::min(std::max(g, 0.03f), 10.0f);
+            pData[n] = g * y;
+        }
+    }
+}
+
+} // namespace Dynamics
+} // namespace DSP

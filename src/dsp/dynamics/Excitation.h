@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+namespace Dynamics {
+
+class ExcitationLookupTable;
+
+// A colouring stage of one dynamics band: drives the signal through the
+// table's saturation curve (optionally blended with a softer curve and a
+// level-dependent term) and matches the result's loudness to the input's by
+// a running power ratio. Built off the processing thread; every other call is
+// [processing] and allocates nothing.
+class Excitation
+{
+public:
+    // pTable may be empty: a table of the stage's own is built then.
+    Excitation(int32_t nChannels, std::shared_ptr<const ExcitationLookupTable> pTable, float fSampleRate);
+
+    // [processing] 0 off, 1 blended, any other value the first curve alone.
+    // Switching to 0 settles every smoother.
+    void SetMode(int32_t nMode);
+    int32_t GetMode() const { return m_nMode; }
+    // [processing] Settles every smoother.
+    void Reset();
+    // [processing] In place on the stage's channel count of buffers.
+    void Process(uint32_t uFrames, float* const* ppChannels);
+
+    // One-pole smoother: state += (input - state) * coefficient; settling
+    // copies the settle value into the state.
+    struct Smoother
+    {
+        float m_fSettle;
+        float m_fState;
+        float m_fCoeff;
+
+        float Step(float x) { return m_fState += (x - m_fState) * m_fCoeff; }
+        void Settle() { m_fState = m_fSettle; }
+    };
+    // Per channel: envelope of |x|, input power, output power.
+    struct ChannelState
+    {
+        Smoother m_Envelope;
+        Smoother m_InputPower;
+        Smoother m_OutputPower;
+    };
+    const ChannelState& GetChannelState(int32_t nChannel) const { return m_Channels[static_cast<size_t>(nChannel)]; }
+
+private:
+    float m_fSampleRate;
+    int32_t m_nChannels;
+    int32_t m_nMode = 0;
+    std::shared_ptr<const ExcitationLookupTable> m_pTable;
+    std::vector<ChannelState> m_Channels;
+};
+
+} // namespace Dynamics
+} // namespace DSP

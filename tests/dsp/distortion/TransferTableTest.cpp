@@ -1,0 +1,163 @@
+#include "dsp/distortion/TransferTable.h"
+
+#include "dsp/distortion/PiecewiseCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace DSP::Waveshaper;
+
+// Runs a kernel over values placed at every alignment, so both the
+// single-sample and the four-lane paths see each of them.
+std::vector<float> Shape(bool bBipolar, const TransferTable& table, bool bLog, const std::vector<float>& in)
+{
+    std::vector<float> out;
+    for (float v : in)
+    {
+        alignas(16) float block[12];
+        for (float& b : block)
+            b = v;
+        float* p[1] = {block};
+        if (bBipolar)
+            ProcessBipolar(1, 12, p, table, bLog);
+        else
+            ProcessSymmetric(1, 12, p, table, bLog);
+        for (int i = 1; i < 12; ++i)
+        {
+            if (std::isfinite(block[0]))
+                EXPECT_NEAR(block[i], block[0], 1e-5f * std::max(1.0f, std::fabs(block[0]))) << v;
+            else
+                EXPECT_EQ(std::isnan(block[i]), std::isnan(block[0])) << v;
+        }
+        out.push_back(block[0]);
+    }
+    return out;
+}
+
+PiecewiseCurve StepAtOrigin()
+{
+    // 0.3 at x = 0, rising to 1 at x = 1.
+    PiecewiseCurve c;
+    c.SetPoint(0, {0.0f, 0.3f});
+    return c;
+}
+
+} // namespace
+
+TEST(TransferTable, IdentityCurve)
+{
+    const TransferTable t(PiecewiseCurve(), false);
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(t.GetSmoothed()[i], t.GetRaw()[i]);
+    const std::vector<float> in = {0.0f, 0.25f, -0.5f, 1.0f, -1.0f, 1.5f, 1e-6f};
+    const std::vector<float> lin = Shape(false, t, false, in);
+    const std::vector<float> log = Shape(false, t, true, in);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        SCOPED_TRACE(in[i]);
+        EXPECT_NEAR(lin[i], in[i], 1e-5f);
+        if (in[i] != 0.0f && std::fabs(in[i]) <= 1.0f)
+        {
+            EXPECT_NEAR(log[i], 0.98f * in[i], 2e-4f * std::fabs(in[i]) + 1e-6f);
+        }
+    }
+    EXPECT_NEAR(LogUnwarp(LogWarp(0.5f)), 0.49f, 1e-5f);
+    EXPECT_NEAR(LogWarp(1.0f), 1.0f, 1e-5f);
+}
+
+TEST(TransferTable, SmallSignalsPassUnshaped)
+{
+    const TransferTable t(StepAtOrigin(), false);
+    const float shaped = 0.3f + 0.7f * 5.5e-7f;
+    const std::vector<float> in = {0.0f, 5e-8f, -5e-8f, 5.5e-7f, 1e-6f, -1e-6f};
+    const std::vector<float> out = Shape(false, t, false, in);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 5e-8f);
+    EXPECT_EQ(out[2], -5e-8f);
+    EXPECT_NEAR(out[3], 0.5f * (shaped + 5.5e-7f), 1e-4f);
+    EXPECT_NEAR(out[4], 0.3f, 1e-5f);
+    EXPECT_NEAR(out[5], -0.3f, 1e-5f);
+    EXPECT_EQ(SmallSignalWeight(std::nanf("")), 1.0f);
+}
+
+TEST(TransferTable, SymmetricIsOddBipolarIsNot)
+{
+    PiecewiseCurve c;
+    c.SetPoint(0, {-1.0f, 0.2f});
+    c.AddPoint({0.0f, 0.0f});
+    const TransferTable sym(c, false), bip(c, true);
+    const std::vector<float> s = Shape(false, sym, false, {0.5f, -0.5f});
+    EXPECT_EQ(s[1], -s[0]);
+    const std::vector<float> b = Shape(true, bip, false, {-0.5f, -1.0f});
+    EXPECT_NEAR(b[0], 0.1f, 1e-4f);
+    EXPECT_NEAR(b[1], 0.2f, 1e-4f);
+}
+
+TEST(TransferTable, HostileInputsStayInsideTheTable)
+{
+    const float kInf = std::numeric_limits<float>::infinity();
+    PiecewiseCurve degenerate;
+    degenerate.SetPoint(1, {0.0f, 1.0f});  // lo equals hi
+    const TransferTable flat(degenerate, true);
+    const std::vector<float> out = Shape(true, flat, false, {0.5f, -3.0f, 1e30f});
+    for (float v : out)
+        EXPECT_EQ(v, flat.GetSmoothed()[0]);
+    const TransferTable t(PiecewiseCurve(), false);
+    for (bool bBipolar : {false, true})
+        for (bool bLog : {false, true})
+        {
+            const std::vector<float> r = Shape(bBipolar, t, bLog, {1e30f, -1e30f, kInf, -kInf, std::nanf("")});
+            EXPECT_TRUE(std::isnan(r[4]));
+        }
+}
+
+TEST(TransferTable, SmoothingAndAssignment)
+{
+    PiecewiseCurve c;  // a V with its corner at point 1023
+    c.SetPoint(0, {0.0f, 1.0f});
+    c.AddPoint({1023.0f / 2046.0f, 0.0f});
+    TransferTable t(c, true);
+    t.SetSmoothing(-1.0f);
+    EXPECT_EQ(t.GetSmoothing(), 0.0f);
+    t.SetSmoothing(0.05f);
+    // Zero phase: the corner is rounded, symmetrically about it.
+    const float* s = t.GetSmoothed();
+    EXPECT_GT(s[1023], t.GetRaw()[1023] + 0.01f);
+    EXPECT_NEAR(s[1023 - 200], s[1023 + 200], 0.005f);
+
+    TransferTable other;
+    const float* pOtherSmoothed = other.GetSmoothed();
+    const float* pSmoothed = t.GetSmoothed();
+    const float fValue = t.GetSmoothed()[100];
+    other = t;
+    EXPECT_EQ(other.GetSmoothed(), pSmoothed);
+    EXPECT_EQ(t.GetSmoothed(), pOtherSmoothed);
+    EXPECT_EQ(other.GetSmoothed()[100], fValue);
+    other = other;
+    EXPECT_EQ(other.GetSmoothed(), pSmoothed);
+    TransferTable copy(other);
+    EXPECT_NE(copy.GetSmoothed(), other.GetSmoothed());
+    EXPECT_EQ(copy.GetSmoothed()[100], fValue);
+}
+
+TEST(TransferTable, TensionScale)
+{
+    for (CurveValue shape : {CurveValue(TensionSpline()), CurveValue(SquareWave())})
+    {
+        SCOPED_TRACE(shape.GetTag());
+        PiecewiseCurve c;
+        c.AddPoint({0.5f, 1.0f});
+        c.SetPoint(2, {1.0f, 0.0f});
+        c.SetCurve(1, shape);
+        c.SetCurve(2, shape);
+        ApplyTensionScale(c, 0.4f);
+        ApplyTensionScale(c, 0.4f);
+        EXPECT_FLOAT_EQ(c.GetCurve(1).GetTensionOffset(), 0.4f);
+        EXPECT_FLOAT_EQ(c.GetCurve(2).GetTensionOffset(), shape.MirrorsTension() ? -0.4f : 0.4f);
+    }
+}

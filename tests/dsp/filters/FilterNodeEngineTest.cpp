@@ -1,0 +1,433 @@
+#include "dsp/filters/FilterNodeEngine.h"
+#include "dsp/filters/FilterTypes.h"
+#include "dsp/filters/MoogFilter.h"
+#include "dsp/filters/RBJFilter.h"
+#include "dsp/filters/SaturatedFilter.h"
+#include "dsp/filters/SynthFilter.h"
+#include "dsp/filters/VocalFormant.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace DSP::FilterNode;
+using DSP::ScrallShared::Filter::FilterState;
+using Engine = FilterNodeEngine;
+
+namespace {
+
+std::vector<float> Noise(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> v(n);
+    for (float& x : v)
+        x = d(rng);
+    return v;
+}
+
+// An engine with every node off but node 0.
+std::unique_ptr<Engine> SingleNode(uint32_t uChannels, float fRate, uint32_t uType)
+{
+    auto p = std::make_unique<Engine>(uChannels, fRate, checked_value<unsigned>(7u));
+    for (uint32_t n = 1; n < Engine::kNodeCount; ++n)
+        p->SetNodeEnabled(n, false);
+    p->SetFilterType(0, uType);
+    p->SetNodeParam(0, Engine::kFrequency, 1000.0f);
+    p->SetNodeParam(0, Engine::kQ, 2.0f);
+    p->SetNodeParam(0, Engine::kResonance, 0.7f);
+    return p;
+}
+
+void RunMono(Engine& e, std::vector<float>& mono, size_t uOffset, uint32_t uFrames)
+{
+    float* ch[1] = {mono.data() + uOffset};
+    e.Process(uFrames, ch);
+}
+
+} // namespace
+
+TEST(FilterNodeEngine, ConstructionDefaults)
+{
+    Engine e(2, 44100.0f);
+    const uint32_t kTypes[] = {3, 5, 5, 5, 5, 4};
+    const float kFrequencies[] = {50, 160, 500, 1500, 5000, 11000};
+    const float kTargets[] = {80, 260, 780, 2300, 6800, 15600};
+    for (uint32_t n = 0; n < Engine::kNodeCount; ++n)
+    {
+        SCOPED_TRACE(n);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            const FilterState* m = e.GetCurrentModel(n, c);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m, static_cast<const FilterState*>(e.GetModelSet(n, c)->m_pRBJ.get()));
+            EXPECT_EQ(m->m_uType, kTypes[n]);
+            EXPECT_EQ(m->m_fFrequency, kFrequencies[n]);
+            EXPECT_EQ(m->m_fTargetFrequency, kTargets[n]);
+            EXPECT_EQ(m->m_fQ, 0.2f);
+            EXPECT_EQ(m->m_fTargetGain, -4.0f);
+            EXPECT_EQ(m->m_uTriggerType, 0u);
+            EXPECT_EQ(m->m_fLFOPeriodMs, 1000.0f);
+            EXPECT_EQ(m->m_pLFOSmoother->m_k, 0.01f);
+        }
+        // The 50 ms window at 44.1 kHz.
+        EXPECT_EQ(e.GetCurrentModel(n, 0)->m_Window.size(), 2205u);
+    }
+    EXPECT_EQ(e.GetModelSet(0, 0)->m_pVocal->m_uType, 22u);
+    EXPECT_EQ(e.GetModelSet(0, 0)->m_pSaturated->m_uType, 17u);
+}
+
+TEST(FilterNodeEngine, RefusalsLeaveTheNodeAsItWas)
+{
+    Engine e(2, 48000.0f);
+    const FilterState* before = e.GetCurrentModel(1, 1);
+    EXPECT_FALSE(e.SetFilterType(1, 23));
+    EXPECT_FALSE(e.SetFilterType(1, 1000));
+    EXPECT_EQ(e.GetCurrentModel(1, 1), before);
+    EXPECT_EQ(before->m_uType, 5u);
+    EXPECT_FALSE(e.SetNodeParam(1, 12, 5.0f));
+    EXPECT_FALSE(e.SetNodeParam(6, 0, 5.0f));
+    EXPECT_FALSE(e.SetNodeParam(1, 0, NAN));
+    EXPECT_FALSE(e.SetNodeParam(1, 3, INFINITY));
+    EXPECT_EQ(before->m_fFrequency, 160.0f);
+    EXPECT_FALSE(e.SetTriggerType(1, 3));
+    EXPECT_FALSE(e.SetLFOShape(1, 7));
+    EXPECT_FALSE(e.SetLFOSyncRate(1, 22));
+    EXPECT_FALSE(e.SetNodeEnabled(6, false));
+    EXPECT_FALSE(e.GetMaxFrequency(6).IsValid());
+    EXPECT_EQ(e.GetModulationValue(6), 0.0f);
+    EXPECT_FALSE(e.IsSidechainEnabled(6));
+    EXPECT_TRUE(e.GetTransferFunction(6, false).m_Coefficients.empty());
+}
+
+TEST(FilterNodeEngine, TypeChangesPickTheClassModelAndReportItsLimit)
+{
+    Engine e(1, 44100.0f);
+    EXPECT_TRUE(e.SetFilterType(2, 6));
+    EXPECT_EQ(e.GetCurrentModel(2, 0), static_cast<const FilterState*>(e.GetModelSet(2, 0)->m_pSynth.get()));
+    EXPECT_NEAR(e.GetMaxFrequency(2).Get(), 44100 * 0.5 / 6.33, 1e-2);
+    EXPECT_TRUE(e.SetFilterType(2, 9));
+    EXPECT_FALSE(e.GetMaxFrequency(2).IsValid());
+    EXPECT_TRUE(e.SetFilterType(2, 21));
+    EXPECT_EQ(e.GetMaxFrequency(2).Get(), 20000.0f);
+    // Settings travel with the node.
+    EXPECT_EQ(e.GetCurrentModel(2, 0)->m_fFrequency, 500.0f);
+    EXPECT_EQ(e.GetCurrentModel(2, 0)->m_fTargetFrequency, 780.0f);
+    EXPECT_EQ(e.GetTransferFunction(2, false).m_Coefficients.size(), 60u);
+}
+
+// Coefficients follow the smoothers once per chunk, so the chunking shows
+// in a glide: one block of 120 frames is exactly three calls of 50, 50, 20.
+TEST(FilterNodeEngine, BlocksAreCutIntoChunksOfFifty)
+{
+    const std::vector<float> input = Noise(240, 3);
+    auto make = [] {
+        auto e = SingleNode(1, 48000.0f, 0);
+        std::vector<float> warm(50, 0.0f);
+        RunMono(*e, warm, 0, 50);
+        e->SetNodeParam(0, Engine::kFrequency, 8000.0f);
+        return e;
+    };
+    auto a = make(), b = make(), c = make();
+    std::vector<float> xa(input), xb(input), xc(input);
+    RunMono(*a, xa, 0, 120);
+    RunMono(*b, xb, 0, 50);
+    RunMono(*b, xb, 50, 50);
+    RunMono(*b, xb, 100, 20);
+    RunMono(*c, xc, 0, 60);
+    RunMono(*c, xc, 60, 60);
+    for (size_t i = 0; i < 120; ++i)
+        ASSERT_EQ(xa[i], xb[i]) << i;
+    bool bDiffers = false;
+    for (size_t i = 0; i < 120; ++i)
+        bDiffers |= xa[i] != xc[i];
+    EXPECT_TRUE(bDiffers);
+}
+
+TEST(FilterNodeEngine, DisabledNodesPassAudioUnchanged)
+{
+    Engine e(2, 44100.0f);
+    for (uint32_t n = 0; n < Engine::kNodeCount; ++n)
+    {
+        e.SetFilterType(n, 9 + n);
+        e.SetNodeEnabled(n, false);
+    }
+    std::vector<float> l = Noise(300, 1), r = Noise(300, 2);
+    const std::vector<float> l0 = l, r0 = r;
+    float* ch[2] = {l.data(), r.data()};
+    e.Process(300, ch);
+    EXPECT_EQ(l, l0);
+    EXPECT_EQ(r, r0);
+}
+
+TEST(FilterNodeEngine, SwitchingAwayAndBackResumesTheLadderMemory)
+{
+    const std::vector<float> input = Noise(600, 5);
+    auto a = SingleNode(1, 44100.0f, 9), b = SingleNode(1, 44100.0f, 9);
+    std::vector<float> xa(input), xb(input);
+    RunMono(*a, xa, 0, 200);
+    RunMono(*b, xb, 0, 200);
+    a->SetFilterType(0, 6);
+    RunMono(*a, xa, 200, 200);
+    a->SetFilterType(0, 9);
+    RunMono(*a, xa, 400, 200);
+    std::vector<float> xb2(input.begin() + 400, input.end());
+    RunMono(*b, xb2, 0, 200);
+    for (size_t i = 0; i < 200; ++i)
+        ASSERT_EQ(xa[400 + i], xb2[i]) << i;
+}
+
+TEST(FilterNodeEngine, MonoEngineUsesChannelZeroOnly)
+{
+    auto e = SingleNode(1, 44100.0f, 14);
+    std::vector<float> x = Noise(500, 9);
+    RunMono(*e, x, 0, 500);
+    for (float v : x)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(FilterNodeEngine, LFOPeriods)
+{
+    const struct {
+        bool bSync; uint32_t uRate; checked_value<double> tempo; checked_value<unsigned> num, den; uint32_t uSamples;
+    } kCases[] = {
+        {false, 13, {}, {}, {}, 48000},                     // 1000 ms free-running
+        {true, 13, {}, {}, {}, 24000},                      // no tempo: 120 BPM, a quarter is 500 ms
+        {true, 18, 120.0, 3u, 4u, 72000},                   // one bar of 3/4 lasts 1.5 s
+        {true, 21, 120.0, 3u, 4u, 576000},                  // eight of them
+        {true, 2, 90.0, 4u, 4u, 1333},                      // 1/24 quarter at 90 BPM
+        {true, 19, 120.0, {}, 0u, 768000},                  // denominator 0 counts as 1: 16 quarters a bar
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.uRate);
+        Engine e(1, 48000.0f);
+        e.SetLFOSyncEnabled(0, c.bSync);
+        e.SetLFOSyncRate(0, c.uRate);
+        e.SetHostContext(c.tempo, {}, c.num, c.den, {}, {});
+        EXPECT_EQ(e.ComputeLFOPeriod(0), c.uSamples);
+    }
+}
+
+TEST(FilterNodeEngine, SyncedPhaseLocksToTheHostPosition)
+{
+    // 3/4 at 120 BPM, 48 kHz: 72000 samples a bar.
+    const struct {
+        uint32_t uRate; checked_value<double> w, C, ticks; uint32_t uExpected;
+    } kCases[] = {
+        {12, 3.0, 1000.0, {}, (72000 + 71000) % 36000},
+        {14, 6.0, 0.0, {}, 3 * 72000 % 16000},               // bar start: (bars + 1) * t
+        {12, {}, {}, 3.5 * 960, (72000 + 12000) % 36000},  // from ticks: 3.5 quarters in
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.uRate);
+        auto e = SingleNode(1, 48000.0f, 0);
+        e->SetTriggerType(0, kTriggerLFO);
+        e->SetLFOSyncEnabled(0, true);
+        e->SetLFOSyncRate(0, c.uRate);
+        e->SetHostContext(120.0, c.C, 3u, 4u, c.w, c.ticks);
+        std::vector<float> x(50, 0.0f);
+        RunMono(*e, x, 0, 50);
+        const uint32_t P = e->ComputeLFOPeriod(0);
+        EXPECT_EQ(e->GetCurrentModel(0, 0)->m_uLFOPhase, (c.uExpected + 50) % P);
+    }
+}
+
+TEST(FilterNodeEngine, NegativeDistanceToTheBarNeverLocks)
+{
+    auto e = SingleNode(1, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerLFO);
+    e->SetLFOSyncEnabled(0, true);
+    e->SetHostContext(120.0, -5.0, 4u, 4u, 7.0, {});
+    std::vector<float> x(120, 0.0f);
+    RunMono(*e, x, 0, 120);
+    EXPECT_EQ(e->GetCurrentModel(0, 0)->m_uLFOPhase, 120u);
+}
+
+TEST(FilterNodeEngine, SampleAndHoldDrawsOncePerPeriodFromTheSeededGenerator)
+{
+    auto run = [](unsigned seed) {
+        Engine e(1, 48000.0f, checked_value<unsigned>(seed));
+        e.SetTriggerType(0, kTriggerLFO);
+        e.SetLFOShape(0, kShapeSampleHold);
+        e.SetNodeParam(0, Engine::kLFOPeriod, 1000.0f * 200.0f / 48000.0f); // 200 samples
+        std::vector<float> targets;
+        std::vector<float> x(50, 0.0f);
+        for (int i = 0; i < 16; ++i)
+        {
+            RunMono(e, x, 0, 50);
+            targets.push_back(e.GetCurrentModel(0, 0)->m_pLFOSmoother->m_target);
+        }
+        return targets;
+    };
+    const std::vector<float> a = run(11), b = run(11), c = run(12);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // New values in the chunks where the period ends (phase 150 + 50 = 200).
+    for (size_t i = 1; i < a.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        if (i % 4 == 3)
+            EXPECT_NE(a[i], a[i - 1]);
+        else
+            EXPECT_EQ(a[i], a[i - 1]);
+        EXPECT_GE(a[i], 0.0f);
+        EXPECT_LE(a[i], 1.0f);
+    }
+}
+
+TEST(FilterNodeEngine, LFOPeriodOfZeroLeavesTheNodeUntouched)
+{
+    auto e = SingleNode(1, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerLFO);
+    e->SetNodeParam(0, Engine::kLFOPeriod, 0.0f);
+    std::vector<float> x = Noise(100, 4);
+    const std::vector<float> x0 = x;
+    RunMono(*e, x, 0, 100);
+    EXPECT_EQ(x, x0);
+}
+
+TEST(FilterNodeEngine, LFOSweepsBetweenBaseAndTarget)
+{
+    auto e = SingleNode(1, 48000.0f, 0);
+    e->SetNodeParam(0, Engine::kTargetFrequency, 5000.0f);
+    e->SetTriggerType(0, kTriggerLFO);
+    e->SetLFOShape(0, kShapeSquare);
+    e->SetNodeParam(0, Engine::kLFOPeriod, 100.0f); // 4800 samples
+    std::vector<float> x(4800, 0.0f);
+    RunMono(*e, x, 0, 2400);
+    // First half: the square is 0, the node sits at its base.
+    EXPECT_NEAR(e->GetModulationValue(0), 0.0f, 1e-6f);
+    RunMono(*e, x, 2400, 2400);
+    EXPECT_NEAR(e->GetModulationValue(0), 1.0f, 1e-3f);
+    EXPECT_NEAR(e->GetCurrentModel(0, 0)->m_pFrequencySmoother->m_target, 5000.0f, 5.0f);
+}
+
+TEST(FilterNodeEngine, EnvelopeAttacksHoldsAndReleases)
+{
+    auto e = SingleNode(1, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerEnvelope);
+    e->SetNodeParam(0, Engine::kThreshold, -20.0f);
+    e->SetNodeParam(0, Engine::kAttack, 10.0f);   // 9.6 chunks
+    e->SetNodeParam(0, Engine::kRelease, 100.0f); // 96 chunks
+    const FilterState& m0 = *e->GetCurrentModel(0, 0);
+    EXPECT_FLOAT_EQ(m0.m_fThresholdEnergy, 0.01f * 2400.0f);
+    std::vector<float> loud(50, 1.0f);
+    RunMono(*e, loud, 0, 50);
+    // Mono detector: 1.5 x^2, extrapolated from 50 of 2400 slots.
+    EXPECT_EQ(m0.m_uEnvelopeState, 1u);
+    EXPECT_NEAR(m0.m_fEnvelopeLevel, 1.0f / 9.6f, 1e-6f);
+    for (int i = 0; i < 9; ++i)
+    {
+        std::fill(loud.begin(), loud.end(), 1.0f);
+        RunMono(*e, loud, 0, 50);
+    }
+    EXPECT_EQ(m0.m_uEnvelopeState, 3u);
+    EXPECT_EQ(e->GetModulationValue(0), 1.0f);
+    // Silence: the window empties, then the level falls over the release.
+    std::vector<float> quiet(50, 0.0f);
+    int chunks = 0;
+    while (m0.m_uEnvelopeState != 2 && chunks < 200)
+    {
+        std::fill(quiet.begin(), quiet.end(), 0.0f);
+        RunMono(*e, quiet, 0, 50);
+        ++chunks;
+    }
+    ASSERT_EQ(m0.m_uEnvelopeState, 2u);
+    int releaseChunks = 1;
+    while (m0.m_uEnvelopeState == 2 && releaseChunks < 500)
+    {
+        std::fill(quiet.begin(), quiet.end(), 0.0f);
+        RunMono(*e, quiet, 0, 50);
+        ++releaseChunks;
+    }
+    EXPECT_EQ(m0.m_uEnvelopeState, 0u);
+    EXPECT_NEAR(releaseChunks, 96, 2);
+    EXPECT_EQ(e->GetModulationValue(0), 0.0f);
+}
+
+// The sidechain buffer keeps 4096 frames: a longer block reads silence past
+// them instead of reading beyond the buffer.
+TEST(FilterNodeEngine, SidechainBlocksLongerThanTheBuffer)
+{
+    auto e = SingleNode(2, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerEnvelope);
+    e->SetSidechainEnabled(0, true);
+    e->SetNodeParam(0, Engine::kThreshold, -30.0f);
+    EXPECT_TRUE(e->IsSidechainEnabled(0));
+    std::vector<float> side(9000, 1.0f);
+    const float* sc[1] = {side.data()};
+    e->SetSidechainInput(0, 9000, sc, 1);
+    std::vector<float> l(9000, 0.0f), r(9000, 0.0f);
+    float* ch[2] = {l.data(), r.data()};
+    e->Process(9000, ch);
+    // Driven by the sidechain though the input is silent.
+    EXPECT_GT(e->GetCurrentModel(0, 0)->m_fEnvelopeLevel, 0.0f);
+    EXPECT_EQ(e->GetCurrentModel(0, 1)->m_Sidechain[4095], 1.0f);
+}
+
+TEST(FilterNodeEngine, ResetClearsDetectorAndEnvelope)
+{
+    auto e = SingleNode(1, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerEnvelope);
+    std::vector<float> x(500, 1.0f);
+    RunMono(*e, x, 0, 500);
+    EXPECT_GT(e->GetModulationValue(0), 0.0f);
+    e->Reset();
+    const FilterState& m0 = *e->GetCurrentModel(0, 0);
+    EXPECT_EQ(m0.m_fEnvelopeLevel, 0.0f);
+    EXPECT_EQ(m0.m_uWindowPosition, 0u);
+    EXPECT_EQ(m0.m_dWindowSum, 0.0);
+}
+
+// A 0 dB threshold against DC: a mono detector weighs the square by 1.5,
+// a stereo one adds channels 0 and 1 and ignores the rest; with the
+// sidechain on both detector channels read the first sidechain channel.
+TEST(FilterNodeEngine, DetectorWeighting)
+{
+    const struct {
+        const char* pName; uint32_t uChannels; float fLevel0, fLevel1; bool bSidechain; bool bTriggers;
+    } kCases[] = {
+        {"mono 0.9 (1.215)", 1, 0.9f, 0.0f, false, true},
+        {"mono 0.8 (0.96)", 1, 0.8f, 0.0f, false, false},
+        {"stereo 0.7 (0.98)", 2, 0.7f, 0.7f, false, false},
+        {"stereo 0.72 (1.037)", 2, 0.72f, 0.72f, false, true},
+        {"three channels, third ignored", 3, 0.7f, 0.7f, false, false},
+        {"sidechain 0.75 twice (1.125)", 2, 0.75f, 0.0f, true, true},
+        {"sidechain 0.7 twice (0.98)", 2, 0.7f, 0.0f, true, false},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pName);
+        Engine e(c.uChannels, 48000.0f);
+        e.SetTriggerType(0, kTriggerEnvelope);
+        e.SetSidechainEnabled(0, c.bSidechain);
+        std::vector<std::vector<float>> buffers(c.uChannels, std::vector<float>(50));
+        std::vector<float*> ch;
+        for (uint32_t i = 0; i < c.uChannels; ++i)
+        {
+            const float v = c.bSidechain ? 0.0f : i == 0 ? c.fLevel0 : i == 1 ? c.fLevel1 : 1.0f;
+            std::fill(buffers[i].begin(), buffers[i].end(), v);
+            ch.push_back(buffers[i].data());
+        }
+        std::vector<float> s0(50, c.fLevel0), s1(50, c.fLevel1);
+        const float* sc[2] = {s0.data(), s1.data()};
+        e.SetSidechainInput(0, 50, sc, 2);
+        e.Process(50, ch.data());
+        EXPECT_EQ(e.GetCurrentModel(0, 0)->m_uEnvelopeState, c.bTriggers ? 1u : 0u);
+    }
+}
+
+TEST(FilterNodeEngine, NoiseShapeGlidesOverOnePeriod)
+{
+    Engine e(1, 48000.0f, checked_value<unsigned>(5u));
+    e.SetTriggerType(0, kTriggerLFO);
+    e.SetLFOShape(0, kShapeNoise);
+    EXPECT_EQ(e.GetCurrentModel(0, 0)->m_pLFOSmoother->m_k, 0.001f);
+    e.SetNodeParam(0, Engine::kLFOPeriod, 1000.0f * 100.0f / 48000.0f); // 100 samples
+    std::vector<float> x(100, 0.0f);
+    RunMono(e, x, 0, 50);
+    RunMono(e, x, 50, 50);
+    EXPECT_FLOAT_EQ(e.GetCurrentModel(0, 0)->m_pLFOSmoother->m_k, float(1.0 - std::exp(-1.0 / 100.0)));
+}
