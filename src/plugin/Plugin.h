@@ -1,47 +1,108 @@
 #pragma once
 
+#include "base/CheckedValue.h"
+#include "dsp/framework/Element.h"
+#include "dsp/framework/ElementHost.h"
 #include "plugin/PluginCore.h"
+#include "plugin/PluginUICodeToken.h"
 
-// One plug-in instance as the wrapper sees it. This build has no elements,
-// transform or editor yet: the parameter lists and the state chunk are empty,
-// processing leaves the audio as it is, the latency is 0 and the editor does
-// not open. Every operation is called by the entry under the lock of the
-// calling thread ([processing] or [UI] as the selector says).
-class Plugin : public PluginCore {
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace DSP {
+class DSPCommand;
+class DSPSetImpl;
+class ParamSetImpl;
+class TransformBase;
+} // namespace DSP
+
+class ReinstantiationWatcher;
+
+namespace Util {
+class ConfigFile;
+template <typename T>
+class ConfigFileValue;
+class FFTPool;
+class MemoryPool;
+} // namespace Util
+
+// The host's musical context of one processing call, as the wrapper lays it out.
+namespace HookMusicalContext {
+const size_t kTempo = 0, kTransportState = 8, kNumerator = 12, kDenominator = 16, kPosition = 24,
+             kPositionGiven = 32, kValue1 = 40, kValue1Given = 48, kValue2 = 56, kValue2Given = 88,
+             kRangeFlag = 104, kRangeFlagGiven = 108, kRangeStart = 112, kRangeEnd = 120, kRangeStartGiven = 128,
+             kRangeEndGiven = 132, kSize = 136;
+} // namespace HookMusicalContext
+
+// One plug-in instance: what selector 1 makes and selector 7 deletes. It turns
+// the wrapper's selectors into work on its transform and element set, and it
+// is the element host of those elements (pools, processing lock, thread
+// identification, commands in flight, latency and gestures).
+class Plugin : public PluginCore, public DSP::ElementHost {
 public:
+    static constexpr uint32_t kMaxSidechains = 16;
+    static constexpr uint32_t kMaxChannels = 24;
+    static constexpr uint32_t kBlockSizeLogLength = 20;
+    // How long processing counts as running after the start of a block.
+    static constexpr uint32_t kProcessingWindowMs = 2500;
+
+    // [UI] Builds the instance; an exception leaves nothing behind. Stereo
+    // at 44.1 kHz unless told otherwise.
     Plugin(Entry::WrapperCallback pCallback, void* pUserData, const String& sBundlePath, const String& sName,
-           uint32_t uHostFormat);
+           uint32_t uHostFormat, float fSampleRate = 44100.0f, uint32_t uChannelConfig = 1,
+           bool bInstrumentation = false);
+    // [UI] Writes the preference-kept parameters, then releases the members.
+    ~Plugin() override;
 
-    uint32_t GetStateSize() override { return 0; }
-    bool SaveDefaultState(uint32_t, void*) override { return true; }
-    bool SaveState(uint32_t, void*) override { return true; }
-    // Only the empty chunk matches an empty element set.
-    bool LoadState(uint32_t uSize, const void*) override { return uSize == 0; }
+    // --- State chunk (selector 31), [UI] ---------------------------------------
+    uint32_t GetStateSize() override;
+    bool SaveDefaultState(uint32_t uSize, void* pBuffer) override;
+    bool SaveState(uint32_t uSize, void* pBuffer) override;
+    // The whole chunk is checked before any element is loaded.
+    bool LoadState(uint32_t uSize, const void* pBuffer) override;
+    bool CompareState(uint32_t uSize, const void* pBuffer, bool& bEqual, float fTolerance) override;
 
-    void Initialize() override {}
-    void HostExtension1() override {}
-    void TakeInstrumentationRecords(void*) override {}
+    // --- Selectors -----------------------------------------------------------------
+    // Each runs with the lock the entry takes for its selector.
+    void Initialize() override;
+    void HostExtension1() override;
+    // No records are ever kept here: counts and counters read 0.
+    void TakeInstrumentationRecords(void* pRecord) override;
     int32_t GetAutomatableParamCount(uint32_t& uCount) override;
     int32_t GetAutomatableParamInfo(uint32_t uCount, void* pRecords) override;
     int32_t GetAutomatableParamValue(uint32_t uThreadIndex, uint32_t uIndex, float& fValue) override;
+    // A value that is not finite is refused with 6.
     int32_t SetAutomatableParamValue(uint32_t uThreadIndex, uint32_t uIndex, float fValue) override;
     int32_t GetElementParamCount(uint32_t& uCount) override;
     int32_t GetElementParamInfo(uint32_t uCount, void* pRecords) override;
     int32_t GetElementParamValue(uint32_t uThreadIndex, uint32_t uIndex, float& fValue) override;
     int32_t SetElementParamValue(uint32_t uThreadIndex, uint32_t uIndex, float fValue) override;
     int32_t QueryEditorWindows(int32_t& iValue) override;
-    void SetSampleRateAndChannelConfig(uint32_t, uint32_t, float) override {}
-    int32_t GetReportedLatency(uint32_t) override { return 0; }
-    int32_t UpdateLatency(uint32_t) override { return 0; }
-    void SetActive(uint32_t, bool, bool) override {}
-    void onSettle() override {}
-    void onProcessInPlace(uint32_t, float**, void*, bool, bool, uint32_t, float** const*, const uint32_t*) override {}
-    void HostExtension2(int32_t&) override {}
-    void HostExtension3(float) override {}
-    void HostExtension4() override {}
-    bool HostExtension5(int32_t, int32_t, int32_t, int64_t, void*, bool&, void*) override { return false; }
-    bool OpenEditor(void*, int32_t, int32_t, int32_t, bool, bool) override { return false; }
-    void CloseEditor(bool) override {}
+    void SetSampleRateAndChannelConfig(uint32_t uThreadIndex, uint32_t uChannelConfig, float fSampleRate) override;
+    int32_t GetReportedLatency(uint32_t uThreadIndex) override;
+    int32_t UpdateLatency(uint32_t uThreadIndex) override;
+    void SetActive(uint32_t uThreadIndex, bool bActive, bool bSecond) override;
+    void onSettle() override;
+    void onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pContext, bool bFlag1, bool bFlag2,
+                          uint32_t uSidechainCount, float** const* pppSidechains,
+                          const uint32_t* pSidechainChannelCounts) override;
+    void PreProcess(int32_t iValue, void* pData) override;
+    void PostProcess() override;
+    void ProcessOffline(uint32_t uFrames, void* pFirst, void* pSecond) override;
+    void HostExtension2(int32_t& iValue) override;
+    void HostExtension3(float fValue) override;
+    void HostExtension4() override;
+    bool HostExtension5(int32_t iA, int32_t iB, int32_t iC, int64_t iD, void* pE, bool& bFlag,
+                        void* pData) override;
+    // No editor can be made yet: opening answers false (result 7).
+    bool OpenEditor(void* pParentView, int32_t iX, int32_t iY, int32_t iAttributeValue, bool bAttributeFlag,
+                    bool bInstrumentation) override;
+    void CloseEditor(bool bWritePreferences) override;
     void EditorHookA() override {}
     void EditorHookB() override {}
     void InvalidateEditor() override {}
@@ -49,12 +110,178 @@ public:
     void* GetEditorView() override { return nullptr; }
     void SetEditorPosition(int32_t, int32_t) override {}
     void SetEditorSize(int32_t, int32_t) override {}
-    // Without an editor no event is handled.
     int32_t InjectKeyEvent(void* pRecord) override;
     int32_t InjectMouseEvent(void* pRecord) override;
     int32_t HostQueryA(int32_t& iValue) override;
     int32_t HostQueryB(void*) override { return Entry::kResultUnsupported; }
     int32_t HostQueryC(void*) override { return Entry::kResultUnsupported; }
-    int32_t HostProperty(uint32_t, uint32_t, uint32_t, uint64_t) override { return Entry::kResultUnsupported; }
-    int32_t ConfigureCore(void*) override { return Entry::kResultUnsupported; }
+    int32_t HostProperty(uint32_t uThreadIndex, uint32_t uPropertyId, uint32_t uValue, uint64_t uValue64) override;
+    bool EditorExtension(int32_t iValue, void* pData) override;
+    int32_t ConfigureCore(void* pRecord) override;
+
+    // --- Element host ----------------------------------------------------------------
+    // [any] The pools lock themselves.
+    void Reserve(uint32_t uBytes) override;
+    void* Allocate(uint32_t uBytes) override;
+    void Release(void* pMemory, uint32_t uBytes) override;
+    uint32_t GetUsedBytes() override;
+    void Prepare(uint32_t uOrder) override;
+    IPP::FFTState_Float* Get(uint32_t uOrder) override;
+    uint8_t* GetWorkBuffer() override;
+    // [any] True during a processing call and for 2500 ms after the start
+    // of the last one, on the monotonic clock and safe across its 32-bit wrap.
+    bool IsProcessingActive() override;
+    Atomic::CriticalSection& GetProcessingLock() override;
+    bool GetProcessingFlag1() override { return m_bCallFlag1; }
+    bool GetProcessingFlag2() override { return m_bCallFlag2; }
+    // [any]
+    void LatencyChanged(DSP::ElementThreadID threadID) override;
+    bool IsSettingUp() override { return m_bSettingUp; }
+    DSP::ElementThreadID GetCurrentThreadID() override;
+    bool MayRunProcessingWork() override;
+    bool IsRebuilding() override { return m_bSettling; }
+    // [any] The register has its own lock.
+    void RegisterCommand(DSP::Element* pElement, DSP::DSPCommand* pCommand) override;
+    void UnregisterCommand(DSP::Element* pElement, DSP::DSPCommand* pCommand) override;
+    uint32_t GetMaxBlockSize() override;
+    void PrepareFFT(uint32_t uOrder) override;
+    IPP::FFTState_Float* GetFFT(uint32_t uOrder) override;
+    uint8_t* GetFFTWorkBuffer() override;
+    bool IsEditorOpen() override { return false; }
+    // [processing] The musical context of the current call; none or 0 without one.
+    void GetTransportInfo(DSP::TransportInfo& info) override;
+    checked_value<int64_t> GetSamplePosition() override;
+    uint32_t GetTransportState() override;
+    checked_value<double> GetTempo() override;
+    void GetPlaybackState(checked_value<bool>& bRange, checked_value<float>& fStart,
+                          checked_value<float>& fEnd) override;
+    void GetTimeSignature(checked_value<uint32_t>& uNumerator, checked_value<uint32_t>& uDenominator) override;
+    checked_value<double> GetMusicalValue1() override { return GetMusicalValue(0); }
+    checked_value<double> GetMusicalValue2() override { return GetMusicalValue(1); }
+    checked_value<double> GetMusicalValue3() override { return GetMusicalValue(2); }
+    checked_value<double> GetMusicalValue4() override { return GetMusicalValue(3); }
+    checked_value<double> GetMusicalValue5() override { return GetMusicalValue(4); }
+    // [UI] Operation 1 for automatable parameters; a value the host set
+    // itself is not echoed back to it.
+    void BeginParamGesture(DSP::Element* pElement, const String& sParamName) override;
+    void EndParamGesture(DSP::Element* pElement, const String& sParamName) override;
+    void ParamValueChanged(DSP::Element* pElement, const String& sParamName) override;
+
+    // --- Further operations ---------------------------------------------------------
+    // [any] Processing ran within the last 2500 ms and is not running now.
+    bool WasProcessingRecently();
+    // [any] Operation 13.
+    void NotifyHost(bool bThreadFlag, uint8_t uValue);
+    // [UI] Operation 3.
+    void RequestRestart();
+    // [any]
+    DSP::DSPSetImpl& GetDSPSet();
+    DSP::ParamSetImpl& GetParamSet();
+    // [processing] The side-chain buses of the current chunk: kMaxSidechains
+    // lists of kMaxChannels channel pointers; null outside a processing call.
+    float** const* GetSidechainTable() const { return m_pSidechainTable; }
+    uint32_t GetSidechainCount() const { return m_uSidechainCount; }
+    // [any]
+    float GetSampleRate() const { return m_fSampleRate; }
+    uint32_t GetChannelConfig() const { return m_uChannelConfig; }
+    uint32_t GetChannelCount() const { return m_uChannelCount; }
+    // [any] "v2.05.322" then "." (or a new line) and "Linux64.x86_64.<format>".
+    String GetVersionString(bool bMultiLine) const;
+    // [UI] Rebuilds with the stored rate and configuration.
+    void Reprepare();
+    // [UI] Options of the latency report; both written to the preferences.
+    void SetDelayCompensationEnable(bool bEnable);
+    void SetFrozenSystemDelay(const checked_value<uint32_t>& frozen);
+    // [processing] Thread index 0 or 1; the element sum of that side.
+    uint32_t RecomputeLatency(uint32_t uThreadIndex, bool bReport);
+    // [UI] The recorded frame counts, -1 for empty entries.
+    const int32_t* GetBlockSizeLog() const { return m_blockSizeLog; }
+    void ClearBlockSizeLog();
+    void SetBlockSizeLogOn(bool bOn) { m_bBlockSizeLogOn = bOn; }
+    // [UI] Run by the 100 ms timer of the run loop.
+    void IdleStep();
+    // [any]
+    const std::shared_ptr<PluginUICodeToken>& GetUICodeToken() const { return m_pUIToken; }
+    // [UI] Stores the developer's resource folder (empty: none) in the
+    // preference "ResourceOverridePath" and applies it.
+    void SetResourceOverrideFolder(const String& sFolder);
+    // [UI] Points the resource archive at the stored folder (or at nothing)
+    // and watches the files its "reinstantiate.txt" lists.
+    void ApplyResourceOverride();
+    // [UI] Null while no override folder is set.
+    const ReinstantiationWatcher* GetReinstantiationWatcher() const { return m_pWatcher.get(); }
+    // [UI] Asks the host to create the instance anew (operation 17).
+    void RequestReinstantiation();
+
+private:
+    void BuildElementParamList();
+    // Every element in key order, or nothing when there is no transform.
+    template <typename F>
+    void ForEachElement(F fn);
+    uint32_t StateSizeSum();
+    bool WriteState(uint32_t uSize, void* pBuffer, bool bDefault);
+    // The chunk's length prefixes and blobs all agree with the elements.
+    bool CheckStateChunk(uint32_t uSize, const uint8_t* pBuffer);
+    void Rebuild(uint32_t uChannelConfig, float fSampleRate, bool bSkipUnchanged);
+    int32_t SetParamFromHost(uint32_t uThreadIndex, const DSP::ElementParamHandle& handle, float fValue);
+    void AfterHostSet(bool bUISide);
+    void ReportGesture(int32_t iKind, DSP::Element* pElement, const String& sParamName);
+    checked_value<double> GetMusicalValue(uint32_t uIndex);
+    const uint8_t* GetContext() const;
+    // Runs the task on the UI thread under the UI code token: at once on the
+    // main thread (or when no thread pumps the run loop yet), else posted.
+    void RunOnMainThread(std::function<void()> task);
+    void UpdateUISideLatency();
+
+    std::atomic<bool> m_bSettingUp{true};
+    std::atomic<bool> m_bSettling{false};
+    bool m_bRebuilding = false;
+    bool m_bReady = false;
+    std::unique_ptr<Util::ConfigFile> m_pPreferences;
+    float m_fSampleRate;
+    uint32_t m_uChannelConfig;
+    uint32_t m_uChannelCount;
+    bool m_bDelayCompensation = true;
+    checked_value<uint32_t> m_frozenLatency;
+    std::mutex m_commandRegisterLock;
+    std::vector<std::pair<DSP::Element*, DSP::DSPCommand*>> m_commandRegister;
+    std::unique_ptr<Util::MemoryPool> m_pMemoryPool;
+    std::unique_ptr<Util::FFTPool> m_pFFTPool;
+    std::vector<DSP::ElementParamHandle> m_elementParams;
+    checked_value<uint32_t> m_cachedStateSize;
+    std::unique_ptr<DSP::TransformBase> m_pTransform;
+    std::shared_ptr<PluginUICodeToken> m_pUIToken;
+    uint64_t m_uIdleTimer = 0;
+    std::unique_ptr<Util::ConfigFileValue<String>> m_pResourceOverride;
+    std::unique_ptr<ReinstantiationWatcher> m_pWatcher;
+
+    // Processing-call state.
+    std::atomic<bool> m_bInProcessCall{false};
+    std::atomic<uint32_t> m_uLastProcessTime{0};
+    std::atomic<bool> m_bRequestThreadSet{false};
+    std::atomic<std::thread::id> m_requestThread{};
+    std::atomic<bool> m_bProcessThreadSet{false};
+    std::atomic<std::thread::id> m_processThread{};
+    bool m_bCallFlag1 = false;
+    bool m_bCallFlag2 = false;
+    const uint8_t* m_pContextRef = nullptr;
+    uint8_t m_contextCopy[HookMusicalContext::kSize] = {};
+    bool m_bContextCopyValid = false;
+    float* m_sidechainLists[kMaxSidechains][kMaxChannels] = {};
+    float** m_sidechainTable[kMaxSidechains] = {};
+    float** const* m_pSidechainTable = nullptr;
+    uint32_t m_uSidechainCount = 0;
+    float* m_mainChannels[kMaxChannels] = {};
+
+    // Latency, index 0 the processing side, 1 the UI side.
+    std::atomic<int32_t> m_reportedLatency[2] = {{0}, {0}};
+    uint32_t m_elementLatency[2] = {0, 0};
+    std::atomic<bool> m_latencyDirty[2] = {{false}, {false}};
+
+    // Host automation.
+    std::atomic<bool> m_bHostChangedProcessing{false};
+    bool m_bHostSettingUISide = false;
+
+    bool m_bBlockSizeLogOn = false;
+    int32_t m_blockSizeLog[kBlockSizeLogLength];
 };

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "plugin/Plugin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -108,7 +109,10 @@ int32_t Create(void* pBlock)
                  static_cast<int>(Creation::kNameSize));
     *ppInstance = new Plugin(ReadField<WrapperCallback>(pBlock, Creation::kCallback),
                              ReadField<void*>(pBlock, Creation::kUserData), sBundlePath, sName,
-                             ReadField<uint32_t>(pBlock, Creation::kHostFormat));
+                             ReadField<uint32_t>(pBlock, Creation::kHostFormat),
+                             ReadField<float>(pBlock, Creation::kSampleRate),
+                             ReadField<uint32_t>(pBlock, Creation::kChannelConfig),
+                             ReadField<int32_t>(pBlock, Creation::kInstrumentation) != 0);
     return kResultOK;
 }
 
@@ -117,11 +121,9 @@ int32_t ProcessBlock(Plugin& plugin, void* pBlock)
     uint32_t uFrames = ReadField<uint32_t>(pBlock, Process::kFrames);
     if (uFrames == 0)
         return kResultOK;
-    uint32_t uSidechainCount = ReadField<uint32_t>(pBlock, Process::kSidechainCount);
-    // The record holds 16 side-chain slots; a larger count would send the
-    // plug-in past its end.
-    if (uSidechainCount > Process::kMaxSidechains)
-        return kResultUnsupported;
+    // The record holds 16 side-chain slots; a larger count is cut to them.
+    uint32_t uSidechainCount =
+        std::min(ReadField<uint32_t>(pBlock, Process::kSidechainCount), Process::kMaxSidechains);
     float** pppSidechains[Process::kMaxSidechains];
     uint32_t sidechainChannelCounts[Process::kMaxSidechains];
     std::memcpy(pppSidechains, FieldAddress(pBlock, Process::kSidechains), sizeof(pppSidechains));

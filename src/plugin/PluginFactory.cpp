@@ -1,5 +1,8 @@
 #include "plugin/PluginFactory.h"
 
+#include "plugin/PassThroughTransform.h"
+#include "plugin/Plugin.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <map>
@@ -35,4 +38,10 @@ PluginFactory* GetPluginFactory(const String& name)
 const PluginDefinition* GetPluginDefinition(const String& name)
 {
     return GetPluginFactory(name)->GetDefinition();
+}
+
+std::unique_ptr<DSP::TransformBase> PluginFactoryImpl::CreateTransform(Plugin& plugin) const
+{
+    return std::unique_ptr<DSP::TransformBase>(
+        new DSP::PassThroughTransform(&plugin, &plugin, plugin.GetChannelConfig(), plugin.GetSampleRate()));
 }

@@ -3,6 +3,14 @@
 #include "base/String.h"
 #include "plugin/PluginDefinitionImpl.h"
 
+#include <memory>
+
+class Plugin;
+
+namespace DSP {
+class TransformBase;
+}
+
 // Makes the product-specific objects the framework cannot make itself; one
 // per plug-in name, reached through GetPluginFactory.
 class PluginFactory {
@@ -11,6 +19,9 @@ public:
 
     // [any] The factory's own definition; lives as long as the factory.
     virtual const PluginDefinition* GetDefinition() const = 0;
+    // [UI] The processing root of a new instance, built for its rate and
+    // channel configuration.
+    virtual std::unique_ptr<DSP::TransformBase> CreateTransform(Plugin& plugin) const = 0;
 };
 
 // The product's factory; its definition lives and dies with it.
@@ -18,6 +29,8 @@ class PluginFactoryImpl : public PluginFactory {
 public:
     // [any]
     const PluginDefinition* GetDefinition() const override { return &m_definition; }
+    // [UI] The pass-through graph until the product's own exists.
+    std::unique_ptr<DSP::TransformBase> CreateTransform(Plugin& plugin) const override;
 
 private:
     PluginDefinitionImpl m_definition;

@@ -199,11 +199,11 @@ TEST(PluginEntryProcessing, PassesTheProcessRecordAndSkipsEmptyBlocks)
     EXPECT_EQ(plugin.m_ppLastSidechain, sidechain);
     EXPECT_EQ(plugin.m_uLastSidechainCount, 2u);
 
-    // More side chains than the record has slots for are refused.
+    // More side chains than the record has slots for are cut to its 16.
     plugin.m_vCalls.clear();
     Put<uint32_t>(process, 24, 17);
-    EXPECT_EQ(Entry::Dispatch(kMagic, 22, 0, static_cast<Plugin*>(&plugin), process.data()), 6);
-    EXPECT_TRUE(plugin.m_vCalls.empty());
+    EXPECT_EQ(Entry::Dispatch(kMagic, 22, 0, static_cast<Plugin*>(&plugin), process.data()), 0);
+    EXPECT_EQ(plugin.m_uSidechains, 16u);
 }
 
 TEST(PluginEntryRecords, CopiesInAndOutFieldsOfTheSmallRecords)

@@ -46,7 +46,10 @@ class PluginLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_pLibrary = ::dlopen(SCRALL_PLUGIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose, as hosts do: the preference store's
+        // process-wide singletons are never freed, and an unmapped library
+        // would make them look leaked.
+        s_pLibrary = ::dlopen(SCRALL_PLUGIN_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(s_pLibrary, nullptr) << ::dlerror();
         s_pEntry = reinterpret_cast<EntryFunction>(::dlsym(s_pLibrary, "PluginCoreCallback"));
         ASSERT_NE(s_pEntry, nullptr);
@@ -102,6 +105,8 @@ TEST_F(PluginLibrary, AnswersTheResultCodesOfTheCallChecks)
     Put<uint32_t>(query, 0, 6);
     std::vector<unsigned char> editor(80, 0);
     std::vector<unsigned char> value(16, 0);
+    std::vector<unsigned char> beyond(16, 0);
+    Put<uint32_t>(beyond, 0, 1000);
     std::vector<unsigned char> creationNoOut(3120, 0);  // no place for the instance pointer
 
     struct Case {
@@ -133,7 +138,7 @@ TEST_F(PluginLibrary, AnswersTheResultCodesOfTheCallChecks)
         {"selector 24 on thread 7", kMagic, 24, 7, true, value.data(), 0},
         {"selector 3 is accepted", kMagic, 3, 0, true, nullptr, 0},
         {"selector 33, sub-type 6", kMagic, 33, 1, true, query.data(), 6},
-        {"selector 10, index beyond the empty list", kMagic, 10, 1, true, value.data(), 6},
+        {"selector 10, index beyond the list", kMagic, 10, 1, true, beyond.data(), 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_pName);

@@ -1,6 +1,7 @@
 #include "host/BundleHost.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -56,7 +57,9 @@ bool BundleHost::Load(const std::string& bundleFolder, std::string& error)
     if (path.empty() || path.back() != '/')
         path += '/';
     path += "Contents/x86_64-linux/Scrall.so";
-    m_pLibrary = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose, as many hosts do: the plug-in may leave
+    // threads and process-wide stores behind that still point into it.
+    m_pLibrary = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (m_pLibrary == nullptr) {
         const char* pReason = ::dlerror();
         error = "can't load " + path + ": " + (pReason != nullptr ? pReason : "unknown reason");
@@ -69,7 +72,19 @@ bool BundleHost::Load(const std::string& bundleFolder, std::string& error)
         m_pLibrary = nullptr;
         return false;
     }
+    m_pPump = reinterpret_cast<PumpFunction>(::dlsym(m_pLibrary, "HVRunLoopPump"));
+    m_pFd = reinterpret_cast<FdFunction>(::dlsym(m_pLibrary, "HVRunLoopFd"));
     return true;
+}
+
+uint32_t BundleHost::PumpRunLoop(uint32_t uMaxWaitMs)
+{
+    return m_pPump != nullptr ? m_pPump(uMaxWaitMs) : UINT32_MAX;
+}
+
+int BundleHost::GetRunLoopFd()
+{
+    return m_pFd != nullptr ? m_pFd() : -1;
 }
 
 int32_t BundleHost::Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock)

@@ -39,6 +39,8 @@ struct CallbackEvent {
 class BundleHost {
 public:
     typedef int32_t (*EntryFunction)(int32_t, uint32_t, uint32_t, void*, void*);
+    typedef uint32_t (*PumpFunction)(uint32_t);
+    typedef int (*FdFunction)();
 
     static const int32_t kMagic = 1062;
 
@@ -49,6 +51,13 @@ public:
 
     // Loads BUNDLE/Contents/x86_64-linux/Scrall.so; false with the reason.
     bool Load(const std::string& bundleFolder, std::string& error);
+
+    // [UI] Pumps the plug-in's run loop (HVRunLoopPump): runs its due timers
+    // and posted work and answers the milliseconds until its next timer. A
+    // bundle without a run loop answers UINT32_MAX.
+    uint32_t PumpRunLoop(uint32_t uMaxWaitMs);
+    // The descriptor that is readable while work is posted, -1 without one.
+    int GetRunLoopFd();
 
     // Any thread. One call of the entry with this host's instance.
     int32_t Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock);
@@ -73,6 +82,8 @@ private:
 
     void* m_pLibrary = nullptr;
     EntryFunction m_pEntry = nullptr;
+    PumpFunction m_pPump = nullptr;
+    FdFunction m_pFd = nullptr;
     void* m_pInstance = nullptr;
     std::mutex m_eventLock;
     std::vector<CallbackEvent> m_vEvents;

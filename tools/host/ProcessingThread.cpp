@@ -1,5 +1,8 @@
 #include "host/ProcessingThread.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace Host {
 
 ProcessingThread::ProcessingThread() : m_thread(&ProcessingThread::Loop, this) {}
@@ -20,6 +23,19 @@ void ProcessingThread::Run(const std::function<void()>& job)
     m_pJob = &job;
     m_changed.notify_all();
     m_changed.wait(guard, [this] { return m_pJob == nullptr; });
+}
+
+void ProcessingThread::Run(const std::function<void()>& job, const std::function<uint32_t()>& idle)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_pJob = &job;
+    m_changed.notify_all();
+    while (m_pJob != nullptr) {
+        guard.unlock();
+        const uint32_t uSleepMs = std::min<uint32_t>(idle(), 10);
+        guard.lock();
+        m_changed.wait_for(guard, std::chrono::milliseconds(uSleepMs), [this] { return m_pJob == nullptr; });
+    }
 }
 
 void ProcessingThread::Loop()

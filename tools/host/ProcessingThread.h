@@ -18,6 +18,10 @@ public:
 
     // [UI] Runs the job on the processing thread and waits until it is done.
     void Run(const std::function<void()>& job);
+    // [UI] The same, calling idle on this thread while it waits, as a host's
+    // UI thread keeps serving its event loop; idle answers how many
+    // milliseconds it may sleep (at most 10 are slept before it runs again).
+    void Run(const std::function<void()>& job, const std::function<uint32_t()>& idle);
 
 private:
     void Loop();

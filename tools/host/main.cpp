@@ -1,12 +1,25 @@
 // scrall-host: loads the plug-in bundle and drives it as a plug-in-format
-// wrapper would, with a processing thread and the main thread as UI thread.
-//   scrall-host info BUNDLE   the description and the automatable parameters
+// wrapper would, with a processing thread and the main thread as UI thread
+// (which pumps the plug-in's run loop).
+//   scrall-host info BUNDLE
+//   scrall-host render IN OUT [--rate R] [--block N] [--set NAME=VALUE]...
+//                      [--state FILE] [--save-state FILE] [--compensate-latency]
+//   scrall-host state save FILE [--set NAME=VALUE]...
+//   scrall-host state load FILE
+//   scrall-host state compare FILE OTHER
+//   scrall-host tone OUT [--rate R] [--seconds S]
+// Every command but info takes --bundle DIR; the default is the bundle of
+// the build this host belongs to.
 #include "host/BundleHost.h"
 #include "host/ProcessingThread.h"
+#include "host/Render.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,7 +29,18 @@ const uint32_t kStereo = 1;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: scrall-host info BUNDLE\n");
+    std::fprintf(stderr,
+                 "usage: scrall-host info BUNDLE\n"
+                 "       scrall-host render IN.wav OUT.wav [--rate R] [--block N] [--set NAME=VALUE]...\n"
+                 "                          [--state FILE] [--save-state FILE] [--compensate-latency]\n"
+                 "       scrall-host state save FILE [--set NAME=VALUE]...\n"
+                 "       scrall-host state load FILE\n"
+                 "       scrall-host state compare FILE OTHER\n"
+                 "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
+                 "Every command but info takes --bundle DIR (default: %s).\n"
+                 "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
+                 "blocks of N frames (default 512) and writes the output in the input's format.\n",
+                 SCRALL_DEFAULT_BUNDLE);
     return 2;
 }
 
@@ -28,14 +52,18 @@ bool Check(int32_t iResult, const char* pWhat)
     return false;
 }
 
+int Fail(const std::string& error)
+{
+    std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
+    return 1;
+}
+
 int Info(const std::string& bundle)
 {
     Host::BundleHost host;
     std::string error;
-    if (!host.Load(bundle, error)) {
-        std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
-        return 1;
-    }
+    if (!host.Load(bundle, error))
+        return Fail(error);
     Host::Description description;
     if (!Check(host.Describe(kPluginName, description), "describing the product"))
         return 1;
@@ -58,7 +86,7 @@ int Info(const std::string& bundle)
     int32_t iLatency = 0;
     int32_t iLatencyResult = 0;
     Host::ProcessingThread processing;
-    processing.Run([&] { iLatencyResult = host.Call(18, 0, &iLatency); });
+    processing.Run([&] { iLatencyResult = host.Call(18, 0, &iLatency); }, [&] { return host.PumpRunLoop(0); });
     if (!Check(iLatencyResult, "reading the latency"))
         return 1;
     std::printf("Latency: %d samples\n", iLatency);
@@ -68,6 +96,141 @@ int Info(const std::string& bundle)
         return 1;
     std::printf("Automatable parameters: %u\n", uCount);
     host.Destroy();
+    host.PumpRunLoop(0);
+    return 0;
+}
+
+// The options after the positional arguments; false with the reason.
+struct Arguments {
+    std::vector<std::string> m_vPositional;
+    Host::RenderOptions m_options;
+    float m_fSeconds = 1.0f;
+};
+
+bool ParseNumber(const std::string& sText, double dMin, double dMax, double& dValue)
+{
+    char* pEnd = nullptr;
+    dValue = std::strtod(sText.c_str(), &pEnd);
+    return !sText.empty() && *pEnd == '\0' && std::isfinite(dValue) && dValue >= dMin && dValue <= dMax;
+}
+
+bool Parse(int argc, char** argv, int iFirst, Arguments& arguments, std::string& error)
+{
+    Host::RenderOptions& options = arguments.m_options;
+    options.m_sBundle = SCRALL_DEFAULT_BUNDLE;
+    for (int i = iFirst; i < argc; ++i) {
+        const std::string sArgument = argv[i];
+        if (sArgument.rfind("--", 0) != 0) {
+            arguments.m_vPositional.push_back(sArgument);
+            continue;
+        }
+        if (sArgument == "--compensate-latency") {
+            options.m_bCompensateLatency = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = sArgument + " needs a value";
+            return false;
+        }
+        const std::string sValue = argv[++i];
+        double dNumber = 0.0;
+        if (sArgument == "--rate") {
+            if (!ParseNumber(sValue, 1000.0, 768000.0, dNumber)) {
+                error = "--rate needs a sample rate of 1000 to 768000 Hz";
+                return false;
+            }
+            options.m_fRate = float(dNumber);
+        } else if (sArgument == "--block") {
+            if (!ParseNumber(sValue, 1.0, 1048576.0, dNumber) || dNumber != std::floor(dNumber)) {
+                error = "--block needs a whole number of frames from 1 to 1048576";
+                return false;
+            }
+            options.m_uBlock = uint32_t(dNumber);
+        } else if (sArgument == "--seconds") {
+            if (!ParseNumber(sValue, 0.001, 600.0, dNumber)) {
+                error = "--seconds needs a length of up to 600 seconds";
+                return false;
+            }
+            arguments.m_fSeconds = float(dNumber);
+        } else if (sArgument == "--set") {
+            const size_t uEquals = sValue.find('=');
+            if (uEquals == std::string::npos || uEquals == 0) {
+                error = "--set needs NAME=VALUE";
+                return false;
+            }
+            options.m_vSettings.emplace_back(sValue.substr(0, uEquals), sValue.substr(uEquals + 1));
+        } else if (sArgument == "--state") {
+            options.m_sLoadState = sValue;
+        } else if (sArgument == "--save-state") {
+            options.m_sSaveState = sValue;
+        } else if (sArgument == "--bundle") {
+            options.m_sBundle = sValue;
+        } else {
+            error = "unknown option " + sArgument;
+            return false;
+        }
+    }
+    return true;
+}
+
+int Render(Arguments& arguments)
+{
+    if (arguments.m_vPositional.size() != 2)
+        return Usage();
+    Host::RenderOptions& options = arguments.m_options;
+    options.m_sInput = arguments.m_vPositional[0];
+    options.m_sOutput = arguments.m_vPositional[1];
+    int32_t iLatency = 0;
+    std::string error;
+    if (!Host::Render(options, iLatency, error))
+        return Fail(error);
+    std::printf("Latency: %d samples%s\n", iLatency,
+                options.m_bCompensateLatency && iLatency > 0 ? " (removed from the output)" : "");
+    std::printf("Wrote %s\n", options.m_sOutput.c_str());
+    return 0;
+}
+
+int State(Arguments& arguments)
+{
+    const std::vector<std::string>& vArgs = arguments.m_vPositional;
+    Host::RenderOptions& options = arguments.m_options;
+    std::string error;
+    int iResult = 1;
+    if (vArgs.size() == 2 && vArgs[0] == "save") {
+        options.m_sSaveState = vArgs[1];
+        iResult = Host::SaveState(options, error);
+        if (iResult == 0)
+            std::printf("Saved the state to %s\n", vArgs[1].c_str());
+    } else if (vArgs.size() == 2 && vArgs[0] == "load") {
+        options.m_sLoadState = vArgs[1];
+        std::vector<std::pair<std::string, float>> vValues;
+        iResult = Host::LoadState(options, vValues, error);
+        if (iResult == 0) {
+            std::printf("Loaded the state of %s\n", vArgs[1].c_str());
+            for (const auto& value : vValues)
+                std::printf("%s = %g\n", value.first.c_str(), double(value.second));
+        }
+    } else if (vArgs.size() == 3 && vArgs[0] == "compare") {
+        options.m_sLoadState = vArgs[1];
+        iResult = Host::CompareState(options, vArgs[2], error);
+        if (iResult == 0 || iResult == 3)
+            std::printf("%s\n", iResult == 0 ? "The states are equal" : "The states differ");
+    } else {
+        return Usage();
+    }
+    if (iResult == 1)
+        return Fail(error);
+    return iResult;
+}
+
+int Tone(Arguments& arguments)
+{
+    if (arguments.m_vPositional.size() != 1)
+        return Usage();
+    const float fRate = arguments.m_options.m_fRate > 0.0f ? arguments.m_options.m_fRate : kSampleRate;
+    std::string error;
+    if (!Host::WriteTestTone(arguments.m_vPositional[0], fRate, arguments.m_fSeconds, error))
+        return Fail(error);
     return 0;
 }
 
@@ -77,5 +240,20 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return Info(argv[2]);
-    return Usage();
+    if (argc < 2)
+        return Usage();
+    const std::string sCommand = argv[1];
+    if (sCommand != "render" && sCommand != "state" && sCommand != "tone")
+        return Usage();
+    Arguments arguments;
+    std::string error;
+    if (!Parse(argc, argv, 2, arguments, error)) {
+        std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
+        return Usage();
+    }
+    if (sCommand == "render")
+        return Render(arguments);
+    if (sCommand == "state")
+        return State(arguments);
+    return Tone(arguments);
 }

@@ -73,11 +73,11 @@ TImpl* FindImpl(const ElementParamMap& params, const String& sName)
 } // namespace
 
 // Members in reverse order of their destruction: the controller set goes
-// last, after the handles and the dispatch records.
+// first, so that a controller ending an edit that is still open finds the
+// handles and dispatch records alive.
 struct ElementDispatcher::State {
     explicit State(DSPCommandMailbox* pMailbox) : m_dispatcher(pMailbox) {}
 
-    std::unique_ptr<Controller::ControllerSet> m_pControllerSet;
     bool m_bCreating = false;
     ElementParamMap m_params;
     ParamDispatcher m_dispatcher;
@@ -91,6 +91,7 @@ struct ElementDispatcher::State {
     std::list<unsigned int> m_mirrorEnums;
     std::list<std::vector<String>> m_mirrorNameTexts;
     std::list<std::vector<const char*>> m_mirrorNames;
+    std::unique_ptr<Controller::ControllerSet> m_pControllerSet;
 
     RegistrationEntry* FindEntry(uint32_t uIndex)
     {

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base/CheckedValue.h"
+#include "dsp/framework/ElementDispatcher.h"
+#include "dsp/toolkit/DataTail.h"
+#include "dsp/toolkit/OversampledFilterbank.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+namespace CrossoverAdaptation {
+
+// Learns crossover cutoffs from the music: while "Enable" is on it adds up
+// the long-term power spectrum of its input and, after every analysis frame,
+// moves each proposed cutoff towards the deepest valley of the smoothed,
+// tilted average inside that cutoff's search range, by at most a small
+// factor per frame. After six seconds of analysed audio the done flag
+// rises. The audio passes unchanged. Format changes re-run the set-up.
+class CrossoverAdaptation : public ElementDispatcher
+{
+public:
+    enum ParamIndex : uint32_t { kEnable = 0, kNumCutoffs = 1 };
+    static constexpr uint32_t kMaxCutoffs = 3;
+
+    // [UI] pCrossover: the crossover whose cutoffs are learned; must not be
+    // null (its "Number of Bands" gives the default of "Num Cutoffs").
+    CrossoverAdaptation(ElementHost* pHost, ChannelConfig config, float fSampleRate,
+                        const std::shared_ptr<ElementDispatcher>& pCrossover);
+    ~CrossoverAdaptation() override;
+
+    // [any] The three proposals in Hz; the first "Num Cutoffs" are in use,
+    // in ascending order.
+    void GetLearnedCutoffs(std::vector<float>& vOut) const;
+    // [any] Set once more than six seconds were analysed.
+    bool IsDone() const { return m_bDone.load(std::memory_order_relaxed); }
+    // [any]
+    uint32_t GetFFTSize() const { return m_uFFTSize; }
+    uint32_t GetBinCount() const { return m_uBins; }
+    uint32_t GetHop() const { return m_uHop; }
+    // [processing] Frames counted since the restart.
+    uint32_t GetFrameCount() const { return m_uFrames; }
+
+    // [any] The audio passes unchanged.
+    bool IsEnabled(ElementThreadID threadID) const override;
+    using Element::IsEnabled;
+    // [UI]
+    bool CanChangeFormat() const override { return true; }
+
+protected:
+    void OnReset() override {}
+    void OnProcess(uint32_t uFrames, float** ppChannels) override;
+    void OnFormatChanged() override;
+    bool WritesOutput() override { return false; }
+
+private:
+    friend class CrossoverSpectrumCommand;
+
+    void SetUp();
+    void OnEnableChanged(bool bEnable);
+    void OnNumCutoffsChanged(unsigned int uCount);
+    void Restart();
+    void ReadCrossoverCutoffs();
+    void Publish();
+
+    std::shared_ptr<ElementDispatcher> m_pCrossover;
+    std::array<uint32_t, kMaxCutoffs> m_cutoffIndexes = {{1, 2, 3}};
+    bool m_bEnabled = false;
+    unsigned int m_uCutoffCount = 0;
+    std::atomic<bool> m_bDone{false};
+    OversampledFilterbank m_filterbank;
+    uint32_t m_uFFTSize = 8;
+    uint32_t m_uBins = 5;
+    uint32_t m_uHop = 4;
+    uint32_t m_uFrames = 0;
+    DataTail m_spectrumFrame;
+    std::vector<double> m_powerSums;
+    std::vector<float> m_weightedAverage;
+    std::vector<float> m_smoothed;
+    std::vector<float> m_tilt;
+    std::array<float, kMaxCutoffs> m_cutoffs = {};
+    // What the editor reads while the analysis runs.
+    std::array<std::atomic<float>, kMaxCutoffs> m_published;
+    bool m_bHasData = false;
+};
+
+} // namespace CrossoverAdaptation
+} // namespace DSP

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Platform {
+
+// The UI thread's run loop: a timer queue and a queue of posted tasks, run
+// whenever the wrapper pumps it from its UI thread. Plug-in formats on Linux
+// own the host's event loop, so nothing here runs by itself. Time comes from
+// Platform::Clock, so a test that drives the clock drives the timers too.
+class RunLoop {
+public:
+    typedef uint64_t TimerId;          // 0 is never a valid id
+    typedef std::function<void()> Task;
+
+    // Pump's answer when no timer is scheduled.
+    static constexpr uint32_t kNoTimer = UINT32_MAX;
+
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // [any] The process-wide loop that the exported pump functions run.
+    static RunLoop& Main();
+
+    // [any] Schedules task uPeriodMs after now (at least 1 ms); a repeating
+    // timer then fires every uPeriodMs, skipping periods it missed. Returns
+    // the timer's id. An empty task is refused with 0.
+    TimerId AddTimer(uint32_t uPeriodMs, bool bRepeating, Task task);
+    // [any] Removes the timer; allowed from inside its own task. On the
+    // pumping thread the task never runs again once this returns; another
+    // thread may see a run already under way finish. False for an unknown id
+    // (already removed, or a one-shot timer that fired).
+    bool RemoveTimer(TimerId id);
+
+    // [any] Queues task for the next pump, in posting order, and makes
+    // GetFd readable. Takes a short lock and allocates: not for the
+    // processing thread's inner loops.
+    void Post(Task task);
+
+    // [UI] Runs the tasks posted before the call, then the timers due at the
+    // call. When nothing was due it first waits up to uMaxWaitMs (real time)
+    // for a post or the next timer. Answers the milliseconds until the next
+    // timer (0 when one is already due or a task was posted meanwhile),
+    // kNoTimer when none is scheduled.
+    // The first thread that pumps becomes the loop's main thread. A task
+    // that throws ends this pump; what it did not reach stays queued.
+    uint32_t Pump(uint32_t uMaxWaitMs);
+
+    // [any] A descriptor that is readable while posted tasks wait; for the
+    // wrapper's poll/select. Owned by the loop: never read or close it.
+    int GetFd() const;
+
+    // [any] True on the thread that pumped first; false before any pump.
+    bool IsMainThread() const;
+    // [any] True once some thread has pumped.
+    bool HasMainThread() const;
+
+    // Test hook: drops every timer and posted task and forgets the main
+    // thread, so that the next pump records it anew. Not for production code.
+    void Reset();
+
+private:
+    struct Timer {
+        uint64_t uNextNs;
+        uint64_t uPeriodNs;
+        bool bRepeating;
+        std::shared_ptr<Task> pTask;
+    };
+
+    // Under m_lock.
+    void ClearPostedSignal();
+    bool WaitForWork(uint32_t uMaxWaitMs);
+    uint32_t MillisecondsUntilNextTimer(uint64_t uNowNs) const;
+
+    mutable std::mutex m_lock;
+    std::deque<Task> m_posted;
+    std::map<TimerId, Timer> m_timers;
+    TimerId m_nextTimerId = 1;
+    int m_iEventFd = -1;
+    bool m_bSignalled = false;
+    std::atomic<bool> m_bHasMainThread{false};
+    std::thread::id m_mainThread;
+};
+
+} // namespace Platform

@@ -1,0 +1,91 @@
+#include "plugin/ReinstantiationWatcher.h"
+
+#include "platform/RunLoop.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+bool ReadState(const String& sPath, int64_t& iModified, int64_t& iSize)
+{
+    struct stat info;
+    if (::stat(sPath.CString(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    iModified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    iSize = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
+} // namespace
+
+std::vector<String> ReinstantiationWatcher::ParseList(const char* pText, size_t uLength)
+{
+    std::vector<String> vNames;
+    std::string line;
+    for (size_t i = 0; i <= uLength; ++i) {
+        if (i == uLength || pText[i] == '\n' || pText[i] == '\r') {
+            if (!line.empty())
+                vNames.push_back(String(line.c_str()));
+            line.clear();
+        } else {
+            line += pText[i];
+        }
+    }
+    return vNames;
+}
+
+ReinstantiationWatcher::ReinstantiationWatcher(const String& sFolder, std::function<void()> onChange)
+    : m_onChange(std::move(onChange)), m_pAlive(std::make_shared<bool>(true))
+{
+    String sBase = sFolder.EndsWith(String("/")) ? sFolder : sFolder + String("/");
+    std::ifstream list((sBase + String("reinstantiate.txt")).CString(), std::ios::binary);
+    if (list) {
+        std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+        for (const String& name : ParseList(text.data(), text.size())) {
+            WatchedFile file{sBase + name, 0, 0};
+            if (ReadState(file.m_sPath, file.m_iModified, file.m_iSize))
+                m_files.push_back(file);
+        }
+    }
+    std::weak_ptr<bool> pAlive = m_pAlive;
+    m_uTimer = Platform::RunLoop::Main().AddTimer(kPeriodMs, true, [this, pAlive]() {
+        if (pAlive.lock())
+            Check();
+    });
+}
+
+ReinstantiationWatcher::~ReinstantiationWatcher()
+{
+    m_pAlive.reset();
+    if (m_uTimer != 0)
+        Platform::RunLoop::Main().RemoveTimer(m_uTimer);
+}
+
+std::vector<String> ReinstantiationWatcher::GetWatchedFiles() const
+{
+    std::vector<String> vPaths;
+    for (const WatchedFile& file : m_files)
+        vPaths.push_back(file.m_sPath);
+    return vPaths;
+}
+
+void ReinstantiationWatcher::Check()
+{
+    bool bChanged = false;
+    for (WatchedFile& file : m_files) {
+        int64_t iModified = 0, iSize = 0;
+        if (!ReadState(file.m_sPath, iModified, iSize))
+            iModified = iSize = -1;
+        if (iModified != file.m_iModified || iSize != file.m_iSize) {
+            file.m_iModified = iModified;
+            file.m_iSize = iSize;
+            bChanged = true;
+        }
+    }
+    if (bChanged && m_onChange)
+        m_onChange();
+}

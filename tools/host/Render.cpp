@@ -1,0 +1,590 @@
+#include "host/Render.h"
+
+#include "host/BundleHost.h"
+#include "host/ProcessingThread.h"
+
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Host {
+
+namespace {
+
+const char* const kPluginName = "Scrall";
+const size_t kParamInfoSize = 4392;
+const size_t kStateRecordSize = 32;
+const size_t kProcessRecordSize = 360;
+const size_t kMusicalContextSize = 136;
+const uint32_t kMaxChannels = 24;
+// Longer inputs are refused rather than risking an allocation the size a
+// corrupt header claims.
+const uint64_t kMaxSamples = uint64_t(1) << 28;
+
+template <typename T>
+void Write(unsigned char* pRecord, size_t uOffset, const T& value)
+{
+    std::memcpy(pRecord + uOffset, &value, sizeof(T));
+}
+
+template <typename T>
+T Read(const unsigned char* pRecord, size_t uOffset)
+{
+    T value;
+    std::memcpy(&value, pRecord + uOffset, sizeof(T));
+    return value;
+}
+
+// The channel configuration code of a main bus with that many channels;
+// false when no code has that count.
+bool ChannelConfigFor(uint32_t uChannels, uint32_t& uCode)
+{
+    if (uChannels >= 1 && uChannels <= 6)
+        uCode = uChannels - 1;
+    else if (uChannels == 8)
+        uCode = 6;
+    else if (uChannels >= 3 && uChannels <= kMaxChannels)
+        uCode = uChannels + 4;
+    else
+        return false;
+    return true;
+}
+
+std::string ResultText(const char* pWhat, int32_t iResult)
+{
+    return std::string(pWhat) + " failed with result " + std::to_string(iResult);
+}
+
+bool ReadBytes(const std::string& sPath, std::vector<unsigned char>& vBytes, std::string& error)
+{
+    std::ifstream file(sPath, std::ios::binary);
+    if (!file) {
+        error = "can't read " + sPath;
+        return false;
+    }
+    vBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = "can't read " + sPath;
+        return false;
+    }
+    if (vBytes.size() > UINT32_MAX) {
+        error = sPath + " is too large for a state chunk";
+        return false;
+    }
+    return true;
+}
+
+// A new file is written beside the target and renamed over it at the end, so
+// that a failure never leaves a half-written file in the target's place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& sTarget) : m_sTarget(sTarget)
+    {
+        std::vector<char> name(sTarget.begin(), sTarget.end());
+        static const char kSuffix[] = ".tmp-XXXXXX";
+        name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
+        m_iFd = mkstemp(name.data());
+        if (m_iFd >= 0) {
+            m_sPath = name.data();
+            // mkstemp makes the file private; the result gets the usual mode.
+            const mode_t uMask = umask(0);
+            umask(uMask);
+            fchmod(m_iFd, 0666 & ~uMask);
+        }
+    }
+    ~TemporaryFile()
+    {
+        if (m_iFd >= 0)
+            close(m_iFd);
+        if (!m_sPath.empty())
+            unlink(m_sPath.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int GetFd() const { return m_iFd; }
+    // The descriptor now belongs to someone who closes it.
+    void ReleaseFd() { m_iFd = -1; }
+    bool Commit()
+    {
+        if (m_sPath.empty() || std::rename(m_sPath.c_str(), m_sTarget.c_str()) != 0)
+            return false;
+        m_sPath.clear();
+        return true;
+    }
+
+private:
+    std::string m_sTarget;
+    std::string m_sPath;
+    int m_iFd = -1;
+};
+
+bool WriteBytes(const std::string& sPath, const std::vector<unsigned char>& vBytes, std::string& error)
+{
+    TemporaryFile file(sPath);
+    bool bWritten = file.GetFd() >= 0;
+    size_t uDone = 0;
+    while (bWritten && uDone < vBytes.size()) {
+        const ssize_t iCount = write(file.GetFd(), vBytes.data() + uDone, vBytes.size() - uDone);
+        if (iCount < 0 && errno == EINTR)
+            continue;
+        bWritten = iCount > 0;
+        if (bWritten)
+            uDone += size_t(iCount);
+    }
+    if (!bWritten || !file.Commit()) {
+        error = "can't write " + sPath;
+        return false;
+    }
+    return true;
+}
+
+// One instance of the plug-in with a processing thread, set up the way a
+// host sets up an effect: create, rate, initialize, state, parameters.
+class Session {
+public:
+    ~Session()
+    {
+        if (m_host.HasInstance()) {
+            m_host.Destroy();
+            Pump();
+        }
+    }
+
+    bool Open(const SessionOptions& options, float fRate, uint32_t uChannels, std::string& error)
+    {
+        uint32_t uConfig = 0;
+        if (!ChannelConfigFor(uChannels, uConfig)) {
+            error = std::to_string(uChannels) + " channels are not supported (1 to 24)";
+            return false;
+        }
+        if (!m_host.Load(options.m_sBundle, error))
+            return false;
+        int32_t iResult = m_host.Create(options.m_sBundle, kPluginName, fRate, uConfig);
+        if (iResult != 0) {
+            error = ResultText("creating an instance", iResult);
+            return false;
+        }
+        Pump();
+        unsigned char format[8];
+        Write<float>(format, 0, fRate);
+        Write<uint32_t>(format, 4, uConfig);
+        if (!Check(m_host.Call(17, 1, format), "setting the sample rate", error) ||
+            !Check(m_host.Call(5, 1, nullptr), "initializing", error))
+            return false;
+        Pump();
+        if (!options.m_sLoadState.empty() && !LoadStateFile(options.m_sLoadState, error))
+            return false;
+        for (const auto& setting : options.m_vSettings)
+            if (!SetParameter(setting.first, setting.second, error))
+                return false;
+        return true;
+    }
+
+    uint32_t Pump() { return m_host.PumpRunLoop(0); }
+
+    bool GetParameterNames(std::vector<std::string>& vNames, std::string& error)
+    {
+        uint32_t uCount = 0;
+        if (!Check(m_host.Call(8, 1, &uCount), "counting the automatable parameters", error))
+            return false;
+        vNames.clear();
+        if (uCount == 0)
+            return true;
+        std::vector<unsigned char> records(size_t(uCount) * kParamInfoSize, 0);
+        unsigned char request[16] = {};
+        Write<uint32_t>(request, 0, uCount);
+        Write<void*>(request, 8, records.data());
+        if (!Check(m_host.Call(9, 1, request), "reading the parameter information", error))
+            return false;
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const char* pName = reinterpret_cast<const char*>(records.data() + i * kParamInfoSize + 256);
+            vNames.emplace_back(pName, strnlen(pName, 1024));
+        }
+        return true;
+    }
+
+    bool GetParameterValue(uint32_t uIndex, float& fValue, std::string& error)
+    {
+        unsigned char record[8] = {};
+        Write<uint32_t>(record, 0, uIndex);
+        if (!Check(m_host.Call(10, 1, record), "reading a parameter", error))
+            return false;
+        fValue = Read<float>(record, 4);
+        return true;
+    }
+
+    bool SetParameter(const std::string& sName, const std::string& sValue, std::string& error)
+    {
+        std::vector<std::string> vNames;
+        if (!GetParameterNames(vNames, error))
+            return false;
+        uint32_t uIndex = 0;
+        while (uIndex < vNames.size() && vNames[uIndex] != sName)
+            ++uIndex;
+        if (uIndex == vNames.size()) {
+            error = "no parameter is named \"" + sName + "\"";
+            if (vNames.empty())
+                error += " (the plug-in has none)";
+            return false;
+        }
+        char* pEnd = nullptr;
+        const float fValue = std::strtof(sValue.c_str(), &pEnd);
+        if (sValue.empty() || *pEnd != '\0' || !std::isfinite(fValue)) {
+            error = "\"" + sValue + "\" is not a finite number (parameter \"" + sName + "\")";
+            return false;
+        }
+        unsigned char record[8];
+        Write<uint32_t>(record, 0, uIndex);
+        Write<float>(record, 4, fValue);
+        if (!Check(m_host.Call(11, 1, record), ("setting \"" + sName + "\"").c_str(), error))
+            return false;
+        Pump();
+        return true;
+    }
+
+    bool LoadStateFile(const std::string& sPath, std::string& error)
+    {
+        std::vector<unsigned char> vChunk;
+        if (!ReadBytes(sPath, vChunk, error))
+            return false;
+        unsigned char record[kStateRecordSize] = {};
+        Write<uint32_t>(record, 0, 3);
+        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Write<void*>(record, 16, vChunk.data());
+        const bool bCalled = Check(m_host.Call(31, 1, record), "loading the state", error);
+        Pump();
+        if (!bCalled)
+            return false;
+        if (record[4] != 0) {
+            error = "the plug-in refused the state in " + sPath;
+            return false;
+        }
+        return true;
+    }
+
+    bool SaveStateChunk(std::vector<unsigned char>& vChunk, std::string& error)
+    {
+        unsigned char record[kStateRecordSize] = {};
+        Write<uint32_t>(record, 0, 0);
+        if (!Check(m_host.Call(31, 1, record), "sizing the state", error))
+            return false;
+        vChunk.assign(Read<uint32_t>(record, 8), 0);
+        std::memset(record, 0, sizeof record);
+        Write<uint32_t>(record, 0, 2);
+        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Write<void*>(record, 16, vChunk.data());
+        if (!Check(m_host.Call(31, 1, record), "saving the state", error))
+            return false;
+        if (record[4] != 0) {
+            error = "the plug-in could not save its state";
+            return false;
+        }
+        return true;
+    }
+
+    bool SaveStateFile(const std::string& sPath, std::string& error)
+    {
+        std::vector<unsigned char> vChunk;
+        return SaveStateChunk(vChunk, error) && WriteBytes(sPath, vChunk, error);
+    }
+
+    // Answers 0 equal, 3 different, 1 when no comparison could be made.
+    int CompareWith(const std::vector<unsigned char>& vChunk, std::string& error)
+    {
+        unsigned char record[kStateRecordSize] = {};
+        const uint32_t uUnset = 2;
+        Write<uint32_t>(record, 0, 4);
+        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Write<void*>(record, 16, const_cast<unsigned char*>(vChunk.data()));
+        Write<float>(record, 24, 0.0f);
+        Write<uint32_t>(record, 28, uUnset);
+        if (!Check(m_host.Call(31, 1, record), "comparing the state", error))
+            return 1;
+        const uint32_t uEqual = Read<uint32_t>(record, 28);
+        if (record[4] != 0 || uEqual == uUnset) {
+            error = "the plug-in could not compare the states";
+            return 1;
+        }
+        return uEqual == 1 ? 0 : 3;
+    }
+
+    bool SetActive(bool bActive, std::string& error)
+    {
+        unsigned char record[8] = {};
+        Write<uint32_t>(record, 0, bActive ? 1 : 0);
+        const bool bDone = Check(m_host.Call(20, 1, record), bActive ? "activating" : "deactivating", error);
+        Pump();
+        return bDone;
+    }
+
+    BundleHost m_host;
+    ProcessingThread m_processing;
+
+private:
+    static bool Check(int32_t iResult, const char* pWhat, std::string& error)
+    {
+        if (iResult == 0)
+            return true;
+        error = ResultText(pWhat, iResult);
+        return false;
+    }
+};
+
+// The audio of one file, one vector per channel.
+struct Audio {
+    SF_INFO m_info{};
+    std::vector<std::vector<float>> m_vChannels;
+};
+
+// libsndfile reads a file whose audio chunk is shorter than its header says
+// as if it were complete; its log notes the mismatch.
+bool IsTruncated(SNDFILE* pFile)
+{
+    std::vector<char> log(16384, 0);
+    sf_command(pFile, SFC_GET_LOG_INFO, log.data(), int(log.size() - 1));
+    const std::string sLog(log.data());
+    size_t uStart = 0;
+    while (uStart < sLog.size()) {
+        size_t uEnd = sLog.find('\n', uStart);
+        if (uEnd == std::string::npos)
+            uEnd = sLog.size();
+        const std::string sLine = sLog.substr(uStart, uEnd - uStart);
+        if ((sLine.rfind("data", 0) == 0 || sLine.rfind("SSND", 0) == 0) &&
+            sLine.find("(should be") != std::string::npos)
+            return true;
+        uStart = uEnd + 1;
+    }
+    return false;
+}
+
+bool ReadAudio(const std::string& sPath, Audio& audio, std::string& error)
+{
+    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_READ, &audio.m_info);
+    if (pFile == nullptr) {
+        error = "can't read " + sPath + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    const SF_INFO& info = audio.m_info;
+    bool bOk = false;
+    if (info.channels < 1 || uint32_t(info.channels) > kMaxChannels)
+        error = sPath + " has " + std::to_string(info.channels) + " channels (1 to 24 are supported)";
+    else if (info.frames < 0 || uint64_t(info.frames) * uint64_t(info.channels) > kMaxSamples)
+        error = sPath + " is too long";
+    else if (info.samplerate <= 0)
+        error = sPath + " has no valid sample rate";
+    else if (IsTruncated(pFile))
+        error = sPath + " is truncated: its audio is shorter than its header says";
+    else {
+        std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
+        const sf_count_t uRead = sf_readf_float(pFile, interleaved.data(), info.frames);
+        if (uRead != info.frames)
+            error = sPath + " is truncated: " + std::to_string(uRead) + " of " + std::to_string(info.frames) +
+                    " frames could be read";
+        else {
+            audio.m_vChannels.assign(size_t(info.channels), std::vector<float>(size_t(info.frames)));
+            for (size_t f = 0; f < size_t(info.frames); ++f)
+                for (size_t c = 0; c < size_t(info.channels); ++c)
+                    audio.m_vChannels[c][f] = interleaved[f * size_t(info.channels) + c];
+            bOk = true;
+        }
+    }
+    sf_close(pFile);
+    return bOk;
+}
+
+bool WriteAudio(const std::string& sPath, SF_INFO info, const std::vector<std::vector<float>>& vChannels,
+                size_t uFirst, size_t uFrames, std::string& error)
+{
+    TemporaryFile file(sPath);
+    if (file.GetFd() < 0) {
+        error = "can't write " + sPath;
+        return false;
+    }
+    info.frames = 0;
+    SNDFILE* pFile = sf_open_fd(file.GetFd(), SFM_WRITE, &info, SF_TRUE);
+    if (pFile == nullptr) {
+        error = "can't write " + sPath + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    file.ReleaseFd();
+    // Integer formats clip instead of wrapping around.
+    sf_command(pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const size_t uChannels = vChannels.size();
+    std::vector<float> interleaved(uFrames * uChannels);
+    for (size_t f = 0; f < uFrames; ++f)
+        for (size_t c = 0; c < uChannels; ++c)
+            interleaved[f * uChannels + c] = vChannels[c][uFirst + f];
+    const sf_count_t uWritten = sf_writef_float(pFile, interleaved.data(), sf_count_t(uFrames));
+    const bool bClosed = sf_close(pFile) == 0;
+    if (uWritten != sf_count_t(uFrames) || !bClosed || !file.Commit()) {
+        error = "can't write " + sPath;
+        return false;
+    }
+    return true;
+}
+
+// Processes frames [uFrom, uTo) of the channels in place, in host blocks.
+int32_t ProcessRange(BundleHost& host, std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
+                     uint32_t uBlock, std::vector<float*>& vPointers, unsigned char* pRecord)
+{
+    for (size_t uStart = uFrom; uStart < uTo; uStart += uBlock) {
+        const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, uTo - uStart));
+        for (size_t c = 0; c < vChannels.size(); ++c)
+            vPointers[c] = vChannels[c].data() + uStart;
+        Write<uint32_t>(pRecord, 0, uFrames);
+        const int32_t iResult = host.Call(22, 0, pRecord);
+        if (iResult != 0)
+            return iResult;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error)
+{
+    if (options.m_uBlock == 0) {
+        error = "the block size must be at least 1 frame";
+        return false;
+    }
+    Audio audio;
+    if (!ReadAudio(options.m_sInput, audio, error))
+        return false;
+    const float fRate = options.m_fRate > 0.0f ? options.m_fRate : float(audio.m_info.samplerate);
+    const uint32_t uChannels = uint32_t(audio.m_info.channels);
+    const size_t uFrames = size_t(audio.m_info.frames);
+
+    Session session;
+    if (!session.Open(options, fRate, uChannels, error) || !session.SetActive(true, error))
+        return false;
+
+    std::vector<float*> vPointers(uChannels, nullptr);
+    std::vector<unsigned char> record(kProcessRecordSize, 0);
+    std::vector<unsigned char> context(kMusicalContextSize, 0);
+    Write<float**>(record.data(), 8, vPointers.data());
+    Write<void*>(record.data(), 16, context.data());
+
+    int32_t iSettle = 0;
+    int32_t iProcess = 0;
+    int32_t iLatencyResult = 0;
+    iLatency = 0;
+    const auto pump = [&session] { return session.Pump(); };
+    session.m_processing.Run(
+        [&] {
+            iSettle = session.m_host.Call(21, 0, nullptr);
+            if (iSettle == 0)
+                iProcess = ProcessRange(session.m_host, audio.m_vChannels, 0, uFrames, options.m_uBlock, vPointers,
+                                        record.data());
+            if (iSettle == 0 && iProcess == 0)
+                iLatencyResult = session.m_host.Call(18, 0, &iLatency);
+        },
+        pump);
+    if (iSettle != 0 || iProcess != 0 || iLatencyResult != 0) {
+        error = iSettle != 0 ? ResultText("settling", iSettle)
+                : iProcess != 0 ? ResultText("processing", iProcess)
+                                : ResultText("reading the latency", iLatencyResult);
+        return false;
+    }
+
+    // The delayed audio is pushed out by as much silence as the latency, then
+    // the output starts that much later.
+    size_t uSkip = 0;
+    if (options.m_bCompensateLatency && iLatency > 0) {
+        uSkip = size_t(iLatency);
+        for (auto& channel : audio.m_vChannels)
+            channel.resize(uFrames + uSkip, 0.0f);
+        session.m_processing.Run(
+            [&] {
+                iProcess = ProcessRange(session.m_host, audio.m_vChannels, uFrames, uFrames + uSkip,
+                                        options.m_uBlock, vPointers, record.data());
+            },
+            pump);
+        if (iProcess != 0) {
+            error = ResultText("processing", iProcess);
+            return false;
+        }
+    }
+    if (!session.SetActive(false, error))
+        return false;
+    if (!options.m_sSaveState.empty() && !session.SaveStateFile(options.m_sSaveState, error))
+        return false;
+
+    SF_INFO outInfo = audio.m_info;
+    outInfo.samplerate = int(std::lround(fRate));
+    return WriteAudio(options.m_sOutput, outInfo, audio.m_vChannels, uSkip, uFrames, error);
+}
+
+int SaveState(const SessionOptions& options, std::string& error)
+{
+    Session session;
+    if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(options.m_sSaveState, error))
+        return 1;
+    return 0;
+}
+
+int LoadState(const SessionOptions& options, std::vector<std::pair<std::string, float>>& vValues,
+              std::string& error)
+{
+    Session session;
+    std::vector<std::string> vNames;
+    if (!session.Open(options, 48000.0f, 2, error) || !session.GetParameterNames(vNames, error))
+        return 1;
+    vValues.clear();
+    for (uint32_t i = 0; i < vNames.size(); ++i) {
+        float fValue = 0.0f;
+        if (!session.GetParameterValue(i, fValue, error))
+            return 1;
+        vValues.emplace_back(vNames[i], fValue);
+    }
+    return 0;
+}
+
+int CompareState(const SessionOptions& options, const std::string& sOther, std::string& error)
+{
+    std::vector<unsigned char> vOther;
+    if (!ReadBytes(sOther, vOther, error))
+        return 1;
+    Session session;
+    if (!session.Open(options, 48000.0f, 2, error))
+        return 1;
+    return session.CompareWith(vOther, error);
+}
+
+bool WriteTestTone(const std::string& sPath, float fRate, float fSeconds, std::string& error)
+{
+    if (!(fRate >= 1000.0f && fRate <= 768000.0f) || !(fSeconds > 0.0f && fSeconds <= 600.0f)) {
+        error = "the tone needs a rate of 1000 to 768000 Hz and a length of up to 600 s";
+        return false;
+    }
+    const size_t uFrames = size_t(std::lround(double(fRate) * fSeconds));
+    const size_t uFade = std::min(uFrames / 2, size_t(std::lround(fRate * 0.01)));
+    const double dAmplitude = std::pow(10.0, -12.0 / 20.0);
+    const double dStep = 2.0 * M_PI * 440.0 / fRate;
+    std::vector<std::vector<float>> vChannels(2, std::vector<float>(uFrames));
+    for (size_t f = 0; f < uFrames; ++f) {
+        double dGain = dAmplitude;
+        if (f < uFade)
+            dGain *= double(f) / double(uFade);
+        else if (uFrames - f <= uFade)
+            dGain *= double(uFrames - f - 1) / double(uFade);
+        const float fSample = float(dGain * std::sin(dStep * double(f)));
+        vChannels[0][f] = fSample;
+        vChannels[1][f] = fSample;
+    }
+    SF_INFO info{};
+    info.samplerate = int(std::lround(fRate));
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    return WriteAudio(sPath, info, vChannels, 0, uFrames, error);
+}
+
+} // namespace Host
