@@ -130,6 +130,10 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     FinishParamRegistration();
 
     m_bBuilt = true;
+    // Both sets start with the designs, so that the first switch fades
+    // between two working sets.
+    RebuildFilters();
+    m_uFadeRemaining = 0;
     RebuildFilters();
     if (IsDigitalActive())
         RebuildImpulses(true);

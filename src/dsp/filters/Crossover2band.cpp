@@ -79,6 +79,7 @@ void Crossover2band::Configure(const std::vector<double>& vCoefficients, const i
     SetupTail(m_Input, m_iPadding + m_iAlignment, bClear);
     SetupTail(m_Low, iDownstreamDelay, bClear);
     SetupTail(m_High, iDownstreamDelay, bClear);
+    m_bConfigured = true;
 }
 
 void Crossover2band::Reset()
@@ -93,9 +94,20 @@ void Crossover2band::Reset()
 void Crossover2band::Process(const float* const* ppInput, uint32_t n, float* const* ppLow, float* const* ppHigh,
                              float* const* ppUndelayedHigh)
 {
-    if (n == 0 || m_Input.vChannels.empty())
+    if (n == 0)
         return;
     n = std::min(n, m_uBlockCapacity);
+    if (!m_bConfigured) {
+        // Nothing to split yet: silence rather than reading an empty history.
+        for (uint32_t c = 0; c < m_uChannels; ++c) {
+            Util::Zero<float>(n, ppLow[c]);
+            if (ppHigh)
+                Util::Zero<float>(n, ppHigh[c]);
+            if (ppUndelayedHigh)
+                Util::Zero<float>(n, ppUndelayedHigh[c]);
+        }
+        return;
+    }
     // Every input is stored before any output is written, so outputs may
     // alias the inputs.
     for (uint32_t c = 0; c < m_uChannels; ++c)

@@ -33,7 +33,8 @@ public:
     // [processing] Clears the filters and every history.
     void Reset();
     // [processing] n <= block capacity. ppHigh and ppUndelayedHigh may be
-    // null; any output may point at the input buffers.
+    // null; any output may point at the input buffers. Before the first
+    // Configure the outputs are silent.
     void Process(const float* const* ppInput, uint32_t n, float* const* ppLow, float* const* ppHigh,
                  float* const* ppUndelayedHigh);
 
@@ -62,6 +63,7 @@ private:
     int32_t m_iAlignment = 0;
     int32_t m_iPadding = 0;
     float m_fSampleRate;
+    bool m_bConfigured = false;
     std::vector<std::shared_ptr<IIRFilter>> m_Filters;
     Tail m_Input;
     Tail m_Low;

@@ -162,3 +162,17 @@ TEST(Crossover2band, LowBandIsLowPassed)
     EXPECT_LT(fLowPeak, 0.01f);
     EXPECT_GT(fHighPeak, 0.98f);
 }
+
+TEST(Crossover2band, SilentBeforeTheFirstConfigure)
+{
+    Crossover2band x(1, 16, 48000.0f);
+    std::vector<float> in(16, 1.0f), low(16, 5.0f), high(16, 5.0f);
+    const float* pi[1] = {in.data()};
+    float* pl[1] = {low.data()};
+    float* ph[1] = {high.data()};
+    x.Process(pi, 16, pl, ph, nullptr);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(low[i], 0.0f);
+        EXPECT_EQ(high[i], 0.0f);
+    }
+}
