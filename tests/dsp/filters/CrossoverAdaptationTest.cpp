@@ -109,16 +109,23 @@ TEST(CrossoverAdaptation, FFTSizeFollowsTheRate)
         EXPECT_EQ(f.adaptation.GetHop(), k.N / 2);
         EXPECT_EQ(f.adaptation.GetEnumParam(1, CrossoverAdaptation::kNumCutoffs), 1u);
     }
-    Fixture f(44100.0f);
-    f.adaptation.SetFormat(1, 96000.0f);
-    EXPECT_EQ(f.adaptation.GetSampleRate(), 96000.0f);
-    EXPECT_EQ(f.adaptation.GetFFTSize(), 16384u);
-    f.pCrossover->SetFormat(1, 96000.0f);
-    EXPECT_EQ(f.pCrossover->GetSampleRate(), 44100.0f);
-    // Learning goes on at the new rate.
-    f.adaptation.SetBoolParam(kProc, CrossoverAdaptation::kEnable, true);
-    f.Feed(3 * 8192, 0.5f);
-    EXPECT_GT(f.adaptation.GetFrameCount(), 0u);
+    for (const Case& from : cases)
+        for (const Case& to : cases) {
+            if (from.fRate == to.fRate)
+                continue;
+            SCOPED_TRACE(testing::Message() << from.fRate << " to " << to.fRate);
+            Fixture f(from.fRate);
+            f.adaptation.SetFormat(1, to.fRate);
+            EXPECT_EQ(f.adaptation.GetSampleRate(), to.fRate);
+            EXPECT_EQ(f.adaptation.GetFFTSize(), to.N);
+            EXPECT_EQ(f.adaptation.GetHop(), to.N / 2);
+            f.pCrossover->SetFormat(1, to.fRate);
+            EXPECT_EQ(f.pCrossover->GetSampleRate(), from.fRate);
+            // Learning goes on at the new rate, in blocks of the new hop.
+            f.adaptation.SetBoolParam(kProc, CrossoverAdaptation::kEnable, true);
+            f.Feed(3 * to.N, 0.5f);
+            EXPECT_GT(f.adaptation.GetFrameCount(), 0u);
+        }
 }
 
 TEST(CrossoverAdaptation, NothingIsAnalysedWithoutCutoffsOrWhileOff)
