@@ -1,8 +1,9 @@
 // The delay element, stereo at 48 kHz, through its processing entry (command
 // drain, block handling, the processing itself); the counter is the time per
 // stereo frame. Reports only; gates nothing.
-#include "base/Atomic.h"
 #include "dsp/delay/Delay.h"
+
+#include "support/BenchElementHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,38 +16,6 @@ namespace {
 using DSP::ScrallElements::Delay::Delay;
 using DSP::ScrallElements::Delay::DelaySettings;
 
-// A host that is always processing and asks nothing.
-class BenchHost : public DSP::ElementHost {
-public:
-    BenchHost() : m_lock("Bench Processing CritSec") {}
-    void Reserve(uint32_t) override {}
-    void* Allocate(uint32_t) override { return nullptr; }
-    void Release(void*, uint32_t) override {}
-    uint32_t GetUsedBytes() override { return 0; }
-    void Prepare(uint32_t) override {}
-    IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
-    uint8_t* GetWorkBuffer() override { return nullptr; }
-    bool IsProcessingActive() override { return true; }
-    Atomic::CriticalSection& GetProcessingLock() override { return m_lock; }
-    void LatencyChanged(DSP::ElementThreadID) override {}
-    bool IsSettingUp() override { return false; }
-    DSP::ElementThreadID GetCurrentThreadID() override { return 0; }
-    bool MayRunProcessingWork() override { return true; }
-    bool IsRebuilding() override { return false; }
-    void RegisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
-    void UnregisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
-    void PrepareFFT(uint32_t) override {}
-    IPP::FFTState_Float* GetFFT(uint32_t) override { return nullptr; }
-    uint8_t* GetFFTWorkBuffer() override { return nullptr; }
-    bool IsEditorOpen() override { return false; }
-    void BeginParamGesture(DSP::Element*, const String&) override {}
-    void EndParamGesture(DSP::Element*, const String&) override {}
-    void ParamValueChanged(DSP::Element*, const String&) override {}
-
-private:
-    Atomic::CriticalSection m_lock;
-};
-
 // Argument: the distortion mode (0 Tape ... 5 Digital).
 void BM_DelayElementStereo(benchmark::State& state)
 {
@@ -54,7 +23,7 @@ void BM_DelayElementStereo(benchmark::State& state)
     const DelaySettings settings = {0,  100, 0,   80,    0.2f, 10000, 0.2f, 200, 20, 0.25f, 1.0f,
                                     0,  100, 0,   100,   20,   20000, 0.2f, 12,  40, 1000,  333.3f,
                                     2000, 0, 3,   0,     200,  0,     1,    0,   2};
-    BenchHost host;
+    BenchElementHost host;
     Delay delay(&host, 1, settings, 48000.0f);
     delay.SetBoolParam(0, Delay::kBypass, false);
     delay.SetFloatParam(0, Delay::kWetGain, -3.0f);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/Atomic.h"
+#include "dsp/framework/ElementHost.h"
+
+// A host for benchmarks: always processing, no pools, asks nothing. Whether
+// the editor counts as open is given, since meters do more work for it.
+class BenchElementHost : public DSP::ElementHost {
+public:
+    explicit BenchElementHost(bool bEditorOpen = false) : m_bEditorOpen(bEditorOpen), m_lock("Bench Processing CritSec") {}
+
+    void Reserve(uint32_t) override {}
+    void* Allocate(uint32_t) override { return nullptr; }
+    void Release(void*, uint32_t) override {}
+    uint32_t GetUsedBytes() override { return 0; }
+    void Prepare(uint32_t) override {}
+    IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
+    uint8_t* GetWorkBuffer() override { return nullptr; }
+    bool IsProcessingActive() override { return true; }
+    Atomic::CriticalSection& GetProcessingLock() override { return m_lock; }
+    void LatencyChanged(DSP::ElementThreadID) override {}
+    bool IsSettingUp() override { return false; }
+    DSP::ElementThreadID GetCurrentThreadID() override { return 0; }
+    bool MayRunProcessingWork() override { return true; }
+    bool IsRebuilding() override { return false; }
+    void RegisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
+    void UnregisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
+    void PrepareFFT(uint32_t) override {}
+    IPP::FFTState_Float* GetFFT(uint32_t) override { return nullptr; }
+    uint8_t* GetFFTWorkBuffer() override { return nullptr; }
+    bool IsEditorOpen() override { return m_bEditorOpen; }
+    void BeginParamGesture(DSP::Element*, const String&) override {}
+    void EndParamGesture(DSP::Element*, const String&) override {}
+    void ParamValueChanged(DSP::Element*, const String&) override {}
+
+private:
+    bool m_bEditorOpen;
+    Atomic::CriticalSection m_lock;
+};
