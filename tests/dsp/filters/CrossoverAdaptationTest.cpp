@@ -1,5 +1,4 @@
 #include "dsp/filters/CrossoverAdaptation.h"
-#include "dsp/filters/CrossoverSpectrumCommand.h"
 
 #include "CrossOverTestHost.h"
 #include "dsp/filters/CrossOver.h"
