@@ -46,10 +46,13 @@ protected:
     {
         const std::string sPath = m_sDir + "/" + sName;
         std::ofstream script(sPath);
+        // The mask is read first and with builtins only: the shell blocks
+        // every signal for a moment around each fork it makes.
         script << "#!/bin/sh\n"
+               << "while read -r k v; do [ \"$k\" = SigBlk: ] && echo \"$k$v\" > '" << m_sDir
+               << "/sigblk'; done < /proc/$$/status\n"
                << "printf '%s %s %s\\n' \"$(basename \"$0\")\" \"$#\" \"$1\" >> '" << m_sLog << "'\n"
-               << "ls /proc/$$/fd > '" << m_sDir << "/fds'\n"
-               << "grep '^SigBlk' /proc/$$/status > '" << m_sDir << "/sigblk'\n";
+               << "ls /proc/$$/fd > '" << m_sDir << "/fds'\n";
         script.close();
         chmod(sPath.c_str(), 0755);
         return sPath;
