@@ -92,6 +92,11 @@ int32_t BundleHost::Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock
     return m_pEntry(kMagic, uSelector, uThreadIndex, m_pInstance, pBlock);
 }
 
+int32_t BundleHost::CallRaw(int32_t iMagic, uint32_t uSelector, uint32_t uThreadIndex, void* pInstance, void* pBlock)
+{
+    return m_pEntry(iMagic, uSelector, uThreadIndex, pInstance, pBlock);
+}
+
 int32_t BundleHost::Describe(const std::string& name, Description& description)
 {
     std::vector<unsigned char> input(kDescribeInputSize, 0);

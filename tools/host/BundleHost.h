@@ -61,6 +61,10 @@ public:
 
     // Any thread. One call of the entry with this host's instance.
     int32_t Call(uint32_t uSelector, uint32_t uThreadIndex, void* pBlock);
+    // Any thread. One call of the entry with every argument as given, so that
+    // its own checks (magic, instance) can be probed.
+    int32_t CallRaw(int32_t iMagic, uint32_t uSelector, uint32_t uThreadIndex, void* pInstance, void* pBlock);
+    void* GetInstance() const { return m_pInstance; }
 
     // Selector 0 for the plug-in name.
     int32_t Describe(const std::string& name, Description& description);

@@ -8,11 +8,13 @@
 //   scrall-host state load FILE
 //   scrall-host state compare FILE OTHER
 //   scrall-host tone OUT [--rate R] [--seconds S]
+//   scrall-host validate BUNDLE [--strictness 1..10] [--seed N] [--check NAME]...
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
 #include "host/ProcessingThread.h"
 #include "host/Render.h"
+#include "host/Validate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,7 @@ int Usage()
                  "       scrall-host state load FILE\n"
                  "       scrall-host state compare FILE OTHER\n"
                  "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
+                 "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512) and writes the output in the input's format.\n",
@@ -234,12 +237,33 @@ int Tone(Arguments& arguments)
     return 0;
 }
 
+int Validate(int argc, char** argv)
+{
+    Host::ValidateOptions options;
+    bool bHelp = false;
+    std::string error;
+    if (!Host::ParseValidateArguments(argc, argv, 2, options, bHelp, error)) {
+        std::fprintf(stderr, "scrall-host: %s\n%s", error.c_str(), Host::ValidateHelp().c_str());
+        return 2;
+    }
+    if (bHelp) {
+        std::printf("%s", Host::ValidateHelp().c_str());
+        return 0;
+    }
+    for (const Host::ValidateLine& line : Host::Validate(options, stdout))
+        if (line.m_bCounted && !line.m_bPassed)
+            return 1;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return Info(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "validate") == 0)
+        return Validate(argc, argv);
     if (argc < 2)
         return Usage();
     const std::string sCommand = argv[1];
