@@ -181,6 +181,8 @@ public:
     // lists of kMaxChannels channel pointers; null outside a processing call.
     float** const* GetSidechainTable() const { return m_pSidechainTable; }
     uint32_t GetSidechainCount() const { return m_uSidechainCount; }
+    // [UI] The product's preference store.
+    Util::ConfigFile& GetPreferences() { return *m_pPreferences; }
     // [any]
     float GetSampleRate() const { return m_fSampleRate; }
     uint32_t GetChannelConfig() const { return m_uChannelConfig; }

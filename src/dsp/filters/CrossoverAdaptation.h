@@ -47,6 +47,12 @@ public:
     // [processing] Frames counted since the restart.
     uint32_t GetFrameCount() const { return m_uFrames; }
 
+    // [UI, both locks] Learns from this crossover from now on: a kept
+    // adaptation follows the crossover a rebuild made. Must not be null.
+    void SetCrossover(const std::shared_ptr<ElementDispatcher>& pCrossover) { m_pCrossover = pCrossover; }
+    // [UI]
+    const std::shared_ptr<ElementDispatcher>& GetCrossover() const { return m_pCrossover; }
+
     // [any] The audio passes unchanged.
     bool IsEnabled(ElementThreadID threadID) const override;
     using Element::IsEnabled;

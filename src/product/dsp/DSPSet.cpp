@@ -1,0 +1,158 @@
+#include "product/dsp/DSPSet.h"
+
+#include "base/Time.h"
+#include "dsp/boxmodeler/BoxModelsLoader.h"
+#include "dsp/filters/CrossoverAdaptation.h"
+#include "dsp/filters/PreFilter.h"
+#include "dsp/meters/Histogram.h"
+#include "dsp/meters/Level.h"
+#include "dsp/toolkit/Fir.h"
+#include "dsp/toolkit/IIRDesignSet.h"
+#include "plugin/Plugin.h"
+
+namespace DSP {
+
+namespace {
+
+constexpr ElementThreadID kProcessingThread = 0;
+constexpr float kLoudnessTarget = -23.0f;
+
+} // namespace
+
+const ScrallElements::Delay::DelaySettings DSPSet::kDelaySettings = {
+    0.0f, 100.0f, 0.0f,  80.0f,   0.2f, 10000.0f, 0.2f,  200.0f, 20.0f,   0.25f, 1.0f, 0.0f, 100.0f, 0.0f, 100.0f, 20.0f,
+    20000.0f, 0.2f, 12.0f, 40.0f, 1000.0f, 333.3f, 2000.0f, 0.0f, 3.0f, 0.0f, 200.0f, 0.0f, 1.0f, 0.0f, 2.0f};
+
+DSPSet::DSPSet(Plugin& plugin)
+    : DSPSetImpl(&plugin),
+      m_plugin(plugin),
+      m_random(checked_value<unsigned>(static_cast<unsigned>(Util::Time::GetMilliseconds())))
+{
+}
+
+DSPSet::~DSPSet()
+{
+    m_pDistortionCrossoverAdaptation.reset();
+    m_pDynamicsCrossoverAdaptation.reset();
+    m_pDistortionCrossover.reset();
+    m_pDynamicsCrossover.reset();
+    m_vDynamicsOutputHistograms.clear();
+    m_vDynamicsInputHistograms.clear();
+    m_pInputOutputLevel.reset();
+    m_pSidechainFilterInputMeter.reset();
+    m_pSecondaryFilterInputMeter.reset();
+    m_pPrimaryFilterInputMeter.reset();
+    m_pSecondaryFilter.reset();
+    m_pPrimaryFilter.reset();
+    m_pDelay.reset();
+    m_pBoxModelsLoader.reset();
+    m_pIIRDesignSet.reset();
+    m_pCrossoverFirs.reset();
+}
+
+void DSPSet::BuildElements() { BuildElements(m_plugin.GetChannelConfig(), m_plugin.GetSampleRate()); }
+
+template <typename T, typename Make>
+void DSPSet::GetOrCreate(const String& sKey, std::shared_ptr<T>& pRef, ChannelConfig config, float fSampleRate,
+                         Make make)
+{
+    ElementMap& elements = GetElementMap();
+    const auto it = elements.find(sKey);
+    if (it != elements.end() && pRef && it->second == pRef && pRef->CanChangeFormat()) {
+        pRef->SetFormat(config, fSampleRate);
+        return;
+    }
+    if (it != elements.end())
+        UnbindElementParams(sKey, it->second);
+    std::shared_ptr<T> pNew = make();
+    pRef = pNew;
+    elements[sKey] = pNew;
+    RegisterElementParams(sKey, pNew);
+}
+
+std::shared_ptr<CrossOver::CrossOver> DSPSet::MakeCrossover(ChannelConfig config, float fSampleRate)
+{
+    return std::make_shared<CrossOver::CrossOver>(&m_plugin, config, m_pCrossoverFirs.get(), 3, 0, fSampleRate,
+                                                  std::array<float, 3>{120.0f, 2000.0f, 10000.0f}, true, 4, 3);
+}
+
+std::shared_ptr<Meter::Level::Level> DSPSet::MakeFilterInputMeter(ChannelConfig config, float fSampleRate,
+                                                                  const char* pMeterName)
+{
+    return std::make_shared<Meter::Level::Level>(&m_plugin, config, String(pMeterName), 1, false, fSampleRate,
+                                                 kLoudnessTarget, 1, false);
+}
+
+void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
+{
+    // One private designer and one on the plug-in's pools, shared by both crossovers.
+    auto pFirs = std::make_unique<CrossOver::CrossOver::FirPair>(
+        std::make_shared<Fir>(std::vector<uint32_t>{kCrossoverBlockSize, 2 * kCrossoverBlockSize},
+                              std::vector<uint32_t>{}),
+        std::make_shared<Fir>(std::vector<uint32_t>{kCrossoverBlockSize, 2 * kCrossoverBlockSize},
+                              std::vector<uint32_t>{}, &m_plugin, &m_plugin));
+    m_pCrossoverFirs = std::move(pFirs);
+    m_pIIRDesignSet = std::make_shared<IIRDesignSet>();
+
+    GetOrCreate(String("Distortion Crossover"), m_pDistortionCrossover, config, fSampleRate,
+                [&] { return MakeCrossover(config, fSampleRate); });
+    GetOrCreate(String("Distortion Crossover Adaptation"), m_pDistortionCrossoverAdaptation, config, fSampleRate, [&] {
+        return std::make_shared<CrossoverAdaptation::CrossoverAdaptation>(&m_plugin, config, fSampleRate,
+                                                                          m_pDistortionCrossover);
+    });
+    m_pDistortionCrossoverAdaptation->SetCrossover(m_pDistortionCrossover);
+
+    m_pBoxModelsLoader = std::make_shared<BoxModelsLoader::BoxModelsLoader>(m_plugin.GetPreferences());
+
+    GetOrCreate(String("Delay"), m_pDelay, config, fSampleRate, [&] {
+        return std::make_shared<ScrallElements::Delay::Delay>(&m_plugin, config, kDelaySettings, fSampleRate);
+    });
+    GetOrCreate(String("Primary Filter"), m_pPrimaryFilter, config, fSampleRate, [&] {
+        return std::make_shared<PreFilter::PreFilter>(&m_plugin, config, String(" 1"), fSampleRate);
+    });
+    GetOrCreate(String("Secondary Filter"), m_pSecondaryFilter, config, fSampleRate, [&] {
+        return std::make_shared<PreFilter::PreFilter>(&m_plugin, config, String(" 2"), fSampleRate);
+    });
+    GetOrCreate(String("Primary Filter Input Meter"), m_pPrimaryFilterInputMeter, config, fSampleRate,
+                [&] { return MakeFilterInputMeter(config, fSampleRate, "Filter1Level"); });
+    GetOrCreate(String("Secondary Filter Input Meter"), m_pSecondaryFilterInputMeter, config, fSampleRate,
+                [&] { return MakeFilterInputMeter(config, fSampleRate, "Filter2Level"); });
+    // The sidechain is metered as one channel whatever the main format.
+    GetOrCreate(String("Sidechain Filter Input Meter"), m_pSidechainFilterInputMeter, 0, fSampleRate,
+                [&] { return MakeFilterInputMeter(0, fSampleRate, "SidechainFilterLevel"); });
+
+    m_pPrimaryFilterInputMeter->SetParamValue(kProcessingThread, String("RMS Time"), ParamValue(1u));
+    for (const auto* pMeter : {&m_pPrimaryFilterInputMeter, &m_pSecondaryFilterInputMeter,
+                               &m_pSidechainFilterInputMeter})
+        (*pMeter)->SetParamValue(kProcessingThread, String("Enable Peak"), ParamValue(false));
+
+    GetOrCreate(String("Input/Output Level"), m_pInputOutputLevel, config, fSampleRate, [&] {
+        return std::make_shared<Meter::Level::Level>(&m_plugin, config, String("InputOutputLevel"), 2, false,
+                                                     fSampleRate, kLoudnessTarget, 1, true);
+    });
+
+    m_vDynamicsInputHistograms.resize(kHistogramCount);
+    m_vDynamicsOutputHistograms.resize(kHistogramCount);
+    for (uint32_t uSide = 0; uSide < 2; ++uSide) {
+        auto& vHistograms = uSide == 0 ? m_vDynamicsInputHistograms : m_vDynamicsOutputHistograms;
+        const char* pSide = uSide == 0 ? "Input" : "Output";
+        for (uint32_t uBand = 0; uBand < kHistogramCount; ++uBand) {
+            const String sKey = String("Dynamics %1 Histogram %2").Arg(String(pSide)).Arg(uBand + 1);
+            const String sMeter = String("DYN1 Band %1 %2 Histogram").Arg(uBand + 1).Arg(String(pSide));
+            GetOrCreate(sKey, vHistograms[uBand], config, fSampleRate, [&] {
+                return std::make_shared<Meter::Histogram::Histogram>(&m_plugin, config, sMeter, true, true,
+                                                                     fSampleRate, 1.0f, 0.0f, 1.0f);
+            });
+        }
+    }
+
+    GetOrCreate(String("Dynamics Crossover"), m_pDynamicsCrossover, config, fSampleRate,
+                [&] { return MakeCrossover(config, fSampleRate); });
+    GetOrCreate(String("Dynamics Crossover Adaptation"), m_pDynamicsCrossoverAdaptation, config, fSampleRate, [&] {
+        return std::make_shared<CrossoverAdaptation::CrossoverAdaptation>(&m_plugin, config, fSampleRate,
+                                                                          m_pDynamicsCrossover);
+    });
+    m_pDynamicsCrossoverAdaptation->SetCrossover(m_pDynamicsCrossover);
+}
+
+} // namespace DSP

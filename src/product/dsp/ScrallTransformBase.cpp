@@ -1,0 +1,180 @@
+#include "product/dsp/ScrallTransformBase.h"
+
+#include "base/ResourceManager.h"
+#include "dsp/framework/ElementDispatcher.h"
+#include "dsp/primitives/Copy.h"
+#include "dsp/toolkit/DelayLine.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+
+namespace {
+
+constexpr ElementThreadID kProcessingThread = 0;
+constexpr uint32_t kModuleSteps = 7;
+const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
+
+} // namespace
+
+ScrallTransformBase::ScrallTransformBase(Plugin* pPlugin, uint32_t uMaxDelayMs)
+    : TransformBase(pPlugin), m_pSet(new DSPSet(*pPlugin)), m_moduleOrder(kModuleSteps, 0), m_uMaxDelayMs(uMaxDelayMs)
+{
+}
+
+ScrallTransformBase::~ScrallTransformBase()
+{
+    // The parameter list refers into the elements: it goes first.
+    m_params.Clear();
+    m_pGlobal.reset();
+}
+
+bool ScrallTransformBase::IsBypassRequested()
+{
+    return m_pGlobal && m_pGlobal->GetBoolParam(kProcessingThread, kGlobalBypassParam);
+}
+
+void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
+{
+    Plugin& plugin = *GetPlugin();
+    m_params.Clear();
+    m_pSet->BuildElements(uChannelConfig, fSampleRate);
+    m_pGlobal = std::dynamic_pointer_cast<ElementDispatcher>(m_pSet->FindElement(String("Global")));
+
+    const Util::ResourceManager::Resource list =
+        Util::ResourceManager::GetInstance().GetResource(String(kAutomatableParamList));
+    if (list.first)
+        m_params.LoadFromText(*m_pSet, reinterpret_cast<const char*>(list.first), list.second);
+
+    auto& vDelayLines = GetDelayLines();
+    vDelayLines.resize(plugin.GetChannelCount());
+    for (auto& pLine : vDelayLines)
+        pLine = std::make_shared<DelayLine>(fSampleRate, float(m_uMaxDelayMs));
+    // Follows the current rate, not the one at construction.
+    m_uMaximumDelay = uint32_t(std::ceil(double(m_uMaxDelayMs) / 1000.0 * double(fSampleRate))) + 1;
+
+    m_uDryChannels = GetChannelCountForConfig(uChannelConfig);
+    m_iDryRate = int32_t(fSampleRate);
+    SetUpDryCopies(uint32_t(std::max(plugin.GetDefinition()->GetMaxBlockSize(), 1)));
+    m_bypassState.store(IsBypassRequested() ? kBypassed : kActive, std::memory_order_release);
+    m_uFadePosition = 0;
+    m_bFirstBlock = true;
+}
+
+void ScrallTransformBase::SetUpDryCopies(uint32_t uFrames)
+{
+    m_dryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
+    m_secondDryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
+}
+
+void ScrallTransformBase::AfterSettle() { m_bFirstBlock = true; }
+
+void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels)
+{
+    Plugin& plugin = *GetPlugin();
+    const bool bRequested = IsPresetApplyPending() || IsBypassRequested();
+    BypassState state = m_bypassState.load(std::memory_order_relaxed);
+    if (m_bFirstBlock)
+        state = bRequested ? kBypassed : kActive;
+
+    m_uCompensationDelay = std::min(uint32_t(std::max(plugin.GetReportedLatency(0), 0)), m_uMaximumDelay);
+    auto& vDelayLines = GetDelayLines();
+    if (state == kActive) {
+        m_uDelayAtLastActivity = m_uCompensationDelay;
+        for (auto& pLine : vDelayLines) {
+            if (pLine->GetDelay() != m_uCompensationDelay) {
+                pLine->SetDelay(m_uCompensationDelay);
+                pLine->Clear();
+            }
+        }
+    }
+    if (bRequested && (state == kFadingIn || state == kActive)) {
+        state = kFadingOut;
+        m_uFadePosition = 0;
+    } else if (!bRequested && (state == kBypassed || state == kFadingOut)) {
+        state = kFadingIn;
+        m_uFadePosition = 0;
+    }
+    m_bypassState.store(state, std::memory_order_release);
+
+    // The plug-in cuts host blocks to its maximum, so this never grows there.
+    if (uint32_t(m_dryCopy.GetLength()) < uFrames)
+        SetUpDryCopies(uFrames);
+    const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, plugin.GetChannelCount());
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        float* pDry = m_dryCopy.GetChannel(int32_t(c));
+        Util::Copy<float>(uFrames, ppChannels[c], pDry);
+        if (c < vDelayLines.size())
+            vDelayLines[c]->Process(uFrames, pDry);
+        Util::Copy<float>(uFrames, pDry, m_secondDryCopy.GetChannel(int32_t(c)));
+    }
+
+    if (state != kActive)
+        ProcessBypassed(uFrames, ppChannels);
+    if (state != kBypassed) {
+        ProcessChain(uFrames, ppChannels);
+        if (state == kFadingOut)
+            FadeOut(uFrames, ppChannels);
+        else if (state == kFadingIn)
+            FadeIn(uFrames, ppChannels);
+    }
+    // A fade out that ends inside this block has written its own dry tail.
+    if (state == kBypassed) {
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Util::Copy<float>(uFrames, m_dryCopy.GetChannel(int32_t(c)), ppChannels[c]);
+    }
+    m_bFirstBlock = false;
+}
+
+float ScrallTransformBase::GetFadeRate() const
+{
+    const float fRate = m_pGlobal ? m_pGlobal->GetSampleRate() : float(m_iDryRate);
+    return fRate > 0.0f ? fRate : 44100.0f;
+}
+
+void ScrallTransformBase::FadeOut(uint32_t uFrames, float** ppChannels)
+{
+    const uint32_t uLength = uint32_t(std::lround(0.1 * double(m_iDryRate)));
+    const float fSlope = 10.0f / GetFadeRate();
+    const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, GetPlugin()->GetChannelCount());
+    uint32_t i = 0;
+    for (; i < uFrames && m_uFadePosition < uLength; ++i, ++m_uFadePosition) {
+        const float fAmount = float(m_uFadePosition) * fSlope;
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float fWet = ppChannels[c][i];
+            ppChannels[c][i] = fWet + (m_dryCopy.GetChannel(int32_t(c))[i] - fWet) * fAmount;
+        }
+    }
+    if (m_uFadePosition >= uLength) {
+        m_bypassState.store(kBypassed, std::memory_order_release);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Util::Copy<float>(uFrames - i, m_dryCopy.GetChannel(int32_t(c)) + i, ppChannels[c] + i);
+    }
+}
+
+void ScrallTransformBase::FadeIn(uint32_t uFrames, float** ppChannels)
+{
+    const uint32_t uLength = uint32_t(std::lround(0.1 * double(m_iDryRate)));
+    const float fSlope = 10.0f / GetFadeRate();
+    const uint32_t uHold = std::max(m_uDelayAtLastActivity, m_uCompensationDelay);
+    const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, GetPlugin()->GetChannelCount());
+    for (uint32_t i = 0; i < uFrames; ++i, ++m_uFadePosition) {
+        if (m_uFadePosition >= uHold + uLength) {
+            m_bypassState.store(kActive, std::memory_order_release);
+            return;
+        }
+        // The processed signal is held back until it carries the new latency.
+        const float fDryShare = m_uFadePosition < uHold ? 1.0f : 1.0f - float(m_uFadePosition - uHold) * fSlope;
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float fWet = ppChannels[c][i];
+            ppChannels[c][i] = fWet + (m_dryCopy.GetChannel(int32_t(c))[i] - fWet) * fDryShare;
+        }
+    }
+    if (m_uFadePosition >= uHold + uLength)
+        m_bypassState.store(kActive, std::memory_order_release);
+}
+
+} // namespace DSP

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/framework/ParamSetImpl.h"
+#include "dsp/toolkit/DataTail.h"
+#include "plugin/TransformBase.h"
+#include "product/dsp/DSPSet.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+
+class ElementDispatcher;
+
+// The product's processing root: owns the element set and the automatable
+// parameters, and wraps every block in the global bypass. The input, delayed
+// by the reported latency, is the dry signal; switching "Global Bypass" or a
+// pending preset crossfades between it and the processed signal over 100 ms.
+// The derived transform supplies the chain through ProcessBypassed and
+// ProcessChain and calls ProcessWithBypass from its ProcessBlock.
+class ScrallTransformBase : public TransformBase {
+public:
+    enum BypassState : uint32_t { kBypassed = 0, kFadingIn = 1, kActive = 2, kFadingOut = 3 };
+    // The parameter of the "Global" element that switches the bypass.
+    static constexpr uint32_t kGlobalBypassParam = 4;
+
+    // [UI] Creates the empty element and parameter sets; does not prepare.
+    ScrallTransformBase(Plugin* pPlugin, uint32_t uMaxDelayMs);
+    ~ScrallTransformBase() override;
+
+    DSPSetImpl& GetDSPSet() override { return *m_pSet; }
+    ParamSetImpl& GetParamSet() override { return m_params; }
+    // [any] The product's own set.
+    DSPSet& GetProductSet() { return *m_pSet; }
+
+    // [processing] The processing side of "Global Bypass"; false without a
+    // global element.
+    virtual bool IsBypassRequested();
+
+    // [any] Read by the preset machinery to wait for the fade out.
+    BypassState GetBypassState() const { return m_bypassState.load(std::memory_order_acquire); }
+    // [UI] While set, every block behaves as if the bypass were on.
+    void SetPresetApplyPending(bool bPending) { m_bPresetApplyPending.store(bPending, std::memory_order_release); }
+    bool IsPresetApplyPending() const { return m_bPresetApplyPending.load(std::memory_order_acquire); }
+
+    // [processing] The last block's dry signal, delayed by the latency, and
+    // the copy the chain meters and applies the input gain to.
+    float* const* GetDryChannels() const { return m_dryCopy.GetChannels(); }
+    float* const* GetSecondDryChannels() const { return m_secondDryCopy.GetChannels(); }
+    // [processing] The module order of the current block.
+    std::vector<uint32_t>& GetModuleOrder() { return m_moduleOrder; }
+    // [any] Samples; the largest latency the dry path can follow.
+    uint32_t GetMaximumDelay() const { return m_uMaximumDelay; }
+
+protected:
+    // [UI, both locks] Rebuilds the elements, reloads the automatable list,
+    // sizes the dry path for the format.
+    void Prepare(uint32_t uChannelConfig, float fSampleRate) override;
+    // [processing] The next block takes the bypass state without a fade.
+    void AfterSettle() override;
+
+    // [processing] The block driver: dry copy, fades, and the two paths below.
+    void ProcessWithBypass(uint32_t uFrames, float** ppChannels);
+    // [processing] Runs whenever the state is not active (the dry copy is
+    // what it may meter and scale).
+    virtual void ProcessBypassed(uint32_t uFrames, float** ppChannels) = 0;
+    // [processing] Runs whenever the state is not bypassed; leaves the
+    // processed signal in the channel buffers.
+    virtual void ProcessChain(uint32_t uFrames, float** ppChannels) = 0;
+
+private:
+    void SetUpDryCopies(uint32_t uFrames);
+    // The global element's rate sets the fade slope.
+    float GetFadeRate() const;
+    void FadeOut(uint32_t uFrames, float** ppChannels);
+    void FadeIn(uint32_t uFrames, float** ppChannels);
+
+    std::unique_ptr<DSPSet> m_pSet;
+    ParamSetImpl m_params;
+    std::shared_ptr<ElementDispatcher> m_pGlobal;
+    std::vector<uint32_t> m_moduleOrder;
+    DataTail m_dryCopy;
+    DataTail m_secondDryCopy;
+    uint32_t m_uDryChannels = 0;
+    int32_t m_iDryRate = 0;
+    uint32_t m_uDelayAtLastActivity = 0;
+    uint32_t m_uCompensationDelay = 0;
+    uint32_t m_uMaximumDelay = 0;
+    std::atomic<BypassState> m_bypassState{kActive};
+    uint32_t m_uFadePosition = 0;
+    bool m_bFirstBlock = true;
+    std::atomic<bool> m_bPresetApplyPending{false};
+    const uint32_t m_uMaxDelayMs;
+};
+
+} // namespace DSP
