@@ -1,0 +1,92 @@
+#include "dsp/distortion/DistortionElement.h"
+
+#include "dsp/distortion/DistortionTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Replacements of the global allocation functions that forward to malloc
+// and free and count on this thread while a test asks.
+namespace {
+thread_local bool t_bCounting = false;
+thread_local size_t t_uAllocations = 0;
+
+void* CountedAllocate(std::size_t uSize)
+{
+    if (t_bCounting)
+        ++t_uAllocations;
+    if (void* p = std::malloc(uSize ? uSize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
+void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using DSP::ScrallElements::Distortion::Distortion;
+
+namespace {
+
+uint32_t Index(uint32_t uBand, uint32_t uParam, uint32_t uSlot = 0)
+{
+    return Distortion::ParamIndex(uBand, uParam, uSlot);
+}
+
+// Every stage on, in every band, oversampled or not, at the largest block
+// and odd ones, with processing-side changes (algorithm switches, drive,
+// shelves, bypass) between the blocks: neither the heap nor the pool's heap
+// fall-back is touched once the element is built.
+TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
+{
+    const uint32_t kBlocks[] = {1, 64, 512, 4096, 333, 4095};
+    for (float fRate : {44100.0f, 96000.0f, 192000.0f}) {
+        SCOPED_TRACE(fRate);
+        DistortionTestHost host(4096);
+        Distortion element(&host, 1, fRate);
+        for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+            for (uint32_t s = 0; s < Distortion::kNumSlots; ++s) {
+                element.SetBoolParam(1, Index(b, Distortion::kSlotEnable, s), true);
+                element.SetBoolParam(1, Index(b, Distortion::kPostFilterEnable, s), true);
+                element.SetFloatParam(1, Index(b, Distortion::kMixPercent, s), 60.0f);
+                element.SetEnumParam(1, Index(b, Distortion::kAlgorithm, s), s == 0 ? 30 : 52);
+            }
+        }
+        std::vector<float> left(4096), right(4096);
+        float* channels[] = {left.data(), right.data()};
+
+        t_uAllocations = 0;
+        t_bCounting = true;
+        for (bool bOversampling : {true, false, true}) {
+            element.SetBoolParam(0, Distortion::kOversampling, bOversampling);
+            for (int i = 0; i < 24; ++i) {
+                const uint32_t n = kBlocks[size_t(i) % (sizeof(kBlocks) / sizeof(kBlocks[0]))];
+                for (uint32_t k = 0; k < n; ++k)
+                    left[k] = right[k] = 0.7f * std::sin(0.013f * float(k + 97 * i));
+                const uint32_t b = uint32_t(i) % Distortion::kNumBands;
+                element.SetFloatParam(0, Index(b, Distortion::kOverdrive, uint32_t(i) % 2), float(i % 11));
+                element.SetFloatParam(0, Index(b, Distortion::kLowGain, 1), float(i % 7));
+                if (i % 5 == 0)
+                    element.SetEnumParam(0, Index(b, Distortion::kAlgorithm), uint32_t(i) % 52);
+                element.SetBoolParam(0, Index(b, Distortion::kBypass), i % 6 == 5);
+                element.SetCurrentBand(b);
+                element.Process(n, channels);
+            }
+        }
+        element.ForceReset();
+        t_bCounting = false;
+        EXPECT_EQ(t_uAllocations, 0u);
+        EXPECT_EQ(host.Pool().GetHeapAllocationCount(), 0u);
+        EXPECT_TRUE(std::isfinite(left[0]));
+    }
+}
+
+} // namespace
