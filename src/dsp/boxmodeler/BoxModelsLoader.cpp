@@ -1,8 +1,19 @@
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 
+#include "audiofile/Clip.h"
+#include "audiofile/FileKind.h"
 #include "base/ConfigFile.h"
 #include "base/Dir.h"
+#include "base/ErrorContext.h"
+#include "base/Exception.h"
 #include "base/File.h"
+#include "base/FileStream.h"
+#include "dsp/primitives/VecMath.h"
+#include "dsp/toolkit/Resampler.h"
+#include "platform/MessageDialog.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace DSP {
 namespace BoxModelsLoader {
@@ -17,6 +28,44 @@ const char* const kImpulseFolderKey = "ImpulseFolder";
 
 const ModelInfo kEmptyModel{};
 
+const uint32_t kBoxMagic = 7321432;
+const uint32_t kBoxVersion = 2;
+const float kMinFileRate = 6000.0f;
+const float kMaxFileRate = 192000.0f;
+// Far above any processing rate; keeps a wild rate from asking for
+// gigabytes of resampled samples.
+const float kMaxProcessingRate = 1.0e6f;
+
+bool IsOwnFormat(const String& sExtension)
+{
+    return sExtension.ToLower() == ".scrallbox";
+}
+
+bool IsUsableRate(float fRate)
+{
+    return std::isfinite(fRate) && fRate >= 1.0f && fRate <= kMaxProcessingRate;
+}
+
+bool AllFinite(const std::vector<float>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
+
+// The samples at the new rate, scaled by from / to so that the response keeps
+// its level.
+void Resample(std::vector<float>& vSamples, float fFromRate, float fToRate)
+{
+    if (vSamples.empty())
+        return;
+    std::vector<float> vOut;
+    DSP::Resampler::ResampleBuffer(std::trunc(fFromRate), std::trunc(fToRate), int32_t(vSamples.size()),
+                                   vSamples.data(), vOut);
+    const float fScale = fFromRate / fToRate;
+    for (float& f : vOut)
+        f *= fScale;
+    vSamples.swap(vOut);
+}
+
 bool FileExists(const FilePath& path)
 {
     return Util::File(path).Exists();
@@ -24,7 +73,8 @@ bool FileExists(const FilePath& path)
 
 } // namespace
 
-BoxModelsLoader::BoxModelsLoader(Util::ConfigFile& preferences) : m_preferences(preferences)
+BoxModelsLoader::BoxModelsLoader(Util::ConfigFile& preferences, EditorWindowSource fnEditorWindow)
+    : m_preferences(preferences), m_fnEditorWindow(std::move(fnEditorWindow))
 {
     m_categories.push_back(MakeFixedCategory(kNoneLabel));
     m_categories.push_back(MakeFixedCategory(kNoFileLabel));
@@ -207,6 +257,193 @@ String BoxModelsLoader::GetMicSuffix(const String& sName)
             return String(pSuffix);
     }
     return String("");
+}
+
+void BoxModelsLoader::ShowMessage(const String& sTitle, const String& sText) const
+{
+    void* pWindow = nullptr;
+    if (m_fnEditorWindow && m_fnEditorWindow(pWindow))
+        Platform::MessageDialog::ShowMessage(pWindow, sTitle.CString(), sText.CString());
+}
+
+void BoxModelsLoader::SetMissing(const FilePath& path, bool bMissing)
+{
+    const uint64_t uPacked = FindModelByPath(path);
+    const uint32_t uCategory = uint32_t(uPacked & 0xFFFFFFFFu);
+    const uint32_t uModel = uint32_t(uPacked >> 32);
+    if (uCategory < m_categories.size() && uModel < m_categories[uCategory]->m_models.size())
+        m_categories[uCategory]->m_models[uModel].m_bMissing = bMissing;
+}
+
+BoxModelsLoader::Impulse BoxModelsLoader::GetImpulse(float fSampleRate, const FilePath& path, uint32_t uMicType,
+                                                     uint32_t uMaxLength)
+{
+    if (path.IsEmpty())
+        return {};
+    if (!IsOwnFormat(String(".") + path.GetExtension()))
+        return LoadImpulse(fSampleRate, path, uMicType, uMaxLength);
+    Impulse impulse(1);
+    impulse[0] = ReadImpulseBox(path, uMicType, fSampleRate);
+    // The convolvers are sized for the maximum; a long record is cut as an
+    // import is.
+    if (impulse[0].size() > uMaxLength)
+        impulse[0].resize(uMaxLength);
+    return impulse;
+}
+
+std::vector<float> BoxModelsLoader::ReadImpulseBox(const FilePath& path, uint32_t uRecordIndex, float fSampleRate)
+{
+    if (!FileExists(path)) {
+        ShowMessage(String("File Not Found"), String("File '%1' not found.").Arg(path.ToString()));
+        return {};
+    }
+    if (!IsUsableRate(fSampleRate))
+        return {};
+
+    Util::FileStream stream(path, Util::File::kOpenRead);
+    stream.SetByteOrder(Util::DataStream::kLittleEndian);
+    uint32_t uMagic = 0;
+    stream >> uMagic;
+    if (uMagic != kBoxMagic)
+        HV_THROW(Util::Exception::FileIO(String("Invalid magic number %1 in file %2").Arg(uMagic).Arg(path.ToString()),
+                                         path, Util::Exception::FileIO::kReadError, 0));
+    uint32_t uVersion = 0;
+    stream >> uVersion;
+    if (uVersion != kBoxVersion)
+        HV_THROW(Util::Exception::FileIO(String("Invalid version %1 in file %2").Arg(uVersion).Arg(path.ToString()),
+                                         path, Util::Exception::FileIO::kReadError, 0));
+    String sText;
+    stream >> sText;
+
+    float fRecordValue = 0.0f;
+    uint32_t uCount = 0;
+    for (uint32_t i = 0; i < uRecordIndex; ++i) {
+        stream >> fRecordValue >> uCount;
+        // In 64 bits: a huge count moves past the end, where the next read
+        // fails, instead of wrapping back into the file.
+        stream.SetPosition(uint64_t(stream.GetPosition()) + 4 * uint64_t(uCount));
+    }
+    stream >> fRecordValue >> uCount;
+    if (uCount > kMaxBoxSamples)
+        return {};
+
+    std::vector<float> vSamples(uCount);
+    stream.ExtractElements(vSamples);
+    if (!AllFinite(vSamples))
+        HV_THROW(Util::Exception::FileIO(String("Invalid sample value in file %1").Arg(path.ToString()), path,
+                                         Util::Exception::FileIO::kReadError, 0));
+    if (fSampleRate != kBoxSampleRate)
+        Resample(vSamples, kBoxSampleRate, fSampleRate);
+    return vSamples;
+}
+
+BoxModelsLoader::Impulse BoxModelsLoader::LoadImpulse(float fSampleRate, const FilePath& path, uint32_t uMicType,
+                                                      uint32_t uMaxLength)
+{
+    const String sFolder = path.GetFolder().ToString();
+    const String sBase = path.GetBaseName();
+    const String sExtension = String(".") + path.GetExtension();
+    if (path.IsEmpty() || IsOwnFormat(sExtension))
+        return {};
+
+    String sFileName = sBase;
+    if (uMicType < 3 && HasAllMicVariants(sFolder, sBase + kMicSuffixes[0], sExtension))
+        sFileName = sBase + kMicSuffixes[uMicType];
+    const FilePath realPath(sFolder + sFileName + sExtension);
+
+    const bool bExists = FileExists(realPath);
+    SetMissing(path, !bExists);
+    if (!bExists)
+        return {};
+
+    const String sReadError("Scrall could not read the selected file.");
+    bool bSystemReadable = false;
+    int32_t nKind = 0;
+    if (!Audio::Decode::ProbeFileKind(realPath, bSystemReadable, nKind, true, true)) {
+        ShowMessage(String("Invalid Audio File"),
+                    String("The format of file '%1%2' is not supported.").Arg(sBase).Arg(sExtension));
+        return {};
+    }
+
+    Util::ErrorContext status(String("Creating Veltrin clip"));
+    auto pClip = std::make_shared<Veltrin::Clip>(status, checked_value<unsigned>(), realPath,
+                                                 Util::Dir::GetTempFolder(), nKind, 0, nullptr,
+                                                 std::vector<uint32_t>());
+    if (status.HasFailed()) {
+        ShowMessage(String("File Read Error"), sReadError);
+        return {};
+    }
+
+    const float fFileRate = pClip->GetSampleRate();
+    if (!(fFileRate >= kMinFileRate && fFileRate <= kMaxFileRate)) {
+        ShowMessage(String("Invalid sampling rate"),
+                    String("This audio file has a sampling rate of %1 Hz. Scrall only supports sampling rates "
+                           "between 6 kHz and 192 kHz.")
+                        .Arg(fFileRate, 0));
+        return {};
+    }
+    // GetVersionFrameCount answers 0 for a clip without versions, so a
+    // file without sound data never reaches a read.
+    if (pClip->GetVersionCount() == 0 || pClip->GetVersionFrameCount(0) == 0) {
+        ShowMessage(String("Empty File"), String("Scrall does not support empty convolution files."));
+        return {};
+    }
+    const uint32_t uChannels = pClip->GetChannelCount();
+    if (uChannels >= 3) {
+        ShowMessage(String("Channel Format Not Supported"),
+                    String("This audio file has %1 channels. Scrall only supports convolution files that are mono "
+                           "or stereo.")
+                        .Arg(uChannels));
+        return {};
+    }
+    const uint64_t uFrames64 = pClip->GetFrameCount();
+    if (uChannels == 0 || uFrames64 == 0)
+        return {};
+    if (!IsUsableRate(fSampleRate) || uFrames64 > uint64_t(INT32_MAX) / uChannels) {
+        ShowMessage(String("File Read Error"), sReadError);
+        return {};
+    }
+    const uint32_t uFrames = uint32_t(uFrames64);
+
+    std::vector<float> vInterleaved(size_t(uFrames) * uChannels, 0.0f);
+    {
+        std::unique_ptr<Veltrin::EditList::Cursor> pCursor = pClip->CreateCursor(pClip->GetVersionCount() - 1);
+        if (!pCursor)
+            return {};
+        pCursor->Seek(0);
+        uint32_t uRead = 0;
+        int32_t nError = 0;
+        if (!pClip->Read(*pCursor, uFrames, vInterleaved.data(), &uRead, &nError) || uRead != uFrames)
+            return {};
+    }
+    if (!AllFinite(vInterleaved)) {
+        ShowMessage(String("File Read Error"), sReadError);
+        return {};
+    }
+
+    Impulse impulse(uChannels, std::vector<float>(uFrames));
+    float* ppChannels[2] = {impulse[0].data(), uChannels > 1 ? impulse[1].data() : nullptr};
+    VecMath::Deinterleave(uChannels, uFrames, vInterleaved.data(), ppChannels);
+
+    for (std::vector<float>& vChannel : impulse) {
+        if (fSampleRate != fFileRate)
+            Resample(vChannel, fFileRate, fSampleRate);
+        if (vChannel.size() > uMaxLength)
+            vChannel.resize(uMaxLength);
+    }
+
+    double dLargestNorm = 1.0;
+    for (const std::vector<float>& vChannel : impulse) {
+        double dSum = 0.0;
+        for (float f : vChannel)
+            dSum += double(f) * double(f);
+        dLargestNorm = std::max(dLargestNorm, std::sqrt(dSum));
+    }
+    const float fGain = float(1.0 / dLargestNorm);
+    for (std::vector<float>& vChannel : impulse)
+        for (float& f : vChannel)
+            f *= fGain;
+    return impulse;
 }
 
 } // namespace BoxModelsLoader
