@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/Path.h"
+#include "presets/HistoryModel.h"
+
+#include <cstdint>
+
+class Plugin;
+
+// The undo history's file, one per product and user, read when the editor
+// opens and written when it closes. All little-endian 32-bit values. Files
+// are written in the sized layout: magic kMagicSized, the parameter-set
+// version, then entry records (tag, state length, state, description) and
+// slot records (tag, slot, entry index). Files of the older layout (magic
+// kMagic, version, one state size for every entry, entries without a length)
+// are still read. UI thread only.
+namespace HistoryFile {
+
+constexpr uint32_t kMagic = 3891293;
+constexpr uint32_t kMagicSized = 3891294;
+constexpr uint32_t kEntryTag = 81232;
+constexpr uint32_t kSlotTag = 17711;
+
+// What the history file needs of the plug-in.
+class StateSource {
+public:
+    virtual ~StateSource() = default;
+    // The size of a state chunk now.
+    virtual uint32_t GetStateSize() = 0;
+    // Fills the buffer with the current state chunk.
+    virtual bool SaveState(uint32_t uSize, void* pBuffer) = 0;
+    // The parameter-set version the file is stamped with.
+    virtual uint32_t GetParamsVersion() = 0;
+    virtual FilePath GetPath() = 0;
+};
+
+// The plug-in's history file "Hv<short name>.hst" in its user data folder.
+class PluginStateSource : public StateSource {
+public:
+    explicit PluginStateSource(Plugin& plugin) : m_plugin(plugin) {}
+    uint32_t GetStateSize() override;
+    bool SaveState(uint32_t uSize, void* pBuffer) override;
+    uint32_t GetParamsVersion() override;
+    FilePath GetPath() override;
+
+private:
+    Plugin& m_plugin;
+};
+
+// [UI] The path; makes the folders that hold it when missing.
+FilePath GetPath(Plugin& plugin);
+
+// [UI] Writes the whole model through a temporary file renamed over the old
+// one; reports nothing (a failure leaves the old file).
+void Save(StateSource& source, const UI::HistoryModel& model);
+// [UI] Replaces the entries from the file and sets the slots it names; ends
+// in a fresh history for a missing, foreign or unreadable file. In the sized
+// layout a damaged tail keeps the complete entries before it and drops slots
+// that point past them. Never throws.
+void Load(StateSource& source, UI::HistoryModel& model);
+// [UI] One entry "<Initial State>" with the current state; slots unchanged.
+void ResetToInitialState(StateSource& source, UI::HistoryModel& model);
+// [UI] Removes the file when there is one; reports nothing.
+void Delete(StateSource& source);
+
+// The same for a plug-in.
+void Save(Plugin& plugin, const UI::HistoryModel& model);
+void Load(Plugin& plugin, UI::HistoryModel& model);
+void ResetToInitialState(Plugin& plugin, UI::HistoryModel& model);
+void Delete(Plugin& plugin);
+
+} // namespace HistoryFile

@@ -1,0 +1,254 @@
+// The undo history file: the sized layout written and read back, the older
+// layout still read with its all-or-nothing rule, and damaged files.
+#include "presets/HistoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeSource : public HistoryFile::StateSource {
+public:
+    explicit FakeSource(const std::string& sPath) : m_sPath(sPath) {}
+    uint32_t GetStateSize() override { return m_uStateSize; }
+    bool SaveState(uint32_t uSize, void* pBuffer) override
+    {
+        std::fill_n(static_cast<uint8_t*>(pBuffer), uSize, m_uFill);
+        return true;
+    }
+    uint32_t GetParamsVersion() override { return 1; }
+    FilePath GetPath() override { return FilePath(String(m_sPath.c_str())); }
+
+    std::string m_sPath;
+    uint32_t m_uStateSize = 8;
+    uint8_t m_uFill = 0xAB;
+};
+
+// Little-endian file images.
+struct Bytes {
+    std::vector<uint8_t> v;
+    Bytes& U32(uint32_t u)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        return *this;
+    }
+    Bytes& Raw(size_t uCount, uint8_t uValue)
+    {
+        v.insert(v.end(), uCount, uValue);
+        return *this;
+    }
+    Bytes& Text(const std::string& s)
+    {
+        U32(static_cast<uint32_t>(s.size()));
+        v.insert(v.end(), s.begin(), s.end());
+        return *this;
+    }
+    Bytes& OldEntry(size_t uSize, uint8_t uValue, const std::string& s)
+    {
+        return U32(HistoryFile::kEntryTag).Raw(uSize, uValue).Text(s);
+    }
+    Bytes& SizedEntry(size_t uSize, uint8_t uValue, const std::string& s)
+    {
+        return U32(HistoryFile::kEntryTag).U32(static_cast<uint32_t>(uSize)).Raw(uSize, uValue).Text(s);
+    }
+    Bytes& Slot(uint32_t uSlot, uint32_t uIndex) { return U32(HistoryFile::kSlotTag).U32(uSlot).U32(uIndex); }
+};
+
+class HistoryFileTest : public ::testing::Test {
+protected:
+    HistoryFileTest()
+    {
+        char pattern[] = "/tmp/history-test-XXXXXX";
+        m_sFolder = mkdtemp(pattern);
+        m_source.m_sPath = m_sFolder + "/Hv.hst";
+    }
+    ~HistoryFileTest() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_sFolder, error);
+    }
+
+    void WriteFile(const Bytes& bytes)
+    {
+        std::ofstream out(m_source.m_sPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.v.data()), static_cast<std::streamsize>(bytes.v.size()));
+    }
+    std::vector<uint8_t> ReadFile()
+    {
+        std::ifstream in(m_source.m_sPath, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static Bytes OldHeader(uint32_t uStateSize, uint32_t uVersion = 1)
+    {
+        Bytes b;
+        b.U32(HistoryFile::kMagic).U32(uVersion).U32(uStateSize);
+        return b;
+    }
+    static Bytes SizedHeader(uint32_t uVersion = 1)
+    {
+        Bytes b;
+        b.U32(HistoryFile::kMagicSized).U32(uVersion);
+        return b;
+    }
+
+    static std::vector<std::string> Descriptions(const UI::HistoryModel& model)
+    {
+        std::vector<std::string> v;
+        for (const auto& entry : model.entries)
+            v.push_back(entry.description.CString());
+        return v;
+    }
+
+    std::string m_sFolder;
+    FakeSource m_source{""};
+};
+
+TEST_F(HistoryFileTest, EntriesOfDifferentSizesRoundTrip)
+{
+    UI::HistoryModel model;
+    model.entries.push_back({std::vector<uint8_t>(8, 1), String("<Initial State>")});
+    model.entries.push_back({std::vector<uint8_t>(1000, 2), String("Box Modeler: Load impulse")});
+    model.entries.push_back({std::vector<uint8_t>(), String("")});
+    model.slots[2] = checked_value<unsigned int>(1);
+    model.slots[0] = checked_value<unsigned int>(2);
+    HistoryFile::Save(m_source, model);
+
+    UI::HistoryModel read;
+    HistoryFile::Load(m_source, read);
+    ASSERT_EQ(read.entries.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.entries[i].state, model.entries[i].state) << i;
+        EXPECT_EQ(read.entries[i].description, model.entries[i].description) << i;
+    }
+    EXPECT_EQ(read.slots, model.slots);
+}
+
+TEST_F(HistoryFileTest, WrittenLayoutIsHeaderEntriesThenOccupiedSlotsInOrder)
+{
+    m_source.m_uStateSize = 3;
+    UI::HistoryModel model;
+    model.entries.push_back({std::vector<uint8_t>(3, 7), String("<Initial State>")});
+    model.entries.push_back({std::vector<uint8_t>(2, 9), String("Signal Flow Graph Change")});
+    model.slots[2] = checked_value<unsigned int>(0);
+    model.slots[0] = checked_value<unsigned int>(1);
+    HistoryFile::Save(m_source, model);
+
+    Bytes expected = SizedHeader();
+    expected.SizedEntry(3, 7, "<Initial State>").SizedEntry(2, 9, "Signal Flow Graph Change").Slot(0, 1).Slot(2, 0);
+    EXPECT_EQ(ReadFile(), expected.v);
+    // Nothing else is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_sFolder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Hv.hst"});
+}
+
+TEST_F(HistoryFileTest, OlderLayoutIsReadAllOrNothing)
+{
+    struct Case {
+        const char* pName;
+        Bytes file;
+        std::vector<std::string> descriptions;
+        std::vector<checked_value<unsigned int>> slots;
+    };
+    const checked_value<unsigned int> none;
+    const Case cases[] = {
+        {"two entries and slot B", OldHeader(8).OldEntry(8, 1, "A").OldEntry(8, 2, "B").Slot(1, 1),
+         {"A", "B"}, {none, 1u, none, none}},
+        {"slot index past the entries kept", OldHeader(8).OldEntry(8, 1, "A").Slot(2, 7), {"A"}, {none, none, 7u, none}},
+        {"slot 4 stops reading", OldHeader(8).OldEntry(8, 1, "A").OldEntry(8, 2, "B").Slot(4, 0).OldEntry(8, 3, "C"),
+         {"A", "B"}, {none, none, none, none}},
+        {"header only", OldHeader(8), {"<Initial State>"}, {none, none, none, none}},
+        {"state size differs", OldHeader(9).OldEntry(9, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
+        {"version differs", OldHeader(8, 2).OldEntry(8, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
+        {"unknown tag", OldHeader(8).OldEntry(8, 1, "A").U32(5), {"<Initial State>"}, {none, none, none, none}},
+        {"cut inside a description, slot before it kept",
+         Bytes(OldHeader(8).Slot(3, 0).OldEntry(8, 1, "A").U32(HistoryFile::kEntryTag).Raw(8, 1).U32(10)),
+         {"<Initial State>"}, {none, none, none, 0u}},
+        {"wrong magic", Bytes().U32(12345).U32(1).U32(8).OldEntry(8, 1, "A"), {"<Initial State>"},
+         {none, none, none, none}},
+        {"improbable string length", OldHeader(8).U32(HistoryFile::kEntryTag).Raw(8, 1).U32(300000),
+         {"<Initial State>"}, {none, none, none, none}},
+        {"three bytes", Bytes().Raw(3, 0x5D), {"<Initial State>"}, {none, none, none, none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        WriteFile(c.file);
+        UI::HistoryModel model;
+        HistoryFile::Load(m_source, model);
+        EXPECT_EQ(Descriptions(model), c.descriptions);
+        EXPECT_EQ(model.slots, c.slots);
+        if (c.descriptions == std::vector<std::string>{"<Initial State>"}) {
+            EXPECT_EQ(model.entries[0].state, std::vector<uint8_t>(8, 0xAB)); // the current state
+        }
+    }
+}
+
+TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
+{
+    struct Case {
+        const char* pName;
+        Bytes file;
+        std::vector<std::string> descriptions;
+        std::vector<checked_value<unsigned int>> slots;
+    };
+    const checked_value<unsigned int> none;
+    const Case cases[] = {
+        {"cut inside the third entry's state",
+         SizedHeader().SizedEntry(4, 1, "A").Slot(0, 1).Slot(1, 2).SizedEntry(40, 2, "B").U32(HistoryFile::kEntryTag).U32(50).Raw(10, 3),
+         {"A", "B"}, {1u, none, none, none}},
+        {"cut inside a description", SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(1).Raw(1, 0).U32(9),
+         {"A"}, {none, none, none, none}},
+        {"unknown tag", SizedHeader().SizedEntry(4, 1, "A").Slot(3, 0).U32(77).SizedEntry(4, 1, "B"), {"A"},
+         {none, none, none, 0u}},
+        {"huge length", SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(0xFFFFFFF0u), {"A"},
+         {none, none, none, none}},
+        {"slot index past the entries without damage kept", SizedHeader().SizedEntry(4, 1, "A").Slot(2, 7), {"A"},
+         {none, none, 7u, none}},
+        {"damaged before any entry", SizedHeader().U32(HistoryFile::kEntryTag).U32(8).Raw(2, 0), {"<Initial State>"},
+         {none, none, none, none}},
+        {"cut header", Bytes().U32(HistoryFile::kMagicSized).Raw(2, 1), {"<Initial State>"}, {none, none, none, none}},
+        {"version differs", SizedHeader(3).SizedEntry(4, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        WriteFile(c.file);
+        UI::HistoryModel model;
+        HistoryFile::Load(m_source, model);
+        EXPECT_EQ(Descriptions(model), c.descriptions);
+        EXPECT_EQ(model.slots, c.slots);
+    }
+}
+
+TEST_F(HistoryFileTest, MissingFileStartsAFreshHistoryAndDeleteRemovesTheFile)
+{
+    UI::HistoryModel model;
+    model.entries.push_back({std::vector<uint8_t>(2, 0), String("stale")});
+    model.slots[1] = checked_value<unsigned int>(0);
+    HistoryFile::Load(m_source, model);
+    ASSERT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
+    EXPECT_EQ(model.entries[0].state, std::vector<uint8_t>(8, 0xAB));
+    EXPECT_TRUE(model.slots[1].m_bValid); // slots are the caller's
+
+    HistoryFile::Save(m_source, model);
+    EXPECT_TRUE(std::filesystem::exists(m_source.m_sPath));
+    HistoryFile::Delete(m_source);
+    EXPECT_FALSE(std::filesystem::exists(m_source.m_sPath));
+    HistoryFile::Delete(m_source); // nothing to remove: no error
+
+    // A folder that can't be made: nothing is written, nothing thrown.
+    std::ofstream(m_sFolder + "/plain") << "x";
+    FakeSource blocked(m_sFolder + "/plain/Hv.hst");
+    HistoryFile::Save(blocked, model);
+    EXPECT_FALSE(std::filesystem::is_directory(m_sFolder + "/plain"));
+}
+
+} // namespace
