@@ -37,6 +37,8 @@ public:
     void PostExtraParams();
 
     // Element
+    // [UI] The blob grows and shrinks with the curve's edits.
+    bool HasVariableStateSize() const override { return true; }
     // [UI] The current blob's length; 0 when it cannot be written.
     uint32_t GetExtraStateSize() const override;
     // [UI] Writes the blob only into a buffer of exactly its length.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace DSP {
+namespace Dynamics {
+
+// Two tapered running sums of different lengths over one shared history:
+// out_k is the sum of the last L_k inputs weighted by (1 - alpha_k)^m for the
+// input m samples ago. The program-dependent release of the vintage
+// compressor reads it. Reserve and Setup beyond the reserved length
+// allocate; Process and Reset are [processing] and never allocate.
+class DualRunningSum
+{
+public:
+    // Makes room for histories of up to uLength values.
+    void Reserve(uint32_t uLength) { m_History.reserve(uLength); }
+
+    // Lengths below 1 are raised to 1, so that both normalisers stay finite.
+    void Setup(uint32_t uLength0, uint32_t uLength1, float fInitial, float fDecay);
+    // Returns (out0, out1); (x, x) before any Setup.
+    std::pair<float, float> Process(float x);
+    // Back to the initial value, unless nothing was taken since the last one.
+    void Reset();
+
+    uint32_t GetLength0() const { return m_uLength0; }
+    uint32_t GetLength1() const { return m_uLength1; }
+
+    // Set by the owner directly: the normalisation factors and the input ceiling.
+    float m_fK0 = 0.0f;
+    float m_fK1 = 0.0f;
+    float m_fCap = 0.0f;
+
+private:
+    bool m_bFresh = true;
+    uint32_t m_uWritePos = 0;
+    std::vector<float> m_History;
+    float m_fInitial = 0.0f;
+    float m_fAlpha0 = 0.0f, m_fAlpha1 = 0.0f;
+    float m_fTail0 = 0.0f, m_fTail1 = 0.0f;
+    float m_fInv0 = 0.0f, m_fInv1 = 0.0f;
+    float m_fS0 = 0.0f, m_fS1 = 0.0f, m_fT0 = 0.0f, m_fT1 = 0.0f;
+    uint32_t m_uRead0 = 0, m_uRead1 = 0;
+    uint32_t m_uLength0 = 0, m_uLength1 = 0;
+};
+
+} // namespace Dynamics
+} // namespace DSP

@@ -1,0 +1,306 @@
+// The chunk of the dynamics element: detection, gain computer, ballistics,
+// lookahead, mix, compensation and the meter taps.
+#include "dsp/dynamics/Dynamics.h"
+
+#include "dsp/dynamics/Excitation.h"
+#include "dsp/dynamics/SidechainFilter.h"
+#include "dsp/primitives/VecMath.h"
+#include "dsp/toolkit/IIRFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+namespace Dynamics {
+
+void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
+                          float& fState, float fScale, float fDecay)
+{
+    float e = fState;
+    if (uChannels >= 2) {
+        const float* p0 = ppChannels[0];
+        const float* p1 = ppChannels[1];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::max(std::fabs(p0[i]), std::fabs(p1[i])));
+            pOutput[i] = e * fScale;
+        }
+    } else {
+        const float* p0 = ppChannels[0];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::fabs(p0[i]));
+            pOutput[i] = e * fScale;
+        }
+    }
+    fState = e;
+}
+
+namespace {
+
+void DetectRMS(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
+               RunningHann<double>& window, float fScale)
+{
+    const double dInvChannels = 1.0 / double(uChannels);
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        double p = 0.0;
+        for (uint32_t c = 0; c < uChannels; ++c)
+            p += double(ppChannels[c][i]) * double(ppChannels[c][i]);
+        const double m = window.Process(p * dInvChannels);
+        pOutput[i] = m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * fScale : 0.0f;
+    }
+}
+
+// The magnitude of the analytic signal per channel, combined as an RMS over
+// the channels: a level that follows a sine's amplitude without ripple.
+void DetectEnvelope(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
+                    std::vector<Enveloper>& followers, double dScale)
+{
+    const double dFactor = dScale / double(uChannels);
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        double dSum = 0.0;
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const double m = followers[c].Process(ppChannels[c][i]);
+            dSum += m * m;
+        }
+        pOutput[i] = float(std::sqrt(dSum * dFactor));
+    }
+}
+
+// Moves the state toward each gain; a rising gain uses fRise, any other fFall.
+void Smooth(uint32_t uFrames, float* pGain, float& fState, float fRise, float fFall)
+{
+    float s = fState;
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        const float g = pGain[i];
+        s += (g - s) * (g > s ? fRise : fFall);
+        pGain[i] = s;
+    }
+    fState = s;
+}
+
+} // namespace
+
+void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
+{
+    const uint32_t c = m_uChannels;
+    switch (m_eDetection) {
+    case kDetectPeak:
+        DetectPeak(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_fCompPeak,
+                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
+        DetectPeak(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_fGatePeak,
+                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
+        break;
+    case kDetectRMS:
+        DetectRMS(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompWindow,
+                  bEmphasis ? 0.98994696f : 1.41421f);
+        DetectRMS(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateWindow,
+                  bEmphasis ? 0.98994696f : 1.41421f);
+        break;
+    default:
+        DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,
+                       bEmphasis ? 0.49 : 1.0);
+        DetectEnvelope(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateEnvelopers,
+                       bEmphasis ? 0.49 : 1.0);
+        break;
+    }
+}
+
+void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
+{
+    if (m_uChannels == 0 || m_uChannels > 2 || uFrames == 0 || ppChannels == nullptr)
+        return;
+    BandProcessor& band = m_bMultiband ? *m_aBands[m_uCurrentBand] : *m_pSingleBand;
+    // The framework cuts blocks to the maximum; this only guards the scratch.
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);
+        float* chunk[2] = {ppChannels[0] + uDone, m_uChannels > 1 ? ppChannels[1] + uDone : nullptr};
+        ProcessBand(band, n, chunk);
+        uDone += n;
+    }
+}
+
+void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
+{
+    const uint32_t c = m_uChannels;
+    // 1. Flags and gains as the processing side sees them.
+    const bool bEmphasis = m_eMode == kModeVintage && m_eVintageMode != kVintageSolidState;
+    const bool bDual = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
+    const float G = band.m_fGain * m_fGlobalGain;
+    const float m = std::min(1.0f, std::max(0.0f, m_fGlobalMix * 0.0001f * band.m_fMix));
+
+    // 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
+    // non-finite sidechain sample counts as silence, so that it cannot stick
+    // in the detector states.
+    band.m_pCompFilter->Process(n, band.m_CompSidechain.data(), band.m_CompSidechain.data());
+    band.m_pGateFilter->Process(n, band.m_GateSidechain.data(), band.m_GateSidechain.data());
+    if (bEmphasis) {
+        band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
+        band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
+    }
+    for (uint32_t ch = 0; ch < c; ++ch)
+        for (float* p : {band.m_CompSidechain[ch], band.m_GateSidechain[ch]})
+            for (uint32_t i = 0; i < n; ++i)
+                p[i] = std::isfinite(p[i]) ? p[i] + 1e-12f : 1e-12f;
+
+    // 5. Detection.
+    Detect(band, n, bEmphasis);
+    const float* Lc = m_CompLevel.data();
+    const float* Lg = m_GateLevel.data();
+    float* gA = m_GainA.data();
+    float* gB = m_GainB.data();
+    float* gC = m_GainC.data();
+    float* gG = m_GateGain.data();
+
+    // 6. and 7. Static gains.
+    const float* pTableA = band.m_CompTableA.data();
+    const float* pTableB = band.m_CompTableB.data();
+    if (!bDual) {
+        for (uint32_t i = 0; i < n; ++i)
+            gA[i] = BandProcessor::Lookup(pTableA, Lc[i]);
+    } else {
+        DualRunningSum& history = band.m_ReleaseHistory;
+        const float kInvRoot4Of2 = 0.8408964f;
+        for (uint32_t i = 0; i < n; ++i) {
+            gC[i] = BandProcessor::Lookup(pTableB, Lc[i]);
+            const float q = std::max(1e-8f, std::min(Lc[i], history.m_fCap));
+            const float q2 = q * q;
+            const std::pair<float, float> w = history.Process(q2 * q2);
+            const float fMean0 = std::sqrt(std::sqrt(std::max(0.0f, w.first))) * history.m_fK0 * kInvRoot4Of2;
+            const float fMean1 = std::sqrt(std::sqrt(std::max(0.0f, w.second))) * history.m_fK1 * kInvRoot4Of2;
+            gA[i] = BandProcessor::Lookup(pTableA, std::max(Lc[i], fMean0));
+            gB[i] = BandProcessor::Lookup(pTableB, std::max(Lc[i], fMean1));
+        }
+    }
+    const float* pGateTable = band.m_GateTable.data();
+    for (uint32_t i = 0; i < n; ++i)
+        gG[i] = BandProcessor::Lookup(pGateTable, Lg[i]);
+
+    // 8. Meters only while the editor shows them.
+    const bool bEditor = GetHost()->IsEditorOpen();
+    const bool bHeld = bEditor && m_bMeterHeldGain.load(std::memory_order_relaxed);
+    const bool bCurve = bEditor && m_bMeterGainCurve.load(std::memory_order_relaxed);
+    const bool bBlock = bEditor && m_bMeterBlockGain.load(std::memory_order_relaxed);
+    const bool bLevels = bEditor && m_bMeterLevels.load(std::memory_order_relaxed);
+
+    // 9. Ballistics: for downward ratios a rising gain is the release.
+    const bool bDownward = band.m_fCompRatio >= 1.0f;
+    auto smoothComp = [&](float* pGain, float& fState, float fAttack, float fRelease) {
+        if (bDownward)
+            Smooth(n, pGain, fState, fRelease, fAttack);
+        else
+            Smooth(n, pGain, fState, fAttack, fRelease);
+    };
+    smoothComp(gA, band.m_fStateA, band.m_fAttackCoef, band.m_fReleaseCoef);
+    if (bDual) {
+        smoothComp(gB, band.m_fStateB, band.m_fFastAttackCoef, band.m_fReleaseCoef2);
+        smoothComp(gC, band.m_fStateC, band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef);
+        for (uint32_t i = 0; i < n; ++i)
+            gA[i] = gA[i] * gB[i] * gC[i];
+    }
+    Smooth(n, gG, band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef);
+    float* g = gA;
+    for (uint32_t i = 0; i < n; ++i)
+        g[i] *= gG[i];
+
+    // 10. and 11. Per frame, interleaved.
+    float* X = m_Interleaved.data();
+    VecMath::Interleave(c, n, ppOut, X);
+    float* pRing = band.m_Lookahead.data();
+    const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
+    uint32_t uPos = band.m_uLookaheadPos;
+    float fLevelIn = band.m_fLevelIn;
+    float fLevelOut = band.m_fLevelOut;
+    const float fLevelCoef = band.m_fLevelCoef;
+    float lo = g[0], hi = g[0];
+    for (uint32_t i = 0; i < n; ++i) {
+        float* pFrame = X + size_t(i) * c;
+        float Y[2];
+        for (uint32_t ch = 0; ch < c; ++ch)
+            pRing[uPos + ch] = pFrame[ch];
+        uPos += c;
+        if (uPos >= uRingLength)
+            uPos = 0;
+        for (uint32_t ch = 0; ch < c; ++ch)
+            Y[ch] = pRing[uPos + ch];
+
+        const float gi = g[i];
+        if (bHeld)
+            band.m_Meters.TrackHeldGain(gi);
+        if (bCurve)
+            band.m_Meters.TrackGainCurve(i, gi);
+
+        const float fWet = (gi - 1.0f) * m + 1.0f;
+        float fSumIn = 0.0f, fSumOut = 0.0f;
+        for (uint32_t ch = 0; ch < c; ++ch) {
+            pFrame[ch] = Y[ch] * fWet;
+            fSumIn += std::fabs(Y[ch]);
+            fSumOut += std::fabs(pFrame[ch]);
+        }
+        const float d = (band.m_uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
+        pFrame[0] += d;
+        if (c > 1)
+            pFrame[1] += 2.0f * d;
+        // Written so that a NaN or infinity falls back to 0 instead of sticking.
+        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
+        if (!(fLevelIn >= 1e-15f) || !std::isfinite(fLevelIn))
+            fLevelIn = 0.0f;
+        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
+        if (!(fLevelOut >= 1e-15f) || !std::isfinite(fLevelOut))
+            fLevelOut = 0.0f;
+        float fFrameGain = G;
+        if (m_bAutoGain)
+            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
+        for (uint32_t ch = 0; ch < c; ++ch)
+            pFrame[ch] *= fFrameGain;
+        ++band.m_uOffsetCounter;
+        lo = std::min(lo, gi);
+        hi = std::max(hi, gi);
+    }
+    band.m_uLookaheadPos = uPos;
+    band.m_fLevelIn = fLevelIn;
+    band.m_fLevelOut = fLevelOut;
+
+    // 12. to 14.
+    VecMath::Deinterleave(c, n, X, ppOut);
+    if (m_eMode == kModeVintage)
+        band.m_pExcitation->Process(n, ppOut);
+    if (m_bSoloSidechain || m_bSoloInput)
+        for (uint32_t ch = 0; ch < c; ++ch)
+            std::copy(band.m_CompSidechain[ch], band.m_CompSidechain[ch] + n, ppOut[ch]);
+
+    // 15. Per-chunk meters.
+    if (bBlock)
+        band.m_Meters.UpdateBlockGain(lo, hi, n, GetSampleRate());
+    if (bLevels)
+        band.m_Meters.UpdateLevels(*std::max_element(Lc, Lc + n), *std::max_element(Lg, Lg + n), n,
+                                   GetSampleRate());
+}
+
+void Dynamics::OnReset()
+{
+    const float fLookahead = m_fLookaheadMs;
+    ForEachBand([fLookahead](BandProcessor& band) { band.Reset(fLookahead); });
+}
+
+void Dynamics::ComputeTransferCurve(const std::vector<float>& inputDb, std::vector<float>& outputDb, float fGainDb,
+                                    float fGateThresholdDb, float fGateRatio, float fGateKneeDb,
+                                    float fCompThresholdDb, float fCompRatio, float fCompKneeDb)
+{
+    outputDb.resize(inputDb.size());
+    // The editor may pass anything: keep to the parameter ranges.
+    fCompRatio = std::isnan(fCompRatio) ? 1.0f : std::min(30.0f, std::max(0.1f, fCompRatio));
+    fGateRatio = std::isnan(fGateRatio) ? 1.0f : std::min(30.0f, std::max(0.1f, fGateRatio));
+    fCompKneeDb = fCompKneeDb > 0.0f ? fCompKneeDb : 0.0f;
+    fGateKneeDb = fGateKneeDb > 0.0f ? fGateKneeDb : 0.0f;
+    const bool bUpward = fCompRatio < 1.0f;
+    const double s = 1.0 / double(fCompRatio);
+    const double rGate = 1.0 - std::min(1.0, double(fCompRatio)) + double(fGateRatio);
+    for (size_t k = 0; k < inputDb.size(); ++k) {
+        const double o = inputDb[k];
+        const double r = BandProcessor::CompCurve(o, fCompThresholdDb, fCompKneeDb, s, bUpward);
+        const double u = BandProcessor::GateCurve(o, fGateThresholdDb, fGateKneeDb, rGate);
+        outputDb[k] = (u + fGainDb - o < -100.0) ? -400.0f : float(r + fGainDb + u - o);
+    }
+}
+
+} // namespace Dynamics
+} // namespace DSP

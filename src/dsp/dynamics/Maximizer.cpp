@@ -1,0 +1,272 @@
+#include "dsp/dynamics/Maximizer.h"
+
+#include "dsp/meters/GainReductionMonitor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace DSP {
+namespace Shared {
+namespace Maximizer {
+
+namespace {
+
+const char* const kModeNames[] = {"Soft", "Hard"};
+const char* const kThresholdMeterModeNames[] = {"Histogram", "Gain Reduction"};
+const char* const kDrawModeNames[] = {"Attached", "Detached"};
+const char* const kMeterViewNames[] = {"Mini-Spectrum", "Gain Reduction"};
+
+const value_range<float> kLevelRange(-20.0f, 0.0f);
+const value_range<float> kTimeRange(10.0f, 500.0f);
+const value_range<unsigned int> kTwoValues(0, 1);
+
+constexpr double kLookaheadSeconds = 0.004535;
+
+float DecibelsToGain(float fDb)
+{
+    return fDb < -400.0f ? 0.0f : std::pow(10.0f, fDb / 20.0f);
+}
+
+// One-pole coefficient for a time constant of fMs * rate / 2000 samples.
+float TimeCoefficient(float fMs, float fSampleRate)
+{
+    if (!(fMs > 0.0f))
+        return 0.0f;
+    return static_cast<float>(std::exp(-1000.0 / double(fMs) / (0.5 * double(fSampleRate))));
+}
+
+uint32_t LookaheadLength(float fSampleRate)
+{
+    const double dLength = std::floor(double(fSampleRate) * kLookaheadSeconds + 0.5);
+    // At least one slot, so that the rings exist at any rate.
+    return dLength < 1.0 ? 1u : static_cast<uint32_t>(dLength);
+}
+
+} // namespace
+
+Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, bool> defaults, float fSampleRate)
+    : ElementDispatcher(pHost, "Maximizer", config, 0, 0, fSampleRate),
+      m_profiler(String("Maximizer Element"), checked_value<int>(2), checked_value<float>(fSampleRate),
+                 checked_value<String>()),
+      m_uChannels(GetChannelCount()),
+      m_uLookahead(LookaheadLength(fSampleRate)),
+      m_fEnvelopeDecay(static_cast<float>(std::pow(0.03, 1.0 / (0.05 * double(fSampleRate)))))
+{
+    m_pGainReductionMonitor = std::make_unique<GainReductionMonitor::GainReductionMonitor>(
+        pHost, 1, m_uChannels, 1000, static_cast<uint32_t>(fSampleRate), 4.0f, 0, 0);
+    m_current.assign(m_uChannels, 0.0f);
+    m_envelope.assign(m_uChannels, 0.0f);
+    m_gain.assign(m_uChannels, 1.0f);
+    m_delay.assign(m_uChannels, std::vector<float>(m_uLookahead, 0.0f));
+    m_gainWindows.resize(m_uChannels);
+    for (GainWindow& window : m_gainWindows)
+        window.SetLength(m_uLookahead);
+    m_position.assign(m_uChannels, 0u);
+    m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
+    m_chunk.assign(m_uChannels, nullptr);
+
+    PostCommand(m_pGainReductionMonitor->GetCommand());
+
+    // The one-pole coefficient of a time constant of half the lookahead.
+    m_fLookaheadCoeff = static_cast<float>(std::exp(-2.0 / double(m_uLookahead)));
+    m_fLookaheadComplement = 1.0f - m_fLookaheadCoeff;
+
+    RegisterParams(defaults.first, defaults.second);
+}
+
+Maximizer::~Maximizer() = default;
+
+void Maximizer::RegisterParams(bool bBypass, bool bZeroLatency)
+{
+    RegisterFloatParam(kThreshold, "Threshold", kLevelRange, 0.0f, &m_fThresholdDb,
+                       [this](float) {
+                           m_fThresholdGain = DecibelsToGain(m_fThresholdDb);
+                           UpdateOutputGain();
+                       })
+        .SetUnits("dB")
+        .SetHostNumber(12);
+    RegisterFloatParam(kMargin, "Margin", kLevelRange, 0.0f, &m_fMarginDb, [this](float) { UpdateOutputGain(); })
+        .SetUnits("dB")
+        .SetHostNumber(7);
+    RegisterFloatParam(kAttack, "Attack", kTimeRange, 100.0f, &m_fAttackMs, [this](float) {
+        m_fAttackCoeff = TimeCoefficient(m_fAttackMs, GetSampleRate());
+        m_fAttackComplement = 1.0f - m_fAttackCoeff;
+    }).SetUnits("ms");
+    RegisterFloatParam(kRelease, "Release", kTimeRange, 100.0f, &m_fReleaseMs,
+                       [this](float) {
+                           m_fReleaseCoeff = TimeCoefficient(m_fReleaseMs, GetSampleRate());
+                           m_fReleaseComplement = 1.0f - m_fReleaseCoeff;
+                       })
+        .SetUnits("ms")
+        .SetHostNumber(20);
+    RegisterBoolParam(kBypass, "Bypass", bBypass, &m_bBypass, [this](bool) { OnEnableChanged(); });
+    RegisterBoolParam(kSoloMute, "Solo Mute", false, &m_bSoloMute, [this](bool) { OnEnableChanged(); });
+    RegisterBoolParam(kStereoLink, "Stereo Link", true, &m_bStereoLink);
+    RegisterBoolParam(kZeroLatency, "Zero Latency", bZeroLatency, &m_bZeroLatency,
+                      [this](bool) { GetHost()->LatencyChanged(0); })
+        .StoreInPreferences();
+    RegisterEnumParam(kThresholdMeterMode, "Threshold Meter Mode", kTwoValues, 1, kThresholdMeterModeNames,
+                      &m_uThresholdMeterMode)
+        .StoreInPreferences();
+    RegisterEnumParam(kGainReductionDrawMode, "Gain Reduction Draw Mode", kTwoValues, 1, kDrawModeNames,
+                      &m_uGainReductionDrawMode)
+        .StoreInPreferences();
+    RegisterEnumParam(kMode, "Mode", kTwoValues, kHard, kModeNames, &m_uMode, [this](unsigned int) {
+        ForceReset();
+        GetHost()->LatencyChanged(0);
+    });
+    RegisterEnumParam(kMeterView, "Meter View", kTwoValues, 1, kMeterViewNames, &m_uMeterView);
+    FinishParamRegistration();
+}
+
+void Maximizer::UpdateOutputGain()
+{
+    m_fOutputGain = DecibelsToGain(m_fMarginDb - m_fThresholdDb);
+}
+
+void Maximizer::OnEnableChanged()
+{
+    GetHost()->LatencyChanged(0);
+    // A re-enabled limiter starts from unity gain and a silent delay.
+    if (!IsEnabled(0))
+        OnReset();
+}
+
+bool Maximizer::IsEnabled(ElementThreadID threadID) const
+{
+    if (threadID == 0)
+        return !m_bBypass && !m_bSoloMute;
+    return !GetBoolParam(threadID, kBypass) && !GetBoolParam(threadID, kSoloMute);
+}
+
+uint32_t Maximizer::ComputeLatency(ElementThreadID threadID)
+{
+    if (!IsEnabled(threadID) || GetBoolParam(threadID, kZeroLatency))
+        return 0;
+    return m_uLookahead - 1;
+}
+
+uint32_t Maximizer::ComputeMaximumLatency()
+{
+    return m_uLookahead - 1;
+}
+
+bool Maximizer::ShouldProcess()
+{
+    return IsEnabled(0);
+}
+
+void Maximizer::OnReset()
+{
+    std::fill(m_gain.begin(), m_gain.end(), 1.0f);
+    std::fill(m_envelope.begin(), m_envelope.end(), 0.0f);
+    std::fill(m_position.begin(), m_position.end(), 0u);
+    for (std::vector<float>& ring : m_delay)
+        std::fill(ring.begin(), ring.end(), 0.0f);
+    for (GainWindow& window : m_gainWindows)
+        window.Clear();
+}
+
+void Maximizer::OnProcess(uint32_t uFrames, float** ppChannels)
+{
+    struct Timing {
+        BufferProfiler& profiler;
+        ~Timing() { profiler.EndBuffer(); }
+    } timing{m_profiler};
+    m_profiler.BeginBuffer(uFrames, true);
+    if (!IsEnabled(0) || ppChannels == nullptr || m_uChannels == 0)
+        return;
+
+    m_pGainReductionMonitor->RecordInput(uFrames, ppChannels, 0);
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = std::min(kGainChunk, uFrames - uDone);
+        for (uint32_t c = 0; c < m_uChannels; ++c)
+            m_chunk[c] = ppChannels[c] + uDone;
+        ProcessChunk(n, m_chunk.data());
+        uDone += n;
+    }
+    m_pGainReductionMonitor->RecordOutput(uFrames, ppChannels, 0);
+}
+
+void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
+{
+    const bool bLink = m_bStereoLink;
+    const bool bHard = m_uMode == kHard;
+    const bool bZeroLatency = m_bZeroLatency;
+    const float fTheta = m_fThresholdGain;
+    const float fOutputGain = m_fOutputGain;
+    const float fDecay = m_fEnvelopeDecay;
+    const float fSmooth = bHard ? m_fLookaheadCoeff : m_fAttackCoeff;
+    const float fSmoothComplement = bHard ? m_fLookaheadComplement : m_fAttackComplement;
+    const float fRelease = m_fReleaseCoeff;
+    const float fReleaseComplement = m_fReleaseComplement;
+    const uint32_t L = m_uLookahead;
+    const uint32_t C = m_uChannels;
+
+    for (uint32_t j = 0; j < C; ++j) {
+        if (bLink && j > 0)
+            break;
+        const uint32_t uFirst = j;
+        const uint32_t uLast = bLink ? C : j + 1;
+        float& e = m_envelope[j];
+        float& g = m_gain[j];
+        GainWindow& window = m_gainWindows[j];
+        float* pGains = m_monitorGains[j].data();
+        for (uint32_t k = 0; k < uFrames; ++k) {
+            // A linked peak is the largest over every channel, so that no
+            // channel leaves above the ceiling. A NaN or infinite sample is
+            // left out: it would hold the envelope, and the gain, forever.
+            float p = 0.0f;
+            for (uint32_t c = uFirst; c < uLast; ++c) {
+                m_current[c] = ppChannels[c][k];
+                const float a = std::fabs(m_current[c]);
+                if (a > p && a <= std::numeric_limits<float>::max())
+                    p = a;
+            }
+
+            if (p < e)
+                e = e > 1e-9f ? e * fDecay : 0.0f;
+            e = std::max(e, p);
+
+            float t = 1.0f;
+            const bool bOver = e >= fTheta;
+            if (bHard) {
+                const float q = bOver ? fTheta / e : 1.0f;
+                // The window advances every frame, also below the threshold:
+                // it holds the gain that a delayed peak still needs.
+                const float fWindowGain = window.Step(bOver, q);
+                t = bZeroLatency ? q : fWindowGain;
+            } else if (bOver) {
+                t = std::pow(e / fTheta, -0.95f);
+            }
+
+            if (g > t)
+                g = g * fSmooth + fSmoothComplement * t;
+            else
+                g = g * fRelease + fReleaseComplement;
+            if (bHard)
+                g = std::min(g, t);
+
+            const float fGain = fOutputGain * g;
+            for (uint32_t c = uFirst; c < uLast; ++c) {
+                std::vector<float>& ring = m_delay[c];
+                uint32_t& pos = m_position[c];
+                ring[pos] = m_current[c];
+                pos = pos + 1 < L ? pos + 1 : 0;
+                const float s = bZeroLatency ? m_current[c] : ring[pos];
+                ppChannels[c][k] = fGain * s;
+            }
+            pGains[k] = g;
+        }
+        m_pGainReductionMonitor->RecordGains(uFrames, j, 0, pGains, false);
+        // Every linked channel shows the gain it actually received.
+        if (bLink)
+            for (uint32_t c = 1; c < C; ++c)
+                m_pGainReductionMonitor->RecordGains(uFrames, c, 0, pGains, false);
+    }
+}
+
+} // namespace Maximizer
+} // namespace Shared
+} // namespace DSP

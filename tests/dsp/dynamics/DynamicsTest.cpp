@@ -1,0 +1,505 @@
+#include "dsp/dynamics/Dynamics.h"
+
+#include "dsp/dynamics/Excitation.h"
+#include "dsp/dynamics/SidechainFilter.h"
+#include "dsp/framework/FakeElementHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using DSP::Dynamics::BandProcessor;
+using DSP::Dynamics::Dynamics;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+double ToDb(double x) { return 20.0 * std::log10(x); }
+
+// Stereo (or mono) dynamics at 48 kHz with the sidechains fed from the
+// input, the way the container runs it.
+struct Rig {
+    FakeElementHost host;
+    Dynamics dyn;
+    uint32_t uChannels;
+
+    explicit Rig(DSP::ChannelConfig config = 1, float fRate = 48000.0f)
+        : dyn(&host, config, nullptr, nullptr, fRate), uChannels(DSP::GetChannelCountForConfig(config))
+    {
+    }
+
+    void SetBand(uint32_t uTemplate, float f, uint32_t uBand = Dynamics::kSingleBand)
+    {
+        dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, uTemplate), f);
+    }
+
+    // Runs the channels through in blocks of uBlock frames.
+    void Run(std::vector<std::vector<float>>& channels, uint32_t uBlock, uint32_t uBand = Dynamics::kSingleBand)
+    {
+        const size_t n = channels[0].size();
+        for (size_t start = 0; start < n; start += uBlock) {
+            const uint32_t k = uint32_t(std::min<size_t>(uBlock, n - start));
+            std::vector<float*> ptrs;
+            for (auto& ch : channels)
+                ptrs.push_back(ch.data() + start);
+            dyn.CopyCompSidechain(uBand, k, ptrs.data(), uint32_t(ptrs.size()));
+            dyn.CopyGateSidechain(uBand, k, ptrs.data(), uint32_t(ptrs.size()));
+            dyn.Process(k, ptrs.data());
+        }
+    }
+};
+
+std::vector<std::vector<float>> Sine(uint32_t uChannels, size_t n, double dFreq, double dAmp, double fs = 48000.0)
+{
+    std::vector<std::vector<float>> v(uChannels, std::vector<float>(n));
+    for (auto& ch : v)
+        for (size_t i = 0; i < n; ++i)
+            ch[i] = float(dAmp * std::sin(2.0 * kPi * dFreq * double(i) / fs));
+    return v;
+}
+
+double PeakOf(const std::vector<float>& v, size_t from, size_t to)
+{
+    double p = 0.0;
+    for (size_t i = from; i < to; ++i)
+        p = std::max(p, double(std::fabs(v[i])));
+    return p;
+}
+
+} // namespace
+
+TEST(Dynamics, ParameterTableNamesIndexesAndDefaults)
+{
+    Rig rig;
+    Dynamics& d = rig.dyn;
+    EXPECT_EQ(d.GetParamCount(), 86u);
+    const struct {
+        uint32_t uIndex;
+        const char* pName;
+    } cases[] = {{0, "Global Gain"},
+                 {15, "Detection Method"},
+                 {16, "Band 1 Gain"},
+                 {20, "Single-band Gain"},
+                 {21, "Band 1 Mix"},
+                 {28, "Band 3 Comp Threshold"},
+                 {84, "Band 4 Gate Sidechain Source"},
+                 {85, "Single-band Gate Sidechain Source"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        EXPECT_STREQ(d.GetParamName(c.uIndex).CString(), c.pName);
+    }
+    EXPECT_EQ(d.GetEnumParam(1, Dynamics::kDetection), 2u);
+    EXPECT_EQ(d.GetEnumParam(1, Dynamics::kMode), 1u);
+    EXPECT_EQ(d.GetEnumParam(1, Dynamics::kVintageMode), 0u);
+    EXPECT_TRUE(d.GetBoolParam(1, Dynamics::kCurveLevelMeter));
+    for (uint32_t u : {Dynamics::kAutoGain, Dynamics::kSoloSidechain, Dynamics::kSoloInput, Dynamics::kMultiband,
+                       Dynamics::kSidechainFilter})
+        EXPECT_FALSE(d.GetBoolParam(1, u)) << u;
+    EXPECT_FLOAT_EQ(d.GetFloatParam(1, d.GetParamIndex(2, Dynamics::kCompThreshold)), -10.0f);
+}
+
+TEST(Dynamics, LatencyFollowsLookahead)
+{
+    const struct {
+        float fMs;
+        uint32_t uLatency;
+    } cases[] = {{0.0f, 0}, {0.01f, 0}, {1.0f, 47}, {10.0f, 479}};
+    Rig rig;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fMs);
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, c.fMs);
+        EXPECT_EQ(rig.dyn.GetLatency(0), c.uLatency);
+        EXPECT_FLOAT_EQ(Dynamics::LookaheadToLatency(48000.0f, c.fMs), float(c.uLatency));
+    }
+    EXPECT_EQ(rig.dyn.GetMaximumLatency(), 479u);
+    EXPECT_FLOAT_EQ(Dynamics::LookaheadToLatency(44100.0f, 1.0f), 43.0f);
+}
+
+// With ratio 1 the element is a pure delay of the latency (plus the tiny
+// anti-denormal offset), whatever the block size.
+TEST(Dynamics, LookaheadDelaysAudioByLatencyAtEveryBlockSize)
+{
+    for (float fMs : {0.0f, 1.0f, 10.0f}) {
+        for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 37u}) {
+            SCOPED_TRACE(testing::Message() << fMs << " ms, block " << uBlock);
+            Rig rig;
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, fMs);
+            const uint32_t uLatency = rig.dyn.GetLatency(0);
+            std::vector<std::vector<float>> audio(2, std::vector<float>(6000, 0.0f));
+            audio[0][100] = 1.0f;
+            audio[1][200] = -0.5f;
+            rig.Run(audio, uBlock);
+            EXPECT_NEAR(audio[0][100 + uLatency], 1.0f, 1e-6f);
+            EXPECT_NEAR(audio[1][200 + uLatency], -0.5f, 1e-6f);
+            EXPECT_LT(PeakOf(audio[0], 0, 100 + uLatency), 1e-8);
+            EXPECT_LT(PeakOf(audio[0], 101 + uLatency, 6000), 1e-8);
+        }
+    }
+}
+
+TEST(Dynamics, GlobalAndBandGainScaleOutput)
+{
+    const struct {
+        float fGlobalDb, fBandDb, fExpected;
+    } cases[] = {{-30.0f, 0.0f, 0.0316228f}, {0.0f, 0.0f, 1.0f}, {6.0f, -12.0f, 0.501187f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fGlobalDb << " / " << c.fBandDb);
+        Rig rig;
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+        rig.dyn.SetFloatParam(0, Dynamics::kGlobalGain, c.fGlobalDb);
+        rig.SetBand(Dynamics::kBandGain, c.fBandDb);
+        std::vector<std::vector<float>> audio(2, std::vector<float>(64, 0.25f));
+        rig.Run(audio, 64);
+        EXPECT_NEAR(audio[0][63], 0.25f * c.fExpected, 1e-5f);
+    }
+}
+
+TEST(Dynamics, StaticCurveFigures)
+{
+    // Ratio 4, knee 10, input at the threshold: -(1 - 1/4) x 10 x (1/2 - 1/pi) dB.
+    const double dKneeGain = -0.75 * 10.0 * (0.5 - 1.0 / kPi);
+    std::vector<float> in = {-20.0f}, out;
+    Dynamics::ComputeTransferCurve(in, out, 0.0f, -130.0f, 1.0f, 0.0f, -20.0f, 4.0f, 10.0f);
+    EXPECT_NEAR(out[0] - in[0], dKneeGain, 1e-4);
+
+    Rig rig;
+    rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+    rig.SetBand(Dynamics::kCompRatio, 4.0f);
+    rig.SetBand(Dynamics::kCompKnee, 10.0f);
+    const BandProcessor& band = rig.dyn.GetBand(Dynamics::kSingleBand);
+    EXPECT_NEAR(ToDb(BandProcessor::Lookup(band.m_CompTableA.data(), 0.1f)), dKneeGain, 0.01);
+    // Far above: the full slope; far below: unity.
+    EXPECT_NEAR(ToDb(BandProcessor::Lookup(band.m_CompTableA.data(), 1.0f)), -15.0, 0.01);
+    EXPECT_NEAR(BandProcessor::Lookup(band.m_CompTableA.data(), 0.001f), 1.0f, 1e-6f);
+    // Ratio 1: unity everywhere.
+    rig.SetBand(Dynamics::kCompRatio, 1.0f);
+    for (float fLevel : {0.0f, 1e-6f, 0.1f, 1.0f, 15.0f})
+        EXPECT_NEAR(BandProcessor::Lookup(band.m_CompTableA.data(), fLevel), 1.0f, 1e-6f) << fLevel;
+}
+
+TEST(Dynamics, GateCurveTakesBackUpwardCompression)
+{
+    // Comp ratio 0.5 (upward below -20) with gate ratio 1 below -60: the two
+    // slopes cancel, so the gain is constant below both thresholds.
+    Rig rig;
+    rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+    rig.SetBand(Dynamics::kCompRatio, 0.5f);
+    rig.SetBand(Dynamics::kGateThreshold, -60.0f);
+    rig.SetBand(Dynamics::kGateRatio, 1.0f);
+    const BandProcessor& band = rig.dyn.GetBand(Dynamics::kSingleBand);
+    auto totalDb = [&](double dLevelDb) {
+        const float fLevel = float(std::pow(10.0, dLevelDb / 20.0));
+        return ToDb(BandProcessor::Lookup(band.m_CompTableA.data(), fLevel)) +
+               ToDb(BandProcessor::Lookup(band.m_GateTable.data(), fLevel));
+    };
+    EXPECT_NEAR(totalDb(-70.0), totalDb(-90.0), 0.05);
+    EXPECT_NEAR(totalDb(-70.0), 20.0, 0.05); // (T - G) / 2
+    // Gate ratio below 1 (upward below the gate): digital silence keeps unity gain.
+    rig.SetBand(Dynamics::kCompRatio, 1.0f);
+    rig.SetBand(Dynamics::kGateRatio, 0.5f);
+    EXPECT_EQ(band.m_GateTable[0], 1.0f);
+    EXPECT_EQ(band.m_GateTable[1], 1.0f);
+    EXPECT_GT(band.m_GateTable[2], 1.0f);
+}
+
+TEST(Dynamics, SteadySineSettlesAtStaticGain)
+{
+    // RMS detection reads a sine's amplitude: 0 dBFS, threshold -20, ratio 4 -> -15 dB.
+    Rig rig;
+    rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+    rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectRMS);
+    rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+    rig.SetBand(Dynamics::kCompRatio, 4.0f);
+    auto audio = Sine(2, 48000, 1000.0, 1.0);
+    rig.Run(audio, 512);
+    EXPECT_NEAR(ToDb(PeakOf(audio[0], 40000, 48000)), -15.0, 0.5);
+}
+
+TEST(Dynamics, EnvelopeDetectionReadsSineAmplitude)
+{
+    // The default detector: a -6 dBFS sine against a -12 dB threshold, ratio 2 -> -3 dB.
+    Rig rig;
+    rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+    rig.SetBand(Dynamics::kCompThreshold, -12.0f);
+    rig.SetBand(Dynamics::kCompRatio, 2.0f);
+    auto audio = Sine(2, 48000, 440.0, 0.5);
+    rig.Run(audio, 333);
+    EXPECT_NEAR(ToDb(PeakOf(audio[1], 40000, 48000) / 0.5), -3.0, 0.3);
+}
+
+TEST(Dynamics, VintageSplitsRatioIntoThreeStagesAndHalvesRelease)
+{
+    Rig rig;
+    rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+    rig.SetBand(Dynamics::kCompRatio, 4.0f);
+    const BandProcessor& band = rig.dyn.GetBand(Dynamics::kSingleBand);
+    const float fDigitalRelease = band.m_fReleaseCoef;
+    const struct {
+        unsigned int uVintage;
+        bool bDual;
+    } cases[] = {{Dynamics::kVintageVintage, true}, {Dynamics::kVintageSolidState, true},
+                 {Dynamics::kVintageOptical, false}};
+    rig.dyn.SetEnumParam(0, Dynamics::kMode, Dynamics::kModeVintage);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uVintage);
+        rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+        EXPECT_EQ(band.m_bDualStage, c.bDual);
+        EXPECT_FLOAT_EQ(band.m_fSlopeHalf, 0.625f);
+        EXPECT_FLOAT_EQ(band.m_fSlopeQuarter, 0.8125f);
+        // Level 1 (0 dB): stage A once and stage B twice give the full -15 dB.
+        const double dA = ToDb(BandProcessor::Lookup(band.m_CompTableA.data(), 1.0f));
+        const double dB = ToDb(BandProcessor::Lookup(band.m_CompTableB.data(), 1.0f));
+        if (c.bDual) {
+            EXPECT_NEAR(dA, -7.5, 0.01);
+            EXPECT_NEAR(dA + 2.0 * dB, -15.0, 0.01);
+            EXPECT_GT(band.m_fReleaseCoef, fDigitalRelease); // half the release: a larger coefficient
+        } else {
+            EXPECT_NEAR(dA, -15.0, 0.01);
+            EXPECT_FLOAT_EQ(band.m_fReleaseCoef, fDigitalRelease);
+        }
+    }
+    // Half the release time: coef(50 ms) instead of coef(100 ms).
+    rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, Dynamics::kVintageVintage);
+    EXPECT_NEAR(band.m_fReleaseCoef, 1.0 - std::exp((-1000.0 / 50.0) / 24000.0), 1e-7);
+}
+
+TEST(Dynamics, VintageSteadySineReachesFullRatio)
+{
+    // The three stages settle to the static gain of the full ratio; the
+    // solid-state mode has no pre-emphasis, and its excitation keeps the power.
+    Rig rig;
+    rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+    rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectRMS);
+    rig.dyn.SetEnumParam(0, Dynamics::kMode, Dynamics::kModeVintage);
+    rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, Dynamics::kVintageSolidState);
+    rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+    rig.SetBand(Dynamics::kCompRatio, 4.0f);
+    ASSERT_TRUE(rig.dyn.GetBand(Dynamics::kSingleBand).m_bDualStage);
+    // The third stage attacks over about 2 s: measure after 6 s.
+    auto audio = Sine(2, 288000, 1000.0, 1.0);
+    rig.Run(audio, 512);
+    double dPower = 0.0;
+    for (size_t i = 278400; i < 288000; ++i)
+        dPower += double(audio[0][i]) * audio[0][i];
+    const double dRms = std::sqrt(dPower / 9600.0);
+    EXPECT_NEAR(ToDb(dRms * std::sqrt(2.0)), -15.0, 0.7);
+}
+
+TEST(Dynamics, AutoGainMakeUpIsLimitedToTenfold)
+{
+    // About 38.7 dB of reduction; the make-up stops at +20 dB.
+    Rig rig;
+    rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+    rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectRMS);
+    rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, true);
+    rig.SetBand(Dynamics::kCompThreshold, -40.0f);
+    rig.SetBand(Dynamics::kCompRatio, 30.0f);
+    auto audio = Sine(2, 96000, 1000.0, 1.0);
+    rig.Run(audio, 512);
+    EXPECT_NEAR(ToDb(PeakOf(audio[0], 90000, 96000)), -40.0 * (1.0 - 1.0 / 30.0) + 20.0, 0.7);
+}
+
+TEST(Dynamics, MixZeroPassesDryDelayedSignal)
+{
+    Rig rig;
+    rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+    rig.SetBand(Dynamics::kCompThreshold, -40.0f);
+    rig.SetBand(Dynamics::kCompRatio, 10.0f);
+    rig.SetBand(Dynamics::kBandMix, 0.0f);
+    auto audio = Sine(2, 4800, 500.0, 0.9);
+    const auto dry = audio;
+    rig.Run(audio, 64);
+    for (size_t i = 0; i < 4800; i += 97)
+        EXPECT_NEAR(audio[0][i], dry[0][i], 1e-6f) << i;
+}
+
+TEST(Dynamics, SoloSidechainOutputsFilteredSidechain)
+{
+    Rig rig;
+    rig.dyn.SetBoolParam(0, Dynamics::kSoloSidechain, true);
+    rig.SetBand(Dynamics::kCompRatio, 20.0f);
+    rig.SetBand(Dynamics::kCompThreshold, -60.0f);
+    std::vector<std::vector<float>> audio(2, std::vector<float>(128, 0.0f));
+    std::vector<float> side(128);
+    for (size_t i = 0; i < side.size(); ++i)
+        side[i] = float(i % 7) * 0.1f;
+    const float* sides[1] = {side.data()};
+    float* ptrs[2] = {audio[0].data(), audio[1].data()};
+    rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, 128, sides, 1);
+    rig.dyn.Process(128, ptrs);
+    for (size_t i = 0; i < 128; ++i) {
+        EXPECT_FLOAT_EQ(audio[0][i], side[i] + 1e-12f) << i;
+        EXPECT_FLOAT_EQ(audio[1][i], side[i] + 1e-12f) << i;
+    }
+}
+
+TEST(Dynamics, BandsKeepTheirOwnSettingsAndState)
+{
+    Rig rig;
+    rig.dyn.SetBoolParam(0, Dynamics::kMultiband, true);
+    rig.dyn.SetEnumParam(0, Dynamics::kMode, Dynamics::kModeVintage);
+    rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, Dynamics::kVintageSolidState);
+    for (uint32_t b = 0; b < Dynamics::kBandCount; ++b)
+        rig.SetBand(Dynamics::kCompRatio, 4.0f, b);
+    rig.SetBand(Dynamics::kCompThreshold, -40.0f, 2);
+    for (uint32_t b = 0; b < Dynamics::kBandCount; ++b)
+        EXPECT_EQ(rig.dyn.GetBand(b).m_CompTableA == rig.dyn.GetBand(2).m_CompTableA, b == 2) << b;
+
+    // Loud audio through band 0 only: band 1's excitation and smoothers stay at rest.
+    rig.dyn.SetCurrentBand(0);
+    auto audio = Sine(2, 9600, 200.0, 1.0);
+    rig.Run(audio, 512, 0);
+    EXPECT_GT(rig.dyn.GetBand(0).m_pExcitation->GetChannelState(0).m_InputPower.m_fState, 0.01f);
+    EXPECT_EQ(rig.dyn.GetBand(1).m_pExcitation->GetChannelState(0).m_InputPower.m_fState, 0.0f);
+    EXPECT_EQ(rig.dyn.GetBand(1).m_fLevelIn, 0.0f);
+    EXPECT_GT(rig.dyn.GetBand(0).m_fLevelIn, 0.0f);
+    // An out-of-range band is refused, the selection stays.
+    rig.dyn.SetCurrentBand(7);
+    EXPECT_EQ(rig.dyn.GetCurrentBand(), 0u);
+}
+
+TEST(Dynamics, MoreThanTwoChannelsPassUntouched)
+{
+    Rig rig(2); // three channels
+    rig.SetBand(Dynamics::kCompRatio, 10.0f);
+    rig.SetBand(Dynamics::kCompThreshold, -40.0f);
+    auto audio = Sine(3, 1024, 300.0, 0.8);
+    const auto dry = audio;
+    rig.Run(audio, 512);
+    EXPECT_EQ(audio, dry);
+}
+
+TEST(Dynamics, BadInputAndExtremeSettingsStayFinite)
+{
+    // A NaN burst and a release of 0 (vintage history lengths of 0 samples
+    // before they were raised to 1): the output recovers and stays finite.
+    for (unsigned int uDetect : {0u, 1u, 2u}) {
+        SCOPED_TRACE(uDetect);
+        Rig rig;
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, uDetect);
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, Dynamics::kModeVintage);
+        rig.SetBand(Dynamics::kCompRatio, 8.0f);
+        rig.SetBand(Dynamics::kCompThreshold, -30.0f);
+        rig.SetBand(Dynamics::kCompRelease, 0.0f);
+        rig.SetBand(Dynamics::kCompAttack, 0.0f);
+        rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, true);
+        EXPECT_GE(rig.dyn.GetBand(Dynamics::kSingleBand).m_ReleaseHistory.GetLength0(), 1u);
+        auto audio = Sine(2, 24000, 700.0, 0.7);
+        for (size_t i = 1000; i < 1010; ++i)
+            audio[0][i] = std::nanf("");
+        audio[1][1005] = INFINITY;
+        rig.Run(audio, 64);
+        for (size_t i = 12000; i < 24000; ++i)
+            ASSERT_TRUE(std::isfinite(audio[0][i]) && std::isfinite(audio[1][i])) << i;
+        EXPECT_GT(PeakOf(audio[0], 20000, 24000), 0.01);
+    }
+}
+
+TEST(Dynamics, BlockSizeDoesNotChangeTheResult)
+{
+    std::vector<std::vector<float>> reference;
+    for (uint32_t uBlock : {4096u, 1u, 64u, 512u, 37u}) {
+        SCOPED_TRACE(uBlock);
+        Rig rig;
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, Dynamics::kModeVintage);
+        rig.SetBand(Dynamics::kCompRatio, 4.0f);
+        rig.SetBand(Dynamics::kCompThreshold, -24.0f);
+        rig.SetBand(Dynamics::kGateThreshold, -30.0f);
+        rig.SetBand(Dynamics::kGateRatio, 3.0f);
+        auto audio = Sine(2, 12000, 220.0, 0.8);
+        for (size_t i = 0; i < 12000; ++i)
+            audio[1][i] *= float(i % 3000) / 3000.0f;
+        rig.Run(audio, uBlock);
+        if (reference.empty())
+            reference = audio;
+        else
+            for (size_t i = 0; i < 12000; i += 7)
+                ASSERT_NEAR(audio[1][i], reference[1][i], 1e-5f) << i;
+    }
+}
+
+TEST(Dynamics, ResetClearsDelayedAudioAndStates)
+{
+    Rig rig;
+    rig.SetBand(Dynamics::kCompRatio, 4.0f);
+    rig.SetBand(Dynamics::kCompThreshold, -30.0f);
+    auto audio = Sine(2, 4800, 300.0, 1.0);
+    rig.Run(audio, 480);
+    rig.dyn.ForceReset();
+    rig.dyn.Reset();
+    const BandProcessor& band = rig.dyn.GetBand(Dynamics::kSingleBand);
+    EXPECT_EQ(band.m_fStateA, 1.0f);
+    EXPECT_EQ(band.m_fLevelIn, 0.0f);
+    std::vector<std::vector<float>> silence(2, std::vector<float>(64, 0.0f));
+    rig.Run(silence, 64);
+    EXPECT_LT(PeakOf(silence[0], 0, 64), 1e-8);
+}
+
+TEST(Dynamics, SidechainFilterSettingsReachAllTenFilters)
+{
+    Rig rig;
+    auto forEachFilter = [&](auto fn) {
+        for (uint32_t b = 0; b < Dynamics::kBandCount; ++b) {
+            SCOPED_TRACE(b);
+            fn(*rig.dyn.GetBand(b).m_pCompFilter);
+            fn(*rig.dyn.GetBand(b).m_pGateFilter);
+        }
+    };
+    rig.dyn.SetFloatParam(0, Dynamics::kSidechainHPF, 300.0f);
+    rig.dyn.SetFloatParam(0, Dynamics::kSidechainLPFQ, 2.0f);
+    rig.dyn.SetBoolParam(0, Dynamics::kSidechainFilter, true);
+    const std::vector<double> hp = rig.dyn.GetSidechainHighPassCoefficients();
+    const std::vector<double> lp = rig.dyn.GetSidechainLowPassCoefficients();
+    ASSERT_EQ(hp.size(), 6u);
+    forEachFilter([&](const DSP::Dynamics::SidechainFilter& f) {
+        EXPECT_TRUE(f.IsEnabled());
+        EXPECT_EQ(f.GetHighPassFreq(), 300.0f);
+        EXPECT_EQ(f.GetLowPassQ(), 2.0f);
+        EXPECT_EQ(f.GetHighPassCoeffs(), hp);
+        EXPECT_EQ(f.GetLowPassCoeffs(), lp);
+    });
+
+    // Sections handed in are used unchanged; a vector that is no section is
+    // designed afresh from the settings instead.
+    const std::vector<double> given = {0.5, 0.1, 0.0, 1.0, 0.2, 0.0};
+    rig.dyn.SetSidechainHighPass(checked_value<float>(1000.0f), checked_value<float>(), given);
+    forEachFilter([&](const DSP::Dynamics::SidechainFilter& f) {
+        EXPECT_EQ(f.GetHighPassCoeffs(), given);
+        EXPECT_EQ(f.GetHighPassFreq(), 1000.0f);
+        EXPECT_EQ(f.GetHighPassQ(), 0.707f);
+    });
+    rig.dyn.SetSidechainHighPass(checked_value<float>(), checked_value<float>(), std::vector<double>{1.0, 2.0});
+    std::vector<double> designed;
+    auto pDesign = DSP::Dynamics::SidechainFilter::CreateDesign(0, nullptr, 48000.0f);
+    Dynamics::DesignSidechainHighPass(designed, *pDesign, 1000.0f, 0.707f);
+    forEachFilter([&](const DSP::Dynamics::SidechainFilter& f) { EXPECT_EQ(f.GetHighPassCoeffs(), designed); });
+
+    rig.dyn.SetBoolParam(0, Dynamics::kSidechainFilter, false);
+    forEachFilter([&](const DSP::Dynamics::SidechainFilter& f) { EXPECT_FALSE(f.IsEnabled()); });
+}
+
+TEST(Dynamics, GateClosesBelowThresholdAndOpensAbove)
+{
+    // Gate at -40 dB, ratio 10: a -60 dB tone falls by about 180 dB (closed),
+    // a -20 dB tone passes; with the gate's own sidechain.
+    const struct {
+        double dAmp;
+        double dMaxGainDb, dMinGainDb;
+    } cases[] = {{0.001, -100.0, -400.0}, {0.1, 0.1, -0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dAmp);
+        Rig rig;
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectRMS);
+        rig.SetBand(Dynamics::kGateThreshold, -40.0f);
+        rig.SetBand(Dynamics::kGateRatio, 10.0f);
+        rig.SetBand(Dynamics::kGateRelease, 5.0f);
+        auto audio = Sine(2, 24000, 500.0, c.dAmp);
+        rig.Run(audio, 64);
+        const double dGainDb = ToDb(std::max(PeakOf(audio[0], 20000, 24000), 1e-20) / c.dAmp);
+        EXPECT_LE(dGainDb, c.dMaxGainDb);
+        EXPECT_GE(dGainDb, c.dMinGainDb);
+    }
+}

@@ -1,0 +1,97 @@
+#include "dsp/dynamics/Dynamics.h"
+
+#include "dsp/framework/FakeElementHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Replacements of the global allocation functions that forward to malloc
+// and free and count on this thread while a test asks.
+namespace {
+thread_local bool t_bCounting = false;
+thread_local size_t t_uAllocations = 0;
+
+void* CountedAllocate(std::size_t uSize)
+{
+    if (t_bCounting)
+        ++t_uAllocations;
+    if (void* p = std::malloc(uSize ? uSize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+class EditorOpenHost : public FakeElementHost {
+public:
+    bool IsEditorOpen() override { return true; }
+};
+} // namespace
+
+void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
+void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using DSP::Dynamics::Dynamics;
+
+// Every mode and detector, with the meters on and the processing side
+// changing times, lookahead, ratios and modes between blocks of realistic
+// sizes: nothing allocates once the element is built.
+TEST(DynamicsAllocation, ProcessingAndParameterChangesNeverAllocate)
+{
+    EditorOpenHost host;
+    Dynamics dyn(&host, 1, nullptr, nullptr, 48000.0f);
+    dyn.SetMeterFlags(true, true, true, true);
+    const uint32_t uReader = dyn.AddBlockGainReader();
+    dyn.AddLevelReader();
+    dyn.AddPeakHoldReader();
+    dyn.SetBoolParam(0, Dynamics::kSidechainFilter, true);
+    std::vector<float> l(4096), r(4096), curve(host.GetMaxBlockSize());
+    for (size_t i = 0; i < l.size(); ++i) {
+        l[i] = 0.9f * std::sin(0.03f * float(i));
+        r[i] = 0.5f * std::sin(0.011f * float(i));
+    }
+    float* ch[2] = {l.data(), r.data()};
+    const uint32_t uBand = Dynamics::kSingleBand;
+    auto run = [&](uint32_t n) {
+        dyn.CopyCompSidechain(uBand, n, ch, 2);
+        dyn.CopyGateSidechain(uBand, n, ch, 2);
+        dyn.Process(n, ch);
+    };
+    run(512);
+
+    t_uAllocations = 0;
+    t_bCounting = true;
+    const uint32_t blocks[] = {1, 64, 512, 4096, 37};
+    int k = 0;
+    for (unsigned int uMode : {0u, 1u}) {
+        dyn.SetEnumParam(0, Dynamics::kMode, uMode);
+        for (unsigned int uVintage : {0u, 1u, 2u}) {
+            dyn.SetEnumParam(0, Dynamics::kVintageMode, uVintage);
+            for (unsigned int uDetect : {0u, 1u, 2u}) {
+                dyn.SetEnumParam(0, Dynamics::kDetection, uDetect);
+                dyn.SetFloatParam(0, Dynamics::kLookahead, float(k % 11));
+                dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kCompRelease), 5000.0f / float(k + 1));
+                dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kCompAttack), 500.0f / float(k + 1));
+                dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kCompRatio), 1.0f + float(k));
+                dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kGateRelease), 5000.0f / float(k + 1));
+                dyn.SetFloatParam(0, Dynamics::kSidechainHPF, 50.0f + 10.0f * float(k));
+                run(blocks[k % 5]);
+                float f = 0.0f;
+                dyn.TakeBlockGain(f, uBand, uReader);
+                dyn.TakeGainCurve(curve, uBand);
+                ++k;
+            }
+        }
+    }
+    dyn.ForceReset();
+    dyn.Reset();
+    run(64);
+    t_bCounting = false;
+    EXPECT_EQ(t_uAllocations, 0u);
+}
