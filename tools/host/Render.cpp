@@ -1,10 +1,12 @@
 #include "host/Render.h"
 
 #include "host/BundleHost.h"
+#include "host/Loudness.h"
 #include "host/ProcessingThread.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +346,7 @@ private:
 struct Audio {
     SF_INFO m_info{};
     std::vector<std::vector<float>> m_vChannels;
+    std::vector<int> m_vChannelMap; // the file's channel positions; empty when it names none
 };
 
 // libsndfile reads a file whose audio chunk is shorter than its header says
@@ -394,6 +398,10 @@ bool ReadAudio(const std::string& sPath, Audio& audio, std::string& error)
             for (size_t f = 0; f < size_t(info.frames); ++f)
                 for (size_t c = 0; c < size_t(info.channels); ++c)
                     audio.m_vChannels[c][f] = interleaved[f * size_t(info.channels) + c];
+            audio.m_vChannelMap.assign(size_t(info.channels), 0);
+            if (sf_command(pFile, SFC_GET_CHANNEL_MAP_INFO, audio.m_vChannelMap.data(),
+                           int(audio.m_vChannelMap.size() * sizeof(int))) != SF_TRUE)
+                audio.m_vChannelMap.clear();
             bOk = true;
         }
     }
@@ -450,7 +458,7 @@ int32_t ProcessRange(BundleHost& host, std::vector<std::vector<float>>& vChannel
 
 } // namespace
 
-bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error)
+bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels)
 {
     if (options.m_uBlock == 0) {
         error = "the block size must be at least 1 frame";
@@ -518,9 +526,68 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error)
     if (!options.m_sSaveState.empty() && !session.SaveStateFile(options.m_sSaveState, error))
         return false;
 
+    if (pLevels != nullptr)
+        *pLevels = MeasureLevels(audio.m_vChannels, uSkip, uFrames, fRate,
+                                 ChannelWeights(uChannels, audio.m_vChannelMap.empty() ? nullptr
+                                                                                      : audio.m_vChannelMap.data()));
     SF_INFO outInfo = audio.m_info;
     outInfo.samplerate = int(std::lround(fRate));
     return WriteAudio(options.m_sOutput, outInfo, audio.m_vChannels, uSkip, uFrames, error);
+}
+
+OutputLevels MeasureLevels(const std::vector<std::vector<float>>& vChannels, size_t uFirst, size_t uFrames,
+                           double dSampleRate, const std::vector<double>& vWeights)
+{
+    const double dMinusInf = -std::numeric_limits<double>::infinity();
+    OutputLevels levels;
+    levels.m_dPeakDb = dMinusInf;
+    levels.m_dLoudness = dMinusInf;
+    if (vChannels.empty())
+        return levels;
+    const size_t uLength = vChannels.front().size();
+    uFrames = uFirst < uLength ? std::min(uFrames, uLength - uFirst) : 0;
+    float fPeak = 0.0f;
+    std::vector<const float*> vPointers;
+    for (const std::vector<float>& channel : vChannels) {
+        for (size_t f = uFirst; f < uFirst + uFrames; ++f) {
+            if (!std::isfinite(channel[f]))
+                ++levels.m_uNonFinite;
+            else
+                fPeak = std::max(fPeak, std::fabs(channel[f]));
+        }
+        vPointers.push_back(channel.data() + uFirst);
+    }
+    if (levels.m_uNonFinite > 0)
+        return levels;
+    if (fPeak > 0.0f)
+        levels.m_dPeakDb = 20.0 * std::log10(double(fPeak));
+    if (std::isfinite(dSampleRate) && dSampleRate >= LoudnessMeter::kMinSampleRate) {
+        std::vector<double> vChannelWeights = vWeights;
+        vChannelWeights.resize(vChannels.size(), 1.0);
+        LoudnessMeter meter(dSampleRate, vChannelWeights);
+        meter.Process(vPointers.data(), uFrames);
+        levels.m_dLoudness = meter.GetIntegrated();
+        levels.m_bLoudnessMeasured = true;
+    }
+    return levels;
+}
+
+std::string DescribeLevels(const OutputLevels& levels)
+{
+    const auto format = [](const char* pFormat, double dValue) {
+        if (std::isinf(dValue) && dValue < 0.0)
+            return std::string("-inf");
+        char text[32];
+        std::snprintf(text, sizeof text, pFormat, dValue);
+        return std::string(text);
+    };
+    if (levels.m_uNonFinite > 0)
+        return "Peak: not measured (" + std::to_string(levels.m_uNonFinite) +
+               " samples are NaN or infinite)\nIntegrated loudness: not measured\n";
+    std::string sText = "Peak: " + format("%.2f", levels.m_dPeakDb) + " dBFS\n";
+    if (!levels.m_bLoudnessMeasured)
+        return sText + "Integrated loudness: not measured below 8000 Hz\n";
+    return sText + "Integrated loudness: " + format("%.1f", levels.m_dLoudness) + " LUFS\n";
 }
 
 int SaveState(const SessionOptions& options, std::string& error)

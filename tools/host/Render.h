@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,13 +25,32 @@ struct RenderOptions : SessionOptions {
     bool m_bCompensateLatency = false;
 };
 
+// The levels of a rendered output, measured by the host.
+struct OutputLevels {
+    double m_dPeakDb = 0.0;            // sample peak in dBFS, -inf for silence
+    double m_dLoudness = 0.0;          // integrated loudness in LUFS, -inf when nothing passes the gates
+    bool m_bLoudnessMeasured = false;  // false below LoudnessMeter::kMinSampleRate
+    size_t m_uNonFinite = 0;           // samples that are NaN or infinite; then neither level is measured
+};
+
 // Reads the input, runs it through one instance in host blocks on a
 // processing thread while this thread pumps the plug-in's run loop, and
 // writes the output in the input's format. Prints the latency; with
 // m_bCompensateLatency the output is moved earlier by it (the input is
-// followed by that much silence so that no audio is cut). False with the
-// reason in error; no output file is left behind then.
-bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error);
+// followed by that much silence so that no audio is cut). With pLevels, the
+// audio written is measured into it. False with the reason in error; no
+// output file is left behind then.
+bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels = nullptr);
+
+// Measures frames [uFirst, uFirst + uFrames) of every channel; vWeights
+// holds one loudness weight per channel (Host::ChannelWeights).
+OutputLevels MeasureLevels(const std::vector<std::vector<float>>& vChannels, size_t uFirst, size_t uFrames,
+                           double dSampleRate, const std::vector<double>& vWeights);
+
+// The two lines render prints, each with its newline:
+//   Peak: -12.00 dBFS
+//   Integrated loudness: -15.2 LUFS
+std::string DescribeLevels(const OutputLevels& levels);
 
 // state save: settings applied, then the chunk written to m_sSaveState.
 // state load: m_sLoadState loaded; the automatable values are listed.

@@ -12,6 +12,7 @@
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
+#include "host/Parameters.h"
 #include "host/ProcessingThread.h"
 #include "host/Render.h"
 #include "host/Validate.h"
@@ -42,7 +43,8 @@ int Usage()
                  "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
-                 "blocks of N frames (default 512) and writes the output in the input's format.\n",
+                 "blocks of N frames (default 512), writes the output in the input's format and\n"
+                 "prints the latency, the output's sample peak and its integrated loudness.\n",
                  SCRALL_DEFAULT_BUNDLE);
     return 2;
 }
@@ -94,10 +96,12 @@ int Info(const std::string& bundle)
         return 1;
     std::printf("Latency: %d samples\n", iLatency);
 
-    uint32_t uCount = 0;
-    if (!Check(host.Call(8, 1, &uCount), "counting the automatable parameters"))
-        return 1;
-    std::printf("Automatable parameters: %u\n", uCount);
+    std::vector<Host::ParameterInfo> vParameters;
+    if (!Host::ReadParameters(host, vParameters, error))
+        return Fail(error);
+    std::printf("Automatable parameters: %zu\n", vParameters.size());
+    for (size_t i = 0; i < vParameters.size(); ++i)
+        std::printf("%s\n", Host::DescribeParameter(i, vParameters[i]).c_str());
     host.Destroy();
     host.PumpRunLoop(0);
     return 0;
@@ -185,10 +189,12 @@ int Render(Arguments& arguments)
     options.m_sOutput = arguments.m_vPositional[1];
     int32_t iLatency = 0;
     std::string error;
-    if (!Host::Render(options, iLatency, error))
+    Host::OutputLevels levels;
+    if (!Host::Render(options, iLatency, error, &levels))
         return Fail(error);
     std::printf("Latency: %d samples%s\n", iLatency,
                 options.m_bCompensateLatency && iLatency > 0 ? " (removed from the output)" : "");
+    std::printf("%s", Host::DescribeLevels(levels).c_str());
     std::printf("Wrote %s\n", options.m_sOutput.c_str());
     return 0;
 }

@@ -1,0 +1,104 @@
+#include "host/BundleHost.h"
+#include "host/Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<unsigned char> m_vBytes = std::vector<unsigned char>(Host::kParamInfoSize, 0);
+
+    Record& Text(size_t uOffset, const std::string& sText)
+    {
+        std::memcpy(m_vBytes.data() + uOffset, sText.data(), sText.size());
+        return *this;
+    }
+    template <typename T>
+    Record& Field(size_t uOffset, T value)
+    {
+        std::memcpy(m_vBytes.data() + uOffset, &value, sizeof value);
+        return *this;
+    }
+    // Kind, minimum, maximum, default and the minus-infinity flag.
+    Record& Numbers(uint32_t uKind, float fMin, float fMax, float fDefault, uint32_t uMinusInf = 0)
+    {
+        return Field(4352, uKind).Field(4372, fMin).Field(4376, fMax).Field(4380, fDefault).Field(4384, uMinusInf);
+    }
+};
+
+TEST(ParametersTest, DescribesEveryKind)
+{
+    struct Case {
+        Record m_record;
+        const char* m_pExpected;
+    };
+    const Case cases[] = {
+        {Record().Text(256, "Global Mix Percent").Text(1280, "%").Numbers(0, 0.0f, 100.0f, 100.0f),
+         "Parameter 0 \"Global Mix Percent\": float, 0 to 100 %, default 100 %"},
+        {Record().Text(256, "Output Gain").Text(1280, "dB").Numbers(0, -144.0f, 12.0f, -144.0f, 1),
+         "Parameter 0 \"Output Gain\": float, -inf to 12 dB, default -inf dB"},
+        {Record().Text(256, "Drive").Numbers(0, -0.0f, 0.25f, 0.125f),
+         "Parameter 0 \"Drive\": float, 0 to 0.25, default 0.125"},
+        {Record().Text(256, "Global Bypass").Numbers(1, 0.0f, 1.0f, 0.0f),
+         "Parameter 0 \"Global Bypass\": bool, default off"},
+        {Record().Text(256, "Solo").Numbers(1, 0.0f, 1.0f, 1.0f), "Parameter 0 \"Solo\": bool, default on"},
+        {Record().Text(256, "Mode").Text(2304, "Off\tSoft\tHard").Numbers(2, 0.0f, 2.0f, 1.0f),
+         "Parameter 0 \"Mode\": enumeration, 0 to 2 (Off, Soft, Hard), default 1 (Soft)"},
+        {Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f),
+         "Parameter 0 \"Bands\": enumeration, 2 to 4 (Two, Three, Four), default 4 (Four)"},
+        // A default outside the names gets no name rather than a neighbour's.
+        {Record().Text(256, "Odd").Text(2304, "A\tB").Numbers(2, 0.0f, 1.0f, 5.0f),
+         "Parameter 0 \"Odd\": enumeration, 0 to 1 (A, B), default 5"},
+        {Record().Text(256, "Unnamed").Numbers(2, 0.0f, 3.0f, 0.0f),
+         "Parameter 0 \"Unnamed\": enumeration, 0 to 3, default 0"},
+        {Record().Text(256, "Strange").Numbers(9, 0.0f, 1.0f, 0.5f),
+         "Parameter 0 \"Strange\": kind 9, 0 to 1, default 0.5"},
+        {Record().Text(256, "Two\nlines").Numbers(1, 0.0f, 1.0f, 0.0f),
+         "Parameter 0 \"Two lines\": bool, default off"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_pExpected);
+        EXPECT_EQ(Host::DescribeParameter(0, Host::DecodeParameterInfo(test.m_record.m_vBytes.data())),
+                  test.m_pExpected);
+    }
+}
+
+// Texts that fill their whole field have no terminating zero; the decoder
+// stops at the field's end.
+TEST(ParametersTest, TextsStopAtTheirFieldsEnd)
+{
+    Record record;
+    record.Text(256, std::string(1024, 'n')).Text(1280, std::string(1024, 'u')).Text(2304, std::string(2048, 'v'));
+    record.Numbers(2, 0.0f, 0.0f, 0.0f);
+    const Host::ParameterInfo info = Host::DecodeParameterInfo(record.m_vBytes.data());
+    EXPECT_EQ(info.m_sName, std::string(1024, 'n'));
+    EXPECT_EQ(info.m_sUnits, std::string(1024, 'u'));
+    ASSERT_EQ(info.m_vValueNames.size(), 1u);
+    EXPECT_EQ(info.m_vValueNames[0], std::string(2048, 'v'));
+}
+
+TEST(ParametersTest, ReadsTheBundlesParameters)
+{
+    Host::BundleHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(SCRALL_BUNDLE, error)) << error;
+    ASSERT_EQ(host.Create(SCRALL_BUNDLE, "Scrall", 48000.0f, 1), 0);
+    uint32_t uCount = 0;
+    ASSERT_EQ(host.Call(8, 1, &uCount), 0);
+    std::vector<Host::ParameterInfo> vInfos;
+    ASSERT_TRUE(Host::ReadParameters(host, vInfos, error)) << error;
+    ASSERT_EQ(vInfos.size(), uCount);
+    for (size_t i = 0; i < vInfos.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(vInfos[i].m_sName.empty());
+        EXPECT_LE(vInfos[i].m_uKind, 2u);
+    }
+    host.Destroy();
+    host.PumpRunLoop(0);
+}
+
+} // namespace

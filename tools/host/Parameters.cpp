@@ -1,0 +1,160 @@
+#include "host/Parameters.h"
+
+#include "host/BundleHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Host {
+
+namespace {
+
+const size_t kNameOffset = 256;
+const size_t kUnitsOffset = 1280;
+const size_t kValueNamesOffset = 2304;
+const size_t kKindOffset = 4352;
+const size_t kMinimumOffset = 4372;
+const size_t kMaximumOffset = 4376;
+const size_t kDefaultOffset = 4380;
+const size_t kMinusInfOffset = 4384;
+const uint32_t kMaxParameters = 65536;
+
+template <typename T>
+T Read(const unsigned char* pRecord, size_t uOffset)
+{
+    T value;
+    std::memcpy(&value, pRecord + uOffset, sizeof(T));
+    return value;
+}
+
+// Control characters would break the one-line-per-parameter listing.
+std::string ReadText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
+{
+    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
+    std::string sText(pText, strnlen(pText, uWidth));
+    for (char& c : sText)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            c = ' ';
+    return sText;
+}
+
+std::string Number(float fValue)
+{
+    if (fValue == 0.0f)
+        fValue = 0.0f; // no "-0"
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(fValue));
+    return text;
+}
+
+std::string WithUnits(const std::string& sNumber, const std::string& sUnits)
+{
+    return sUnits.empty() ? sNumber : sNumber + " " + sUnits;
+}
+
+// The value name of an index given as a float, empty when there is none.
+std::string ValueName(const ParameterInfo& info, float fIndex)
+{
+    const double dOffset = std::round(double(fIndex)) - std::round(double(info.m_fMinimum));
+    if (info.m_vValueNames.empty() || !std::isfinite(dOffset) || dOffset < 0.0 ||
+        dOffset >= double(info.m_vValueNames.size()))
+        return std::string();
+    return info.m_vValueNames[size_t(dOffset)];
+}
+
+} // namespace
+
+ParameterInfo DecodeParameterInfo(const unsigned char* pRecord)
+{
+    ParameterInfo info;
+    info.m_sName = ReadText(pRecord, kNameOffset, 1024);
+    info.m_sUnits = ReadText(pRecord, kUnitsOffset, 1024);
+    info.m_uKind = Read<uint32_t>(pRecord, kKindOffset);
+    info.m_fMinimum = Read<float>(pRecord, kMinimumOffset);
+    info.m_fMaximum = Read<float>(pRecord, kMaximumOffset);
+    info.m_fDefault = Read<float>(pRecord, kDefaultOffset);
+    info.m_bMinusInfAtMinimum = Read<uint32_t>(pRecord, kMinusInfOffset) != 0;
+    const std::string sNames = ReadText(pRecord, kValueNamesOffset, 2048);
+    if (!sNames.empty()) {
+        size_t uStart = 0;
+        for (;;) {
+            const size_t uTab = sNames.find('\t', uStart);
+            info.m_vValueNames.push_back(sNames.substr(uStart, uTab - uStart));
+            if (uTab == std::string::npos)
+                break;
+            uStart = uTab + 1;
+        }
+    }
+    return info;
+}
+
+bool ReadParameters(BundleHost& host, std::vector<ParameterInfo>& vInfos, std::string& error)
+{
+    vInfos.clear();
+    uint32_t uCount = 0;
+    int32_t iResult = host.Call(8, 1, &uCount);
+    if (iResult != 0) {
+        error = "counting the automatable parameters failed with result " + std::to_string(iResult);
+        return false;
+    }
+    if (uCount == 0)
+        return true;
+    // A count that would need gigabytes of records is a fault, not a list.
+    if (uCount > kMaxParameters) {
+        error = "the plug-in reports " + std::to_string(uCount) + " automatable parameters (at most " +
+                std::to_string(kMaxParameters) + " are read)";
+        return false;
+    }
+    std::vector<unsigned char> vRecords(size_t(uCount) * kParamInfoSize, 0);
+    unsigned char request[16] = {};
+    std::memcpy(request, &uCount, 4);
+    unsigned char* pRecords = vRecords.data();
+    std::memcpy(request + 8, &pRecords, sizeof pRecords);
+    iResult = host.Call(9, 1, request);
+    if (iResult != 0) {
+        error = "reading the parameter information failed with result " + std::to_string(iResult);
+        return false;
+    }
+    vInfos.reserve(uCount);
+    for (size_t i = 0; i < uCount; ++i)
+        vInfos.push_back(DecodeParameterInfo(pRecords + i * kParamInfoSize));
+    return true;
+}
+
+std::string DescribeParameter(size_t uIndex, const ParameterInfo& info)
+{
+    std::string sLine = "Parameter " + std::to_string(uIndex) + " \"" + info.m_sName + "\": ";
+    const auto bound = [&info](float fValue) {
+        return info.m_bMinusInfAtMinimum && fValue <= info.m_fMinimum ? std::string("-inf") : Number(fValue);
+    };
+    switch (info.m_uKind) {
+    case ParameterInfo::kFloat:
+        sLine += "float, " + bound(info.m_fMinimum) + " to " + WithUnits(bound(info.m_fMaximum), info.m_sUnits) +
+                 ", default " + WithUnits(bound(info.m_fDefault), info.m_sUnits);
+        break;
+    case ParameterInfo::kBool:
+        sLine += "bool, default " + std::string(info.m_fDefault >= 0.5f ? "on" : "off");
+        break;
+    case ParameterInfo::kEnumeration: {
+        std::string sNames;
+        for (const std::string& sName : info.m_vValueNames)
+            sNames += (sNames.empty() ? "" : ", ") + sName;
+        sLine += "enumeration, " + Number(info.m_fMinimum) + " to " + Number(info.m_fMaximum);
+        if (!sNames.empty())
+            sLine += " (" + sNames + ")";
+        sLine += ", default " + Number(info.m_fDefault);
+        const std::string sDefault = ValueName(info, info.m_fDefault);
+        if (!sDefault.empty())
+            sLine += " (" + sDefault + ")";
+        break;
+    }
+    default:
+        sLine += "kind " + std::to_string(info.m_uKind) + ", " + Number(info.m_fMinimum) + " to " +
+                 Number(info.m_fMaximum) + ", default " + Number(info.m_fDefault);
+        break;
+    }
+    return sLine;
+}
+
+} // namespace Host
