@@ -306,12 +306,16 @@ String Plugin::GetVersionString(bool bMultiLine) const
 void Plugin::BuildElementParamList()
 {
     m_elementParams.clear();
+    m_elementParamKeys.clear();
     uint32_t uCount = 0;
     GetElementParamCount(uCount);
     m_elementParams.reserve(uCount);
-    ForEachElement([this](const String&, DSP::Element& element) {
-        for (const auto& param : element.GetParams())
+    m_elementParamKeys.reserve(uCount);
+    ForEachElement([this](const String& sKey, DSP::Element& element) {
+        for (const auto& param : element.GetParams()) {
             m_elementParams.push_back(param.second);
+            m_elementParamKeys.push_back(sKey);
+        }
     });
 }
 
@@ -510,6 +514,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
                                     : nullptr;
         for (uint32_t b = 0; b < kMaxSidechains; ++b) {
             m_sidechainTable[b] = nullptr;
+            m_sidechainChannelCounts[b] = 0;
             if (b >= uBuses)
                 continue;
             float** pList = m_sidechainLists[b];
@@ -520,6 +525,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
             if (pBus != nullptr) {
                 for (uint32_t c = 0; c < uBusChannels; ++c)
                     pList[c] = pBus[c] != nullptr ? pBus[c] + uOffset : nullptr;
+                m_sidechainChannelCounts[b] = uBusChannels;
             }
             m_sidechainTable[b] = pList;
         }
@@ -592,6 +598,19 @@ uint32_t Plugin::RecomputeLatency(uint32_t uThreadIndex, bool bReport)
     }
     m_elementLatency[uSlot] = uSum;
     return uSum;
+}
+
+bool Plugin::GetSidechain(float* const*& ppChannels, uint32_t& uChannels) const
+{
+    if (m_pSidechainTable == nullptr || m_uSidechainCount == 0 || m_pSidechainTable[0] == nullptr)
+        return false;
+    const uint32_t uCount = m_sidechainChannelCounts[0];
+    for (uint32_t c = 0; c < uCount; ++c)
+        if (m_pSidechainTable[0][c] == nullptr)
+            return false;
+    ppChannels = m_pSidechainTable[0];
+    uChannels = uCount;
+    return uCount > 0;
 }
 
 int32_t Plugin::GetReportedLatency(uint32_t uThreadIndex)
@@ -950,8 +969,9 @@ int32_t Plugin::GetElementParamInfo(uint32_t uCount, void* pRecords)
                 }
             },
             handle);
-        String sElementName = pElement != nullptr ? pElement->GetName() : String();
-        WriteCommonInfo(definition, pRecord, String("%1 %2").Arg(sElementName).Arg(sParamName), handle);
+        // The element's key in the set: two elements of one kind share their
+        // own name ("CrossOver"), and the host needs every name once.
+        WriteCommonInfo(definition, pRecord, String("%1 %2").Arg(m_elementParamKeys[i]).Arg(sParamName), handle);
         checked_value<unsigned int> automatable = paramSet.FindParamIndex(pElement, sParamName);
         WriteField<uint32_t>(pRecord, kInfoFlagA, automatable.m_bValid ? 1 : 0);
         WriteField<uint32_t>(pRecord, kInfoFlagB, automatable.m_bValid ? 1 : 0);

@@ -181,6 +181,9 @@ public:
     // lists of kMaxChannels channel pointers; null outside a processing call.
     float** const* GetSidechainTable() const { return m_pSidechainTable; }
     uint32_t GetSidechainCount() const { return m_uSidechainCount; }
+    // [processing] The first side-chain bus of the current chunk, when the
+    // host supplies it with every channel present: its channels and count.
+    bool GetSidechain(float* const*& ppChannels, uint32_t& uChannels) const;
     // [UI] The product's preference store.
     Util::ConfigFile& GetPreferences() { return *m_pPreferences; }
     // [any]
@@ -250,6 +253,7 @@ private:
     std::unique_ptr<Util::MemoryPool> m_pMemoryPool;
     std::unique_ptr<Util::FFTPool> m_pFFTPool;
     std::vector<DSP::ElementParamHandle> m_elementParams;
+    std::vector<String> m_elementParamKeys;
     checked_value<uint32_t> m_cachedStateSize;
     std::unique_ptr<DSP::TransformBase> m_pTransform;
     std::shared_ptr<PluginUICodeToken> m_pUIToken;
@@ -271,6 +275,7 @@ private:
     bool m_bContextCopyValid = false;
     float* m_sidechainLists[kMaxSidechains][kMaxChannels] = {};
     float** m_sidechainTable[kMaxSidechains] = {};
+    uint32_t m_sidechainChannelCounts[kMaxSidechains] = {};
     float** const* m_pSidechainTable = nullptr;
     uint32_t m_uSidechainCount = 0;
     float* m_mainChannels[kMaxChannels] = {};

@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -14,6 +15,8 @@ struct Registry {
     std::mutex m_lock;
     std::map<String, boost::shared_ptr<PluginFactoryImpl>> m_factories;
 };
+
+std::atomic<TransformMaker> g_transformMaker{nullptr};
 
 Registry& GetRegistry()
 {
@@ -40,8 +43,12 @@ const PluginDefinition* GetPluginDefinition(const String& name)
     return GetPluginFactory(name)->GetDefinition();
 }
 
+void SetTransformMaker(TransformMaker pMaker) { g_transformMaker.store(pMaker, std::memory_order_release); }
+
 std::unique_ptr<DSP::TransformBase> PluginFactoryImpl::CreateTransform(Plugin& plugin) const
 {
+    if (const TransformMaker pMaker = g_transformMaker.load(std::memory_order_acquire))
+        return pMaker(plugin);
     return std::unique_ptr<DSP::TransformBase>(
         new DSP::PassThroughTransform(&plugin, &plugin, plugin.GetChannelConfig(), plugin.GetSampleRate()));
 }

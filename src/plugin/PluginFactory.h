@@ -29,12 +29,20 @@ class PluginFactoryImpl : public PluginFactory {
 public:
     // [any]
     const PluginDefinition* GetDefinition() const override { return &m_definition; }
-    // [UI] The pass-through graph until the product's own exists.
+    // [UI] The installed maker's transform, else the pass-through graph.
     std::unique_ptr<DSP::TransformBase> CreateTransform(Plugin& plugin) const override;
 
 private:
     PluginDefinitionImpl m_definition;
 };
+
+// Makes the product's processing root for an instance.
+typedef std::unique_ptr<DSP::TransformBase> (*TransformMaker)(Plugin& plugin);
+
+// [any] Installs the product's transform maker: the product's libraries sit
+// above the plug-in core, so the bundle hands it down when it loads. Without
+// one, instances run the pass-through graph (the core's own tests do).
+void SetTransformMaker(TransformMaker pMaker);
 
 // [any] The factory registered under the plug-in name, made on first use of
 // the name (every name, the empty one too, gives this product's factory).

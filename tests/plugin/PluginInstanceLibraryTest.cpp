@@ -204,13 +204,15 @@ TEST_F(PluginInstanceLibrary, SavingAfterLoadingGivesTheSameChunk)
 TEST_F(PluginInstanceLibrary, AProcessingSideValueReachesTheUISideAtTheNextIdleStep)
 {
     Create(48000.0f, 1);
-    ASSERT_EQ(SetParam(11, 0, 0, -12.0f), 0);
-    EXPECT_FLOAT_EQ(GetParam(10, 0, 0), -12.0f);
-    EXPECT_FLOAT_EQ(GetParam(10, 1, 0), 0.0f);
+    // Host index 3 is the input gain, in dB.
+    const uint32_t uGain = 3;
+    ASSERT_EQ(SetParam(11, 0, uGain, -12.0f), 0);
+    EXPECT_FLOAT_EQ(GetParam(10, 0, uGain), -12.0f);
+    EXPECT_FLOAT_EQ(GetParam(10, 1, uGain), 0.0f);
     // The idle timer fires every 100 ms; a few pumps see at least one step.
-    for (int i = 0; i < 10 && GetParam(10, 1, 0) != -12.0f; ++i)
+    for (int i = 0; i < 10 && GetParam(10, 1, uGain) != -12.0f; ++i)
         s_pPump(150);
-    EXPECT_FLOAT_EQ(GetParam(10, 1, 0), -12.0f);
+    EXPECT_FLOAT_EQ(GetParam(10, 1, uGain), -12.0f);
     // A value that is not finite is refused.
     EXPECT_EQ(SetParam(11, 1, 0, std::nanf("")), 6);
     EXPECT_EQ(SetParam(15, 0, 0, INFINITY), 6);

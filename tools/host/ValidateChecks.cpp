@@ -35,11 +35,11 @@ const NamedSetting kEveryModuleOn[] = {
     {"Box Modeler Bypass", 0.0f},       {"Delay Bypass", 0.0f},
     {"Dynamics Bypass", 0.0f},          {"Dynamics Enable Multiband", 1.0f},
     {"Primary Filter Bypass", 0.0f},    {"Secondary Filter Bypass", 0.0f},
-    {"Limiter Bypass", 0.0f},
+    {"Limiter On", 1.0f},
 };
 
 // Settings under which the plug-in reports latency.
-const NamedSetting kLimiterLookahead[] = {{"Limiter Bypass", 0.0f}, {"Limiter Zero Latency", 0.0f}};
+const NamedSetting kLimiterLookahead[] = {{"Limiter On", 1.0f}, {"Limiter Zero Latency", 0.0f}};
 const NamedSetting kOversampledDistortion[] = {{"Distortion Module Bypass", 0.0f},
                                                {"Distortion Enable Multiband", 1.0f},
                                                {"Distortion Oversampling", 1.0f}};

@@ -242,10 +242,11 @@ void Dynamics::FanOutLowPass(const double* pCoefficients)
 void Dynamics::SetSidechainHighPass(checked_value<float> frequency, checked_value<float> q,
                                     const std::vector<double>& coefficients)
 {
+    // Through the dispatcher: the UI side reads these values while processing runs.
     if (frequency.m_bValid)
-        m_fSidechainHPF = frequency.m_val;
+        StoreFloatForProcessing(kSidechainHPF, frequency.m_val);
     if (q.m_bValid)
-        m_fSidechainHPFQ = q.m_val;
+        StoreFloatForProcessing(kSidechainHPFQ, q.m_val);
     // A section is 6 doubles; anything else is designed here instead.
     FanOutHighPass(coefficients.size() == 6 ? coefficients.data() : nullptr);
 }
@@ -254,9 +255,9 @@ void Dynamics::SetSidechainLowPass(checked_value<float> frequency, checked_value
                                    const std::vector<double>& coefficients)
 {
     if (frequency.m_bValid)
-        m_fSidechainLPF = frequency.m_val;
+        StoreFloatForProcessing(kSidechainLPF, frequency.m_val);
     if (q.m_bValid)
-        m_fSidechainLPFQ = q.m_val;
+        StoreFloatForProcessing(kSidechainLPFQ, q.m_val);
     FanOutLowPass(coefficients.size() == 6 ? coefficients.data() : nullptr);
 }
 

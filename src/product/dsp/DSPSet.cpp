@@ -1,6 +1,7 @@
 #include "product/dsp/DSPSet.h"
 
 #include "base/Time.h"
+#include "dsp/boxmodeler/BoxModeler.h"
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 #include "dsp/filters/CrossoverAdaptation.h"
 #include "dsp/filters/PreFilter.h"
@@ -9,12 +10,21 @@
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/IIRDesignSet.h"
 #include "plugin/Plugin.h"
+#include "product/dsp/Analyser.h"
+#include "product/dsp/AnalyserDisplaySettings.h"
+#include "product/dsp/DistortionCanopy.h"
+#include "product/dsp/Gain.h"
+#include "product/dsp/Limiter.h"
+#include "product/dsp/PresetState.h"
+#include "product/dsp/Scrall.h"
+#include "product/dsp/ScrallDynamics.h"
 
 namespace DSP {
 
 namespace {
 
 constexpr ElementThreadID kProcessingThread = 0;
+constexpr ElementThreadID kUIThread = 1;
 constexpr float kLoudnessTarget = -23.0f;
 
 } // namespace
@@ -30,25 +40,8 @@ DSPSet::DSPSet(Plugin& plugin)
 {
 }
 
-DSPSet::~DSPSet()
-{
-    m_pDistortionCrossoverAdaptation.reset();
-    m_pDynamicsCrossoverAdaptation.reset();
-    m_pDistortionCrossover.reset();
-    m_pDynamicsCrossover.reset();
-    m_vDynamicsOutputHistograms.clear();
-    m_vDynamicsInputHistograms.clear();
-    m_pInputOutputLevel.reset();
-    m_pSidechainFilterInputMeter.reset();
-    m_pSecondaryFilterInputMeter.reset();
-    m_pPrimaryFilterInputMeter.reset();
-    m_pSecondaryFilter.reset();
-    m_pPrimaryFilter.reset();
-    m_pDelay.reset();
-    m_pBoxModelsLoader.reset();
-    m_pIIRDesignSet.reset();
-    m_pCrossoverFirs.reset();
-}
+// The references go in reverse order, then the base's map and registry.
+DSPSet::~DSPSet() = default;
 
 void DSPSet::BuildElements() { BuildElements(m_plugin.GetChannelConfig(), m_plugin.GetSampleRate()); }
 
@@ -94,6 +87,13 @@ void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
     m_pCrossoverFirs = std::move(pFirs);
     m_pIIRDesignSet = std::make_shared<IIRDesignSet>();
 
+    GetOrCreate(String("Global"), m_pGlobal, config, fSampleRate,
+                [&] { return std::make_shared<Scrall::Scrall>(&m_plugin, config, fSampleRate); });
+    GetOrCreate(String("Gain"), m_pGain, config, fSampleRate,
+                [&] { return std::make_shared<Gain::Gain>(&m_plugin, config, String(""), fSampleRate); });
+    GetOrCreate(String("Distortion"), m_pDistortion, config, fSampleRate, [&] {
+        return std::make_shared<DistortionCanopy::DistortionCanopy>(&m_plugin, config, fSampleRate);
+    });
     GetOrCreate(String("Distortion Crossover"), m_pDistortionCrossover, config, fSampleRate,
                 [&] { return MakeCrossover(config, fSampleRate); });
     GetOrCreate(String("Distortion Crossover Adaptation"), m_pDistortionCrossoverAdaptation, config, fSampleRate, [&] {
@@ -102,7 +102,20 @@ void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
     });
     m_pDistortionCrossoverAdaptation->SetCrossover(m_pDistortionCrossover);
 
-    m_pBoxModelsLoader = std::make_shared<BoxModelsLoader::BoxModelsLoader>(m_plugin.GetPreferences());
+    Plugin* pPlugin = &m_plugin;
+    auto pLoader = std::make_shared<BoxModelsLoader::BoxModelsLoader>(m_plugin.GetPreferences(), [pPlugin](void*& pWindow) {
+        pWindow = nullptr;
+        return pPlugin->IsEditorOpen();
+    });
+    m_pBoxModelsLoader = pLoader;
+    GetOrCreate(String("Box Modeler"), m_pBoxModeler, config, fSampleRate, [&] {
+        return std::make_shared<ScrallElements::BoxModeler::BoxModeler>(
+            &m_plugin, fSampleRate, config, kMaxImpulseSamples,
+            [pLoader](float fRate, const FilePath& path, uint32_t uMicType, uint32_t uMaxLength) {
+                return pLoader->GetImpulse(fRate, path, uMicType, uMaxLength);
+            },
+            pLoader->GetImpulseFolder());
+    });
 
     GetOrCreate(String("Delay"), m_pDelay, config, fSampleRate, [&] {
         return std::make_shared<ScrallElements::Delay::Delay>(&m_plugin, config, kDelaySettings, fSampleRate);
@@ -126,9 +139,23 @@ void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
                                &m_pSidechainFilterInputMeter})
         (*pMeter)->SetParamValue(kProcessingThread, String("Enable Peak"), ParamValue(false));
 
+    GetOrCreate(String("Limiter"), m_pLimiter, config, fSampleRate,
+                [&] { return std::make_shared<Limiter::Limiter>(&m_plugin, config, fSampleRate); });
+    GetOrCreate(String("Preset State"), m_pPresetState, config, fSampleRate,
+                [&] { return std::make_shared<PresetState::PresetState>(&m_plugin, config, fSampleRate); });
     GetOrCreate(String("Input/Output Level"), m_pInputOutputLevel, config, fSampleRate, [&] {
         return std::make_shared<Meter::Level::Level>(&m_plugin, config, String("InputOutputLevel"), 2, false,
                                                      fSampleRate, kLoudnessTarget, 1, true);
+    });
+
+    GetOrCreate(String("Spectrum"), m_pSpectrum, config, fSampleRate, [&] {
+        return std::make_shared<Meter::SpectrumMeter::NimbrelSpectrum>(&m_plugin, config, 1, fSampleRate);
+    });
+    GetOrCreate(String("Spectrum State"), m_pSpectrumState, config, fSampleRate, [&] {
+        return std::make_shared<Meter::SpectrumState::SpectrumState>(&m_plugin, config, fSampleRate);
+    });
+    GetOrCreate(String("Dynamics"), m_pDynamics, config, fSampleRate, [&] {
+        return std::make_shared<ScrallDynamics::ScrallDynamics>(&m_plugin, config, m_pIIRDesignSet, fSampleRate);
     });
 
     m_vDynamicsInputHistograms.resize(kHistogramCount);
@@ -153,6 +180,13 @@ void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
                                                                           m_pDynamicsCrossover);
     });
     m_pDynamicsCrossoverAdaptation->SetCrossover(m_pDynamicsCrossover);
+}
+
+void DSPSet::ReseedRandomParam(bool bFlag)
+{
+    if (!bFlag || !m_pGlobal)
+        return;
+    m_pGlobal->SetFloatParam(kUIThread, kDirtyFlagParam, m_random.NextFloat());
 }
 
 } // namespace DSP

@@ -17,6 +17,29 @@ class IIRDesignSet;
 namespace BoxModelsLoader {
 class BoxModelsLoader;
 }
+namespace DistortionCanopy {
+class DistortionCanopy;
+}
+namespace Gain {
+class Gain;
+}
+namespace Limiter {
+class Limiter;
+}
+namespace PresetState {
+class PresetState;
+}
+namespace Scrall {
+class Scrall;
+}
+namespace ScrallDynamics {
+class ScrallDynamics;
+}
+namespace ScrallElements {
+namespace BoxModeler {
+class BoxModeler;
+}
+} // namespace ScrallElements
 namespace CrossoverAdaptation {
 class CrossoverAdaptation;
 }
@@ -26,6 +49,12 @@ class Histogram;
 }
 namespace Level {
 class Level;
+}
+namespace SpectrumMeter {
+class NimbrelSpectrum;
+}
+namespace SpectrumState {
+class SpectrumState;
 }
 } // namespace Meter
 namespace PreFilter {
@@ -43,6 +72,10 @@ public:
     static const ScrallElements::Delay::DelaySettings kDelaySettings;
     static constexpr uint32_t kHistogramCount = 4;
     static constexpr uint32_t kCrossoverBlockSize = 4096;
+    static constexpr uint32_t kMaxImpulseSamples = 288000;
+    // The parameter of "Global" the editor reseeds after edits that change
+    // state without changing a parameter.
+    static constexpr uint32_t kDirtyFlagParam = 3;
 
     // [UI] Builds nothing; the transform's prepare does.
     explicit DSPSet(Plugin& plugin);
@@ -55,11 +88,23 @@ public:
     // [UI, both locks] Builds or refreshes the graph for this format.
     void BuildElements(ChannelConfig config, float fSampleRate);
 
+    // [UI] With bFlag and a global element, sets its dirty flag to the next
+    // random value, so that the next state chunk differs from the last.
+    void ReseedRandomParam(bool bFlag);
     // [UI] Whether the main window was shown once in this instance.
     void SetEditorShown(bool bShown) { m_bEditorShown = bShown; }
     bool IsEditorShown() const { return m_bEditorShown; }
 
     // [any] The graph's elements; null before the first build.
+    const std::shared_ptr<Scrall::Scrall>& GetGlobal() const { return m_pGlobal; }
+    const std::shared_ptr<Gain::Gain>& GetGain() const { return m_pGain; }
+    const std::shared_ptr<DistortionCanopy::DistortionCanopy>& GetDistortion() const { return m_pDistortion; }
+    const std::shared_ptr<ScrallElements::BoxModeler::BoxModeler>& GetBoxModeler() const { return m_pBoxModeler; }
+    const std::shared_ptr<PresetState::PresetState>& GetPresetState() const { return m_pPresetState; }
+    const std::shared_ptr<Limiter::Limiter>& GetLimiter() const { return m_pLimiter; }
+    const std::shared_ptr<ScrallDynamics::ScrallDynamics>& GetDynamics() const { return m_pDynamics; }
+    const std::shared_ptr<Meter::SpectrumMeter::NimbrelSpectrum>& GetSpectrum() const { return m_pSpectrum; }
+    const std::shared_ptr<Meter::SpectrumState::SpectrumState>& GetSpectrumState() const { return m_pSpectrumState; }
     const std::shared_ptr<CrossOver::CrossOver>& GetDistortionCrossover() const { return m_pDistortionCrossover; }
     const std::shared_ptr<CrossOver::CrossOver>& GetDynamicsCrossover() const { return m_pDynamicsCrossover; }
     const std::shared_ptr<CrossoverAdaptation::CrossoverAdaptation>& GetDistortionCrossoverAdaptation() const
@@ -112,6 +157,10 @@ private:
     std::unique_ptr<CrossOver::CrossOver::FirPair> m_pCrossoverFirs;
     std::shared_ptr<IIRDesignSet> m_pIIRDesignSet;
 
+    std::shared_ptr<Scrall::Scrall> m_pGlobal;
+    std::shared_ptr<Gain::Gain> m_pGain;
+    std::shared_ptr<DistortionCanopy::DistortionCanopy> m_pDistortion;
+    std::shared_ptr<ScrallElements::BoxModeler::BoxModeler> m_pBoxModeler;
     std::shared_ptr<BoxModelsLoader::BoxModelsLoader> m_pBoxModelsLoader;
     std::shared_ptr<ScrallElements::Delay::Delay> m_pDelay;
     std::shared_ptr<PreFilter::PreFilter> m_pPrimaryFilter;
@@ -120,12 +169,17 @@ private:
     std::shared_ptr<Meter::Level::Level> m_pSecondaryFilterInputMeter;
     std::shared_ptr<Meter::Level::Level> m_pSidechainFilterInputMeter;
     std::shared_ptr<Meter::Level::Level> m_pInputOutputLevel;
+    std::shared_ptr<PresetState::PresetState> m_pPresetState;
+    std::shared_ptr<Limiter::Limiter> m_pLimiter;
+    std::shared_ptr<ScrallDynamics::ScrallDynamics> m_pDynamics;
     std::vector<std::shared_ptr<Meter::Histogram::Histogram>> m_vDynamicsInputHistograms;
     std::vector<std::shared_ptr<Meter::Histogram::Histogram>> m_vDynamicsOutputHistograms;
     std::shared_ptr<CrossOver::CrossOver> m_pDynamicsCrossover;
     std::shared_ptr<CrossOver::CrossOver> m_pDistortionCrossover;
     std::shared_ptr<CrossoverAdaptation::CrossoverAdaptation> m_pDynamicsCrossoverAdaptation;
     std::shared_ptr<CrossoverAdaptation::CrossoverAdaptation> m_pDistortionCrossoverAdaptation;
+    std::shared_ptr<Meter::SpectrumMeter::NimbrelSpectrum> m_pSpectrum;
+    std::shared_ptr<Meter::SpectrumState::SpectrumState> m_pSpectrumState;
 };
 
 } // namespace DSP

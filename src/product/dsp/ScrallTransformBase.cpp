@@ -8,7 +8,9 @@
 #include "plugin/PluginDefinition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace DSP {
 
@@ -48,6 +50,11 @@ void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
         Util::ResourceManager::GetInstance().GetResource(String(kAutomatableParamList));
     if (list.first)
         m_params.LoadFromText(*m_pSet, reinterpret_cast<const char*>(list.first), list.second);
+    // A broken list leaves the host without parameters; say so once per process.
+    static std::atomic<bool> s_bReported{false};
+    if (m_params.GetParams().empty() && !s_bReported.exchange(true))
+        std::fprintf(stderr, "%s: missing, malformed or naming nothing; the host sees no parameters\n",
+                     kAutomatableParamList);
 
     auto& vDelayLines = GetDelayLines();
     vDelayLines.resize(plugin.GetChannelCount());

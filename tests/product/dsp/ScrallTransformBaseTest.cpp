@@ -41,6 +41,8 @@ class ScrallTransformBaseTest : public ::testing::Test {
 protected:
     void Prepare(float fRate)
     {
+        // The elements use the plug-in as their host: they go first.
+        m_pTransform.reset();
         m_pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, fRate, 1);
         m_pTransform = std::make_unique<FadeProbe>(*m_pPlugin);
         m_pTransform->SetSampleRate(1, fRate);

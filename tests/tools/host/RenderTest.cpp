@@ -97,12 +97,32 @@ TEST_F(RenderTest, RendersEveryRateAndBlockSizeCleanly)
                 ASSERT_TRUE(std::isfinite(fSample));
                 ASSERT_TRUE(fSample == 0.0f || std::fabs(fSample) >= 1e-30f);
             }
-            // The instance's default settings leave the tone as it is.
-            if (iLatency == 0) {
-                for (size_t i = 0; i < input.size(); i += 97)
-                    ASSERT_NEAR(output[i], input[i], 1e-6f) << i;
-            }
         }
+    }
+}
+
+TEST_F(RenderTest, GlobalBypassFromTheStartLeavesTheToneAsItIs)
+{
+    const std::string sTone = Path("tone.wav");
+    std::string error;
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 0.25f, error)) << error;
+    SF_INFO inInfo;
+    const std::vector<float> input = ReadInterleaved(sTone, inInfo);
+    for (uint32_t uBlock : {1u, 512u, 5000u}) {
+        SCOPED_TRACE(uBlock);
+        Host::RenderOptions options = Options(sTone, Path("out.wav"));
+        options.m_uBlock = uBlock;
+        options.m_vSettings = {{"Global Bypass", "1"}};
+        options.m_bCompensateLatency = true;
+        int32_t iLatency = -1;
+        ASSERT_TRUE(Host::Render(options, iLatency, error)) << error;
+        SF_INFO outInfo;
+        const std::vector<float> output = ReadInterleaved(options.m_sOutput, outInfo);
+        ASSERT_EQ(output.size(), input.size());
+        // The dry path is the input delayed by the latency, which the render removes.
+        const size_t uDelayed = size_t(iLatency) * size_t(inInfo.channels);
+        for (size_t i = 0; i + uDelayed < input.size(); i += 97)
+            ASSERT_NEAR(output[i], input[i], 1e-6f) << i;
     }
 }
 

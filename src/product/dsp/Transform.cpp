@@ -1,0 +1,466 @@
+#include "product/dsp/Transform.h"
+
+#include "dsp/boxmodeler/BoxModeler.h"
+#include "dsp/filters/CrossoverAdaptation.h"
+#include "dsp/filters/PreFilter.h"
+#include "dsp/meters/Histogram.h"
+#include "dsp/meters/Level.h"
+#include "dsp/primitives/Copy.h"
+#include "dsp/primitives/Fill.h"
+#include "dsp/toolkit/DelayLine.h"
+#include "plugin/BufferProfiler.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginDefinition.h"
+#include "product/dsp/Analyser.h"
+#include "product/dsp/DistortionCanopy.h"
+#include "product/dsp/Gain.h"
+#include "product/dsp/Limiter.h"
+#include "product/dsp/Scrall.h"
+#include "product/dsp/ScrallDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DSP {
+
+namespace {
+
+constexpr ElementThreadID kProcessingThread = 0;
+constexpr uint32_t kFilterNodes = 6;
+constexpr uint32_t kSingleBandSet = 4;
+
+
+const char* const kProfilerNames[] = {"Distortion Section", "Box Modeler Section", "Delay Section",
+                                      "Dynamics Section",   "Primary Filter Section", "Maximizer Section"};
+
+// One profiled step; the end also runs when the step throws.
+class ProfiledStep {
+public:
+    ProfiledStep(BufferProfiler* pProfiler, uint32_t uFrames) : m_pProfiler(pProfiler)
+    {
+        if (m_pProfiler)
+            m_pProfiler->BeginBuffer(uFrames, true);
+    }
+    ~ProfiledStep()
+    {
+        if (m_pProfiler)
+            m_pProfiler->EndBuffer();
+    }
+    ProfiledStep(const ProfiledStep&) = delete;
+    ProfiledStep& operator=(const ProfiledStep&) = delete;
+
+private:
+    BufferProfiler* m_pProfiler;
+};
+
+} // namespace
+
+void Transform::ChannelBuffers::SetUp(uint32_t uChannels, uint32_t uFrames)
+{
+    m_storage.assign(uChannels, std::vector<float>(uFrames, 0.0f));
+    m_pointers.resize(uChannels);
+    for (uint32_t c = 0; c < uChannels; ++c)
+        m_pointers[c] = m_storage[c].data();
+}
+
+Transform::Transform(Plugin* pPlugin) : ScrallTransformBase(pPlugin, kMaxDelayMs)
+{
+    SetSampleRate(pPlugin->GetChannelConfig(), pPlugin->GetSampleRate());
+}
+
+Transform::~Transform() = default;
+
+void Transform::Prepare(uint32_t uChannelConfig, float fSampleRate)
+{
+    Plugin& plugin = *GetPlugin();
+    for (auto& pProfiler : m_profilers)
+        pProfiler.reset();
+    for (uint32_t i = 0; i < kProfilerCount; ++i)
+        m_profilers[i].reset(new BufferProfiler(String(kProfilerNames[i]), checked_value<int>(0),
+                                                checked_value<float>(fSampleRate),
+                                                checked_value<String>(String("Plugin"))));
+
+    // Sized for the current format, not the one at construction.
+    const uint32_t uChannels = GetChannelCountForConfig(uChannelConfig);
+    const uint32_t uMaxBlock = uint32_t(std::max(plugin.GetDefinition()->GetMaxBlockSize(), 1));
+    m_mixDelayLines.resize(uChannels);
+    for (auto& pLine : m_mixDelayLines)
+        pLine = std::make_shared<DelayLine>(fSampleRate, float(kMaxDelayMs));
+    m_uAppliedMixDelay = 0;
+    m_parallelScratch.SetUp(uChannels, uMaxBlock);
+    m_work.SetUp(uChannels, uMaxBlock);
+    m_silence.SetUp(std::max(uChannels, 1u), uMaxBlock);
+    m_fMixCoefficient = float(1.0 - std::exp(-1.0 / (0.0100000007 * double(fSampleRate))));
+
+    ScrallTransformBase::Prepare(uChannelConfig, fSampleRate);
+
+    const DSPSet& set = GetProductSet();
+    auto makeDry = [&](const std::shared_ptr<CrossOver::CrossOver>& pSource) -> std::shared_ptr<CrossOver::CrossOver> {
+        if (!pSource)
+            return nullptr;
+        return std::make_shared<CrossOver::CrossOver>(&plugin, pSource->GetChannelConfig(), pSource->GetFirPair(),
+                                                      pSource->GetDefaultBandCount(), pSource->GetDefaultType(),
+                                                      pSource->GetSampleRate(), pSource->GetDefaultCutoffs(),
+                                                      pSource->IsMuteStored(), pSource->GetMaxBands(),
+                                                      pSource->GetFlags());
+    };
+    m_pDistortionDryCrossover = makeDry(set.GetDistortionCrossover());
+    m_pDynamicsDryCrossover = makeDry(set.GetDynamicsCrossover());
+}
+
+void Transform::AfterSettle()
+{
+    m_fMixValue = m_fMixTarget;
+    m_bMixSnap = true;
+    ScrallTransformBase::AfterSettle();
+    for (const auto* pDry : {&m_pDistortionDryCrossover, &m_pDynamicsDryCrossover})
+        if (*pDry)
+            (*pDry)->Reset();
+}
+
+bool Transform::IsElementActive(uint32_t uThreadIndex, const String& sElementName)
+{
+    DSPSet& set = GetProductSet();
+    if (!set.FindElement(sElementName))
+        return false;
+    if (sElementName == "Distortion Crossover")
+        return IsMultiband(kDistortionModule, uThreadIndex);
+    if (sElementName == "Dynamics Crossover")
+        return IsMultiband(kDynamicsModule, uThreadIndex);
+    if (sElementName == "Distortion Crossover Adaptation" || sElementName == "Dynamics Crossover Adaptation")
+        return false;
+    return true;
+}
+
+bool Transform::IsMultiband(Module module, ElementThreadID threadID)
+{
+    DSPSet& set = GetProductSet();
+    if (module == kDistortionModule) {
+        const auto& pDistortion = set.GetDistortion();
+        return pDistortion && pDistortion->IsEnabled(threadID) &&
+               pDistortion->GetBoolParam(threadID, pDistortion->GetEnableMultibandIndex());
+    }
+    const auto& pDynamics = set.GetDynamics();
+    return pDynamics && pDynamics->IsEnabled(threadID) && pDynamics->IsMultibandEnabled(threadID);
+}
+
+void Transform::ProcessBlock(uint32_t uFrames, float** ppChannels)
+{
+    DSPSet& set = GetProductSet();
+    if (set.GetGlobal())
+        set.GetGlobal()->GetProcessingFilterGraphIndices(GetModuleOrder());
+    const checked_value<double> tempo = GetPlugin()->GetTempo();
+    if (tempo.m_bValid && tempo.m_val > 0.0 && set.GetDelay())
+        set.GetDelay()->SetHostTempo(tempo);
+    ProcessWithBypass(uFrames, ppChannels);
+}
+
+void Transform::ProcessMeterSet(Meter::Level::Level& meter, unsigned uSet, bool bShow, uint32_t uFrames,
+                                float* const* ppChannels)
+{
+    meter.SetActiveMeter(uSet);
+    if (bShow) {
+        meter.Process(uFrames, const_cast<float**>(ppChannels));
+        return;
+    }
+    // The silence is never written: meters only read.
+    meter.Process(uFrames, m_silence.GetChannels());
+}
+
+void Transform::ProcessBypassed(uint32_t uFrames, float** /*ppChannels*/)
+{
+    DSPSet& set = GetProductSet();
+    const auto& pGlobal = set.GetGlobal();
+    const auto& pGain = set.GetGain();
+    const auto& pLevel = set.GetInputOutputLevel();
+    if (!pGlobal || !pGain || !pLevel)
+        return;
+    const bool bShow = GetBypassState() == kBypassed && pGain->GetFloatParam(kProcessingThread, Gain::Gain::kBypassGain) != 0.0f &&
+                       pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kEnableMeters) &&
+                       !pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kIOModuleMode);
+    float* const* ppDry = GetDryChannels();
+    ProcessMeterSet(*pLevel, 0, bShow, uFrames, ppDry);
+    pGain->SetStage(Gain::Gain::kStageBypass);
+    pGain->Process(uFrames, const_cast<float**>(ppDry));
+    ProcessMeterSet(*pLevel, 1, bShow, uFrames, ppDry);
+}
+
+void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
+{
+    DSPSet& set = GetProductSet();
+    const auto& pGlobal = set.GetGlobal();
+    if (!pGlobal)
+        return;
+    Plugin& plugin = *GetPlugin();
+    const bool bMetersOn = pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kEnableMeters);
+    const bool bIOMode = pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kIOModuleMode);
+    const bool bParallel = pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kProcessParallelFilters) &&
+                           set.GetPrimaryFilter()->IsEnabled(kProcessingThread) &&
+                           set.GetSecondaryFilter()->IsEnabled(kProcessingThread);
+    const uint32_t uChannels = pGlobal->GetChannelCount();
+    Gain::Gain& gain = *set.GetGain();
+
+    gain.SetStage(Gain::Gain::kStageInput);
+    gain.Process(uFrames, ppHost);
+    gain.SetStage(Gain::Gain::kStageInput);
+    gain.Process(uFrames, const_cast<float**>(GetSecondDryChannels()));
+    if (bMetersOn && !bIOMode)
+        ProcessMeterSet(*set.GetInputOutputLevel(), 0, true, uFrames, GetSecondDryChannels());
+
+    float** ppWork = m_work.GetChannels();
+    for (uint32_t c = 0; c < uChannels; ++c)
+        Util::Copy<float>(uFrames, ppHost[c], ppWork[c]);
+
+    m_fMixTarget = pGlobal->GetFloatParam(kProcessingThread, Scrall::Scrall::kMixPercent) * 0.01f;
+    if (m_bMixSnap)
+        m_fMixValue = m_fMixTarget;
+
+    float* const* ppSidechain = nullptr;
+    uint32_t uSidechainChannels = 0;
+    const bool bSidechain = plugin.GetSidechain(ppSidechain, uSidechainChannels);
+    if (bSidechain) {
+        for (uint32_t k = 0; k < kFilterNodes; ++k) {
+            for (const auto* pFilter : {&set.GetPrimaryFilter(), &set.GetSecondaryFilter()})
+                if ((*pFilter)->NodeUsesSidechain(k))
+                    (*pFilter)->SetNodeSidechainInput(k, uFrames, ppSidechain, uSidechainChannels);
+        }
+        // Once per block, like every other input meter.
+        set.GetSidechainFilterInputMeter()->Process(uFrames, const_cast<float**>(ppSidechain));
+    }
+
+    bool bParallelDone = false;
+    for (uint32_t uStep : GetModuleOrder())
+        RunStep(uStep, uFrames, ppWork, bParallel, bMetersOn, bParallelDone);
+
+    set.GetLimiter()->Process(uFrames, ppWork);
+
+    const uint32_t uLatency = uint32_t(std::max(plugin.GetReportedLatency(0), 0));
+    if (uLatency != m_uAppliedMixDelay) {
+        m_uAppliedMixDelay = uLatency;
+        for (auto& pLine : m_mixDelayLines) {
+            pLine->SetDelay(uLatency);
+            pLine->Clear();
+        }
+    }
+    AlignDryPath(uFrames, ppHost, kDistortionModule);
+    AlignDryPath(uFrames, ppHost, kDynamicsModule);
+    for (uint32_t c = 0; c < uChannels && c < m_mixDelayLines.size(); ++c)
+        m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
+
+    gain.SetStage(Gain::Gain::kStageOutput);
+    gain.Process(uFrames, ppWork);
+
+    m_bMixSnap = false;
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
+        const float fMix = m_fMixValue;
+        for (uint32_t c = 0; c < uChannels; ++c)
+            ppHost[c][i] = ppHost[c][i] * (1.0f - fMix) + ppWork[c][i] * fMix;
+    }
+
+    if (bMetersOn && !bIOMode)
+        ProcessMeterSet(*set.GetInputOutputLevel(), 1, true, uFrames, ppHost);
+}
+
+void Transform::RunStep(uint32_t uStep, uint32_t uFrames, float** ppWork, bool bParallel, bool bMetersOn,
+                        bool& bParallelDone)
+{
+    DSPSet& set = GetProductSet();
+    switch (uStep) {
+    case kStepPrimaryFilter: {
+        ProfiledStep timed(m_profilers[kPrimaryFilterSection].get(), uFrames);
+        if (!bParallel)
+            ProcessFilter(true, uFrames, ppWork);
+        else if (!bParallelDone) {
+            ProcessParallelFilters(uFrames, ppWork);
+            bParallelDone = true;
+        }
+        break;
+    }
+    case kStepSecondaryFilter:
+        if (!bParallel)
+            ProcessFilter(false, uFrames, ppWork);
+        else if (!bParallelDone) {
+            ProcessParallelFilters(uFrames, ppWork);
+            bParallelDone = true;
+        }
+        break;
+    case kStepDistortion: {
+        ProfiledStep timed(m_profilers[kDistortionSection].get(), uFrames);
+        ProcessDistortionModule(uFrames, ppWork);
+        break;
+    }
+    case kStepBoxModeler: {
+        ProfiledStep timed(m_profilers[kBoxModelerSection].get(), uFrames);
+        set.GetBoxModeler()->Process(uFrames, ppWork);
+        break;
+    }
+    case kStepDynamics: {
+        ProfiledStep timed(m_profilers[kDynamicsSection].get(), uFrames);
+        ProcessDynamicsModule(uFrames, ppWork);
+        break;
+    }
+    case kStepDelay: {
+        ProfiledStep timed(m_profilers[kDelaySection].get(), uFrames);
+        set.GetDelay()->Process(uFrames, ppWork);
+        break;
+    }
+    case kStepSpectrum:
+        if (bMetersOn)
+            set.GetSpectrum()->Process(uFrames, ppWork);
+        break;
+    default:
+        break;
+    }
+}
+
+void Transform::ProcessFilter(bool bPrimary, uint32_t uFrames, float** ppWork)
+{
+    DSPSet& set = GetProductSet();
+    (bPrimary ? set.GetPrimaryFilterInputMeter() : set.GetSecondaryFilterInputMeter())->Process(uFrames, ppWork);
+    (bPrimary ? set.GetPrimaryFilter() : set.GetSecondaryFilter())->Process(uFrames, ppWork);
+}
+
+void Transform::ProcessParallelFilters(uint32_t uFrames, float** ppWork)
+{
+    DSPSet& set = GetProductSet();
+    set.GetPrimaryFilterInputMeter()->Process(uFrames, ppWork);
+    set.GetSecondaryFilterInputMeter()->Process(uFrames, ppWork);
+    float** ppCopy = m_parallelScratch.GetChannels();
+    const uint32_t uChannels = m_parallelScratch.GetChannelCount();
+    for (uint32_t c = 0; c < uChannels; ++c)
+        Util::Copy<float>(uFrames, ppWork[c], ppCopy[c]);
+    set.GetPrimaryFilter()->Process(uFrames, ppWork);
+    set.GetSecondaryFilter()->Process(uFrames, ppCopy);
+    for (uint32_t c = 0; c < uChannels; ++c)
+        for (uint32_t i = 0; i < uFrames; ++i)
+            ppWork[c][i] = (ppWork[c][i] + ppCopy[c][i]) * 0.5f;
+}
+
+void Transform::SumBands(const CrossOver::CrossOver& crossover, uint32_t uFrames, float** ppOut,
+                         bool bHonourMutes) const
+{
+    const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
+    for (uint32_t c = 0; c < crossover.GetChannelCount(); ++c) {
+        Util::Zero<float>(uFrames, ppOut[c]);
+        for (uint32_t b = 0; b < uBands; ++b) {
+            if (bHonourMutes && crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kMute1 + b))
+                continue;
+            const float* pBand = crossover.GetBandChannel(b, c);
+            for (uint32_t i = 0; i < uFrames; ++i)
+                ppOut[c][i] += pBand[i];
+        }
+    }
+}
+
+void Transform::ProcessDistortionModule(uint32_t uFrames, float** ppWork)
+{
+    DSPSet& set = GetProductSet();
+    auto& distortion = *set.GetDistortion();
+    auto& crossover = *set.GetDistortionCrossover();
+    if (!IsMultiband(kDistortionModule, kProcessingThread)) {
+        crossover.Reset();
+        if (m_pDistortionDryCrossover)
+            m_pDistortionDryCrossover->Reset();
+        distortion.Process(uFrames, ppWork);
+        return;
+    }
+    crossover.Process(uFrames, ppWork);
+    auto& adaptation = *set.GetDistortionCrossoverAdaptation();
+    if (adaptation.GetBoolParam(kProcessingThread, CrossoverAdaptation::CrossoverAdaptation::kEnable))
+        adaptation.Process(uFrames, ppWork);
+    const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
+    for (uint32_t b = 0; b < uBands; ++b) {
+        if (crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kBypass1 + b))
+            continue;
+        distortion.SetCurrentBand(b);
+        distortion.Process(uFrames, const_cast<float**>(crossover.GetBandBuffers(b)));
+    }
+    SumBands(crossover, uFrames, ppWork, true);
+}
+
+void Transform::RouteDynamicsKeys(uint32_t uFrames, float* const* ppWork, uint32_t uBand,
+                                  const CrossOver::CrossOver* pCrossover)
+{
+    ScrallDynamics::ScrallDynamics& dynamics = *GetProductSet().GetDynamics();
+    float* const* ppSidechain = nullptr;
+    uint32_t uSidechainChannels = 0;
+    const bool bSidechain = GetPlugin()->GetSidechain(ppSidechain, uSidechainChannels);
+    const bool bSoloSidechain = dynamics.IsSoloSidechain(kProcessingThread);
+    const bool bSoloInput = dynamics.IsSoloInput(kProcessingThread);
+    for (const bool bGate : {false, true}) {
+        const bool bEnabled = bGate ? dynamics.IsGateSidechainEnabled(kProcessingThread, uBand)
+                                    : dynamics.IsCompSidechainEnabled(kProcessingThread, uBand);
+        const unsigned uSource = bGate ? dynamics.GetGateSidechainSource(kProcessingThread, uBand)
+                                       : dynamics.GetCompSidechainSource(kProcessingThread, uBand);
+        const bool bExternal = bSidechain && (bSoloSidechain || (bEnabled && !bSoloInput && uSource == 0));
+        const float* const* ppKey = nullptr;
+        uint32_t uKeyChannels = 0;
+        if (bExternal) {
+            ppKey = ppSidechain;
+            uKeyChannels = uSidechainChannels;
+        } else if (!pCrossover) {
+            ppKey = ppWork;
+            uKeyChannels = dynamics.GetChannelCount();
+        } else {
+            // A band keys from the band its enabled source names, else from itself.
+            const uint32_t uFrom = bEnabled && !bSoloInput && uSource >= 1 && uSource <= 4 ? uSource - 1 : uBand;
+            ppKey = pCrossover->GetBandBuffers(uFrom);
+            uKeyChannels = pCrossover->GetChannelCount();
+        }
+        dynamics.SetDetectorSignal(checked_value<unsigned>(uBand), uFrames, ppKey, uKeyChannels, bGate);
+    }
+}
+
+void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
+{
+    DSPSet& set = GetProductSet();
+    auto& dynamics = *set.GetDynamics();
+    auto& crossover = *set.GetDynamicsCrossover();
+    const bool bEnabled = dynamics.IsEnabled(kProcessingThread);
+    if (!IsMultiband(kDynamicsModule, kProcessingThread)) {
+        crossover.Reset();
+        if (m_pDynamicsDryCrossover)
+            m_pDynamicsDryCrossover->Reset();
+        RouteDynamicsKeys(uFrames, ppWork, kSingleBandSet, nullptr);
+        if (bEnabled)
+            set.GetDynamicsInputHistogram(0)->Process(uFrames, ppWork);
+        dynamics.Process(uFrames, ppWork);
+        if (bEnabled)
+            set.GetDynamicsOutputHistogram(0)->Process(uFrames, ppWork);
+        return;
+    }
+    crossover.Process(uFrames, ppWork);
+    auto& adaptation = *set.GetDynamicsCrossoverAdaptation();
+    if (adaptation.GetBoolParam(kProcessingThread, CrossoverAdaptation::CrossoverAdaptation::kEnable))
+        adaptation.Process(uFrames, ppWork);
+    const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
+    for (uint32_t b = 0; b < uBands; ++b)
+        RouteDynamicsKeys(uFrames, ppWork, b, &crossover);
+    for (uint32_t b = 0; b < uBands; ++b) {
+        float** ppBand = const_cast<float**>(crossover.GetBandBuffers(b));
+        if (bEnabled)
+            set.GetDynamicsInputHistogram(b)->Process(uFrames, ppBand);
+        dynamics.SetCurrentBand(b, crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kBypass1 + b));
+        dynamics.Process(uFrames, ppBand);
+        if (bEnabled)
+            set.GetDynamicsOutputHistogram(b)->Process(uFrames, ppBand);
+    }
+    SumBands(crossover, uFrames, ppWork, true);
+}
+
+void Transform::AlignDryPath(uint32_t uFrames, float** ppHost, Module module)
+{
+    if (!IsMultiband(module, kProcessingThread))
+        return;
+    DSPSet& set = GetProductSet();
+    const auto& pDry = module == kDistortionModule ? m_pDistortionDryCrossover : m_pDynamicsDryCrossover;
+    const auto& pSource = module == kDistortionModule ? set.GetDistortionCrossover() : set.GetDynamicsCrossover();
+    if (!pDry || !pSource)
+        return;
+    CrossOver::CrossOver::CopyParams(*pDry, kProcessingThread, *pSource);
+    pDry->Process(uFrames, ppHost);
+    SumBands(*pDry, uFrames, ppHost, false);
+}
+
+} // namespace DSP
