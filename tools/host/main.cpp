@@ -12,6 +12,7 @@
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
+#include "host/ImpulseFolder.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
 #include "host/Render.h"
@@ -281,6 +282,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
         return Usage();
     }
+    if (sCommand != "tone" && !Host::PointImpulseFolderAtBundle(arguments.m_options.m_sBundle))
+        std::fprintf(stderr, "scrall-host: could not point the impulse folder at the bundle\n");
     if (sCommand == "render")
         return Render(arguments);
     if (sCommand == "state")
