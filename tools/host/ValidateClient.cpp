@@ -198,6 +198,12 @@ int32_t PluginUnderTest::CallRaw(int32_t iMagic, uint32_t uSelector, uint32_t uT
     switch (uSelector) {
     case 9:
     case 13:
+        if (fault == Fault::kNamesChanged) {
+            unsigned char* pFirst = Get<unsigned char*>(p, 8);
+            const size_t uRecord = uSelector == 9 ? 4392 : 4396;
+            for (uint32_t i = 0; i < Get<uint32_t>(p, 0); ++i)
+                pFirst[i * uRecord + 256] = '~';
+        }
         if (fault == Fault::kDefaultAboveMaximum && Get<uint32_t>(p, 0) != 0) {
             unsigned char* pFirst = Get<unsigned char*>(p, 8);
             const size_t uMax = uSelector == 9 ? 4376 : 4380;

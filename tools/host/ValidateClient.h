@@ -38,6 +38,7 @@ enum class Fault {
     kRacyReads,            // a UI-side read during a processing call answers NaN
     kZeroFrameRefused,     // a 0-frame block answers 5
     kInstancesShare,       // every instance but the oldest live one halves its output
+    kNamesChanged,         // every parameter name starts with '~', so no named setting is found
 };
 
 // The fault in force and the counters it needs, shared by every instance of a run.

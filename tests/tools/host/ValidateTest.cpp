@@ -85,14 +85,14 @@ TEST(Validate, AbsentNamedParametersCountOnlyFromLevelNine)
     for (int iStrictness : {8, 9}) {
         SCOPED_TRACE(iStrictness);
         bool bSeen = false;
-        for (const Host::ValidateLine& line : RunValidation({"latency"}, Fault::kNone, iStrictness))
+        // Renamed parameters stand for a bundle that lacks the named settings.
+        for (const Host::ValidateLine& line : RunValidation({"latency"}, Fault::kNamesChanged, iStrictness))
             if (line.m_sName == "named-parameter") {
                 bSeen = true;
                 EXPECT_FALSE(line.m_bPassed);
                 EXPECT_EQ(line.m_bCounted, iStrictness >= 9) << line.m_sText;
                 EXPECT_NE(line.m_sText.find("is absent"), std::string::npos) << line.m_sText;
             }
-        // The pass-through build has no limiter or distortion yet.
         EXPECT_TRUE(bSeen);
     }
 }
