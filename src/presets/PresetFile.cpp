@@ -18,6 +18,7 @@ const char* const PresetFile::kOlderRootName = "ScrallDistortion";
 PresetFile::PresetFile(Plugin* pPlugin) : m_pPlugin(pPlugin)
 {
     m_bVerbose = GetConfigFile()->GetBool(String("VerbosePreset"), false);
+    InitDefaults();
     m_bWriteDisabledCategories = false;
 }
 

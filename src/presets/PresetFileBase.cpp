@@ -1,6 +1,7 @@
 #include "presets/PresetFileBase.h"
 
 #include "base/Base64.h"
+#include "base/ConfigFile.h"
 #include "base/Dir.h"
 #include "base/Exception.h"
 #include "dsp/framework/Element.h"
@@ -72,6 +73,37 @@ String NowText() { return String::Number(static_cast<unsigned int>(static_cast<u
 
 PresetFileBase::PresetFileBase() = default;
 PresetFileBase::~PresetFileBase() = default;
+
+const DSP::ElementMap& PresetFileBase::GetElements()
+{
+    static const DSP::ElementMap kNone;
+    PresetDSPInterfaceBase* pInterface = GetDSPInterface();
+    return pInterface ? pInterface->GetElements() : kNone;
+}
+
+void PresetFileBase::InitDefaults()
+{
+    PresetDSPInterfaceBase* pInterface = GetDSPInterface();
+    if (!pInterface)
+        return;
+    Util::ConfigFile* pConfig = GetConfigFile();
+    m_bVerbose = pConfig && pConfig->GetBool(String("VerbosePreset"), false);
+    m_data = pInterface->CaptureDefaults();
+}
+
+void PresetFileBase::ResetToDefaults()
+{
+    if (PresetDSPInterfaceBase* pInterface = GetDSPInterface())
+        m_data = pInterface->CaptureDefaults();
+}
+
+PresetData PresetFileBase::MergeInto(const PresetData& record, const MergeFilter& filter)
+{
+    PresetData merged(record);
+    if (PresetDSPInterfaceBase* pInterface = GetDSPInterface())
+        pInterface->Merge(m_data, merged, filter);
+    return merged;
+}
 
 String PresetFileBase::GetCategoryName(unsigned int) { return String(); }
 bool PresetFileBase::IsCategoryRequired(const String&) { return true; }

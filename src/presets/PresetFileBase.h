@@ -3,6 +3,7 @@
 #include "base/CheckedValue.h"
 #include "base/Path.h"
 #include "base/String.h"
+#include "presets/PresetDSPInterface.h"
 #include "presets/PresetData.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ class ConfigFile;
 
 namespace Preset {
 
-class PresetDSPInterfaceBase;
 class PresetMetadataBase;
 
 // One preset file, or a built-in preset without a file: its path, the record
@@ -72,6 +72,17 @@ public:
     virtual unsigned int GetLegacyPresetVersion();
     virtual unsigned int GetLegacyPluginVersion();
     virtual Util::ConfigFile* GetConfigFile() = 0;
+    // The elements of the DSP interface; none without one.
+    virtual const DSP::ElementMap& GetElements();
+
+    // With a DSP interface: "VerbosePreset" from the settings and the default
+    // record. Without one, nothing.
+    void InitDefaults();
+    // The default record; nothing without a DSP interface.
+    void ResetToDefaults();
+    // A copy of the record with this file's record merged into it (the copy
+    // unchanged without a DSP interface).
+    PresetData MergeInto(const PresetData& record, const MergeFilter& filter);
 
     // Sets only the root's "LastUsed" in the file to now and keeps the rest
     // of the file as it is, through a temporary file and rename. Throws
