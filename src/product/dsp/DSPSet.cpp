@@ -180,6 +180,11 @@ void DSPSet::BuildElements(ChannelConfig config, float fSampleRate)
                                                                           m_pDynamicsCrossover);
     });
     m_pDynamicsCrossoverAdaptation->SetCrossover(m_pDynamicsCrossover);
+
+    // Over the elements of this build: the interface goes before the metadata it reads.
+    m_pPresetInterface.reset();
+    m_pPresetMetadata = std::make_unique<Preset::PresetMetadata>(this);
+    m_pPresetInterface = std::make_unique<Preset::PresetDSPSetInterface>(this, m_pPresetMetadata.get());
 }
 
 void DSPSet::ReseedRandomParam(bool bFlag)

@@ -4,6 +4,8 @@
 #include "dsp/delay/Delay.h"
 #include "dsp/filters/CrossOver.h"
 #include "dsp/framework/DSPSetImpl.h"
+#include "presets/PresetDSPInterface.h"
+#include "presets/PresetMetadata.h"
 
 #include <memory>
 #include <vector>
@@ -88,6 +90,10 @@ public:
     // [UI, both locks] Builds or refreshes the graph for this format.
     void BuildElements(ChannelConfig config, float fSampleRate);
 
+    // [UI] Replaced at the end of every build; null before the first.
+    Preset::PresetMetadataBase* GetPresetMetadata() override { return m_pPresetMetadata.get(); }
+    Preset::PresetDSPInterfaceBase* GetPresetInterface() override { return m_pPresetInterface.get(); }
+
     // [UI] With bFlag and a global element, sets its dirty flag to the next
     // random value, so that the next state chunk differs from the last.
     void ReseedRandomParam(bool bFlag);
@@ -153,6 +159,8 @@ private:
 
     Plugin& m_plugin;
     Util::Lcg m_random;
+    std::unique_ptr<Preset::PresetMetadata> m_pPresetMetadata;
+    std::unique_ptr<Preset::PresetDSPSetInterface> m_pPresetInterface;
     bool m_bEditorShown = false;
     std::unique_ptr<CrossOver::CrossOver::FirPair> m_pCrossoverFirs;
     std::shared_ptr<IIRDesignSet> m_pIIRDesignSet;

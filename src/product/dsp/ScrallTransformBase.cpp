@@ -6,6 +6,8 @@
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
+#include "product/dsp/PresetState.h"
+#include "product/dsp/Scrall.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +31,8 @@ ScrallTransformBase::ScrallTransformBase(Plugin* pPlugin, uint32_t uMaxDelayMs)
 
 ScrallTransformBase::~ScrallTransformBase()
 {
-    // The parameter list refers into the elements: it goes first.
+    // The hub and the parameter list refer into the elements: they go first.
+    m_pPresetHub.reset();
     m_params.Clear();
     m_pGlobal.reset();
 }
@@ -69,6 +72,49 @@ void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
     m_bypassState.store(IsBypassRequested() ? kBypassed : kActive, std::memory_order_release);
     m_uFadePosition = 0;
     m_bFirstBlock = true;
+    // The hub is kept and rebound: releasing it here would drop a pending preset.
+    if (m_pPresetHub)
+        m_pPresetHub->OnElementSetRebuilt();
+}
+
+Preset::PresetHub& ScrallTransformBase::GetPresetHub()
+{
+    if (!m_pPresetHub)
+        m_pPresetHub = std::make_unique<Preset::PresetHub>(GetPlugin(), this);
+    return *m_pPresetHub;
+}
+
+void ScrallTransformBase::Initialize()
+{
+    // The new hub first, then the old one goes.
+    std::unique_ptr<Preset::PresetHub> pHub = std::make_unique<Preset::PresetHub>(GetPlugin(), this);
+    m_pPresetHub.swap(pHub);
+}
+
+bool ScrallTransformBase::IsPresetHostProcessing() { return GetPlugin()->IsProcessingActive(); }
+
+String ScrallTransformBase::GetCurrentPresetName() const
+{
+    const auto& pState = m_pSet->GetPresetState();
+    return pState ? pState->GetCurrentPresetName() : String();
+}
+
+void ScrallTransformBase::SetCurrentPresetName(const String& sName)
+{
+    if (const auto& pState = m_pSet->GetPresetState())
+        pState->SetCurrentPresetName(sName);
+}
+
+String ScrallTransformBase::GetModulePresetName(uint32_t uIndex) const
+{
+    const auto& pState = m_pSet->GetPresetState();
+    return pState ? pState->GetModulePresetName(uIndex) : String();
+}
+
+Signal<>* ScrallTransformBase::GetModuleOrderChangedSignal()
+{
+    const auto& pGlobal = m_pSet->GetGlobal();
+    return pGlobal ? &pGlobal->m_sigOrderChanged : nullptr;
 }
 
 void ScrallTransformBase::SetUpDryCopies(uint32_t uFrames)

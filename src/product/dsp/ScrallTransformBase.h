@@ -3,6 +3,7 @@
 #include "dsp/framework/ParamSetImpl.h"
 #include "dsp/toolkit/DataTail.h"
 #include "plugin/TransformBase.h"
+#include "presets/PresetHub.h"
 #include "product/dsp/DSPSet.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ class ElementDispatcher;
 // pending preset crossfades between it and the processed signal over 100 ms.
 // The derived transform supplies the chain through ProcessBypassed and
 // ProcessChain and calls ProcessWithBypass from its ProcessBlock.
-class ScrallTransformBase : public TransformBase {
+class ScrallTransformBase : public TransformBase, public Preset::PresetHubHost {
 public:
     enum BypassState : uint32_t { kBypassed = 0, kFadingIn = 1, kActive = 2, kFadingOut = 3 };
     // The parameter of the "Global" element that switches the bypass.
@@ -41,7 +42,10 @@ public:
     // [any] Read by the preset machinery to wait for the fade out.
     BypassState GetBypassState() const { return m_bypassState.load(std::memory_order_acquire); }
     // [UI] While set, every block behaves as if the bypass were on.
-    void SetPresetApplyPending(bool bPending) { m_bPresetApplyPending.store(bPending, std::memory_order_release); }
+    void SetPresetApplyPending(bool bPending) override
+    {
+        m_bPresetApplyPending.store(bPending, std::memory_order_release);
+    }
     bool IsPresetApplyPending() const { return m_bPresetApplyPending.load(std::memory_order_acquire); }
 
     // [processing] The last block's dry signal, delayed by the latency, and
@@ -50,6 +54,21 @@ public:
     float* const* GetSecondDryChannels() const { return m_secondDryCopy.GetChannels(); }
     // [processing] The module order of the current block.
     std::vector<uint32_t>& GetModuleOrder() { return m_moduleOrder; }
+    // [UI] The plug-in's preset hub, made on first use. It outlives the
+    // element set's rebuilds (a prepare rebinds it rather than releasing it,
+    // so that a pending preset is not lost); Initialize replaces it.
+    Preset::PresetHub& GetPresetHub();
+    void Initialize() override;
+
+    // What the preset hub needs of the transform. [UI]
+    DSP::DSPSetBase& GetPresetDSPSet() override { return *m_pSet; }
+    bool IsPresetHostProcessing() override;
+    bool IsPresetBypassReached() const override { return GetBypassState() == kBypassed; }
+    String GetCurrentPresetName() const override;
+    void SetCurrentPresetName(const String& sName) override;
+    String GetModulePresetName(uint32_t uIndex) const override;
+    Signal<>* GetModuleOrderChangedSignal() override;
+
     // [any] Samples; the largest latency the dry path can follow.
     uint32_t GetMaximumDelay() const { return m_uMaximumDelay; }
 
@@ -92,6 +111,8 @@ private:
     bool m_bFirstBlock = true;
     std::atomic<bool> m_bPresetApplyPending{false};
     const uint32_t m_uMaxDelayMs;
+    // After the set and the flag: the hub's destructor clears the flag.
+    std::unique_ptr<Preset::PresetHub> m_pPresetHub;
 };
 
 } // namespace DSP
