@@ -135,7 +135,10 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
 
     m_uCompensationDelay = std::min(uint32_t(std::max(plugin.GetReportedLatency(0), 0)), m_uMaximumDelay);
     auto& vDelayLines = GetDelayLines();
-    if (state == kActive) {
+    // The first block also aligns a bypassed start: with no active block
+    // before it, the dry signal would otherwise leave undelayed, early by the
+    // latency the host compensates.
+    if (state == kActive || m_bFirstBlock) {
         m_uDelayAtLastActivity = m_uCompensationDelay;
         for (auto& pLine : vDelayLines) {
             if (pLine->GetDelay() != m_uCompensationDelay) {

@@ -88,8 +88,10 @@ private:
 struct MeterBaseFixture : ::testing::Test {
     AnalyserTestHost host;
     CountingMeter meter{&host};
-    std::vector<float> samples = std::vector<float>(64, 0.0f);
-    float* channels[1] = {samples.data()};
+    // The meter is stereo (configuration 1): two channels.
+    std::vector<float> left = std::vector<float>(64, 0.0f);
+    std::vector<float> right = std::vector<float>(64, 0.0f);
+    float* channels[2] = {left.data(), right.data()};
 
     void Cycle()
     {
@@ -211,8 +213,8 @@ TEST(ConcurrencyMeterBase, HandOverWhileStartingAndStopping)
     meter.Start();
     std::atomic<bool> bDone{false};
     std::thread processing([&] {
-        std::vector<float> samples(32, 0.0f);
-        float* channels[1] = {samples.data()};
+        std::vector<float> left(32, 0.0f), right(32, 0.0f);
+        float* channels[2] = {left.data(), right.data()};
         for (int i = 0; i < 20000; ++i)
             meter.Process(32, channels);
         bDone = true;

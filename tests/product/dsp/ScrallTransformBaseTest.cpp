@@ -126,6 +126,20 @@ TEST_F(ScrallTransformBaseTest, FadeInHoldsTheDrySignalForTheLatencyFirst)
     EXPECT_EQ(m_pTransform->GetBypassState(), ScrallTransformBase::kActive);
 }
 
+TEST_F(ScrallTransformBaseTest, ABypassedStartIsAlignedWithTheLatency)
+{
+    Prepare(44100.0f);
+    m_pPlugin->SetFrozenSystemDelay(checked_value<uint32_t>(300u));
+    m_pPlugin->RecomputeLatency(0, false);
+    m_pTransform->m_bBypass = true;
+    // The dry path starts delayed: its first 300 frames are the delay line's silence.
+    const std::vector<float> vShare = Run(600, 64);
+    for (uint32_t p = 0; p < 300; ++p)
+        ASSERT_EQ(vShare[p], kWet / (kWet - kDry)) << p;
+    for (uint32_t p = 300; p < 600; ++p)
+        ASSERT_EQ(vShare[p], 1.0f) << p;
+}
+
 TEST_F(ScrallTransformBaseTest, ChangeDuringAFadeRestartsTheOppositeFade)
 {
     Prepare(44100.0f);

@@ -1,6 +1,8 @@
 #include "host/BundleHost.h"
 #include "host/Render.h"
 
+#include "support/TemporaryPreferences.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -17,6 +19,10 @@ namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
+    // The plug-in keeps some settings in the preferences (the limiter's
+    // "Zero Latency"): other programs must not change what a render gets.
+    TemporaryPreferences m_preferences{"render-test"};
+
     void SetUp() override
     {
         char pattern[] = "/tmp/render-test-XXXXXX";
