@@ -34,6 +34,17 @@ function(scrall_test lib folder)
   set_tests_properties(${lib} PROPERTIES ENVIRONMENT "SCRALL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 900)
 endfunction()
 
+# A test that replaces the global operator new (support/AllocationCounter.h)
+# needs an executable of its own: ctest NAME runs NAME_tests, built from
+# SOURCE and linked with LIBRARY.
+#   scrall_alloc_test(NAME SOURCE LIBRARY)
+function(scrall_alloc_test name source lib)
+  add_executable(${name}_tests ${source})
+  target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gtest GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name}_tests)
+endfunction()
+
 # Packs every file below FOLDER into the resource archive OUT with the
 # resembed packer, as target TARGET; packed again when a file below FOLDER
 # changes, is added or is removed.

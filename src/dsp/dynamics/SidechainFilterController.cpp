@@ -3,6 +3,7 @@
 #include "dsp/dynamics/DynamicsCanopy.h"
 
 #include <optional>
+#include <utility>
 
 namespace Controller {
 namespace DynamicsCanopy {
@@ -10,7 +11,15 @@ namespace DynamicsCanopy {
 SidechainFilterController::SidechainFilterController(DSP::DynamicsCanopy::DynamicsCanopy* pCanopy,
                                                      FloatParam* pHighPassFreq, FloatParam* pHighPassQ,
                                                      FloatParam* pLowPassFreq, FloatParam* pLowPassQ)
-    : m_pCanopy(pCanopy), m_params{pHighPassFreq, pHighPassQ, pLowPassFreq, pLowPassQ}
+    : SidechainFilterController([pCanopy](auto... values) { pCanopy->SetSidechainFilterParamsUI(values...); },
+                                pHighPassFreq, pHighPassQ, pLowPassFreq, pLowPassQ)
+{
+}
+
+SidechainFilterController::SidechainFilterController(ApplyFunction apply, FloatParam* pHighPassFreq,
+                                                     FloatParam* pHighPassQ, FloatParam* pLowPassFreq,
+                                                     FloatParam* pLowPassQ)
+    : m_apply(std::move(apply)), m_params{pHighPassFreq, pHighPassQ, pLowPassFreq, pLowPassQ}
 {
     for (int i = 0; i < kCount; ++i)
         if (m_params[i] != nullptr)
@@ -31,15 +40,13 @@ void SidechainFilterController::SetValue(const SidechainFilterParams& value)
 {
     {
         // Only the connections not blocked already are blocked (and freed)
-        // here; the blocks end also when the container throws.
+        // here; the blocks end also when the element throws.
         std::optional<ConnectionBlock> blocks[kCount];
         for (int i = 0; i < kCount; ++i)
             if (m_connections[i].connected() && !m_connections[i].blocked())
                 blocks[i].emplace(m_connections[i]);
-        m_pCanopy->SetSidechainFilterParamsUI(checked_value<float>(value.m_fHighPassFreq),
-                                              checked_value<float>(value.m_fHighPassQ),
-                                              checked_value<float>(value.m_fLowPassFreq),
-                                              checked_value<float>(value.m_fLowPassQ));
+        m_apply(checked_value<float>(value.m_fHighPassFreq), checked_value<float>(value.m_fHighPassQ),
+                checked_value<float>(value.m_fLowPassFreq), checked_value<float>(value.m_fLowPassQ));
     }
     m_sigValueChanged(GetValue());
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/CheckedValue.h"
 #include "base/Signal.h"
 #include "params/FloatParam.h"
 #include "params/GrabbedParamHandle.h"
 #include "params/Param.h"
+
+#include <functional>
 
 namespace DSP {
 namespace DynamicsCanopy {
@@ -29,16 +32,16 @@ struct SidechainFilterParams {
 class SidechainFilterController : public Param<SidechainFilterParams> {
 public:
     // [UI] Over the container's float controllers of "Sidechain HPF",
-    // "Sidechain HPF Q", "Sidechain LPF" and "Sidechain LPF Q"; any change
-    // of one of them is announced as a change of the whole record. They
-    // outlive this controller.
+    // "Sidechain HPF Q", "Sidechain LPF" and "Sidechain LPF Q" (any may be
+    // null); any change of one of them is announced as a change of the whole
+    // record. They outlive this controller.
     SidechainFilterController(DSP::DynamicsCanopy::DynamicsCanopy* pCanopy, FloatParam* pHighPassFreq,
                               FloatParam* pHighPassQ, FloatParam* pLowPassFreq, FloatParam* pLowPassQ);
-    // [UI] Ends an open edit.
+    // [UI] Ends an open edit, then disconnects.
     ~SidechainFilterController() override;
 
-    // [UI] Hands all four values to the container in one filter command,
-    // then emits the change signal once, with the values the parameters now hold.
+    // [UI] Hands all four values to the element at once, then emits the
+    // change signal once, with the values the parameters now hold.
     void SetValue(const SidechainFilterParams& value) override;
     // [UI]
     SidechainFilterParams GetValue() const override;
@@ -48,10 +51,19 @@ public:
     // [UI] Ends the four edits; nothing without a BeginEdit.
     void EndEdit() override;
 
+protected:
+    // Sets the four values on the element as one change.
+    using ApplyFunction = std::function<void(checked_value<float> hpf, checked_value<float> hpfQ,
+                                             checked_value<float> lpf, checked_value<float> lpfQ)>;
+
+    // [UI] The same over another element holding these four parameters.
+    SidechainFilterController(ApplyFunction apply, FloatParam* pHighPassFreq, FloatParam* pHighPassQ,
+                              FloatParam* pLowPassFreq, FloatParam* pLowPassQ);
+
 private:
     static constexpr int kCount = 4;
 
-    DSP::DynamicsCanopy::DynamicsCanopy* m_pCanopy;
+    ApplyFunction m_apply;
     FloatParam* m_params[kCount];
     ScopedConnection m_connections[kCount];
     GrabbedParamHandle<float>::Ptr m_grabs[kCount];

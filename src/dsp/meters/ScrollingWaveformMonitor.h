@@ -3,22 +3,20 @@
 #include "base/Object.h"
 #include "base/Signal.h"
 #include "dsp/framework/DSPCommand.h"
+#include "dsp/meters/InputOutputMonitor.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace DSP {
 
 class ElementHost;
-class MonitorWidthQueue;
 
 namespace ScrollingWaveformMonitor {
 
 // Per statistic (input min, input max, output min, output max), per display
 // channel, one value per column.
-using Statistics = std::vector<std::vector<std::vector<float>>>;
+using Statistics = InputOutputMonitor::Statistics;
 
 class ScrollingWaveformMonitor;
 
@@ -54,8 +52,9 @@ private:
 };
 
 // Decimates each band's waveform before and after a stage into display
-// columns for a scrolling waveform view. Records only while the editor is open.
-class ScrollingWaveformMonitor {
+// columns for a scrolling waveform view. Records only while the editor is
+// open; the owner switches single-row mode off right after construction.
+class ScrollingWaveformMonitor : public InputOutputMonitor {
 public:
     enum StatisticIndex : uint32_t { kInputMin, kInputMax, kOutputMin, kOutputMax, kStatisticCount };
 
@@ -64,70 +63,17 @@ public:
     ScrollingWaveformMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount, uint32_t uWidth,
                              uint32_t uSampleRate, float fHistorySeconds, uint32_t uDisplayChannelCount,
                              uint32_t uSingleRowIndex);
-    virtual ~ScrollingWaveformMonitor();
-    ScrollingWaveformMonitor(const ScrollingWaveformMonitor&) = delete;
-    ScrollingWaveformMonitor& operator=(const ScrollingWaveformMonitor&) = delete;
+    ~ScrollingWaveformMonitor() override;
 
-    // [processing] The band's block before the stage.
-    void RecordInput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow);
-    // [processing] The band's block after the stage.
-    void RecordOutput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow);
-    // [any] The owner switches it off right after construction.
-    void SetSingleRow(bool bSingleRow) { m_bSingleRow.store(bSingleRow, std::memory_order_relaxed); }
-
-    // [UI] Queues a view width in columns; applied at the next recording
-    // call. Always true: the queue grows.
-    bool RequestWidth(uint32_t uColumns);
     // [UI]
     MeterCommand* GetCommand() const { return m_pCommand; }
-    // [any] Constant after construction.
-    uint32_t GetSampleRate() const { return m_uSampleRate; }
-    // [any] Constant after construction.
-    uint32_t GetDisplayChannelCount() const { return m_uDisplayChannelCount; }
 
     // [processing] Snapshot of one row, called by the command's processing step.
     virtual void CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart, std::vector<unsigned int>& outputStart,
                          Statistics& statistics);
 
-    // [processing] For the command and tests.
-    uint32_t GetRowCount() const { return m_uRowCount; }
-    uint32_t GetSingleRowIndex() const { return m_uSingleRowIndex; }
-    uint32_t GetWidth() const { return m_uWidth; }
-    uint32_t GetSamplesPerColumn() const { return m_uSamplesPerColumn; }
-    bool IsReady() const { return m_bReady; }
-    bool HasNewData() const { return m_bNewData.load(std::memory_order_relaxed); }
-    bool IsSingleRow() const { return m_bSingleRow.load(std::memory_order_relaxed); }
-    // [processing] Snapshot rows: one more than the rows when the single row
-    // is the extra row.
-    uint32_t GetSnapshotRowCount() const { return m_uSingleRowIndex == m_uRowCount ? m_uRowCount + 1 : m_uRowCount; }
-
 private:
-    struct RowState {
-        Statistics m_statistics;
-        std::vector<uint32_t> m_inputCount, m_outputCount;
-        std::vector<uint32_t> m_inputColumn, m_outputColumn;
-    };
-
-    // Editor check, queued widths, readiness. False: record nothing.
-    bool Prologue();
-    void SetWidth(uint32_t uWidth);
-    void RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, bool bOutput);
-
-    float m_fHistorySeconds;
-    uint32_t m_uRowCount;
-    uint32_t m_uChannelCount;
-    uint32_t m_uSampleRate;
-    uint32_t m_uSingleRowIndex;
-    uint32_t m_uWidth;
-    uint32_t m_uSamplesPerColumn;
-    uint32_t m_uDisplayChannelCount;
-    std::atomic<bool> m_bNewData{false};
-    std::atomic<bool> m_bSingleRow{true};
-    bool m_bReady = false;
     MeterCommand* m_pCommand = nullptr;
-    std::vector<RowState> m_rows;
-    ElementHost* m_pHost;
-    std::unique_ptr<MonitorWidthQueue> m_pQueuedWidths;
 };
 
 } // namespace ScrollingWaveformMonitor

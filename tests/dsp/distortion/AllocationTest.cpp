@@ -3,42 +3,13 @@
 #include "dsp/distortion/TransferTable.h"
 #include "dsp/distortion/WaveshaperPresetBank.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct Counting {
-    Counting() { t_uAllocations = 0, t_bCounting = true; }
-    ~Counting() { t_bCounting = false; }
-    size_t Count() const { return t_uAllocations; }
-};
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 // What runs on the processing thread never allocates: every algorithm of
 // the bank, its parameter changes and resets; the preset bank's algorithm
@@ -70,7 +41,7 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
     DSP::Waveshaper::TransferTable table(curve, false), incoming(curve, true);
     float* channel[1] = {x.data()};
 
-    Counting counting;
+    AllocationCounter counting;
     for (uint32_t a = 0; a < 52; ++a)
     {
         bank.SetAlgorithm(1, a, 1);
@@ -91,5 +62,5 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
     table = incoming;
     DSP::Waveshaper::ProcessSymmetric(1, uint32_t(x.size()), channel, table, true);
     DSP::Waveshaper::ProcessBipolar(1, uint32_t(x.size()), channel, table, false);
-    EXPECT_EQ(counting.Count(), 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
 }

@@ -1,33 +1,9 @@
 #include "dsp/filters/FilterNodeEngine.h"
 #include "dsp/filters/FilterTypes.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace DSP::FilterNode;
 
@@ -40,8 +16,7 @@ TEST(FilterNodeEngine, ProcessingAndChangesNeverAllocate)
     float* ch[2] = {l.data(), r.data()};
     const float* sc[1] = {side.data()};
 
-    t_uAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter counting;
     for (uint32_t uType = 0; uType < kFilterTypeCount; ++uType)
         for (uint32_t n = 0; n < FilterNodeEngine::kNodeCount; ++n)
         {
@@ -60,6 +35,5 @@ TEST(FilterNodeEngine, ProcessingAndChangesNeverAllocate)
     e.GetModulationValue(3);
     e.Reset();
     e.Process(333, ch);
-    t_bCounting = false;
-    EXPECT_EQ(t_uAllocations, 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
 }

@@ -2,34 +2,11 @@
 
 #include "dsp/boxmodeler/BoxModelerTestHost.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::ScrallElements::BoxModeler::BoxModeler;
 
@@ -70,13 +47,11 @@ TEST(BoxModelerAllocation, ImpulseSwitchesNeverAllocateWhileProcessing)
         auto runSwitch = [&](auto&& request) {
             request();
             for (uint32_t i = 0; i < uBlocks; ++i) {
-                t_uAllocations = 0;
-                t_bCounting = true;
+                AllocationCounter counting;
                 if (i == 0)
                     request.processingSide();
                 element.Process(uBlock, ch);
-                t_bCounting = false;
-                ASSERT_EQ(t_uAllocations, 0u) << "block " << i;
+                ASSERT_EQ(counting.Stop(), 0u) << "block " << i;
                 element.PumpUICommands();
             }
         };

@@ -2,35 +2,12 @@
 
 #include "dsp/distortion/DistortionTestHost.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::ScrallElements::Distortion::Distortion;
 
@@ -63,8 +40,7 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
         std::vector<float> left(4096), right(4096);
         float* channels[] = {left.data(), right.data()};
 
-        t_uAllocations = 0;
-        t_bCounting = true;
+        AllocationCounter counting;
         for (bool bOversampling : {true, false, true}) {
             element.SetBoolParam(0, Distortion::kOversampling, bOversampling);
             for (int i = 0; i < 24; ++i) {
@@ -82,8 +58,7 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
             }
         }
         element.ForceReset();
-        t_bCounting = false;
-        EXPECT_EQ(t_uAllocations, 0u);
+        EXPECT_EQ(counting.Stop(), 0u);
         EXPECT_EQ(host.Pool().GetHeapAllocationCount(), 0u);
         EXPECT_TRUE(std::isfinite(left[0]));
     }

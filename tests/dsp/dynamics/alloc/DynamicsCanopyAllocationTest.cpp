@@ -4,40 +4,19 @@
 #include "dsp/framework/FakeElementHost.h"
 #include "dsp/meters/GainReductionMonitor.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
 namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
 class EditorOpenHost : public FakeElementHost {
 public:
     bool IsEditorOpen() override { return true; }
 };
 } // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::DynamicsCanopy::DynamicsCanopy;
 
@@ -68,8 +47,7 @@ TEST(DynamicsCanopyAllocation, ProcessingAndSwitchesNeverAllocate)
     run(DynamicsCanopy::kSingleBand, false, 512);
     canopy.PumpUICommands();
 
-    t_uAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter counting;
     const uint32_t blocks[] = {1, 64, 512, 4096, 37};
     uint32_t k = 0;
     for (bool bMultiband : {true, false}) {
@@ -92,8 +70,7 @@ TEST(DynamicsCanopyAllocation, ProcessingAndSwitchesNeverAllocate)
     canopy.SetBoolParam(0, DynamicsCanopy::kBypass, false);
     canopy.ForceReset();
     run(0, true, 64);
-    t_bCounting = false;
-    EXPECT_EQ(t_uAllocations, 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
     host.m_bProcessingActive = false;
     canopy.PumpUICommands();
 }

@@ -3,35 +3,12 @@
 
 #include "dsp/framework/FakeElementHost.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::Shared::Maximizer::Maximizer;
 
@@ -63,8 +40,7 @@ TEST(MaximizerAllocation, ProcessingNeverAllocates)
     fill();
     m.Process(4096, ch);
 
-    t_uAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter counting;
     for (uint32_t uMode : {0u, 1u}) {
         m.SetEnumParam(0, Maximizer::kMode, uMode);
         for (bool bFlag : {false, true, false}) {
@@ -82,6 +58,5 @@ TEST(MaximizerAllocation, ProcessingNeverAllocates)
             }
         }
     }
-    t_bCounting = false;
-    EXPECT_EQ(t_uAllocations, 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
 }

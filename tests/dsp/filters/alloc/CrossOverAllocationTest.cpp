@@ -4,35 +4,12 @@
 
 #include "dsp/filters/CrossOverTestHost.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::CrossOver::CrossOver;
 
@@ -53,8 +30,7 @@ TEST(CrossOverAllocation, AutomationNeverAllocates)
             x.Process(1024, ch);
         }
 
-        t_uAllocations = 0;
-        t_bCounting = true;
+        AllocationCounter counting;
         const float cutoffs[] = {80.0f, 150.0f, 700.0f, 3000.0f, 9000.0f, 15000.0f};
         for (unsigned int uType = 0; uType < 3; ++uType) {
             x.SetEnumParam(0, CrossOver::kType, uType);
@@ -70,8 +46,7 @@ TEST(CrossOverAllocation, AutomationNeverAllocates)
                 x.Process(512, ch);
             }
         }
-        t_bCounting = false;
-        EXPECT_EQ(t_uAllocations, 0u);
+        EXPECT_EQ(counting.Stop(), 0u);
     }
 }
 
@@ -89,12 +64,10 @@ TEST(CrossOverAllocation, CommandProcessingStepNeverAllocates)
     for (const auto& k : settings) {
         DSP::CrossOver::CrossOverSetParamsCommand command(&x, k[1], {300.0f, 2500.0f, 9000.0f}, k[0], k[0] == 1,
                                                           8.0f);
-        t_uAllocations = 0;
-        t_bCounting = true;
+        AllocationCounter counting;
         command.ExecuteProcess();
         x.Process(512, ch);
-        t_bCounting = false;
-        EXPECT_EQ(t_uAllocations, 0u) << "type " << k[0] << ", " << k[1] << " bands";
+        EXPECT_EQ(counting.Stop(), 0u) << "type " << k[0] << ", " << k[1] << " bands";
         EXPECT_EQ(x.GetEnumParam(0, CrossOver::kBandCount), k[1]);
     }
 }
@@ -114,15 +87,13 @@ TEST(CrossOverAllocation, AdaptationAnalysisNeverAllocates)
     }
     float* ch[2] = {l.data(), r.data()};
     a.Process(3000, ch);
-    t_uAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter counting;
     for (int k = 0; k < 20; ++k) {
         a.Process(3000, ch);
         a.SetEnumParam(0, DSP::CrossoverAdaptation::CrossoverAdaptation::kNumCutoffs, unsigned(k % 4));
     }
     for (int k = 0; k < 4; ++k)
         a.Process(3000, ch);
-    t_bCounting = false;
-    EXPECT_EQ(t_uAllocations, 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
     EXPECT_GT(a.GetFrameCount(), 0u);
 }

@@ -1,37 +1,13 @@
 #include "dsp/filters/PreFilter.h"
 
 #include "dsp/framework/RecordingHost.h"
+#include "support/AllocationCounter.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::PreFilter::PreFilter;
 
@@ -50,8 +26,7 @@ TEST(PreFilterAllocation, ProcessingAndAutomationNeverAllocate)
     std::vector<float> left(1024), right(1024);
     float* channels[] = {left.data(), right.data()};
 
-    t_uAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter counting;
     for (int i = 0; i < 60; ++i) {
         for (size_t k = 0; k < left.size(); ++k)
             left[k] = right[k] = 0.4f * std::sin(0.01f * static_cast<float>(k + 1024 * i));
@@ -65,14 +40,13 @@ TEST(PreFilterAllocation, ProcessingAndAutomationNeverAllocate)
         element.SetBoolParam(0, PreFilter::kSoloMute, i % 20 == 5);
         element.Process(1024, channels);
         // The UI side may allocate; it sends the modulation command back.
-        t_bCounting = false;
+        counting.Pause();
         element.PumpUICommands();
-        t_bCounting = true;
+        counting.Resume();
         if (i == 30)
             element.Reset();
     }
-    t_bCounting = false;
-    EXPECT_EQ(t_uAllocations, 0u);
+    EXPECT_EQ(counting.Stop(), 0u);
     EXPECT_GT(element.GetModulationFrac(1) + element.GetModulationFrac(2) + element.GetModulationFrac(4) +
                   element.GetModulationFrac(5),
               0.0f)

@@ -2,35 +2,12 @@
 
 #include "product/dsp/AnalyserTestHost.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Replacements of the global allocation functions that forward to malloc
-// and free and count on this thread while a test asks.
-namespace {
-thread_local bool t_bCounting = false;
-thread_local size_t t_uAllocations = 0;
-
-void* CountedAllocate(std::size_t uSize)
-{
-    if (t_bCounting)
-        ++t_uAllocations;
-    if (void* p = std::malloc(uSize ? uSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t uSize) { return CountedAllocate(uSize); }
-void* operator new[](std::size_t uSize) { return CountedAllocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using DSP::Meter::SpectrumMeter::NimbrelSpectrum;
 
@@ -54,12 +31,12 @@ TEST(AnalyserAllocation, SettingsAndProcessingNeverAllocate)
         }
         float* channels[2] = {left.data(), right.data()};
 
-        t_uAllocations = 0;
+        AllocationCounter counting;
         for (unsigned int uType = 0; uType < 4; ++uType)
             for (unsigned int uAverage = 0; uAverage < 6; ++uAverage)
                 for (unsigned int uSize = 0; uSize < 5; ++uSize)
                     for (unsigned int uOverlap = 0; uOverlap < 4; ++uOverlap) {
-                        t_bCounting = true;
+                        counting.Resume();
                         spectrum.SetEnumParam(0, NimbrelSpectrum::kType, uType);
                         spectrum.SetEnumParam(0, NimbrelSpectrum::kAverageWindowSize, uAverage);
                         spectrum.SetEnumParam(0, NimbrelSpectrum::kWindowSize, uSize);
@@ -67,11 +44,11 @@ TEST(AnalyserAllocation, SettingsAndProcessingNeverAllocate)
                         spectrum.SetEnumParam(0, NimbrelSpectrum::kWindowType, (uSize + uOverlap) % 5);
                         for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 333u})
                             spectrum.Process(uBlock, channels);
-                        t_bCounting = false;
+                        counting.Pause();
                         // The UI side runs outside the count.
                         spectrum.PumpUICommands();
                     }
-        EXPECT_EQ(t_uAllocations, 0u);
+        EXPECT_EQ(counting.Stop(), 0u);
         spectrum.Stop();
         spectrum.PumpUICommands();
     }

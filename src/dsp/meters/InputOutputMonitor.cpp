@@ -1,0 +1,146 @@
+#include "dsp/meters/InputOutputMonitor.h"
+
+#include "dsp/framework/ElementHost.h"
+#include "dsp/meters/MonitorWidthQueue.h"
+
+#include <algorithm>
+
+namespace DSP {
+
+namespace {
+
+constexpr uint32_t kQueueSlots = 16;
+
+} // namespace
+
+void InputOutputMonitor::ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels)
+{
+    statistics.assign(uStatisticCount, std::vector<std::vector<float>>(uChannels));
+    for (auto& channels : statistics)
+        for (auto& column : channels)
+            column.reserve(MonitorColumns::kMaxWidth);
+}
+
+InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
+                                       uint32_t uWidth, uint32_t uSampleRate, float fHistorySeconds,
+                                       uint32_t uDisplayChannelCount, uint32_t uSingleRowIndex,
+                                       uint32_t uStatisticCount, uint32_t uTrackCount, const String& sQueueName)
+    : m_fHistorySeconds(fHistorySeconds),
+      m_uRowCount(uRowCount),
+      m_uChannelCount(uChannelCount),
+      m_uSampleRate(uSampleRate),
+      m_uSingleRowIndex(std::min(uSingleRowIndex, uRowCount)),
+      m_uWidth(std::min(uWidth, MonitorColumns::kMaxWidth)),
+      m_uSamplesPerColumn(0),
+      m_uDisplayChannelCount(std::max(uDisplayChannelCount, uChannelCount)),
+      m_pHost(pHost)
+{
+    m_pQueuedWidths = std::make_unique<MonitorWidthQueue>(sQueueName, kQueueSlots, true);
+    m_rows.resize(m_uRowCount + 1);
+    m_uSamplesPerColumn = MonitorColumns::SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, m_uWidth);
+    for (Row& row : m_rows) {
+        ReserveStatistics(row.m_statistics, uStatisticCount, m_uDisplayChannelCount);
+        row.m_tracks.resize(uTrackCount);
+        for (Track& track : row.m_tracks) {
+            track.m_count.assign(m_uDisplayChannelCount, 0u);
+            track.m_column.assign(m_uDisplayChannelCount, 0u);
+        }
+    }
+}
+
+InputOutputMonitor::~InputOutputMonitor() = default;
+
+bool InputOutputMonitor::RequestWidth(uint32_t uColumns)
+{
+    return m_pQueuedWidths->Push(uColumns);
+}
+
+bool InputOutputMonitor::Prologue()
+{
+    if (!m_pHost->IsEditorOpen())
+        return false;
+    uint32_t uWidth = 0;
+    if (m_pQueuedWidths->PopLast(uWidth))
+        SetWidth(uWidth);
+    return m_bReady;
+}
+
+void InputOutputMonitor::SetWidth(uint32_t uWidth)
+{
+    // Widths the ring arithmetic (or a gain track's gap fill) cannot serve
+    // keep the previous width; oversized ones are clamped to the reserved room.
+    const uint32_t w = MonitorColumns::UsableWidth(m_uSampleRate, m_fHistorySeconds, uWidth);
+    if (w == 0)
+        return;
+    if (m_bReady && w == m_uWidth)
+        return;
+    m_uWidth = w;
+    for (Row& row : m_rows) {
+        for (auto& channels : row.m_statistics)
+            for (auto& column : channels)
+                column.assign(w, 0.0f);
+        for (Track& track : row.m_tracks) {
+            std::fill(track.m_count.begin(), track.m_count.end(), 0u);
+            std::fill(track.m_column.begin(), track.m_column.end(), 0u);
+        }
+    }
+    m_uSamplesPerColumn = MonitorColumns::SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, w);
+    m_bReady = true;
+}
+
+void InputOutputMonitor::RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack)
+{
+    if (!Prologue())
+        return;
+    if (IsSingleRow())
+        uRow = m_uSingleRowIndex;
+    if (uRow >= m_rows.size() || ppChannels == nullptr)
+        return;
+    Row& row = m_rows[uRow];
+    Track& track = row.m_tracks[uTrack];
+    std::vector<std::vector<float>>& mins = row.m_statistics[2 * uTrack];
+    std::vector<std::vector<float>>& maxes = row.m_statistics[2 * uTrack + 1];
+    for (uint32_t c = 0; c < m_uChannelCount; ++c) {
+        if (ppChannels[c] == nullptr)
+            continue;
+        MonitorColumns::AccumulateMinMax(uFrames, ppChannels[c], m_uSamplesPerColumn, m_uWidth, mins[c], maxes[c],
+                                         track.m_count[c], track.m_column[c]);
+    }
+    if (uTrack == kOutputTrack)
+        m_bNewData.store(true, std::memory_order_relaxed);
+}
+
+void InputOutputMonitor::RecordInput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow)
+{
+    RecordBlock(uFrames, ppChannels, uRow, kInputTrack);
+}
+
+void InputOutputMonitor::RecordOutput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow)
+{
+    RecordBlock(uFrames, ppChannels, uRow, kOutputTrack);
+}
+
+void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                    Statistics& statistics)
+{
+    if (!m_bReady || uRow >= m_rows.size())
+        return;
+    const Row& row = m_rows[uRow];
+    const uint32_t w = m_uWidth;
+    for (uint32_t c = 0; c < m_uDisplayChannelCount; ++c) {
+        for (size_t s = 0; s < row.m_statistics.size(); ++s) {
+            std::vector<float>& out = statistics[s][c];
+            out.resize(w, 0.0f);
+            const std::vector<float>& values = row.m_statistics[s][c];
+            if (values.empty())
+                return;
+            std::copy(values.begin(), values.end(), out.begin());
+        }
+        for (size_t t = 0; t < row.m_tracks.size(); ++t)
+            (*ppStarts[t])[c] = (row.m_tracks[t].m_column[c] + 1) % w;
+    }
+    if (uRow + 1 == GetSnapshotRowCount())
+        m_bNewData.store(false, std::memory_order_relaxed);
+}
+
+} // namespace DSP

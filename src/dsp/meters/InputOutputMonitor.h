@@ -1,0 +1,110 @@
+#pragma once
+
+#include "base/String.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+
+class ElementHost;
+class MonitorWidthQueue;
+
+// Decimates a stage's input and output, per row (band) and display channel,
+// into rings of display columns (min and max per column) for an editor's
+// meter; a derived monitor adds tracks of its own after these two. Records
+// only while the editor is open.
+class InputOutputMonitor {
+public:
+    // Per statistic (input min, input max, output min, output max, then the
+    // derived monitor's), per display channel, one value per column.
+    using Statistics = std::vector<std::vector<std::vector<float>>>;
+
+    // [UI] Sizes statistics for uStatisticCount statistics of uChannels
+    // channels, each with room for the widest meter.
+    static void ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels);
+
+    virtual ~InputOutputMonitor();
+    InputOutputMonitor(const InputOutputMonitor&) = delete;
+    InputOutputMonitor& operator=(const InputOutputMonitor&) = delete;
+
+    // [processing] The row's block before the stage.
+    void RecordInput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow);
+    // [processing] The row's block after the stage.
+    void RecordOutput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow);
+    // [any]
+    void SetSingleRow(bool bSingleRow) { m_bSingleRow.store(bSingleRow, std::memory_order_relaxed); }
+
+    // [UI] Queues a meter width in columns; applied at the next recording
+    // call. Always true: the queue grows.
+    bool RequestWidth(uint32_t uColumns);
+    // [any] Constant after construction.
+    uint32_t GetSampleRate() const { return m_uSampleRate; }
+    // [any] Constant after construction.
+    uint32_t GetDisplayChannelCount() const { return m_uDisplayChannelCount; }
+
+    // [processing] For the command and tests.
+    uint32_t GetRowCount() const { return m_uRowCount; }
+    uint32_t GetSingleRowIndex() const { return m_uSingleRowIndex; }
+    uint32_t GetWidth() const { return m_uWidth; }
+    uint32_t GetSamplesPerColumn() const { return m_uSamplesPerColumn; }
+    bool IsReady() const { return m_bReady; }
+    bool HasNewData() const { return m_bNewData.load(std::memory_order_relaxed); }
+    bool IsSingleRow() const { return m_bSingleRow.load(std::memory_order_relaxed); }
+    // [processing] Snapshot rows: one more than the rows when the single row
+    // is the extra row.
+    uint32_t GetSnapshotRowCount() const { return m_uSingleRowIndex == m_uRowCount ? m_uRowCount + 1 : m_uRowCount; }
+
+protected:
+    enum TrackIndex : uint32_t { kInputTrack, kOutputTrack, kInputOutputTrackCount };
+
+    // Per display channel: samples gathered into the current column, and
+    // the current column.
+    struct Track {
+        std::vector<uint32_t> m_count, m_column;
+    };
+    struct Row {
+        Statistics m_statistics;
+        std::vector<Track> m_tracks; // input, output, then the derived monitor's
+    };
+
+    // [UI] A display channel count of 0 means the channel count. The input
+    // and output take the first four statistics and the first two tracks of
+    // uStatisticCount and uTrackCount; sQueueName names the width queue.
+    InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount, uint32_t uWidth,
+                       uint32_t uSampleRate, float fHistorySeconds, uint32_t uDisplayChannelCount,
+                       uint32_t uSingleRowIndex, uint32_t uStatisticCount, uint32_t uTrackCount,
+                       const String& sQueueName);
+
+    // [processing] Editor check, queued widths, readiness. False: record nothing.
+    bool Prologue();
+    // [processing] Null past the last row (the extra single row included).
+    Row* FindRow(uint32_t uRow) { return uRow < m_rows.size() ? &m_rows[uRow] : nullptr; }
+    // [processing] Copies every statistic of row uRow into statistics and
+    // each track t's oldest column per display channel into *ppStarts[t];
+    // clears the new-data mark after the last snapshot row.
+    void CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Statistics& statistics);
+
+private:
+    void SetWidth(uint32_t uWidth);
+    void RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack);
+
+    float m_fHistorySeconds;
+    uint32_t m_uRowCount;
+    uint32_t m_uChannelCount;
+    uint32_t m_uSampleRate;
+    uint32_t m_uSingleRowIndex;
+    uint32_t m_uWidth;
+    uint32_t m_uSamplesPerColumn;
+    uint32_t m_uDisplayChannelCount;
+    std::atomic<bool> m_bNewData{false};
+    std::atomic<bool> m_bSingleRow{true};
+    bool m_bReady = false;
+    std::vector<Row> m_rows;
+    ElementHost* m_pHost;
+    std::unique_ptr<MonitorWidthQueue> m_pQueuedWidths;
+};
+
+} // namespace DSP

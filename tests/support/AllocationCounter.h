@@ -1,0 +1,54 @@
+#pragma once
+
+// Replaces the global allocation functions with ones that forward to malloc
+// and free and count, on the calling thread, while an AllocationCounter runs.
+//
+// The replacements are definitions: include this header in exactly one
+// translation unit of an executable (a second one fails to link). Tests that
+// include it therefore get an executable of their own, or are the only such
+// file in theirs.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// Counts the allocations made on this thread from its construction on, except
+// while paused. One at a time per thread.
+class AllocationCounter {
+public:
+    AllocationCounter() { s_uCount = 0, s_bCounting = true; }
+    ~AllocationCounter() { s_bCounting = false; }
+    AllocationCounter(const AllocationCounter&) = delete;
+    AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+    void Pause() { s_bCounting = false; }
+    void Resume() { s_bCounting = true; }
+    // Stops counting and returns the count, so that the check reading it
+    // is not counted itself.
+    std::size_t Stop()
+    {
+        Pause();
+        return s_uCount;
+    }
+
+    // The replaced operator new's body.
+    static void* Allocate(std::size_t uSize)
+    {
+        if (s_bCounting)
+            ++s_uCount;
+        if (void* p = std::malloc(uSize ? uSize : 1))
+            return p;
+        throw std::bad_alloc();
+    }
+
+private:
+    static inline thread_local bool s_bCounting = false;
+    static inline thread_local std::size_t s_uCount = 0;
+};
+
+void* operator new(std::size_t uSize) { return AllocationCounter::Allocate(uSize); }
+void* operator new[](std::size_t uSize) { return AllocationCounter::Allocate(uSize); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
