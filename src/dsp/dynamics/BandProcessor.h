@@ -64,8 +64,10 @@ public:
     static float Lookup(const float* pTable, float fLevel)
     {
         float v = fLevel > 0.0f ? std::sqrt(fLevel) * kTableScale : 0.0f;
-        if (!(v < 1e30f))
-            v = 1e30f;
+        // Beyond the table the gain holds its last value: extrapolating a
+        // falling curve crossed zero and grew without bound.
+        if (!(v < float(kTableSize - 1)))
+            v = float(kTableSize - 1);
         const uint32_t i = v < float(kTableSize - 2) ? uint32_t(v) : kTableSize - 2;
         const float f = v - float(i);
         return pTable[i] + (pTable[i + 1] - pTable[i]) * f;
