@@ -62,6 +62,29 @@ struct Lcg {
     }
 };
 
+// The largest magnitude of the response's spectrum, sampled on a grid finer
+// than its length (a direct transform: the generator runs once per build).
+double PeakMagnitude(const std::vector<double>& v)
+{
+    const uint32_t uPoints = 2 * uint32_t(v.size());
+    double dPeak = 0.0;
+    for (uint32_t k = 0; k <= uPoints / 2; ++k) {
+        const double dStep = 2.0 * kPi * double(k) / double(uPoints);
+        const double dCos = std::cos(dStep), dSin = std::sin(dStep);
+        // The phasor turns by one step per sample.
+        double dRe = 0.0, dIm = 0.0, pRe = 1.0, pIm = 0.0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            dRe += v[i] * pRe;
+            dIm -= v[i] * pIm;
+            const double dNext = pRe * dCos - pIm * dSin;
+            pIm = pRe * dSin + pIm * dCos;
+            pRe = dNext;
+        }
+        dPeak = std::max(dPeak, std::sqrt(dRe * dRe + dIm * dIm));
+    }
+    return dPeak;
+}
+
 std::vector<float> MakeResponse(const Model& model, const Mic& mic)
 {
     const uint32_t n = model.uLength;
@@ -96,14 +119,18 @@ std::vector<float> MakeResponse(const Model& model, const Mic& mic)
         yLow2 = yLow2 + (1.0 - aLow) * (yLow1 - yLow2);
         v[i] = yLow2;
     }
-    // A short fade at the end, and unit energy, as imported impulses get.
+    // A short fade at the end, and unit energy as imported impulses get, but
+    // a steady tone at a resonance boosted by 12 dB at the most: at unit
+    // energy alone the resonances boosted it by up to 40 dB.
     const uint32_t uFade = n / 8;
     for (uint32_t i = 0; i < uFade; ++i)
         v[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(uFade));
     double dSum = 0.0;
     for (double d : v)
         dSum += d * d;
-    const double dScale = dSum > 0.0 ? 1.0 / std::sqrt(dSum) : 0.0;
+    const double kMaxPeakGain = 4.0;
+    const double dPeak = PeakMagnitude(v);
+    const double dScale = dSum > 0.0 ? std::min(1.0 / std::sqrt(dSum), kMaxPeakGain / dPeak) : 0.0;
     std::vector<float> out(n);
     for (uint32_t i = 0; i < n; ++i)
         out[i] = float(v[i] * dScale);

@@ -78,7 +78,19 @@ TEST_F(FactoryImpulseTest, EveryModelHoldsThreeDistinctFiniteRecords)
                 ASSERT_TRUE(std::isfinite(f));
                 dSum += double(f) * f;
             }
-            EXPECT_NEAR(std::sqrt(dSum), 1.0, 1e-3);
+            // Unit energy unless a resonance would boost a steady tone by
+            // more than 12 dB; never a tiny signal.
+            EXPECT_LE(std::sqrt(dSum), 1.0 + 1e-3);
+            EXPECT_GE(std::sqrt(dSum), 0.1);
+            for (uint32_t k = 0; k <= 512; ++k) {
+                const double dStep = 3.14159265358979 * double(k) / 512.0;
+                double dRe = 0.0, dIm = 0.0;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    dRe += v[i] * std::cos(dStep * double(i));
+                    dIm -= v[i] * std::sin(dStep * double(i));
+                }
+                ASSERT_LE(std::sqrt(dRe * dRe + dIm * dIm), 4.0 * (1.0 + 1e-3)) << "bin " << k;
+            }
             records.push_back(v);
         }
         EXPECT_NE(records[0], records[1]);

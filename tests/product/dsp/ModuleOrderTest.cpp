@@ -178,6 +178,6 @@ INSTANTIATE_TEST_SUITE_P(WithoutImpulse, ProductModuleOrder, ::testing::Values(f
 // Off while the convolving box modeler ahead of the multiband dynamics turns
 // the output into NaN after some order changes (about 600 blocks in), which
 // then stays in the secondary filter and the limiter.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FactoryImpulse, ProductModuleOrder, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(FactoryImpulse, ProductModuleOrder, ::testing::Values(true));
 
 } // namespace
