@@ -128,7 +128,8 @@ void BandProcessor::BuildGateTable()
 
 void BandProcessor::SetCompRatio(float x)
 {
-    m_fCompRatio = x;
+    // The ratio itself is the parameter's storage: the dispatcher has set it
+    // (a second, plain write here raced the UI side's reads).
     m_fSlope = 1.0f / x;
     m_fSlopeHalf = x >= 1.0f ? (x + 1.0f) / (2.0f * x) : 2.0f / (x + 1.0f);
     m_fSlopeQuarter = x >= 1.0f ? (3.0f * x + 1.0f) / (4.0f * x) : 4.0f / (x + 3.0f);

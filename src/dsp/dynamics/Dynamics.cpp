@@ -100,7 +100,6 @@ void Dynamics::RegisterParams()
         RegisterFloatParam(index(kBandMix), name("%1 Mix"), value_range<float>(0.0f, 100.0f), 100.0f, &band.m_fMix);
         RegisterFloatParam(index(kCompThreshold), name("%1 Comp Threshold"), value_range<float>(-130.0f, 0.0f),
                            -10.0f, &band.m_fCompThresholdDb, [p](float f) {
-                               p->m_fCompThresholdDb = f;
                                p->m_fCompThreshold = DbToGain(f);
                                p->BuildCompTables();
                            });
@@ -111,49 +110,41 @@ void Dynamics::RegisterParams()
                                p->BuildGateTable();
                            });
         RegisterFloatParam(index(kCompAttack), name("%1 Comp Attack"), value_range<float>(0.0f, 500.0f), 10.0f,
-                           &band.m_fCompAttack, [p](float f) {
-                               p->m_fCompAttack = f;
+                           &band.m_fCompAttack, [p](float) {
                                p->UpdateAttack();
                                p->UpdateCompWindow();
                            });
         RegisterFloatParam(index(kCompRelease), name("%1 Comp Release"), value_range<float>(0.0f, 5000.0f), 100.0f,
-                           &band.m_fCompRelease, [this, p](float f) {
-                               p->m_fCompRelease = f;
+                           &band.m_fCompRelease, [this, p](float) {
                                p->UpdateRelease(GetReleaseFactor());
                                p->UpdateCompWindow();
                                p->UpdateReleaseHistory(GetReleaseFactor());
                            });
         RegisterFloatParam(index(kCompKnee), name("%1 Comp Soft Knee"), value_range<float>(0.0f, 10.0f), 0.0f,
-                           &band.m_fCompKnee, [p](float f) {
-                               p->m_fCompKnee = f;
+                           &band.m_fCompKnee, [p](float) {
                                p->BuildCompTables();
                            });
         RegisterFloatParam(index(kGateThreshold), name("%1 Gate Threshold"), value_range<float>(-130.0f, 0.0f),
                            -80.0f, &band.m_fGateThresholdDb, [p](float f) {
-                               p->m_fGateThresholdDb = f;
                                p->m_fGateThreshold = DbToGain(f);
                                p->BuildGateTable();
                            });
         RegisterFloatParam(index(kGateRatio), name("%1 Gate Ratio"), value_range<float>(0.1f, 30.0f), 1.0f,
-                           &band.m_fGateRatio, [p](float f) {
-                               p->m_fGateRatio = f;
+                           &band.m_fGateRatio, [p](float) {
                                p->BuildGateTable();
                            });
         RegisterFloatParam(index(kGateAttack), name("%1 Gate Attack"), value_range<float>(0.0f, 500.0f), 10.0f,
-                           &band.m_fGateAttack, [p](float f) {
-                               p->m_fGateAttack = f;
+                           &band.m_fGateAttack, [p](float) {
                                p->UpdateGateCoefficients();
                                p->UpdateGateWindow();
                            });
         RegisterFloatParam(index(kGateRelease), name("%1 Gate Release"), value_range<float>(0.0f, 5000.0f), 100.0f,
-                           &band.m_fGateRelease, [p](float f) {
-                               p->m_fGateRelease = f;
+                           &band.m_fGateRelease, [p](float) {
                                p->UpdateGateCoefficients();
                                p->UpdateGateWindow();
                            });
         RegisterFloatParam(index(kGateKnee), name("%1 Gate Soft Knee"), value_range<float>(0.0f, 10.0f), 0.0f,
-                           &band.m_fGateKnee, [p](float f) {
-                               p->m_fGateKnee = f;
+                           &band.m_fGateKnee, [p](float) {
                                p->BuildGateTable();
                            });
         // The sources are read by the owner only.
