@@ -1,5 +1,7 @@
 #include "presets/PresetFileBase.h"
 
+#include "base/TextCodec.h"
+
 #include "base/Base64.h"
 #include "base/ConfigFile.h"
 #include "base/Dir.h"
@@ -11,6 +13,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace Preset {
@@ -62,9 +65,21 @@ String Float6(float fValue) { return String::Number(fValue, 6); }
 String Float8(float fValue) { return String::Number(fValue, 8); }
 const char* Flag(bool bValue) { return bValue ? "1" : "0"; }
 
+// Text that is not UTF-8 (a name read from an older file, say) is taken as
+// Mac Roman: written raw, it made a file the reader refuses.
 void SetAttr(TiXmlElement& element, const char* pName, const String& sValue)
 {
-    element.SetAttribute(pName, sValue.CString());
+    const char* pText = sValue.CString();
+    const size_t uLength = std::strlen(pText);
+    std::u32string codePoints;
+    if (Util::TextCodec::DecodeUTF8(pText, uLength, codePoints)) {
+        element.SetAttribute(pName, pText);
+        return;
+    }
+    std::string sUTF8;
+    for (size_t i = 0; i < uLength; ++i)
+        Util::TextCodec::EncodeUTF8(Util::TextCodec::MacRomanToUnicode(static_cast<unsigned char>(pText[i])), sUTF8);
+    element.SetAttribute(pName, sUTF8.c_str());
 }
 
 String NowText() { return String::Number(static_cast<unsigned int>(static_cast<uint32_t>(std::time(nullptr)))); }
