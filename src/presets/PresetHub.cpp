@@ -53,20 +53,25 @@ void PresetHub::StopTimer()
     m_timer = 0;
 }
 
-std::shared_ptr<PresetFile> PresetHub::GetPreset(const String& sPath)
+std::shared_ptr<PresetFile> PresetHub::GetPreset(const String& sPath, String* pError)
 {
     const auto it = m_cache.find(sPath);
     if (it != m_cache.end())
         return it->second;
     const FilePath path(sPath);
-    if (!Util::File(path).Exists())
+    if (!Util::File(path).Exists()) {
+        if (pError)
+            *pError = "There is no file at this path.";
         return nullptr;
+    }
     try {
         auto pPreset = std::make_shared<PresetFile>(m_pPlugin);
         pPreset->Load(path);
         m_cache[sPath] = pPreset;
         return pPreset;
-    } catch (const ::Exception::Base&) {
+    } catch (const ::Exception::Base& error) {
+        if (pError)
+            *pError = error.GetMessage();
         return nullptr;
     }
 }

@@ -67,8 +67,9 @@ public:
     ~PresetHub() override;
 
     // [UI] The preset of a file path, read once and cached by the exact path
-    // text; null when there is no file or it can't be read (nothing cached).
-    std::shared_ptr<PresetFile> GetPreset(const String& sPath);
+    // text; null when there is no file or it can't be read (nothing cached),
+    // with the reason in pError when given.
+    std::shared_ptr<PresetFile> GetPreset(const String& sPath, String* pError = nullptr);
     // [UI] Drops the cached preset of that path.
     void ForgetPreset(const String& sPath);
 

@@ -125,9 +125,13 @@ TEST_F(PresetHubTest, GetPresetReadsEachPathOnceUntilForgotten)
 
 TEST_F(PresetHubTest, AFileThatFailsToReadIsReadAgainOnEveryCall)
 {
-    EXPECT_FALSE(m_pHub->GetPreset(String((m_sFolder + "/Missing.xml").c_str())));
+    String sReason;
+    EXPECT_FALSE(m_pHub->GetPreset(String((m_sFolder + "/Missing.xml").c_str()), &sReason));
+    EXPECT_EQ(sReason, "There is no file at this path.");
     const String sPath = WritePreset("Broken.xml", "<Scrall PresetVer=\"7\" PluginVer=\"2050\"/>");
-    EXPECT_FALSE(m_pHub->GetPreset(sPath));
+    EXPECT_FALSE(m_pHub->GetPreset(sPath, &sReason));
+    EXPECT_FALSE(sReason.IsEmpty());
+    EXPECT_NE(sReason, "There is no file at this path.");
     EXPECT_FALSE(m_pHub->GetPreset(sPath));
     WritePreset("Broken.xml");
     EXPECT_TRUE(m_pHub->GetPreset(sPath));

@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,17 @@ const size_t kStateRecordSize = 32;
 const size_t kProcessRecordSize = 360;
 const size_t kMusicalContextSize = 136;
 const uint32_t kMaxChannels = 24;
+// The plug-in's preset requests, through the editor extension selector.
+const uint32_t kApplyPresetFile = 0x50524C44;
+const uint32_t kSavePresetFile = 0x50525356;
+const uint32_t kPresetStatus = 0x50525354;
+const uint32_t kPresetWaiting = 1;
+const uint32_t kPresetNotApplied = 2;
+const size_t kPresetRequestSize = 24;
+const uint32_t kPresetMessageSize = 1024;
+// Before the first block the plug-in applies at once; this only bounds a
+// plug-in that never does.
+const auto kPresetApplyTimeout = std::chrono::seconds(10);
 // Longer inputs are refused rather than risking an allocation the size a
 // corrupt header claims.
 const uint64_t kMaxSamples = uint64_t(1) << 28;
@@ -186,6 +198,8 @@ public:
         Pump();
         if (!options.m_sLoadState.empty() && !LoadStateFile(options.m_sLoadState, error))
             return false;
+        if (!options.m_sLoadPreset.empty() && !ApplyPresetFile(options.m_sLoadPreset, error))
+            return false;
         for (const auto& setting : options.m_vSettings)
             if (!SetParameter(setting.first, setting.second, error))
                 return false;
@@ -274,6 +288,38 @@ public:
         return true;
     }
 
+    // Merges the file into the current settings by its own categories, as
+    // choosing it in the preset window does, and pumps the run loop until the
+    // plug-in has applied it.
+    bool ApplyPresetFile(const std::string& sPath, std::string& error)
+    {
+        uint32_t uStatus = 0;
+        if (!PresetRequest(kApplyPresetFile, sPath, uStatus, error)) {
+            error = "can't apply the preset " + sPath + ": " + error;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kPresetApplyTimeout;
+        do {
+            m_host.PumpRunLoop(10);
+            if (!PresetRequest(kPresetStatus, std::string(), uStatus, error))
+                return false;
+        } while (uStatus == kPresetWaiting && std::chrono::steady_clock::now() < deadline);
+        if (uStatus == kPresetWaiting)
+            error = "the plug-in did not apply the preset " + sPath + " in time";
+        else if (uStatus == kPresetNotApplied)
+            error = "the plug-in could not apply the preset " + sPath;
+        return uStatus != kPresetWaiting && uStatus != kPresetNotApplied;
+    }
+
+    bool SavePresetFile(const std::string& sPath, std::string& error)
+    {
+        uint32_t uStatus = 0;
+        if (PresetRequest(kSavePresetFile, sPath, uStatus, error))
+            return true;
+        error = "can't save the preset " + sPath + ": " + error;
+        return false;
+    }
+
     bool SaveStateChunk(std::vector<unsigned char>& vChunk, std::string& error)
     {
         unsigned char record[kStateRecordSize] = {};
@@ -333,6 +379,28 @@ public:
     ProcessingThread m_processing;
 
 private:
+    // One preset request; false with the plug-in's reason.
+    bool PresetRequest(uint32_t uKind, const std::string& sPath, uint32_t& uStatus, std::string& error)
+    {
+        std::vector<char> message(kPresetMessageSize, 0);
+        unsigned char request[kPresetRequestSize] = {};
+        Write<const char*>(request, 0, sPath.c_str());
+        Write<char*>(request, 8, message.data());
+        Write<uint32_t>(request, 16, kPresetMessageSize);
+        unsigned char block[16] = {};
+        Write<uint32_t>(block, 4, uKind);
+        Write<void*>(block, 8, request);
+        if (!Check(m_host.Call(32, 1, block), "a preset request", error))
+            return false;
+        if (block[0] != 0) {
+            message.back() = '\0';
+            error = message[0] != '\0' ? message.data() : "the plug-in takes no preset requests";
+            return false;
+        }
+        uStatus = Read<uint32_t>(request, 20);
+        return true;
+    }
+
     static bool Check(int32_t iResult, const char* pWhat, std::string& error)
     {
         if (iResult == 0)
@@ -594,6 +662,14 @@ int SaveState(const SessionOptions& options, std::string& error)
 {
     Session session;
     if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(options.m_sSaveState, error))
+        return 1;
+    return 0;
+}
+
+int SavePreset(const SessionOptions& options, const std::string& sPath, std::string& error)
+{
+    Session session;
+    if (!session.Open(options, 48000.0f, 2, error) || !session.SavePresetFile(sPath, error))
         return 1;
     return 0;
 }

@@ -14,6 +14,7 @@ struct SessionOptions {
     std::string m_sBundle;
     std::vector<std::pair<std::string, std::string>> m_vSettings; // --set NAME=VALUE, in order
     std::string m_sLoadState;                                     // --state FILE
+    std::string m_sLoadPreset;                                    // --preset FILE, applied after the state
     std::string m_sSaveState;                                     // --save-state FILE
 };
 
@@ -61,6 +62,11 @@ int SaveState(const SessionOptions& options, std::string& error);
 int LoadState(const SessionOptions& options, std::vector<std::pair<std::string, float>>& vValues,
               std::string& error);
 int CompareState(const SessionOptions& options, const std::string& sOther, std::string& error);
+
+// preset save: state, preset and settings applied, then the current settings
+// written to sPath as a preset file of every category. 0, or 1 with the
+// reason in error.
+int SavePreset(const SessionOptions& options, const std::string& sPath, std::string& error);
 
 // A 440 Hz sine at -12 dBFS with 10 ms fades, stereo, 24-bit WAV.
 bool WriteTestTone(const std::string& sPath, float fRate, float fSeconds, std::string& error);

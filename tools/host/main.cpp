@@ -3,8 +3,9 @@
 // (which pumps the plug-in's run loop).
 //   scrall-host info BUNDLE
 //   scrall-host render IN OUT [--rate R] [--block N] [--set NAME=VALUE]...
-//                      [--state FILE] [--save-state FILE] [--compensate-latency]
+//                      [--state FILE] [--preset FILE] [--save-state FILE] [--compensate-latency]
 //   scrall-host state save FILE [--set NAME=VALUE]...
+//   scrall-host preset save FILE [--state FILE] [--preset FILE] [--set NAME=VALUE]...
 //   scrall-host state load FILE
 //   scrall-host state compare FILE OTHER
 //   scrall-host tone OUT [--rate R] [--seconds S]
@@ -36,8 +37,10 @@ int Usage()
     std::fprintf(stderr,
                  "usage: scrall-host info BUNDLE\n"
                  "       scrall-host render IN.wav OUT.wav [--rate R] [--block N] [--set NAME=VALUE]...\n"
-                 "                          [--state FILE] [--save-state FILE] [--compensate-latency]\n"
+                 "                          [--state FILE] [--preset FILE] [--save-state FILE]\n"
+                 "                          [--compensate-latency]\n"
                  "       scrall-host state save FILE [--set NAME=VALUE]...\n"
+                 "       scrall-host preset save FILE [--state FILE] [--preset FILE] [--set NAME=VALUE]...\n"
                  "       scrall-host state load FILE\n"
                  "       scrall-host state compare FILE OTHER\n"
                  "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
@@ -45,7 +48,9 @@ int Usage()
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
-                 "prints the latency, the output's sample peak and its integrated loudness.\n",
+                 "prints the latency, the output's sample peak and its integrated loudness.\n"
+                 "Before processing, the state is loaded, then the preset file is merged in by\n"
+                 "the categories it carries, then the --set values are applied.\n",
                  SCRALL_DEFAULT_BUNDLE);
     return 2;
 }
@@ -169,6 +174,8 @@ bool Parse(int argc, char** argv, int iFirst, Arguments& arguments, std::string&
             options.m_vSettings.emplace_back(sValue.substr(0, uEquals), sValue.substr(uEquals + 1));
         } else if (sArgument == "--state") {
             options.m_sLoadState = sValue;
+        } else if (sArgument == "--preset") {
+            options.m_sLoadPreset = sValue;
         } else if (sArgument == "--save-state") {
             options.m_sSaveState = sValue;
         } else if (sArgument == "--bundle") {
@@ -233,6 +240,18 @@ int State(Arguments& arguments)
     return iResult;
 }
 
+int Presets(Arguments& arguments)
+{
+    const std::vector<std::string>& vArgs = arguments.m_vPositional;
+    if (vArgs.size() != 2 || vArgs[0] != "save")
+        return Usage();
+    std::string error;
+    if (Host::SavePreset(arguments.m_options, vArgs[1], error) != 0)
+        return Fail(error);
+    std::printf("Saved the preset to %s\n", vArgs[1].c_str());
+    return 0;
+}
+
 int Tone(Arguments& arguments)
 {
     if (arguments.m_vPositional.size() != 1)
@@ -274,7 +293,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string sCommand = argv[1];
-    if (sCommand != "render" && sCommand != "state" && sCommand != "tone")
+    if (sCommand != "render" && sCommand != "state" && sCommand != "preset" && sCommand != "tone")
         return Usage();
     Arguments arguments;
     std::string error;
@@ -288,5 +307,7 @@ int main(int argc, char** argv)
         return Render(arguments);
     if (sCommand == "state")
         return State(arguments);
+    if (sCommand == "preset")
+        return Presets(arguments);
     return Tone(arguments);
 }

@@ -25,7 +25,8 @@ const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 } // namespace
 
 ScrallTransformBase::ScrallTransformBase(Plugin* pPlugin, uint32_t uMaxDelayMs)
-    : TransformBase(pPlugin), m_pSet(new DSPSet(*pPlugin)), m_moduleOrder(kModuleSteps, 0), m_uMaxDelayMs(uMaxDelayMs)
+    : TransformBase(pPlugin), m_pSet(new DSPSet(*pPlugin)), m_moduleOrder(kModuleSteps, 0), m_uMaxDelayMs(uMaxDelayMs),
+      m_presetRequests(pPlugin)
 {
 }
 
@@ -77,18 +78,34 @@ void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
         m_pPresetHub->OnElementSetRebuilt();
 }
 
+std::unique_ptr<Preset::PresetHub> ScrallTransformBase::MakePresetHub()
+{
+    auto pHub = std::make_unique<Preset::PresetHub>(GetPlugin(), this);
+    // The transform owns the hub, so the slot never outlives what it uses.
+    pHub->PresetApplied.connect([this]() { m_presetRequests.OnPresetApplied(); });
+    return pHub;
+}
+
 Preset::PresetHub& ScrallTransformBase::GetPresetHub()
 {
     if (!m_pPresetHub)
-        m_pPresetHub = std::make_unique<Preset::PresetHub>(GetPlugin(), this);
+        m_pPresetHub = MakePresetHub();
     return *m_pPresetHub;
 }
 
 void ScrallTransformBase::Initialize()
 {
     // The new hub first, then the old one goes.
-    std::unique_ptr<Preset::PresetHub> pHub = std::make_unique<Preset::PresetHub>(GetPlugin(), this);
+    std::unique_ptr<Preset::PresetHub> pHub = MakePresetHub();
     m_pPresetHub.swap(pHub);
+}
+
+bool ScrallTransformBase::OnEditorExtension(uint32_t uKind, void* pData)
+{
+    // Other kinds may carry anything: their data is never read.
+    if (!PresetRequests::IsRequest(uKind) || !pData)
+        return false;
+    return m_presetRequests.Run(uKind, *static_cast<PresetRequestRecord*>(pData), GetPresetHub(), *m_pSet);
 }
 
 bool ScrallTransformBase::IsPresetHostProcessing() { return GetPlugin()->IsProcessingActive(); }

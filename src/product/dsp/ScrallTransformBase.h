@@ -5,6 +5,7 @@
 #include "plugin/TransformBase.h"
 #include "presets/PresetHub.h"
 #include "product/dsp/DSPSet.h"
+#include "product/dsp/PresetRequests.h"
 
 #include <atomic>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     // so that a pending preset is not lost); Initialize replaces it.
     Preset::PresetHub& GetPresetHub();
     void Initialize() override;
+    // [UI] The preset requests of a host without the preset window
+    // (PresetRequests); every other kind is refused.
+    bool OnEditorExtension(uint32_t uKind, void* pData) override;
 
     // What the preset hub needs of the transform. [UI]
     DSP::DSPSetBase& GetPresetDSPSet() override { return *m_pSet; }
@@ -94,6 +98,7 @@ private:
     float GetFadeRate() const;
     void FadeOut(uint32_t uFrames, float** ppChannels);
     void FadeIn(uint32_t uFrames, float** ppChannels);
+    std::unique_ptr<Preset::PresetHub> MakePresetHub();
 
     std::unique_ptr<DSPSet> m_pSet;
     ParamSetImpl m_params;
@@ -111,7 +116,8 @@ private:
     bool m_bFirstBlock = true;
     std::atomic<bool> m_bPresetApplyPending{false};
     const uint32_t m_uMaxDelayMs;
-    // After the set and the flag: the hub's destructor clears the flag.
+    PresetRequests m_presetRequests;
+    // After the set, the flag and the requests: the hub's destructor clears the flag.
     std::unique_ptr<Preset::PresetHub> m_pPresetHub;
 };
 

@@ -161,11 +161,17 @@ TEST_F(RenderTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         std::string sState;
         uint32_t uBlock;
         const char* pError;
+        std::string sPreset;
     };
     const std::string sBadState = Path("bad-state.bin");
     {
         std::ofstream file(sBadState, std::ios::binary);
         file << "x";
+    }
+    const std::string sTruncatedPreset = Path("truncated.xml");
+    {
+        std::ofstream file(sTruncatedPreset, std::ios::binary);
+        file << "<?xml version=\"1.0\" ?>\n<Scrall PresetVer=\"1\" PluginVer=\"2050\">\n<Global Enabled=\"1\">";
     }
     const Case cases[] = {
         {"missing input", m_sFolder + "/none.wav", {}, "", 512, "can't read"},
@@ -175,12 +181,16 @@ TEST_F(RenderTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         {"corrupt state", sTone, {}, sBadState, 512, "refused the state"},
         {"missing state", sTone, {}, m_sFolder + "/none.bin", 512, "can't read"},
         {"block of 0", sTone, {}, "", 0, "block size"},
+        {"missing preset", sTone, {}, "", 512, "There is no file at this path.", m_sFolder + "/none.xml"},
+        {"preset that is not XML", sTone, {}, "", 512, "can't be read", sGarbage},
+        {"truncated preset", sTone, {}, "", 512, "can't be read", sTruncatedPreset},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pWhat);
         Host::RenderOptions options = Options(c.sInput, sOutput);
         options.m_vSettings = c.vSettings;
         options.m_sLoadState = c.sState;
+        options.m_sLoadPreset = c.sPreset;
         options.m_uBlock = c.uBlock;
         int32_t iLatency = 0;
         error.clear();
@@ -216,6 +226,140 @@ TEST_F(RenderTest, StateSavedTwiceIsByteIdenticalAndLoadsBack)
     load.m_sLoadState = render.m_sSaveState;
     std::vector<std::pair<std::string, float>> vValues;
     EXPECT_EQ(Host::LoadState(load, vValues, error), 0) << error;
+}
+
+// The values of every automatable parameter after loading a state file.
+std::vector<std::pair<std::string, float>> ValuesOfState(const std::string& sState)
+{
+    Host::SessionOptions load;
+    load.m_sBundle = SCRALL_BUNDLE;
+    load.m_sLoadState = sState;
+    std::vector<std::pair<std::string, float>> vValues;
+    std::string error;
+    EXPECT_EQ(Host::LoadState(load, vValues, error), 0) << error;
+    return vValues;
+}
+
+float ValueOf(const std::vector<std::pair<std::string, float>>& vValues, const std::string& sName)
+{
+    for (const auto& value : vValues)
+        if (value.first == sName)
+            return value.second;
+    ADD_FAILURE() << "no parameter " << sName;
+    return NAN;
+}
+
+TEST_F(RenderTest, APresetRendersLikeTheSettingsItWasSavedFrom)
+{
+    const std::vector<std::pair<std::string, std::string>> vSettings = {
+        {"Output Gain", "-6"}, {"Input Gain", "-2.5"}, {"Global Mix Percent", "70"}, {"Delay Wet Gain", "-12"}};
+    Host::SessionOptions save;
+    save.m_sBundle = SCRALL_BUNDLE;
+    save.m_vSettings = vSettings;
+    const std::string sPreset = Path("settings.xml");
+    std::string error;
+    ASSERT_EQ(Host::SavePreset(save, sPreset, error), 0) << error;
+
+    const std::string sTone = Path("tone.wav");
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 0.2f, error)) << error;
+    for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 777u}) {
+        SCOPED_TRACE(uBlock);
+        Host::RenderOptions bySettings = Options(sTone, Path("by-settings.wav"));
+        bySettings.m_uBlock = uBlock;
+        bySettings.m_vSettings = vSettings;
+        bySettings.m_sSaveState = Path("by-settings.bin");
+        Host::RenderOptions byPreset = Options(sTone, Path("by-preset.wav"));
+        byPreset.m_uBlock = uBlock;
+        byPreset.m_sLoadPreset = sPreset;
+        byPreset.m_sSaveState = Path("by-preset.bin");
+        int32_t iLatency = 0;
+        ASSERT_TRUE(Host::Render(bySettings, iLatency, error)) << error;
+        ASSERT_TRUE(Host::Render(byPreset, iLatency, error)) << error;
+
+        SF_INFO info;
+        const std::vector<float> expected = ReadInterleaved(bySettings.m_sOutput, info);
+        const std::vector<float> output = ReadInterleaved(byPreset.m_sOutput, info);
+        ASSERT_EQ(output.size(), expected.size());
+        for (size_t i = 0; i < output.size(); ++i)
+            ASSERT_NEAR(output[i], expected[i], 1e-6f) << i;
+        EXPECT_EQ(ValuesOfState(byPreset.m_sSaveState), ValuesOfState(bySettings.m_sSaveState));
+    }
+}
+
+TEST_F(RenderTest, APresetAfterAStateChangesOnlyTheCategoriesItCarries)
+{
+    Host::SessionOptions state;
+    state.m_sBundle = SCRALL_BUNDLE;
+    state.m_vSettings = {{"Output Gain", "-6"}, {"Delay Wet Gain", "-12"}};
+    state.m_sSaveState = Path("state.bin");
+    std::string error;
+    ASSERT_EQ(Host::SaveState(state, error), 0) << error;
+
+    // A preset of other values whose delay category is switched off.
+    Host::SessionOptions save;
+    save.m_sBundle = SCRALL_BUNDLE;
+    save.m_vSettings = {{"Output Gain", "-3"}, {"Delay Wet Gain", "-24"}};
+    const std::string sPreset = Path("no-delay.xml");
+    ASSERT_EQ(Host::SavePreset(save, sPreset, error), 0) << error;
+    const std::vector<char> bytes = ReadBytes(sPreset);
+    std::string sText(bytes.begin(), bytes.end());
+    const std::string sEnabled = "<Delay Enabled=\"1\"";
+    const size_t uDelay = sText.find(sEnabled);
+    ASSERT_NE(uDelay, std::string::npos) << sText;
+    sText.replace(uDelay, sEnabled.size(), "<Delay Enabled=\"0\"");
+    std::ofstream(sPreset, std::ios::binary | std::ios::trunc) << sText;
+
+    const std::string sTone = Path("tone.wav");
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 0.05f, error)) << error;
+    Host::RenderOptions render = Options(sTone, Path("out.wav"));
+    render.m_sLoadState = state.m_sSaveState;
+    render.m_sLoadPreset = sPreset;
+    render.m_sSaveState = Path("after.bin");
+    int32_t iLatency = 0;
+    ASSERT_TRUE(Host::Render(render, iLatency, error)) << error;
+    const auto vValues = ValuesOfState(render.m_sSaveState);
+    EXPECT_FLOAT_EQ(ValueOf(vValues, "Output Gain"), -3.0f);
+    EXPECT_FLOAT_EQ(ValueOf(vValues, "Delay Wet Gain"), -12.0f);
+}
+
+TEST_F(RenderTest, SavingAPresetRefusesWhatItCannotWriteAndKeepsOtherFiles)
+{
+    const std::string sOther = Path("other.xml");
+    std::ofstream(sOther, std::ios::binary) << "<Other kept=\"1\"/>";
+    const std::string sPlain = Path("plain.txt");
+    std::ofstream(sPlain, std::ios::binary) << "text";
+    struct Case {
+        const char* pWhat;
+        std::string sPath;
+        const char* pError;
+    };
+    const Case cases[] = {
+        {"another program's XML", sOther, "not a preset of this plug-in"},
+        {"a file that is not XML", sPlain, "can't be written"},
+        {"a folder that is a file", sPlain + "/x.xml", "can't be written"},
+        {"no path", "", "No preset file was named."},
+    };
+    Host::SessionOptions options;
+    options.m_sBundle = SCRALL_BUNDLE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        std::string error;
+        EXPECT_EQ(Host::SavePreset(options, c.sPath, error), 1);
+        EXPECT_NE(error.find(c.pError), std::string::npos) << error;
+    }
+    const std::vector<char> other = ReadBytes(sOther);
+    EXPECT_EQ(std::string(other.begin(), other.end()), "<Other kept=\"1\"/>");
+    const std::vector<char> plain = ReadBytes(sPlain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), "text");
+
+    // Our own preset is overwritten with the new settings.
+    const std::string sPreset = Path("mine.xml");
+    std::string error;
+    ASSERT_EQ(Host::SavePreset(options, sPreset, error), 0) << error;
+    options.m_vSettings = {{"Output Gain", "-9"}};
+    ASSERT_EQ(Host::SavePreset(options, sPreset, error), 0) << error;
+    const std::vector<char> mine = ReadBytes(sPreset);
+    EXPECT_NE(std::string(mine.begin(), mine.end()).find("Value=\"-9.00000000\""), std::string::npos);
 }
 
 TEST(BundleHostRunLoop, TheBundleExportsItsRunLoop)
