@@ -165,4 +165,26 @@ private:
     std::atomic<uint32_t> m_uDropoutFrames;
 };
 
+// [processing] Times one buffer on a profiler (none: does nothing) from
+// construction to destruction, so the buffer is closed however the timed
+// code ends.
+class ProfiledBuffer {
+public:
+    ProfiledBuffer(BufferProfiler* pProfiler, uint32_t uFrames) : m_pProfiler(pProfiler)
+    {
+        if (m_pProfiler)
+            m_pProfiler->BeginBuffer(uFrames, true);
+    }
+    ~ProfiledBuffer()
+    {
+        if (m_pProfiler)
+            m_pProfiler->EndBuffer();
+    }
+    ProfiledBuffer(const ProfiledBuffer&) = delete;
+    ProfiledBuffer& operator=(const ProfiledBuffer&) = delete;
+
+private:
+    BufferProfiler* m_pProfiler;
+};
+
 } // namespace DSP

@@ -13,6 +13,7 @@
 #include "dsp/toolkit/FFTPool.h"
 #include "dsp/toolkit/MemoryPool.h"
 #include "platform/RunLoop.h"
+#include "plugin/BufferProfiler.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "plugin/PluginDefinition.h"
 #include "plugin/PluginFactory.h"
@@ -43,6 +44,8 @@ const size_t kElementInfoSize = 4396;
 const size_t kInfoName = 256, kInfoNameSize = 1024, kInfoUnits = 1280, kInfoUnitsSize = 1024, kInfoValueNames = 2304,
              kInfoValueNamesSize = 2048, kInfoKind = 4352, kInfoPersistence = 4356, kInfoFlagA = 4360,
              kInfoFlagB = 4364, kInfoZero = 4368;
+// The element record puts the index in the automatable list before the limits.
+const size_t kAutomatableInfoLimits = 4372, kElementInfoListIndex = 4372;
 const uint32_t kMaxHostNumber = 25;
 
 // Configuration record (selector 37).
@@ -64,7 +67,6 @@ struct ParamLimits {
     float m_fMin;
     float m_fMax;
     float m_fDefault;
-    uint32_t m_uKind;
 };
 
 ParamLimits GetLimits(const DSP::ElementParamHandle& handle)
@@ -72,17 +74,17 @@ ParamLimits GetLimits(const DSP::ElementParamHandle& handle)
     switch (handle.index()) {
     case 0: {
         const auto& param = std::get<0>(handle);
-        return {param.GetRange().m_min, param.GetRange().m_max, param.GetDefault(), 0};
+        return {param.GetRange().m_min, param.GetRange().m_max, param.GetDefault()};
     }
     case 1: {
         const auto& param = std::get<1>(handle);
         return {param.GetRange().m_min ? 1.0f : 0.0f, param.GetRange().m_max ? 1.0f : 0.0f,
-                param.GetDefault() ? 1.0f : 0.0f, 1};
+                param.GetDefault() ? 1.0f : 0.0f};
     }
     default: {
         const auto& param = std::get<2>(handle);
         return {static_cast<float>(param.GetRange().m_min), static_cast<float>(param.GetRange().m_max),
-                static_cast<float>(param.GetDefault()), 2};
+                static_cast<float>(param.GetDefault())};
     }
     }
 }
@@ -146,6 +148,19 @@ void WriteCommonInfo(const PluginDefinition& definition, unsigned char* pRecord,
     WriteField<int32_t>(pRecord, kInfoPersistence, info.GetPersistence());
 }
 
+// Minimum, maximum, default, the minus-infinity flag and the host number,
+// one after another from uOffset: both info records end with them.
+void WriteLimits(unsigned char* pRecord, size_t uOffset, const DSP::ElementParamHandle& handle)
+{
+    const ParamLimits limits = GetLimits(handle);
+    const DSP::ElementParamInfo& info = GetInfo(handle);
+    WriteField<float>(pRecord, uOffset, limits.m_fMin);
+    WriteField<float>(pRecord, uOffset + 4, limits.m_fMax);
+    WriteField<float>(pRecord, uOffset + 8, limits.m_fDefault);
+    WriteField<uint32_t>(pRecord, uOffset + 12, info.IsMinusInfAtMinimum() ? 1 : 0);
+    WriteField<uint32_t>(pRecord, uOffset + 16, std::min(info.GetHostNumber(), kMaxHostNumber));
+}
+
 // The position of a context, to the nearest integer, when given and representable.
 checked_value<int64_t> PositionOf(const uint8_t* pContext)
 {
@@ -179,6 +194,8 @@ Plugin::Plugin(WrapperCallback pCallback, void* pUserData, const String& sBundle
     const PluginDefinition& definition = *GetDefinition();
     m_pPreferences.reset(new Util::ConfigFile(
         String("%1.%2").Arg(definition.GetBundleIdPrefix()).Arg(definition.GetShortName())));
+    m_pProfiler.reset(new DSP::BufferProfiler(String("Plugin"), checked_value<int>(),
+                                              checked_value<float>(m_fSampleRate), checked_value<String>()));
 
     m_bDelayCompensation = m_pPreferences->GetBool(String("DelayCompensationEnable"), true);
     uint32_t uFrozen = m_pPreferences->GetUInt(String("FrozenSystemDelay"), 0xFFFFFFFFu);
@@ -407,6 +424,7 @@ void Plugin::Rebuild(uint32_t uChannelConfig, float fSampleRate, bool bSkipUncha
     m_fSampleRate = fSampleRate;
     m_uChannelConfig = uChannelConfig;
     m_uChannelCount = DSP::GetChannelCountForConfig(uChannelConfig);
+    m_pProfiler->SetSampleRate(fSampleRate);
     m_pTransform->SetSampleRate(uChannelConfig, fSampleRate);
     BuildElementParamList();
     LatencyChanged(0);
@@ -469,6 +487,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     PerfLog perfLog(PerfLog::GetLevel(), 2,
                     "virtual void Plugin::onProcessInPlace(uint, float *const *, const HookMusicalContext *, bool, "
                     "bool, uint, float *const *const *, uint *const)");
+    DSP::ProfiledBuffer profiled(m_pProfiler.get(), uFrames);
     Util::DenormalGuard denormals;
     const std::thread::id self = std::this_thread::get_id();
     m_bCallFlag1 = bFlag1;
@@ -911,15 +930,10 @@ int32_t Plugin::GetAutomatableParamInfo(uint32_t uCount, void* pRecords)
         unsigned char* pRecord = static_cast<unsigned char*>(pRecords) + i * kAutomatableInfoSize;
         const DSP::ElementParamHandle& handle = entries[i].m_param;
         WriteCommonInfo(definition, pRecord, entries[i].m_sName, handle);
-        ParamLimits limits = GetLimits(handle);
         WriteField<uint32_t>(pRecord, kInfoFlagA, 1);
         WriteField<uint32_t>(pRecord, kInfoFlagB, 1);
         WriteField<uint32_t>(pRecord, kInfoZero, 0);
-        WriteField<float>(pRecord, 4372, limits.m_fMin);
-        WriteField<float>(pRecord, 4376, limits.m_fMax);
-        WriteField<float>(pRecord, 4380, limits.m_fDefault);
-        WriteField<uint32_t>(pRecord, 4384, GetInfo(handle).IsMinusInfAtMinimum() ? 1 : 0);
-        WriteField<uint32_t>(pRecord, 4388, std::min(GetInfo(handle).GetHostNumber(), kMaxHostNumber));
+        WriteLimits(pRecord, kAutomatableInfoLimits, handle);
     }
     return kResultOK;
 }
@@ -977,13 +991,8 @@ int32_t Plugin::GetElementParamInfo(uint32_t uCount, void* pRecords)
         WriteField<uint32_t>(pRecord, kInfoFlagB, automatable.m_bValid ? 1 : 0);
         WriteField<uint32_t>(pRecord, kInfoZero, 0);
         if (automatable.m_bValid)
-            WriteField<uint32_t>(pRecord, 4372, automatable.m_val);
-        ParamLimits limits = GetLimits(handle);
-        WriteField<float>(pRecord, 4376, limits.m_fMin);
-        WriteField<float>(pRecord, 4380, limits.m_fMax);
-        WriteField<float>(pRecord, 4384, limits.m_fDefault);
-        WriteField<uint32_t>(pRecord, 4388, GetInfo(handle).IsMinusInfAtMinimum() ? 1 : 0);
-        WriteField<uint32_t>(pRecord, 4392, std::min(GetInfo(handle).GetHostNumber(), kMaxHostNumber));
+            WriteField<uint32_t>(pRecord, kElementInfoListIndex, automatable.m_val);
+        WriteLimits(pRecord, kElementInfoListIndex + 4, handle);
     }
     return kResultOK;
 }

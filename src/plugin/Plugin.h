@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace DSP {
+class BufferProfiler;
 class DSPCommand;
 class DSPSetImpl;
 class ParamSetImpl;
@@ -252,6 +253,8 @@ private:
     std::vector<std::pair<DSP::Element*, DSP::DSPCommand*>> m_commandRegister;
     std::unique_ptr<Util::MemoryPool> m_pMemoryPool;
     std::unique_ptr<Util::FFTPool> m_pFFTPool;
+    // Times every processing call as a whole; the transform times its blocks.
+    std::unique_ptr<DSP::BufferProfiler> m_pProfiler;
     std::vector<DSP::ElementParamHandle> m_elementParams;
     std::vector<String> m_elementParamKeys;
     checked_value<uint32_t> m_cachedStateSize;

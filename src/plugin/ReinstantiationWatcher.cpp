@@ -39,7 +39,7 @@ std::vector<String> ReinstantiationWatcher::ParseList(const char* pText, size_t 
 }
 
 ReinstantiationWatcher::ReinstantiationWatcher(const String& sFolder, std::function<void()> onChange)
-    : m_onChange(std::move(onChange)), m_pAlive(std::make_shared<bool>(true))
+    : m_onChange(std::move(onChange))
 {
     String sBase = sFolder.EndsWith(String("/")) ? sFolder : sFolder + String("/");
     std::ifstream list((sBase + String("reinstantiate.txt")).CString(), std::ios::binary);
@@ -51,16 +51,13 @@ ReinstantiationWatcher::ReinstantiationWatcher(const String& sFolder, std::funct
                 m_files.push_back(file);
         }
     }
-    std::weak_ptr<bool> pAlive = m_pAlive;
-    m_uTimer = Platform::RunLoop::Main().AddTimer(kPeriodMs, true, [this, pAlive]() {
-        if (pAlive.lock())
-            Check();
-    });
+    // Removing the timer on the pumping thread stops it for good, even from
+    // inside its own task, so the task may use this watcher as it is.
+    m_uTimer = Platform::RunLoop::Main().AddTimer(kPeriodMs, true, [this]() { Check(); });
 }
 
 ReinstantiationWatcher::~ReinstantiationWatcher()
 {
-    m_pAlive.reset();
     if (m_uTimer != 0)
         Platform::RunLoop::Main().RemoveTimer(m_uTimer);
 }

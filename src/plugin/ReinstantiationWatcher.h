@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // Watches the files that "reinstantiate.txt" of a resource-override folder
@@ -43,5 +42,4 @@ private:
     std::vector<WatchedFile> m_files;
     std::function<void()> m_onChange;
     uint64_t m_uTimer = 0;
-    std::shared_ptr<bool> m_pAlive;
 };

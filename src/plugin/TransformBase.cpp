@@ -6,30 +6,6 @@
 
 namespace DSP {
 
-namespace {
-
-// Closes the profiled buffer however the block ends.
-class ProfiledBuffer {
-public:
-    ProfiledBuffer(BufferProfiler* pProfiler, uint32_t uFrames) : m_pProfiler(pProfiler)
-    {
-        if (m_pProfiler)
-            m_pProfiler->BeginBuffer(uFrames, true);
-    }
-    ~ProfiledBuffer()
-    {
-        if (m_pProfiler)
-            m_pProfiler->EndBuffer();
-    }
-    ProfiledBuffer(const ProfiledBuffer&) = delete;
-    ProfiledBuffer& operator=(const ProfiledBuffer&) = delete;
-
-private:
-    BufferProfiler* m_pProfiler;
-};
-
-} // namespace
-
 TransformBase::TransformBase(Plugin* pPlugin) : m_pPlugin(pPlugin) {}
 
 TransformBase::~TransformBase() = default;

@@ -1,5 +1,6 @@
 #include "presets/HistoryFile.h"
 
+#include "base/ByteStream.h"
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/FileStream.h"
@@ -14,10 +15,16 @@ namespace {
 
 const char* const kInitialState = "<Initial State>";
 
-void Put32(std::vector<uint8_t>& bytes, uint32_t uValue)
+// The rest of a slot record. A slot number past the last slot ends the
+// reading: false then.
+bool ReadSlot(Util::FileStream& stream, UI::HistoryModel& model, uint32_t& uSlot)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(uValue >> (8 * i)));
+    uint32_t uIndex = 0;
+    stream >> uSlot >> uIndex;
+    if (uSlot >= UI::HistoryModel::kSlotCount)
+        return false;
+    model.slots[uSlot] = checked_value<unsigned int>(uIndex);
+    return true;
 }
 
 // The older layout: every entry holds exactly the header's state size, which
@@ -35,11 +42,9 @@ void ReadUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel
         uint32_t uTag = 0;
         stream >> uTag;
         if (uTag == kSlotTag) {
-            uint32_t uSlot = 0, uIndex = 0;
-            stream >> uSlot >> uIndex;
-            if (uSlot >= UI::HistoryModel::kSlotCount)
+            uint32_t uSlot = 0;
+            if (!ReadSlot(stream, model, uSlot))
                 return;
-            model.slots[uSlot] = checked_value<unsigned int>(uIndex);
         } else if (uTag == kEntryTag) {
             UI::HistoryEntry entry;
             entry.state.resize(uCurrentSize);
@@ -65,11 +70,9 @@ void ReadSized(Util::FileStream& stream, UI::HistoryModel& model)
             uint32_t uTag = 0;
             stream >> uTag;
             if (uTag == kSlotTag) {
-                uint32_t uSlot = 0, uIndex = 0;
-                stream >> uSlot >> uIndex;
-                if (uSlot >= UI::HistoryModel::kSlotCount)
+                uint32_t uSlot = 0;
+                if (!ReadSlot(stream, model, uSlot))
                     break;
-                model.slots[uSlot] = checked_value<unsigned int>(uIndex);
                 slotsRead.push_back(uSlot);
             } else if (uTag == kEntryTag) {
                 uint32_t uLength = 0;
@@ -117,24 +120,16 @@ FilePath GetPath(Plugin& plugin)
 void Save(StateSource& source, const UI::HistoryModel& model)
 {
     try {
-        std::vector<uint8_t> bytes;
-        Put32(bytes, kMagicSized);
-        Put32(bytes, source.GetParamsVersion());
-        for (const UI::HistoryEntry& entry : model.entries) {
-            Put32(bytes, kEntryTag);
-            Put32(bytes, static_cast<uint32_t>(entry.state.size()));
-            bytes.insert(bytes.end(), entry.state.begin(), entry.state.end());
-            Put32(bytes, entry.description.Length());
-            bytes.insert(bytes.end(), entry.description.CString(),
-                         entry.description.CString() + entry.description.Length());
-        }
+        Util::ByteStream stream(0);
+        stream.SetByteOrder(Util::DataStream::kLittleEndian);
+        stream << kMagicSized << source.GetParamsVersion();
+        for (const UI::HistoryEntry& entry : model.entries)
+            stream << kEntryTag << static_cast<uint32_t>(entry.state.size()) << entry.state << entry.description;
         for (uint32_t uSlot = 0; uSlot < model.slots.size() && uSlot < UI::HistoryModel::kSlotCount; ++uSlot) {
-            if (!model.slots[uSlot].m_bValid)
-                continue;
-            Put32(bytes, kSlotTag);
-            Put32(bytes, uSlot);
-            Put32(bytes, model.slots[uSlot].m_val);
+            if (model.slots[uSlot].m_bValid)
+                stream << kSlotTag << uSlot << model.slots[uSlot].m_val;
         }
+        const std::vector<unsigned char>& bytes = stream.GetData();
         Preset::ReplaceFile(source.GetPath(), bytes.data(), bytes.size());
     } catch (const Util::Exception::FileIO&) {
         // The old file stays; the history is only lost for the next session.

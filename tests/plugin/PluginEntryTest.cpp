@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEntry.h"
+#include "plugin/PluginLibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-const int32_t kMagic = 1062;
-
-template <typename T>
-void Put(std::vector<unsigned char>& record, size_t uOffset, const T& value)
-{
-    std::memcpy(record.data() + uOffset, &value, sizeof(T));
-}
-
-template <typename T>
-T Get(const std::vector<unsigned char>& record, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, record.data() + uOffset, sizeof(T));
-    return value;
-}
 
 enum HeldLock { kHeldNone, kHeldProcessing, kHeldUI, kHeldBoth, kNotCalled };
 

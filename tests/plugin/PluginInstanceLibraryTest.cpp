@@ -1,8 +1,6 @@
 // The whole road through the built plug-in, loaded with dlopen: rate and
 // block sizes, host parameters, the idle step and the state chunk.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
+#include "plugin/PluginLibraryFixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,47 +8,20 @@
 
 namespace {
 
-typedef int32_t (*EntryFunction)(int32_t, uint32_t, uint32_t, void*, void*);
 typedef uint32_t (*PumpFunction)(uint32_t);
-
-const int32_t kMagic = 1062;
-
-template <typename T>
-T Get(const std::vector<unsigned char>& record, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, record.data() + uOffset, sizeof(T));
-    return value;
-}
-
-template <typename T>
-void Put(std::vector<unsigned char>& record, size_t uOffset, const T& value)
-{
-    std::memcpy(record.data() + uOffset, &value, sizeof(T));
-}
 
 int32_t QuietWrapper(int32_t, uint32_t, uint32_t, void*, void*)
 {
     return 1;
 }
 
-class PluginInstanceLibrary : public ::testing::Test {
+class PluginInstanceLibrary : public PluginLibraryFixture {
 protected:
     static void SetUpTestSuite()
     {
-        // Kept mapped after dlclose, as hosts do: the preference store's
-        // process-wide singletons are never freed, and an unmapped library
-        // would make them look leaked.
-        s_pLibrary = ::dlopen(SCRALL_PLUGIN_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        ASSERT_NE(s_pLibrary, nullptr) << ::dlerror();
-        s_pEntry = reinterpret_cast<EntryFunction>(::dlsym(s_pLibrary, "PluginCoreCallback"));
-        s_pPump = reinterpret_cast<PumpFunction>(::dlsym(s_pLibrary, "HVRunLoopPump"));
-    }
-    static void TearDownTestSuite()
-    {
+        PluginLibraryFixture::SetUpTestSuite();
         if (s_pLibrary != nullptr)
-            ::dlclose(s_pLibrary);
-        s_pLibrary = nullptr;
+            s_pPump = reinterpret_cast<PumpFunction>(::dlsym(s_pLibrary, "HVRunLoopPump"));
     }
 
     void SetUp() override { ASSERT_TRUE(s_pEntry != nullptr && s_pPump != nullptr); }
@@ -121,15 +92,9 @@ protected:
         return record[4] == 0;
     }
 
-    static void* s_pLibrary;
-    static EntryFunction s_pEntry;
-    static PumpFunction s_pPump;
+    static inline PumpFunction s_pPump = nullptr;
     void* m_pInstance = nullptr;
 };
-
-void* PluginInstanceLibrary::s_pLibrary = nullptr;
-EntryFunction PluginInstanceLibrary::s_pEntry = nullptr;
-PumpFunction PluginInstanceLibrary::s_pPump = nullptr;
 
 TEST_F(PluginInstanceLibrary, ProcessesEveryRateAndBlockSizeWithoutNaNInfOrDenormals)
 {

@@ -7,6 +7,7 @@
 #include "base/ResourceManager.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
+#include "plugin/BufferProfiler.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "plugin/Plugin.h"
 #include "plugin/ReinstantiationWatcher.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -158,22 +160,6 @@ TEST_F(PluginInstance, AProcessingStartAtClockZeroStillCounts)
     EXPECT_FALSE(m_plugin.IsProcessingActive());
 }
 
-TEST_F(PluginInstance, CommandRegisterKeepsOnePairPerRegistration)
-{
-    DSP::Element* pElement = m_plugin.GetDSPSet().FindElement(String("Gain")).get();
-    // The register only compares the pointers.
-    auto* pCommand = reinterpret_cast<DSP::DSPCommand*>(0x10);
-    m_plugin.RegisterCommand(pElement, nullptr);
-    m_plugin.RegisterCommand(pElement, pCommand);
-    m_plugin.RegisterCommand(pElement, pCommand);
-    m_plugin.UnregisterCommand(pElement, pCommand);
-    m_plugin.UnregisterCommand(pElement, pCommand);
-    // A pair never registered (or already gone) changes nothing.
-    m_plugin.UnregisterCommand(pElement, pCommand);
-    m_plugin.UnregisterCommand(nullptr, nullptr);
-    SUCCEED();
-}
-
 TEST_F(PluginInstance, LongBlocksRunInChunksWithTheGainAppliedThroughout)
 {
     EXPECT_EQ(m_plugin.GetMaxBlockSize(), 4096u);
@@ -202,6 +188,32 @@ TEST_F(PluginInstance, LongBlocksRunInChunksWithTheGainAppliedThroughout)
     EXPECT_FALSE(m_plugin.GetSamplePosition().m_bValid);
     EXPECT_FALSE(m_plugin.GetTempo().m_bValid);
     EXPECT_EQ(m_plugin.GetTransportState(), 0u);
+}
+
+// The instance's own "Plugin" profiler (no group) times the whole call; the
+// transform's (group 0) times each chunk.
+TEST_F(PluginInstance, TheInstanceProfilerTimesTheWholeCallAndFollowsTheRate)
+{
+    DSP::BufferProfiler::Settings& settings = DSP::BufferProfiler::GetSettings();
+    DSP::BufferProfiler* pInstance = nullptr;
+    for (uint32_t i = 0; i < settings.GetProfilerCount(); ++i) {
+        DSP::BufferProfiler* pProfiler = settings.GetProfiler(i);
+        if (pProfiler->GetName() == "Plugin" && !pProfiler->GetGroup().IsValid())
+            pInstance = pProfiler;
+    }
+    ASSERT_NE(pInstance, nullptr);
+    EXPECT_EQ(pInstance->GetSampleRate(), checked_value<float>(48000.0f));
+
+    // Alerts make a profiler without a group time its buffers.
+    const bool bAlerts = settings.GetDropoutAlerts();
+    settings.SetDropoutAlerts(true);
+    std::vector<float> left(10000, 0.0f), right(10000, 0.0f);
+    Process(left, right);
+    settings.SetDropoutAlerts(bAlerts);
+    EXPECT_EQ(pInstance->GetLastFrames(), 10000u);
+
+    m_plugin.SetSampleRateAndChannelConfig(1, 1, 96000.0f);
+    EXPECT_EQ(pInstance->GetSampleRate(), checked_value<float>(96000.0f));
 }
 
 TEST_F(PluginInstance, BlockSizeLogKeepsTheFirst19Blocks)
@@ -263,11 +275,6 @@ TEST_F(PluginInstance, InfoRecordsDescribeTheGain)
     ASSERT_EQ(m_plugin.GetAutomatableParamInfo(1, records.data()), 0);
     EXPECT_STREQ(reinterpret_cast<char*>(records.data() + 256), "Gain");
     EXPECT_STREQ(reinterpret_cast<char*>(records.data() + 1280), "dB");
-    float fMin, fMax;
-    std::memcpy(&fMin, records.data() + 4372, 4);
-    std::memcpy(&fMax, records.data() + 4376, 4);
-    EXPECT_FLOAT_EQ(fMin, -24.0f);
-    EXPECT_FLOAT_EQ(fMax, 24.0f);
 
     ASSERT_EQ(m_plugin.GetElementParamCount(uCount), 0);
     ASSERT_EQ(uCount, 1u);
@@ -279,6 +286,25 @@ TEST_F(PluginInstance, InfoRecordsDescribeTheGain)
     std::memcpy(&uIndex, element.data() + 4372, 4);
     EXPECT_EQ(uInList, 1u);
     EXPECT_EQ(uIndex, 0u);
+
+    // Both records end with minimum, maximum, default, the minus-infinity
+    // flag and the host number; the element record four bytes later.
+    const struct {
+        const std::vector<unsigned char>* pRecord;
+        size_t uOffset;
+    } limits[] = {{&records, 4372}, {&element, 4376}};
+    for (const auto& entry : limits) {
+        SCOPED_TRACE(entry.uOffset);
+        float fLimits[3];
+        uint32_t uFlags[2];
+        std::memcpy(fLimits, entry.pRecord->data() + entry.uOffset, 12);
+        std::memcpy(uFlags, entry.pRecord->data() + entry.uOffset + 12, 8);
+        EXPECT_FLOAT_EQ(fLimits[0], -24.0f);
+        EXPECT_FLOAT_EQ(fLimits[1], 24.0f);
+        EXPECT_FLOAT_EQ(fLimits[2], 0.0f);
+        EXPECT_EQ(uFlags[0], 0u);
+        EXPECT_EQ(uFlags[1], 25u);
+    }
 }
 
 TEST_F(PluginInstance, StateChunkRoundTripsAndABadChunkLoadsNothing)
@@ -462,6 +488,37 @@ TEST(ReinstantiationWatcher, WatchesTheListedFilesThatExist)
     EXPECT_EQ(iChanges, 0);
     WriteFile(sFolder + "b.layout", "changed");
     watcher.Check();
+    EXPECT_EQ(iChanges, 1);
+}
+
+// A host answers the change by deleting the instance, and with it the
+// watcher, from inside the watcher's own timer task.
+TEST(ReinstantiationWatcher, ItsTimerCallsBackAndStopsWhenTheCallbackDeletesIt)
+{
+    const std::string sFolder = MakeFolder();
+    ASSERT_FALSE(sFolder.empty());
+    WriteFile(sFolder + "reinstantiate.txt", "a.png\n");
+    WriteFile(sFolder + "a.png", "1");
+    ManualClock clock(1000);
+    Platform::RunLoop& loop = Platform::RunLoop::Main();
+    int iChanges = 0;
+    std::unique_ptr<ReinstantiationWatcher> pWatcher;
+    pWatcher.reset(new ReinstantiationWatcher(String(sFolder.c_str()), [&]() {
+        ++iChanges;
+        pWatcher.reset();
+    }));
+
+    clock.AdvanceMs(ReinstantiationWatcher::kPeriodMs);
+    loop.Pump(0);
+    EXPECT_EQ(iChanges, 0);
+    WriteFile(sFolder + "a.png", "22");
+    clock.AdvanceMs(ReinstantiationWatcher::kPeriodMs);
+    loop.Pump(0);
+    EXPECT_EQ(iChanges, 1);
+    EXPECT_EQ(pWatcher, nullptr);
+    WriteFile(sFolder + "a.png", "333");
+    clock.AdvanceMs(ReinstantiationWatcher::kPeriodMs);
+    loop.Pump(0);
     EXPECT_EQ(iChanges, 1);
 }
 

@@ -1,7 +1,6 @@
 // Drives the built plug-in library through dlopen, the way a wrapper does.
-#include <gtest/gtest.h>
+#include "plugin/PluginLibraryFixture.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 
 #include <cstring>
@@ -12,24 +11,6 @@
 #include <vector>
 
 namespace {
-
-typedef int32_t (*EntryFunction)(int32_t, uint32_t, uint32_t, void*, void*);
-
-const int32_t kMagic = 1062;
-
-template <typename T>
-T Get(const std::vector<unsigned char>& record, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, record.data() + uOffset, sizeof(T));
-    return value;
-}
-
-template <typename T>
-void Put(std::vector<unsigned char>& record, size_t uOffset, const T& value)
-{
-    std::memcpy(record.data() + uOffset, &value, sizeof(T));
-}
 
 std::string Text(const std::vector<unsigned char>& record, size_t uOffset, size_t uWidth)
 {
@@ -42,25 +23,8 @@ int32_t NoCallback(int32_t, uint32_t, uint32_t, void*, void*)
     return 1;
 }
 
-class PluginLibrary : public ::testing::Test {
+class PluginLibrary : public PluginLibraryFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Kept mapped after dlclose, as hosts do: the preference store's
-        // process-wide singletons are never freed, and an unmapped library
-        // would make them look leaked.
-        s_pLibrary = ::dlopen(SCRALL_PLUGIN_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        ASSERT_NE(s_pLibrary, nullptr) << ::dlerror();
-        s_pEntry = reinterpret_cast<EntryFunction>(::dlsym(s_pLibrary, "PluginCoreCallback"));
-        ASSERT_NE(s_pEntry, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pLibrary != nullptr)
-            ::dlclose(s_pLibrary);
-        s_pLibrary = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_NE(s_pEntry, nullptr);
@@ -89,13 +53,8 @@ protected:
         return description;
     }
 
-    static void* s_pLibrary;
-    static EntryFunction s_pEntry;
     void* m_pInstance = nullptr;
 };
-
-void* PluginLibrary::s_pLibrary = nullptr;
-EntryFunction PluginLibrary::s_pEntry = nullptr;
 
 TEST_F(PluginLibrary, AnswersTheResultCodesOfTheCallChecks)
 {

@@ -61,6 +61,14 @@ struct Bytes {
     Bytes& Slot(uint32_t uSlot, uint32_t uIndex) { return U32(HistoryFile::kSlotTag).U32(uSlot).U32(uIndex); }
 };
 
+// A file image and what loading it must leave in the model.
+struct LoadCase {
+    const char* pName;
+    Bytes file;
+    std::vector<std::string> descriptions;
+    std::vector<checked_value<unsigned int>> slots;
+};
+
 class HistoryFileTest : public ::testing::Test {
 protected:
     HistoryFileTest()
@@ -105,6 +113,24 @@ protected:
         for (const auto& entry : model.entries)
             v.push_back(entry.description.CString());
         return v;
+    }
+
+    // Loads each image into a fresh model; a fresh history must hold the
+    // current state.
+    template <size_t N>
+    void ExpectLoads(const LoadCase (&cases)[N])
+    {
+        for (const LoadCase& c : cases) {
+            SCOPED_TRACE(c.pName);
+            WriteFile(c.file);
+            UI::HistoryModel model;
+            HistoryFile::Load(m_source, model);
+            EXPECT_EQ(Descriptions(model), c.descriptions);
+            EXPECT_EQ(model.slots, c.slots);
+            if (c.descriptions == std::vector<std::string>{"<Initial State>"}) {
+                EXPECT_EQ(model.entries[0].state, std::vector<uint8_t>(8, 0xAB));
+            }
+        }
     }
 
     std::string m_sFolder;
@@ -153,14 +179,8 @@ TEST_F(HistoryFileTest, WrittenLayoutIsHeaderEntriesThenOccupiedSlotsInOrder)
 
 TEST_F(HistoryFileTest, OlderLayoutIsReadAllOrNothing)
 {
-    struct Case {
-        const char* pName;
-        Bytes file;
-        std::vector<std::string> descriptions;
-        std::vector<checked_value<unsigned int>> slots;
-    };
     const checked_value<unsigned int> none;
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"two entries and slot B", OldHeader(8).OldEntry(8, 1, "A").OldEntry(8, 2, "B").Slot(1, 1),
          {"A", "B"}, {none, 1u, none, none}},
         {"slot index past the entries kept", OldHeader(8).OldEntry(8, 1, "A").Slot(2, 7), {"A"}, {none, none, 7u, none}},
@@ -179,29 +199,13 @@ TEST_F(HistoryFileTest, OlderLayoutIsReadAllOrNothing)
          {"<Initial State>"}, {none, none, none, none}},
         {"three bytes", Bytes().Raw(3, 0x5D), {"<Initial State>"}, {none, none, none, none}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pName);
-        WriteFile(c.file);
-        UI::HistoryModel model;
-        HistoryFile::Load(m_source, model);
-        EXPECT_EQ(Descriptions(model), c.descriptions);
-        EXPECT_EQ(model.slots, c.slots);
-        if (c.descriptions == std::vector<std::string>{"<Initial State>"}) {
-            EXPECT_EQ(model.entries[0].state, std::vector<uint8_t>(8, 0xAB)); // the current state
-        }
-    }
+    ExpectLoads(cases);
 }
 
 TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
 {
-    struct Case {
-        const char* pName;
-        Bytes file;
-        std::vector<std::string> descriptions;
-        std::vector<checked_value<unsigned int>> slots;
-    };
     const checked_value<unsigned int> none;
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"cut inside the third entry's state",
          SizedHeader().SizedEntry(4, 1, "A").Slot(0, 1).Slot(1, 2).SizedEntry(40, 2, "B").U32(HistoryFile::kEntryTag).U32(50).Raw(10, 3),
          {"A", "B"}, {1u, none, none, none}},
@@ -218,14 +222,7 @@ TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
         {"cut header", Bytes().U32(HistoryFile::kMagicSized).Raw(2, 1), {"<Initial State>"}, {none, none, none, none}},
         {"version differs", SizedHeader(3).SizedEntry(4, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pName);
-        WriteFile(c.file);
-        UI::HistoryModel model;
-        HistoryFile::Load(m_source, model);
-        EXPECT_EQ(Descriptions(model), c.descriptions);
-        EXPECT_EQ(model.slots, c.slots);
-    }
+    ExpectLoads(cases);
 }
 
 TEST_F(HistoryFileTest, MissingFileStartsAFreshHistoryAndDeleteRemovesTheFile)

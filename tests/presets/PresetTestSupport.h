@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 // A test element with a fixed 16-byte extra state; its default is 0..15.
@@ -110,32 +112,17 @@ protected:
     static void AddEntries(Preset::PresetData& data, DSP::Element& element, const char* pKey, const char* pCategory)
     {
         for (const auto& param : element.GetParams()) {
-            const Preset::PresetParamKey key(String(pKey), param.first);
-            if (auto* pFloat = std::get_if<DSP::ElementParam<float>>(&param.second)) {
-                if (pFloat->GetInfo().GetPersistence() != 0)
-                    continue;
-                Preset::PresetParam<float> entry;
-                entry.m_value = checked_value<float>(pFloat->GetDefault());
-                entry.m_strCategory = String(pCategory);
-                entry.m_param = *pFloat;
-                data.m_params.emplace(key, entry);
-            } else if (auto* pFlag = std::get_if<DSP::ElementParam<bool>>(&param.second)) {
-                if (pFlag->GetInfo().GetPersistence() != 0)
-                    continue;
-                Preset::PresetParam<bool> entry;
-                entry.m_value = checked_value<bool>(pFlag->GetDefault());
-                entry.m_strCategory = String(pCategory);
-                entry.m_param = *pFlag;
-                data.m_params.emplace(key, entry);
-            } else if (auto* pEnum = std::get_if<DSP::ElementParamEnum>(&param.second)) {
-                if (pEnum->GetInfo().GetPersistence() != 0)
-                    continue;
-                Preset::PresetParam<unsigned int> entry;
-                entry.m_value = checked_value<unsigned int>(pEnum->GetDefault());
-                entry.m_strCategory = String(pCategory);
-                entry.m_param = *pEnum;
-                data.m_params.emplace(key, entry);
-            }
+            std::visit(
+                [&](const auto& handle) {
+                    if (handle.GetInfo().GetPersistence() != 0)
+                        return;
+                    Preset::PresetParam<std::decay_t<decltype(handle.GetDefault())>> entry;
+                    entry.m_value = handle.GetDefault();
+                    entry.m_strCategory = String(pCategory);
+                    entry.m_param = handle;
+                    data.m_params.emplace(Preset::PresetParamKey(String(pKey), param.first), entry);
+                },
+                param.second);
         }
     }
 

@@ -40,6 +40,19 @@ public:
             return p;
         throw std::bad_alloc();
     }
+    // The aligned forms' body: aligned_alloc wants a multiple of the alignment.
+    static void* AllocateAligned(std::size_t uSize, std::align_val_t alignment)
+    {
+        if (s_bCounting)
+            ++s_uCount;
+        const std::size_t uAlign = static_cast<std::size_t>(alignment);
+        const std::size_t uRounded = (uSize ? uSize : 1) + uAlign - 1;
+        if (uRounded >= uAlign) {
+            if (void* p = std::aligned_alloc(uAlign, uRounded - uRounded % uAlign))
+                return p;
+        }
+        throw std::bad_alloc();
+    }
 
 private:
     static inline thread_local bool s_bCounting = false;
@@ -52,3 +65,16 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Members with extended alignment are allocated through these.
+void* operator new(std::size_t uSize, std::align_val_t alignment)
+{
+    return AllocationCounter::AllocateAligned(uSize, alignment);
+}
+void* operator new[](std::size_t uSize, std::align_val_t alignment)
+{
+    return AllocationCounter::AllocateAligned(uSize, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

@@ -14,27 +14,6 @@ const size_t kCreationSize = 3120;
 const size_t kDescribeInputSize = 1032;
 const size_t kDescriptionSize = 6612;
 
-template <typename T>
-T Read(const unsigned char* pRecord, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, pRecord + uOffset, sizeof(T));
-    return value;
-}
-
-template <typename T>
-void Write(unsigned char* pRecord, size_t uOffset, const T& value)
-{
-    std::memcpy(pRecord + uOffset, &value, sizeof(T));
-}
-
-// A text field: up to its first zero, never past its width.
-std::string ReadText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
-{
-    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
-    return std::string(pText, strnlen(pText, uWidth));
-}
-
 void WriteText(unsigned char* pRecord, size_t uOffset, size_t uWidth, const std::string& text)
 {
     size_t uCount = std::min(text.size(), uWidth - 1);
@@ -43,6 +22,17 @@ void WriteText(unsigned char* pRecord, size_t uOffset, size_t uWidth, const std:
 }
 
 } // namespace
+
+uint32_t ChannelCountForConfig(uint32_t uConfig)
+{
+    // Mono to 5.1, 7.1, then 3 to 24 discrete channels.
+    static const uint32_t kCounts[7] = {1, 2, 3, 4, 5, 6, 8};
+    if (uConfig <= 6)
+        return kCounts[uConfig];
+    if (uConfig <= 28)
+        return uConfig - 4;
+    return 0;
+}
 
 BundleHost::~BundleHost()
 {
@@ -102,21 +92,21 @@ int32_t BundleHost::Describe(const std::string& name, Description& description)
     std::vector<unsigned char> input(kDescribeInputSize, 0);
     std::vector<unsigned char> record(kDescriptionSize, 0);
     WriteText(input.data(), 0, 1024, name);
-    Write<void*>(input.data(), 1024, record.data());
+    Put<void*>(input.data(), 1024, record.data());
     int32_t iResult = m_pEntry(kMagic, 0, 1, nullptr, input.data());
     if (iResult != 0)
         return iResult;
     const unsigned char* p = record.data();
-    description.m_sMakerName = ReadText(p, 0, 64);
-    description.m_sMakerCompanyName = ReadText(p, 64, 256);
-    description.m_sShortName = ReadText(p, 576, 64);
-    description.m_sProductName = ReadText(p, 640, 64);
-    description.m_sFullName = ReadText(p, 704, 256);
-    description.m_sVersionText = ReadText(p, 960, 64);
-    description.m_iVersionNumber = Read<int32_t>(p, 1024);
-    description.m_iBuildNumber = Read<int32_t>(p, 1028);
-    description.m_iEditorWidth = Read<int32_t>(p, 1108);
-    description.m_iEditorHeight = Read<int32_t>(p, 1112);
+    description.m_sMakerName = GetText(p, 0, 64);
+    description.m_sMakerCompanyName = GetText(p, 64, 256);
+    description.m_sShortName = GetText(p, 576, 64);
+    description.m_sProductName = GetText(p, 640, 64);
+    description.m_sFullName = GetText(p, 704, 256);
+    description.m_sVersionText = GetText(p, 960, 64);
+    description.m_iVersionNumber = Get<int32_t>(p, 1024);
+    description.m_iBuildNumber = Get<int32_t>(p, 1028);
+    description.m_iEditorWidth = Get<int32_t>(p, 1108);
+    description.m_iEditorHeight = Get<int32_t>(p, 1112);
     return 0;
 }
 
@@ -125,15 +115,15 @@ int32_t BundleHost::Create(const std::string& bundleFolder, const std::string& n
 {
     std::vector<unsigned char> record(kCreationSize, 0);
     unsigned char* p = record.data();
-    Write(p, 0, &BundleHost::Callback);
-    Write<void*>(p, 8, this);
+    Put(p, 0, &BundleHost::Callback);
+    Put<void*>(p, 8, this);
     WriteText(p, 16, 2048, bundleFolder);
     WriteText(p, 2064, 1024, name);
-    Write<uint32_t>(p, 3088, 0);  // stand-alone host format
+    Put<uint32_t>(p, 3088, 0);  // stand-alone host format
     void* pInstance = nullptr;
-    Write<void**>(p, 3096, &pInstance);
-    Write<float>(p, 3104, fSampleRate);
-    Write<uint32_t>(p, 3108, uChannelConfig);
+    Put<void**>(p, 3096, &pInstance);
+    Put<float>(p, 3104, fSampleRate);
+    Put<uint32_t>(p, 3108, uChannelConfig);
     int32_t iResult = m_pEntry(kMagic, 1, 1, nullptr, p);
     if (iResult == 0)
         m_pInstance = pInstance;
@@ -175,15 +165,15 @@ int32_t BundleHost::OnCallback(uint32_t uOperation, uint32_t uThread, void* pRec
         if (p == nullptr)
             return 1;
         event.m_kind = CallbackEvent::kGesture;
-        event.m_iGestureKind = Read<int32_t>(p, 0);
-        event.m_uParamIndex = Read<uint32_t>(p, 4);
-        event.m_fValue = Read<float>(p, 8);
+        event.m_iGestureKind = Get<int32_t>(p, 0);
+        event.m_uParamIndex = Get<uint32_t>(p, 4);
+        event.m_fValue = Get<float>(p, 8);
         break;
     case 2:
         if (p == nullptr)
             return 1;
         event.m_kind = CallbackEvent::kLatencyChanged;
-        event.m_iLatency = Read<int32_t>(p, 0);
+        event.m_iLatency = Get<int32_t>(p, 0);
         break;
     case 4:
         event.m_kind = CallbackEvent::kUICodeEnd;

@@ -1,11 +1,45 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Host {
+
+// Fields of the entry's records sit at fixed offsets and need not be
+// aligned, so they are copied in and out.
+template <typename T>
+void Put(unsigned char* pRecord, size_t uOffset, const T& value)
+{
+    std::memcpy(pRecord + uOffset, &value, sizeof(T));
+}
+
+template <typename T>
+T Get(const unsigned char* pRecord, size_t uOffset)
+{
+    T value;
+    std::memcpy(&value, pRecord + uOffset, sizeof(T));
+    return value;
+}
+
+// A text field: up to its first zero, never past its width.
+inline std::string GetText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
+{
+    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
+    return std::string(pText, strnlen(pText, uWidth));
+}
+
+// The channels of a main bus with that channel configuration code; 0 for a
+// code that names none.
+uint32_t ChannelCountForConfig(uint32_t uConfig);
+
+// Record sizes of the entry protocol.
+const size_t kProcessRecordSize = 360;
+const size_t kMusicalContextSize = 136;
+const size_t kStateRecordSize = 32;
 
 // The product description as the wrapper reads it from selector 0.
 struct Description {

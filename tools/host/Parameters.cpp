@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace Host {
 
@@ -18,21 +17,11 @@ const size_t kMinimumOffset = 4372;
 const size_t kMaximumOffset = 4376;
 const size_t kDefaultOffset = 4380;
 const size_t kMinusInfOffset = 4384;
-const uint32_t kMaxParameters = 65536;
-
-template <typename T>
-T Read(const unsigned char* pRecord, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, pRecord + uOffset, sizeof(T));
-    return value;
-}
 
 // Control characters would break the one-line-per-parameter listing.
 std::string ReadText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
 {
-    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
-    std::string sText(pText, strnlen(pText, uWidth));
+    std::string sText = GetText(pRecord, uOffset, uWidth);
     for (char& c : sText)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
             c = ' ';
@@ -70,11 +59,11 @@ ParameterInfo DecodeParameterInfo(const unsigned char* pRecord)
     ParameterInfo info;
     info.m_sName = ReadText(pRecord, kNameOffset, 1024);
     info.m_sUnits = ReadText(pRecord, kUnitsOffset, 1024);
-    info.m_uKind = Read<uint32_t>(pRecord, kKindOffset);
-    info.m_fMinimum = Read<float>(pRecord, kMinimumOffset);
-    info.m_fMaximum = Read<float>(pRecord, kMaximumOffset);
-    info.m_fDefault = Read<float>(pRecord, kDefaultOffset);
-    info.m_bMinusInfAtMinimum = Read<uint32_t>(pRecord, kMinusInfOffset) != 0;
+    info.m_uKind = Get<uint32_t>(pRecord, kKindOffset);
+    info.m_fMinimum = Get<float>(pRecord, kMinimumOffset);
+    info.m_fMaximum = Get<float>(pRecord, kMaximumOffset);
+    info.m_fDefault = Get<float>(pRecord, kDefaultOffset);
+    info.m_bMinusInfAtMinimum = Get<uint32_t>(pRecord, kMinusInfOffset) != 0;
     const std::string sNames = ReadText(pRecord, kValueNamesOffset, 2048);
     if (!sNames.empty()) {
         size_t uStart = 0;
@@ -100,7 +89,6 @@ bool ReadParameters(BundleHost& host, std::vector<ParameterInfo>& vInfos, std::s
     }
     if (uCount == 0)
         return true;
-    // A count that would need gigabytes of records is a fault, not a list.
     if (uCount > kMaxParameters) {
         error = "the plug-in reports " + std::to_string(uCount) + " automatable parameters (at most " +
                 std::to_string(kMaxParameters) + " are read)";
@@ -108,9 +96,9 @@ bool ReadParameters(BundleHost& host, std::vector<ParameterInfo>& vInfos, std::s
     }
     std::vector<unsigned char> vRecords(size_t(uCount) * kParamInfoSize, 0);
     unsigned char request[16] = {};
-    std::memcpy(request, &uCount, 4);
     unsigned char* pRecords = vRecords.data();
-    std::memcpy(request + 8, &pRecords, sizeof pRecords);
+    Put<uint32_t>(request, 0, uCount);
+    Put<unsigned char*>(request, 8, pRecords);
     iResult = host.Call(9, 1, request);
     if (iResult != 0) {
         error = "reading the parameter information failed with result " + std::to_string(iResult);

@@ -25,6 +25,8 @@ struct ParameterInfo {
 
 // The size of one automatable-parameter record of selector 9.
 const size_t kParamInfoSize = 4392;
+// A count that would need gigabytes of records is a fault, not a list.
+const uint32_t kMaxParameters = 65536;
 
 // Decodes one record of kParamInfoSize bytes; texts stop at their field's
 // end even without a terminating zero.

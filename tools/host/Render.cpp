@@ -2,6 +2,7 @@
 
 #include "host/BundleHost.h"
 #include "host/Loudness.h"
+#include "host/Parameters.h"
 #include "host/ProcessingThread.h"
 
 #include <sndfile.h>
@@ -24,10 +25,6 @@ namespace Host {
 namespace {
 
 const char* const kPluginName = "Scrall";
-const size_t kParamInfoSize = 4392;
-const size_t kStateRecordSize = 32;
-const size_t kProcessRecordSize = 360;
-const size_t kMusicalContextSize = 136;
 const uint32_t kMaxChannels = 24;
 // The plug-in's preset requests, through the editor extension selector.
 const uint32_t kApplyPresetFile = 0x50524C44;
@@ -44,33 +41,14 @@ const auto kPresetApplyTimeout = std::chrono::seconds(10);
 // corrupt header claims.
 const uint64_t kMaxSamples = uint64_t(1) << 28;
 
-template <typename T>
-void Write(unsigned char* pRecord, size_t uOffset, const T& value)
-{
-    std::memcpy(pRecord + uOffset, &value, sizeof(T));
-}
-
-template <typename T>
-T Read(const unsigned char* pRecord, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, pRecord + uOffset, sizeof(T));
-    return value;
-}
-
-// The channel configuration code of a main bus with that many channels;
-// false when no code has that count.
+// The first channel configuration code of a main bus with that many
+// channels; false when no code has that count.
 bool ChannelConfigFor(uint32_t uChannels, uint32_t& uCode)
 {
-    if (uChannels >= 1 && uChannels <= 6)
-        uCode = uChannels - 1;
-    else if (uChannels == 8)
-        uCode = 6;
-    else if (uChannels >= 3 && uChannels <= kMaxChannels)
-        uCode = uChannels + 4;
-    else
-        return false;
-    return true;
+    for (uCode = 0; ChannelCountForConfig(uCode) != 0; ++uCode)
+        if (ChannelCountForConfig(uCode) == uChannels)
+            return true;
+    return false;
 }
 
 std::string ResultText(const char* pWhat, int32_t iResult)
@@ -190,8 +168,8 @@ public:
         }
         Pump();
         unsigned char format[8];
-        Write<float>(format, 0, fRate);
-        Write<uint32_t>(format, 4, uConfig);
+        Put<float>(format, 0, fRate);
+        Put<uint32_t>(format, 4, uConfig);
         if (!Check(m_host.Call(17, 1, format), "setting the sample rate", error) ||
             !Check(m_host.Call(5, 1, nullptr), "initializing", error))
             return false;
@@ -210,32 +188,22 @@ public:
 
     bool GetParameterNames(std::vector<std::string>& vNames, std::string& error)
     {
-        uint32_t uCount = 0;
-        if (!Check(m_host.Call(8, 1, &uCount), "counting the automatable parameters", error))
+        std::vector<ParameterInfo> vInfos;
+        if (!ReadParameters(m_host, vInfos, error))
             return false;
         vNames.clear();
-        if (uCount == 0)
-            return true;
-        std::vector<unsigned char> records(size_t(uCount) * kParamInfoSize, 0);
-        unsigned char request[16] = {};
-        Write<uint32_t>(request, 0, uCount);
-        Write<void*>(request, 8, records.data());
-        if (!Check(m_host.Call(9, 1, request), "reading the parameter information", error))
-            return false;
-        for (uint32_t i = 0; i < uCount; ++i) {
-            const char* pName = reinterpret_cast<const char*>(records.data() + i * kParamInfoSize + 256);
-            vNames.emplace_back(pName, strnlen(pName, 1024));
-        }
+        for (const ParameterInfo& info : vInfos)
+            vNames.push_back(info.m_sName);
         return true;
     }
 
     bool GetParameterValue(uint32_t uIndex, float& fValue, std::string& error)
     {
         unsigned char record[8] = {};
-        Write<uint32_t>(record, 0, uIndex);
+        Put<uint32_t>(record, 0, uIndex);
         if (!Check(m_host.Call(10, 1, record), "reading a parameter", error))
             return false;
-        fValue = Read<float>(record, 4);
+        fValue = Get<float>(record, 4);
         return true;
     }
 
@@ -260,8 +228,8 @@ public:
             return false;
         }
         unsigned char record[8];
-        Write<uint32_t>(record, 0, uIndex);
-        Write<float>(record, 4, fValue);
+        Put<uint32_t>(record, 0, uIndex);
+        Put<float>(record, 4, fValue);
         if (!Check(m_host.Call(11, 1, record), ("setting \"" + sName + "\"").c_str(), error))
             return false;
         Pump();
@@ -274,9 +242,9 @@ public:
         if (!ReadBytes(sPath, vChunk, error))
             return false;
         unsigned char record[kStateRecordSize] = {};
-        Write<uint32_t>(record, 0, 3);
-        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
-        Write<void*>(record, 16, vChunk.data());
+        Put<uint32_t>(record, 0, 3);
+        Put<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Put<void*>(record, 16, vChunk.data());
         const bool bCalled = Check(m_host.Call(31, 1, record), "loading the state", error);
         Pump();
         if (!bCalled)
@@ -323,14 +291,14 @@ public:
     bool SaveStateChunk(std::vector<unsigned char>& vChunk, std::string& error)
     {
         unsigned char record[kStateRecordSize] = {};
-        Write<uint32_t>(record, 0, 0);
+        Put<uint32_t>(record, 0, 0);
         if (!Check(m_host.Call(31, 1, record), "sizing the state", error))
             return false;
-        vChunk.assign(Read<uint32_t>(record, 8), 0);
+        vChunk.assign(Get<uint32_t>(record, 8), 0);
         std::memset(record, 0, sizeof record);
-        Write<uint32_t>(record, 0, 2);
-        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
-        Write<void*>(record, 16, vChunk.data());
+        Put<uint32_t>(record, 0, 2);
+        Put<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Put<void*>(record, 16, vChunk.data());
         if (!Check(m_host.Call(31, 1, record), "saving the state", error))
             return false;
         if (record[4] != 0) {
@@ -351,14 +319,14 @@ public:
     {
         unsigned char record[kStateRecordSize] = {};
         const uint32_t uUnset = 2;
-        Write<uint32_t>(record, 0, 4);
-        Write<uint32_t>(record, 8, uint32_t(vChunk.size()));
-        Write<void*>(record, 16, const_cast<unsigned char*>(vChunk.data()));
-        Write<float>(record, 24, 0.0f);
-        Write<uint32_t>(record, 28, uUnset);
+        Put<uint32_t>(record, 0, 4);
+        Put<uint32_t>(record, 8, uint32_t(vChunk.size()));
+        Put<void*>(record, 16, const_cast<unsigned char*>(vChunk.data()));
+        Put<float>(record, 24, 0.0f);
+        Put<uint32_t>(record, 28, uUnset);
         if (!Check(m_host.Call(31, 1, record), "comparing the state", error))
             return 1;
-        const uint32_t uEqual = Read<uint32_t>(record, 28);
+        const uint32_t uEqual = Get<uint32_t>(record, 28);
         if (record[4] != 0 || uEqual == uUnset) {
             error = "the plug-in could not compare the states";
             return 1;
@@ -369,7 +337,7 @@ public:
     bool SetActive(bool bActive, std::string& error)
     {
         unsigned char record[8] = {};
-        Write<uint32_t>(record, 0, bActive ? 1 : 0);
+        Put<uint32_t>(record, 0, bActive ? 1 : 0);
         const bool bDone = Check(m_host.Call(20, 1, record), bActive ? "activating" : "deactivating", error);
         Pump();
         return bDone;
@@ -384,12 +352,12 @@ private:
     {
         std::vector<char> message(kPresetMessageSize, 0);
         unsigned char request[kPresetRequestSize] = {};
-        Write<const char*>(request, 0, sPath.c_str());
-        Write<char*>(request, 8, message.data());
-        Write<uint32_t>(request, 16, kPresetMessageSize);
+        Put<const char*>(request, 0, sPath.c_str());
+        Put<char*>(request, 8, message.data());
+        Put<uint32_t>(request, 16, kPresetMessageSize);
         unsigned char block[16] = {};
-        Write<uint32_t>(block, 4, uKind);
-        Write<void*>(block, 8, request);
+        Put<uint32_t>(block, 4, uKind);
+        Put<void*>(block, 8, request);
         if (!Check(m_host.Call(32, 1, block), "a preset request", error))
             return false;
         if (block[0] != 0) {
@@ -397,7 +365,7 @@ private:
             error = message[0] != '\0' ? message.data() : "the plug-in takes no preset requests";
             return false;
         }
-        uStatus = Read<uint32_t>(request, 20);
+        uStatus = Get<uint32_t>(request, 20);
         return true;
     }
 
@@ -516,7 +484,7 @@ int32_t ProcessRange(BundleHost& host, std::vector<std::vector<float>>& vChannel
         const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, uTo - uStart));
         for (size_t c = 0; c < vChannels.size(); ++c)
             vPointers[c] = vChannels[c].data() + uStart;
-        Write<uint32_t>(pRecord, 0, uFrames);
+        Put<uint32_t>(pRecord, 0, uFrames);
         const int32_t iResult = host.Call(22, 0, pRecord);
         if (iResult != 0)
             return iResult;
@@ -546,8 +514,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
     std::vector<float*> vPointers(uChannels, nullptr);
     std::vector<unsigned char> record(kProcessRecordSize, 0);
     std::vector<unsigned char> context(kMusicalContextSize, 0);
-    Write<float**>(record.data(), 8, vPointers.data());
-    Write<void*>(record.data(), 16, context.data());
+    Put<float**>(record.data(), 8, vPointers.data());
+    Put<void*>(record.data(), 16, context.data());
 
     int32_t iSettle = 0;
     int32_t iProcess = 0;

@@ -1,5 +1,6 @@
 #include "host/Validate.h"
 
+#include "host/TemporaryHome.h"
 #include "host/ValidateChecks.h"
 
 #include <algorithm>
@@ -7,11 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <sstream>
-#include <utility>
 
 namespace Host {
 
@@ -21,52 +19,6 @@ using Validation::Check;
 using Validation::CheckFailure;
 using Validation::GetChecks;
 using Validation::RunContext;
-
-// The plug-in writes preferences, history and preset folders below these;
-// a validation run randomises every setting, so it must never reach the
-// user's own.
-const char* const kIsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-
-class TemporaryHome {
-public:
-    TemporaryHome()
-    {
-        const char* pTemp = std::getenv("TMPDIR");
-        std::string sPattern = std::string(pTemp != nullptr && pTemp[0] == '/' ? pTemp : "/tmp") +
-                               "/scrall-validate-XXXXXX";
-        if (mkdtemp(sPattern.data()) == nullptr)
-            return;
-        m_sRoot = sPattern;
-        for (const char* pName : kIsolatedVariables) {
-            const char* pValue = std::getenv(pName);
-            m_vSaved.emplace_back(pName, pValue != nullptr ? std::optional<std::string>(pValue) : std::nullopt);
-            const std::string sPath = m_sRoot + "/" + pName;
-            std::filesystem::create_directory(sPath);
-            setenv(pName, sPath.c_str(), 1);
-        }
-    }
-    ~TemporaryHome()
-    {
-        for (const auto& saved : m_vSaved) {
-            if (saved.second)
-                setenv(saved.first.c_str(), saved.second->c_str(), 1);
-            else
-                unsetenv(saved.first.c_str());
-        }
-        if (!m_sRoot.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_sRoot, ignored);
-        }
-    }
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
-
-    bool IsReady() const { return !m_sRoot.empty(); }
-
-private:
-    std::string m_sRoot;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_vSaved;
-};
 
 bool ParseWhole(const std::string& sText, long long iMin, long long iMax, long long& iValue)
 {
@@ -194,7 +146,9 @@ std::string ValidateHelp()
 std::vector<ValidateLine> Validate(const ValidateOptions& options, std::FILE* pOut)
 {
     std::vector<ValidateLine> vLines;
-    TemporaryHome home;
+    // A validation run randomises every setting, so the plug-in's
+    // preferences, history and preset folders must never be the user's own.
+    TemporaryHome home("scrall-validate");
     auto pRun = std::make_unique<RunContext>();
     RunContext& run = *pRun;
     run.m_sBundle = options.m_sBundle;

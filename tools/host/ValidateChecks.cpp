@@ -210,6 +210,9 @@ void CheckProtocol(RunContext& run, std::string& sDetail)
     uint32_t uElementCount = 0;
     Require(plugin.Call(8, 1, &uCount) == 0 && plugin.Call(12, 1, &uElementCount) == 0,
             "the parameter counts cannot be read");
+    Require(uCount <= kMaxParameters && uElementCount <= kMaxParameters,
+            "the parameter counts " + std::to_string(uCount) + " and " + std::to_string(uElementCount) +
+                " are not plausible");
 
     unsigned char scratch[64] = {};
     struct RawCase {
@@ -269,7 +272,7 @@ void CheckProtocol(RunContext& run, std::string& sDetail)
     // Counts one short and indexes past the end, with nothing written.
     for (bool bElement : {false, true}) {
         const uint32_t uTotal = bElement ? uElementCount : uCount;
-        const size_t uSize = bElement ? kElementInfoSize : kAutomatableInfoSize;
+        const size_t uSize = bElement ? kElementInfoSize : kParamInfoSize;
         const char* pList = bElement ? "element" : "automatable";
         std::vector<unsigned char> records(size_t(uTotal + 1) * uSize, 0xA5);
         const std::vector<unsigned char> untouched = records;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Host {
@@ -12,22 +13,6 @@ namespace {
 
 const char* const kPluginName = "Scrall";
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t ChannelCountForConfig(uint32_t uConfig)
-{
-    static const uint32_t kCounts[7] = {1, 2, 3, 4, 5, 6, 8};
-    if (uConfig <= 6)
-        return kCounts[uConfig];
-    if (uConfig <= 28)
-        return uConfig - 4;
-    return 0;
-}
-
-std::string ReadText(const unsigned char* pRecord, size_t uOffset, size_t uWidth)
-{
-    const char* pText = reinterpret_cast<const char*>(pRecord + uOffset);
-    return std::string(pText, strnlen(pText, uWidth));
-}
 
 std::string ResultText(const char* pWhat, int32_t iResult)
 {
@@ -200,7 +185,7 @@ int32_t PluginUnderTest::CallRaw(int32_t iMagic, uint32_t uSelector, uint32_t uT
     case 13:
         if (fault == Fault::kNamesChanged) {
             unsigned char* pFirst = Get<unsigned char*>(p, 8);
-            const size_t uRecord = uSelector == 9 ? 4392 : 4396;
+            const size_t uRecord = uSelector == 9 ? kParamInfoSize : kElementInfoSize;
             for (uint32_t i = 0; i < Get<uint32_t>(p, 0); ++i)
                 pFirst[i * uRecord + 256] = '~';
         }
@@ -339,7 +324,12 @@ bool PluginUnderTest::ReadParams(bool bElement, std::vector<ParamInfo>& vParams,
     }
     if (uCount == 0)
         return true;
-    const size_t uSize = bElement ? kElementInfoSize : kAutomatableInfoSize;
+    if (uCount > kMaxParameters) {
+        error = (bElement ? "the element parameter count " : "the automatable parameter count ") +
+                std::to_string(uCount) + " is not plausible";
+        return false;
+    }
+    const size_t uSize = bElement ? kElementInfoSize : kParamInfoSize;
     std::vector<unsigned char> vRecords(size_t(uCount) * uSize, 0);
     unsigned char request[16] = {};
     Put<uint32_t>(request, 0, uCount);
@@ -354,9 +344,9 @@ bool PluginUnderTest::ReadParams(bool bElement, std::vector<ParamInfo>& vParams,
     for (uint32_t i = 0; i < uCount; ++i) {
         const unsigned char* p = vRecords.data() + i * uSize;
         ParamInfo info;
-        info.m_sName = ReadText(p, 256, 1024);
-        info.m_sUnits = ReadText(p, 1280, 1024);
-        info.m_sValueNames = ReadText(p, 2304, 2048);
+        info.m_sName = GetText(p, 256, 1024);
+        info.m_sUnits = GetText(p, 1280, 1024);
+        info.m_sValueNames = GetText(p, 2304, 2048);
         info.m_uKind = Get<uint32_t>(p, 4352);
         info.m_uPersistence = Get<uint32_t>(p, 4356);
         info.m_fMin = Get<float>(p, uLimits);
@@ -478,7 +468,7 @@ std::string FindBadSample(const Audio& audio, size_t uFrom)
 }
 
 Stream::Stream(PluginUnderTest& plugin)
-    : m_plugin(plugin), m_vRecord(kProcessRecordSize, 0), m_vContext(kContextSize, 0), m_vPointers(32, nullptr)
+    : m_plugin(plugin), m_vRecord(kProcessRecordSize, 0), m_vContext(kMusicalContextSize, 0), m_vPointers(32, nullptr)
 {
     Put<double>(m_vContext.data(), 0, 120.0);
     Put<uint32_t>(m_vContext.data(), 8, 2);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "host/BundleHost.h"
+#include "host/Parameters.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -164,26 +164,8 @@ private:
     double m_dPosition = 0.0;
 };
 
-template <typename T>
-void Put(unsigned char* pRecord, size_t uOffset, const T& value)
-{
-    std::memcpy(pRecord + uOffset, &value, sizeof(T));
-}
-
-template <typename T>
-T Get(const unsigned char* pRecord, size_t uOffset)
-{
-    T value;
-    std::memcpy(&value, pRecord + uOffset, sizeof(T));
-    return value;
-}
-
 // Record sizes of the entry protocol.
-const size_t kAutomatableInfoSize = 4392;
 const size_t kElementInfoSize = 4396;
-const size_t kProcessRecordSize = 360;
-const size_t kContextSize = 136;
-const size_t kStateRecordSize = 32;
 const uint32_t kMaxSidechains = 16;
 
 } // namespace Validation

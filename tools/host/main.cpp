@@ -89,8 +89,8 @@ int Info(const std::string& bundle)
     if (!Check(host.Create(bundle, kPluginName, kSampleRate, kStereo), "creating an instance"))
         return 1;
     unsigned char format[8];
-    std::memcpy(format, &kSampleRate, 4);
-    std::memcpy(format + 4, &kStereo, 4);
+    Host::Put<float>(format, 0, kSampleRate);
+    Host::Put<uint32_t>(format, 4, kStereo);
     if (!Check(host.Call(17, 1, format), "setting the sample rate") || !Check(host.Call(5, 1, nullptr), "initializing"))
         return 1;
 

@@ -4,7 +4,9 @@
 #include "base/Exception.h"
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementHost.h"
+#include "dsp/toolkit/Decibels.h"
 #include "dsp/toolkit/PartConvNoLock.h"
+#include "dsp/toolkit/SmoothedValue.h"
 #include "dsp/toolkit/SwitchCrossfader.h"
 #include "platform/MessageDialog.h"
 
@@ -32,31 +34,7 @@ uint32_t RoundToCount(double d)
     return d <= 0.0 ? 0u : uint32_t(d + 0.5);
 }
 
-// A one-pole glide that takes its first value after construction or a reset
-// at once.
-struct SmoothedValue {
-    float m_fTarget = 0.0f;
-    float m_fCurrent = 0.0f;
-    float m_fCoeff = 0.0f;
-    bool m_bJump = true;
-
-    void SetTarget(float f)
-    {
-        m_fTarget = f;
-        if (m_bJump)
-            m_fCurrent = f;
-    }
-    float Step()
-    {
-        m_fCurrent += (m_fTarget - m_fCurrent) * m_fCoeff;
-        return m_fCurrent;
-    }
-    void Jump()
-    {
-        m_fCurrent = m_fTarget;
-        m_bJump = true;
-    }
-};
+typedef DSP::SmoothedValue<float> SmoothedValue;
 
 // One channel's switchable delay; a new delay crossfades from the old read
 // position over 30 ms.
@@ -284,7 +262,6 @@ struct BoxModeler::Impl {
                 pL[i] = (fMid + fSide) * 0.5f;
                 pR[i] = (fMid - fSide) * 0.5f;
             }
-            m_spread.m_bJump = false;
         }
 
         for (uint32_t i = 0; i < uFrames; ++i) {
@@ -292,7 +269,6 @@ struct BoxModeler::Impl {
             for (uint32_t c = 0; c < m_uChannels; ++c)
                 ppChannels[c][i] = ppChannels[c][i] * m + m_ppDry[c][i] * (1.0f - m);
         }
-        m_mix.m_bJump = false;
 
         const SmoothedValue gainStart = m_gain;
         for (uint32_t c = 0; c < m_uChannels; ++c) {
@@ -304,7 +280,6 @@ struct BoxModeler::Impl {
         if (m_uChannels == 0)
             for (uint32_t i = 0; i < uFrames; ++i)
                 m_gain.Step();
-        m_gain.m_bJump = false;
 
         SwitchCrossfader::Process(m_pCrossfader, uFrames, ppChannels);
         std::fill(m_ppDry.begin(), m_ppDry.end(), nullptr);
@@ -411,7 +386,7 @@ BoxModeler::BoxModeler(ElementHost* pHost, float fSampleRate, ChannelConfig conf
 
     RegisterFloatParam(kOutputGain, String("Output Gain"), value_range<float>(-60.0f, 10.0f), 0.0f,
                        &pImpl->m_fOutputGainDB, [pImpl](float fDB) {
-                           pImpl->m_gain.SetTarget(fDB < -400.0f ? 0.0f : std::exp(fDB * 0.115129255f));
+                           pImpl->m_gain.SetTarget(DecibelsToLinear(fDB));
                        });
     RegisterFloatParam(kMixPercent, String("Mix Percent"), value_range<float>(0.0f, 100.0f), 100.0f,
                        &pImpl->m_fMixPercent, [pImpl](float f) { pImpl->m_mix.SetTarget(f * 0.01f); });

@@ -90,12 +90,6 @@ Delay::Delay(ElementHost* pHost, ChannelConfig config, const DelaySettings& sett
 {
 }
 
-Delay::~Delay()
-{
-    if (m_pControllerSet != nullptr)
-        m_pControllerSet->GetPostFilterController()->EndEdit();
-}
-
 void Delay::RegisterParams(const DelayDefaults& defaults)
 {
     Impl* pImpl = m_pImpl.get();
@@ -141,9 +135,8 @@ void Delay::UpdateDelayTime()
     double dMs = m_params.m_fDelayMs;
     if (m_params.m_bHostTempoSync)
         dMs = 60000.0 / m_dHostTempo * GetSyncQuarterNotes(m_params.m_uSyncRatio);
-    m_fDelayMs = static_cast<float>(dMs);
     // The processing keeps the time, wow included, inside its memory.
-    m_pImpl->SetDelayMs(m_fDelayMs);
+    m_pImpl->SetDelayMs(static_cast<float>(dMs));
 }
 
 void Delay::SetHostTempo(checked_value<double> tempo)
@@ -191,8 +184,7 @@ std::vector<BiquadCoefficients> Delay::GetHighCutBiquads() const
 
 Controller::ControllerSet* Delay::CreateControllerSet()
 {
-    m_pControllerSet = new Controller::Delay::ControllerSet(this);
-    return m_pControllerSet;
+    return new Controller::Delay::ControllerSet(this);
 }
 
 } // namespace Delay

@@ -12,12 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace Controller {
-namespace Delay {
-class ControllerSet;
-} // namespace Delay
-} // namespace Controller
-
 namespace DSP {
 namespace ScrallElements {
 namespace Delay {
@@ -62,9 +56,6 @@ public:
     Delay(ElementHost* pHost, ChannelConfig config, const DelayDefaults& defaults, float fSampleRate);
     // [UI] The same from the product graph's settings record.
     Delay(ElementHost* pHost, ChannelConfig config, const DelaySettings& settings, float fSampleRate);
-    // [UI] Ends an open drag of the post filter first: the base destroys the
-    // parameters before the controller set.
-    ~Delay() override;
 
     // [any] The defaults the settings record stands for; unusable entries
     // (a NaN, an inverted range) keep the values of DelayDefaults.
@@ -86,7 +77,7 @@ public:
     double GetHostTempo() const { return m_dHostTempo; }
     // [processing] The delay time now in force, in ms, before the delay
     // memory limits it.
-    float GetDelayMs() const { return m_fDelayMs; }
+    float GetDelayMs() const { return m_pImpl->GetDelayMs(); }
     // [processing] The largest input and wet magnitudes since the last call;
     // both restart at 0.
     std::pair<float, float> TakePeaks();
@@ -130,8 +121,6 @@ private:
     std::unique_ptr<Impl> m_pImpl;
     ParamStorage m_params;
     double m_dHostTempo = 120.0;
-    float m_fDelayMs = 0.0f;
-    Controller::Delay::ControllerSet* m_pControllerSet = nullptr; // owned by the base
 };
 
 } // namespace Delay

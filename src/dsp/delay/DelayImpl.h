@@ -2,6 +2,7 @@
 
 #include "dsp/delay/DelayDefaults.h"
 #include "dsp/delay/WowOscillator.h"
+#include "dsp/toolkit/SmoothedValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,33 +17,7 @@ class SmoothIIRFilter;
 namespace ScrallElements {
 namespace Delay {
 
-// A one-pole glide: current += (target - current) * coefficient. Until its
-// first step after a jump, a new target is taken at once.
-template <typename T>
-struct SmoothedValue
-{
-    T m_fTarget = 0;
-    T m_fCurrent = 0;
-    T m_fCoeff = 0;
-    bool m_bJump = true;
-
-    void SetTarget(T target)
-    {
-        m_fTarget = target;
-        if (m_bJump)
-            m_fCurrent = target;
-    }
-    T Step()
-    {
-        m_bJump = false;
-        return m_fCurrent += (m_fTarget - m_fCurrent) * m_fCoeff;
-    }
-    void Jump()
-    {
-        m_fCurrent = m_fTarget;
-        m_bJump = true;
-    }
-};
+using DSP::SmoothedValue;
 
 // The processing state of the delay element: a multichannel delay memory
 // read at a gliding, slightly wobbling fractional position with cubic
@@ -93,6 +68,8 @@ public:
     // [processing] (input peak, wet peak) since the last call; both restart at 0.
     std::pair<float, float> TakePeaks();
 
+    // [processing] The time last given to SetDelayMs, before any limit.
+    float GetDelayMs() const { return m_fDelayMs; }
     uint32_t GetMode() const { return m_uMode; }
     uint32_t GetChannelCount() const { return m_uChannels; }
     uint32_t GetMemoryFrames() const { return m_uMemoryFrames; }

@@ -151,7 +151,6 @@ struct Distortion::Impl {
     ElementHost* pHost;
     BandSettings bands[kNumBands];
     bool oversampling = false;
-    uint32_t scratchBytes = 0;
 };
 
 Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRate)
@@ -204,8 +203,7 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
     // the pool to the heap.
     const uint64_t uFrames = uint64_t(uMaxBlock) * impl.factor;
     const uint64_t uBytes = 2 * uint64_t(uChannels) * uFrames * sizeof(float) + uFrames * sizeof(double) + kAlignment;
-    impl.scratchBytes = uint32_t(std::min<uint64_t>(uBytes, UINT32_MAX));
-    pHost->Reserve(impl.scratchBytes);
+    pHost->Reserve(uint32_t(std::min<uint64_t>(uBytes, UINT32_MAX)));
 
     RegisterParams();
     impl.displayBank.EnableStatefulAlgorithms(false);
@@ -618,8 +616,6 @@ void Distortion::ResetWaveshaperCurves()
 }
 
 uint32_t Distortion::GetOversamplingFactor() const { return m_pImpl->factor; }
-
-uint32_t Distortion::GetScratchBytes() const { return m_pImpl->scratchBytes; }
 
 bool Distortion::IsEnabled(ElementThreadID) const { return true; }
 

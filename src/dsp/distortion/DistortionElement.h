@@ -99,8 +99,6 @@ public:
 
     // [any] 8 up to 48 kHz, 4 up to 96 kHz, 2 above; fixed at construction.
     uint32_t GetOversamplingFactor() const;
-    // [any] Bytes reserved in the host pool for one processing call.
-    uint32_t GetScratchBytes() const;
 
     // Element
     // [any] Always true: the container decides which instance runs.

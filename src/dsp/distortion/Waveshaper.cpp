@@ -197,11 +197,9 @@ public:
     // [processing] Exchanges only; allocates nothing.
     bool ExecuteProcess() override
     {
-        if (m_pTarget != &m_group) {
-            m_pTarget->curve.Swap(m_group.curve);
-            m_pTarget->bBipolar = m_group.bBipolar;
-            m_pTarget->table = m_group.table;
-        }
+        m_pTarget->curve.Swap(m_group.curve);
+        m_pTarget->bBipolar = m_group.bBipolar;
+        m_pTarget->table = m_group.table;
         return false;
     }
 

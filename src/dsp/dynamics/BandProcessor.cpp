@@ -33,7 +33,6 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
       m_CompSidechain(uChannels, nullptr),
       m_CompEnvelopers(uChannels),
       m_GateEnvelopers(uChannels),
-      m_pDesignSet(pDesignSet),
       m_pExcitation(std::make_unique<Excitation>(int32_t(uChannels), pTable, fSampleRate)),
       m_pCompFilter(std::make_unique<SidechainFilter>(uChannels, pDesignSet.get(), fSampleRate)),
       m_pGateFilter(std::make_unique<SidechainFilter>(uChannels, pDesignSet.get(), fSampleRate)),

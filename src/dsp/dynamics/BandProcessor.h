@@ -60,7 +60,7 @@ public:
     void Reset(float fLookaheadMs);
 
     // [any] Table lookup with linear interpolation; levels beyond the last
-    // entry extrapolate from the last two, NaN counts as 0.
+    // entry take the last entry, NaN counts as 0.
     static float Lookup(const float* pTable, float fLevel)
     {
         float v = fLevel > 0.0f ? std::sqrt(fLevel) * kTableScale : 0.0f;
@@ -98,7 +98,6 @@ public:
     // "Envelope" detection: one follower per channel for each sidechain.
     std::vector<Enveloper> m_CompEnvelopers;
     std::vector<Enveloper> m_GateEnvelopers;
-    std::shared_ptr<IIRDesignSet> m_pDesignSet;
     std::unique_ptr<Excitation> m_pExcitation;
     std::unique_ptr<SidechainFilter> m_pCompFilter;
     std::unique_ptr<SidechainFilter> m_pGateFilter;

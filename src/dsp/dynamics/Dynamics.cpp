@@ -3,6 +3,7 @@
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/ExcitationLookupTable.h"
 #include "dsp/dynamics/SidechainFilter.h"
+#include "dsp/toolkit/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ namespace Dynamics {
 namespace {
 
 int64_t Round(double x) { return int64_t(x >= 0.0 ? x + 0.5 : x - 0.5); }
-
-float DbToGain(float fDb) { return fDb < -400.0f ? 0.0f : std::exp(fDb * 0.115129255f); }
 
 const char* const kModeNames[] = {"Vintage", "Digital"};
 const char* const kVintageModeNames[] = {"Vintage", "Optical", "Solid-State"};
@@ -45,9 +44,6 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
         pScratch->assign(m_uMaxBlock, 0.0f);
     m_Interleaved.assign(size_t(m_uMaxBlock) * std::max(m_uChannels, 1u), 0.0f);
 
-    m_fPeakDecay = 0.5f;
-    m_fGlobalGainDb = 0.0f;
-    m_fGlobalGain = 1.0f;
     RegisterParams();
     ForEachBand([&](BandProcessor& band) { band.SetLookahead(m_fLookaheadMs); });
     FinishParamRegistration();
@@ -96,11 +92,11 @@ void Dynamics::RegisterParams()
         BandProcessor* p = &band;
 
         RegisterFloatParam(index(kBandGain), name("%1 Gain"), value_range<float>(-30.0f, 30.0f), 0.0f,
-                           &band.m_fGainDb, [p](float f) { p->m_fGain = DbToGain(f); });
+                           &band.m_fGainDb, [p](float f) { p->m_fGain = DecibelsToLinear(f); });
         RegisterFloatParam(index(kBandMix), name("%1 Mix"), value_range<float>(0.0f, 100.0f), 100.0f, &band.m_fMix);
         RegisterFloatParam(index(kCompThreshold), name("%1 Comp Threshold"), value_range<float>(-130.0f, 0.0f),
                            -10.0f, &band.m_fCompThresholdDb, [p](float f) {
-                               p->m_fCompThreshold = DbToGain(f);
+                               p->m_fCompThreshold = DecibelsToLinear(f);
                                p->BuildCompTables();
                            });
         RegisterFloatParam(index(kCompRatio), name("%1 Comp Ratio"), value_range<float>(0.1f, 30.0f), 1.0f,
@@ -126,7 +122,7 @@ void Dynamics::RegisterParams()
                            });
         RegisterFloatParam(index(kGateThreshold), name("%1 Gate Threshold"), value_range<float>(-130.0f, 0.0f),
                            -80.0f, &band.m_fGateThresholdDb, [p](float f) {
-                               p->m_fGateThreshold = DbToGain(f);
+                               p->m_fGateThreshold = DecibelsToLinear(f);
                                p->BuildGateTable();
                            });
         RegisterFloatParam(index(kGateRatio), name("%1 Gate Ratio"), value_range<float>(0.1f, 30.0f), 1.0f,
@@ -274,42 +270,26 @@ void Dynamics::DesignSidechainLowPass(std::vector<double>& coefficients, IIRDesi
     SidechainFilter::DesignLowPass(coefficients, design, fFrequency, fQ);
 }
 
-void Dynamics::OnGlobalGainChanged(float fDb) { m_fGlobalGain = DbToGain(fDb); }
+void Dynamics::OnGlobalGainChanged(float fDb) { m_fGlobalGain = DecibelsToLinear(fDb); }
 
+// The settings' storages are written by the dispatcher alone: a second,
+// plain write here would race the UI side's reads of them.
 void Dynamics::OnLookaheadChanged(float fMs)
 {
-    m_fLookaheadMs = fMs;
     ForEachBand([fMs](BandProcessor& band) { band.SetLookahead(fMs); });
     GetHost()->LatencyChanged(0);
 }
 
-void Dynamics::OnSidechainHPFChanged(float fValue)
-{
-    m_fSidechainHPF = fValue;
-    FanOutHighPass(nullptr);
-}
+void Dynamics::OnSidechainHPFChanged(float) { FanOutHighPass(nullptr); }
 
-void Dynamics::OnSidechainHPFQChanged(float fValue)
-{
-    m_fSidechainHPFQ = fValue;
-    FanOutHighPass(nullptr);
-}
+void Dynamics::OnSidechainHPFQChanged(float) { FanOutHighPass(nullptr); }
 
-void Dynamics::OnSidechainLPFChanged(float fValue)
-{
-    m_fSidechainLPF = fValue;
-    FanOutLowPass(nullptr);
-}
+void Dynamics::OnSidechainLPFChanged(float) { FanOutLowPass(nullptr); }
 
-void Dynamics::OnSidechainLPFQChanged(float fValue)
-{
-    m_fSidechainLPFQ = fValue;
-    FanOutLowPass(nullptr);
-}
+void Dynamics::OnSidechainLPFQChanged(float) { FanOutLowPass(nullptr); }
 
 void Dynamics::OnSidechainFilterEnabledChanged(bool bEnabled)
 {
-    m_bSidechainFilter = bEnabled;
     m_pSingleBand->m_pCompFilter->SetEnabled(bEnabled);
     m_pSingleBand->m_pGateFilter->SetEnabled(bEnabled);
     for (auto& pBand : m_aBands) {

@@ -43,6 +43,18 @@ const value_range<float> kQRange(0.2f, 5.0f);
 
 // --- DynamicsSetFilterParamsCommand ------------------------------------------
 
+template <typename F>
+void DynamicsSetFilterParamsCommand::ForEachValid(F fn) const
+{
+    const std::pair<const checked_value<float>*, uint32_t> values[] = {{&m_hpf, DynamicsCanopy::kSidechainHPF},
+                                                                       {&m_hpfQ, DynamicsCanopy::kSidechainHPFQ},
+                                                                       {&m_lpf, DynamicsCanopy::kSidechainLPF},
+                                                                       {&m_lpfQ, DynamicsCanopy::kSidechainLPFQ}};
+    for (const auto& value : values)
+        if (value.first->m_bValid)
+            fn(value.second, value.first->m_val);
+}
+
 DynamicsSetFilterParamsCommand::DynamicsSetFilterParamsCommand(DynamicsCanopy* pCanopy, checked_value<float> hpf,
                                                                checked_value<float> hpfQ, checked_value<float> lpf,
                                                                checked_value<float> lpfQ)
@@ -52,16 +64,10 @@ DynamicsSetFilterParamsCommand::DynamicsSetFilterParamsCommand(DynamicsCanopy* p
       m_lpf(Sanitize(lpf, kFrequencyRange)),
       m_lpfQ(Sanitize(lpfQ, kQRange))
 {
-    const std::pair<const checked_value<float>*, uint32_t> values[] = {{&m_hpf, DynamicsCanopy::kSidechainHPF},
-                                                                       {&m_hpfQ, DynamicsCanopy::kSidechainHPFQ},
-                                                                       {&m_lpf, DynamicsCanopy::kSidechainLPF},
-                                                                       {&m_lpfQ, DynamicsCanopy::kSidechainLPFQ}};
-    for (const auto& value : values) {
-        if (value.first->m_bValid) {
-            pCanopy->AddPendingChange(value.second);
-            pCanopy->PublishFloatToUI(value.second, value.first->m_val);
-        }
-    }
+    ForEachValid([pCanopy](uint32_t uIndex, float fValue) {
+        pCanopy->AddPendingChange(uIndex);
+        pCanopy->PublishFloatToUI(uIndex, fValue);
+    });
     IIRDesign& design = *pCanopy->m_pFilterDesigner;
     if (m_hpf.m_bValid || m_hpfQ.m_bValid) {
         Inner::DesignSidechainHighPass(m_hpfCoefficients, design,
@@ -80,27 +86,12 @@ DynamicsSetFilterParamsCommand::DynamicsSetFilterParamsCommand(DynamicsCanopy* p
 bool DynamicsSetFilterParamsCommand::ExecuteProcess()
 {
     DynamicsCanopy& canopy = *m_pCanopy;
-    if (m_hpf.m_bValid || m_hpfQ.m_bValid) {
-        if (m_hpf.m_bValid)
-            canopy.StoreFloatForProcessing(DynamicsCanopy::kSidechainHPF, m_hpf.m_val);
-        if (m_hpfQ.m_bValid)
-            canopy.StoreFloatForProcessing(DynamicsCanopy::kSidechainHPFQ, m_hpfQ.m_val);
+    ForEachValid([&canopy](uint32_t uIndex, float fValue) { canopy.StoreFloatForProcessing(uIndex, fValue); });
+    if (m_hpf.m_bValid || m_hpfQ.m_bValid)
         canopy.m_pDynamics->SetSidechainHighPass(m_hpf, m_hpfQ, m_hpfCoefficients);
-    }
-    if (m_lpf.m_bValid || m_lpfQ.m_bValid) {
-        if (m_lpf.m_bValid)
-            canopy.StoreFloatForProcessing(DynamicsCanopy::kSidechainLPF, m_lpf.m_val);
-        if (m_lpfQ.m_bValid)
-            canopy.StoreFloatForProcessing(DynamicsCanopy::kSidechainLPFQ, m_lpfQ.m_val);
+    if (m_lpf.m_bValid || m_lpfQ.m_bValid)
         canopy.m_pDynamics->SetSidechainLowPass(m_lpf, m_lpfQ, m_lpfCoefficients);
-    }
-    const std::pair<const checked_value<float>*, uint32_t> values[] = {{&m_hpf, DynamicsCanopy::kSidechainHPF},
-                                                                       {&m_hpfQ, DynamicsCanopy::kSidechainHPFQ},
-                                                                       {&m_lpf, DynamicsCanopy::kSidechainLPF},
-                                                                       {&m_lpfQ, DynamicsCanopy::kSidechainLPFQ}};
-    for (const auto& value : values)
-        if (value.first->m_bValid)
-            canopy.RemovePendingChange(value.second);
+    ForEachValid([&canopy](uint32_t uIndex, float) { canopy.RemovePendingChange(uIndex); });
     return false;
 }
 
@@ -123,8 +114,6 @@ DynamicsCanopy::DynamicsCanopy(ElementHost* pHost, ChannelConfig config, std::sh
         pTail = std::make_shared<DataTail>();
         pTail->Setup(static_cast<int32_t>(uChannels), static_cast<int32_t>(fSampleRate), iMaxBlock, iMaxLatency, true);
     }
-    m_hpfCoefficients.assign(6, 0.0);
-    m_lpfCoefficients.assign(6, 0.0);
     // Sized once here: taking the gain curve on the processing thread must
     // not allocate.
     m_gainSamples.assign(GetMaxBlockSize(), 1.0f);

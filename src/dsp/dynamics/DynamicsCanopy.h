@@ -45,6 +45,10 @@ public:
     bool ExecuteProcess() override;
 
 private:
+    // fn(parameter index, value) for each valid value, in the order HPF, HPF Q, LPF, LPF Q.
+    template <typename F>
+    void ForEachValid(F fn) const;
+
     DynamicsCanopy* m_pCanopy;
     checked_value<float> m_hpf;
     checked_value<float> m_hpfQ;

@@ -17,6 +17,16 @@ DynamicsMeterTaps::DynamicsMeterTaps(uint32_t uMaxBlock, int32_t nHoldSamples, f
         m_BlockGainSlots[r].m_fValue.store(1.0f, std::memory_order_relaxed);
 }
 
+bool DynamicsMeterTaps::StoreIfMoreExtreme(std::atomic<float>& value, float g)
+{
+    // The UI side may put the value back to its rest at any moment: retry on a clash.
+    float h = value.load(std::memory_order_relaxed);
+    while (IsMoreExtremeSlot(g, h))
+        if (value.compare_exchange_weak(h, g, std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
 void DynamicsMeterTaps::SetAll(Slot* pSlots, uint32_t uCount, float fValue)
 {
     for (uint32_t r = 0; r < uCount; ++r) {
@@ -68,17 +78,7 @@ void DynamicsMeterTaps::TrackGainCurve(uint32_t i, float g)
 {
     if (i >= m_uMaxBlock)
         return;
-    // The UI side may put the entry back to 1 at any moment: retry on a clash.
-    std::atomic<float>& entry = m_GainCurve[i];
-    float h = entry.load(std::memory_order_relaxed);
-    bool bStored = false;
-    while (IsMoreExtremeSlot(g, h)) {
-        if (entry.compare_exchange_weak(h, g, std::memory_order_relaxed)) {
-            bStored = true;
-            break;
-        }
-    }
-    if (bStored || i == 0)
+    if (StoreIfMoreExtreme(m_GainCurve[i], g) || i == 0)
         m_bGainCurveNew.store(true, std::memory_order_release);
 }
 
@@ -94,15 +94,7 @@ void DynamicsMeterTaps::UpdateBlockGain(float lo, float hi, uint32_t n, float fS
     const uint32_t uReaders = m_uBlockGainReaders.load(std::memory_order_acquire);
     for (uint32_t r = 0; r < uReaders; ++r) {
         Slot& slot = m_BlockGainSlots[r];
-        float h = slot.m_fValue.load(std::memory_order_relaxed);
-        bool bStored = false;
-        while (IsMoreExtremeSlot(m_fBlockGain, h)) {
-            if (slot.m_fValue.compare_exchange_weak(h, m_fBlockGain, std::memory_order_relaxed)) {
-                bStored = true;
-                break;
-            }
-        }
-        if (bStored)
+        if (StoreIfMoreExtreme(slot.m_fValue, m_fBlockGain))
             slot.m_bNew.store(true, std::memory_order_release);
     }
 }

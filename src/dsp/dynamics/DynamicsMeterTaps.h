@@ -73,6 +73,8 @@ private:
         std::atomic<bool> m_bNew{true};
     };
 
+    // Replaces the value by g when g is more extreme (slot sense); true when it did.
+    static bool StoreIfMoreExtreme(std::atomic<float>& value, float g);
     static void SetAll(Slot* pSlots, uint32_t uCount, float fValue);
     static bool Take(Slot& slot, float fRest, float& fValue);
     static uint32_t Add(Slot* pSlots, std::atomic<uint32_t>& count, float fValue);

@@ -170,11 +170,7 @@ void Maximizer::OnReset()
 
 void Maximizer::OnProcess(uint32_t uFrames, float** ppChannels)
 {
-    struct Timing {
-        BufferProfiler& profiler;
-        ~Timing() { profiler.EndBuffer(); }
-    } timing{m_profiler};
-    m_profiler.BeginBuffer(uFrames, true);
+    ProfiledBuffer timed(&m_profiler, uFrames);
     if (!IsEnabled(0) || ppChannels == nullptr || m_uChannels == 0)
         return;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/primitives/Convert.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
+#include "dsp/toolkit/Decibels.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ const double* AltSolo::GetTargetCoefficients(uint32_t uChannel) const
 
 void AltSolo::OnGainChanged(float fGain)
 {
-    m_fLinearGain = fGain < -400.0f ? 0.0f : std::exp(fGain * 0.115129255f);
+    m_fLinearGain = DecibelsToLinear(fGain);
     UpdateCoefficients(fGain);
 }
 

@@ -207,19 +207,12 @@ void CrossOver::UpdateCutoffs(float)
     GetHost()->LatencyChanged(0);
 }
 
-void CrossOver::UpdateType(unsigned int)
-{
-    if (!m_bBuilt)
-        return;
-    SetFixedBlock();
-    RebuildFilters();
-    if (IsDigitalActive())
-        RebuildImpulses(false);
-    UpdateLatency();
-    GetHost()->LatencyChanged(0);
-}
+// The fixed block depends on the band count as well as the type, so both
+// hooks share one rebuild.
+void CrossOver::UpdateType(unsigned int) { RebuildLayout(); }
+void CrossOver::UpdateBandCount(unsigned int) { RebuildLayout(); }
 
-void CrossOver::UpdateBandCount(unsigned int)
+void CrossOver::RebuildLayout()
 {
     if (!m_bBuilt)
         return;
@@ -553,29 +546,45 @@ void CrossOver::RefreshResponses()
     const CrossOverSettings s = GetSettings(kUISide);
     const uint32_t E = s.EffectiveBandCount();
     const unsigned int uType = GetEnumParam(kUISide, kType);
+    const bool bDigital = uType == kDigital && IsDigitalAvailable();
+    const bool bHybrid = uType == kHybrid && IsHybridAvailable();
+    AnalogDesign analog;
+    HybridDesign hybrid;
+    if (bDigital) {
+        for (uint32_t b = 0; b < kMaxBands; ++b)
+            DesignDigitalBand(s, b, *m_pEditorFir, m_editorMask.data(), m_editorImpulses[b].data());
+    } else if (bHybrid) {
+        DesignHybrid(s, E, hybrid);
+    } else {
+        DesignAnalog(s, analog);
+    }
+    DrawCurves(s, E, bDigital, bHybrid, analog, hybrid, m_editorImpulses);
+}
+
+void CrossOver::DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital, bool bHybrid,
+                           const AnalogDesign& analog, const HybridDesign& hybrid,
+                           const std::array<std::vector<float>, kMaxBands>& impulses)
+{
     const float* pFreqs = m_responseFrequencies.data();
     const uint32_t uCount = uint32_t(m_responseFrequencies.size());
-    if (uType == kDigital && IsDigitalAvailable()) {
-        for (uint32_t b = 0; b < kMaxBands; ++b) {
-            DesignDigitalBand(s, b, *m_pEditorFir, m_editorMask.data(), m_editorImpulses[b].data());
-            ComputeDigitalResponse(m_editorImpulses[b].data(), *m_pEditorFir, s.fSampleRate, pFreqs, uCount,
+    if (bDigital) {
+        // The four impulses cover every band, used or not.
+        for (uint32_t b = 0; b < kMaxBands; ++b)
+            ComputeDigitalResponse(impulses[b].data(), *m_pEditorFir, s.fSampleRate, pFreqs, uCount,
                                    m_displayScratch.data(), m_curves[b].data());
-        }
-    } else if (uType == kHybrid && IsHybridAvailable()) {
-        HybridDesign d;
-        DesignHybrid(s, E, d);
+        return;
+    }
+    if (bHybrid) {
         float* ppCurves[kMaxBands];
         for (uint32_t b = 0; b < kMaxBands; ++b)
             ppCurves[b] = m_curves[b].data();
-        ComputeHybridResponse(E, d, s.fSampleRate, pFreqs, uCount, ppCurves);
+        ComputeHybridResponse(E, hybrid, s.fSampleRate, pFreqs, uCount, ppCurves);
     } else {
-        AnalogDesign d;
-        DesignAnalog(s, d);
         for (uint32_t b = 0; b < E; ++b)
-            ComputeAnalogResponse(d.bands[b], d.displayGain[b], s.fSampleRate, pFreqs, uCount, m_curves[b].data());
+            ComputeAnalogResponse(analog.bands[b], analog.displayGain[b], s.fSampleRate, pFreqs, uCount,
+                                  m_curves[b].data());
     }
-    if (uType != kDigital || !IsDigitalAvailable())
-        SetCurvesSilent(E, s.uBandCount);
+    SetCurvesSilent(E, s.uBandCount);
 }
 
 } // namespace CrossOver

@@ -77,8 +77,7 @@ public:
     float* GetBandChannel(uint32_t uBand, uint32_t uChannel) const { return m_bandPointers[0][uBand][uChannel]; }
     // [processing] Bands at and above it carry silence.
     uint32_t GetEffectiveBandCount() const { return m_uEffectiveBands; }
-    // [any] The frames by which the bands lag the input, whatever the band count.
-    uint32_t GetCurrentLatency() const { return m_uLatency.load(std::memory_order_relaxed); }
+    // [any] Frames of a filter-set crossfade.
     uint32_t GetCrossfadeLength() const { return m_uCrossfadeLength; }
 
     // [any] Sets, on the side of the tag, the target's parameters to the
@@ -131,6 +130,9 @@ private:
     void UpdateType(unsigned int);
     void UpdateBandCount(unsigned int);
     void UpdateBufferSize(unsigned int);
+    // [processing] After a type or band-count change: fixed block, filters,
+    // impulses with a convolver reset, latency.
+    void RebuildLayout();
 
     void BuildFadeWindows();
     // [processing] Designs and installs Analog and Hybrid filters.
@@ -155,6 +157,11 @@ private:
     void ZeroBands(uint32_t uFrom, uint32_t n, float* const* const* pppBands);
     // [UI] The editor's band curves from the editor-side values.
     void RefreshResponses();
+    // [UI] The editor's band curves from designs made for s: the four Digital
+    // impulses, else the Hybrid or Analog designs of the E effective bands,
+    // the bands above them silent.
+    void DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital, bool bHybrid, const AnalogDesign& analog,
+                    const HybridDesign& hybrid, const std::array<std::vector<float>, kMaxBands>& impulses);
     void SetCurvesSilent(uint32_t uFrom, uint32_t uTo);
     uint32_t GetBandSlots() const { return std::min(m_uMaxBands, kMaxBands); }
 

@@ -85,27 +85,8 @@ CrossOverSetParamsBase::CrossOverSetParamsBase(const std::vector<CrossOver*>& vE
         DesignHybrid(s, E, m_hybrid);
     }
 
-    for (CrossOver* pElement : m_vElements) {
-        const float* pFreqs = pElement->m_responseFrequencies.data();
-        const uint32_t uCount = uint32_t(pElement->m_responseFrequencies.size());
-        if (bDigital) {
-            for (uint32_t b = 0; b < kMaxBands; ++b)
-                ComputeDigitalResponse(m_impulses[b].data(), *pElement->m_pEditorFir, s.fSampleRate, pFreqs, uCount,
-                                       pElement->m_displayScratch.data(), pElement->m_curves[b].data());
-            continue;
-        }
-        if (bHybrid) {
-            float* ppCurves[kMaxBands];
-            for (uint32_t b = 0; b < kMaxBands; ++b)
-                ppCurves[b] = pElement->m_curves[b].data();
-            ComputeHybridResponse(E, m_hybrid, s.fSampleRate, pFreqs, uCount, ppCurves);
-        } else {
-            for (uint32_t b = 0; b < E; ++b)
-                ComputeAnalogResponse(m_analog.bands[b], m_analog.displayGain[b], s.fSampleRate, pFreqs, uCount,
-                                      pElement->m_curves[b].data());
-        }
-        pElement->SetCurvesSilent(E, m_uBandCount);
-    }
+    for (CrossOver* pElement : m_vElements)
+        pElement->DrawCurves(s, E, bDigital, bHybrid, m_analog, m_hybrid, m_impulses);
 }
 
 bool CrossOverSetParamsBase::ExecuteProcess()

@@ -9,7 +9,7 @@
 namespace DSP {
 
 Crossover2band::Crossover2band(uint32_t uChannels, uint32_t uBlockCapacity, float fSampleRate)
-    : m_uChannels(uChannels), m_uBlockCapacity(uBlockCapacity), m_fSampleRate(fSampleRate)
+    : m_uChannels(uChannels), m_uBlockCapacity(uBlockCapacity)
 {
     for (uint32_t c = 0; c < m_uChannels; ++c)
         m_Filters.push_back(std::make_shared<IIRFilter>(2, nullptr, 2, 1));
@@ -18,7 +18,7 @@ Crossover2band::Crossover2band(uint32_t uChannels, uint32_t uBlockCapacity, floa
     SetupTail(m_High, 0, true);
     // Room for delays of about a tenth of a second, so that Configure never
     // allocates on the processing thread.
-    const float fReserve = float(m_uBlockCapacity) + 0.1f * m_fSampleRate;
+    const float fReserve = float(m_uBlockCapacity) + 0.1f * fSampleRate;
     const size_t uReserve = std::max<size_t>(1, fReserve > 0.0f ? size_t(fReserve) : 0);
     m_Input.vChannels.resize(m_uChannels);
     for (Tail* pTail : {&m_Input, &m_Low, &m_High})

@@ -40,11 +40,6 @@ public:
 
     // The delay of low + high against the input.
     int32_t GetTotalDelay() const { return m_iAlignment + m_iPadding + m_Low.uLatency; }
-    int32_t GetAlignmentDelay() const { return m_iAlignment; }
-    int32_t GetPaddingDelay() const { return m_iPadding; }
-    int32_t GetDownstreamDelay() const { return int32_t(m_Low.uLatency); }
-    uint32_t GetChannelCount() const { return m_uChannels; }
-    uint32_t GetBlockCapacity() const { return m_uBlockCapacity; }
 
 private:
     // Per channel L + B contiguous samples: L of history, then the block.
@@ -62,7 +57,6 @@ private:
     uint32_t m_uBlockCapacity;
     int32_t m_iAlignment = 0;
     int32_t m_iPadding = 0;
-    float m_fSampleRate;
     bool m_bConfigured = false;
     std::vector<std::shared_ptr<IIRFilter>> m_Filters;
     Tail m_Input;

@@ -198,9 +198,12 @@ bool CrossoverSpectrumCommand::ExecuteProcess()
         return false;
     const CrossoverAdaptation& e = *m_pElement;
     m_uFFTSize = e.m_uFFTSize;
-    m_magnitudes.resize(e.m_uBins);
-    m_uBins = e.m_uBins;
-    m_bValid = e.m_bHasData;
+    // A format change since the command was made may need more bins than it
+    // reserved; it answers "no data" rather than allocate here.
+    const bool bFits = e.m_uBins <= m_magnitudes.capacity();
+    m_uBins = bFits ? e.m_uBins : 0;
+    m_magnitudes.resize(m_uBins);
+    m_bValid = bFits && e.m_bHasData;
     if (m_bValid) {
         const float N = float(e.m_uFFTSize);
         const float x = e.m_uFrames == 0 ? 0.0f : 1.0f / (float(e.m_uFrames) * N * N);

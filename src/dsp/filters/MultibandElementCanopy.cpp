@@ -89,8 +89,8 @@ MultibandElementCanopy::MultibandElementCanopy(InnerElement multiband, InnerElem
     const uint32_t uBands = innerLayout.GetBandCount();
     const uint32_t uTemplates = innerLayout.GetParamCount();
     const uint32_t uInnerFirst = innerLayout.GetFirstBandParam();
-    const uint32_t uSingleTemplates = singleBand.GetMapper()->GetParamLayout().GetParamCount();
-    const uint32_t uFirst = uSingleTemplates + settings.m_uExtraOwnParams + 3;
+    // Both variants share one layout (same kind, same counts): the multiband one's.
+    const uint32_t uFirst = uTemplates + 3 + settings.m_uExtraOwnParams;
     m_layout.Init(uBands, uFirst, uTemplates + settings.m_uExtraBandParams);
 
     m_pImpl.reset(new Impl(std::move(multiband), std::move(singleBand), settings, GetHost()));
@@ -116,11 +116,10 @@ MultibandElementCanopy::MultibandElementCanopy(InnerElement multiband, InnerElem
                       [&impl](bool b) { impl.OnSoloMuteChanged(b); })
         .ExcludeFromState();
 
-    const uint32_t uMirrorFirst = uTemplates + 3 + settings.m_uExtraOwnParams;
     for (uint32_t t = 0; t < uTemplates; ++t) {
         for (uint32_t b = 0; b < uBands; ++b) {
             const String sSource = pMultiband->GetParamName(innerLayout.GetParamIndex(b, uInnerFirst + t));
-            RegisterMirrorParam(uMirrorFirst + t * uBands + b, MakeMultibandName(sSource), pMultiband, sSource);
+            RegisterMirrorParam(uFirst + t * uBands + b, MakeMultibandName(sSource), pMultiband, sSource);
         }
     }
 }

@@ -54,7 +54,6 @@ PreFilter::PreFilter(ElementHost* pHost, ChannelConfig config, const String& sSu
     m_layout.Init(kNodeCount, kFirstNodeParam, kNodeParamCount);
     m_pImpl = std::make_unique<Impl>();
     m_pAltSolo = std::make_unique<AltSolo::AltSolo>(pHost, config, fSampleRate);
-    m_modulationValues.assign(kNodeCount, 0.0f);
 
     m_pImpl->m_pEngine = std::make_unique<FilterNodeEngine>(GetChannelCount(), fSampleRate);
     m_pImpl->m_pEngine->ReserveDetectorWindows(1);
@@ -320,23 +319,18 @@ const FilterNodeEngine& PreFilter::GetProcessingEngine() const
     return *m_pImpl->m_pEngine;
 }
 
-PreFilterFracCommand::PreFilterFracCommand(PreFilter* pElement)
-    : m_pElement(pElement), m_values(PreFilter::kNodeCount, 0.0f)
-{
-}
+PreFilterFracCommand::PreFilterFracCommand(PreFilter* pElement) : m_pElement(pElement) {}
 
 bool PreFilterFracCommand::ExecuteProcess()
 {
-    if (m_values.size() == PreFilter::kNodeCount)
-        for (uint32_t n = 0; n < PreFilter::kNodeCount; ++n)
-            m_values[n] = m_pElement->m_pImpl->m_pEngine->GetModulationValue(n);
+    for (uint32_t n = 0; n < PreFilter::kNodeCount; ++n)
+        m_values[n] = m_pElement->m_pImpl->m_pEngine->GetModulationValue(n);
     return true;
 }
 
 bool PreFilterFracCommand::ExecuteUI()
 {
-    if (m_values.size() == PreFilter::kNodeCount)
-        m_pElement->m_modulationValues = m_values;
+    m_pElement->m_modulationValues = m_values;
     return true;
 }
 

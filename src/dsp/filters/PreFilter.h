@@ -8,6 +8,7 @@
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementDispatcher.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -129,7 +130,7 @@ private:
     std::unique_ptr<Impl> m_pImpl;
     std::unique_ptr<AltSolo::AltSolo> m_pAltSolo;
     std::unique_ptr<FilterNode::FilterNodeEngine> m_pUIEngine;
-    std::vector<float> m_modulationValues;
+    std::array<float, kNodeCount> m_modulationValues = {};
     float m_fAltSoloFreq = 200.0f;
     float m_fAltSoloGain = 0.0f;
     float m_fAltSoloQ = 18.0f;
@@ -152,7 +153,7 @@ public:
 
 private:
     PreFilter* m_pElement;
-    std::vector<float> m_values;
+    std::array<float, PreFilter::kNodeCount> m_values = {};
 };
 
 } // namespace PreFilter

@@ -7,29 +7,33 @@ namespace PreFilter {
 
 ControllerSet::ControllerSet(DSP::PreFilter::PreFilter* pElement) : ElementDispatcherControllerSet(pElement)
 {
-    m_nodeControllers.reserve(DSP::PreFilter::PreFilter::kNodeCount);
-    for (uint32_t n = 0; n < DSP::PreFilter::PreFilter::kNodeCount; ++n) {
-        auto name = [n](const char* pPattern) { return String(pPattern).Arg(n + 1); };
+    using DSP::PreFilter::PreFilter;
+    m_nodeControllers.reserve(PreFilter::kNodeCount);
+    for (uint32_t n = 0; n < PreFilter::kNodeCount; ++n) {
+        // The names the element registered the node's parameters with.
+        auto name = [pElement, n](uint32_t uParam) {
+            return pElement->GetParamName(PreFilter::NodeParamIndex(n, uParam));
+        };
         FilterNodeController::Controllers c;
-        c.m_pFreq = GetFloatController(name("Filter Freq: Filter %1"));
-        c.m_pGain = GetFloatController(name("Filter Gain: Filter %1"));
-        c.m_pQ = GetFloatController(name("Filter Q: Filter %1"));
-        c.m_pType = GetEnumController(name("Filter Type: Filter %1"));
-        c.m_pEnabled = GetBoolController(name("Enabled: Filter %1"));
-        c.m_pResonance = GetFloatController(name("Filter Resonance: Filter %1"));
-        c.m_pTargetFreq = GetFloatController(name("Filter Target Freq: Filter %1"));
-        c.m_pTargetGain = GetFloatController(name("Filter Target Gain: Filter %1"));
-        c.m_pTargetQ = GetFloatController(name("Filter Target Q: Filter %1"));
-        c.m_pTargetResonance = GetFloatController(name("Filter Target Resonance: Filter %1"));
-        c.m_pTriggerType = GetEnumController(name("Trigger Type: Filter %1"));
-        c.m_pLFOType = GetEnumController(name("LFO Type: Filter %1"));
-        c.m_pSyncRate = GetEnumController(name("LFO Sync Rate: Filter %1"));
-        c.m_pLFOFreq = GetFloatController(name("LFO Freq: Filter %1"));
-        c.m_pSyncEnable = GetBoolController(name("LFO Sync Enable: Filter %1"));
-        c.m_pEnvThreshold = GetFloatController(name("Envelope Threshold: Filter %1"));
-        c.m_pEnvAttack = GetFloatController(name("Envelope Attack: Filter %1"));
-        c.m_pEnvRelease = GetFloatController(name("Envelope Release: Filter %1"));
-        c.m_pEnvSidechain = GetBoolController(name("Envelope Sidechain: Filter %1"));
+        c.m_pFreq = GetFloatController(name(PreFilter::kFilterFreq));
+        c.m_pGain = GetFloatController(name(PreFilter::kFilterGain));
+        c.m_pQ = GetFloatController(name(PreFilter::kFilterQ));
+        c.m_pType = GetEnumController(name(PreFilter::kFilterType));
+        c.m_pEnabled = GetBoolController(name(PreFilter::kEnabled));
+        c.m_pResonance = GetFloatController(name(PreFilter::kFilterResonance));
+        c.m_pTargetFreq = GetFloatController(name(PreFilter::kFilterTargetFreq));
+        c.m_pTargetGain = GetFloatController(name(PreFilter::kFilterTargetGain));
+        c.m_pTargetQ = GetFloatController(name(PreFilter::kFilterTargetQ));
+        c.m_pTargetResonance = GetFloatController(name(PreFilter::kFilterTargetResonance));
+        c.m_pTriggerType = GetEnumController(name(PreFilter::kTriggerType));
+        c.m_pLFOType = GetEnumController(name(PreFilter::kLFOType));
+        c.m_pSyncRate = GetEnumController(name(PreFilter::kLFOSyncRate));
+        c.m_pLFOFreq = GetFloatController(name(PreFilter::kLFOFreq));
+        c.m_pSyncEnable = GetBoolController(name(PreFilter::kLFOSyncEnable));
+        c.m_pEnvThreshold = GetFloatController(name(PreFilter::kEnvelopeThreshold));
+        c.m_pEnvAttack = GetFloatController(name(PreFilter::kEnvelopeAttack));
+        c.m_pEnvRelease = GetFloatController(name(PreFilter::kEnvelopeRelease));
+        c.m_pEnvSidechain = GetBoolController(name(PreFilter::kEnvelopeSidechain));
         m_nodeControllers.push_back(std::make_shared<FilterNodeController>(pElement, n, c));
     }
 }

@@ -40,8 +40,6 @@ public:
     // cannot be written.
     std::vector<uint8_t> BuildBlob(bool bDefault);
 
-    const std::vector<ElementDispatcher*>& GetElements() const { return m_vElements; }
-
 private:
     std::vector<ElementDispatcher*> m_vElements;
     uint32_t m_uTag;

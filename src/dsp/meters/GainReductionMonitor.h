@@ -1,9 +1,8 @@
 #pragma once
 
-#include "base/Object.h"
 #include "base/Signal.h"
-#include "dsp/framework/DSPCommand.h"
 #include "dsp/meters/InputOutputMonitor.h"
+#include "dsp/meters/MonitorCommand.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,41 +18,7 @@ namespace GainReductionMonitor {
 // per display channel, one value per column.
 using Statistics = InputOutputMonitor::Statistics;
 
-class GainReductionMonitor;
-
-// Circulates for its owner's lifetime: the processing step snapshots the
-// monitor's rows, the UI step hands them to the editor.
-class MeterCommand : public Object, public DSP::DSPCommand {
-public:
-    // [UI]
-    explicit MeterCommand(GainReductionMonitor* pMonitor);
-    ~MeterCommand() override;
-
-    // [any] Never finishes.
-    bool IsPending() const override { return true; }
-    // [processing]
-    bool ExecuteProcess() override;
-    // [UI]
-    bool ExecuteUI() override;
-
-    // [UI] Row, input start, output start, gain start (oldest column per
-    // display channel), statistics.
-    Signal<unsigned int, std::vector<unsigned int>, std::vector<unsigned int>, std::vector<unsigned int>,
-           const Statistics&>
-        m_sigRowData;
-
-private:
-    struct RowSnapshot {
-        bool m_bHasData = false;
-        Statistics m_statistics;
-        std::vector<unsigned int> m_inputStart;
-        std::vector<unsigned int> m_outputStart;
-        std::vector<unsigned int> m_gainStart;
-    };
-
-    GainReductionMonitor* m_pMonitor;
-    std::vector<RowSnapshot> m_rows;
-};
+class MeterCommand;
 
 // Decimates the input, the output and the gain of a dynamics stage into
 // display columns (one per meter pixel) for the editor's gain-reduction meter.
@@ -92,6 +57,24 @@ private:
 
     std::atomic<float> m_fGainResetValue{0.0f};
     MeterCommand* m_pCommand = nullptr;
+};
+
+// Circulates for its owner's lifetime: the processing step snapshots the
+// monitor's rows, the UI step hands them to the editor.
+class MeterCommand : public MonitorCommand<GainReductionMonitor, 3> {
+public:
+    // [UI]
+    explicit MeterCommand(GainReductionMonitor* pMonitor);
+    ~MeterCommand() override;
+
+    // [UI] Row, input start, output start, gain start (oldest column per
+    // display channel), statistics.
+    Signal<unsigned int, std::vector<unsigned int>, std::vector<unsigned int>, std::vector<unsigned int>,
+           const Statistics&>
+        m_sigRowData;
+
+private:
+    void Emit(uint32_t uRow, const RowSnapshot& row) override;
 };
 
 } // namespace GainReductionMonitor

@@ -2,6 +2,7 @@
 
 #include "dsp/framework/ElementHost.h"
 #include "dsp/meters/SignedLogScale.h"
+#include "dsp/toolkit/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,6 @@ const uint32_t kMaxBins = 400;
 
 // Half away from zero.
 uint32_t RoundCount(float f) { return f > 0.0f ? static_cast<uint32_t>(f + 0.5f) : 0u; }
-
-float DecibelsToAmplitude(float fDecibels)
-{
-    return fDecibels < -400.0f ? 0.0f : std::exp(fDecibels * 0.115129255f);
-}
 
 } // namespace
 
@@ -104,10 +100,10 @@ void Histogram::ComputeEdges()
         const float fLevel = m_bLogScale
                                  ? -PixelToSignedLogValue(static_cast<float>(i), 0.0f, fBins, 0.0f, m_fDecibelRange)
                                  : -static_cast<float>(i) * m_fDecibelRange / fBins;
-        m_BinEdges[i] = DecibelsToAmplitude(fLevel);
+        m_BinEdges[i] = DecibelsToLinear(fLevel);
     }
     // Both scales end at -range dB.
-    m_fBottomEdge = DecibelsToAmplitude(-m_fDecibelRange);
+    m_fBottomEdge = DecibelsToLinear(-m_fDecibelRange);
 }
 
 void Histogram::OnReset()

@@ -2,14 +2,69 @@
 
 #include "dsp/framework/ElementHost.h"
 #include "dsp/meters/MonitorWidthQueue.h"
+#include "dsp/primitives/VecMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace DSP {
 
 namespace {
 
 constexpr uint32_t kQueueSlots = 16;
+
+// Widest meter a monitor serves: its rings reserve this many columns up front
+// so that no width change allocates on the processing thread.
+constexpr uint32_t kMaxWidth = 4096;
+
+// Samples that one column of a ring of uWidth columns over fHistorySeconds
+// summarises, rounded half away from zero; 0 for a width of 0.
+uint32_t SamplesPerColumn(uint32_t uSampleRate, float fHistorySeconds, uint32_t uWidth)
+{
+    if (uWidth == 0)
+        return 0;
+    const float f = static_cast<float>(uSampleRate) * fHistorySeconds / static_cast<float>(uWidth);
+    if (!(f > 0.0f))
+        return 0;
+    if (f >= 4294967040.0f)
+        return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(f + 0.5f);
+}
+
+// A width the ring arithmetic can serve: clamped to kMaxWidth; 0 when the
+// width is below 2 or would give columns of no samples.
+uint32_t UsableWidth(uint32_t uSampleRate, float fHistorySeconds, uint32_t uWidth)
+{
+    const uint32_t w = std::min(uWidth, kMaxWidth);
+    if (w < 2 || SamplesPerColumn(uSampleRate, fHistorySeconds, w) == 0)
+        return 0;
+    return w;
+}
+
+// Folds frames samples of x into the min/max rings (vMin, vMax) at column
+// uColumn with uCount samples already gathered; advances and clears columns
+// as they fill.
+void AccumulateMinMax(uint32_t frames, const float* x, uint32_t uSamplesPerColumn, uint32_t uWidth,
+                      std::vector<float>& vMin, std::vector<float>& vMax, uint32_t& uCount, uint32_t& uColumn)
+{
+    uint32_t i = 0;
+    while (i < frames) {
+        const uint32_t n = std::min(frames - i, uSamplesPerColumn - uCount);
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        Util::VectorMinMax(n, x + i, &fMin, &fMax);
+        vMax[uColumn] = std::max(vMax[uColumn], fMax);
+        vMin[uColumn] = std::min(vMin[uColumn], fMin);
+        uCount += n;
+        if (uCount >= uSamplesPerColumn) {
+            uCount -= uSamplesPerColumn;
+            uColumn = uColumn + 1 < uWidth ? uColumn + 1 : 0;
+            vMin[uColumn] = 0.0f;
+            vMax[uColumn] = 0.0f;
+        }
+        i += n;
+    }
+}
 
 } // namespace
 
@@ -18,7 +73,7 @@ void InputOutputMonitor::ReserveStatistics(Statistics& statistics, uint32_t uSta
     statistics.assign(uStatisticCount, std::vector<std::vector<float>>(uChannels));
     for (auto& channels : statistics)
         for (auto& column : channels)
-            column.reserve(MonitorColumns::kMaxWidth);
+            column.reserve(kMaxWidth);
 }
 
 InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
@@ -30,14 +85,14 @@ InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, u
       m_uChannelCount(uChannelCount),
       m_uSampleRate(uSampleRate),
       m_uSingleRowIndex(std::min(uSingleRowIndex, uRowCount)),
-      m_uWidth(std::min(uWidth, MonitorColumns::kMaxWidth)),
+      m_uWidth(std::min(uWidth, kMaxWidth)),
       m_uSamplesPerColumn(0),
       m_uDisplayChannelCount(std::max(uDisplayChannelCount, uChannelCount)),
       m_pHost(pHost)
 {
     m_pQueuedWidths = std::make_unique<MonitorWidthQueue>(sQueueName, kQueueSlots, true);
     m_rows.resize(m_uRowCount + 1);
-    m_uSamplesPerColumn = MonitorColumns::SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, m_uWidth);
+    m_uSamplesPerColumn = SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, m_uWidth);
     for (Row& row : m_rows) {
         ReserveStatistics(row.m_statistics, uStatisticCount, m_uDisplayChannelCount);
         row.m_tracks.resize(uTrackCount);
@@ -69,7 +124,7 @@ void InputOutputMonitor::SetWidth(uint32_t uWidth)
 {
     // Widths the ring arithmetic (or a gain track's gap fill) cannot serve
     // keep the previous width; oversized ones are clamped to the reserved room.
-    const uint32_t w = MonitorColumns::UsableWidth(m_uSampleRate, m_fHistorySeconds, uWidth);
+    const uint32_t w = UsableWidth(m_uSampleRate, m_fHistorySeconds, uWidth);
     if (w == 0)
         return;
     if (m_bReady && w == m_uWidth)
@@ -84,7 +139,7 @@ void InputOutputMonitor::SetWidth(uint32_t uWidth)
             std::fill(track.m_column.begin(), track.m_column.end(), 0u);
         }
     }
-    m_uSamplesPerColumn = MonitorColumns::SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, w);
+    m_uSamplesPerColumn = SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, w);
     m_bReady = true;
 }
 
@@ -103,7 +158,7 @@ void InputOutputMonitor::RecordBlock(uint32_t uFrames, const float* const* ppCha
     for (uint32_t c = 0; c < m_uChannelCount; ++c) {
         if (ppChannels[c] == nullptr)
             continue;
-        MonitorColumns::AccumulateMinMax(uFrames, ppChannels[c], m_uSamplesPerColumn, m_uWidth, mins[c], maxes[c],
+        AccumulateMinMax(uFrames, ppChannels[c], m_uSamplesPerColumn, m_uWidth, mins[c], maxes[c],
                                          track.m_count[c], track.m_column[c]);
     }
     if (uTrack == kOutputTrack)

@@ -286,17 +286,20 @@ void Level::ResetMeters(bool bFull)
     }
 }
 
-// The channel-weighted sum of per-channel powers, with the loudness offset.
-float Level::ChannelWeighted(const std::vector<float>& p) const
+// The channel-weighted sum of per-channel powers (or energies), with the
+// loudness offset.
+template <typename T>
+T Level::ChannelWeighted(const std::vector<T>& p) const
 {
+    const T kSurround = static_cast<T>(1.41L);
     switch (GetChannelConfig()) {
     case 0: return p[0] * kMonoLoudnessOffset;
     case 1: return (p[0] + p[1]) * kLoudnessOffset;
     case 2: return (p[0] + p[1] + p[2]) * kLoudnessOffset;
-    case 3: return (p[0] + p[1] + 1.41f * (p[2] + p[3])) * kLoudnessOffset;
-    case 4: return (p[0] + p[1] + p[2] + 1.41f * (p[3] + p[4])) * kLoudnessOffset;
-    case 5: return (p[0] + p[1] + p[2] + 1.41f * (p[4] + p[5])) * kLoudnessOffset;
-    default: return 0.0f;
+    case 3: return (p[0] + p[1] + kSurround * (p[2] + p[3])) * kLoudnessOffset;
+    case 4: return (p[0] + p[1] + p[2] + kSurround * (p[3] + p[4])) * kLoudnessOffset;
+    case 5: return (p[0] + p[1] + p[2] + kSurround * (p[4] + p[5])) * kLoudnessOffset;
+    default: return 0;
     }
 }
 
@@ -475,17 +478,7 @@ void Level::ProcessSubBlock(MeterState& m, uint32_t o, uint32_t L, const float* 
             UpdateGating(m);
         } else {
             // Ungated: the mean energy with the same channel weights and offset.
-            long double dWeighted = 0;
-            const std::vector<long double>& e = m.m_ChannelEnergy;
-            switch (GetChannelConfig()) {
-            case 0: dWeighted = e[0] * kMonoLoudnessOffset; break;
-            case 1: dWeighted = (e[0] + e[1]) * kLoudnessOffset; break;
-            case 2: dWeighted = (e[0] + e[1] + e[2]) * kLoudnessOffset; break;
-            case 3: dWeighted = (e[0] + e[1] + 1.41L * (e[2] + e[3])) * kLoudnessOffset; break;
-            case 4: dWeighted = (e[0] + e[1] + e[2] + 1.41L * (e[3] + e[4])) * kLoudnessOffset; break;
-            case 5: dWeighted = (e[0] + e[1] + e[2] + 1.41L * (e[4] + e[5])) * kLoudnessOffset; break;
-            default: break;
-            }
+            const long double dWeighted = ChannelWeighted(m.m_ChannelEnergy);
             m.m_fIntegrated = m.m_nSamples ? static_cast<float>(dWeighted / m.m_nSamples) : 0.0f;
             m.m_fMaxIntegrated = std::max(m.m_fMaxIntegrated, m.m_fIntegrated);
             m.m_fLraLow = m.m_fLraHigh = -400.0f;

@@ -151,7 +151,8 @@ private:
     void OnRmsTime(unsigned int uTime);
     void OnPeakHoldTime(unsigned int uTime);
     void OnTargetGain();
-    float ChannelWeighted(const std::vector<float>& powers) const;
+    template <typename T>
+    T ChannelWeighted(const std::vector<T>& powers) const;
     void ProcessSubBlock(MeterState& m, uint32_t uOffset, uint32_t uLength, const float* const* ppSource,
                          bool bOversampled, float fThreshold);
     void UpdateGating(MeterState& m);

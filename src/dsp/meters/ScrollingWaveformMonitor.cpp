@@ -3,48 +3,15 @@
 namespace DSP {
 namespace ScrollingWaveformMonitor {
 
-MeterCommand::MeterCommand(ScrollingWaveformMonitor* pMonitor)
-    : Object(String("ScrollingWaveformCommand")), m_pMonitor(pMonitor), m_rows(pMonitor->GetSnapshotRowCount())
+MeterCommand::MeterCommand(ScrollingWaveformMonitor* pMonitor) : MonitorCommand("ScrollingWaveformCommand", pMonitor)
 {
-    const uint32_t uChannels = pMonitor->GetDisplayChannelCount();
-    for (RowSnapshot& row : m_rows) {
-        InputOutputMonitor::ReserveStatistics(row.m_statistics, ScrollingWaveformMonitor::kStatisticCount,
-                                              uChannels);
-        row.m_inputStart.assign(uChannels, 0u);
-        row.m_outputStart.assign(uChannels, 0u);
-    }
 }
 
 MeterCommand::~MeterCommand() = default;
 
-bool MeterCommand::ExecuteProcess()
+void MeterCommand::Emit(uint32_t uRow, const RowSnapshot& row)
 {
-    for (uint32_t i = 0; i < m_rows.size(); ++i) {
-        RowSnapshot& row = m_rows[i];
-        row.m_bHasData = m_pMonitor->HasNewData();
-        if (row.m_bHasData)
-            m_pMonitor->CopyRow(i, row.m_inputStart, row.m_outputStart, row.m_statistics);
-    }
-    return true;
-}
-
-bool MeterCommand::ExecuteUI()
-{
-    if (m_pMonitor->IsSingleRow()) {
-        const uint32_t r = m_pMonitor->GetSingleRowIndex();
-        if (m_pMonitor->HasNewData() && !m_rows.empty() && m_rows[0].m_bHasData && r < m_rows.size()) {
-            RowSnapshot& row = m_rows[r];
-            m_sigRowData(r, row.m_inputStart, row.m_outputStart, row.m_statistics);
-            row.m_bHasData = false;
-        }
-        return true;
-    }
-    for (uint32_t i = 0; i < m_rows.size(); ++i) {
-        const RowSnapshot& row = m_rows[i];
-        if (row.m_bHasData)
-            m_sigRowData(i, row.m_inputStart, row.m_outputStart, row.m_statistics);
-    }
-    return true;
+    m_sigRowData(uRow, row.m_starts[0], row.m_starts[1], row.m_statistics);
 }
 
 ScrollingWaveformMonitor::ScrollingWaveformMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,

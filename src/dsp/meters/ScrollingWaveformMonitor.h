@@ -1,9 +1,8 @@
 #pragma once
 
-#include "base/Object.h"
 #include "base/Signal.h"
-#include "dsp/framework/DSPCommand.h"
 #include "dsp/meters/InputOutputMonitor.h"
+#include "dsp/meters/MonitorCommand.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,38 +17,7 @@ namespace ScrollingWaveformMonitor {
 // channel, one value per column.
 using Statistics = InputOutputMonitor::Statistics;
 
-class ScrollingWaveformMonitor;
-
-// Circulates for its owner's lifetime: the processing step snapshots the
-// monitor's rows, the UI step hands them to the editor.
-class MeterCommand : public Object, public DSP::DSPCommand {
-public:
-    // [UI]
-    explicit MeterCommand(ScrollingWaveformMonitor* pMonitor);
-    ~MeterCommand() override;
-
-    // [any] Never finishes.
-    bool IsPending() const override { return true; }
-    // [processing]
-    bool ExecuteProcess() override;
-    // [UI]
-    bool ExecuteUI() override;
-
-    // [UI] Row, input start, output start (oldest column per display
-    // channel), statistics.
-    Signal<unsigned int, std::vector<unsigned int>, std::vector<unsigned int>, const Statistics&> m_sigRowData;
-
-private:
-    struct RowSnapshot {
-        bool m_bHasData = false;
-        Statistics m_statistics;
-        std::vector<unsigned int> m_inputStart;
-        std::vector<unsigned int> m_outputStart;
-    };
-
-    ScrollingWaveformMonitor* m_pMonitor;
-    std::vector<RowSnapshot> m_rows;
-};
+class MeterCommand;
 
 // Decimates each band's waveform before and after a stage into display
 // columns for a scrolling waveform view. Records only while the editor is
@@ -74,6 +42,22 @@ public:
 
 private:
     MeterCommand* m_pCommand = nullptr;
+};
+
+// Circulates for its owner's lifetime: the processing step snapshots the
+// monitor's rows, the UI step hands them to the editor.
+class MeterCommand : public MonitorCommand<ScrollingWaveformMonitor, 2> {
+public:
+    // [UI]
+    explicit MeterCommand(ScrollingWaveformMonitor* pMonitor);
+    ~MeterCommand() override;
+
+    // [UI] Row, input start, output start (oldest column per display
+    // channel), statistics.
+    Signal<unsigned int, std::vector<unsigned int>, std::vector<unsigned int>, const Statistics&> m_sigRowData;
+
+private:
+    void Emit(uint32_t uRow, const RowSnapshot& row) override;
 };
 
 } // namespace ScrollingWaveformMonitor

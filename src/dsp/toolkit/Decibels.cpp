@@ -11,4 +11,9 @@ float LinearToDecibels(float x) {
     return float(std::log(double(x)) * double(8.685889f));
 }
 
+float DecibelsToLinear(float fDecibels)
+{
+    return fDecibels < -400.0f ? 0.0f : std::exp(fDecibels * 0.115129255f);
+}
+
 } // namespace DSP

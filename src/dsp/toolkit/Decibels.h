@@ -6,4 +6,8 @@ namespace DSP {
 // negative ones included) give the floor of -400 dB, NaN stays NaN.
 float LinearToDecibels(float x);
 
+// [any] The gain of a level in decibels, e^(dB ln10 / 20); levels below
+// -400 dB give 0, NaN stays NaN.
+float DecibelsToLinear(float fDecibels);
+
 } // namespace DSP

@@ -1,6 +1,7 @@
 #include "product/dsp/Gain.h"
 
 #include "dsp/primitives/VecMath.h"
+#include "dsp/toolkit/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@ namespace {
 const value_range<float> kGainRange(-144.0f, 10.0f);
 const value_range<float> kOffsetRange(-30.0f, 30.0f);
 const value_range<float> kBypassRange(-20.0f, 10.0f);
-
-float DecibelsToFactor(float fDb)
-{
-    return fDb < -400.0f ? 0.0f : std::exp(fDb * 0.115129255f);
-}
 
 } // namespace
 
@@ -64,16 +60,16 @@ void Gain::UpdateLocked(bool bOutput)
 {
     const uint32_t uBase = bOutput ? kOutputLocked : kInputLocked;
     SideFactors& side = bOutput ? m_output : m_input;
-    side.m_fLockedLeft = DecibelsToFactor(m_floats[uBase]);
-    side.m_fLockedRight = DecibelsToFactor(m_floats[uBase] + m_floats[uBase + 1]);
+    side.m_fLockedLeft = DecibelsToLinear(m_floats[uBase]);
+    side.m_fLockedRight = DecibelsToLinear(m_floats[uBase] + m_floats[uBase + 1]);
 }
 
 void Gain::UpdateSeparate(bool bOutput)
 {
     const uint32_t uBase = bOutput ? kOutputLeft : kInputLeft;
     SideFactors& side = bOutput ? m_output : m_input;
-    side.m_fSeparateLeft = DecibelsToFactor(m_floats[uBase]);
-    side.m_fSeparateRight = DecibelsToFactor(m_floats[uBase + 1]);
+    side.m_fSeparateLeft = DecibelsToLinear(m_floats[uBase]);
+    side.m_fSeparateRight = DecibelsToLinear(m_floats[uBase + 1]);
 }
 
 void Gain::SelectTargets(bool bOutput)
@@ -108,7 +104,7 @@ void Gain::OnFloatParamChanged(uint32_t uIndex, float)
         break;
     }
     case kBypassGain:
-        m_fBypassFactor = DecibelsToFactor(m_floats[kBypassGain]);
+        m_fBypassFactor = DecibelsToLinear(m_floats[kBypassGain]);
         m_stages[kStageBypass].m_fTargetLeft = m_stages[kStageBypass].m_fTargetRight = m_fBypassFactor;
         break;
     default:

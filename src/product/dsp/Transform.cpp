@@ -29,39 +29,10 @@ constexpr ElementThreadID kProcessingThread = 0;
 constexpr uint32_t kFilterNodes = 6;
 constexpr uint32_t kSingleBandSet = 4;
 
-
 const char* const kProfilerNames[] = {"Distortion Section", "Box Modeler Section", "Delay Section",
                                       "Dynamics Section",   "Primary Filter Section", "Maximizer Section"};
 
-// One profiled step; the end also runs when the step throws.
-class ProfiledStep {
-public:
-    ProfiledStep(BufferProfiler* pProfiler, uint32_t uFrames) : m_pProfiler(pProfiler)
-    {
-        if (m_pProfiler)
-            m_pProfiler->BeginBuffer(uFrames, true);
-    }
-    ~ProfiledStep()
-    {
-        if (m_pProfiler)
-            m_pProfiler->EndBuffer();
-    }
-    ProfiledStep(const ProfiledStep&) = delete;
-    ProfiledStep& operator=(const ProfiledStep&) = delete;
-
-private:
-    BufferProfiler* m_pProfiler;
-};
-
 } // namespace
-
-void Transform::ChannelBuffers::SetUp(uint32_t uChannels, uint32_t uFrames)
-{
-    m_storage.assign(uChannels, std::vector<float>(uFrames, 0.0f));
-    m_pointers.resize(uChannels);
-    for (uint32_t c = 0; c < uChannels; ++c)
-        m_pointers[c] = m_storage[c].data();
-}
 
 Transform::Transform(Plugin* pPlugin) : ScrallTransformBase(pPlugin, kMaxDelayMs)
 {
@@ -87,9 +58,9 @@ void Transform::Prepare(uint32_t uChannelConfig, float fSampleRate)
     for (auto& pLine : m_mixDelayLines)
         pLine = std::make_shared<DelayLine>(fSampleRate, float(kMaxDelayMs));
     m_uAppliedMixDelay = 0;
-    m_parallelScratch.SetUp(uChannels, uMaxBlock);
-    m_work.SetUp(uChannels, uMaxBlock);
-    m_silence.SetUp(std::max(uChannels, 1u), uMaxBlock);
+    for (DataTail* pBuffers : {&m_parallelScratch, &m_work})
+        pBuffers->Setup(int32_t(uChannels), 0, int32_t(uMaxBlock), 0, true);
+    m_silence.Setup(int32_t(std::max(uChannels, 1u)), 0, int32_t(uMaxBlock), 0, true);
     m_fMixCoefficient = float(1.0 - std::exp(-1.0 / (0.0100000007 * double(fSampleRate))));
 
     ScrallTransformBase::Prepare(uChannelConfig, fSampleRate);
@@ -164,7 +135,7 @@ void Transform::ProcessMeterSet(Meter::Level::Level& meter, unsigned uSet, bool 
         return;
     }
     // The silence is never written: meters only read.
-    meter.Process(uFrames, m_silence.GetChannels());
+    meter.Process(uFrames, const_cast<float**>(m_silence.GetChannels()));
 }
 
 void Transform::ProcessBypassed(uint32_t uFrames, float** /*ppChannels*/)
@@ -207,7 +178,7 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     if (bMetersOn && !bIOMode)
         ProcessMeterSet(*set.GetInputOutputLevel(), 0, true, uFrames, GetSecondDryChannels());
 
-    float** ppWork = m_work.GetChannels();
+    float** ppWork = const_cast<float**>(m_work.GetChannels());
     for (uint32_t c = 0; c < uChannels; ++c)
         Util::Copy<float>(uFrames, ppHost[c], ppWork[c]);
 
@@ -267,41 +238,36 @@ void Transform::RunStep(uint32_t uStep, uint32_t uFrames, float** ppWork, bool b
 {
     DSPSet& set = GetProductSet();
     switch (uStep) {
-    case kStepPrimaryFilter: {
-        ProfiledStep timed(m_profilers[kPrimaryFilterSection].get(), uFrames);
+    case kStepPrimaryFilter:
+    case kStepSecondaryFilter: {
+        const bool bPrimary = uStep == kStepPrimaryFilter;
+        // The secondary filter's entry is not timed.
+        ProfiledBuffer timed(bPrimary ? m_profilers[kPrimaryFilterSection].get() : nullptr, uFrames);
         if (!bParallel)
-            ProcessFilter(true, uFrames, ppWork);
+            ProcessFilter(bPrimary, uFrames, ppWork);
         else if (!bParallelDone) {
             ProcessParallelFilters(uFrames, ppWork);
             bParallelDone = true;
         }
         break;
     }
-    case kStepSecondaryFilter:
-        if (!bParallel)
-            ProcessFilter(false, uFrames, ppWork);
-        else if (!bParallelDone) {
-            ProcessParallelFilters(uFrames, ppWork);
-            bParallelDone = true;
-        }
-        break;
     case kStepDistortion: {
-        ProfiledStep timed(m_profilers[kDistortionSection].get(), uFrames);
+        ProfiledBuffer timed(m_profilers[kDistortionSection].get(), uFrames);
         ProcessDistortionModule(uFrames, ppWork);
         break;
     }
     case kStepBoxModeler: {
-        ProfiledStep timed(m_profilers[kBoxModelerSection].get(), uFrames);
+        ProfiledBuffer timed(m_profilers[kBoxModelerSection].get(), uFrames);
         set.GetBoxModeler()->Process(uFrames, ppWork);
         break;
     }
     case kStepDynamics: {
-        ProfiledStep timed(m_profilers[kDynamicsSection].get(), uFrames);
+        ProfiledBuffer timed(m_profilers[kDynamicsSection].get(), uFrames);
         ProcessDynamicsModule(uFrames, ppWork);
         break;
     }
     case kStepDelay: {
-        ProfiledStep timed(m_profilers[kDelaySection].get(), uFrames);
+        ProfiledBuffer timed(m_profilers[kDelaySection].get(), uFrames);
         set.GetDelay()->Process(uFrames, ppWork);
         break;
     }
@@ -326,8 +292,8 @@ void Transform::ProcessParallelFilters(uint32_t uFrames, float** ppWork)
     DSPSet& set = GetProductSet();
     set.GetPrimaryFilterInputMeter()->Process(uFrames, ppWork);
     set.GetSecondaryFilterInputMeter()->Process(uFrames, ppWork);
-    float** ppCopy = m_parallelScratch.GetChannels();
-    const uint32_t uChannels = m_parallelScratch.GetChannelCount();
+    float** ppCopy = const_cast<float**>(m_parallelScratch.GetChannels());
+    const uint32_t uChannels = uint32_t(m_parallelScratch.GetChannelCount());
     for (uint32_t c = 0; c < uChannels; ++c)
         Util::Copy<float>(uFrames, ppWork[c], ppCopy[c]);
     set.GetPrimaryFilter()->Process(uFrames, ppWork);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/toolkit/DataTail.h"
 #include "product/dsp/ScrallTransformBase.h"
 
 #include <array>
@@ -69,23 +70,12 @@ private:
     void ProcessMeterSet(Meter::Level::Level& meter, unsigned uSet, bool bShow, uint32_t uFrames,
                          float* const* ppChannels);
 
+    std::array<std::unique_ptr<BufferProfiler>, kProfilerCount> m_profilers;
     // Channel buffers made at prepare, so that no block touches the heap or
     // stacks on the elements' share of the plug-in's pool.
-    class ChannelBuffers {
-    public:
-        void SetUp(uint32_t uChannels, uint32_t uFrames);
-        float** GetChannels() { return m_pointers.data(); }
-        uint32_t GetChannelCount() const { return uint32_t(m_pointers.size()); }
-
-    private:
-        std::vector<std::vector<float>> m_storage;
-        std::vector<float*> m_pointers;
-    };
-
-    std::array<std::unique_ptr<BufferProfiler>, kProfilerCount> m_profilers;
-    ChannelBuffers m_parallelScratch;
-    ChannelBuffers m_work;
-    ChannelBuffers m_silence;
+    DataTail m_parallelScratch;
+    DataTail m_work;
+    DataTail m_silence;
     float m_fMixTarget = 1.0f;
     float m_fMixValue = 1.0f;
     float m_fMixCoefficient = 0.0f;

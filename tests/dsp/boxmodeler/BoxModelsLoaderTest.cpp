@@ -1,16 +1,15 @@
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 
+#include "TemporaryHome.h"
 #include "base/ConfigFile.h"
 #include "base/Dir.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,19 +36,8 @@ protected:
         : m_prefs("imp-prefs"), m_root(m_prefs.GetRoot() + "/impulses"),
           m_store(std::make_unique<Util::ConfigFile>(String("com.test.scrall-imp")))
     {
-        const char* pHome = std::getenv("HOME");
-        if (pHome != nullptr)
-            m_savedHome = pHome;
-        setenv("HOME", (m_prefs.GetRoot() + "/home").c_str(), 1);
         std::filesystem::create_directories(m_root);
         m_store->SetString(String("ImpulseFolder"), String(m_root.c_str()));
-    }
-    ~BoxModelsLoaderTest() override
-    {
-        if (m_savedHome)
-            setenv("HOME", m_savedHome->c_str(), 1);
-        else
-            unsetenv("HOME");
     }
 
     void Touch(const std::string& sRelative)
@@ -69,7 +57,7 @@ protected:
     std::string Folder(const std::string& sCategory) const { return m_root + "/" + sCategory + "/"; }
 
     TemporaryPreferences m_prefs;
-    std::optional<std::string> m_savedHome;
+    TemporaryHome m_home{m_prefs.GetRoot() + "/home"};
     std::string m_root;
     std::unique_ptr<Util::ConfigFile> m_store;
     std::unique_ptr<BoxModelsLoader> m_pLibrary;

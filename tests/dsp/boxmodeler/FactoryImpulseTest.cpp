@@ -2,6 +2,7 @@
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 
 #include "BoxModelerTestHost.h"
+#include "TemporaryHome.h"
 #include "base/ConfigFile.h"
 #include "support/TemporaryPreferences.h"
 
@@ -9,9 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,20 +25,9 @@ class FactoryImpulseTest : public ::testing::Test {
 protected:
     FactoryImpulseTest() : m_prefs("imp-factory"), m_store(String("com.test.scrall-factory"))
     {
-        const char* pHome = std::getenv("HOME");
-        if (pHome != nullptr)
-            m_savedHome = pHome;
-        setenv("HOME", (m_prefs.GetRoot() + "/home").c_str(), 1);
         const std::string sFolder = std::string(SCRALL_FACTORY_IMPULSE_DIR) + "/..";
         m_store.SetString(String("ImpulseFolder"), String(sFolder.c_str()));
         m_pLibrary = std::make_unique<BoxModelsLoader>(m_store);
-    }
-    ~FactoryImpulseTest() override
-    {
-        if (m_savedHome)
-            setenv("HOME", m_savedHome->c_str(), 1);
-        else
-            unsetenv("HOME");
     }
 
     uint32_t FactoryCategory() const
@@ -52,7 +40,7 @@ protected:
     }
 
     TemporaryPreferences m_prefs;
-    std::optional<std::string> m_savedHome;
+    TemporaryHome m_home{m_prefs.GetRoot() + "/home"};
     Util::ConfigFile m_store;
     std::unique_ptr<BoxModelsLoader> m_pLibrary;
 };

@@ -1,6 +1,7 @@
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 
 #include "ImpulseFixtures.h"
+#include "TemporaryHome.h"
 #include "base/ConfigFile.h"
 #include "base/Exception.h"
 #include "platform/MessageDialog.h"
@@ -9,12 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +51,6 @@ protected:
         : m_prefs("imp-load"), m_root(m_prefs.GetRoot() + "/impulses/"),
           m_store(std::make_unique<Util::ConfigFile>(String("com.test.scrall-impload")))
     {
-        const char* pHome = std::getenv("HOME");
-        if (pHome != nullptr)
-            m_savedHome = pHome;
-        setenv("HOME", (m_prefs.GetRoot() + "/home").c_str(), 1);
         std::filesystem::create_directories(m_root + "Cabs");
         m_store->SetString(String("ImpulseFolder"), String(m_root.c_str()));
         m_pLibrary = std::make_unique<BoxModelsLoader>(*m_store, [this](void*& pWindow) {
@@ -67,10 +62,6 @@ protected:
     ~ImpulseLoadingTest() override
     {
         Platform::MessageDialog::ClearRecordedMessages();
-        if (m_savedHome)
-            setenv("HOME", m_savedHome->c_str(), 1);
-        else
-            unsetenv("HOME");
     }
 
     std::string Write(const std::string& sRelative, const Bytes& bytes)
@@ -85,7 +76,7 @@ protected:
     static std::vector<Message> Messages() { return Platform::MessageDialog::GetRecordedMessages(); }
 
     TemporaryPreferences m_prefs;
-    std::optional<std::string> m_savedHome;
+    TemporaryHome m_home{m_prefs.GetRoot() + "/home"};
     std::string m_root;
     std::unique_ptr<Util::ConfigFile> m_store;
     std::unique_ptr<BoxModelsLoader> m_pLibrary;

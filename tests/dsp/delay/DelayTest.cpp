@@ -46,15 +46,15 @@ std::vector<float> Noise(size_t n, unsigned seed)
 struct DelayElement : ::testing::Test {
     FakeElementHost m_host;
 
-    // Processes the channels in place, in blocks of 256 frames.
-    static void Render(Delay& delay, std::vector<std::vector<float>>& channels)
+    // Processes the channels in place, in blocks of uBlock frames.
+    static void Render(Delay& delay, std::vector<std::vector<float>>& channels, size_t uBlock = 256)
     {
         const size_t n = channels[0].size();
-        for (size_t pos = 0; pos < n; pos += 256) {
+        for (size_t pos = 0; pos < n; pos += uBlock) {
             std::vector<float*> ptrs;
             for (auto& c : channels)
                 ptrs.push_back(c.data() + pos);
-            delay.Process(static_cast<uint32_t>(std::min<size_t>(256, n - pos)), ptrs.data());
+            delay.Process(static_cast<uint32_t>(std::min(uBlock, n - pos)), ptrs.data());
         }
     }
 
@@ -233,25 +233,36 @@ TEST_F(DelayElement, SyncedTimesFollowTheHostTempo)
 
 TEST_F(DelayElement, EchoesLandAtTheDelayTime)
 {
-    Delay delay(&m_host, 0, ProductSettings(), kRate);
-    MakeWetDigital(delay, 10.0f, 50.0f);
-    std::vector<std::vector<float>> ch{std::vector<float>(2000, 0.0f)};
-    ch[0][0] = 1.0f;
-    Render(delay, ch);
-    float fLast = 0.0f;
-    for (size_t k = 1; k <= 3; ++k) {
-        SCOPED_TRACE(k);
-        const size_t uPeak = PeakFrame(ch[0], k * 480 - 100, k * 480 + 100);
-        EXPECT_NEAR(double(uPeak), double(k * 480), 2.0);
-        if (k > 1) {
-            EXPECT_NEAR(ch[0][uPeak] / fLast, 0.5, 0.03);
+    std::vector<float> reference;
+    for (size_t uBlock : {256u, 1u, 64u, 333u, 4096u}) {
+        SCOPED_TRACE(uBlock);
+        Delay delay(&m_host, 0, ProductSettings(), kRate);
+        MakeWetDigital(delay, 10.0f, 50.0f);
+        std::vector<std::vector<float>> ch{std::vector<float>(2000, 0.0f)};
+        ch[0][0] = 1.0f;
+        Render(delay, ch, uBlock);
+        if (reference.empty()) {
+            reference = ch[0];
+        } else {
+            // How the host cuts the stream changes nothing.
+            EXPECT_EQ(ch[0], reference);
+            continue;
         }
-        fLast = ch[0][uPeak];
+        float fLast = 0.0f;
+        for (size_t k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const size_t uPeak = PeakFrame(ch[0], k * 480 - 100, k * 480 + 100);
+            EXPECT_NEAR(double(uPeak), double(k * 480), 2.0);
+            if (k > 1) {
+                EXPECT_NEAR(ch[0][uPeak] / fLast, 0.5, 0.03);
+            }
+            fLast = ch[0][uPeak];
+        }
+        EXPECT_GT(fLast, 0.1f); // the post filter spreads each echo over a few frames
+        // Nothing before the first echo.
+        for (size_t i = 0; i < 470; ++i)
+            ASSERT_LT(std::fabs(ch[0][i]), 1e-6f) << i;
     }
-    EXPECT_GT(fLast, 0.1f); // the post filter spreads each echo over a few frames
-    // Nothing before the first echo.
-    for (size_t i = 0; i < 470; ++i)
-        ASSERT_LT(std::fabs(ch[0][i]), 1e-6f) << i;
 }
 
 TEST_F(DelayElement, SyncedEchoesFollowTheTempo)

@@ -220,6 +220,51 @@ TEST(DistortionElement, BandWithBothSlotsOffPassesItsInput)
     }
 }
 
+// With every stage of both slots on, a stateful algorithm and a switch of
+// algorithm in the middle, the output does not depend on how the host cuts
+// the signal into blocks. Not bit for bit: the new algorithm starts at the
+// block after the silent point (the slots run before the crossfader), so the
+// states it leaves after the hold differ a little, as does the resamplers'
+// rounding; a lost state or a misplaced fade is orders of magnitude larger.
+TEST(DistortionElement, FullChainIsTheSameAtEveryBlockSize)
+{
+    const Channels inputA = Noise(2, 6000, 0.6f, 11);
+    const Channels inputB = Noise(2, 12000, 0.6f, 12);
+    for (bool bOversampling : {false, true}) {
+        Channels reference;
+        for (uint32_t uBlock : {4096u, 1u, 64u, 512u, 333u}) {
+            SCOPED_TRACE(testing::Message() << "oversampling " << bOversampling << " block " << uBlock);
+            DistortionTestHost host;
+            Distortion element(&host, kStereo, 48000.0f);
+            for (uint32_t s = 0; s < Distortion::kNumSlots; ++s) {
+                element.SetBoolParam(0, Index(0, Distortion::kSlotEnable, s), true);
+                element.SetBoolParam(0, Index(0, Distortion::kPostFilterEnable, s), true);
+                element.SetFloatParam(0, Index(0, Distortion::kLowGain, s), 9.0f);
+                element.SetFloatParam(0, Index(0, Distortion::kHighGain, s), -6.0f);
+                element.SetFloatParam(0, Index(0, Distortion::kMixPercent, s), 70.0f);
+                element.SetFloatParam(0, Index(0, Distortion::kOverdrive, s), 6.0f);
+            }
+            element.SetEnumParam(0, Index(0, Distortion::kAlgorithm, 0), 35);
+            element.SetEnumParam(0, Index(0, Distortion::kAlgorithm, 1), 9);
+            element.SetBoolParam(0, Distortion::kOversampling, bOversampling);
+            Channels x = inputA;
+            Render(element, x, uBlock);
+            element.SetEnumParam(0, Index(0, Distortion::kAlgorithm, 1), 21);
+            Channels y = inputB;
+            Render(element, y, uBlock);
+            for (uint32_t c = 0; c < 2; ++c)
+                x[c].insert(x[c].end(), y[c].begin(), y[c].end());
+            if (reference.empty()) {
+                reference = x;
+                continue;
+            }
+            for (uint32_t c = 0; c < 2; ++c)
+                for (size_t i = 0; i < x[c].size(); ++i)
+                    ASSERT_NEAR(x[c][i], reference[c][i], 1e-3f) << "channel " << c << " frame " << i;
+        }
+    }
+}
+
 // Input gain -30 dB is about 0.0316; a mix of 40 % blends 0.4 of that with
 // 0.6 of the slot's input; mix 0 % is the slot's input exactly, whatever
 // the slot does to it.

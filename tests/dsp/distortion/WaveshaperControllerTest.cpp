@@ -1,9 +1,9 @@
 #include "dsp/distortion/WaveshaperController.h"
 
+#include "CountingHost.h"
 #include "dsp/distortion/PiecewiseCurve.h"
 #include "dsp/distortion/TransferTable.h"
 #include "dsp/distortion/Waveshaper.h"
-#include "dsp/framework/FakeElementHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,6 @@ using DSP::Waveshaper::TransferTable;
 using DSP::Waveshaper::Waveshaper;
 
 namespace {
-
-class CountingHost : public FakeElementHost {
-public:
-    void RegisterCommand(DSP::Element* pElement, DSP::DSPCommand* pCommand) override
-    {
-        ++m_uPosted;
-        FakeElementHost::RegisterCommand(pElement, pCommand);
-    }
-    uint32_t m_uPosted = 0;
-};
 
 struct P {
     float x;

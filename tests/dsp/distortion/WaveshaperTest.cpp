@@ -1,11 +1,11 @@
 #include "dsp/distortion/Waveshaper.h"
 
+#include "CountingHost.h"
 #include "base/ByteStream.h"
 #include "dsp/distortion/PiecewiseCurve.h"
 #include "dsp/distortion/TransferTable.h"
 #include "dsp/distortion/WaveshaperController.h"
 #include "dsp/framework/ElementState.h"
-#include "dsp/framework/FakeElementHost.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,6 @@ using DSP::Waveshaper::TransferTable;
 using DSP::Waveshaper::Waveshaper;
 
 namespace {
-
-// Counts the commands that elements post.
-class CountingHost : public FakeElementHost {
-public:
-    void RegisterCommand(DSP::Element* pElement, DSP::DSPCommand* pCommand) override
-    {
-        ++m_uPosted;
-        FakeElementHost::RegisterCommand(pElement, pCommand);
-    }
-    uint32_t m_uPosted = 0;
-};
 
 std::vector<uint8_t> SaveExtra(Waveshaper& element)
 {

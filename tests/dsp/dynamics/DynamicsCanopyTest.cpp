@@ -313,7 +313,6 @@ TEST_F(DynamicsCanopyTest, GainReductionMonitorReceivesTheGainForEveryChannel)
     EXPECT_TRUE(monitor.IsSingleRow());
     monitor.CopyRow(DynamicsCanopy::kSingleBand, in, out, gain, stats);
     const auto& gains = stats[GainReductionMonitor::kGain];
-    std::vector<float> curve;
     ASSERT_EQ(gains.size(), 2u);
     for (uint32_t c = 0; c < 2; ++c) {
         ASSERT_FALSE(gains[c].empty()) << c;

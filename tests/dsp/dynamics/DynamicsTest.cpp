@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using DSP::Dynamics::BandProcessor;
@@ -502,4 +504,48 @@ TEST(Dynamics, GateClosesBelowThresholdAndOpensAbove)
         EXPECT_LE(dGainDb, c.dMaxGainDb);
         EXPECT_GE(dGainDb, c.dMinGainDb);
     }
+}
+
+// The processing side changes the shared settings (as the container's links
+// and commands do) while the UI side polls them; run under ThreadSanitizer by
+// the concurrency job. Their storages have one writer: the dispatcher.
+TEST(ConcurrencyDynamics, SharedSettingsChangeWhileTheUISidePolls)
+{
+    FakeElementHost host;
+    Dynamics dyn(&host, 1, nullptr, nullptr, 48000.0f);
+    const int kRounds = 400;
+    auto value = [](int k, float fLow, float fStep) { return fLow + fStep * float(k % 7); };
+    std::atomic<bool> bDone{false};
+    std::thread processing([&] {
+        std::vector<float> left(64, 0.1f), right(64, -0.1f);
+        float* ptrs[2] = {left.data(), right.data()};
+        for (int k = 0; k < kRounds; ++k) {
+            dyn.SetFloatParam(0, Dynamics::kLookahead, value(k, 0.0f, 1.5f));
+            dyn.SetFloatParam(0, Dynamics::kSidechainHPF, value(k, 40.0f, 100.0f));
+            dyn.SetFloatParam(0, Dynamics::kSidechainHPFQ, value(k, 0.5f, 0.25f));
+            dyn.SetFloatParam(0, Dynamics::kSidechainLPF, value(k, 5000.0f, 1000.0f));
+            dyn.SetFloatParam(0, Dynamics::kSidechainLPFQ, value(k, 0.6f, 0.5f));
+            dyn.SetBoolParam(0, Dynamics::kSidechainFilter, k % 2 == 0);
+            dyn.CopyCompSidechain(Dynamics::kSingleBand, 64, ptrs, 2);
+            dyn.CopyGateSidechain(Dynamics::kSingleBand, 64, ptrs, 2);
+            dyn.Process(64, ptrs);
+        }
+        bDone = true;
+    });
+    while (!bDone)
+        dyn.UpdateUIFromProcessing();
+    processing.join();
+    dyn.UpdateUIFromProcessing();
+
+    const int kLast = kRounds - 1;
+    EXPECT_EQ(dyn.GetFloatParam(1, Dynamics::kLookahead), value(kLast, 0.0f, 1.5f));
+    EXPECT_EQ(dyn.GetFloatParam(1, Dynamics::kSidechainHPF), value(kLast, 40.0f, 100.0f));
+    EXPECT_EQ(dyn.GetFloatParam(1, Dynamics::kSidechainHPFQ), value(kLast, 0.5f, 0.25f));
+    EXPECT_EQ(dyn.GetFloatParam(1, Dynamics::kSidechainLPF), value(kLast, 5000.0f, 1000.0f));
+    EXPECT_EQ(dyn.GetFloatParam(1, Dynamics::kSidechainLPFQ), value(kLast, 0.6f, 0.5f));
+    EXPECT_EQ(dyn.GetBoolParam(1, Dynamics::kSidechainFilter), kLast % 2 == 0);
+    const DSP::Dynamics::SidechainFilter& filter = *dyn.GetBand(0).m_pGateFilter;
+    EXPECT_EQ(filter.GetHighPassFreq(), value(kLast, 40.0f, 100.0f));
+    EXPECT_EQ(filter.GetLowPassQ(), value(kLast, 0.6f, 0.5f));
+    EXPECT_EQ(dyn.GetLatency(1), uint32_t(Dynamics::LookaheadToLatency(48000.0f, value(kLast, 0.0f, 1.5f))));
 }

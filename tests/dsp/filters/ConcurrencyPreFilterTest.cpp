@@ -1,9 +1,8 @@
 #include "dsp/filters/PreFilter.h"
 
-#include "base/Atomic.h"
 #include "dsp/filters/FilterNodeEngine.h"
 #include "dsp/filters/PreFilterControllerSet.h"
-#include "dsp/framework/ElementHost.h"
+#include "dsp/framework/FakeElementHost.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
@@ -20,38 +19,12 @@ namespace {
 // A host whose processing flag the processing thread raises around each
 // block, so that UI commands are sometimes queued and sometimes run at once
 // under the lock.
-class ThreadedHost : public DSP::ElementHost {
+class ThreadedHost : public FakeElementHost {
 public:
-    ThreadedHost() : m_lock("PreFilter Processing CritSec") {}
-
     std::atomic<bool> m_bActive{false};
 
-    void Reserve(uint32_t) override {}
-    void* Allocate(uint32_t) override { return nullptr; }
-    void Release(void*, uint32_t) override {}
-    uint32_t GetUsedBytes() override { return 0; }
-    void Prepare(uint32_t) override {}
-    IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
-    uint8_t* GetWorkBuffer() override { return nullptr; }
     bool IsProcessingActive() override { return m_bActive.load(); }
-    Atomic::CriticalSection& GetProcessingLock() override { return m_lock; }
-    void LatencyChanged(DSP::ElementThreadID) override {}
-    bool IsSettingUp() override { return false; }
-    DSP::ElementThreadID GetCurrentThreadID() override { return 1; }
-    bool MayRunProcessingWork() override { return true; }
-    bool IsRebuilding() override { return false; }
-    void RegisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
-    void UnregisterCommand(DSP::Element*, DSP::DSPCommand*) override {}
-    void PrepareFFT(uint32_t) override {}
-    IPP::FFTState_Float* GetFFT(uint32_t) override { return nullptr; }
-    uint8_t* GetFFTWorkBuffer() override { return nullptr; }
     bool IsEditorOpen() override { return true; }
-    void BeginParamGesture(DSP::Element*, const String&) override {}
-    void EndParamGesture(DSP::Element*, const String&) override {}
-    void ParamValueChanged(DSP::Element*, const String&) override {}
-
-private:
-    Atomic::CriticalSection m_lock;
 };
 
 // The editor drags nodes, reads curves and modulation values and toggles

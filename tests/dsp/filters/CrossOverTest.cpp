@@ -398,6 +398,10 @@ TEST(CrossOverCommand, SharedCommandTakesMissingValuesFromTheFirst)
     auto b = Make(host, 48000.0f, 2, CrossOver::kAnalog, {{1000.0f, 4000.0f, 12000.0f}});
     a->SetFloatParam(kUI, CrossOver::kQ, 11.0f);
     a->PumpUICommands();
+    b->SetResponseFrequencies(kUI, {100.0f, 5000.0f, 15000.0f});
+    std::vector<float> vCurve;
+    b->GetBandResponse(3, vCurve);
+    ASSERT_GT(vCurve[1], -1.0f);
     std::vector<CrossOver*> vList = {a.get(), b.get()};
     a->PostCommand(new SharedCrossOverSetParamsCommand(vList, checked_value<unsigned>(4u), {},
                                                        checked_value<unsigned>(), checked_value<float>(), true));
@@ -413,6 +417,13 @@ TEST(CrossOverCommand, SharedCommandTakesMissingValuesFromTheFirst)
         for (uint32_t uIndex = 0; uIndex < CrossOver::kParamCount; ++uIndex)
             EXPECT_FALSE(p->HasPendingChange(uIndex));
     }
+    // Every element of the list draws the Digital curves of the first's design.
+    b->GetBandResponse(2, vCurve);
+    EXPECT_NEAR(vCurve[1], 0.0f, 0.5f);
+    EXPECT_LT(vCurve[2], -40.0f);
+    b->GetBandResponse(3, vCurve);
+    EXPECT_LT(vCurve[1], -40.0f);
+    EXPECT_NEAR(vCurve[2], 0.0f, 0.5f);
     // An empty list does nothing.
     a->PostCommand(new SharedCrossOverSetParamsCommand({}, checked_value<unsigned>(2u), {}, checked_value<unsigned>(),
                                                        checked_value<float>(), true));

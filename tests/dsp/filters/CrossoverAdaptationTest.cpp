@@ -208,6 +208,42 @@ TEST(CrossoverAdaptation, LearnsStepByStep)
     EXPECT_FALSE(f.adaptation.IsDone());
 }
 
+// A command made before a change to a higher rate needs more bins than it
+// reserved: it answers "no data" rather than grow on the processing side.
+TEST(CrossoverAdaptation, ASpectrumCommandFromBeforeARateChangeAnswersNoData)
+{
+    Fixture f(48000.0f);
+    f.adaptation.SetBoolParam(kProc, CrossoverAdaptation::kEnable, true);
+    struct Answer {
+        uint32_t uSize = 0, uBins = 0;
+        size_t uValues = 0;
+        bool bValid = false;
+    };
+    const auto run = [&](CrossoverSpectrumCommand& command) {
+        Answer answer;
+        command.m_sigSpectrum.connect([&](uint32_t N, const std::vector<float>& v, uint32_t uBins, uint32_t, bool b) {
+            answer = {N, uBins, v.size(), b};
+        });
+        EXPECT_TRUE(command.ExecuteProcess());
+        EXPECT_TRUE(command.ExecuteUI());
+        return answer;
+    };
+    CrossoverSpectrumCommand early(&f.adaptation);
+    f.adaptation.SetFormat(1, 192000.0f);
+    f.Feed(4 * 32768, 0.5f);
+    const Answer stale = run(early);
+    EXPECT_FALSE(stale.bValid);
+    EXPECT_EQ(stale.uBins, 0u);
+    EXPECT_EQ(stale.uValues, 0u);
+
+    CrossoverSpectrumCommand fresh(&f.adaptation);
+    const Answer current = run(fresh);
+    EXPECT_TRUE(current.bValid);
+    EXPECT_GT(current.uSize, 8192u);
+    EXPECT_EQ(current.uBins, current.uSize / 2 + 1);
+    EXPECT_EQ(current.uValues, current.uBins);
+}
+
 TEST(CrossoverAdaptation, SpectrumBeforeAnyFrameIsInvalid)
 {
     Fixture f(48000.0f);

@@ -265,8 +265,12 @@ TEST_F(MultibandElementCanopyTest, BypassAndSoloMutePassAudioUnchangedAndResetBo
 
 TEST_F(MultibandElementCanopyTest, ResetClearsBothVariants)
 {
+    // Whichever variant ran is cleared (an element already clean skips its reset).
     Make();
     ExpectProcessedWithFactor(1.0f);
+    const uint32_t uSingleResets = m_pSB->m_uResets;
+    m_pCanopy->ForceReset();
+    EXPECT_EQ(m_pSB->m_uResets, uSingleResets + 1);
     SetSwitch(0, true);
     ExpectProcessedWithFactor(1.0f);
     const uint32_t uMultiResets = m_pMB->m_uResets;

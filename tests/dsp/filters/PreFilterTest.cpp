@@ -358,15 +358,35 @@ TEST_F(PreFilterTest, ModulationValuesTravelToTheUIWithTheFracCommand)
 TEST_F(PreFilterTest, SidechainFlagAndInputReachTheEngine)
 {
     auto pElement = Make();
-    pElement->SetBoolParam(kUI, PreFilter::NodeParamIndex(4, PreFilter::kEnvelopeSidechain), true);
+    const auto index = [](uint32_t uParam) { return PreFilter::NodeParamIndex(4, uParam); };
+    pElement->SetBoolParam(kUI, PreFilter::kBypass, false);
+    pElement->SetEnumParam(kUI, index(PreFilter::kTriggerType), 2);
+    pElement->SetFloatParam(kUI, index(PreFilter::kEnvelopeThreshold), -40.0f);
+    pElement->SetBoolParam(kUI, index(PreFilter::kEnvelopeSidechain), true);
     EXPECT_TRUE(pElement->NodeUsesSidechain(4));
     EXPECT_FALSE(pElement->NodeUsesSidechain(3));
-    std::vector<float> side(256, 0.25f);
-    const float* channels[] = {side.data()};
-    pElement->SetNodeSidechainInput(4, 256, channels, 1);
-    pElement->SetNodeSidechainInput(4, 256, nullptr, 1);
-    pElement->SetNodeSidechainInput(4, 256, channels, 0);
-    pElement->SetNodeSidechainInput(9, 256, channels, 1);
+
+    // Silent main input: only the sidechain can open node 5's envelope.
+    std::vector<float> side(256, 0.25f), left(256), right(256);
+    const float* sidechain[] = {side.data()};
+    float* channels[] = {left.data(), right.data()};
+    auto run = [&](const auto& feed) {
+        for (int i = 0; i < 40; ++i) {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            feed();
+            pElement->Process(256, channels);
+        }
+        return pElement->GetProcessingEngine().GetModulationValue(4);
+    };
+    EXPECT_EQ(run([&] {
+                  pElement->SetNodeSidechainInput(4, 256, nullptr, 1);
+                  pElement->SetNodeSidechainInput(4, 256, sidechain, 0);
+                  pElement->SetNodeSidechainInput(9, 256, sidechain, 1);
+              }),
+              0.0f)
+        << "refused inputs leave the detector silent";
+    EXPECT_GT(run([&] { pElement->SetNodeSidechainInput(4, 256, sidechain, 1); }), 0.0f);
 }
 
 TEST_F(PreFilterTest, PreferenceParametersStayOutOfTheStateAndApartPerInstance)

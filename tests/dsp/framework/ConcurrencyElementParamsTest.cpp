@@ -1,7 +1,7 @@
 #include "dsp/framework/ElementDispatcher.h"
 
-#include "base/Atomic.h"
 #include "dsp/framework/DSPCommand.h"
+#include "dsp/framework/FakeElementHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,40 +20,14 @@ thread_local bool t_bProcessingThread = false;
 // A host whose processing flag the processing thread raises around each
 // call, so that the UI thread sometimes queues its commands and sometimes
 // tries the lock and runs them itself.
-class ThreadedHost : public DSP::ElementHost {
+class ThreadedHost : public FakeElementHost {
 public:
-    ThreadedHost() : m_lock("Stress Processing CritSec") {}
-
     std::atomic<bool> m_bActive{false};
-    std::atomic<int> m_nInFlight{0};
     int m_nValueChanges = 0; // UI thread only
 
-    void Reserve(uint32_t) override {}
-    void* Allocate(uint32_t) override { return nullptr; }
-    void Release(void*, uint32_t) override {}
-    uint32_t GetUsedBytes() override { return 0; }
-    void Prepare(uint32_t) override {}
-    IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
-    uint8_t* GetWorkBuffer() override { return nullptr; }
     bool IsProcessingActive() override { return m_bActive.load(); }
-    Atomic::CriticalSection& GetProcessingLock() override { return m_lock; }
-    void LatencyChanged(DSP::ElementThreadID) override {}
-    bool IsSettingUp() override { return false; }
-    DSP::ElementThreadID GetCurrentThreadID() override { return 1; }
-    bool MayRunProcessingWork() override { return true; }
-    bool IsRebuilding() override { return false; }
-    void RegisterCommand(DSP::Element*, DSP::DSPCommand*) override { ++m_nInFlight; }
-    void UnregisterCommand(DSP::Element*, DSP::DSPCommand*) override { --m_nInFlight; }
-    void PrepareFFT(uint32_t) override {}
-    IPP::FFTState_Float* GetFFT(uint32_t) override { return nullptr; }
-    uint8_t* GetFFTWorkBuffer() override { return nullptr; }
     bool IsEditorOpen() override { return true; }
-    void BeginParamGesture(DSP::Element*, const String&) override {}
-    void EndParamGesture(DSP::Element*, const String&) override {}
     void ParamValueChanged(DSP::Element*, const String&) override { ++m_nValueChanges; }
-
-private:
-    Atomic::CriticalSection m_lock;
 };
 
 // The UI drives "Knob" (a float sequence) and "Switch" (toggles); the
@@ -169,7 +143,7 @@ TEST(ConcurrencyElementParams, UISetsArriveOnceInOrderAndPollsNeverGoBack)
     // Idle now: the pump runs what is still queued and deletes what came back.
     for (int i = 0; i < 3; ++i)
         element.PumpUICommands();
-    EXPECT_EQ(host.m_nInFlight.load(), 0);
+    EXPECT_EQ(host.InFlight(), 0u);
     EXPECT_GT(uPolls, 0u);
     EXPECT_GT(fLastMeter, 0.0f) << "the processing thread ran";
 

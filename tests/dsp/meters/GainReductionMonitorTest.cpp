@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -132,6 +133,44 @@ TEST(GainReductionMonitor, BlockOf512FillsTwoColumnsAndPartOfThird)
     f.monitor->RecordInput(1, q, 0);
     f.monitor->CopyRow(0, in, out, gain, s);
     EXPECT_EQ(in[0], 4u);
+}
+
+// Columns fill from a count carried across calls: how the owner cuts its
+// blocks changes nothing in the picture.
+TEST(GainReductionMonitor, BlockSizeDoesNotChangeTheColumns)
+{
+    const uint32_t n = 44100;
+    std::vector<float> x(n), g(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        x[i] = std::sin(0.0021f * float(i)) * (0.2f + 0.8f * float(i % 997) / 997.0f);
+        g[i] = 0.1f + 0.9f * float((i * 7) % 1201) / 1201.0f;
+    }
+    auto record = [&](uint32_t uBlock) {
+        Fixture f(1, 2, 44100, 0);
+        f.monitor->RequestWidth(300);
+        for (uint32_t pos = 0; pos < n; pos += uBlock) {
+            const uint32_t m = std::min(uBlock, n - pos);
+            const float* p[2] = {x.data() + pos, x.data() + pos};
+            f.monitor->RecordInput(m, p, 0);
+            f.monitor->RecordGains(m, 1, 0, g.data() + pos, false);
+            f.monitor->RecordOutput(m, p, 0);
+        }
+        Delivery d{0, std::vector<unsigned int>(2), std::vector<unsigned int>(2), std::vector<unsigned int>(2),
+                   Statistics(5, std::vector<std::vector<float>>(2))};
+        f.monitor->CopyRow(0, d.inputStart, d.outputStart, d.gainStart, d.statistics);
+        return d;
+    };
+    const Delivery reference = record(512);
+    EXPECT_EQ(reference.inputStart[0], 76u); // 75 full columns of 588 samples
+    EXPECT_LT(reference.statistics[GainReductionMonitor::kGain][1][10], -1.0f);
+    for (uint32_t uBlock : {1u, 64u, 333u, 4096u}) {
+        SCOPED_TRACE(uBlock);
+        const Delivery d = record(uBlock);
+        EXPECT_EQ(d.inputStart, reference.inputStart);
+        EXPECT_EQ(d.outputStart, reference.outputStart);
+        EXPECT_EQ(d.gainStart, reference.gainStart);
+        EXPECT_EQ(d.statistics, reference.statistics);
+    }
 }
 
 TEST(GainReductionMonitor, WidthQueueLastWinsAndEqualWidthKeepsHistory)

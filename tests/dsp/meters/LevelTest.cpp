@@ -36,7 +36,7 @@ struct Meter {
     void Feed(const std::vector<Segment>& segments, double dFrequency = 1000.0, double dPhase = 0.0)
     {
         const uint32_t uChannels = level.GetChannelCount();
-        const uint32_t uBlock = 480;
+        const uint32_t uBlock = m_uBlock;
         std::vector<std::vector<float>> buffers(uChannels, std::vector<float>(uBlock));
         std::vector<float*> pointers;
         for (auto& b : buffers) pointers.push_back(b.data());
@@ -64,6 +64,7 @@ struct Meter {
     EditorOpenHost host;
     Level level;
     uint64_t m_nPosition = 0;
+    uint32_t m_uBlock = 480;
 };
 
 } // namespace
@@ -123,6 +124,37 @@ TEST(LevelLoudness, TruePeakOfQuarterRateSines)
         meter.Feed({{1.0, -6.0206}}, 12000.0, dPhaseDegrees * kPi / 180.0);
         EXPECT_LE(meter.TruePeakDb(), -6.02 + 0.2);
         EXPECT_GE(meter.TruePeakDb(), -6.02 - 0.4);
+    }
+}
+
+// The per-sample measures (RMS average, oversampled peak, overs) do not
+// depend on how the host cuts the stream, and the loudness of a steady sine
+// stays put at any block size, a block of one frame included.
+TEST(LevelLoudness, BlockSizeKeepsTheMeasures)
+{
+    struct Reading {
+        float fRmsPower, fMaxPeak;
+        uint32_t nOvers;
+        double dIntegrated;
+    };
+    auto measure = [](uint32_t uBlock) {
+        Meter meter;
+        meter.m_uBlock = uBlock;
+        meter.level.SetFloatParam(0, Level::kPeakTarget, -20.0f);
+        meter.Feed({{4, -20}}, 997.0, 0.3);
+        const auto& s = meter.level.GetMeter(0);
+        return Reading{s.m_RmsPower[1], s.m_MaxPeak[1], s.m_OversCount[1], meter.Integrated()};
+    };
+    const Reading reference = measure(512);
+    EXPECT_NEAR(reference.dIntegrated, -20.0, 0.3); // the build-up of the first 0.4 s weighs in
+    EXPECT_GT(reference.nOvers, 0u);
+    for (uint32_t uBlock : {1u, 64u, 333u, 4096u}) {
+        SCOPED_TRACE(uBlock);
+        const Reading r = measure(uBlock);
+        EXPECT_FLOAT_EQ(r.fRmsPower, reference.fRmsPower);
+        EXPECT_NEAR(r.fMaxPeak, reference.fMaxPeak, 1e-6f);
+        EXPECT_EQ(r.nOvers, reference.nOvers);
+        EXPECT_NEAR(r.dIntegrated, reference.dIntegrated, 0.02);
     }
 }
 

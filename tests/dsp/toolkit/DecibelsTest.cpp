@@ -18,4 +18,17 @@ TEST(DecibelsTest, LevelsAndTheFloor) {
     EXPECT_EQ(std::numeric_limits<float>::infinity(), DSP::LinearToDecibels(std::numeric_limits<float>::infinity()));
 }
 
+TEST(DecibelsTest, GainsAndTheFloor) {
+    EXPECT_EQ(1.0f, DSP::DecibelsToLinear(0.0f));
+    EXPECT_NEAR(0.1f, DSP::DecibelsToLinear(-20.0f), 1e-7f);
+    EXPECT_NEAR(2.0f, DSP::DecibelsToLinear(6.0206f), 1e-4f);
+    EXPECT_GT(DSP::DecibelsToLinear(-400.0f), 0.0f);
+    for (float x : {-400.001f, -1000.0f, -std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(0.0f, DSP::DecibelsToLinear(x)) << x;
+    EXPECT_TRUE(std::isnan(DSP::DecibelsToLinear(std::numeric_limits<float>::quiet_NaN())));
+    // A round trip through both directions.
+    for (float fDb : {-60.0f, -6.0f, 3.0f, 10.0f})
+        EXPECT_NEAR(fDb, DSP::LinearToDecibels(DSP::DecibelsToLinear(fDb)), 1e-4f) << fDb;
+}
+
 } // namespace

@@ -175,9 +175,8 @@ TEST_P(ProductModuleOrder, EveryOrderWithEveryModuleOnStaysClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutImpulse, ProductModuleOrder, ::testing::Values(false));
-// Off while the convolving box modeler ahead of the multiband dynamics turns
-// the output into NaN after some order changes (about 600 blocks in), which
-// then stays in the secondary filter and the limiter.
+// The convolving box modeler ahead of the multiband dynamics once turned the
+// output into NaN after some order changes (about 600 blocks in).
 INSTANTIATE_TEST_SUITE_P(FactoryImpulse, ProductModuleOrder, ::testing::Values(true));
 
 } // namespace

@@ -37,6 +37,16 @@ TEST(BundleHost, LoadsDescribesAndRunsAnInstanceOnItsTwoThreads)
     EXPECT_FALSE(host.HasInstance());
 }
 
+TEST(BundleHost, ChannelConfigurationCodesNameTheirChannelCounts)
+{
+    const struct {
+        uint32_t uConfig;
+        uint32_t uChannels;
+    } kCases[] = {{0, 1}, {1, 2}, {5, 6}, {6, 8}, {7, 3}, {11, 7}, {28, 24}, {29, 0}, {UINT32_MAX, 0}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(Host::ChannelCountForConfig(c.uConfig), c.uChannels) << "code " << c.uConfig;
+}
+
 TEST(BundleHost, ReportsABundleThatCannotBeLoaded)
 {
     Host::BundleHost host;

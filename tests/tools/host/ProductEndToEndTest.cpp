@@ -2,18 +2,17 @@
 // drives it: settings by host or element parameter name, audio in host blocks
 // on a processing thread of its own.
 #include "host/ProcessingThread.h"
+#include "host/TemporaryHome.h"
 #include "host/ValidateClient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,39 +39,6 @@ const Settings kLimiterLookahead = {{"Limiter On", 1.0f}, {"Limiter Zero Latency
 const Settings kOversampledMultibandDistortion = {
     {"Distortion Module Bypass", 0.0f}, {"Distortion Enable Multiband", 1.0f}, {"Distortion Oversampling", 1.0f}};
 const Settings kMultibandDynamics = {{"Dynamics Bypass", 0.0f}, {"Dynamics Enable Multiband", 1.0f}};
-
-// The plug-in writes preferences and folders below these; a test must not
-// reach the user's own.
-class IsolatedHome {
-public:
-    IsolatedHome()
-    {
-        std::string sPattern = (std::filesystem::temp_directory_path() / "scrall-e2e-XXXXXX").string();
-        if (mkdtemp(sPattern.data()) == nullptr)
-            throw std::runtime_error("can't make a temporary home");
-        m_sRoot = sPattern;
-        for (const char* pName : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const char* pValue = std::getenv(pName);
-            m_vSaved.emplace_back(pName, pValue != nullptr ? std::optional<std::string>(pValue) : std::nullopt);
-            const std::string sPath = m_sRoot + "/" + pName;
-            std::filesystem::create_directory(sPath);
-            setenv(pName, sPath.c_str(), 1);
-        }
-    }
-    ~IsolatedHome()
-    {
-        for (const auto& saved : m_vSaved)
-            saved.second ? setenv(saved.first.c_str(), saved.second->c_str(), 1) : unsetenv(saved.first.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(m_sRoot, ignored);
-    }
-    IsolatedHome(const IsolatedHome&) = delete;
-    IsolatedHome& operator=(const IsolatedHome&) = delete;
-
-private:
-    std::string m_sRoot;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_vSaved;
-};
 
 // One open instance of the built bundle with its host buffers.
 class Product {
@@ -177,17 +143,20 @@ private:
 
 class ProductEndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_pHome = new IsolatedHome(); }
+    // The plug-in writes preferences and folders below the home; a test must
+    // not reach the user's own.
+    static void SetUpTestSuite() { s_pHome = new Host::TemporaryHome("scrall-e2e"); }
     static void TearDownTestSuite()
     {
         delete s_pHome;
         s_pHome = nullptr;
     }
+    void SetUp() override { ASSERT_TRUE(s_pHome->IsReady()) << "can't make a temporary home"; }
 
 private:
-    static IsolatedHome* s_pHome;
+    static Host::TemporaryHome* s_pHome;
 };
-IsolatedHome* ProductEndToEnd::s_pHome = nullptr;
+Host::TemporaryHome* ProductEndToEnd::s_pHome = nullptr;
 
 Audio Noise(size_t uFrames, float fPeak, uint32_t uSeed)
 {

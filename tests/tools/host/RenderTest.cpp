@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,73 @@ TEST_F(RenderTest, RendersEveryRateAndBlockSizeCleanly)
     }
 }
 
+// Every channel of the file reaches the plug-in and comes back in its place.
+// With the output silenced, mono and stereo come out silent; the product
+// leaves wider layouts nearly as they are (delayed by its latency), so there
+// each channel, a sine of its own frequency, must still be found where it
+// went in.
+TEST_F(RenderTest, EveryChannelOfTheFileGoesThroughThePlugInInItsPlace)
+{
+    const size_t uFrames = 4800;
+    const size_t uHalf = uFrames / 2;
+    for (size_t uChannels : {1, 2, 3, 6, 7, 8, 24}) {
+        SCOPED_TRACE(std::to_string(uChannels) + " channels");
+        // Whole cycles over the second half, so the channels are orthogonal there.
+        const auto sample = [&](size_t f, size_t c) {
+            return 0.25f * float(std::sin(2.0 * M_PI * double(5 * (c + 1) * f) / double(uHalf)));
+        };
+        std::vector<float> input(uFrames * uChannels);
+        for (size_t f = 0; f < uFrames; ++f)
+            for (size_t c = 0; c < uChannels; ++c)
+                input[f * uChannels + c] = sample(f, c);
+        const std::string sInput = Path("in-" + std::to_string(uChannels) + ".wav");
+        SF_INFO inInfo{};
+        inInfo.samplerate = 48000;
+        inInfo.channels = int(uChannels);
+        inInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* pFile = sf_open(sInput.c_str(), SFM_WRITE, &inInfo);
+        ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+        ASSERT_EQ(sf_writef_float(pFile, input.data(), sf_count_t(uFrames)), sf_count_t(uFrames));
+        sf_close(pFile);
+
+        const std::string sOutput = Path("out-" + std::to_string(uChannels) + ".wav");
+        Host::RenderOptions options = Options(sInput, sOutput);
+        options.m_uBlock = 333;
+        options.m_vSettings = {{"Output Gain", "-144"}};
+        // Settings the plug-in keeps process-wide may give it a latency here.
+        options.m_bCompensateLatency = true;
+        int32_t iLatency = 0;
+        std::string error;
+        ASSERT_TRUE(Host::Render(options, iLatency, error)) << error;
+        SF_INFO outInfo{};
+        const std::vector<float> output = ReadInterleaved(sOutput, outInfo);
+        EXPECT_EQ(size_t(outInfo.channels), uChannels);
+        ASSERT_EQ(output.size(), input.size());
+        for (size_t c = 0; c < uChannels; ++c) {
+            if (uChannels <= 2) {
+                float fPeak = 0.0f;
+                for (size_t f = uHalf; f < uFrames; ++f)
+                    fPeak = std::max(fPeak, std::fabs(output[f * uChannels + c]));
+                EXPECT_LT(fPeak, 1e-6f) << "channel " << c;
+                continue;
+            }
+            for (size_t k = 0; k < uChannels; ++k) {
+                double dDot = 0.0;
+                double dEnergy = 0.0;
+                for (size_t f = uHalf; f < uFrames; ++f) {
+                    dDot += double(output[f * uChannels + c]) * double(sample(f, k));
+                    dEnergy += double(sample(f, k)) * double(sample(f, k));
+                }
+                const double dShare = dDot / dEnergy;
+                if (k == c)
+                    EXPECT_GT(dShare, 0.9) << "channel " << c;
+                else
+                    EXPECT_LT(std::fabs(dShare), 0.1) << "channel " << c << " holds channel " << k;
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, GlobalBypassFromTheStartLeavesTheToneAsItIs)
 {
     const std::string sTone = Path("tone.wav");
@@ -174,13 +242,13 @@ TEST_F(RenderTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         file << "<?xml version=\"1.0\" ?>\n<Scrall PresetVer=\"1\" PluginVer=\"2050\">\n<Global Enabled=\"1\">";
     }
     const Case cases[] = {
-        {"missing input", m_sFolder + "/none.wav", {}, "", 512, "can't read"},
-        {"truncated input", sTruncated, {}, "", 512, "truncated"},
-        {"not audio", sGarbage, {}, "", 512, "can't read"},
-        {"unknown parameter", sTone, {{"No Such Parameter", "1"}}, "", 512, "no parameter is named"},
-        {"corrupt state", sTone, {}, sBadState, 512, "refused the state"},
-        {"missing state", sTone, {}, m_sFolder + "/none.bin", 512, "can't read"},
-        {"block of 0", sTone, {}, "", 0, "block size"},
+        {"missing input", m_sFolder + "/none.wav", {}, "", 512, "can't read", ""},
+        {"truncated input", sTruncated, {}, "", 512, "truncated", ""},
+        {"not audio", sGarbage, {}, "", 512, "can't read", ""},
+        {"unknown parameter", sTone, {{"No Such Parameter", "1"}}, "", 512, "no parameter is named", ""},
+        {"corrupt state", sTone, {}, sBadState, 512, "refused the state", ""},
+        {"missing state", sTone, {}, m_sFolder + "/none.bin", 512, "can't read", ""},
+        {"block of 0", sTone, {}, "", 0, "block size", ""},
         {"missing preset", sTone, {}, "", 512, "There is no file at this path.", m_sFolder + "/none.xml"},
         {"preset that is not XML", sTone, {}, "", 512, "can't be read", sGarbage},
         {"truncated preset", sTone, {}, "", 512, "can't be read", sTruncatedPreset},

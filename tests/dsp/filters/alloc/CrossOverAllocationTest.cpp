@@ -22,7 +22,7 @@ TEST(CrossOverAllocation, AutomationNeverAllocates)
         SCOPED_TRACE(fRate);
         CrossOverTestHost host;
         CrossOver x(&host, 1, nullptr, 3, CrossOver::kAnalog, fRate, {{120.0f, 2000.0f, 10000.0f}}, true, 4, 0);
-        std::vector<float> l(1024, 0.1f), r(1024, -0.1f);
+        std::vector<float> l(4096, 0.1f), r(4096, -0.1f);
         float* ch[2] = {l.data(), r.data()};
         // One round before counting, so that lazily made buffers exist.
         for (unsigned int uType = 0; uType < 3; ++uType) {
@@ -31,14 +31,15 @@ TEST(CrossOverAllocation, AutomationNeverAllocates)
         }
 
         AllocationCounter counting;
-        const float cutoffs[] = {80.0f, 150.0f, 700.0f, 3000.0f, 9000.0f, 15000.0f};
+        const float cutoffs[] = {20.0f, 150.0f, 700.0f, 3000.0f, 9000.0f, 15000.0f};
+        const uint32_t blocks[] = {1, 64, 512, 4096, 333, 850};
         for (unsigned int uType = 0; uType < 3; ++uType) {
             x.SetEnumParam(0, CrossOver::kType, uType);
             for (unsigned int uBands = 1; uBands <= 4; ++uBands) {
                 x.SetEnumParam(0, CrossOver::kBandCount, uBands);
                 for (int k = 0; k < 6; ++k) {
                     x.SetFloatParam(0, CrossOver::kCutoff1 + uint32_t(k % 3), cutoffs[k]);
-                    x.Process(uint32_t(100 + 150 * k), ch);
+                    x.Process(blocks[k], ch);
                 }
                 x.SetEnumParam(0, CrossOver::kBufferSize, uBands % 4);
                 x.Process(1024, ch);

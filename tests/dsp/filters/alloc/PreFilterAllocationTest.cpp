@@ -23,13 +23,15 @@ TEST(PreFilterAllocation, ProcessingAndAutomationNeverAllocate)
     PreFilter element(&host, 1, " 1", 48000.0f);
     element.SetBoolParam(1, PreFilter::kBypass, false);
     element.StartFracUpdates();
-    std::vector<float> left(1024), right(1024);
+    std::vector<float> left(4096), right(4096);
     float* channels[] = {left.data(), right.data()};
+    const uint32_t blocks[] = {1, 64, 512, 4096, 333};
 
     AllocationCounter counting;
     for (int i = 0; i < 60; ++i) {
-        for (size_t k = 0; k < left.size(); ++k)
-            left[k] = right[k] = 0.4f * std::sin(0.01f * static_cast<float>(k + 1024 * i));
+        const uint32_t uFrames = blocks[i % 5];
+        for (size_t k = 0; k < uFrames; ++k)
+            left[k] = right[k] = 0.4f * std::sin(0.01f * static_cast<float>(k + 4096 * i));
         const uint32_t n = static_cast<uint32_t>(i) % PreFilter::kNodeCount;
         element.SetEnumParam(0, PreFilter::NodeParamIndex(n, PreFilter::kFilterType), static_cast<unsigned>(i) % 23);
         element.SetEnumParam(0, PreFilter::NodeParamIndex(n, PreFilter::kTriggerType), static_cast<unsigned>(i) % 3);
@@ -38,7 +40,7 @@ TEST(PreFilterAllocation, ProcessingAndAutomationNeverAllocate)
         element.SetBoolParam(0, PreFilter::kAltSoloActive, i % 10 >= 7);
         element.SetFloatParam(0, PreFilter::kAltSoloFreq, 300.0f + 20.0f * i);
         element.SetBoolParam(0, PreFilter::kSoloMute, i % 20 == 5);
-        element.Process(1024, channels);
+        element.Process(uFrames, channels);
         // The UI side may allocate; it sends the modulation command back.
         counting.Pause();
         element.PumpUICommands();
