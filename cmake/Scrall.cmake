@@ -1,9 +1,13 @@
 # One static library per subsystem folder, named after the folder.
-#   scrall_library(NAME FOLDER [DSP] [DEPS lib...])
-# Sources are every .cpp directly inside src/FOLDER.
+#   scrall_library(NAME FOLDER [DSP] [FOLDERS more...] [DEPS lib...])
+# Sources are every .cpp directly inside src/FOLDER (and the FOLDERS).
 function(scrall_library name folder)
-  cmake_parse_arguments(ARG "DSP" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
+  cmake_parse_arguments(ARG "DSP" "" "FOLDERS;DEPS" ${ARGN})
+  set(sources)
+  foreach(f ${folder} ${ARG_FOLDERS})
+    file(GLOB more CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${f}/*.cpp")
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -18,11 +22,16 @@ function(scrall_library name folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per library target, from every .cpp in tests/FOLDER.
-#   scrall_test(LIBRARY FOLDER [DEPS lib...])
+# One GoogleTest executable per library target, from every .cpp in tests/FOLDER
+# (and the FOLDERS).
+#   scrall_test(LIBRARY FOLDER [FOLDERS more...] [DEPS lib...])
 function(scrall_test lib folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  set(sources)
+  foreach(f ${folder} ${ARG_FOLDERS})
+    file(GLOB more CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${f}/*.cpp")
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -216,9 +216,6 @@ FilePath FolderPath::operator+(const String& sName) const {
 bool FolderPath::operator==(const FolderPath& other) const { return SamePath(m_sPath, other.m_sPath); }
 
 FolderPath GetSourceRootFolder() {
-    static const char kUnitInTree[] = "/src/base/Path.cpp";
-    const std::string s = Text(FilePath(__FILE__).ToString());
-    const std::size_t uLength = sizeof(kUnitInTree) - 1;
-    if (s.size() <= uLength || s.compare(s.size() - uLength, uLength, kUnitInTree) != 0) return FolderPath();
-    return FolderPath(ToPathString(s.substr(0, s.size() - uLength)));
+    // The build names its source tree; __FILE__ would be relative under ccache's base folder.
+    return FolderPath(ToPathString(SCRALL_SOURCE_ROOT));
 }

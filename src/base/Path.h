@@ -75,7 +75,6 @@ private:
 };
 
 // The root of the source tree this library was compiled from (the folder
-// that holds src/), or an empty path when the build's path of this unit does
-// not lie in such a tree. Lets developer builds read files straight from the
+// that holds src/). Lets developer builds read files straight from the
 // sources.
 FolderPath GetSourceRootFolder();

@@ -229,10 +229,12 @@ TEST(FilePath, ComparisonIgnoresCaseAndSpelling) {
 }
 
 TEST(FilePath, SourceRootIsTheTreeThisWasBuiltFrom) {
-    // This test file lies at tests/base/ inside the same tree.
-    const std::string sTestFile = Str(FilePath(__FILE__).ToString());
-    const std::string sSuffix = "/tests/base/PathTest.cpp";
-    ASSERT_GT(sTestFile.size(), sSuffix.size());
-    ASSERT_EQ(sTestFile.substr(sTestFile.size() - sSuffix.size()), sSuffix);
-    EXPECT_EQ(Str(GetSourceRootFolder().ToString()), sTestFile.substr(0, sTestFile.size() - sSuffix.size() + 1));
+    // The test data folder lies at tests/data/ inside the same tree.
+    const char* pData = std::getenv("SCRALL_TEST_DATA");
+    ASSERT_NE(pData, nullptr);
+    const std::string sData = Str(FolderPath(String(pData)).ToString());
+    const std::string sSuffix = "tests/data/";
+    ASSERT_GT(sData.size(), sSuffix.size());
+    ASSERT_EQ(sData.substr(sData.size() - sSuffix.size()), sSuffix);
+    EXPECT_EQ(Str(GetSourceRootFolder().ToString()), sData.substr(0, sData.size() - sSuffix.size()));
 }
