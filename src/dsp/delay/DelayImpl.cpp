@@ -46,6 +46,12 @@ double Round(double d)
     return d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
 }
 
+// A wow depth in frames, in the precision the wow runs at.
+float WowDepthSamples(float fDepthMs, float fSampleRate)
+{
+    return fDepthMs * 0.001f * fSampleRate;
+}
+
 // +offset while the counter's top bit is clear, -offset while it is set.
 float AlternatingOffset(uint8_t& uCount)
 {
@@ -101,8 +107,13 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_toneOffsetCount.assign(m_uChannels, 0);
     m_postOffsetCount.assign(m_uChannels, 0);
 
-    // Twice the longest delay and one frame.
-    m_uMemoryFrames = static_cast<uint32_t>(std::max(Round(2.0 * fMaxDelayMs * 0.001 * fSampleRate + 1.0), 8.0));
+    // Twice the longest delay, one frame and the deepest wow: every time up
+    // to twice the longest is read where it belongs, whatever the mode.
+    float fDeepestWow = 0.0f;
+    for (const ModeConstants& mode : kModes)
+        fDeepestWow = std::max(fDeepestWow, WowDepthSamples(mode.fWowDepthMs, fSampleRate));
+    const double dFrames = 2.0 * fMaxDelayMs * 0.001 * fSampleRate + 1.0 + fDeepestWow;
+    m_uMemoryFrames = static_cast<uint32_t>(std::max(std::ceil(dFrames), 8.0));
     m_memory.assign(size_t(m_uMemoryFrames) * std::max<uint32_t>(m_uChannels, 1), 0.0f);
     m_delaySamples.m_fCoeff = 1.0 - std::exp(-1.0 / (0.25 * fSampleRate));
 
@@ -158,19 +169,25 @@ void DelayImpl::SetHighCut(checked_value<float> frequency, checked_value<float> 
 
 double DelayImpl::MaxDelaySamples() const
 {
-    // Four frames short of the memory (the interpolation's reach) and the
-    // mode's wow depth, so the read never lands on freshly written frames.
-    const double dDepth = m_uMode < kModeCount ? kModes[m_uMode].fWowDepthMs * 0.001 * m_fSampleRate : 0.0;
-    return std::max(0.0, double(m_uMemoryFrames) - 4.0 - dDepth);
+    // The interpolation reads frames up to one older than the delay, and the
+    // oldest frame is L old (read before it is overwritten): L - 1, less the
+    // wow in force, keeps the read off freshly written frames.
+    const double dDepth = WowDepthSamples(m_fWowDepthMs, m_fSampleRate);
+    return std::max(0.0, double(m_uMemoryFrames) - 1.0 - dDepth);
+}
+
+void DelayImpl::UpdateDelayTarget()
+{
+    double dSamples = double(m_fDelayMs) * 0.001 * m_fSampleRate;
+    if (!(dSamples >= 0.0))
+        dSamples = 0.0;
+    m_delaySamples.SetTarget(std::min(dSamples, MaxDelaySamples()));
 }
 
 void DelayImpl::SetDelayMs(float fMs)
 {
     m_fDelayMs = fMs;
-    double dSamples = double(fMs) * 0.001 * m_fSampleRate;
-    if (!(dSamples >= 0.0))
-        dSamples = 0.0;
-    m_delaySamples.SetTarget(std::min(dSamples, MaxDelaySamples()));
+    UpdateDelayTarget();
 }
 
 void DelayImpl::SetFeedbackPercent(float fPercent)
@@ -229,8 +246,11 @@ void DelayImpl::ResizeAveragers()
 
 void DelayImpl::UpdateWowDepth()
 {
-    const float fDepth = m_fWowDepthMs * 0.001f * m_fSampleRate;
-    m_fWowDepth = std::max(0.0f, std::min(fDepth, static_cast<float>(m_delaySamples.m_fCurrent)));
+    // Also within the room behind the read: after a change to a mode with
+    // wow, a long delay glides down to its new limit.
+    const double d = m_delaySamples.m_fCurrent;
+    const float fRoom = static_cast<float>(std::min(d, double(m_uMemoryFrames) - 1.0 - d));
+    m_fWowDepth = std::max(0.0f, std::min(WowDepthSamples(m_fWowDepthMs, m_fSampleRate), fRoom));
 }
 
 void DelayImpl::SetMode(uint32_t uMode)
@@ -253,8 +273,8 @@ void DelayImpl::SetMode(uint32_t uMode)
         pFilter->SetCoefficients(tone.GetData(), true);
     SetDriveAndPost();
     ResizeAveragers();
-    // A deeper wow needs a little more room behind the read position.
-    m_delaySamples.m_fTarget = std::min(m_delaySamples.m_fTarget, MaxDelaySamples());
+    // The limit follows the mode's wow, from the time as it was given.
+    UpdateDelayTarget();
 }
 
 void DelayImpl::SetBypass(bool bBypass)

@@ -49,7 +49,8 @@ public:
     void SetLowCut(checked_value<float> frequency, checked_value<float> q);
     void SetHighCut(checked_value<float> frequency, checked_value<float> q);
     // [processing] The delay glides there over 250 ms; it is limited so that
-    // the read position, wow included, stays inside the memory.
+    // the read position, wow included, stays inside the memory, which holds
+    // twice the longest "Delay" time in every mode.
     void SetDelayMs(float fMs);
     void SetFeedbackPercent(float fPercent);
     // [processing] The distortion amount, within its range.
@@ -85,6 +86,7 @@ private:
     void SetDriveAndPost();
     void ResizeAveragers();
     void UpdateWowDepth();
+    void UpdateDelayTarget();
     float AmountPosition() const;
     double MaxDelaySamples() const;
 

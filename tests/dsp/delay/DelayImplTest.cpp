@@ -329,31 +329,89 @@ TEST(DelayImpl, DelayChangeGlidesOver250Ms)
     EXPECT_NEAR(delay.GetDelaySamples(), 4800.0, 1e-3); // it arrives
 }
 
-TEST(DelayImpl, DelayTargetStaysInsideTheMemory)
+TEST(DelayImpl, EveryTimeUpToTwiceTheLongestIsReadWhereItBelongs)
 {
-    struct Case { uint32_t uMode; float fMs; double dTarget; };
-    const double L = 4 * 48000 + 1;
-    const Case cases[] = {
-        {DelayImpl::kDigital, 1e6f, L - 4},
-        {DelayImpl::kTape, 1e6f, L - 4 - 4.8},
-        {DelayImpl::kTape, 4500.0f, L - 4 - 4.8},
-        {DelayImpl::kTape, 3000.0f, 3000.0 * 48},
-        {DelayImpl::kTape, 1999.0f, 1999.0 * 48},
-        {DelayImpl::kDigital, -5.0f, 0.0},
-        {DelayImpl::kDigital, NAN, 0.0},
-    };
+    // The memory holds twice the 2000 ms maximum, one frame and the 0.1 ms of
+    // the deepest wow; longer times stop at L - 1 less the wow in force.
+    struct Rate { float fRate; uint32_t uFrames; };
+    const Rate rates[] = {{22050.0f, 88204}, {44100.0f, 176406}, {48000.0f, 192006}, {96000.0f, 384011},
+                          {192000.0f, 768021}};
+    for (const Rate& rate : rates) {
+        for (uint32_t uMode = 0; uMode < DelayImpl::kModeCount; ++uMode) {
+            SCOPED_TRACE(testing::Message() << rate.fRate << " Hz, mode " << uMode);
+            DelayImpl delay(2, WetOnly(uMode, 200.0f), rate.fRate);
+            const uint32_t L = delay.GetMemoryFrames();
+            EXPECT_EQ(L, rate.uFrames);
+            const double dWow = uMode <= DelayImpl::kAnalog ? 0.1 * 0.001 * rate.fRate : 0.0;
+            EXPECT_NEAR(delay.GetWowDepthSamples(), dWow, 1e-5);
+            const double dLongest = 4.0 * rate.fRate;
+            delay.SetDelayMs(4000.0f);
+            EXPECT_DOUBLE_EQ(delay.GetDelayTargetSamples(), dLongest);
+            delay.SetDelayMs(3999.9f);
+            EXPECT_NEAR(delay.GetDelayTargetSamples(), double(3999.9f) * 0.001 * rate.fRate, 1e-6);
+            for (float fMs : {4500.0f, 1e6f, INFINITY}) {
+                delay.SetDelayMs(fMs);
+                EXPECT_NEAR(delay.GetDelayTargetSamples(), L - 1 - dWow, 1e-4) << fMs;
+            }
+            for (float fMs : {-5.0f, NAN}) {
+                delay.SetDelayMs(fMs);
+                EXPECT_EQ(delay.GetDelayTargetSamples(), 0.0) << fMs;
+            }
+        }
+    }
+}
+
+TEST(DelayImpl, TheLimitFollowsTheModeWhicheverWasSetLast)
+{
+    // A time set in one mode and the mode changed after it gives the target
+    // of that time set in the new mode: the limit is taken from the time as
+    // given, not from the target the old mode left.
+    const uint32_t modes[] = {DelayImpl::kTape, DelayImpl::kDigital, DelayImpl::kAnalog, DelayImpl::kBrokenBit};
+    for (float fMs : {4000.0f, 1e6f, 1999.0f}) {
+        for (uint32_t uFrom : modes) {
+            for (uint32_t uTo : modes) {
+                SCOPED_TRACE(testing::Message() << fMs << " ms, mode " << uFrom << " to " << uTo);
+                DelayImpl reference(1, WetOnly(uTo, 200.0f), kRate);
+                reference.SetDelayMs(fMs);
+                DelayImpl delay(1, WetOnly(uFrom, 200.0f), kRate);
+                delay.SetDelayMs(fMs);
+                delay.SetMode(uTo);
+                EXPECT_EQ(delay.GetDelayTargetSamples(), reference.GetDelayTargetSamples());
+                delay.SetMode(uFrom);
+                delay.SetMode(uTo);
+                EXPECT_EQ(delay.GetDelayTargetSamples(), reference.GetDelayTargetSamples());
+            }
+        }
+    }
+    DelayImpl tape(1, WetOnly(DelayImpl::kTape, 4000.0f), kRate);
+    EXPECT_EQ(tape.GetDelayTargetSamples(), 192000.0);
+}
+
+TEST(DelayImpl, TheReadNeverReachesFreshFrames)
+{
+    // From a cleared memory every frame older than the input is silent: a
+    // read that strays past the oldest frame brings back fresh input at once.
+    // At the limit the wow swings the read to L - 1 in Tape; a change from
+    // Digital at its limit to Tape glides down meanwhile, its wow held in the
+    // room that is left.
+    struct Case { uint32_t uMode; uint32_t uThen; };
+    const Case cases[] = {{DelayImpl::kTape, DelayImpl::kTape},
+                          {DelayImpl::kAnalog, DelayImpl::kAnalog},
+                          {DelayImpl::kDigital, DelayImpl::kDigital},
+                          {DelayImpl::kDigital, DelayImpl::kTapeTube}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.uMode << " " << c.fMs);
-        DelayImpl delay(2, WetOnly(c.uMode, 200.0f), kRate);
-        EXPECT_EQ(delay.GetMemoryFrames(), L);
-        delay.SetDelayMs(c.fMs);
-        EXPECT_NEAR(delay.GetDelayTargetSamples(), c.dTarget, 1e-3);
-        std::vector<std::vector<float>> channels = {Noise(3000, 4), Noise(3000, 5)};
-        ProcessBlocks(delay, channels, 3000);
-        delay.ResetProcessing(); // places the write frame from the stored time
-        ProcessBlocks(delay, channels, 1000);
-        for (float x : channels[0])
-            ASSERT_TRUE(std::isfinite(x));
+        for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 777u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " then " << c.uThen << ", block " << uBlock);
+            DelayImpl delay(2, WetOnly(c.uMode, 1e6f, 0.0f, 0.0f), kRate);
+            std::vector<std::vector<float>> first = {{0.0f}, {0.0f}};
+            ProcessBlocks(delay, first, 1); // ends the jump of the reset: the change glides
+            delay.SetMode(c.uThen);
+            std::vector<std::vector<float>> channels = {Noise(30000, 11), Noise(30000, 12)}; // over a wow period
+            ProcessBlocks(delay, channels, uBlock);
+            for (const auto& channel : channels)
+                for (size_t i = 0; i < channel.size(); ++i)
+                    ASSERT_LT(std::fabs(channel[i]), 1e-6f) << i;
+        }
     }
 }
 

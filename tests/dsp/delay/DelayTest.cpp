@@ -297,6 +297,31 @@ TEST_F(DelayElement, SyncedEchoesFollowTheTempo)
             ASSERT_TRUE(std::isfinite(f));
 }
 
+TEST_F(DelayElement, SyncedTwoBarsLandOnTheirFrameWhicheverOfModeAndTimeCameLast)
+{
+    // "2x" at 120 bpm: 4000 ms, 192000 frames, twice the "Delay" maximum.
+    for (bool bModeLast : {false, true}) {
+        for (size_t uBlock : {1u, 64u, 512u, 4096u, 999u}) {
+            SCOPED_TRACE(testing::Message() << (bModeLast ? "mode last" : "time last") << ", block " << uBlock);
+            Delay delay(&m_host, 0, ProductSettings(), kRate);
+            MakeWetDigital(delay, 500.0f, 0.0f);
+            if (bModeLast)
+                delay.SetEnumParam(0, Delay::kDistortionMode, 0); // "Tape" while the time is set
+            delay.SetBoolParam(0, Delay::kHostTempoSync, true);
+            delay.SetEnumParam(0, Delay::kHostTempoSyncRatio, 19);
+            if (bModeLast)
+                delay.SetEnumParam(0, Delay::kDistortionMode, 5);
+            delay.ForceReset();
+            EXPECT_FLOAT_EQ(delay.GetDelayMs(), 4000.0f);
+            std::vector<std::vector<float>> ch{std::vector<float>(192100, 0.0f)};
+            ch[0][0] = 1.0f;
+            Render(delay, ch, uBlock);
+            EXPECT_EQ(PeakFrame(ch[0], 0, ch[0].size()), 192000u);
+            EXPECT_GT(std::fabs(ch[0][192000]), 0.5f);
+        }
+    }
+}
+
 TEST_F(DelayElement, WetAtItsMinimumIsSilent)
 {
     Delay delay(&m_host, 1, ProductSettings(), kRate);
