@@ -476,14 +476,43 @@ bool WriteAudio(const std::string& sPath, SF_INFO info, const std::vector<std::v
     return true;
 }
 
-// Processes frames [uFrom, uTo) of the channels in place, in host blocks.
-int32_t ProcessRange(BundleHost& host, std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
-                     uint32_t uBlock, std::vector<float*>& vPointers, unsigned char* pRecord)
+bool IsMeter(uint32_t uNumerator, uint32_t uDenominator)
 {
+    return uNumerator >= 1 && uNumerator <= 99 && uDenominator >= 1 && uDenominator <= 64 &&
+           (uDenominator & (uDenominator - 1)) == 0;
+}
+
+bool CheckMusicalOptions(const RenderOptions& options, std::string& error)
+{
+    if (options.m_dTempo == 0.0) {
+        if (options.m_bMeterGiven) {
+            error = "--meter needs --tempo";
+            return false;
+        }
+        return true;
+    }
+    if (!(options.m_dTempo >= kMinTempo && options.m_dTempo <= kMaxTempo)) {
+        error = "the tempo must be 1 to 999 beats per minute";
+        return false;
+    }
+    if (!IsMeter(options.m_uNumerator, options.m_uDenominator)) {
+        error = "the meter must be N/D with N from 1 to 99 and D one of 1, 2, 4, 8, 16, 32, 64";
+        return false;
+    }
+    return true;
+}
+
+// Processes frames [uFrom, uTo) of the channels in place, in host blocks.
+int32_t ProcessRange(BundleHost& host, const RenderOptions& options, double dRate,
+                     std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
+                     std::vector<float*>& vPointers, unsigned char* pRecord, unsigned char* pContext)
+{
+    const uint32_t uBlock = options.m_uBlock;
     for (size_t uStart = uFrom; uStart < uTo; uStart += uBlock) {
         const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, uTo - uStart));
         for (size_t c = 0; c < vChannels.size(); ++c)
             vPointers[c] = vChannels[c].data() + uStart;
+        WriteMusicalContext(options, dRate, uStart, pContext);
         Put<uint32_t>(pRecord, 0, uFrames);
         const int32_t iResult = host.Call(22, 0, pRecord);
         if (iResult != 0)
@@ -494,12 +523,66 @@ int32_t ProcessRange(BundleHost& host, std::vector<std::vector<float>>& vChannel
 
 } // namespace
 
+void WriteMusicalContext(const RenderOptions& options, double dRate, uint64_t uFrame, unsigned char* pContext)
+{
+    if (options.m_dTempo == 0.0)
+        return;
+    const double dPosition = double(uFrame);
+    const double dQuarterFrames = 60.0 * dRate / options.m_dTempo;
+    const double dBarFrames = dQuarterFrames * 4.0 * options.m_uNumerator / options.m_uDenominator;
+    const double dQuarters = dPosition / dQuarterFrames;
+    // In (0, one bar]: at a bar's first frame the next bar is a whole bar on
+    // (a distance of 0 would count the bar that starts there as past).
+    const double dToNextBar = dBarFrames - std::fmod(dPosition, dBarFrames);
+    Put<double>(pContext, 0, options.m_dTempo);
+    Put<uint32_t>(pContext, 8, 2); // playing
+    Put<uint32_t>(pContext, 12, options.m_uNumerator);
+    Put<uint32_t>(pContext, 16, options.m_uDenominator);
+    Put<double>(pContext, 24, dPosition);
+    Put<uint32_t>(pContext, 32, 1);
+    Put<double>(pContext, 40, dQuarters * 960.0); // ticks
+    Put<uint32_t>(pContext, 48, 1);
+    Put<double>(pContext, 56, dQuarters);
+    Put<uint32_t>(pContext, 88, 1);
+    Put<double>(pContext, 80, dToNextBar);
+    Put<uint32_t>(pContext, 100, 1);
+}
+
+bool ParseTempo(const std::string& sText, double& dTempo)
+{
+    char* pEnd = nullptr;
+    dTempo = std::strtod(sText.c_str(), &pEnd);
+    return !sText.empty() && *pEnd == '\0' && dTempo >= kMinTempo && dTempo <= kMaxTempo;
+}
+
+bool ParseMeter(const std::string& sText, uint32_t& uNumerator, uint32_t& uDenominator)
+{
+    const size_t uSlash = sText.find('/');
+    if (uSlash == std::string::npos)
+        return false;
+    const auto parse = [](const std::string& sPart, uint32_t& uValue) {
+        if (sPart.empty() || sPart.size() > 3 ||
+            !std::all_of(sPart.begin(), sPart.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        uValue = uint32_t(std::stoul(sPart));
+        return true;
+    };
+    uint32_t uN = 0, uD = 0;
+    if (!parse(sText.substr(0, uSlash), uN) || !parse(sText.substr(uSlash + 1), uD) || !IsMeter(uN, uD))
+        return false;
+    uNumerator = uN;
+    uDenominator = uD;
+    return true;
+}
+
 bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels)
 {
     if (options.m_uBlock == 0) {
         error = "the block size must be at least 1 frame";
         return false;
     }
+    if (!CheckMusicalOptions(options, error))
+        return false;
     Audio audio;
     if (!ReadAudio(options.m_sInput, audio, error))
         return false;
@@ -526,8 +609,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
         [&] {
             iSettle = session.m_host.Call(21, 0, nullptr);
             if (iSettle == 0)
-                iProcess = ProcessRange(session.m_host, audio.m_vChannels, 0, uFrames, options.m_uBlock, vPointers,
-                                        record.data());
+                iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, 0, uFrames, vPointers,
+                                        record.data(), context.data());
             if (iSettle == 0 && iProcess == 0)
                 iLatencyResult = session.m_host.Call(18, 0, &iLatency);
         },
@@ -548,8 +631,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
             channel.resize(uFrames + uSkip, 0.0f);
         session.m_processing.Run(
             [&] {
-                iProcess = ProcessRange(session.m_host, audio.m_vChannels, uFrames, uFrames + uSkip,
-                                        options.m_uBlock, vPointers, record.data());
+                iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, uFrames, uFrames + uSkip,
+                                        vPointers, record.data(), context.data());
             },
             pump);
         if (iProcess != 0) {

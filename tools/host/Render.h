@@ -24,7 +24,31 @@ struct RenderOptions : SessionOptions {
     float m_fRate = 0.0f;       // 0: the input file's rate
     uint32_t m_uBlock = 512;    // host block in frames
     bool m_bCompensateLatency = false;
+    // --tempo BPM (kMinTempo to kMaxTempo): the host reports it, the meter
+    // and a playing transport from frame 0 on. 0: no tempo, and the musical
+    // context stays empty.
+    double m_dTempo = 0.0;
+    // --meter N/D; 4/4 unless given, which needs a tempo.
+    uint32_t m_uNumerator = 4;
+    uint32_t m_uDenominator = 4;
+    bool m_bMeterGiven = false;
 };
+
+const double kMinTempo = 1.0;
+const double kMaxTempo = 999.0;
+
+// A tempo in beats per minute, finite and within kMinTempo to kMaxTempo.
+bool ParseTempo(const std::string& sText, double& dTempo);
+// "N/D": N from 1 to 99, D one of 1, 2, 4 ... 64; nothing else in the text.
+bool ParseMeter(const std::string& sText, uint32_t& uNumerator, uint32_t& uDenominator);
+
+// Writes the musical context (kMusicalContextSize bytes) of the block that
+// starts uFrame frames into a render at dRate Hz: with a tempo, the tempo,
+// the transport playing, the meter, the sample position, and the position in
+// ticks of 1/960 quarter note (musical value 1), in quarter notes (value 2)
+// and the frames to the next bar (value 5, a whole bar at a bar's start).
+// Without a tempo the context is left as it is.
+void WriteMusicalContext(const RenderOptions& options, double dRate, uint64_t uFrame, unsigned char* pContext);
 
 // The levels of a rendered output, measured by the host.
 struct OutputLevels {
@@ -38,9 +62,11 @@ struct OutputLevels {
 // processing thread while this thread pumps the plug-in's run loop, and
 // writes the output in the input's format. Prints the latency; with
 // m_bCompensateLatency the output is moved earlier by it (the input is
-// followed by that much silence so that no audio is cut). With pLevels, the
-// audio written is measured into it. False with the reason in error; no
-// output file is left behind then.
+// followed by that much silence so that no audio is cut). With a tempo, every
+// block carries it in the musical context with the meter, the block's sample
+// position and its positions in quarter notes, in ticks and to the next bar.
+// With pLevels, the audio written is measured into it. False with the reason
+// in error; no output file is left behind then.
 bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels = nullptr);
 
 // Measures frames [uFirst, uFirst + uFrames) of every channel; vWeights

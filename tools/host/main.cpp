@@ -2,7 +2,7 @@
 // wrapper would, with a processing thread and the main thread as UI thread
 // (which pumps the plug-in's run loop).
 //   scrall-host info BUNDLE
-//   scrall-host render IN OUT [--rate R] [--block N] [--set NAME=VALUE]...
+//   scrall-host render IN OUT [--rate R] [--block N] [--tempo BPM] [--meter N/D] [--set NAME=VALUE]...
 //                      [--state FILE] [--preset FILE] [--save-state FILE] [--compensate-latency]
 //   scrall-host state save FILE [--set NAME=VALUE]...
 //   scrall-host preset save FILE [--state FILE] [--preset FILE] [--set NAME=VALUE]...
@@ -36,9 +36,9 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: scrall-host info BUNDLE\n"
-                 "       scrall-host render IN.wav OUT.wav [--rate R] [--block N] [--set NAME=VALUE]...\n"
-                 "                          [--state FILE] [--preset FILE] [--save-state FILE]\n"
-                 "                          [--compensate-latency]\n"
+                 "       scrall-host render IN.wav OUT.wav [--rate R] [--block N] [--tempo BPM] [--meter N/D]\n"
+                 "                          [--set NAME=VALUE]... [--state FILE] [--preset FILE]\n"
+                 "                          [--save-state FILE] [--compensate-latency]\n"
                  "       scrall-host state save FILE [--set NAME=VALUE]...\n"
                  "       scrall-host preset save FILE [--state FILE] [--preset FILE] [--set NAME=VALUE]...\n"
                  "       scrall-host state load FILE\n"
@@ -49,6 +49,8 @@ int Usage()
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
                  "prints the latency, the output's sample peak and its integrated loudness.\n"
+                 "With --tempo (1 to 999 bpm) the host plays from the file's start at that tempo\n"
+                 "in the --meter (default 4/4); without it the host reports no tempo.\n"
                  "Before processing, the state is loaded, then the preset file is merged in by\n"
                  "the categories it carries, then the --set values are applied.\n",
                  SCRALL_DEFAULT_BUNDLE);
@@ -159,6 +161,17 @@ bool Parse(int argc, char** argv, int iFirst, Arguments& arguments, std::string&
                 return false;
             }
             options.m_uBlock = uint32_t(dNumber);
+        } else if (sArgument == "--tempo") {
+            if (!Host::ParseTempo(sValue, options.m_dTempo)) {
+                error = "--tempo needs a tempo of 1 to 999 beats per minute";
+                return false;
+            }
+        } else if (sArgument == "--meter") {
+            if (!Host::ParseMeter(sValue, options.m_uNumerator, options.m_uDenominator)) {
+                error = "--meter needs N/D with N from 1 to 99 and D one of 1, 2, 4, 8, 16, 32, 64 (e.g. 3/4)";
+                return false;
+            }
+            options.m_bMeterGiven = true;
         } else if (sArgument == "--seconds") {
             if (!ParseNumber(sValue, 0.001, 600.0, dNumber)) {
                 error = "--seconds needs a length of up to 600 seconds";

@@ -430,6 +430,231 @@ TEST_F(RenderTest, SavingAPresetRefusesWhatItCannotWriteAndKeepsOtherFiles)
     EXPECT_NE(std::string(mine.begin(), mine.end()).find("Value=\"-9.00000000\""), std::string::npos);
 }
 
+// The frame of the largest magnitude of an interleaved channel in [uFrom, uTo).
+size_t PeakFrame(const std::vector<float>& interleaved, size_t uChannels, size_t uChannel, size_t uFrom, size_t uTo)
+{
+    size_t uBest = uFrom;
+    for (size_t f = uFrom; f < uTo; ++f)
+        if (std::fabs(interleaved[f * uChannels + uChannel]) > std::fabs(interleaved[uBest * uChannels + uChannel]))
+            uBest = f;
+    return uBest;
+}
+
+TEST_F(RenderTest, TheTempoMovesSyncedDelayEchoes)
+{
+    // A stereo impulse through plain digital echoes synced to a quarter
+    // note: the echo follows the dry impulse by the quarter note of the tempo
+    // the host reports, or of 120 bpm when it reports none.
+    const size_t uFrames = 40000;
+    std::vector<float> impulse(uFrames * 2, 0.0f);
+    impulse[100 * 2] = impulse[100 * 2 + 1] = 0.5f;
+    const std::string sInput = Path("impulse.wav");
+    SF_INFO inInfo{};
+    inInfo.samplerate = 48000;
+    inInfo.channels = 2;
+    inInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* pFile = sf_open(sInput.c_str(), SFM_WRITE, &inInfo);
+    ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(pFile, impulse.data(), sf_count_t(uFrames)), sf_count_t(uFrames));
+    sf_close(pFile);
+
+    struct Case {
+        double dTempo;
+        uint32_t uNumerator, uDenominator;
+        bool bMeter;
+        uint32_t uBlock;
+        size_t uEcho;
+    };
+    const Case cases[] = {
+        {90.0, 4, 4, false, 512, 32000}, {90.0, 4, 4, false, 1, 32000},   {90.0, 4, 4, false, 64, 32000},
+        {90.0, 3, 4, true, 4096, 32000}, {90.0, 7, 8, true, 1001, 32000}, {0.0, 4, 4, false, 512, 24000},
+        {160.0, 4, 4, false, 777, 18000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dTempo << " bpm, " << c.uNumerator << "/" << c.uDenominator
+                                        << ", block " << c.uBlock);
+        Host::RenderOptions options = Options(sInput, Path("echo.wav"));
+        options.m_dTempo = c.dTempo;
+        options.m_uNumerator = c.uNumerator;
+        options.m_uDenominator = c.uDenominator;
+        options.m_bMeterGiven = c.bMeter;
+        options.m_uBlock = c.uBlock;
+        options.m_vSettings = {{"Delay Bypass", "0"},       {"Delay Distortion Mode", "5"},
+                               {"Delay Feedback", "0"},     {"Delay Wet Gain", "0"},
+                               {"Delay Low Cutoff", "20"},  {"Delay High Cutoff", "20000"},
+                               {"Delay Host Tempo Sync", "1"}, {"Delay Host Tempo Sync Ratio", "13"}};
+        int32_t iLatency = -1;
+        std::string error;
+        ASSERT_TRUE(Host::Render(options, iLatency, error)) << error;
+        SF_INFO outInfo;
+        const std::vector<float> output = ReadInterleaved(options.m_sOutput, outInfo);
+        ASSERT_EQ(output.size(), impulse.size());
+        for (size_t uChannel = 0; uChannel < 2; ++uChannel) {
+            const size_t uDry = PeakFrame(output, 2, uChannel, 0, 10000);
+            EXPECT_EQ(PeakFrame(output, 2, uChannel, uDry + 10000, uFrames) - uDry, c.uEcho);
+        }
+    }
+}
+
+TEST_F(RenderTest, TheFilterLFOLocksToTheHostsPositionWithoutAJump)
+{
+    // A synced LFO of a dotted quarter, which no bar holds a whole number of:
+    // locked to the bar and sample positions the host reports at every block,
+    // its phase is the number of frames since the start, as it is when it runs
+    // free without a tempo (at 120 bpm), in any meter. Blocks of 64 frames
+    // start on bar lines.
+    const std::string sTone = Path("tone.wav");
+    std::string error;
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 4.5f, error)) << error;
+    struct Case {
+        double dTempo;
+        uint32_t uNumerator, uDenominator;
+        bool bSame;
+    };
+    const Case cases[] = {{0.0, 4, 4, true}, {120.0, 4, 4, true}, {120.0, 3, 4, true}, {120.0, 7, 8, true},
+                          {121.0, 4, 4, false}};
+    std::vector<float> free;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dTempo << " bpm, " << c.uNumerator << "/" << c.uDenominator);
+        Host::RenderOptions options = Options(sTone, Path("lfo.wav"));
+        options.m_dTempo = c.dTempo;
+        options.m_uNumerator = c.uNumerator;
+        options.m_uDenominator = c.uDenominator;
+        options.m_uBlock = 64;
+        options.m_vSettings = {{"Filter 1 Bypass", "0"},
+                               {"Filter 1 Node 1 Type", "0"},
+                               {"Filter 1 Node 1 Freq", "300"},
+                               {"Filter 1 Node 1 Target Freq", "3000"},
+                               {"Filter 1 Node 1 Trigger Type", "1"},
+                               {"Filter 1 Node 1 LFO Sync Enable", "1"},
+                               {"Filter 1 Node 1 LFO Sync Rate", "12"}};
+        int32_t iLatency = -1;
+        ASSERT_TRUE(Host::Render(options, iLatency, error)) << error;
+        SF_INFO outInfo;
+        const std::vector<float> output = ReadInterleaved(options.m_sOutput, outInfo);
+        if (free.empty()) {
+            free = output;
+            continue;
+        }
+        ASSERT_EQ(output.size(), free.size());
+        size_t uFirst = 0;
+        while (uFirst < output.size() && output[uFirst] == free[uFirst])
+            ++uFirst;
+        if (c.bSame)
+            EXPECT_EQ(uFirst, output.size()) << "first difference at frame " << uFirst / 2;
+        else
+            EXPECT_LT(uFirst, output.size()); // the LFO is heard
+    }
+}
+
+TEST(RenderMusicalContext, CarriesTheTempoMeterAndPositions)
+{
+    const auto getDouble = [](const std::vector<unsigned char>& v, size_t uOffset) {
+        return Host::Get<double>(v.data(), uOffset);
+    };
+    const auto getUnsigned = [](const std::vector<unsigned char>& v, size_t uOffset) {
+        return Host::Get<uint32_t>(v.data(), uOffset);
+    };
+    struct Case {
+        double dTempo;
+        uint32_t uNumerator, uDenominator;
+        double dRate;
+        uint64_t uFrame;
+        double dQuarters, dToNextBar;
+    };
+    const Case cases[] = {
+        {120.0, 4, 4, 48000.0, 0, 0.0, 96000.0},            // the song's start is a bar's start
+        {120.0, 4, 4, 48000.0, 24000, 1.0, 72000.0},
+        {120.0, 4, 4, 48000.0, 96000, 4.0, 96000.0},
+        {120.0, 4, 4, 48000.0, 96001, 4.0 + 1.0 / 24000.0, 95999.0},
+        {90.0, 3, 4, 48000.0, 95999, 95999.0 / 32000.0, 1.0}, // bars of 96000 frames
+        {90.0, 6, 8, 44100.0, 44100, 1.5, 44100.0},          // 6/8 is three quarters: 88200 frames
+        {100.0, 7, 8, 44100.0, 100000, 100000.0 / 26460.0, 3.5 * 26460.0 * 2.0 - 100000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dTempo << " bpm " << c.uNumerator << "/" << c.uDenominator << " at "
+                                        << c.uFrame);
+        Host::RenderOptions options;
+        options.m_dTempo = c.dTempo;
+        options.m_uNumerator = c.uNumerator;
+        options.m_uDenominator = c.uDenominator;
+        std::vector<unsigned char> context(Host::kMusicalContextSize, 0);
+        Host::WriteMusicalContext(options, c.dRate, c.uFrame, context.data());
+        EXPECT_EQ(getDouble(context, 0), c.dTempo);
+        EXPECT_EQ(getUnsigned(context, 8), 2u);
+        EXPECT_EQ(getUnsigned(context, 12), c.uNumerator);
+        EXPECT_EQ(getUnsigned(context, 16), c.uDenominator);
+        EXPECT_EQ(getDouble(context, 24), double(c.uFrame));
+        EXPECT_EQ(getUnsigned(context, 32), 1u);
+        EXPECT_NEAR(getDouble(context, 40), c.dQuarters * 960.0, 1e-6);
+        EXPECT_EQ(getUnsigned(context, 48), 1u);
+        EXPECT_NEAR(getDouble(context, 56), c.dQuarters, 1e-9);
+        EXPECT_NEAR(getDouble(context, 80), c.dToNextBar, 1e-6);
+        for (size_t uGiven : {88, 100})
+            EXPECT_EQ(getUnsigned(context, uGiven), 1u) << uGiven;
+        // Values 3 and 4 and the range are not reported.
+        for (size_t uOffset : {64, 72, 92, 96, 104, 112, 120, 124, 128, 132})
+            EXPECT_EQ(getUnsigned(context, uOffset), 0u) << uOffset;
+    }
+
+    // No tempo: the context stays empty, as a host without a transport sends it.
+    std::vector<unsigned char> context(Host::kMusicalContextSize, 0);
+    Host::WriteMusicalContext(Host::RenderOptions(), 48000.0, 12345, context.data());
+    EXPECT_EQ(context, std::vector<unsigned char>(Host::kMusicalContextSize, 0));
+}
+
+TEST_F(RenderTest, TempoAndMeterOutsideTheirRangesAreRefused)
+{
+    double dTempo = 0.0;
+    EXPECT_TRUE(Host::ParseTempo("90", dTempo));
+    EXPECT_EQ(dTempo, 90.0);
+    EXPECT_TRUE(Host::ParseTempo("1", dTempo));
+    EXPECT_TRUE(Host::ParseTempo("999", dTempo));
+    EXPECT_TRUE(Host::ParseTempo("133.33", dTempo));
+    EXPECT_EQ(dTempo, 133.33);
+    for (const char* pText : {"", "0", "0.99", "999.01", "-120", "nan", "inf", "-inf", "1e400", "90bpm", "90 "})
+        EXPECT_FALSE(Host::ParseTempo(pText, dTempo)) << pText;
+
+    uint32_t uNumerator = 0, uDenominator = 0;
+    EXPECT_TRUE(Host::ParseMeter("3/4", uNumerator, uDenominator));
+    EXPECT_EQ(uNumerator, 3u);
+    EXPECT_EQ(uDenominator, 4u);
+    EXPECT_TRUE(Host::ParseMeter("99/64", uNumerator, uDenominator));
+    EXPECT_TRUE(Host::ParseMeter("1/1", uNumerator, uDenominator));
+    for (const char* pText : {"", "3", "3/", "/4", "0/4", "100/4", "3/0", "3/3", "3/128", "3/4/4", "-3/4", "+3/4",
+                              "3/ 4", "3.0/4", "a/4", "3:4", "4294967299/4"})
+        EXPECT_FALSE(Host::ParseMeter(pText, uNumerator, uDenominator)) << pText;
+
+    // Options set in code are checked as the command line's are.
+    const std::string sTone = Path("tone.wav");
+    std::string error;
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 0.05f, error)) << error;
+    struct Case {
+        double dTempo;
+        uint32_t uNumerator, uDenominator;
+        bool bMeter;
+        const char* pError;
+    };
+    const Case cases[] = {
+        {std::nan(""), 4, 4, false, "tempo must be 1 to 999"}, {1000.0, 4, 4, false, "tempo must be 1 to 999"},
+        {-90.0, 4, 4, false, "tempo must be 1 to 999"},        {90.0, 0, 4, true, "meter must be"},
+        {90.0, 3, 6, true, "meter must be"},                   {0.0, 3, 4, true, "--meter needs --tempo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pError);
+        Host::RenderOptions options = Options(sTone, Path("refused.wav"));
+        options.m_dTempo = c.dTempo;
+        options.m_uNumerator = c.uNumerator;
+        options.m_uDenominator = c.uDenominator;
+        options.m_bMeterGiven = c.bMeter;
+        int32_t iLatency = 0;
+        error.clear();
+        EXPECT_FALSE(Host::Render(options, iLatency, error));
+        EXPECT_NE(error.find(c.pError), std::string::npos) << error;
+        EXPECT_EQ(access(options.m_sOutput.c_str(), F_OK), -1);
+    }
+}
+
 TEST(BundleHostRunLoop, TheBundleExportsItsRunLoop)
 {
     Host::BundleHost host;
