@@ -3,6 +3,7 @@
 #include "dsp/dynamics/ExcitationLookupTable.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace DSP {
@@ -43,6 +44,43 @@ void Excitation::Reset()
     }
 }
 
+namespace {
+
+// The shaped value of one sample (the two curves, the level term and their
+// blend) from the input and the envelope. Float is the stage's own arithmetic; double only evaluates the
+// same formulas where float overflows (beyond about 1e18 the curves and the
+// level term leave its range).
+template <typename T>
+T Shape(T x, T envelope, const ExcitationLookupTable::Entry* pEntries, T scale, T offset, int32_t nMaxIndex, T k)
+{
+    // Clamped in T first: a huge or non-finite position never reaches the
+    // integer conversion. Beyond the ends the fraction leaves 0 ... 1, so the
+    // curves go on along the last segment.
+    const T d = scale * (T(0.8f) * x) + offset;
+    int32_t i = 0;
+    if (d >= T(nMaxIndex))
+        i = nMaxIndex;
+    else if (d > T(0))
+        i = static_cast<int32_t>(d);
+    const T f = d - T(i);
+    const ExcitationLookupTable::Entry& e0 = pEntries[i];
+    const ExcitationLookupTable::Entry& e1 = pEntries[i + 1];
+    const T a = T(e0.m_fFirst) + (T(e1.m_fFirst) - T(e0.m_fFirst)) * f;
+    const T s2 = T(e0.m_fSecond) + (T(e1.m_fSecond) - T(e0.m_fSecond)) * f;
+
+    const T p = T(1.25f) * a + x;
+    const T q = T(1.25f) * s2 + x;
+    const T s = std::fabs(T(0.8f) * x) * T(0.3f) * envelope + x;
+    return p + k * (T(0.5f) * (q - s) + s - p);
+}
+
+// Rounds to float, saturating at the largest float instead of overflowing.
+// The product of two floats is exact in double, so rounding it here gives
+// the float product's bits wherever that is finite.
+float LimitToFloat(double v) { return static_cast<float>(std::min(std::max(v, double(-FLT_MAX)), double(FLT_MAX))); }
+
+} // namespace
+
 void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
 {
     if (m_nMode == 0 || m_nChannels == 0 || uFrames == 0)
@@ -52,7 +90,6 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
     const float fScale = table.GetScale();
     const float fOffset = table.GetOffset();
     const int32_t nMaxIndex = table.GetMaxIndex();
-    const float fMaxIndex = static_cast<float>(nMaxIndex);
     const float k = m_nMode == 1 ? 0.5625f : 0.0f;
 
     for (int32_t ch = 0; ch < m_nChannels; ++ch) {
@@ -63,30 +100,19 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             const float fInPower = state.m_InputPower.Step(x * x);
             const float fEnvelope = state.m_Envelope.Step(std::fabs(x));
 
-            // Clamped in float first: a huge or non-finite position never
-            // reaches the integer conversion. Beyond the ends the fraction
-            // leaves 0 ... 1, so the curves go on along the last segment.
-            const float d = fScale * (0.8f * x) + fOffset;
-            int32_t i = 0;
-            if (d >= fMaxIndex)
-                i = nMaxIndex;
-            else if (d > 0.0f)
-                i = static_cast<int32_t>(d);
-            const float f = d - static_cast<float>(i);
-            const ExcitationLookupTable::Entry& e0 = pEntries[i];
-            const ExcitationLookupTable::Entry& e1 = pEntries[i + 1];
-            const float a = e0.m_fFirst + (e1.m_fFirst - e0.m_fFirst) * f;
-            const float s2 = e0.m_fSecond + (e1.m_fSecond - e0.m_fSecond) * f;
-
-            const float p = 1.25f * a + x;
-            const float q = 1.25f * s2 + x;
-            const float s = std::fabs(0.8f * x) * 0.3f * fEnvelope + x;
-            const float y = p + k * (0.5f * (q - s) + s - p);
+            float y = Shape<float>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k);
+            if (!std::isfinite(y))
+                y = LimitToFloat(Shape<double>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k));
 
             const float fOutPower = state.m_OutputPower.Step(y * y);
+            // A power that overflowed counts as infinite here, so the gain
+            // goes to its limit; with both overflowed there is no ratio to
+            // match and the level stays.
             float g = std::sqrt((fInPower + 1e-15f) / (fOutPower + 1e-15f));
+            if (std::isnan(g))
+                g = 1.0f;
             g = std::min(std::max(g, 0.03f), 10.0f);
-            pData[n] = g * y;
+            pData[n] = LimitToFloat(double(g) * double(y));
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,7 +39,15 @@ public:
         float m_fState;
         float m_fCoeff;
 
-        float Step(float x) { return m_fState += (x - m_fState) * m_fCoeff; }
+        // Returns the step's result, +inf when it overflowed; the state keeps
+        // the largest float then, since an infinite state would make the next
+        // step inf - inf.
+        float Step(float x)
+        {
+            const float fNext = m_fState + (x - m_fState) * m_fCoeff;
+            m_fState = std::min(fNext, FLT_MAX);
+            return fNext;
+        }
         void Settle() { m_fState = m_fSettle; }
     };
     // Per channel: envelope of |x|, input power, output power.

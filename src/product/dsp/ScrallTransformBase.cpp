@@ -22,6 +22,20 @@ constexpr ElementThreadID kProcessingThread = 0;
 constexpr uint32_t kModuleSteps = 7;
 const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 
+// Copies uCount samples (source and destination may be the same), with 0 for
+// every NaN and infinity; returns how many it replaced.
+uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
+{
+    uint32_t uReplaced = 0;
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const float f = pSource[i];
+        const bool bFinite = std::isfinite(f);
+        uReplaced += bFinite ? 0u : 1u;
+        pDestination[i] = bFinite ? f : 0.0f;
+    }
+    return uReplaced;
+}
+
 } // namespace
 
 ScrallTransformBase::ScrallTransformBase(Plugin* pPlugin, uint32_t uMaxDelayMs)
@@ -69,7 +83,7 @@ void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
 
     m_uDryChannels = GetChannelCountForConfig(uChannelConfig);
     m_iDryRate = int32_t(fSampleRate);
-    SetUpDryCopies(uint32_t(std::max(plugin.GetDefinition()->GetMaxBlockSize(), 1)));
+    SetUpInputCopies(uint32_t(std::max(plugin.GetDefinition()->GetMaxBlockSize(), 1)));
     m_bypassState.store(IsBypassRequested() ? kBypassed : kActive, std::memory_order_release);
     m_uFadePosition = 0;
     m_bFirstBlock = true;
@@ -134,10 +148,43 @@ Signal<>* ScrallTransformBase::GetModuleOrderChangedSignal()
     return pGlobal ? &pGlobal->m_sigOrderChanged : nullptr;
 }
 
-void ScrallTransformBase::SetUpDryCopies(uint32_t uFrames)
+void ScrallTransformBase::SetUpInputCopies(uint32_t uFrames)
 {
     m_dryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
     m_secondDryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
+    // A bus may have more channels than the main one.
+    m_sidechainCopy.Setup(int32_t(Plugin::kMaxChannels), 0, int32_t(uFrames), 0, true);
+}
+
+void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels)
+{
+    // One NaN or infinity would stay in every filter, delay and smoother
+    // state it reaches; finite samples pass untouched.
+    uint64_t uReplaced = 0;
+    const uint32_t uMain = std::min<uint32_t>(GetPlugin()->GetChannelCount(), Plugin::kMaxChannels);
+    for (uint32_t c = 0; c < uMain; ++c)
+        if (ppChannels[c])
+            uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
+
+    float* const* ppHostSidechain = nullptr;
+    m_uSidechainChannels = 0;
+    m_bSidechain = GetPlugin()->GetSidechain(ppHostSidechain, m_uSidechainChannels);
+    if (m_bSidechain) {
+        m_uSidechainChannels = std::min<uint32_t>(m_uSidechainChannels, uint32_t(m_sidechainCopy.GetChannelCount()));
+        for (uint32_t c = 0; c < m_uSidechainChannels; ++c)
+            uReplaced += CopyFinite(uFrames, ppHostSidechain[c], m_sidechainCopy.GetChannel(int32_t(c)));
+    }
+    if (uReplaced != 0)
+        m_uNonFiniteInputs.fetch_add(uReplaced, std::memory_order_relaxed);
+}
+
+bool ScrallTransformBase::GetSidechain(float* const*& ppChannels, uint32_t& uChannels) const
+{
+    if (!m_bSidechain)
+        return false;
+    ppChannels = m_sidechainCopy.GetChannels();
+    uChannels = m_uSidechainChannels;
+    return true;
 }
 
 void ScrallTransformBase::AfterSettle() { m_bFirstBlock = true; }
@@ -175,7 +222,8 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
 
     // The plug-in cuts host blocks to its maximum, so this never grows there.
     if (uint32_t(m_dryCopy.GetLength()) < uFrames)
-        SetUpDryCopies(uFrames);
+        SetUpInputCopies(uFrames);
+    TakeInput(uFrames, ppChannels);
     const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, plugin.GetChannelCount());
     for (uint32_t c = 0; c < uChannels; ++c) {
         float* pDry = m_dryCopy.GetChannel(int32_t(c));

@@ -55,6 +55,14 @@ public:
     float* const* GetSecondDryChannels() const { return m_secondDryCopy.GetChannels(); }
     // [processing] The module order of the current block.
     std::vector<uint32_t>& GetModuleOrder() { return m_moduleOrder; }
+    // [processing] The host's first side-chain bus of the current block, as
+    // Plugin::GetSidechain gives it, but read from a copy of the transform's
+    // own in which non-finite samples are 0 (the host's buffers are input).
+    bool GetSidechain(float* const*& ppChannels, uint32_t& uChannels) const;
+    // [any] How many non-finite samples the host has handed in, main and
+    // side-chain channels together, since the transform was made; each was
+    // replaced by 0 before any element saw it.
+    uint64_t GetNonFiniteInputCount() const { return m_uNonFiniteInputs.load(std::memory_order_relaxed); }
     // [UI] The plug-in's preset hub, made on first use. It outlives the
     // element set's rebuilds (a prepare rebinds it rather than releasing it,
     // so that a pending preset is not lost); Initialize replaces it.
@@ -93,7 +101,10 @@ protected:
     virtual void ProcessChain(uint32_t uFrames, float** ppChannels) = 0;
 
 private:
-    void SetUpDryCopies(uint32_t uFrames);
+    void SetUpInputCopies(uint32_t uFrames);
+    // Zeroes the block's non-finite main samples in place and makes the
+    // side-chain copy; counts what it replaced.
+    void TakeInput(uint32_t uFrames, float** ppChannels);
     // The global element's rate sets the fade slope.
     float GetFadeRate() const;
     void FadeOut(uint32_t uFrames, float** ppChannels);
@@ -106,6 +117,10 @@ private:
     std::vector<uint32_t> m_moduleOrder;
     DataTail m_dryCopy;
     DataTail m_secondDryCopy;
+    DataTail m_sidechainCopy;
+    uint32_t m_uSidechainChannels = 0;
+    bool m_bSidechain = false;
+    std::atomic<uint64_t> m_uNonFiniteInputs{0};
     uint32_t m_uDryChannels = 0;
     int32_t m_iDryRate = 0;
     uint32_t m_uDelayAtLastActivity = 0;

@@ -188,7 +188,7 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
 
     float* const* ppSidechain = nullptr;
     uint32_t uSidechainChannels = 0;
-    const bool bSidechain = plugin.GetSidechain(ppSidechain, uSidechainChannels);
+    const bool bSidechain = GetSidechain(ppSidechain, uSidechainChannels);
     if (bSidechain) {
         for (uint32_t k = 0; k < kFilterNodes; ++k) {
             for (const auto* pFilter : {&set.GetPrimaryFilter(), &set.GetSecondaryFilter()})
@@ -351,7 +351,7 @@ void Transform::RouteDynamicsKeys(uint32_t uFrames, float* const* ppWork, uint32
     ScrallDynamics::ScrallDynamics& dynamics = *GetProductSet().GetDynamics();
     float* const* ppSidechain = nullptr;
     uint32_t uSidechainChannels = 0;
-    const bool bSidechain = GetPlugin()->GetSidechain(ppSidechain, uSidechainChannels);
+    const bool bSidechain = GetSidechain(ppSidechain, uSidechainChannels);
     const bool bSoloSidechain = dynamics.IsSoloSidechain(kProcessingThread);
     const bool bSoloInput = dynamics.IsSoloInput(kProcessingThread);
     for (const bool bGate : {false, true}) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstring>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -244,5 +246,204 @@ TEST(Excitation, NonFiniteInputStaysInsideTheTable)
         float* p = buffer.data();
         stage.Process(3, &p);
         EXPECT_TRUE(std::isfinite(buffer[0]));
+    }
+}
+
+namespace {
+
+enum class Shape { Steady, Sine, Spike };
+
+// The value held (Steady), a sine of that peak (Sine), or a quiet sine with
+// one sample of that value at frame 1000 (Spike).
+std::vector<float> LevelSignal(Shape shape, float fLevel)
+{
+    std::vector<float> v(24000);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const float fSine = static_cast<float>(std::sin(2.0 * M_PI * 0.0123 * static_cast<double>(i)));
+        v[i] = shape == Shape::Steady ? fLevel : shape == Shape::Sine ? fLevel * fSine : 0.25f * fSine;
+    }
+    if (shape == Shape::Spike)
+        v[1000] = fLevel;
+    return v;
+}
+
+// FNV-1a over the bit patterns of the first uCount samples.
+uint64_t HashBits(const std::vector<float>& v, size_t uCount)
+{
+    uint64_t uHash = 14695981039346656037ull;
+    for (size_t i = 0; i < uCount; ++i) {
+        uint32_t uBits;
+        std::memcpy(&uBits, &v[i], sizeof uBits);
+        for (int b = 0; b < 4; ++b) {
+            uHash ^= (uBits >> (8 * b)) & 0xffu;
+            uHash *= 1099511628211ull;
+        }
+    }
+    return uHash;
+}
+
+} // namespace
+
+TEST(Excitation, HugeInputsStayFiniteAndFiniteOutputsKeepTheirBits)
+{
+    // Recorded from the stage before it was guarded against overflow: the
+    // frames before the first non-finite output then (uFinite, all 24000 up
+    // to 1e9) and their hash. Above about 1e10 the output powers overflowed
+    // and the NaN of inf - inf stayed; now every frame is finite and the
+    // frames that were finite keep every bit.
+    struct Case { int nMode; Shape shape; float fLevel; size_t uFinite; uint64_t uHash; };
+    const Case cases[] = {
+        {1, Shape::Steady, 1e-3f, 24000, 0x95f50fa19bec64bcull},
+        {1, Shape::Steady, 0.5f, 24000, 0x0730a979a3fd1d91ull},
+        {1, Shape::Steady, 8.0f, 24000, 0x040137494ee64a7cull},
+        {1, Shape::Steady, -8.0f, 24000, 0x6bc5f9cac7f63434ull},
+        {1, Shape::Steady, 1e3f, 24000, 0x21f795b009280659ull},
+        {1, Shape::Steady, -1e6f, 24000, 0x74a475cbe6eb9c28ull},
+        {1, Shape::Steady, 1e9f, 24000, 0xb185cfb84c0b8353ull},
+        {1, Shape::Steady, -1e9f, 24000, 0x6416f19f5be20775ull},
+        {1, Shape::Steady, 1.6e10f, 24000, 0xda7aa33334771e6bull},
+        {1, Shape::Steady, -1.6e10f, 24000, 0x1469188b45fef3caull},
+        {1, Shape::Steady, 1e12f, 1, 0x9c20901ccc4fdf12ull},
+        {1, Shape::Steady, 6e18f, 1, 0x2a7324b00a22da2full},
+        {1, Shape::Steady, -6e18f, 1, 0x2a7324b00a22da2full},
+        {1, Shape::Steady, 1e19f, 1, 0x71b14cf2b9a90aa1ull},
+        {1, Shape::Steady, -5e19f, 0, 0xcbf29ce484222325ull},
+        {1, Shape::Steady, 1e20f, 0, 0xcbf29ce484222325ull},
+        {1, Shape::Steady, -1e30f, 0, 0xcbf29ce484222325ull},
+        {1, Shape::Steady, FLT_MAX, 0, 0xcbf29ce484222325ull},
+        {1, Shape::Steady, -FLT_MAX, 0, 0xcbf29ce484222325ull},
+        {1, Shape::Sine, 1e-3f, 24000, 0xb308f1132e163643ull},
+        {1, Shape::Sine, 0.5f, 24000, 0x9195a387d376bfbbull},
+        {1, Shape::Sine, 8.0f, 24000, 0x5c5ed4de7c023dcfull},
+        {1, Shape::Sine, -8.0f, 24000, 0x0604d740df6a05bdull},
+        {1, Shape::Sine, 1e3f, 24000, 0xa0ce82ec0bf86864ull},
+        {1, Shape::Sine, -1e6f, 24000, 0xa1ee4e40b8cf03ddull},
+        {1, Shape::Sine, 1e9f, 24000, 0x0af3be9fd0c92e86ull},
+        {1, Shape::Sine, -1e9f, 24000, 0x62ba1a2b65fcb9f5ull},
+        {1, Shape::Sine, 1.6e10f, 24000, 0x06a734d293faf49cull},
+        {1, Shape::Sine, -1.6e10f, 24000, 0x8e32e239d09eb895ull},
+        {1, Shape::Sine, 1e12f, 2, 0xd7f0f72e75f28bdbull},
+        {1, Shape::Sine, 6e18f, 2, 0x0f5802a5939f5573ull},
+        {1, Shape::Sine, -6e18f, 2, 0x0f5802a5939f5573ull},
+        {1, Shape::Sine, 1e19f, 2, 0x6d06e5b69bd568e8ull},
+        {1, Shape::Sine, -5e19f, 2, 0x8c93096b244ccec9ull},
+        {1, Shape::Sine, 1e20f, 2, 0x8c93086b244ccd16ull},
+        {1, Shape::Sine, -1e30f, 1, 0x4d25767f9dce13f5ull},
+        {1, Shape::Sine, FLT_MAX, 1, 0x4d25767f9dce13f5ull},
+        {1, Shape::Sine, -FLT_MAX, 1, 0x4d25767f9dce13f5ull},
+        {1, Shape::Spike, 1e-3f, 24000, 0x62f76e105a76cf20ull},
+        {1, Shape::Spike, 0.5f, 24000, 0x6b2133886d63a7faull},
+        {1, Shape::Spike, 8.0f, 24000, 0xf79aa0bc5896b1e0ull},
+        {1, Shape::Spike, -8.0f, 24000, 0x27027d150b3647edull},
+        {1, Shape::Spike, 1e3f, 24000, 0xe7bddd553f3668c6ull},
+        {1, Shape::Spike, -1e6f, 24000, 0x9334cc48c9c21b35ull},
+        {1, Shape::Spike, 1e9f, 24000, 0xcfe0b3287d43da83ull},
+        {1, Shape::Spike, -1e9f, 24000, 0x0ed13c3bbe72358aull},
+        {1, Shape::Spike, 1.6e10f, 24000, 0xe55badfb00d58941ull},
+        {1, Shape::Spike, -1.6e10f, 24000, 0xb1d38c1c339a50f8ull},
+        {1, Shape::Spike, 1e12f, 1001, 0x43d0b18c15a24358ull},
+        {1, Shape::Spike, 6e18f, 1001, 0x9a1c8f3b3dc4d95dull},
+        {1, Shape::Spike, -6e18f, 1001, 0x9a1c8f3b3dc4d95dull},
+        {1, Shape::Spike, 1e19f, 1001, 0x8e2d16b3652939e7ull},
+        {1, Shape::Spike, -5e19f, 1000, 0x7a9b812cad6b78b3ull},
+        {1, Shape::Spike, 1e20f, 1000, 0x7a9b812cad6b78b3ull},
+        {1, Shape::Spike, -1e30f, 1000, 0x7a9b812cad6b78b3ull},
+        {1, Shape::Spike, FLT_MAX, 1000, 0x7a9b812cad6b78b3ull},
+        {1, Shape::Spike, -FLT_MAX, 1000, 0x7a9b812cad6b78b3ull},
+        {2, Shape::Steady, 1e-3f, 24000, 0xbe66ec82da41142dull},
+        {2, Shape::Steady, 0.5f, 24000, 0xdd2d82a594701d1eull},
+        {2, Shape::Steady, 8.0f, 24000, 0xf066709547f28ce2ull},
+        {2, Shape::Steady, -8.0f, 24000, 0x62192229d90bdfa7ull},
+        {2, Shape::Steady, 1e3f, 24000, 0x2898caee43cee940ull},
+        {2, Shape::Steady, -1e6f, 24000, 0x5f473ad80528de25ull},
+        {2, Shape::Steady, 1e9f, 24000, 0x20a1a886e96aedbdull},
+        {2, Shape::Steady, -1e9f, 24000, 0xdaa87c19c9f92b25ull},
+        {2, Shape::Steady, 1.6e10f, 24000, 0xbc07ff953b9131adull},
+        {2, Shape::Steady, -1.6e10f, 24000, 0xf834d492011847a5ull},
+        {2, Shape::Steady, 1e12f, 24000, 0x1f93622186b61b30ull},
+        {2, Shape::Steady, 6e18f, 24000, 0xe044f77cd998f0ccull},
+        {2, Shape::Steady, -6e18f, 24000, 0x08a2496845f54ea5ull},
+        {2, Shape::Steady, 1e19f, 1, 0x78132e96c3f22a3bull},
+        {2, Shape::Steady, -5e19f, 1, 0x00fd637389a0af30ull},
+        {2, Shape::Steady, 1e20f, 0, 0xcbf29ce484222325ull},
+        {2, Shape::Steady, -1e30f, 0, 0xcbf29ce484222325ull},
+        {2, Shape::Steady, FLT_MAX, 0, 0xcbf29ce484222325ull},
+        {2, Shape::Steady, -FLT_MAX, 0, 0xcbf29ce484222325ull},
+        {2, Shape::Sine, 1e-3f, 24000, 0xfc1e7225ab83902full},
+        {2, Shape::Sine, 0.5f, 24000, 0xfcba4664b54a6345ull},
+        {2, Shape::Sine, 8.0f, 24000, 0x7acc55ac0a689361ull},
+        {2, Shape::Sine, -8.0f, 24000, 0x15700f71f96edd75ull},
+        {2, Shape::Sine, 1e3f, 24000, 0x453cd2275c85b71dull},
+        {2, Shape::Sine, -1e6f, 24000, 0xeb8210de11484267ull},
+        {2, Shape::Sine, 1e9f, 24000, 0x0897016550dbd7bbull},
+        {2, Shape::Sine, -1e9f, 24000, 0xfc7d578fb4c8c0e9ull},
+        {2, Shape::Sine, 1.6e10f, 24000, 0xb64e5eab30fd68bdull},
+        {2, Shape::Sine, -1.6e10f, 24000, 0x0f43f1a7d73967bfull},
+        {2, Shape::Sine, 1e12f, 24000, 0x6ece3ed2769766aeull},
+        {2, Shape::Sine, 6e18f, 24000, 0x02653010c10ed79bull},
+        {2, Shape::Sine, -6e18f, 24000, 0x1d7e23588d57cca3ull},
+        {2, Shape::Sine, 1e19f, 10, 0xa05f8c98424d9fc6ull},
+        {2, Shape::Sine, -5e19f, 6, 0x98694a5663c96620ull},
+        {2, Shape::Sine, 1e20f, 2, 0x49f70001af64d3bbull},
+        {2, Shape::Sine, -1e30f, 1, 0x4d25767f9dce13f5ull},
+        {2, Shape::Sine, FLT_MAX, 1, 0x4d25767f9dce13f5ull},
+        {2, Shape::Sine, -FLT_MAX, 1, 0x4d25767f9dce13f5ull},
+        {2, Shape::Spike, 1e-3f, 24000, 0x6d3545bfe733f884ull},
+        {2, Shape::Spike, 0.5f, 24000, 0x8e42042bbf0dad27ull},
+        {2, Shape::Spike, 8.0f, 24000, 0x172babae32a8f948ull},
+        {2, Shape::Spike, -8.0f, 24000, 0x0593c2df994ae0c8ull},
+        {2, Shape::Spike, 1e3f, 24000, 0x1777984a3e413b81ull},
+        {2, Shape::Spike, -1e6f, 24000, 0xa1e9c5e751455d99ull},
+        {2, Shape::Spike, 1e9f, 24000, 0xf5a97cf4fec96652ull},
+        {2, Shape::Spike, -1e9f, 24000, 0x23fe0b8283f49727ull},
+        {2, Shape::Spike, 1.6e10f, 24000, 0xbfb536d989794f18ull},
+        {2, Shape::Spike, -1.6e10f, 24000, 0xb0bd3f97a0ae3999ull},
+        {2, Shape::Spike, 1e12f, 24000, 0x19ccf5e8951d9108ull},
+        {2, Shape::Spike, 6e18f, 24000, 0x147d6cee29da58e9ull},
+        {2, Shape::Spike, -6e18f, 24000, 0x7150ae54583d26d9ull},
+        {2, Shape::Spike, 1e19f, 1001, 0xc91c5f92c0270e9full},
+        {2, Shape::Spike, -5e19f, 1001, 0x2231942d4a0178d4ull},
+        {2, Shape::Spike, 1e20f, 1000, 0x7e9b5abe01210431ull},
+        {2, Shape::Spike, -1e30f, 1000, 0x7e9b5abe01210431ull},
+        {2, Shape::Spike, FLT_MAX, 1000, 0x7e9b5abe01210431ull},
+        {2, Shape::Spike, -FLT_MAX, 1000, 0x7e9b5abe01210431ull},
+    };
+    const auto pTable = std::make_shared<const ExcitationLookupTable>();
+    for (const Case& c : cases) {
+        for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 333u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.nMode << ", shape " << int(c.shape) << ", level "
+                                            << c.fLevel << ", blocks of " << uBlock);
+            Excitation stage(1, pTable, 48000.0f);
+            stage.SetMode(c.nMode);
+            std::vector<std::vector<float>> channels = {LevelSignal(c.shape, c.fLevel)};
+            ProcessInBlocks(stage, channels, uBlock);
+            const auto itBad = std::find_if(channels[0].begin(), channels[0].end(), [](float f) { return !std::isfinite(f); });
+            EXPECT_EQ(itBad, channels[0].end()) << "frame " << (itBad - channels[0].begin());
+            EXPECT_EQ(HashBits(channels[0], c.uFinite), c.uHash);
+        }
+    }
+}
+
+TEST(Excitation, RandomHugeLevelsStayFinite)
+{
+    // Overflowed powers recovering, both overflowing at once, and the signs
+    // changing between them, on two channels.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> exponent(9.0f, 38.5f);
+    std::bernoulli_distribution negative(0.5), quiet(0.3);
+    for (int nMode : {1, 2}) {
+        SCOPED_TRACE(nMode);
+        Excitation stage(2, nullptr, 44100.0f);
+        stage.SetMode(nMode);
+        std::vector<std::vector<float>> channels(2, std::vector<float>(20000));
+        for (auto& channel : channels)
+            for (float& f : channel) {
+                const float fLevel = quiet(gen) ? 0.5f : std::min(std::pow(10.0f, exponent(gen)), FLT_MAX);
+                f = negative(gen) ? -fLevel : fLevel;
+            }
+        ProcessInBlocks(stage, channels, 512);
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < channels[c].size(); ++i)
+                ASSERT_TRUE(std::isfinite(channels[c][i])) << "channel " << c << ", frame " << i;
     }
 }

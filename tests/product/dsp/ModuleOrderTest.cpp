@@ -28,9 +28,14 @@
 
 namespace {
 
+// The transform the plug-in made last.
+DSP::Transform* s_pMadeTransform = nullptr;
+
 std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
 {
-    return std::make_unique<DSP::Transform>(&plugin);
+    auto pTransform = std::make_unique<DSP::Transform>(&plugin);
+    s_pMadeTransform = pTransform.get();
+    return pTransform;
 }
 
 // [UI] Sets the named parameter on both sides, as a state load does.
@@ -68,8 +73,9 @@ protected:
     ProductModuleOrder()
     {
         SetTransformMaker(&MakeProductTransform);
-        m_pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, 48000.0f, 1);
+        m_pPlugin = MakePlugin();
         m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+        m_pTransform = s_pMadeTransform;
     }
     ~ProductModuleOrder() override
     {
@@ -77,12 +83,16 @@ protected:
         SetTransformMaker(nullptr);
     }
 
+    static std::unique_ptr<Plugin> MakePlugin()
+    {
+        return std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, 48000.0f, 1);
+    }
+
     // Both filters with modulation, distortion in four oversampled bands, the
     // box modeler with a factory impulse, dynamics in four bands, delay and
     // limiter with lookahead.
-    void SetUpHeavy()
+    void SetUpHeavy(DSP::DSPSet& set)
     {
-        DSP::DSPSet& set = *m_pSet;
         for (DSP::Element* pFilter : {static_cast<DSP::Element*>(set.GetPrimaryFilter().get()),
                                       static_cast<DSP::Element*>(set.GetSecondaryFilter().get())}) {
             SetElementParam(*pFilter, "Bypass", 0.0f);
@@ -120,22 +130,23 @@ protected:
             set.GetBoxModeler()->PostLoadImpulse(m_impulse);
     }
 
-    void Process(std::vector<std::vector<float>>& audio)
+    static void Process(Plugin& plugin, std::vector<std::vector<float>>& audio)
     {
         float* channels[2] = {audio[0].data(), audio[1].data()};
-        m_pPlugin->onProcessInPlace(uint32_t(audio[0].size()), channels, nullptr, false, false, 0, nullptr, nullptr);
+        plugin.onProcessInPlace(uint32_t(audio[0].size()), channels, nullptr, false, false, 0, nullptr, nullptr);
     }
 
     TemporaryPreferences m_preferences{"module-order"};
     std::unique_ptr<Plugin> m_pPlugin;
     DSP::DSPSet* m_pSet = nullptr;
+    DSP::Transform* m_pTransform = nullptr;
     FilePath m_impulse;
 };
 
 TEST_P(ProductModuleOrder, EveryOrderWithEveryModuleOnStaysClean)
 {
     ASSERT_NE(m_pSet, nullptr);
-    SetUpHeavy();
+    SetUpHeavy(*m_pSet);
     DSP::Scrall::Scrall& global = *m_pSet->GetGlobal();
     std::mt19937 random(5);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
@@ -152,7 +163,7 @@ TEST_P(ProductModuleOrder, EveryOrderWithEveryModuleOnStaysClean)
             for (auto& channel : audio)
                 for (float& f : channel)
                     f = noise(random);
-        Process(audio);
+        Process(*m_pPlugin, audio);
         const std::string sBad = FindBadSample(audio);
         if (!sBad.empty()) {
             std::string sOrder;
@@ -172,6 +183,64 @@ TEST_P(ProductModuleOrder, EveryOrderWithEveryModuleOnStaysClean)
         ++uRuns;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(uRuns, 5040u);
+}
+
+// Every order again, on two instances: one gets a NaN, +Inf and -Inf at
+// three places, the other the same input with those samples 0. A non-finite
+// sample used to enter the filter and delay states for good; now the
+// transform zeroes it on the way in, so the two renders agree to the bit.
+TEST_P(ProductModuleOrder, NonFiniteInputRendersAsZeroedInput)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    ASSERT_NE(m_pTransform, nullptr);
+    std::unique_ptr<Plugin> pZeroed = MakePlugin();
+    DSP::Transform* pZeroedTransform = s_pMadeTransform;
+    auto* pZeroedSet = dynamic_cast<DSP::DSPSet*>(&pZeroed->GetDSPSet());
+    ASSERT_NE(pZeroedSet, nullptr);
+    SetUpHeavy(*m_pSet);
+    SetUpHeavy(*pZeroedSet);
+
+    // Host blocks of every size, 4096 frames now and then.
+    const uint32_t kBlocks[] = {64, 1, 512, 33, 97};
+    auto blockOf = [&](size_t uRun) { return uRun % 252 == 251 ? 4096u : kBlocks[uRun % 5]; };
+    struct Place { size_t uRun; size_t uChannel; size_t uFrame; float fValue; };
+    const Place kPlaces[] = {{1002, 0, 300, NAN}, {2501, 1, 0, INFINITY}, {4031, 0, 4000, -INFINITY},
+                             {4031, 1, 4000, -INFINITY}};
+    for (const Place& place : kPlaces)
+        ASSERT_LT(place.uFrame, blockOf(place.uRun));
+
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<uint32_t> order(DSP::Scrall::Scrall::kModuleCount);
+    std::iota(order.begin(), order.end(), 0u);
+    size_t uRuns = 0;
+    do {
+        m_pSet->GetGlobal()->SetFilterGraphIndices(order);
+        pZeroedSet->GetGlobal()->SetFilterGraphIndices(order);
+        std::vector<std::vector<float>> audio(2, std::vector<float>(blockOf(uRuns)));
+        if (uRuns / 2 % 4 != 3)
+            for (auto& channel : audio)
+                for (float& f : channel)
+                    f = noise(random);
+        std::vector<std::vector<float>> zeroed = audio;
+        for (const Place& place : kPlaces)
+            if (place.uRun == uRuns) {
+                audio[place.uChannel][place.uFrame] = place.fValue;
+                zeroed[place.uChannel][place.uFrame] = 0.0f;
+            }
+        Process(*m_pPlugin, audio);
+        Process(*pZeroed, zeroed);
+        const std::string sBad = FindBadSample(audio);
+        ASSERT_TRUE(sBad.empty()) << sBad << ", run " << uRuns;
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < audio[c].size(); ++i)
+                ASSERT_EQ(audio[c][i], zeroed[c][i]) << "run " << uRuns << ", channel " << c << ", frame " << i;
+        ++uRuns;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(uRuns, 5040u);
+    EXPECT_EQ(m_pTransform->GetNonFiniteInputCount(), 4u);
+    EXPECT_EQ(pZeroedTransform->GetNonFiniteInputCount(), 0u);
+    pZeroed.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(WithoutImpulse, ProductModuleOrder, ::testing::Values(false));

@@ -1,11 +1,14 @@
 #include "product/dsp/ScrallTransformBase.h"
 
 #include "plugin/Plugin.h"
+#include "plugin/PluginFactory.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -175,6 +178,145 @@ TEST_F(ScrallTransformBaseTest, MaximumDelayFollowsTheRateOfThePrepare)
     EXPECT_EQ(m_pTransform->GetMaximumDelay(), 79381u);
     m_pTransform->SetSampleRate(1, 96000.0f);
     EXPECT_EQ(m_pTransform->GetMaximumDelay(), 172801u);
+}
+
+// Keeps everything the chain is handed (the block, its dry copy and the side
+// chain) and passes the block on unchanged. Made by the plug-in, so that the
+// side chain of a processing call reaches it.
+class InputProbe : public ScrallTransformBase {
+public:
+    explicit InputProbe(Plugin& plugin) : ScrallTransformBase(&plugin, 1800)
+    {
+        SetSampleRate(plugin.GetChannelConfig(), plugin.GetSampleRate());
+    }
+
+    bool IsBypassRequested() override { return m_bBypass; }
+    bool IsElementActive(uint32_t, const String&) override { return false; }
+
+    bool m_bBypass = false;
+    std::vector<std::vector<float>> m_main = std::vector<std::vector<float>>(2);
+    std::vector<std::vector<float>> m_dry = std::vector<std::vector<float>>(2);
+    std::vector<std::vector<float>> m_sidechain = std::vector<std::vector<float>>(3);
+
+protected:
+    void ProcessBlock(uint32_t uFrames, float** ppChannels) override { ProcessWithBypass(uFrames, ppChannels); }
+    void ProcessBypassed(uint32_t, float**) override {}
+    void ProcessChain(uint32_t uFrames, float** ppChannels) override
+    {
+        float* const* ppSidechain = nullptr;
+        uint32_t uSidechainChannels = 0;
+        ASSERT_TRUE(GetSidechain(ppSidechain, uSidechainChannels));
+        ASSERT_EQ(uSidechainChannels, 3u);
+        for (uint32_t c = 0; c < 3; ++c)
+            m_sidechain[c].insert(m_sidechain[c].end(), ppSidechain[c], ppSidechain[c] + uFrames);
+        for (uint32_t c = 0; c < 2; ++c) {
+            m_main[c].insert(m_main[c].end(), ppChannels[c], ppChannels[c] + uFrames);
+            m_dry[c].insert(m_dry[c].end(), GetDryChannels()[c], GetDryChannels()[c] + uFrames);
+        }
+    }
+};
+
+InputProbe* s_pProbe = nullptr;
+
+std::unique_ptr<DSP::TransformBase> MakeInputProbe(Plugin& plugin)
+{
+    auto pProbe = std::make_unique<InputProbe>(plugin);
+    s_pProbe = pProbe.get();
+    return pProbe;
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The bits of every sample, with 0 for the non-finite ones.
+std::vector<uint32_t> ZeroedBits(const std::vector<float>& v)
+{
+    std::vector<uint32_t> bits;
+    for (float f : v)
+        bits.push_back(Bits(std::isfinite(f) ? f : 0.0f));
+    return bits;
+}
+
+std::vector<uint32_t> AllBits(const std::vector<float>& v)
+{
+    std::vector<uint32_t> bits;
+    for (float f : v)
+        bits.push_back(Bits(f));
+    return bits;
+}
+
+// Non-finite host samples reach neither the chain, nor the dry copies (the
+// bypassed output), nor the side chain, whose host buffers stay as they were;
+// every finite sample, signed zero and denormal included, keeps its bits.
+TEST(ScrallTransformBaseInput, NonFiniteHostSamplesAreZeroedAndCounted)
+{
+    TemporaryPreferences preferences{"transform-input-test"};
+    SetTransformMaker(&MakeInputProbe);
+    auto pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, 48000.0f, 1);
+    ASSERT_NE(s_pProbe, nullptr);
+    InputProbe& probe = *s_pProbe;
+
+    const float kValues[] = {NAN, 0.3f, INFINITY, -0.0f, 1e-40f, -INFINITY, FLT_MAX, -FLT_MAX, FLT_MIN, -NAN, -0.7f};
+    const size_t kValueCount = sizeof kValues / sizeof kValues[0];
+    const size_t kFrames = 9000;
+    auto signal = [&](size_t uChannel) {
+        std::vector<float> v(kFrames);
+        for (size_t i = 0; i < kFrames; ++i)
+            v[i] = i % 5 == 0 ? kValues[(i / 5 + 3 * uChannel) % kValueCount] : 0.1f * float(i % 17) - 0.8f;
+        return v;
+    };
+    std::vector<std::vector<float>> sidechain = {signal(2), signal(3), signal(4)};
+    const std::vector<std::vector<float>> sidechainBefore = sidechain;
+    uint64_t uNonFinite = 0;
+    for (size_t c = 0; c < 5; ++c)
+        for (float f : signal(c))
+            uNonFinite += std::isfinite(f) ? 0 : 1;
+
+    for (const bool bBypass : {false, true}) {
+        SCOPED_TRACE(bBypass ? "bypassed" : "active");
+        // The first block after a settle takes the bypass without a fade.
+        probe.m_bBypass = bBypass;
+        probe.Settle();
+        for (auto* pRecord : {&probe.m_main, &probe.m_dry, &probe.m_sidechain})
+            for (auto& channel : *pRecord)
+                channel.clear();
+        std::vector<std::vector<float>> main = {signal(0), signal(1)};
+        const uint32_t kBlocks[] = {1, 64, 512, 4096, 37};
+        for (size_t uDone = 0, k = 0; uDone < kFrames; ++k) {
+            const uint32_t uFrames = uint32_t(std::min<size_t>(kBlocks[k % 5], kFrames - uDone));
+            float* channels[2] = {main[0].data() + uDone, main[1].data() + uDone};
+            float* sidechainChannels[3] = {sidechain[0].data() + uDone, sidechain[1].data() + uDone,
+                                           sidechain[2].data() + uDone};
+            float** const buses[1] = {sidechainChannels};
+            const uint32_t uBusChannels = 3;
+            pPlugin->onProcessInPlace(uFrames, channels, nullptr, false, false, 1, buses, &uBusChannels);
+            uDone += uFrames;
+        }
+        for (size_t c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c);
+            const std::vector<uint32_t> expected = ZeroedBits(signal(c));
+            EXPECT_EQ(AllBits(main[c]), expected) << "the output";
+            if (!bBypass) {
+                EXPECT_EQ(AllBits(probe.m_main[c]), expected) << "the chain's input";
+                EXPECT_EQ(AllBits(probe.m_dry[c]), expected) << "the dry copy";
+            }
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            if (!bBypass) {
+                EXPECT_EQ(AllBits(probe.m_sidechain[c]), ZeroedBits(sidechain[c])) << "the side chain";
+            }
+            EXPECT_EQ(AllBits(sidechain[c]), AllBits(sidechainBefore[c])) << "the host's side-chain buffer";
+        }
+        EXPECT_EQ(probe.GetNonFiniteInputCount(), (bBypass ? 2 : 1) * uNonFinite);
+    }
+
+    pPlugin.reset();
+    SetTransformMaker(nullptr);
 }
 
 } // namespace

@@ -196,19 +196,25 @@ size_t FirstMismatch(const Audio& in, const Audio& out, size_t uFrom, size_t uDe
     return out[0].size();
 }
 
-TEST_F(ProductEndToEnd, TheDefaultsProcessASweepToFiniteAudibleOutput)
+// A logarithmic sweep from 20 Hz to 20 kHz at -6 dBFS, two seconds at 48 kHz.
+Audio Sweep()
 {
-    Product product(48000.0f);
     const size_t uFrames = 96000;
     Audio audio(2, std::vector<float>(uFrames));
-    // A logarithmic sweep from 20 Hz to 20 kHz at -6 dBFS.
     const double dRatio = std::log(1000.0), dLength = double(uFrames) / 48000.0;
     for (size_t i = 0; i < uFrames; ++i) {
         const double dTime = double(i) / 48000.0;
         const double dPhase = 2.0 * kPi * 20.0 * dLength / dRatio * (std::exp(dTime / dLength * dRatio) - 1.0);
         audio[0][i] = audio[1][i] = float(0.5 * std::sin(dPhase));
     }
-    product.Process(audio, 0, uFrames, {1, 64, 512, 4096, 333});
+    return audio;
+}
+
+TEST_F(ProductEndToEnd, TheDefaultsProcessASweepToFiniteAudibleOutput)
+{
+    Product product(48000.0f);
+    Audio audio = Sweep();
+    product.Process(audio, 0, audio[0].size(), {1, 64, 512, 4096, 333});
     EXPECT_EQ(Host::Validation::FindBadSample(audio), "");
     float fPeak = 0.0f;
     for (float f : audio[0])
@@ -329,6 +335,32 @@ const Settings kHeavy = {
     {"Global Mix Percent", 70.0f},
     {"Input Gain", -3.0f},
 };
+
+// A NaN, +Inf and -Inf in the input once left the defaults' output NaN
+// from there on (they stayed in the filter and delay states); now they count
+// as 0, exactly.
+TEST_F(ProductEndToEnd, NonFiniteInputRendersAsTheZeroedInput)
+{
+    for (const Settings* pSettings : {static_cast<const Settings*>(nullptr), &kHeavy}) {
+        SCOPED_TRACE(pSettings ? "every module on" : "defaults");
+        Audio audio = Sweep();
+        Audio zeroed = audio;
+        const struct { size_t uChannel, uFrame; float fValue; } kPlaces[] = {
+            {0, 1000, NAN}, {1, 40000, INFINITY}, {0, 70001, -INFINITY}, {1, 70001, -INFINITY}};
+        for (const auto& place : kPlaces) {
+            audio[place.uChannel][place.uFrame] = place.fValue;
+            zeroed[place.uChannel][place.uFrame] = 0.0f;
+        }
+        for (Audio* pAudio : {&audio, &zeroed}) {
+            Product product(48000.0f);
+            if (pSettings)
+                product.Apply(*pSettings);
+            product.Process(*pAudio, 0, pAudio->at(0).size(), {1, 64, 512, 4096, 333});
+        }
+        EXPECT_EQ(Host::Validation::FindBadSample(audio), "");
+        EXPECT_TRUE(audio == zeroed) << "the render differs from the zeroed input's";
+    }
+}
 
 TEST_F(ProductEndToEnd, StateSaveLoadSaveIsByteIdentical)
 {

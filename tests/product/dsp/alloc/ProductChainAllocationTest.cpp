@@ -79,14 +79,22 @@ TEST(ProductChainAllocation, EveryModuleOnAndSwitchesBetweenBlocksNeverAllocate)
     set.GetSpectrum()->SetActive(true);
     set.GetSpectrum()->Start();
 
-    std::vector<float> left(4096), right(4096);
+    std::vector<float> left(4096), right(4096), key(4096);
     auto run = [&](uint32_t uFrames) {
         for (uint32_t i = 0; i < uFrames; ++i) {
             left[i] = 0.4f * std::sin(0.013f * float(i));
             right[i] = 0.3f * std::sin(0.029f * float(i));
+            key[i] = 0.5f * std::sin(0.007f * float(i));
         }
+        // Non-finite host samples are zeroed on the way in, the side chain's
+        // in a copy made at prepare.
+        right[uFrames / 2] = NAN;
+        key[uFrames - 1] = INFINITY;
         float* channels[2] = {left.data(), right.data()};
-        pPlugin->onProcessInPlace(uFrames, channels, nullptr, false, false, 0, nullptr, nullptr);
+        float* keyChannels[1] = {key.data()};
+        float** const buses[1] = {keyChannels};
+        const uint32_t uKeyChannels = 1;
+        pPlugin->onProcessInPlace(uFrames, channels, nullptr, false, false, 1, buses, &uKeyChannels);
     };
     // The first blocks take the new latency and fill the pools.
     for (int k = 0; k < 8; ++k)
