@@ -155,7 +155,11 @@ void PartConvNoLock::SizeState()
     const bool bHistory = impulse.m_vSizes.size() > 1;
     m_uHistoryLength = bHistory ? m_uB << (impulse.m_uLevels - 1) : 0;
     m_vHistory.resize(static_cast<size_t>(m_uInputs) * m_uHistoryLength);
-    m_vDelayLine.resize(static_cast<size_t>(m_uInputs) * impulse.m_uTailCount * (2 * m_uPmax + 2));
+    // Only grows: Reset leaves the delay line as it is (unwritten slots are
+    // skipped), so a new layout never clears it on the processing thread.
+    const size_t uDelayFloats = static_cast<size_t>(m_uInputs) * impulse.m_uTailCount * (2 * m_uPmax + 2);
+    if (uDelayFloats > m_vDelayLine.size())
+        m_vDelayLine.resize(uDelayFloats);
     m_vTailAccum.resize(
         impulse.m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2) : 0);
 }
@@ -269,10 +273,9 @@ void PartConvNoLock::Reset()
 {
     std::fill(m_vHistory.begin(), m_vHistory.end(), 0.0f);
     std::fill(m_vAccum.begin(), m_vAccum.end(), 0.0f);
-    if (m_impulse.m_uTailCount) {
-        std::fill(m_vDelayLine.begin(), m_vDelayLine.end(), 0.0f);
-        std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
-    }
+    // The delay line is not cleared: its slots count as silence until written.
+    std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
+    m_uFilledSlots = 0;
     m_uWritePos = 0;
     m_uOutPos = 0;
     m_uAccBase = 0;
@@ -299,8 +302,10 @@ void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uF
         for (uint32_t f = 0; f < uFilters; ++f) {
             float* pAcc = TailAccumulator(ch, f);
             for (uint32_t j = uFirst; j <= uLast; ++j) {
-                VecMath::ComplexMultiply(uBins, DelaySlot(ch, (m_uRing + j) % m_impulse.m_uTailCount),
-                                         Spectrum(f, uPartitions - j), pProduct);
+                const uint32_t uSlot = (m_uRing + j) % m_impulse.m_uTailCount;
+                if (uSlot >= m_uFilledSlots)
+                    continue; // not written since the reset: silence
+                VecMath::ComplexMultiply(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pProduct);
                 VecMath::Add(2 * uBins, pProduct, pAcc);
             }
         }
@@ -411,7 +416,11 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         Zero(m_uPmax, pTime + m_uPmax);
                         if (pSetup)
                             IPP::FFTForward_Float(pTime, DelaySlot(ch, m_uRing), pSetup, nullptr);
+                        else
+                            Zero(2 * m_uPmax + 2, DelaySlot(ch, m_uRing));
                     }
+                    // Slots are written in order from 0 after a reset.
+                    m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
                     AccumulateTail(m_uTailProgress + 1, U, uFilters, pSpectrum);
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
                         for (uint32_t f = 0; f < uFilters; ++f) {

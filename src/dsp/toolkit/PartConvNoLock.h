@@ -166,6 +166,7 @@ private:
     uint32_t m_uOutPos = 0;
 
     std::vector<float> m_vDelayLine;
+    uint32_t m_uFilledSlots = 0; // slots 0 .. this - 1 written since the last reset
     uint32_t m_uRing = 0;
     uint32_t m_uTailProgress = 0;
     std::vector<float> m_vTailAccum;
