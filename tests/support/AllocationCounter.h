@@ -1,7 +1,8 @@
 #pragma once
 
 // Replaces the global allocation functions with ones that forward to malloc
-// and free and count, on the calling thread, while an AllocationCounter runs.
+// and free and count allocations and frees, on the calling thread, while an
+// AllocationCounter runs.
 //
 // The replacements are definitions: include this header in exactly one
 // translation unit of an executable (a second one fails to link). Tests that
@@ -12,11 +13,11 @@
 #include <cstdlib>
 #include <new>
 
-// Counts the allocations made on this thread from its construction on, except
-// while paused. One at a time per thread.
+// Counts the allocations and frees made on this thread from its construction
+// on, except while paused. One at a time per thread.
 class AllocationCounter {
 public:
-    AllocationCounter() { s_uCount = 0, s_bCounting = true; }
+    AllocationCounter() { s_uCount = 0, s_uFrees = 0, s_bCounting = true; }
     ~AllocationCounter() { s_bCounting = false; }
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
@@ -30,6 +31,8 @@ public:
         Pause();
         return s_uCount;
     }
+    // The frees counted so far (of non-null pointers); read it after Stop.
+    std::size_t GetFrees() const { return s_uFrees; }
 
     // The replaced operator new's body.
     static void* Allocate(std::size_t uSize)
@@ -53,18 +56,26 @@ public:
         }
         throw std::bad_alloc();
     }
+    // The replaced operator delete's body.
+    static void Free(void* p) noexcept
+    {
+        if (s_bCounting && p)
+            ++s_uFrees;
+        std::free(p);
+    }
 
 private:
     static inline thread_local bool s_bCounting = false;
     static inline thread_local std::size_t s_uCount = 0;
+    static inline thread_local std::size_t s_uFrees = 0;
 };
 
 void* operator new(std::size_t uSize) { return AllocationCounter::Allocate(uSize); }
 void* operator new[](std::size_t uSize) { return AllocationCounter::Allocate(uSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p) noexcept { AllocationCounter::Free(p); }
+void operator delete(void* p, std::size_t) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { AllocationCounter::Free(p); }
 // Members with extended alignment are allocated through these.
 void* operator new(std::size_t uSize, std::align_val_t alignment)
 {
@@ -74,7 +85,7 @@ void* operator new[](std::size_t uSize, std::align_val_t alignment)
 {
     return AllocationCounter::AllocateAligned(uSize, alignment);
 }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { AllocationCounter::Free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { AllocationCounter::Free(p); }

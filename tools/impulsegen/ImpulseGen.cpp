@@ -1,8 +1,10 @@
-// Writes the factory impulses: one ".scrallbox" file per cabinet model in the
-// given folder, each with a dynamic, a condenser and a ribbon record at
-// 44100 Hz. The responses are synthetic (damped cone resonances over a
-// band-limited body), made the same way on every run, so no audio data needs
-// to be kept with the sources.
+// Writes the factory impulses: for every cabinet model a set of three mono
+// 32-bit float WAV files at 44100 Hz in the given folder, "<model>-dynamic",
+// "<model>-condenser" and "<model>-ribbon", which the impulse library lists
+// as one model whose mic type picks the file. The responses are synthetic
+// (damped cone resonances over a band-limited body), made the same way on
+// every run, so no audio data needs to be kept with the sources. Files of the
+// own impulse format that an earlier version wrote there are removed.
 //
 //   scrall-impulsegen FOLDER
 #include <algorithm>
@@ -17,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kMagic = 7321432;
-constexpr uint32_t kVersion = 2;
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -34,6 +34,7 @@ struct Model {
 
 // Colour of each mic type: presence gain, top-end factor, proximity bass.
 struct Mic {
+    const char* pSuffix; // of the file name, as the library's mic types name it
     double dPresence;
     double dBrightness;
     double dBass;
@@ -47,9 +48,9 @@ const Model kModels[] = {
 };
 
 const Mic kMics[] = {
-    {1.0, 1.0, 1.0},  // dynamic
-    {0.7, 1.5, 0.8},  // condenser
-    {0.5, 0.65, 1.3}, // ribbon
+    {"-dynamic", 1.0, 1.0, 1.0},
+    {"-condenser", 0.7, 1.5, 0.8},
+    {"-ribbon", 0.5, 0.65, 1.3},
 };
 
 // A small deterministic generator, so that every build writes the same bytes.
@@ -143,29 +144,52 @@ void PutU32(std::vector<uint8_t>& bytes, uint32_t u)
         bytes.push_back(uint8_t(u >> (8 * i)));
 }
 
-void PutF32(std::vector<uint8_t>& bytes, float f)
+void PutU16(std::vector<uint8_t>& bytes, uint32_t u)
 {
-    uint32_t u = 0;
-    std::memcpy(&u, &f, 4);
-    PutU32(bytes, u);
+    bytes.push_back(uint8_t(u));
+    bytes.push_back(uint8_t(u >> 8));
+}
+
+void PutId(std::vector<uint8_t>& bytes, const char* pId)
+{
+    bytes.insert(bytes.end(), pId, pId + 4);
+}
+
+// A mono IEEE-float WAV: "fmt " with the empty extension that non-PCM
+// formats carry, "fact" and "data".
+std::vector<uint8_t> MakeWav(const std::vector<float>& samples)
+{
+    const uint32_t uDataBytes = uint32_t(samples.size() * 4);
+    std::vector<uint8_t> bytes;
+    PutId(bytes, "RIFF");
+    PutU32(bytes, 4 + (8 + 18) + (8 + 4) + (8 + uDataBytes));
+    PutId(bytes, "WAVE");
+    PutId(bytes, "fmt ");
+    PutU32(bytes, 18);
+    PutU16(bytes, 3); // IEEE float
+    PutU16(bytes, 1); // mono
+    PutU32(bytes, uint32_t(kRate));
+    PutU32(bytes, uint32_t(kRate) * 4);
+    PutU16(bytes, 4);  // bytes per frame
+    PutU16(bytes, 32); // bits per sample
+    PutU16(bytes, 0);  // no extension
+    PutId(bytes, "fact");
+    PutU32(bytes, 4);
+    PutU32(bytes, uint32_t(samples.size()));
+    PutId(bytes, "data");
+    PutU32(bytes, uDataBytes);
+    for (float f : samples) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        PutU32(bytes, u);
+    }
+    return bytes;
 }
 
 // Written beside the target and renamed over it, so that an interrupted
 // build never leaves half a file.
-bool WriteModel(const std::filesystem::path& folder, const Model& model)
+bool WriteFile(const std::filesystem::path& target, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    PutU32(bytes, kMagic);
-    PutU32(bytes, kVersion);
-    PutU32(bytes, 0); // empty text
-    for (const Mic& mic : kMics) {
-        const std::vector<float> response = MakeResponse(model, mic);
-        PutF32(bytes, 0.0f);
-        PutU32(bytes, uint32_t(response.size()));
-        for (float f : response)
-            PutF32(bytes, f);
-    }
-    const std::filesystem::path target = folder / (std::string(model.pName) + ".scrallbox");
     std::filesystem::path temporary = target;
     temporary += ".tmp";
     {
@@ -185,6 +209,37 @@ bool WriteModel(const std::filesystem::path& folder, const Model& model)
     return true;
 }
 
+bool WriteModel(const std::filesystem::path& folder, const Model& model)
+{
+    for (const Mic& mic : kMics) {
+        const std::string sName = std::string(model.pName) + mic.pSuffix + ".wav";
+        if (!WriteFile(folder / sName, MakeWav(MakeResponse(model, mic))))
+            return false;
+    }
+    return true;
+}
+
+// An earlier version wrote one ".scrallbox" file per model; left there, it
+// would list every model twice.
+bool RemoveOldFiles(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> old;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".scrallbox")
+            old.push_back(entry.path());
+    if (error) {
+        std::fprintf(stderr, "scrall-impulsegen: can't list %s: %s\n", folder.c_str(), error.message().c_str());
+        return false;
+    }
+    for (const auto& path : old)
+        if (!std::filesystem::remove(path, error) && error) {
+            std::fprintf(stderr, "scrall-impulsegen: can't remove %s: %s\n", path.c_str(), error.message().c_str());
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,6 +255,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scrall-impulsegen: can't make %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
+    if (!RemoveOldFiles(folder))
+        return 1;
     for (const Model& model : kModels)
         if (!WriteModel(folder, model))
             return 1;

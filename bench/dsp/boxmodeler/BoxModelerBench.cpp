@@ -127,6 +127,13 @@ void BM_BoxModelerSwitchBlock(benchmark::State& state)
     }
     state.counters["of_block"] = dSeconds / double(state.iterations()) / kBlockSeconds;
 }
-BENCHMARK(BM_BoxModelerSwitchBlock)->Arg(44100)->Arg(288000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count: every iteration runs a whole switch (300 ms of audio and the
+// load's preparation) for one short timed block.
+BENCHMARK(BM_BoxModelerSwitchBlock)
+    ->Arg(44100)
+    ->Arg(288000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -150,36 +150,56 @@ struct BoxModeler::Impl {
 
     ~Impl() { SwitchCrossfader::Destroy(m_pCrossfader); }
 
-    // [processing] Loads the convolvers from m_impulse at the silent point.
-    void SwitchImpulse()
+    // [UI] The spectra for each convolver, by the channel rules of the
+    // switch: a mono element hears the average of the impulse's channels,
+    // one impulse channel goes to every convolver, otherwise channel i to
+    // convolver i. False when the layout fits none of these and the
+    // convolvers are to keep their impulses. Transforms and allocates, so
+    // the processing thread only swaps the sets in.
+    bool PrepareSpectra(Impulse& impulse, std::vector<PartConvNoLock::PreparedImpulse>& spectra) const
     {
         const size_t c = m_convolvers.size();
-        size_t k = m_impulse.size();
+        size_t k = impulse.size();
         if (c == 1 && k > 1) {
-            std::vector<float>& v0 = m_impulse[0];
+            std::vector<float>& v0 = impulse[0];
             for (size_t i = 1; i < k; ++i) {
-                const size_t n = std::min(v0.size(), m_impulse[i].size());
+                const size_t n = std::min(v0.size(), impulse[i].size());
                 for (size_t j = 0; j < n; ++j)
-                    v0[j] += m_impulse[i][j];
+                    v0[j] += impulse[i][j];
             }
             const float fScale = 1.0f / float(k);
             for (float& f : v0)
                 f *= fScale;
             k = 1;
         }
-        if (k == c || k == 1 || c == 1 || k == 0) {
-            for (size_t i = 0; i < c; ++i) {
-                if (k == 0) {
-                    m_convolvers[i]->SetImpulse(0, nullptr, true, true);
-                    continue;
-                }
-                const std::vector<float>& v = m_impulse[k == 1 ? 0 : i];
+        if (k != c && k != 1 && c != 1 && k != 0)
+            return false;
+        spectra.resize(c);
+        for (size_t i = 0; i < c; ++i) {
+            const float* pSamples = nullptr;
+            uint32_t uLength = 0;
+            if (k != 0) {
+                const std::vector<float>& v = impulse[k == 1 ? 0 : i];
+                pSamples = v.data();
                 // Never above the reserved length, so that the convolver
                 // keeps to its preallocated memory.
-                const uint32_t uLength = uint32_t(std::min<size_t>(v.size(), m_uMaxImpulseSamples));
-                const float* pSamples = v.data();
-                m_convolvers[i]->SetImpulse(uLength, &pSamples, true, true);
+                uLength = uint32_t(std::min<size_t>(v.size(), m_uMaxImpulseSamples));
             }
+            m_convolvers[i]->PrepareImpulse(uLength, &pSamples, spectra[i]);
+        }
+        return true;
+    }
+
+    // [processing] At the silent point: swaps the newest prepared spectra
+    // into the convolvers (keeping their running state when the length is
+    // unchanged). The replaced sets wait in m_pendingSpectra for the next
+    // load command, which takes them to the UI thread.
+    void SwitchImpulse()
+    {
+        if (m_bSpectraPending) {
+            for (size_t i = 0; i < m_convolvers.size(); ++i)
+                m_convolvers[i]->SwapImpulse(m_pendingSpectra[i], true);
+            m_bSpectraPending = false;
         }
         SwitchCrossfader::EndHold(m_pCrossfader);
     }
@@ -319,7 +339,11 @@ struct BoxModeler::Impl {
     std::vector<SeparationLine> m_separationLines;
     std::vector<std::unique_ptr<PartConvNoLock>> m_convolvers;
     SwitchCrossfader* m_pCrossfader = nullptr;
-    Impulse m_impulse;
+    // Processing side: the spectra of the newest load, one set per convolver,
+    // and whether the next switch puts them in; after a switch, the replaced
+    // sets.
+    std::vector<PartConvNoLock::PreparedImpulse> m_pendingSpectra;
+    bool m_bSpectraPending = false;
     std::vector<float*> m_ppDry;
     std::vector<float*> m_ppPiece;
     std::vector<const float*> m_dryAtOffset;
@@ -327,9 +351,10 @@ struct BoxModeler::Impl {
     std::vector<float> m_vDryFallback;
 };
 
-// Reads the impulse on the UI thread; the processing step swaps it in and
-// starts the crossfaded switch. The replaced impulse travels back with the
-// command and is freed on the UI thread.
+// Reads the impulse and prepares the convolvers' spectra on the UI thread;
+// the processing step hands them over and starts the crossfaded switch, at
+// whose silent point they are swapped in. The sets they replace travel back
+// with the command and are freed on the UI thread.
 class BoxModeler::LoadImpulseCommand : public DSPCommand {
 public:
     // [UI] Throws what the impulse source throws.
@@ -345,8 +370,9 @@ public:
             const uint32_t uMaxLength = RoundToCount(element.GetFloatParam(kUIThread, kMaxImpulseLength));
             if (!impl.m_fnLoadImpulse)
                 throw std::runtime_error("no impulse source");
-            m_impulse = impl.m_fnLoadImpulse(impl.m_fSampleRate, path, uMicType, uMaxLength);
-            impl.m_bImpulseAtMaxLength = !m_impulse.empty() && m_impulse[0].size() == uMaxLength;
+            Impulse impulse = impl.m_fnLoadImpulse(impl.m_fSampleRate, path, uMicType, uMaxLength);
+            impl.m_bImpulseAtMaxLength = !impulse.empty() && impulse[0].size() == uMaxLength;
+            m_bChangesConvolvers = impl.PrepareSpectra(impulse, m_spectra);
         } catch (...) {
             if (m_bSetMicType)
                 element.RemovePendingChange(kMicType);
@@ -356,11 +382,12 @@ public:
         element.m_sigImpulseChanged();
     }
 
-    // [processing]
+    // [processing] Swaps vectors and flags only: no transform, no allocation.
     bool ExecuteProcess() override
     {
         Impl& impl = *m_element.m_pImpl;
-        impl.m_impulse.swap(m_impulse);
+        impl.m_pendingSpectra.swap(m_spectra);
+        impl.m_bSpectraPending = m_bChangesConvolvers;
         SwitchCrossfader::Start(impl.m_pCrossfader);
         if (m_bSetMicType) {
             impl.m_iMicType = m_uMicType;
@@ -373,7 +400,10 @@ private:
     BoxModeler& m_element;
     uint32_t m_uMicType;
     bool m_bSetMicType;
-    Impulse m_impulse;
+    // One set per convolver, or none when the impulse's channels fit none
+    // of the switch's rules; after the processing step, what it replaced.
+    std::vector<PartConvNoLock::PreparedImpulse> m_spectra;
+    bool m_bChangesConvolvers = false;
 };
 
 BoxModeler::BoxModeler(ElementHost* pHost, float fSampleRate, ChannelConfig config, uint32_t uMaxImpulseSamples,

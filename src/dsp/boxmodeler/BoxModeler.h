@@ -18,8 +18,9 @@ namespace BoxModeler {
 // the impulse source, then applies the inter-channel delay ("Separation"), the
 // mid/side width ("Spread"), the dry/wet mix and the output gain. A new
 // impulse crossfades through the dry input, so a change never clicks.
-// Impulses are read on the UI thread only and travel to the processing side
-// inside a command. Starts bypassed.
+// Impulses are read, and the convolvers' spectra computed from them, on the
+// UI thread only; the spectra travel to the processing side inside a command
+// and are swapped in at the silent point of the crossfade. Starts bypassed.
 class BoxModeler : public ElementDispatcher {
 public:
     using Impulse = std::vector<std::vector<float>>;

@@ -80,9 +80,11 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     Layout largest;
     MakeLayout(uLargestImpulseLength, m_uMinOrder, m_uMaxOrder, largest);
     const uint32_t uHistory = m_uB << (largest.uLevels - 1);
-    m_vSizes.reserve(largest.vSizes.size());
-    m_vOffsets.reserve(largest.vSizes.size());
-    m_vSpectra.reserve(static_cast<size_t>(m_uFilters) * SpectrumFloats(largest.vSizes));
+    m_uReservedPartitions = largest.vSizes.size();
+    m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) * SpectrumFloats(largest.vSizes);
+    m_impulse.m_vSizes.reserve(m_uReservedPartitions);
+    m_impulse.m_vOffsets.reserve(m_uReservedPartitions);
+    m_impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
     m_vLevelPos.reserve(largest.uLevels);
     m_vHistory.reserve(static_cast<size_t>(m_uInputs) * uHistory);
     m_vDelayLine.reserve(static_cast<size_t>(m_uInputs) * largest.uTails * (2 * m_uPmax + 2));
@@ -109,8 +111,8 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
 
     const float fUnit = 1.0f;
     std::vector<const float*> vUnit(m_uFilters, &fUnit);
-    m_uLength = 1;
-    LayoutPartitions(1);
+    LayoutPartitions(1, m_impulse);
+    SizeState();
     ComputeImpulseSpectra(1, vUnit.data(), bUsePools);
     Reset();
 }
@@ -122,60 +124,58 @@ IPP::FFTState_Float* PartConvNoLock::GetPreparedSetup(uint32_t uOrder) const
     return m_bSetupsInFFTPool ? m_pFFTPool->Get(uOrder) : m_pPrivateFFTPool->Get(uOrder);
 }
 
-void PartConvNoLock::LayoutPartitions(uint32_t uLength)
+void PartConvNoLock::LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse) const
 {
     Layout layout;
-    layout.vSizes.swap(m_vSizes); // reuse its capacity
+    layout.vSizes.swap(impulse.m_vSizes); // reuse its capacity
     MakeLayout(uLength, m_uMinOrder, m_uMaxOrder, layout);
-    m_vSizes.swap(layout.vSizes);
-    m_uLevels = layout.uLevels;
-    m_uTailCount = layout.uTails;
+    impulse.m_vSizes.swap(layout.vSizes);
+    impulse.m_uMinOrder = m_uMinOrder;
+    impulse.m_uMaxOrder = m_uMaxOrder;
+    impulse.m_uFilters = m_uFilters;
+    impulse.m_uLength = uLength;
+    impulse.m_uLevels = layout.uLevels;
+    impulse.m_uTailCount = layout.uTails;
 
-    m_vOffsets.resize(m_vSizes.size());
+    impulse.m_vOffsets.resize(impulse.m_vSizes.size());
     uint32_t uOffset = 0;
-    for (size_t p = 0; p < m_vSizes.size(); ++p) {
-        m_vOffsets[p] = uOffset;
-        uOffset += 2 * m_vSizes[p] + 2;
+    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
+        impulse.m_vOffsets[p] = uOffset;
+        uOffset += 2 * impulse.m_vSizes[p] + 2;
     }
-    m_uSpectrumStride = uOffset;
-    m_vSpectra.assign(static_cast<size_t>(m_uFilters) * m_uSpectrumStride, 0.0f);
-    m_vLevelPos.assign(m_uLevels, 0);
-    const bool bHistory = m_vSizes.size() > 1;
-    m_uHistoryLength = bHistory ? m_uB << (m_uLevels - 1) : 0;
-    m_vHistory.assign(static_cast<size_t>(m_uInputs) * m_uHistoryLength, 0.0f);
-    m_vDelayLine.assign(static_cast<size_t>(m_uInputs) * m_uTailCount * (2 * m_uPmax + 2), 0.0f);
-    m_vTailAccum.assign(m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2) : 0, 0.0f);
+    impulse.m_uSpectrumStride = uOffset;
+    // Every float is written by the transforms.
+    impulse.m_vSpectra.resize(static_cast<size_t>(m_uFilters) * uOffset);
 }
 
-void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
+void PartConvNoLock::SizeState()
 {
-    const bool bPools = bUsePools && m_pMemoryPool && m_pFFTPool;
-    float* pTime = nullptr;
-    std::unique_ptr<float[]> pHeap;
-    std::unique_ptr<Util::FFTPool> pTempPool;
-    if (bPools) {
-        pTime = static_cast<float*>(m_pMemoryPool->Allocate(8 * m_uPmax));
-    } else {
-        if (m_pMemoryPool) {
-            pHeap.reset(new float[2 * m_uPmax]);
-            pTime = pHeap.get();
-        } else {
-            pTime = m_vScratchTime.data();
-        }
-        pTempPool.reset(new Util::FFTPool(String("TempPartConvFFTPool")));
-        for (uint32_t s : m_vSizes)
-            pTempPool->Prepare(Log2(2 * s));
-    }
+    const PreparedImpulse& impulse = m_impulse;
+    m_vLevelPos.resize(impulse.m_uLevels);
+    const bool bHistory = impulse.m_vSizes.size() > 1;
+    m_uHistoryLength = bHistory ? m_uB << (impulse.m_uLevels - 1) : 0;
+    m_vHistory.resize(static_cast<size_t>(m_uInputs) * m_uHistoryLength);
+    // Only grows: Reset leaves the delay line as it is (unwritten slots are
+    // skipped), so a new layout never clears it on the processing thread.
+    const size_t uDelayFloats = static_cast<size_t>(m_uInputs) * impulse.m_uTailCount * (2 * m_uPmax + 2);
+    if (uDelayFloats > m_vDelayLine.size())
+        m_vDelayLine.resize(uDelayFloats);
+    m_vTailAccum.resize(
+        impulse.m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2) : 0);
+}
 
+void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& impulse,
+                                         float* pTime, Util::FFTPool* pSetups) const
+{
     uint32_t uDone = 0;
-    for (size_t p = 0; p < m_vSizes.size(); ++p) {
-        const uint32_t uSize = m_vSizes[p];
+    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
+        const uint32_t uSize = impulse.m_vSizes[p];
         const uint32_t uCount = std::min(uSize, uLength - uDone);
         const uint32_t uOrder = Log2(2 * uSize);
-        // With the pools the set-ups are the ones prepared at construction.
-        IPP::FFTState_Float* pSetup = bPools ? GetPreparedSetup(uOrder) : pTempPool->Get(uOrder);
+        IPP::FFTState_Float* pSetup = pSetups ? pSetups->Get(uOrder) : GetPreparedSetup(uOrder);
         for (uint32_t f = 0; f < m_uFilters; ++f) {
-            float* pSpectrum = m_vSpectra.data() + static_cast<size_t>(f) * m_uSpectrumStride + m_vOffsets[p];
+            float* pSpectrum =
+                impulse.m_vSpectra.data() + static_cast<size_t>(f) * impulse.m_uSpectrumStride + impulse.m_vOffsets[p];
             Zero(2 * uSize, pTime);
             if (uCount)
                 Util::Copy<float>(uCount, ppImpulses[f] + uDone, pTime);
@@ -186,33 +186,96 @@ void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const*
         }
         uDone += uCount;
     }
+}
 
-    if (bPools)
+void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
+{
+    if (bUsePools && m_pMemoryPool && m_pFFTPool) {
+        // With the pools the set-ups are the ones prepared at construction.
+        float* pTime = static_cast<float*>(m_pMemoryPool->Allocate(8 * m_uPmax));
+        TransformPartitions(uLength, ppImpulses, m_impulse, pTime, nullptr);
         m_pMemoryPool->Release(pTime, 8 * m_uPmax);
+        return;
+    }
+    std::unique_ptr<float[]> pHeap;
+    float* pTime = m_vScratchTime.data();
+    if (m_pMemoryPool) {
+        pHeap.reset(new float[2 * m_uPmax]);
+        pTime = pHeap.get();
+    }
+    Util::FFTPool tempPool(String("TempPartConvFFTPool"));
+    for (uint32_t s : m_impulse.m_vSizes)
+        tempPool.Prepare(Log2(2 * s));
+    TransformPartitions(uLength, ppImpulses, m_impulse, pTime, &tempPool);
 }
 
 void PartConvNoLock::SetImpulse(uint32_t uLength, const float* const* ppImpulses, bool bKeepState, bool bUsePools)
 {
-    if (uLength == m_uLength) {
+    if (uLength == m_impulse.m_uLength) {
         ComputeImpulseSpectra(uLength, ppImpulses, bUsePools);
         if (bKeepState)
             return;
     } else {
-        m_uLength = uLength;
-        LayoutPartitions(uLength);
+        LayoutPartitions(uLength, m_impulse);
+        SizeState();
         ComputeImpulseSpectra(uLength, ppImpulses, bUsePools);
     }
     Reset();
+}
+
+void PartConvNoLock::PrepareImpulse(uint32_t uLength, const float* const* ppImpulses,
+                                    PreparedImpulse& prepared) const
+{
+    PreparedImpulse impulse;
+    impulse.m_vSizes.reserve(m_uReservedPartitions);
+    impulse.m_vOffsets.reserve(m_uReservedPartitions);
+    impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
+    LayoutPartitions(uLength, impulse);
+    // Set-ups of its own: the constructor's carry scratch that Process uses.
+    Util::FFTPool setups(String("TempPartConvFFTPool"));
+    for (uint32_t s : impulse.m_vSizes)
+        setups.Prepare(Log2(2 * s));
+    std::vector<float> vTime(2 * m_uPmax);
+    TransformPartitions(uLength, ppImpulses, impulse, vTime.data(), &setups);
+    prepared = std::move(impulse);
+}
+
+void PartConvNoLock::PreparedImpulse::Swap(PreparedImpulse& other)
+{
+    std::swap(m_uMinOrder, other.m_uMinOrder);
+    std::swap(m_uMaxOrder, other.m_uMaxOrder);
+    std::swap(m_uFilters, other.m_uFilters);
+    std::swap(m_uLength, other.m_uLength);
+    m_vSizes.swap(other.m_vSizes);
+    m_vOffsets.swap(other.m_vOffsets);
+    std::swap(m_uSpectrumStride, other.m_uSpectrumStride);
+    m_vSpectra.swap(other.m_vSpectra);
+    std::swap(m_uLevels, other.m_uLevels);
+    std::swap(m_uTailCount, other.m_uTailCount);
+}
+
+bool PartConvNoLock::SwapImpulse(PreparedImpulse& prepared, bool bKeepState)
+{
+    if (prepared.m_uFilters != m_uFilters || prepared.m_uMinOrder != m_uMinOrder ||
+        prepared.m_uMaxOrder != m_uMaxOrder)
+        return false;
+    const bool bSameLength = prepared.m_uLength == m_impulse.m_uLength;
+    m_impulse.Swap(prepared);
+    if (bSameLength && bKeepState)
+        return true;
+    if (!bSameLength)
+        SizeState();
+    Reset();
+    return true;
 }
 
 void PartConvNoLock::Reset()
 {
     std::fill(m_vHistory.begin(), m_vHistory.end(), 0.0f);
     std::fill(m_vAccum.begin(), m_vAccum.end(), 0.0f);
-    if (m_uTailCount) {
-        std::fill(m_vDelayLine.begin(), m_vDelayLine.end(), 0.0f);
-        std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
-    }
+    // The delay line is not cleared: its slots count as silence until written.
+    std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
+    m_uFilledSlots = 0;
     m_uWritePos = 0;
     m_uOutPos = 0;
     m_uAccBase = 0;
@@ -233,14 +296,16 @@ void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount
 
 void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, float* pProduct)
 {
-    const uint32_t uPartitions = static_cast<uint32_t>(m_vSizes.size());
+    const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
     const uint32_t uBins = m_uPmax + 1;
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = 0; f < uFilters; ++f) {
             float* pAcc = TailAccumulator(ch, f);
             for (uint32_t j = uFirst; j <= uLast; ++j) {
-                VecMath::ComplexMultiply(uBins, DelaySlot(ch, (m_uRing + j) % m_uTailCount),
-                                         Spectrum(f, uPartitions - j), pProduct);
+                const uint32_t uSlot = (m_uRing + j) % m_impulse.m_uTailCount;
+                if (uSlot >= m_uFilledSlots)
+                    continue; // not written since the reset: silence
+                VecMath::ComplexMultiply(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pProduct);
                 VecMath::Add(2 * uBins, pProduct, pAcc);
             }
         }
@@ -270,7 +335,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         m_pSetups[uOrder] = GetPreparedSetup(uOrder);
 
     const uint32_t B = m_uB;
-    const uint32_t uPartitions = static_cast<uint32_t>(m_vSizes.size());
+    const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
     const bool bHistory = uPartitions > 1;
     IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
 
@@ -313,7 +378,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         }
 
         if (bHistory) {
-            for (uint32_t l = 0; l < m_uLevels; ++l) {
+            for (uint32_t l = 0; l < m_impulse.m_uLevels; ++l) {
                 const uint32_t A = B << l;
                 if (A == m_uPmax)
                     break; // the tail, below
@@ -341,9 +406,9 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     q -= m_uHistoryLength;
             }
 
-            if (m_uTailCount) {
+            if (m_impulse.m_uTailCount) {
                 IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
-                const uint32_t U = m_uTailCount;
+                const uint32_t U = m_impulse.m_uTailCount;
                 if (m_uWritePos >= m_uHistoryLength) {
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
                         Util::Copy<float>(m_uPmax, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength,
@@ -351,7 +416,11 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         Zero(m_uPmax, pTime + m_uPmax);
                         if (pSetup)
                             IPP::FFTForward_Float(pTime, DelaySlot(ch, m_uRing), pSetup, nullptr);
+                        else
+                            Zero(2 * m_uPmax + 2, DelaySlot(ch, m_uRing));
                     }
+                    // Slots are written in order from 0 after a reset.
+                    m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
                     AccumulateTail(m_uTailProgress + 1, U, uFilters, pSpectrum);
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
                         for (uint32_t f = 0; f < uFilters; ++f) {

@@ -20,14 +20,41 @@ namespace DSP {
 // and a tail of equal partitions of Pmax = 2^maxOrder through a frequency-
 // domain delay line whose products are spread over the period.
 //
-// Takes no lock: its owner calls Process, SetImpulse and Reset from one
-// thread at a time. Process never allocates (its scratch comes from the
-// memory pool, which the constructor reserves, or from private arrays).
+// Takes no lock: its owner calls Process, SetImpulse, SwapImpulse and Reset
+// from one thread at a time. Process never allocates (its scratch comes from
+// the memory pool, which the constructor reserves, or from private arrays).
 // SetImpulse allocates only for a length above the construction maximum or
 // when it may not use the pools (use-pools cleared, or a pool missing); only
-// then may it run on the processing thread.
+// then may it run on the processing thread. An owner that cannot afford the
+// transforms there prepares the impulse on another thread (PrepareImpulse)
+// and only swaps it in on the processing thread (SwapImpulse).
 class PartConvNoLock {
 public:
+    // The partition layout and spectra of one set of impulse responses, for
+    // the convolver shape (orders, filter count) that prepared it. Moved
+    // between threads by its owner; a default one holds nothing.
+    class PreparedImpulse {
+    public:
+        // [any] The impulse length it was prepared for.
+        uint32_t GetLength() const { return m_uLength; }
+
+    private:
+        friend class PartConvNoLock;
+        // Member by member, so that no buffer is freed or allocated.
+        void Swap(PreparedImpulse& other);
+
+        uint32_t m_uMinOrder = 0;
+        uint32_t m_uMaxOrder = 0;
+        uint32_t m_uFilters = 0; // 0: prepared by no convolver
+        uint32_t m_uLength = 0;
+        std::vector<uint32_t> m_vSizes;
+        std::vector<uint32_t> m_vOffsets; // in floats, within one filter's spectra
+        uint32_t m_uSpectrumStride = 0;
+        std::vector<float> m_vSpectra;
+        uint32_t m_uLevels = 0;
+        uint32_t m_uTailCount = 0;
+    };
+
     // [UI] The pools may be null (an element host passes itself as both).
     // Orders are clamped so that minOrder <= maxOrder and the largest
     // transform (order maxOrder + 1) exists. Starts with a unit impulse: the
@@ -46,6 +73,18 @@ public:
     // so the new response takes effect without a gap; otherwise the state is
     // cleared.
     void SetImpulse(uint32_t uLength, const float* const* ppImpulses, bool bKeepState, bool bUsePools);
+    // [any] Lays out and transforms uLength samples of each of the F
+    // impulses into prepared, with FFT set-ups and scratch of its own: it
+    // reads only what the constructor fixed, so it may run on another thread
+    // while this convolver processes. Allocates (as much as the constructor
+    // reserves, so that a swapped-in set keeps SetImpulse within it).
+    void PrepareImpulse(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& prepared) const;
+    // [processing] Puts a prepared set in place and hands the replaced one
+    // back in prepared: no transform, no allocation, no free. The same length
+    // with bKeepState keeps the signal state, as SetImpulse does; otherwise
+    // the state is cleared. Refuses (false, nothing changed) a set prepared
+    // for another shape of convolver or for none.
+    bool SwapImpulse(PreparedImpulse& prepared, bool bKeepState);
     // [processing] Clears all signal state.
     void Reset();
     // [processing] pppIn[f][c] and pppOut[f][c]: every filter row carries
@@ -58,14 +97,20 @@ public:
     void ProcessInPlace(uint32_t uFrames, float* const* const* pppBuffers);
 
     // [any] The current layout.
-    uint32_t GetImpulseLength() const { return m_uLength; }
-    const std::vector<uint32_t>& GetPartitionSizes() const { return m_vSizes; }
-    uint32_t GetLevelCount() const { return m_uLevels; }
-    uint32_t GetTailCount() const { return m_uTailCount; }
+    uint32_t GetImpulseLength() const { return m_impulse.m_uLength; }
+    const std::vector<uint32_t>& GetPartitionSizes() const { return m_impulse.m_vSizes; }
+    uint32_t GetLevelCount() const { return m_impulse.m_uLevels; }
+    uint32_t GetTailCount() const { return m_impulse.m_uTailCount; }
 
 private:
-    void LayoutPartitions(uint32_t uLength);
+    // The layout of uLength into impulse (its spectra sized, not computed).
+    void LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse) const;
+    // Sizes the signal state for the current layout (contents left for Reset).
+    void SizeState();
     void ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools);
+    // pTime: 2 Pmax floats; pSetups: null for the ones prepared at construction.
+    void TransformPartitions(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& impulse,
+                             float* pTime, Util::FFTPool* pSetups) const;
     IPP::FFTState_Float* GetPreparedSetup(uint32_t uOrder) const;
 
     float* Accumulator(uint32_t uChannel, uint32_t uFilter)
@@ -78,11 +123,13 @@ private:
     }
     float* DelaySlot(uint32_t uChannel, uint32_t uSlot)
     {
-        return m_vDelayLine.data() + (static_cast<size_t>(uChannel) * m_uTailCount + uSlot) * (2 * m_uPmax + 2);
+        return m_vDelayLine.data() +
+               (static_cast<size_t>(uChannel) * m_impulse.m_uTailCount + uSlot) * (2 * m_uPmax + 2);
     }
     const float* Spectrum(uint32_t uFilter, uint32_t uPartition) const
     {
-        return m_vSpectra.data() + static_cast<size_t>(uFilter) * m_uSpectrumStride + m_vOffsets[uPartition];
+        return m_impulse.m_vSpectra.data() + static_cast<size_t>(uFilter) * m_impulse.m_uSpectrumStride +
+               m_impulse.m_vOffsets[uPartition];
     }
     // Adds uCount samples into the circular accumulator from logical index uAt.
     void AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const;
@@ -101,13 +148,12 @@ private:
     std::shared_ptr<Util::FFTPool> m_pPrivateFFTPool;
     bool m_bSetupsInFFTPool = false; // where the constructor prepared the orders
 
-    uint32_t m_uLength = 0;
-    std::vector<uint32_t> m_vSizes;
-    std::vector<uint32_t> m_vOffsets; // in floats, within one filter's spectra
-    uint32_t m_uSpectrumStride = 0;
-    std::vector<float> m_vSpectra;
+    // What the constructor reserves for a layout: the largest length's.
+    size_t m_uReservedPartitions = 0;
+    size_t m_uReservedSpectrumFloats = 0;
 
-    uint32_t m_uLevels = 0;
+    PreparedImpulse m_impulse;
+
     std::vector<uint32_t> m_vLevelPos;
     uint32_t m_uHistoryLength = 0;
     std::vector<float> m_vHistory;
@@ -119,8 +165,8 @@ private:
     uint32_t m_uAccBase = 0;
     uint32_t m_uOutPos = 0;
 
-    uint32_t m_uTailCount = 0;
     std::vector<float> m_vDelayLine;
+    uint32_t m_uFilledSlots = 0; // slots 0 .. this - 1 written since the last reset
     uint32_t m_uRing = 0;
     uint32_t m_uTailProgress = 0;
     std::vector<float> m_vTailAccum;

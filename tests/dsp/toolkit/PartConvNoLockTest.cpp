@@ -312,6 +312,96 @@ TEST(PartConvNoLock, ProcessingPathNeverAllocates)
     EXPECT_GT(counter.GetCount(), 0u);
 }
 
+// Runs a one-input, two-filter convolver over x in blocks; both outputs
+// side by side.
+std::vector<float> RunTwoFilters(PartConvNoLock& conv, const std::vector<float>& x, uint32_t uBlock)
+{
+    std::vector<float> y(2 * x.size());
+    for (size_t o = 0; o < x.size(); o += uBlock) {
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(uBlock, x.size() - o));
+        const float* in[1] = {x.data() + o};
+        float* out[2][1] = {{y.data() + o}, {y.data() + x.size() + o}};
+        const float* const* ppIn[2] = {in, in};
+        float* const* ppOut[2] = {out[0], out[1]};
+        conv.Process(n, ppIn, ppOut);
+    }
+    return y;
+}
+
+// A set prepared off the processing thread and swapped in gives what
+// SetImpulse gives: the same length keeps the running state, another length
+// starts afresh; the swap allocates nothing and hands the replaced set back.
+TEST(PartConvNoLock, PreparedImpulsesSwapInLikeSetImpulse)
+{
+    const uint32_t L = 2500, N = 9000;
+    const std::vector<float> h[2] = {Impulse(L, 51), Impulse(L, 52)};
+    const float* ph[2] = {h[0].data(), h[1].data()};
+    const std::vector<float> x = Noise(N, 53);
+    const std::vector<float> first(x.begin(), x.begin() + 4000), second(x.begin() + 4000, x.end());
+    TestSupport::MemoryPool memory;
+    TestSupport::FFTPool fft;
+
+    PartConvNoLock whole(L, 1, 2, 6, 9, &memory, &fft, true);
+    whole.SetImpulse(L, ph, false, true);
+    const std::vector<float> ref = RunTwoFilters(whole, x, 100);
+
+    PartConvNoLock conv(L, 1, 2, 6, 9, &memory, &fft, true);
+    PartConvNoLock::PreparedImpulse a, b;
+    conv.PrepareImpulse(L, ph, a);
+    conv.PrepareImpulse(L, ph, b);
+    EXPECT_EQ(a.GetLength(), L);
+    {
+        TestSupport::AllocationCounter counter;
+        ASSERT_TRUE(conv.SwapImpulse(a, true));
+        EXPECT_EQ(counter.GetCount(), 0u);
+    }
+    EXPECT_EQ(a.GetLength(), 1u); // the unit impulse it started with
+    EXPECT_EQ(conv.GetPartitionSizes(), whole.GetPartitionSizes());
+    std::vector<float> y = RunTwoFilters(conv, first, 100);
+    {
+        TestSupport::AllocationCounter counter;
+        ASSERT_TRUE(conv.SwapImpulse(b, true)); // same length: mid-stream
+        EXPECT_EQ(counter.GetCount(), 0u);
+    }
+    const std::vector<float> y2 = RunTwoFilters(conv, second, 100);
+    for (size_t f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        std::vector<float> joined(y.begin() + f * first.size(), y.begin() + (f + 1) * first.size());
+        joined.insert(joined.end(), y2.begin() + f * second.size(), y2.begin() + (f + 1) * second.size());
+        EXPECT_EQ(joined, std::vector<float>(ref.begin() + f * N, ref.begin() + (f + 1) * N));
+    }
+
+    // Another length, or no keep-state: a fresh convolver's output.
+    for (uint32_t uLength : {L - 700, L - 700, 3u}) {
+        SCOPED_TRACE(uLength);
+        PartConvNoLock::PreparedImpulse prepared;
+        conv.PrepareImpulse(uLength, ph, prepared);
+        {
+            TestSupport::AllocationCounter counter;
+            ASSERT_TRUE(conv.SwapImpulse(prepared, false));
+            EXPECT_EQ(counter.GetCount(), 0u);
+        }
+        PartConvNoLock fresh(L, 1, 2, 6, 9, nullptr, nullptr, false);
+        fresh.SetImpulse(uLength, ph, false, false);
+        EXPECT_EQ(conv.GetTailCount(), fresh.GetTailCount());
+        EXPECT_EQ(RunTwoFilters(conv, second, 64), RunTwoFilters(fresh, second, 64));
+    }
+
+    // A set prepared for no convolver, or for another shape, is refused.
+    PartConvNoLock other(L, 1, 2, 7, 9, nullptr, nullptr, false);
+    PartConvNoLock::PreparedImpulse empty, otherShape;
+    other.PrepareImpulse(L, ph, otherShape);
+    conv.Reset();
+    const std::vector<float> before = RunTwoFilters(conv, second, 64);
+    conv.Reset();
+    EXPECT_FALSE(conv.SwapImpulse(empty, false));
+    EXPECT_FALSE(conv.SwapImpulse(otherShape, false));
+    EXPECT_EQ(otherShape.GetLength(), L);
+    conv.Reset();
+    EXPECT_EQ(RunTwoFilters(conv, second, 64), before);
+    EXPECT_EQ(memory.GetUsedBytes(), 0u);
+}
+
 TEST(PartConvNoLock, PoolsGiveTheSameResult)
 {
     const uint32_t L = 2500;

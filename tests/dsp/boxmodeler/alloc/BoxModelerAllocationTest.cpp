@@ -21,10 +21,11 @@ std::vector<float> Decaying(size_t uLength, float fSign)
 }
 
 // Impulse switches, from the editor and from host automation of "Mic Type",
-// run on the processing thread without touching the heap: the impulse
-// arrives in a command and the convolvers keep to their reserved memory,
-// whatever the new length.
-TEST(BoxModelerAllocation, ImpulseSwitchesNeverAllocateWhileProcessing)
+// run on the processing thread without touching the heap: the convolvers'
+// spectra arrive prepared in a command and are swapped in, and the sets
+// they replace go back to be freed on the UI thread, whatever the new length
+// (the same length, kept state, too).
+TEST(BoxModelerAllocation, ImpulseSwitchesNeitherAllocateNorFreeWhileProcessing)
 {
     BoxModelerTestHost host;
     host.m_bProcessingActive = true; // commands wait for the next block
@@ -52,6 +53,7 @@ TEST(BoxModelerAllocation, ImpulseSwitchesNeverAllocateWhileProcessing)
                     request.processingSide();
                 element.Process(uBlock, ch);
                 ASSERT_EQ(counting.Stop(), 0u) << "block " << i;
+                ASSERT_EQ(counting.GetFrees(), 0u) << "block " << i;
                 element.PumpUICommands();
             }
         };
@@ -72,6 +74,9 @@ TEST(BoxModelerAllocation, ImpulseSwitchesNeverAllocateWhileProcessing)
         runSwitch(Automation{element, 1});
         runSwitch(Automation{element, 2});
         runSwitch(EditorLoad{element, "/imp/Cccc.wav"});
+        // Two of the largest length in a row.
+        runSwitch(EditorLoad{element, "/imp/Max.wav"});
+        runSwitch(EditorLoad{element, "/imp/Mix.wav"});
     }
 }
 
