@@ -8,6 +8,7 @@ packages=(
   libboost-dev
   libtinyxml-dev libpng-dev libfreetype-dev zlib1g-dev libagg-dev
   libfftw3-dev libeigen3-dev libsndfile1-dev libfontconfig-dev
+  fonts-liberation fonts-dejavu-core   # copied into the bundle
   libzita-convolver-dev   # bench only: the peer of our partitioned convolution
   clang libclang-rt-14-dev
   locales
