@@ -1,0 +1,133 @@
+#pragma once
+
+#include "base/CheckedValue.h"
+#include "base/Object.h"
+#include "base/String.h"
+#include "params/KeyValueCoding.h"
+
+#include <boost/any.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Util {
+class PropertyTypeRegistry;
+}
+
+namespace UI {
+
+class CanvasUICodeToken;
+class Frame;
+class Palette;
+class Window;
+struct WindowCreationHooks;
+
+// The UI context of one plug-in instance's editor, shared by all its Frames:
+// the palette, the property converters of layout files, the creation hooks,
+// the code token, a small key-value store and the list of Frames. It
+// outlives every Frame, window and host window of the editor. UI thread only.
+class Canvas : private noncopyable, public Controller::KeyValueCoding {
+public:
+    // The string-width cache's switch and folder (a folder text ending in "/").
+    struct StringWidthCacheSettings {
+        StringWidthCacheSettings() = default;
+        // Switched on, with the folder.
+        explicit StringWidthCacheSettings(const String& folder) : m_bEnabled(true), m_cacheFolder(folder) {}
+
+        bool m_bEnabled = false;
+        checked_value<String> m_cacheFolder;
+    };
+
+    // The two reserved arguments are not used.
+    Canvas(const String& productName, int32_t nProductVersion, int32_t nReserved,
+           const std::shared_ptr<void>& pReserved, const String& layoutFolder,
+           const StringWidthCacheSettings& settings);
+    virtual ~Canvas();
+
+    // A copy of the value stored under the key; empty when absent.
+    boost::any ValueForKey(const String& key) override;
+    // Stores the value when the key is absent; the first value stays.
+    virtual void SetValueForKey(const String& key, const boost::any& value);
+
+    // Takes ownership and deletes the previous palette; null leaves the
+    // Canvas without one, so every look-up is invalid and setters do nothing.
+    void SetPalette(Palette* pPalette);
+    Palette* GetPalette() const { return m_pPalette.get(); }
+    void SetPaletteColor(const String& key, uint32_t uColor);
+    checked_value<uint32_t> GetPaletteColor(const String& key) const;
+    void SetPaletteAlpha(const String& key, uint8_t uAlpha);
+    checked_value<uint8_t> GetPaletteAlpha(const String& key) const;
+    // An invalid flag or metric removes the key.
+    void SetPaletteFlag(const String& key, const checked_value<bool>& bValue);
+    checked_value<bool> GetPaletteFlag(const String& key) const;
+    void SetPaletteMetric(const String& key, const checked_value<int>& nValue);
+    checked_value<int> GetPaletteMetric(const String& key) const;
+    void GetPaletteColorNames(std::vector<String>& vNames) const;
+    void GetPaletteAlphaNames(std::vector<String>& vNames) const;
+    void GetPaletteFlagNames(std::vector<String>& vNames) const;
+    void GetPaletteMetricNames(std::vector<String>& vNames) const;
+
+    // Every Frame made for this Canvas, in creation order; Frames add and
+    // remove themselves.
+    const std::vector<Frame*>& GetFrames() const { return m_frames; }
+    void AddFrame(Frame* pFrame);
+    void RemoveFrame(Frame* pFrame);
+
+    // Switches the input of every other Frame with a native view off while
+    // it lives, and back on for those still alive when it ends.
+    class InputGuard {
+    public:
+        InputGuard(Canvas* pCanvas, Frame* pSpared);
+        ~InputGuard();
+        InputGuard(const InputGuard&) = delete;
+        InputGuard& operator=(const InputGuard&) = delete;
+
+    private:
+        Canvas* m_pCanvas;
+        std::vector<Frame*> m_vDisabled;
+    };
+
+    // The windows being painted, innermost last.
+    void PushPaintingWindow(Window* pWindow);
+    // Pops only when the window is the last entry.
+    void PopPaintingWindow(Window* pWindow);
+    Window* GetPaintingWindow() const { return m_paintStack.empty() ? nullptr : m_paintStack.back(); }
+
+    std::shared_ptr<CanvasUICodeToken> GetCodeToken() const { return m_codeToken; }
+    void SetCodeToken(const std::shared_ptr<CanvasUICodeToken>& pToken) { m_codeToken = pToken; }
+
+    WindowCreationHooks& GetCreationHooks() { return *m_pCreationHooks; }
+    Util::PropertyTypeRegistry& GetPropertyTypes() { return *m_pPropertyTypes; }
+
+    const String& GetProductName() const { return m_strProductName; }
+    int32_t GetProductVersion() const { return m_nProductVersion; }
+    const String& GetLayoutFolder() const { return m_strLayoutFolder; }
+    const StringWidthCacheSettings& GetStringWidthCacheSettings() const { return m_stringWidthCacheSettings; }
+    bool IsStringWidthCacheOn() const { return m_stringWidthCacheSettings.m_bEnabled; }
+
+    // Whether the runtime layout editor may come up on this Canvas's Frames.
+    bool m_bDesignModeAllowed = true;
+    // The main window's Frame, and the Frame that takes keys no other
+    // Frame handled; each Frame clears them when it goes.
+    Frame* m_pMainFrame = nullptr;
+    Frame* m_pKeyFrame = nullptr;
+    // Frames make their host window key on a press.
+    bool m_bActivateOnClick = true;
+
+private:
+    String m_strProductName;
+    int32_t m_nProductVersion;
+    String m_strLayoutFolder;
+    std::unique_ptr<Util::PropertyTypeRegistry> m_pPropertyTypes;
+    std::unique_ptr<WindowCreationHooks> m_pCreationHooks;
+    std::map<String, boost::any> m_values;
+    std::vector<Frame*> m_frames;
+    std::vector<Window*> m_paintStack;
+    StringWidthCacheSettings m_stringWidthCacheSettings;
+    std::unique_ptr<Palette> m_pPalette;
+    std::shared_ptr<CanvasUICodeToken> m_codeToken;
+};
+
+} // namespace UI
