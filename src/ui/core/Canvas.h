@@ -8,6 +8,7 @@
 #include <boost/any.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,7 +20,10 @@ class PropertyTypeRegistry;
 namespace UI {
 
 class CanvasUICodeToken;
+class Font;
 class Frame;
+class StringWidthCache;
+class TextCache;
 class Palette;
 class Window;
 struct WindowCreationHooks;
@@ -128,6 +132,44 @@ private:
     StringWidthCacheSettings m_stringWidthCacheSettings;
     std::unique_ptr<Palette> m_pPalette;
     std::shared_ptr<CanvasUICodeToken> m_codeToken;
+
+    // --- Fonts and text caches (CanvasFonts.cpp) -----------------------------
+public:
+    // Null with an empty table. An unset slot means slot 0; a slot past the
+    // end gives slot 0's font unless the exact slot is demanded.
+    Font* GetFont(const checked_value<unsigned>& slot, bool bExact) const;
+    // Grows the table with empty slots as needed.
+    void SetFont(unsigned uSlot, const std::shared_ptr<Font>& pFont);
+    // The first Frame of a Canvas without fonts: slots 0, 1 and 2 share one
+    // "Arial" 11 pt of the system renderer without antialiasing.
+    void InstallDefaultFont();
+
+    // Empty when the switch is off or the system font renderer is forced;
+    // made with the Canvas and saved when the Canvas goes.
+    StringWidthCache* GetStringWidthCache() const { return m_stringWidthCache.get(); }
+
+    // Dialogs whose text is drawn through the rendered-text cache, in
+    // registration order; off drops what was cached for the window.
+    void SetTextCaching(Window* pWindow, bool bOn);
+    // Made on first use.
+    TextCache* GetTextCache();
+    // The first registered window that is the window or one of its ancestors.
+    bool FindTextCachedWindow(Window* pWindow, Window*& pFound) const;
+
+    // No part of the system installs a translator; the owner of the Canvas may.
+    bool HasStringTranslator() const { return static_cast<bool>(m_translator); }
+    String TranslateString(const String& text) const;
+    void SetStringTranslator(const std::function<String(const String&)>& translator) { m_translator = translator; }
+
+private:
+    std::shared_ptr<StringWidthCache> MakeStringWidthCache() const;
+
+    std::function<String(const String&)> m_translator;
+    std::vector<std::shared_ptr<Font>> m_fonts;
+    std::shared_ptr<TextCache> m_pTextCache;
+    std::vector<Window*> m_textCachedWindows;
+    // After the settings it is made from.
+    std::shared_ptr<StringWidthCache> m_stringWidthCache = MakeStringWidthCache();
 };
 
 } // namespace UI

@@ -13,6 +13,7 @@
 namespace UI {
 
 class DIBits;
+class Font;
 class MemoryDrawContext;
 
 namespace Native {
@@ -83,6 +84,16 @@ public:
 
 private:
     String m_sName;
+
+    // --- Text (DrawContextText.cpp) --------------------------------------------
+public:
+    // The text at the point, left and top aligned.
+    virtual void DrawText(const Font& font, const Point& point, const String& text, uint32_t uColor,
+                          uint8_t uAlpha) = 0;
+    // Aligned in the rectangle (0 left/top, 1 centred, other right/bottom);
+    // on a centred axis the point is an offset from the centred position.
+    virtual void DrawTextInRect(const Font& font, const Rect& rect, const Point& point, const String& text,
+                                uint32_t uColor, uint8_t uAlpha, int nHAlign, int nVAlign) = 0;
 };
 
 // The draw context over a 32-bit bitmap in a native section. A frame keeps
@@ -147,6 +158,17 @@ private:
     Point m_Origin;
     // Where the painted frame sits in its host view.
     Point m_HostOffset;
+
+    // --- Text (DrawContextText.cpp) --------------------------------------------
+public:
+    void DrawText(const Font& font, const Point& point, const String& text, uint32_t uColor,
+                  uint8_t uAlpha) override;
+    void DrawTextInRect(const Font& font, const Rect& rect, const Point& point, const String& text,
+                        uint32_t uColor, uint8_t uAlpha, int nHAlign, int nVAlign) override;
+
+private:
+    // The observer call and the hot-draw flash after a text that was drawn.
+    void RunTextHooks(const Rect& drawn, const String& text);
 };
 
 } // namespace UI

@@ -2,9 +2,14 @@
 
 #include "base/Dir.h"
 #include "base/File.h"
+#include "ui/core/Canvas.h"
+#include "ui/graphics/Blitters.h"
+#include "ui/graphics/DIBSection.h"
+#include "ui/graphics/DIBits.h"
 #include "ui/graphics/FTLibraryWrapper.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/graphics/SystemTextRenderer.h"
+#include "ui/graphics/TextCache.h"
 
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -359,6 +364,38 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
         }
     }
     return textRect;
+}
+
+Rect FTFontRenderer::DrawString(const Point& position, const String& text, uint32_t uColor, uint8_t uAlpha,
+                                const Rect& clip, Native::DIBSection& target, int iHAlign, int iVAlign,
+                                const Rect& alignRect) const
+{
+    Window* pDialog = nullptr;
+    Window* pPainting = m_pCanvas ? m_pCanvas->GetPaintingWindow() : nullptr;
+    if (!pPainting || !m_pCanvas->FindTextCachedWindow(pPainting, pDialog))
+        return RenderString(position, text, uColor, uAlpha, clip, target.GetWidth(), target.GetHeight(),
+                            target.GetStride(), target.GetPixels(), iHAlign, iVAlign, alignRect);
+
+    // Inside a registered dialog: rendered once at full strength, then copied.
+    TextCache* pCache = m_pCanvas->GetTextCache();
+    DIBits::Ptr pBits = pCache->Find(pDialog, m_uFontID, text, uColor);
+    if (!pBits) {
+        const int w = GetStringWidth(text);
+        const int h = m_iHeight;
+        if (w < 1 || h < 1)
+            return kNothingDrawn;
+        pBits = DIBits::Create(Point(w, h), checked_value<uint32_t>(0u));
+        if (pBits->IsEmpty())
+            return kNothingDrawn;
+        pBits->m_bAlpha = true;
+        RenderString(Point(0, 0), text, uColor, 255, Rect(0, w - 1, 0, h - 1), w, h, pBits->m_nStride,
+                     pBits->m_pBits.get(), 0, 0, Rect());
+        pCache->Store(pDialog, m_uFontID, text, uColor, pBits);
+    }
+    const Rect placed = AlignTextRect(pBits->m_nWidth, m_iHeight, position, iHAlign, iVAlign, alignRect);
+    BlitBits(*pBits, Rect(0, pBits->m_nWidth - 1, 0, pBits->m_nHeight - 1), target, Point(placed.left, placed.top),
+             uAlpha, checked_value<Rect>(clip));
+    return kNothingDrawn;
 }
 
 } // namespace UI
