@@ -62,6 +62,7 @@ Frame::Frame(Canvas* pCanvas, void* pNativeView, DrawContext* pDrawContext, cons
     m_DefaultColors[1] = 0xFFFFFFFFu;
     m_DefaultColors[6] = 0xFFFFFFFFu;
     m_pCanvas->AddFrame(this);
+    m_pCanvas->InstallDefaultFont();
     m_pDesign.reset(new Design(this));
     m_pFocusIndicator = m_pCanvas->GetCreationHooks().CreateFocusIndicator(this, nullptr);
     if (m_pFocusIndicator)

@@ -116,6 +116,19 @@ TEST_F(CanvasTest, FramesListThemselvesAndClearTheMainAndKeyFrames)
     EXPECT_EQ(m_canvas.m_pKeyFrame, nullptr);
 }
 
+TEST_F(CanvasTest, TheFirstFrameInstallsOneSharedDefaultFont)
+{
+    EXPECT_EQ(m_canvas.GetFont(checked_value<unsigned>(), false), nullptr);
+    GetFrame();
+    UI::Font* pFont = m_canvas.GetFont(checked_value<unsigned>(0u), true);
+    ASSERT_NE(pFont, nullptr);
+    EXPECT_EQ(m_canvas.GetFont(checked_value<unsigned>(2u), true), pFont);
+    EXPECT_EQ(m_canvas.GetFont(checked_value<unsigned>(3u), true), nullptr);
+    UI::Frame second(&m_canvas, nullptr, nullptr, Point(), "Second", Rect(0, 9, 0, 9));
+    EXPECT_EQ(m_canvas.GetFont(checked_value<unsigned>(3u), true), nullptr);
+    EXPECT_EQ(m_canvas.GetFont(checked_value<unsigned>(0u), true), pFont);
+}
+
 TEST_F(CanvasTest, InputGuardSparesOneFrameAndRestoresOnlyWhatItSwitchedOff)
 {
     int nView = 0;
