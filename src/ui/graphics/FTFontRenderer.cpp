@@ -116,7 +116,8 @@ FTFontRenderer::FTFontRenderer(Canvas* pCanvas, const FontDescription& descripti
     FT_Library library = FTLibraryWrapper::GetLibrary();
     const String sFile = d.m_fontFile.ToString();
     FT_Face pFace = nullptr;
-    if (!library || FT_New_Face(library, sFile.CString(), d.m_faceIndex.IsValid() ? d.m_faceIndex.Get() : 0, &pFace) != 0)
+    const FT_Long nIndex = d.m_faceIndex.IsValid() ? d.m_faceIndex.Get() : 0;
+    if (!library || FT_New_Face(library, sFile.CString(), nIndex, &pFace) != 0)
         return;
 
     // A collection without an index: the face the system named.
@@ -306,7 +307,8 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
                 const int X = iPenX + slot->bitmap_left + static_cast<int>(c);
                 const int Y = iPenY - slot->bitmap_top + static_cast<int>(r);
                 if (inBounds(X, Y))
-                    vCoverage[static_cast<size_t>(Y) * w + X] = bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + c];
+                    vCoverage[static_cast<size_t>(Y) * w + X] =
+                        bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + c];
             }
     });
     if (!bGreyDone)

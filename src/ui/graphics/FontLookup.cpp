@@ -40,7 +40,8 @@ struct LookupState {
     {
         if (bFolderSet)
             return folder;
-        return FolderPath(FolderPath(Util::Dir::GetBundleFolder(true)).ToString() + String("Contents/Resources/Fonts/"));
+        const String bundle = FolderPath(Util::Dir::GetBundleFolder(true)).ToString();
+        return FolderPath(bundle + String("Contents/Resources/Fonts/"));
     }
 
     // Made on first use with the font folder alone: no system configuration,
@@ -257,12 +258,14 @@ bool FontLookup::Lookup(const FontDescription& description, SystemFont& out)
     const String fallback = description.m_fallbackFaceName.Replace(String(" "), String(""));
     if (!description.m_fontFile.IsEmpty())
         AddFontFile(description.m_fontFile);
+    const bool bCondensed = description.m_bCondensed;
+    const bool bBold = description.m_bBold;
+    const bool bItalic = description.m_bItalic;
     bool bFound = false;
-    if (description.m_bBold || description.m_bItalic) {
-        bFound = FindByName(MakeStyledName(name, description.m_bCondensed, description.m_bBold, description.m_bItalic), out);
+    if (bBold || bItalic) {
+        bFound = FindByName(MakeStyledName(name, bCondensed, bBold, bItalic), out);
         if (!bFound && !fallback.IsEmpty())
-            bFound = FindByName(
-                MakeStyledName(fallback, description.m_bCondensed, description.m_bBold, description.m_bItalic), out);
+            bFound = FindByName(MakeStyledName(fallback, bCondensed, bBold, bItalic), out);
     }
     if (!bFound)
         bFound = FindByName(name, out);

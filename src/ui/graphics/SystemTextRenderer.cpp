@@ -49,7 +49,8 @@ SystemTextRenderer::SystemTextRenderer(const FontDescription& description)
     // The underline's centre lies underline_position below the baseline.
     const double dThickness = std::max(1.0, std::round(face->underline_thickness * dScale));
     m_iUnderlineThickness = static_cast<int>(dThickness);
-    m_iUnderlineOffset = std::max(1, static_cast<int>(std::lround(-face->underline_position * dScale - dThickness / 2)));
+    const double dOffset = -face->underline_position * dScale - dThickness / 2;
+    m_iUnderlineOffset = std::max(1, static_cast<int>(std::lround(dOffset)));
 }
 
 SystemTextRenderer::~SystemTextRenderer()
