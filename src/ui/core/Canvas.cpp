@@ -8,6 +8,7 @@
 #include "ui/core/Palette.h"
 #include "ui/core/TestAutomation.h"
 #include "ui/core/WindowCreationHooks.h"
+#include "ui/core/WindowFactory.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ Canvas::Canvas(const String& productName, int32_t nProductVersion, int32_t, cons
       m_nProductVersion(nProductVersion),
       m_strLayoutFolder(layoutFolder),
       m_pPropertyTypes(new Util::PropertyTypeRegistry),
+      m_pWindowFactory(new WindowFactory),
       m_pCreationHooks(new WindowCreationHooks),
       m_stringWidthCacheSettings(settings),
       m_pPalette(new Palette)
@@ -149,6 +151,13 @@ Canvas::InputGuard::~InputGuard()
         if (std::find(vFrames.begin(), vFrames.end(), pFrame) != vFrames.end())
             pFrame->SetInputEnabled(true);
     }
+}
+
+void Canvas::OnIdle()
+{
+    for (size_t u = 0; u < m_frames.size(); ++u)
+        m_frames[u]->OnIdle();
+    TestAutomation::OnCanvasIdle();
 }
 
 void Canvas::PushPaintingWindow(Window* pWindow)

@@ -26,6 +26,7 @@ class StringWidthCache;
 class TextCache;
 class Palette;
 class Window;
+class WindowFactory;
 struct WindowCreationHooks;
 
 // The UI context of one plug-in instance's editor, shared by all its Frames:
@@ -102,6 +103,11 @@ public:
     std::shared_ptr<CanvasUICodeToken> GetCodeToken() const { return m_codeToken; }
     void SetCodeToken(const std::shared_ptr<CanvasUICodeToken>& pToken) { m_codeToken = pToken; }
 
+    // The idle tick of every Frame (one added meanwhile included), then the
+    // test-automation hook's idle call.
+    void OnIdle();
+
+    WindowFactory& GetWindowFactory() { return *m_pWindowFactory; }
     WindowCreationHooks& GetCreationHooks() { return *m_pCreationHooks; }
     Util::PropertyTypeRegistry& GetPropertyTypes() { return *m_pPropertyTypes; }
 
@@ -125,6 +131,7 @@ private:
     int32_t m_nProductVersion;
     String m_strLayoutFolder;
     std::unique_ptr<Util::PropertyTypeRegistry> m_pPropertyTypes;
+    std::unique_ptr<WindowFactory> m_pWindowFactory;
     std::unique_ptr<WindowCreationHooks> m_pCreationHooks;
     std::map<String, boost::any> m_values;
     std::vector<Frame*> m_frames;

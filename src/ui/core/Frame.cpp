@@ -4,12 +4,16 @@
 #include "plugin/DrawingDiagnostics.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Design.h"
-#include "ui/core/HostWindow.h"
+#include "ui/core/DialogBase.h"
+#include "ui/core/LayoutFile.h"
+#include "ui/native/HostWindow.h"
 #include "ui/core/NativePlatform.h"
 #include "ui/core/Window.h"
+#include "ui/core/WindowAnimator.h"
 #include "ui/core/WindowCreationHooks.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/HotDraw.h"
+#include "ui/native/AccessibilityServerRoot.h"
 
 #include <algorithm>
 
@@ -64,6 +68,7 @@ Frame::Frame(Canvas* pCanvas, void* pNativeView, DrawContext* pDrawContext, cons
     m_pCanvas->AddFrame(this);
     m_pCanvas->InstallDefaultFont();
     m_pDesign.reset(new Design(this));
+    m_pAnimator.reset(new WindowAnimator(this));
     m_pFocusIndicator = m_pCanvas->GetCreationHooks().CreateFocusIndicator(this, nullptr);
     if (m_pFocusIndicator)
         m_pFocusIndicator->Hide();
@@ -74,6 +79,8 @@ Frame::~Frame()
 {
     if (!m_bClosing) {
         m_bClosing = true;
+        if (m_pAccessibility)
+            m_pAccessibility->Detach();
         m_pCaptureWindow = nullptr;
         // Windows leave the list alone while the Frame closes, so it can be
         // walked by index; detached children join it at the end.
@@ -198,19 +205,30 @@ bool Frame::IsGoing(const Window* pRole, const Window* pWindow, bool bDescendant
 
 void Frame::OnWindowRemoved(Window* pWindow, bool bLeavesFrame)
 {
+    if (m_pAccessibility)
+        m_pAccessibility->OnWindowRemoved(pWindow);
+    m_pAnimator->CancelAnimationsOfWindow(pWindow, bLeavesFrame);
     if (IsGoing(m_pFocusWindow, pWindow, bLeavesFrame)) {
         m_pFocusWindow->ClearFocusState();
         m_pFocusWindow = nullptr;
     }
     if (IsGoing(m_pCaptureWindow, pWindow, bLeavesFrame))
         m_pCaptureWindow = nullptr;
+    if (IsGoing(m_pCursorTarget, pWindow, true))
+        m_pCursorTarget = nullptr;
     if (bLeavesFrame) {
+        for (size_t k = m_Timers.size(); k-- > 0;) {
+            if (k < m_Timers.size() && IsGoing(m_Timers[k].m_pTarget, pWindow, true))
+                RemoveTimerAt(k);
+        }
         if (IsGoing(m_pClientWindow, pWindow, true))
             m_pClientWindow = nullptr;
         if (IsGoing(m_pMainWindow, pWindow, true))
             m_pMainWindow = nullptr;
         if (IsGoing(m_pFocusIndicator, pWindow, true))
             m_pFocusIndicator = nullptr;
+        if (IsGoing(m_pActiveDialog, pWindow, true))
+            m_pActiveDialog = nullptr;
         m_TabOrder.erase(std::remove_if(m_TabOrder.begin(), m_TabOrder.end(),
                                         [pWindow](Window* pEntry) { return IsGoing(pEntry, pWindow, true); }),
                          m_TabOrder.end());
@@ -227,31 +245,6 @@ void Frame::SetClientWindow(Window* pWindow)
     m_pClientWindow = pWindow;
     if (m_pClientWindow)
         m_pClientWindow->SetRect(0, 0, m_Size.x, m_Size.y);
-}
-
-void Frame::SetFocus(Window* pWindow)
-{
-    if (pWindow && pWindow->GetFocusTarget())
-        pWindow = pWindow->GetFocusTarget();
-    if (pWindow == m_pFocusWindow)
-        return;
-    Window* pOldFocus = m_pFocusWindow;
-    m_pFocusWindow = pWindow;
-    if (pOldFocus)
-        pOldFocus->SetFocused(false);
-    // Each hook may move the focus on; only a focus that stayed is completed.
-    if (m_pFocusWindow == pWindow && pWindow)
-        pWindow->SetFocused(true);
-    if (m_pFocusWindow == pWindow)
-        UpdateFocusIndicator(false);
-}
-
-void Frame::UpdateFocusIndicator(bool)
-{
-    // The indicator is shown by key input; until a key shows it, it stays
-    // hidden wherever the focus goes.
-    if (m_pFocusIndicator)
-        m_pFocusIndicator->Hide();
 }
 
 void Frame::SetTabOrder(const std::vector<Window*>& vTabOrder)
@@ -385,6 +378,22 @@ void Frame::PaintRectNow(const Rect& rect)
     if (!clipped.IsEmpty())
         m_DirtyRects.push_back(clipped);
     Paint(false);
+}
+
+bool Frame::SaveLayoutFile()
+{
+    if (m_LayoutName.IsEmpty())
+        return false;
+    return LayoutFile::Write(FolderPath(), LayoutFile::MakeFileName(m_pCanvas->GetLayoutFolder(), m_LayoutName),
+                             this, nullptr, false);
+}
+
+bool Frame::LoadLayoutFile()
+{
+    if (m_LayoutName.IsEmpty())
+        return false;
+    return LayoutFile::Read(FolderPath(), LayoutFile::MakeFileName(m_pCanvas->GetLayoutFolder(), m_LayoutName),
+                            this, nullptr);
 }
 
 void Frame::SetDesignModeSuppressed(bool bSuppressed)

@@ -2,6 +2,7 @@
 
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/core/LayoutFile.h"
 #include "ui/core/NativePlatform.h"
 #include "ui/core/TestAutomation.h"
 #include "ui/graphics/DrawContext.h"
@@ -79,6 +80,7 @@ Window::~Window()
 
 void Window::AttachTo(Window* pParent)
 {
+    m_pFrame->OnWindowCreated(this);
     if (pParent) {
         pParent->m_children.push_back(this);
         pParent->m_childrenByName.emplace(GetName(), this);
@@ -624,6 +626,33 @@ void Window::Invalidate(const checked_value<Rect>& rect, bool bFrameCoordinates,
     m_pFrame->Invalidate(area, true);
 }
 
+namespace {
+
+const char* const kReadOnlyLayoutMarker = "$winonly$";
+
+} // namespace
+
+bool Window::LoadLayoutFile()
+{
+    String name = m_strLayoutName;
+    if (name.StartsWith(kReadOnlyLayoutMarker, false))
+        name = name.Mid(String(kReadOnlyLayoutMarker).Length());
+    if (name.IsEmpty())
+        return false;
+    return LayoutFile::Read(FolderPath(), LayoutFile::MakeFileName(m_pFrame->GetCanvas()->GetLayoutFolder(), name),
+                            m_pFrame, this);
+}
+
+bool Window::SaveLayoutFile(bool bIncludeOwnGeometry)
+{
+    if (m_strLayoutName.IsEmpty() || m_strLayoutName.StartsWith(kReadOnlyLayoutMarker, false) ||
+        GetSourceRootFolder().IsEmpty())
+        return false;
+    return LayoutFile::Write(FolderPath(),
+                             LayoutFile::MakeFileName(m_pFrame->GetCanvas()->GetLayoutFolder(), m_strLayoutName),
+                             m_pFrame, this, bIncludeOwnGeometry);
+}
+
 Cursor Window::GetCursor() const
 {
     return m_pCursor ? *m_pCursor : Cursor();
@@ -657,7 +686,16 @@ void Window::ApplyCursor(const Cursor& cursor, bool bForce)
     const Point frame = m_pFrame->GetScreenPosition();
     const Point mouse(static_cast<int32_t>(static_cast<uint32_t>(screen.x) - static_cast<uint32_t>(frame.x)),
                       static_cast<int32_t>(static_cast<uint32_t>(screen.y) - static_cast<uint32_t>(frame.y)));
-    if (bForce && Contains(GetFrameRect(), mouse))
+    if (!Contains(GetFrameRect(), mouse))
+        return;
+    // Counted as having a cursor of its own for the look-up, so that a reset
+    // window still finds itself under the mouse.
+    const bool bHadCursor = m_bHasCursor;
+    m_bHasCursor = true;
+    Window* pTarget = nullptr;
+    m_pFrame->HitTestTopLevel(6, mouse, 0, 0, pTarget, true);
+    m_bHasCursor = bHadCursor;
+    if (pTarget == this || bForce)
         GetCursor().Set();
 }
 

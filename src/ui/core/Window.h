@@ -214,6 +214,11 @@ public:
     void SetLayoutName(const String& name) { m_strLayoutName = name; }
     const Rect& GetLayoutRect() const { return m_layoutRect; }
     void SetLayoutRect(const Rect& rect) { m_layoutRect = rect; }
+    // The window's own layout file, named by its layout name; a name that
+    // starts with "$winonly$" (any case) is read without the marker and
+    // never written. Saving needs the development sources.
+    bool LoadLayoutFile();
+    bool SaveLayoutFile(bool bIncludeOwnGeometry);
 
     // Emitted by the Canvas just before it shows this window's tool-tip.
     Signal<Window*> m_sigToolTipRequest;

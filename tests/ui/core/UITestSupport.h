@@ -7,8 +7,8 @@
 #include "ui/core/Canvas.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/Frame.h"
-#include "ui/core/HostWindow.h"
-#include "ui/core/NativePlatform.h"
+#include "ui/native/HostWindow.h"
+#include "ui/native/PlatformSupport.h"
 #include "ui/core/Window.h"
 #include "ui/graphics/DrawContext.h"
 
@@ -28,9 +28,42 @@ inline void PrintTo(const Rect& r, std::ostream* pOut)
 
 namespace UITest {
 
-// Records what a Frame asks of its host window.
-class FakeHostWindow : public UI::Native::HostWindow {
+// A host window's own Frame lives on this Canvas, not on the test's.
+struct FakeHostCanvas {
+    UI::Canvas m_hostCanvas{"Fake Host", 1, 0, std::shared_ptr<void>(), "UI/Layout",
+                            UI::Canvas::StringWidthCacheSettings()};
+};
+
+// Records what a Frame asks of its host window; nothing native.
+class FakeHostWindow : private FakeHostCanvas, public UI::Native::HostWindow {
 public:
+    FakeHostWindow() : UI::Native::HostWindow(&m_hostCanvas, "Fake", nullptr, nullptr) {}
+
+    void CloseNativeWindow() override {}
+    void RequestClose() override {}
+    String GetTitle() override { return String(); }
+    void SetTitle(const String&, bool) override {}
+    void SetResizable(bool, bool) override {}
+    void OrderFront() override {}
+    void SetRect(int, int, int, int) override {}
+    UI::Rect GetScreenRect() override { return UI::Rect(); }
+    UI::Rect GetRect() override { return UI::Rect(); }
+    UI::Point GetPosition() override { return UI::Point(); }
+    UI::Point GetPosition2() override { return UI::Point(); }
+    void SetMaximized(bool) override {}
+    void Minimize() override {}
+    void Show(bool) override {}
+    void Hide() override {}
+    void Activate(bool, bool) override {}
+    void OrderBack(bool, bool) override {}
+    bool IsMainWindow() override { return false; }
+    void SetCustomEventHandler(CustomEventHandler, void*, const std::vector<uint32_t>&) override {}
+    void CreateNativeWindow(void*, void*, const String&) override {}
+    void DestroyNativeWindow(bool) override {}
+    void UpdateRectFromNative() override {}
+    void UpdateNativeSize() override {}
+    void OnDestroy() override {}
+
     void RequestUpdate() override { ++m_nUpdates; }
     void InvalidateRect(const UI::Rect& rect) override { m_vInvalidated.push_back(rect); }
     void* GetNativeHandle() override { return this; }
@@ -41,7 +74,7 @@ public:
 
 // A scriptable window system: screen positions, caps lock, and a record of
 // blits and cursor changes.
-class FakePlatform : public UI::Native::Platform {
+class FakePlatform : public UI::Native::PlatformSupportFactoryBackend {
 public:
     bool IsCapsLockOn() override { return m_bCapsLock; }
     UI::Point GetMousePosition(UI::Frame*) override { return m_mouse; }
@@ -53,6 +86,12 @@ public:
         m_vBlits.push_back(rect);
     }
     void SetCursor(const UI::Cursor& cursor) override { m_vCursors.push_back(cursor); }
+    bool IsKeyWindow(void*) override { return m_bKeyWindow; }
+    void MakeKeyWindow(void*) override
+    {
+        m_bKeyWindow = true;
+        ++m_nMadeKey;
+    }
 
     bool m_bCapsLock = false;
     UI::Point m_mouse;
@@ -60,6 +99,8 @@ public:
     UI::Point m_mouseScreen{5000, 5000};
     std::vector<UI::Rect> m_vBlits;
     std::vector<UI::Cursor> m_vCursors;
+    bool m_bKeyWindow = true;
+    int m_nMadeKey = 0;
 };
 
 // One Canvas and one Frame of 200 x 100 attached to a fake view, host
@@ -68,14 +109,14 @@ public:
 class FrameTest : public ::testing::Test {
 protected:
     FrameTest()
-        : m_pPreviousPlatform(UI::Native::SetPlatform(&m_platform)),
+        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(&m_platform)),
           m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings())
     {
     }
     ~FrameTest() override
     {
         m_pFrame.reset();
-        UI::Native::SetPlatform(m_pPreviousPlatform);
+        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
     }
 
     // Made on demand so a test can fill the creation hooks first.
@@ -99,7 +140,7 @@ protected:
     }
 
     FakePlatform m_platform;
-    UI::Native::Platform* m_pPreviousPlatform;
+    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
     UI::Canvas m_canvas;
     FakeHostWindow m_host;
     int m_nativeView = 0;

@@ -307,22 +307,25 @@ TEST_F(WindowTree, DoubleClickDefaultsToThePress)
     EXPECT_FALSE(w.RightDblClk(Point(3, 4), 0));
 }
 
-TEST_F(WindowTree, CursorsAreStoredAndForcedOnesShownUnderTheMouse)
+TEST_F(WindowTree, CursorsAreStoredAndShownOnlyUnderTheMouse)
 {
     Window w(&GetFrame(), nullptr, "W");
     w.SetRect(0, 0, 10, 10);
     m_platform.m_frameScreen = Point(100, 100);
-    m_platform.m_mouseScreen = Point(105, 105);
-    w.SetCursor(UI::Cursor(5, 0), false);
+    m_platform.m_mouseScreen = Point(150, 150);
+    w.SetCursor(UI::Cursor(5, 0), true);
     EXPECT_TRUE(w.HasOwnCursor());
     EXPECT_EQ(w.GetCursor(), UI::Cursor(5, 0));
     EXPECT_TRUE(m_platform.m_vCursors.empty());
+    m_platform.m_mouseScreen = Point(105, 105);
+    w.SetCursor(UI::Cursor(7, 0), false);
+    w.SetCursor(UI::Cursor(7, 0), false);
     w.SetCursor(UI::Cursor(7, 0), true);
-    ASSERT_EQ(m_platform.m_vCursors.size(), 1u);
-    EXPECT_EQ(m_platform.m_vCursors[0], UI::Cursor(7, 0));
     w.ResetCursor();
     EXPECT_FALSE(w.HasOwnCursor());
     EXPECT_EQ(w.GetCursor(), UI::Cursor());
+    // An unchanged cursor is shown again only when forced.
+    EXPECT_EQ(m_platform.m_vCursors, (std::vector<UI::Cursor>{UI::Cursor(7, 0), UI::Cursor(7, 0), UI::Cursor()}));
 }
 
 TEST(Cursor, FallbacksAndEquality)
