@@ -199,6 +199,11 @@ public:
     // own top-level windows).
     virtual void SetOpacity(ViewId view, uint8_t uAlpha) = 0;
 
+    // The key event being dispatched was not handled: hand it to the
+    // view's parent window (the wrapper's), as X11 does with keys a child
+    // does not select.
+    virtual void PassKeyOn(ViewId view) = 0;
+
     // Marks an area (view pixels) for repainting: a kExpose for it follows
     // at the next dispatch (areas may merge).
     virtual void InvalidateView(ViewId view, const ViewRect& area) = 0;

@@ -199,6 +199,13 @@ void HeadlessBackend::SetOpacity(ViewId view, uint8_t uAlpha)
         it->second.uOpacity = uAlpha;
 }
 
+void HeadlessBackend::PassKeyOn(ViewId view)
+{
+    auto it = m_views.find(view);
+    if (it != m_views.end())
+        ++it->second.uKeysPassedOn;
+}
+
 void HeadlessBackend::InvalidateView(ViewId view, const ViewRect& area)
 {
     auto it = m_views.find(view);

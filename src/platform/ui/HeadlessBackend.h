@@ -30,6 +30,7 @@ public:
         // The presented pixels, rect.width × rect.height, 0xFF000000 at first.
         std::vector<uint32_t> vPixels;
         unsigned uPresentCount = 0;
+        unsigned uKeysPassedOn = 0;
     };
 
     struct CursorRecord {
@@ -68,6 +69,7 @@ public:
     void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
     void SetTransientFor(ViewId view, ViewId owner) override;
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
+    void PassKeyOn(ViewId view) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;
     void Present(ViewId view, const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const ViewRect* pAreas,
                  size_t uAreaCount) override;

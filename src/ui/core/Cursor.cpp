@@ -1,6 +1,6 @@
 #include "ui/core/Cursor.h"
 
-#include "ui/core/NativePlatform.h"
+#include "ui/native/PlatformSupport.h"
 
 namespace UI {
 
@@ -30,8 +30,7 @@ int Cursor::GetShapeType() const
 
 void Cursor::Set() const
 {
-    if (Native::Platform* pPlatform = Native::GetPlatform())
-        pPlatform->SetCursor(*this);
+    Native::GetPlatformSupport().SetCursor(*this);
 }
 
 void Cursor::SetArrow()

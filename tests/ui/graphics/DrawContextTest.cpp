@@ -1,6 +1,6 @@
 #include "ui/graphics/DrawContext.h"
 
-#include "ui/core/NativePlatform.h"
+#include "ui/native/PlatformSupport.h"
 #include "ui/graphics/DIBSection.h"
 #include "ui/graphics/DIBits.h"
 
@@ -29,7 +29,7 @@ int CountPixels(const MemoryDrawContext& context, uint32_t uColor)
 }
 
 // Records what the memory context hands the platform's blit.
-struct RecordingPlatform : Native::Platform {
+struct RecordingPlatform : Native::PlatformSupportFactoryBackend {
     std::vector<Rect> rects;
     std::vector<Point> offsets;
     void* pView = nullptr;
@@ -97,7 +97,7 @@ TEST(MemoryDrawContext, SetPixelAddsTheOriginAndHonoursTheClip)
 TEST(MemoryDrawContext, ClipFollowsThePaintArea)
 {
     RecordingPlatform platform;
-    Native::Platform* pPrevious = Native::SetPlatform(&platform);
+    Native::PlatformSupportFactoryImpl* pPrevious = Native::SetPlatformSupport(&platform);
     MemoryDrawContext context("Test");
     context.Resize(Point(200, 100));
     context.SetClipRect(Rect(-10, 500, -10, 500));
@@ -112,7 +112,7 @@ TEST(MemoryDrawContext, ClipFollowsThePaintArea)
     EXPECT_EQ(platform.rects[1], Rect(20, 29, 0, 9));
     EXPECT_EQ(platform.offsets[0], Point(3, 4));
     EXPECT_EQ(platform.pView, &view);
-    Native::SetPlatform(pPrevious);
+    Native::SetPlatformSupport(pPrevious);
 }
 
 TEST(MemoryDrawContext, ResizeKeepsTheSameSizeAndStartsANewOneBlack)
