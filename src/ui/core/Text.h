@@ -3,6 +3,7 @@
 #include "base/String.h"
 #include "ui/core/ControlKinds.h"
 #include "ui/core/Window.h"
+#include "ui/native/AccessibleControls.h"
 
 namespace UI {
 
@@ -11,13 +12,13 @@ class Font;
 // A single-line label in the Canvas's first font, drawn at the window's
 // top-left in its colour (the Frame's text colour unless one is set). Made
 // as large as its text.
-class Text : public Window, public DialogFadingControl {
+class Text : public Window, public DialogFadingControl, public Native::AccessibleTextControl {
 public:
     Text(Frame* pFrame, Window* pParent, const String& name, const String& text, int nLayoutMode);
 
     // An equal text changes nothing; otherwise re-measured and repainted.
     void SetText(const String& text);
-    const String& GetText() const { return m_text; }
+    const String& GetText() const override { return m_text; }
     // The measured width of the current text.
     int GetTextWidth() const { return m_nTextWidth; }
 

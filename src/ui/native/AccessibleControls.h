@@ -135,7 +135,7 @@ protected:
 // A single-line label.
 class AccessibleTextControl {
 public:
-    virtual String GetText() const = 0;
+    virtual const String& GetText() const = 0;
 
 protected:
     ~AccessibleTextControl() = default;

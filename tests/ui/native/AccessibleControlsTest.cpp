@@ -1,5 +1,6 @@
 #include "AccessibleTestSupport.h"
 
+#include "ui/core/Text.h"
 #include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/AccessibleWindowFunctions.h"
 
@@ -469,10 +470,13 @@ TEST_F(AccessibleTest, ListBoxItemsAreListedUnderTheListsAncestor)
 
 TEST_F(AccessibleTest, StaticTextAndFileExplorer)
 {
-    TestText text(GetFrame(), nullptr, "Mode Label");
-    text.m_text = "Stereo";
+    // The framework's own label.
+    UI::Text text(GetFrame(), nullptr, "Mode Label", "Stereo", 0);
     TestFileExplorer files(GetFrame(), nullptr, "Files");
     const AccessibleNodePtr pText = Node(&text);
+    EXPECT_STREQ(pText->GetClassName(), "HVAccessibleStaticText");
+    EXPECT_FALSE(pText->IsIgnored());
+    EXPECT_EQ(pText->GetAttributeValue(Name::kDescription).GetText(), "Mode");
     EXPECT_EQ(pText->GetAttributeValue(Name::kValue).GetText(), "Stereo");
     EXPECT_EQ(pText->GetAttributeNames().back(), Name::kValue);
     const AccessibleNodePtr pFiles = Node(&files);

@@ -192,7 +192,7 @@ public:
 class TestText : public Control, public Native::AccessibleTextControl {
 public:
     using Control::Control;
-    String GetText() const override { return m_text; }
+    const String& GetText() const override { return m_text; }
 
     String m_text;
 };
