@@ -157,6 +157,7 @@ void Canvas::OnIdle()
 {
     for (size_t u = 0; u < m_frames.size(); ++u)
         m_frames[u]->OnIdle();
+    UpdateToolTip();
     TestAutomation::OnCanvasIdle();
 }
 

@@ -4,6 +4,7 @@
 #include "base/Object.h"
 #include "base/String.h"
 #include "params/KeyValueCoding.h"
+#include "ui/core/Point.h"
 
 #include <boost/any.hpp>
 
@@ -28,6 +29,9 @@ class Palette;
 class Window;
 class WindowFactory;
 struct WindowCreationHooks;
+namespace Native {
+class HostWindow;
+}
 
 // The UI context of one plug-in instance's editor, shared by all its Frames:
 // the palette, the property converters of layout files, the creation hooks,
@@ -177,6 +181,64 @@ private:
     std::vector<Window*> m_textCachedWindows;
     // After the settings it is made from.
     std::shared_ptr<StringWidthCache> m_stringWidthCache = MakeStringWidthCache();
+
+    // --- Tool-tips (ToolTipTracking.cpp) --------------------------------------
+    // One tool-tip at a time for all Frames: shown in a borderless host
+    // window of its own below the mouse once the mouse has rested over a
+    // window with a tool-tip text; hidden when the mouse leaves that window
+    // or anything but a move happens. Times are the UI clock's 32 bits.
+public:
+    // The Frame of the tool-tip host window, made on the first call.
+    Frame* GetToolTipFrame();
+    // Null stops all tool-tips; nothing before GetToolTipFrame.
+    void SetToolTipWindow(Window* pWindow);
+    // Every mouse event a Frame accepts, before its dispatch; the position
+    // in that Frame's coordinates.
+    void TrackMouseForToolTip(Frame* pFrame, int nKind, const Point& position);
+    // The tick of OnIdle.
+    void UpdateToolTip();
+    void ShowToolTip(Window* pWindow);
+    // The deepest, topmost window with a tool-tip under the position.
+    bool FindToolTipWindow(Frame* pFrame, Window* pWindow, const Point& position, Window*& pFound);
+    // Whether a visible dialog painted above the window holds the position.
+    bool IsCoveredByDialog(Window* pWindow, const Point& position);
+    // A window destroyed or moved (its descendants with it).
+    void OnWindowRemoved(Window* pWindow);
+    Window* GetToolTipOwner() const { return m_pToolTipOwner; }
+
+    uint32_t m_uToolTipDelay = 750;
+    uint32_t m_uToolTipQuickDelay = 1000;
+
+private:
+    // Owns the tool-tip host window; it goes first when the Canvas goes.
+    class ToolTipHost {
+    public:
+        ToolTipHost() = default;
+        ~ToolTipHost();
+        ToolTipHost(const ToolTipHost&) = delete;
+        ToolTipHost& operator=(const ToolTipHost&) = delete;
+        Native::HostWindow* Get() const { return m_pHost; }
+        void Set(Native::HostWindow* pHost) { m_pHost = pHost; }
+
+    private:
+        Native::HostWindow* m_pHost = nullptr;
+    };
+
+    void HideToolTip();
+    void ResetToolTipTimes();
+
+    Window* m_pToolTip = nullptr;
+    Window* m_pToolTipOwner = nullptr;
+    Window* m_pToolTipLastOwner = nullptr;
+    checked_value<uint32_t> m_hoverStart;
+    checked_value<uint32_t> m_lastHide;
+    checked_value<uint32_t> m_lastLeaveCheck;
+    checked_value<Point> m_lastMousePos;
+    bool m_bToolTipHidden = false;
+    // The host window is on screen.
+    bool m_bToolTipShown = false;
+    // Last, so that it goes before every other member.
+    ToolTipHost m_toolTipHost;
 };
 
 } // namespace UI

@@ -205,6 +205,7 @@ bool Frame::IsGoing(const Window* pRole, const Window* pWindow, bool bDescendant
 
 void Frame::OnWindowRemoved(Window* pWindow, bool bLeavesFrame)
 {
+    m_pCanvas->OnWindowRemoved(pWindow);
     if (m_pAccessibility)
         m_pAccessibility->OnWindowRemoved(pWindow);
     m_pAnimator->CancelAnimationsOfWindow(pWindow, bLeavesFrame);

@@ -94,6 +94,7 @@ bool Frame::DispatchMouseEvent(int nKind, const Point& viewPoint, uint32_t uFlag
     const Point framePoint = Subtract(viewPoint, m_Position);
     if (!m_bInputEnabled)
         return false;
+    m_pCanvas->TrackMouseForToolTip(this, nKind, framePoint);
     if (nKind == 0 || nKind == 3)
         ActivateHostWindow();
     if (PreviewMouseEvent(nKind, framePoint, uFlags, nWheelDelta))
