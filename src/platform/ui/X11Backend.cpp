@@ -208,7 +208,11 @@ X11Backend::X11Backend(Display* pDisplay, Visual* pVisual)
 
 X11Backend::~X11Backend()
 {
-    if (m_pDisplay && !m_bDisconnected) {
+    if (m_pDisplay && m_bDisconnected) {
+        for (auto& entry : m_views)
+            ReleaseSharedImage(entry.second);
+        XFreeGC(m_pDisplay, m_gc);
+    } else if (m_pDisplay) {
         for (auto& entry : m_views) {
             ReleaseSharedImage(entry.second);
             XDestroyWindow(m_pDisplay, Window(entry.first));
@@ -341,10 +345,15 @@ void X11Backend::ReportDisconnect()
     m_bDisconnectReported = true;
     // Every window is gone with the connection; closing it also takes its
     // descriptor out of the run loop's epoll set.
+    for (auto& entry : m_views)
+        ReleaseSharedImage(entry.second);
     m_views.clear();
     m_cursors.clear();
     m_arrow = 0;
     if (m_pDisplay) {
+        // Only the client's side of the GC is left to free.
+        XFreeGC(m_pDisplay, m_gc);
+        m_gc = nullptr;
         XCloseDisplay(m_pDisplay);
         m_pDisplay = nullptr;
     }

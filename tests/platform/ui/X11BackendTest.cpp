@@ -1,6 +1,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) clash with it.
 #include <gtest/gtest.h>
 
+#include "platform/RunLoop.h"
 #include "platform/ui/X11Backend.h"
 
 #include "XvfbServer.h"
@@ -483,6 +484,41 @@ TEST_F(X11BackendTest, PresentedPixelsReadBackEqualInRgb)
         }
         m_pBackend->DestroyView(view);
     }
+}
+
+TEST_F(X11BackendTest, RunLoopDescriptorWakesForTheConnection)
+{
+    class Source : public Platform::RunLoop::EventSource {
+    public:
+        explicit Source(Backend& backend) : m_backend(backend) {}
+        int GetFd() const override { return m_backend.GetDescriptor(); }
+        bool HasPending() override { return m_backend.HasPendingEvents(); }
+        void Dispatch() override { m_backend.DispatchPendingEvents(); }
+
+    private:
+        Backend& m_backend;
+    };
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 30, 30});
+    Platform::RunLoop loop;
+    Source source(*m_pBackend);
+    loop.AddSource(&source);
+    loop.Pump(0);
+    m_sink.vEvents.clear();
+
+    // Another client's message arrives on the socket alone.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = Window(view);
+    message.xclient.message_type = XInternAtom(m_pTest, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(XInternAtom(m_pTest, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_pTest, Window(view), False, NoEventMask, &message);
+    XSync(m_pTest, False);
+    pollfd poller{loop.GetFd(), POLLIN, 0};
+    EXPECT_EQ(poll(&poller, 1, 2000), 1);
+    loop.Pump(0);
+    EXPECT_TRUE(HasEvent(Event::Type::kCloseRequest, view));
+    loop.RemoveSource(&source);
 }
 
 TEST_F(X11BackendTest, InvalidatedAreasComeBackAsExposures)
