@@ -11,13 +11,23 @@ namespace UI {
 
 // The named colours, alphas, flags and metrics the windows read when the
 // palette changes. Made empty; the product installs its own through the
-// Canvas. A missing key reads as an invalid value (0). UI thread only.
+// Canvas. A missing key reads as an invalid value (0); names and values are
+// stored as given, and the four tables are independent. UI thread only.
 class Palette {
 public:
     Palette() = default;
-    Palette(const Palette&) = delete;
+    // Takes the entries and the filled flag. The copy is a plain Palette
+    // whatever the source's class, so its Fill does nothing.
+    Palette(const Palette& other) = default;
+    // Assigning over a product palette would keep its Fill with other
+    // entries: copies are made by construction only.
     Palette& operator=(const Palette&) = delete;
     virtual ~Palette() = default;
+
+    // Where a product palette sets its entries; the base sets none.
+    virtual void Fill() {}
+    // True once a product palette's Fill has run (or the source of a copy's).
+    bool IsFilled() const { return m_bFilled; }
 
     void SetColor(const String& key, uint32_t uColor) { m_colors[key] = uColor; }
     void SetAlpha(const String& key, uint8_t uAlpha) { m_alphas[key] = uAlpha; }
@@ -30,11 +40,16 @@ public:
     checked_value<bool> GetBool(const String& key) const { return Get(m_bools, key); }
     checked_value<int> GetInt(const String& key) const { return Get(m_ints, key); }
 
-    // Append the keys of one table in key order.
+    // Append the keys of one table in key order (byte-wise, case-sensitive)
+    // after what the vector already holds.
     void GetColorNames(std::vector<String>& vNames) const { Names(m_colors, vNames); }
     void GetAlphaNames(std::vector<String>& vNames) const { Names(m_alphas, vNames); }
     void GetBoolNames(std::vector<String>& vNames) const { Names(m_bools, vNames); }
     void GetIntNames(std::vector<String>& vNames) const { Names(m_ints, vNames); }
+
+protected:
+    // The last step of a product palette's Fill.
+    void SetFilled() { m_bFilled = true; }
 
 private:
     template <typename T>
@@ -62,6 +77,7 @@ private:
     std::map<String, uint8_t> m_alphas;
     std::map<String, bool> m_bools;
     std::map<String, int> m_ints;
+    bool m_bFilled = false;
 };
 
 } // namespace UI
