@@ -1,6 +1,6 @@
 #include "ui/core/KeyCodes.h"
 
-#include "ui/core/NativePlatform.h"
+#include "ui/native/PlatformSupport.h"
 
 namespace UI {
 namespace Keyboard {
@@ -66,6 +66,26 @@ uint16_t KeyCodeToCharacter(uint32_t uKeyCode)
             return entry.uCharacter;
     }
     return 0;
+}
+
+bool IsControlDown()
+{
+    return Native::IsControlDown();
+}
+
+bool IsShiftDown()
+{
+    return Native::IsShiftDown();
+}
+
+bool IsAltDown()
+{
+    return Native::IsAltDown();
+}
+
+bool IsCommandDown()
+{
+    return Native::IsCommandDown();
 }
 
 bool IsCapsLockOn()

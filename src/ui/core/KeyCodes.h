@@ -17,6 +17,13 @@ uint32_t TranslateCharacter(uint16_t uCharacter);
 // [UI] The character a menu shows as key equivalent for the code; 0 when none.
 uint16_t KeyCodeToCharacter(uint32_t uKeyCode);
 
+// [UI] The modifiers held, from the platform. Control is the Super key,
+// Command the Control key and Alt the Option key, so Command shortcuts read
+// as Control ones.
+bool IsControlDown();
+bool IsShiftDown();
+bool IsAltDown();
+bool IsCommandDown();
 // [UI] Whether caps lock is on, from the platform.
 bool IsCapsLockOn();
 

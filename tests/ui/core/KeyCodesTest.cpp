@@ -1,6 +1,12 @@
 #include "ui/core/KeyCodes.h"
 
+#include "platform/ui/Backend.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "ui/native/PlatformSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -53,6 +59,42 @@ TEST(KeyCodes, EveryCodeWithACharacterMapsBackToItself)
     }
     // 27 named keys and punctuation, 10 digits, 26 letters, 24 function keys.
     EXPECT_EQ(nMapped, 87);
+}
+
+// The queries read the window system's modifier state: Super is Control,
+// Control is Command, Alt is Option.
+TEST(KeyCodes, ModifierQueriesReadTheWindowSystem)
+{
+    using namespace UI::Native;
+    UI::Native::PlatformSupportFactoryImpl* pPrevious = SetPlatformSupport(nullptr);
+    HeadlessBackend* pBackend = new HeadlessBackend();
+    SetBackend(std::unique_ptr<Backend>(pBackend));
+    struct ModifierCase {
+        uint32_t uState;
+        bool bControl, bShift, bAlt, bCommand, bCapsLock;
+    };
+    const ModifierCase cases[] = {
+        {0, false, false, false, false, false},
+        {kModSuper, true, false, false, false, false},
+        {kModShift, false, true, false, false, false},
+        {kModAlt, false, false, true, false, false},
+        {kModControl, false, false, false, true, false},
+        {kModCapsLock, false, false, false, false, true},
+        {kModControl | kModShift, false, true, false, true, false},
+        {kModSuper | kModAlt | kModButton1, true, false, true, false, false},
+        {kModShift | kModControl | kModAlt | kModSuper | kModCapsLock, true, true, true, true, true},
+    };
+    for (const ModifierCase& c : cases) {
+        SCOPED_TRACE(c.uState);
+        pBackend->SetModifierState(c.uState);
+        EXPECT_EQ(UI::Keyboard::IsControlDown(), c.bControl);
+        EXPECT_EQ(UI::Keyboard::IsShiftDown(), c.bShift);
+        EXPECT_EQ(UI::Keyboard::IsAltDown(), c.bAlt);
+        EXPECT_EQ(UI::Keyboard::IsCommandDown(), c.bCommand);
+        EXPECT_EQ(UI::Keyboard::IsCapsLockOn(), c.bCapsLock);
+    }
+    SetBackend(nullptr);
+    SetPlatformSupport(pPrevious);
 }
 
 } // namespace
