@@ -49,7 +49,9 @@ void Canvas::SetValueForKey(const String& key, const boost::any& value)
 
 void Canvas::SetPalette(Palette* pPalette)
 {
-    m_pPalette.reset(pPalette);
+    // Installing the palette already held must not delete it under us.
+    if (pPalette != m_pPalette.get())
+        m_pPalette.reset(pPalette);
 }
 
 void Canvas::SetPaletteColor(const String& key, uint32_t uColor)
