@@ -168,6 +168,22 @@ bool WriteWand(int nVariant, const std::string& sPath)
     return picture.Write(sPath);
 }
 
+// A white triangle as an alpha mask, 6 × 8, its tip at the middle of the
+// outer edge: the arrows at both ends of a button that cycles through values.
+bool WriteCycleOverlay(bool bLeft, const std::string& sPath)
+{
+    Picture picture(6, 8);
+    agg::path_storage triangle;
+    const double dTip = bLeft ? 0.0 : 6.0;
+    const double dBase = bLeft ? 6.0 : 0.0;
+    triangle.move_to(dTip, 4.0);
+    triangle.line_to(dBase, 0.0);
+    triangle.line_to(dBase, 8.0);
+    triangle.close_polygon();
+    picture.Fill(triangle, kWhite);
+    return picture.Write(sPath);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,5 +207,7 @@ int main(int argc, char** argv)
         bOk = WriteLasso(nVariant, (folder / ("CursorLasso" + sSuffix)).string()) && bOk;
         bOk = WriteWand(nVariant, (folder / ("CursorWand" + sSuffix)).string()) && bOk;
     }
+    bOk = WriteCycleOverlay(true, (folder / "OrvaneButtonOverlay_CycleLeft.png").string()) && bOk;
+    bOk = WriteCycleOverlay(false, (folder / "OrvaneButtonOverlay_CycleRight.png").string()) && bOk;
     return bOk ? 0 : 1;
 }

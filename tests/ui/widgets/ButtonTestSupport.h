@@ -6,10 +6,13 @@
 
 #include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/graphics/Font.h"
+#include "ui/graphics/FontLookup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace ButtonTest {
 
@@ -32,6 +35,21 @@ protected:
     {
         m_pFrame.reset();
         UI::Native::SetPlatformSupport(&m_platform);
+    }
+
+    // Slot 0 of the Canvas: the bundle's Liberation Sans (the Parts' Arial).
+    UI::Font& InstallFont(float fPointSize)
+    {
+        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+        UI::FontDescription description;
+        description.m_faceName = "Arial";
+        description.m_fPointSize = fPointSize;
+        description.m_uAntialias = 1;
+        description.m_uSmoothing = 1;
+        m_pFont = std::make_shared<UI::Font>(&m_canvas, description);
+        m_canvas.SetFont(0, m_pFont);
+        return *m_pFont;
     }
 
     // What the window paints by itself into a cleared context of its size.
@@ -57,6 +75,7 @@ protected:
 
     UITest::ManualClock m_clock;
     AltPlatform m_altPlatform;
+    std::shared_ptr<UI::Font> m_pFont;
 };
 
 inline uint32_t PixelAt(const UI::DIBits& bits, int x, int y)
