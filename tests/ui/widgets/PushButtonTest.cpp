@@ -259,10 +259,13 @@ TEST_F(CycleOverlaysTest, ArrowsAreWhiteTrianglesWithTheirTipAtTheOuterEdge)
         EXPECT_EQ(pBits->m_nWidth, 6);
         EXPECT_EQ(pBits->m_nHeight, 8);
         // White wherever it covers anything.
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 6; ++x)
-                if (PixelAt(*pBits, x, y) >> 24)
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                if (PixelAt(*pBits, x, y) >> 24) {
                     EXPECT_EQ(PixelAt(*pBits, x, y) & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+                }
+            }
+        }
     }
     // Left: the base on the right, the tip at x 0; the right arrow mirrors it.
     EXPECT_EQ(PixelAt(*pLeft, 5, 0) >> 24, PixelAt(*pRight, 0, 0) >> 24);

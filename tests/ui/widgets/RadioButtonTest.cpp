@@ -1,9 +1,12 @@
 #include "ui/widgets/ButtonGroup.h"
+#include "ui/widgets/CheckBox.h"
+#include "ui/widgets/PixmapButton.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/PushButton.h"
 #include "ui/widgets/RadioButton.h"
 
 #include "ButtonTestSupport.h"
+#include "params/BoolParamMemory.h"
 #include "params/EnumParamMemory.h"
 #include "ui/core/Text.h"
 
@@ -212,6 +215,50 @@ TEST_F(ButtonGroupTest, RadioMembersCheckedByCodeUncheckTheOthersSilently)
     EXPECT_TRUE(pSecond->IsChecked());
     EXPECT_EQ(m_vSelected, (std::vector<unsigned>{1}));
     EXPECT_EQ(pFirst->m_nMode, UI::Button::kMomentary);
+}
+
+// The dialog's fading, the layout writer and the accessibility model tell
+// the controls apart by these bases alone.
+TEST_F(ButtonGroupTest, ControlsCarryTheFrameworksKindsAndControlInterfaces)
+{
+    struct Box : UI::CheckBox {
+        Box(UI::Frame* pFrame, UI::Window* pParent, Controller::BoolParam* pParam)
+            : UI::CheckBox(pFrame, pParent, "Box", "Label", pParam, false)
+        {
+        }
+        void Paint(UI::DrawContext&) override {}
+    };
+    struct Counting : Controller::BoolParamMemory {
+        Counting() : BoolParamMemory(false) {}
+        void BeginEdit() override { ++m_nBegins; }
+        int m_nBegins = 0;
+    } flag;
+    UI::Window* pBox = new Box(&GetFrame(), m_pParent, &flag);
+    UI::Window* pPush = MakePush();
+    UI::Window* pPixmap = new UI::PixmapButton(&GetFrame(), m_pParent, "Pixmap");
+    auto* pRadio = new PlainRadioButton(&GetFrame(), m_pParent, "Radio", &m_choice, 1);
+    UI::Window* pRadioWindow = pRadio;
+    for (UI::Window* pFading : {pBox, pPush, pRadioWindow})
+        EXPECT_NE(dynamic_cast<UI::DialogFadingControl*>(pFading), nullptr) << pFading->GetName().CString();
+    EXPECT_EQ(dynamic_cast<UI::DialogFadingControl*>(pPixmap), nullptr);
+    for (UI::Window* pFull : {pBox, pPush, pPixmap})
+        EXPECT_NE(dynamic_cast<UI::LayoutFullControl*>(pFull), nullptr) << pFull->GetName().CString();
+    EXPECT_EQ(dynamic_cast<UI::LayoutFullControl*>(pRadioWindow), nullptr);
+    EXPECT_NE(dynamic_cast<UI::Native::AccessiblePushButtonControl*>(pPush), nullptr);
+    EXPECT_NE(dynamic_cast<UI::Native::AccessibleButtonControl*>(pPixmap), nullptr);
+
+    auto* pChecks = dynamic_cast<UI::Native::AccessibleCheckBoxControl*>(pBox);
+    ASSERT_NE(pChecks, nullptr);
+    pChecks->SetChecked(true);
+    pChecks->SetChecked(true);
+    EXPECT_TRUE(pChecks->IsChecked());
+    EXPECT_EQ(flag.m_nBegins, 1);
+
+    pRadio->SetLabelText("Medium");
+    auto* pChoice = dynamic_cast<UI::Native::AccessibleRadioButtonControl*>(pRadioWindow);
+    ASSERT_NE(pChoice, nullptr);
+    EXPECT_EQ(pChoice->GetLabelText(), "Medium");
+    EXPECT_FALSE(pChoice->IsChecked());
 }
 
 } // namespace
