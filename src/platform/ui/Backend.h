@@ -251,6 +251,10 @@ void SetBackend(std::unique_ptr<Backend> pBackend);
 Backend& GetBackend();
 // Whether a backend has been chosen or installed.
 bool HasBackend();
+// Tells installations apart: a new number for every backend installed or
+// chosen, never 0 while one is. What was made on a backend (its cursors)
+// is dead once the number changes.
+uint64_t GetBackendInstallation();
 
 // Opens the X11 backend on $DISPLAY; null when there is no display or it
 // has no 24-bit TrueColor visual. pError, when given, gets the reason.

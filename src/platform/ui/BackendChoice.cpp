@@ -31,6 +31,7 @@ public:
             m_loop.RemoveSource(m_pSource.get());
         m_pSource.reset();
         m_pBackend = std::move(pBackend);
+        m_uInstallation = m_pBackend ? ++m_uLastInstallation : 0;
         if (m_pBackend) {
             m_pSource.reset(new BackendSource(*m_pBackend));
             m_loop.AddSource(m_pSource.get());
@@ -38,11 +39,14 @@ public:
     }
 
     Backend* Get() const { return m_pBackend.get(); }
+    uint64_t GetNumber() const { return m_uInstallation; }
 
 private:
     Platform::RunLoop& m_loop;
     std::unique_ptr<Backend> m_pBackend;
     std::unique_ptr<BackendSource> m_pSource;
+    uint64_t m_uInstallation = 0;
+    uint64_t m_uLastInstallation = 0;
 };
 
 Installation& GetInstallation()
@@ -78,6 +82,11 @@ Backend& GetBackend()
 bool HasBackend()
 {
     return GetInstallation().Get() != nullptr;
+}
+
+uint64_t GetBackendInstallation()
+{
+    return GetInstallation().GetNumber();
 }
 
 } // namespace Native

@@ -38,4 +38,17 @@ void Cursor::SetArrow()
     Cursor().Set();
 }
 
+CursorChanger::CursorChanger(const Cursor& cursor, const Cursor& restoreCursor, bool bActive)
+    : m_bActive(bActive && cursor != Cursor(1, 0)), m_restoreCursor(restoreCursor)
+{
+    if (m_bActive)
+        cursor.Set();
+}
+
+CursorChanger::~CursorChanger()
+{
+    if (m_bActive)
+        m_restoreCursor.Set();
+}
+
 } // namespace UI

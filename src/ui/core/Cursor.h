@@ -37,4 +37,19 @@ private:
     int m_nVariant = 0;
 };
 
+// Shows a cursor for the length of a scope and the restore cursor after.
+// Given the busy cursor (type 1) it changes and restores nothing: type 1 is
+// the arrow here, so busy spells leave the cursor alone. UI thread only.
+class CursorChanger {
+public:
+    CursorChanger(const Cursor& cursor, const Cursor& restoreCursor, bool bActive);
+    ~CursorChanger();
+    CursorChanger(const CursorChanger&) = delete;
+    CursorChanger& operator=(const CursorChanger&) = delete;
+
+private:
+    bool m_bActive;
+    Cursor m_restoreCursor;
+};
+
 } // namespace UI

@@ -3,6 +3,7 @@
 #include "ui/core/CanvasUICodeToken.h"
 #include "ui/core/Frame.h"
 #include "ui/core/KeyCodes.h"
+#include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/HostWindowBackend.h"
 
 #include <algorithm>
@@ -113,6 +114,16 @@ std::vector<FrameView*> FrameView::GetAll()
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.lock);
     return registry.views;
+}
+
+void FrameView::ClearHostWindow()
+{
+    if (m_pHostWindow) {
+        HeldFrame held = Hold();
+        if (held.Get() && held.Get()->HasAccessibilityServer())
+            held.Get()->GetAccessibilityServer()->Reset();
+    }
+    m_pHostWindow = nullptr;
 }
 
 HeldFrame FrameView::Hold() const
@@ -244,6 +255,32 @@ void FrameView::DeliverCustomEvent(uint32_t uEventId, void* pData)
     HeldFrame held = Hold();
     if (m_pHostWindow && m_pHostWindow->GetCustomEventHandler())
         m_pHostWindow->GetCustomEventHandler()(m_pHostWindow->GetCustomEventContext(), uEventId, pData);
+}
+
+AccessibleNodeList FrameView::GetAccessibilityChildren()
+{
+    HeldFrame held = Hold();
+    if (!held.Get())
+        return AccessibleNodeList();
+    return held.Get()->GetAccessibilityServer()->GetChildren();
+}
+
+AccessibleNodePtr FrameView::AccessibilityHitTest(const Point& screenPoint)
+{
+    HeldFrame held = Hold();
+    if (!held.Get())
+        return nullptr;
+    return held.Get()->GetAccessibilityServer()->HitTest(screenPoint);
+}
+
+AccessibleNodePtr FrameView::GetAccessibilityFocusedElement()
+{
+    // The view is the only responder of its window, so the Frame's focus is
+    // the window's.
+    HeldFrame held = Hold();
+    if (!held.Get())
+        return nullptr;
+    return held.Get()->GetAccessibilityServer()->GetFocusedElement();
 }
 
 } // namespace Native

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/ui/Backend.h"
+#include "ui/core/Point.h"
 #include "ui/core/Rect.h"
+#include "ui/native/AccessibleNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +48,9 @@ public:
 
     ViewId GetViewId() const { return m_view; }
     HostWindowBackend* GetHostWindow() const { return m_pHostWindow; }
-    // Cut when the host window lets go of the view.
-    void ClearHostWindow() { m_pHostWindow = nullptr; }
+    // Cut when the host window lets go of the view; an accessibility tree
+    // built over its Frame is dropped then, so no client keeps reaching it.
+    void ClearHostWindow();
     uint64_t GetSerial() const { return m_uSerial; }
 
     // Marks a Frame rectangle for redrawing (ignored while the view paints
@@ -59,6 +62,16 @@ public:
     void HandleEvent(const Event& event);
     // Runs the host window's custom-event handler, if any.
     void DeliverCustomEvent(uint32_t uEventId, void* pData);
+
+    // An accessibility client's questions, answered by the Frame's
+    // accessibility root (made by the first one). Without a Frame there is
+    // nothing to answer.
+    // What the client sees under the view: the top-level windows' elements.
+    AccessibleNodeList GetAccessibilityChildren();
+    // The element at a screen point (top-left origin); null for the view.
+    AccessibleNodePtr AccessibilityHitTest(const Point& screenPoint);
+    // The focused window's element, or null.
+    AccessibleNodePtr GetAccessibilityFocusedElement();
 
     // The live view of a backend id, or null.
     static FrameView* Find(ViewId view);

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -577,6 +578,62 @@ TEST_F(X11BackendTest, CursorsAreMadeAndShown)
     // Nothing of this was refused by the server.
     EXPECT_NE(ShowTopLevel(ViewRect{0, 0, 10, 10}), 0u);
     EXPECT_FALSE(m_pBackend->IsDisconnected());
+}
+
+TEST_F(X11BackendTest, TheServerShowsTheCursorsBitsAndPremultipliedColours)
+{
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 40, 40});
+    int nEventBase = 0;
+    int nErrorBase = 0;
+    if (!XFixesQueryExtension(m_pTest, &nEventBase, &nErrorBase))
+        GTEST_SKIP() << "no XFIXES on the server";
+    XWarpPointer(m_pTest, 0, DefaultRootWindow(m_pTest), 0, 0, 0, 0, 20, 20);
+    XSync(m_pTest, False);
+    // The cursor over the pointer as the server has it: size, hot spot and
+    // premultiplied ARGB pixels.
+    auto shown = [this](std::vector<uint32_t>& vPixels, int& nWidth, int& nHotX, int& nHotY) {
+        SyncBackend();
+        XFixesCursorImage* pImage = XFixesGetCursorImage(m_pTest);
+        ASSERT_NE(pImage, nullptr);
+        nWidth = pImage->width;
+        nHotX = pImage->xhot;
+        nHotY = pImage->yhot;
+        vPixels.assign(size_t(pImage->width) * pImage->height, 0);
+        for (size_t i = 0; i < vPixels.size(); ++i)
+            vPixels[i] = uint32_t(pImage->pixels[i]);
+        XFree(pImage);
+    };
+    std::vector<uint32_t> vPixels;
+    int nWidth = 0;
+    int nHotX = 0;
+    int nHotY = 0;
+
+    // Leftmost pixel in the highest bit: two white, two black, then clear.
+    std::vector<uint8_t> vTransparency(128, 0xFF);
+    std::vector<uint8_t> vWhite(128, 0);
+    vTransparency[4] = 0x0F;
+    vWhite[4] = 0xC0;
+    m_pBackend->SetViewCursor(view, m_pBackend->CreateBitmapCursor(32, 32, vTransparency.data(), vWhite.data(), 6, 7));
+    shown(vPixels, nWidth, nHotX, nHotY);
+    ASSERT_EQ(nWidth, 32);
+    EXPECT_EQ(nHotX, 6);
+    EXPECT_EQ(nHotY, 7);
+    const uint32_t expectedRow[] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0, 0, 0, 0};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(vPixels[size_t(32 + x)], expectedRow[x]) << x;
+        EXPECT_EQ(vPixels[size_t(x)], 0u) << x;
+    }
+
+    std::vector<uint32_t> vColour(19 * 23, 0x80FF0000u);
+    vColour[0] = 0xFF0080FFu;
+    m_pBackend->SetViewCursor(view, m_pBackend->CreateColourCursor(19, 23, vColour.data(), 7, 6));
+    shown(vPixels, nWidth, nHotX, nHotY);
+    ASSERT_EQ(nWidth, 19);
+    ASSERT_EQ(vPixels.size(), size_t(19 * 23));
+    EXPECT_EQ(nHotX, 7);
+    EXPECT_EQ(nHotY, 6);
+    EXPECT_EQ(vPixels[0], 0xFF0080FFu);
+    EXPECT_EQ(vPixels[1], 0x80800000u);
 }
 
 TEST(X11BackendConnectionTest, LostServerEndsTheViewsNotTheProcess)
