@@ -162,6 +162,10 @@ public:
 
     // 3 for X11, 4 for headless.
     virtual int GetWindowSystem() const = 0;
+    // Whether a user's login session is at hand, so that a modal alert can
+    // be shown and answered (a render server or a command-line host has
+    // none).
+    virtual bool HasLoginSession() = 0;
 
     // The facade's receiver of events (not owned; null drops them).
     virtual void SetEventSink(EventSink* pSink) = 0;

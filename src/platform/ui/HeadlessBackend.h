@@ -50,6 +50,8 @@ public:
     ~HeadlessBackend() override;
 
     int GetWindowSystem() const override { return kWindowSystemHeadless; }
+    // Scripted; on at first.
+    bool HasLoginSession() override { return m_bLoginSession; }
     void SetEventSink(EventSink* pSink) override { m_pSink = pSink; }
     int GetDescriptor() const override { return -1; }
     bool HasPendingEvents() override;
@@ -94,6 +96,7 @@ public:
     void SetScreens(const std::vector<ScreenInfo>& vScreens);
     void SetMousePosition(int x, int y);
     void SetModifierState(uint32_t uBits) { m_uModifiers = uBits; }
+    void SetLoginSession(bool bOn) { m_bLoginSession = bOn; }
     // Queue input for the next dispatch; the time stamps come from the clock.
     void InjectButton(RawButton raw);
     void InjectMotion(const RawMotion& raw);
@@ -133,6 +136,7 @@ private:
     int m_nMouseY = 0;
     bool m_bMouseKnown = true;
     uint32_t m_uModifiers = 0;
+    bool m_bLoginSession = true;
 };
 
 } // namespace Native

@@ -37,6 +37,8 @@ public:
     ~X11Backend() override;
 
     int GetWindowSystem() const override { return kWindowSystemX11; }
+    // An open display is a session.
+    bool HasLoginSession() override { return true; }
     void SetEventSink(EventSink* pSink) override { m_pSink = pSink; }
     int GetDescriptor() const override;
     bool HasPendingEvents() override;

@@ -5,6 +5,8 @@
 #include "ui/core/KeyCodes.h"
 #include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/ModalInput.h"
+#include "ui/native/PlatformMessages.h"
 
 #include <algorithm>
 #include <mutex>
@@ -33,6 +35,9 @@ class Router : public EventSink {
 public:
     void OnEvent(const Event& event) override
     {
+        // A drawn menu, alert or inline field running its loop sees it first.
+        if (FilterModalEvent(event))
+            return;
         if (event.type == Event::Type::kDisconnected) {
             // The window system went away: every view ends as if its window
             // was destroyed.
@@ -70,10 +75,12 @@ FrameView::FrameView(ViewId view, HostWindowBackend* pHostWindow) : m_view(view)
     m_uSerial = registry.uNextSerial++;
     registry.views.push_back(this);
     GetBackend().SetEventSink(&s_router);
+    NoteViewOpened();
 }
 
 FrameView::~FrameView()
 {
+    NoteViewClosed();
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.lock);
     registry.views.erase(std::remove(registry.views.begin(), registry.views.end(), this), registry.views.end());

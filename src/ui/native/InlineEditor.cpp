@@ -2,9 +2,11 @@
 
 #include "base/TextCodec.h"
 #include "platform/Clipboard.h"
+#include "platform/ui/Backend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/Font.h"
+#include "ui/native/DrawnInlineEditor.h"
 
 #include <algorithm>
 
@@ -160,6 +162,14 @@ void InlineTextField::MoveRight(bool bExtend)
         MoveTo(NextBoundary(m_uCaret), bExtend);
 }
 
+void InlineTextField::SetCaret(size_t uPos, bool bExtend)
+{
+    uPos = std::min(uPos, m_sText.size());
+    while (uPos > 0 && uPos < m_sText.size() && IsContinuation(m_sText[uPos]))
+        --uPos;
+    MoveTo(uPos, bExtend);
+}
+
 void InlineTextField::MoveHome(bool bExtend)
 {
     MoveTo(0, bExtend);
@@ -250,6 +260,8 @@ InlineEditorRunner& GetInlineEditorRunner()
 {
     if (g_pInstalledRunner)
         return *g_pInstalledRunner;
+    if (GetBackend().GetWindowSystem() == kWindowSystemX11)
+        return DrawnInlineEditorRunner::Get();
     return InlineEditorScript::Get();
 }
 

@@ -51,6 +51,9 @@ public:
     String GetSelectedText() const;
 
     void SelectAll();
+    // Puts the caret at the character boundary at or before the byte
+    // offset (the end past it), keeping the anchor when extending.
+    void SetCaret(size_t uPos, bool bExtend);
     // Replaces the selection; line breaks, other control characters and
     // malformed UTF-8 are left out.
     void Insert(const std::string& sUTF8);

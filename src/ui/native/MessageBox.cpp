@@ -1,7 +1,9 @@
 #include "ui/native/MessageBox.h"
 
 #include "base/TextCodec.h"
+#include "platform/ui/Backend.h"
 #include "ui/core/TestAutomation.h"
+#include "ui/native/DrawnAlert.h"
 #include "ui/native/Menu.h"
 
 #include <algorithm>
@@ -20,6 +22,13 @@ String ShownText(const String& message)
     return Util::TextCodec::DecodeUTF8(message.CString(), message.Length(), decoded) ? message : String();
 }
 
+// A process without a login session (a render server, a command-line
+// host) must never block on an alert.
+bool HasLoginSession()
+{
+    return GetBackend().HasLoginSession();
+}
+
 } // namespace
 
 AlertRunner* SetAlertRunner(AlertRunner* pRunner)
@@ -33,6 +42,8 @@ AlertRunner& GetAlertRunner()
 {
     if (g_pInstalledRunner)
         return *g_pInstalledRunner;
+    if (GetBackend().GetWindowSystem() == kWindowSystemX11)
+        return DrawnAlertRunner::Get();
     return AlertScript::Get();
 }
 
@@ -73,7 +84,7 @@ bool RunAlert(const String& message, int nKind, bool bOkCancel, bool bYesNo, boo
 
 void ShowMessage(void*, const String& title, const String& message, bool, int nKind)
 {
-    if (!GetAlertRunner().HasLoginSession())
+    if (!HasLoginSession())
         return;
     TestAutomation::ReportDialog(title, message);
     RunAlert(message, nKind, false, false, false, nullptr);
@@ -82,21 +93,21 @@ void ShowMessage(void*, const String& title, const String& message, bool, int nK
 
 bool AskOkCancel(void*, const String&, const String& message, bool, int, int nKind)
 {
-    if (!GetAlertRunner().HasLoginSession())
+    if (!HasLoginSession())
         return false;
     return RunAlert(message, nKind, true, false, true, nullptr);
 }
 
 bool AskYesNo(void*, const String&, const String& message, bool bNoIsDefault, int, int nKind)
 {
-    if (!GetAlertRunner().HasLoginSession())
+    if (!HasLoginSession())
         return false;
     return RunAlert(message, nKind, false, true, !bNoIsDefault, nullptr);
 }
 
 bool AskYesNoCancel(bool* pCancelled, void*, const String&, const String& message, bool, int, int nKind)
 {
-    if (!GetAlertRunner().HasLoginSession())
+    if (!HasLoginSession())
         return false;
     bool bCancelled = true;
     const bool bYes = RunAlert(message, nKind, false, true, true, &bCancelled);
@@ -118,7 +129,6 @@ void AlertScript::Reset()
     m_answers.clear();
     m_vCalls.clear();
     m_uFailures = 0;
-    m_bLoginSession = true;
 }
 
 int AlertScript::Run(const AlertRequest& request)

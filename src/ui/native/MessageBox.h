@@ -46,42 +46,39 @@ struct AlertRequest {
 class AlertRunner {
 public:
     virtual ~AlertRunner() = default;
-    // Whether alerts can be shown at all (a login session on a screen).
-    virtual bool HasLoginSession() = 0;
     virtual int Run(const AlertRequest& request) = 0;
 };
 
 // Installs the runner (not owned; null goes back to the window system's
 // own). Answers the previous one.
 AlertRunner* SetAlertRunner(AlertRunner* pRunner);
+// The installed runner, else the window system's: the drawn alert on X11,
+// the script queue below headless.
 AlertRunner& GetAlertRunner();
 
 // Headless alerts: each takes the next scripted answer, a button title (or
 // "" for closing the alert without a button), and records the request. An
 // unknown title or an empty queue closes it without a button; an empty
-// queue also counts a failure. The login session is scripted (on at
-// first).
+// queue also counts a failure. (The login session is the headless
+// backend's, scripted there.)
 class AlertScript : public AlertRunner {
 public:
     static AlertScript& Get();
 
     void QueueButton(const String& title) { m_answers.push_back(title); }
     void QueueClose() { m_answers.push_back(String()); }
-    void SetLoginSession(bool bOn) { m_bLoginSession = bOn; }
 
     const std::vector<AlertRequest>& GetCalls() const { return m_vCalls; }
     unsigned GetFailureCount() const { return m_uFailures; }
-    // Forgets answers, calls and failures; the login session is on again.
+    // Forgets answers, calls and failures.
     void Reset();
 
-    bool HasLoginSession() override { return m_bLoginSession; }
     int Run(const AlertRequest& request) override;
 
 private:
     std::deque<String> m_answers;
     std::vector<AlertRequest> m_vCalls;
     unsigned m_uFailures = 0;
-    bool m_bLoginSession = true;
 };
 
 } // namespace Native

@@ -8,6 +8,8 @@
 #include "ui/native/Cursors.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/Menu.h"
+#include "ui/native/PopupMenu.h"
 
 #include <algorithm>
 
@@ -53,6 +55,18 @@ HostWindow* PlatformSupportFactoryBackend::CreateHostWindow(Canvas* pCanvas, con
                                                             Util::ConfigFile* pConfigFile)
 {
     return new HostWindowBackend(pCanvas, name, pFrame, pConfigFile);
+}
+
+Menu* PlatformSupportFactoryBackend::CreateMenu()
+{
+    return new Menu();
+}
+
+PopupMenu* PlatformSupportFactoryBackend::CreatePopupMenu()
+{
+    // The model is the same on every backend; TrackAt asks the backend's
+    // tracker.
+    return new PopupMenu();
 }
 
 void PlatformSupportFactoryBackend::MakePopup(HostWindow* pHostWindow)
@@ -223,6 +237,16 @@ void PlatformSupportFactoryBackend::SetCursor(const Cursor& cursor)
 HostWindow* CreateHostWindow(Canvas* pCanvas, const String& name, Frame* pFrame, Util::ConfigFile* pConfigFile)
 {
     return GetPlatformSupport().CreateHostWindow(pCanvas, name, pFrame, pConfigFile);
+}
+
+Menu* CreateMenu()
+{
+    return GetPlatformSupport().CreateMenu();
+}
+
+PopupMenu* CreatePopupMenu()
+{
+    return GetPlatformSupport().CreatePopupMenu();
 }
 
 void MakePopup(HostWindow* pHostWindow)

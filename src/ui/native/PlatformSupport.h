@@ -26,6 +26,8 @@ class Backend;
 class DIBSection;
 class HostWindow;
 struct HostWindowStyle;
+class Menu;
+class PopupMenu;
 
 // Every window-layer service that is not a host-window operation. Callers
 // use the facade functions below, which reach the installed object; without
@@ -53,6 +55,9 @@ public:
     virtual Point GetMousePosition(Frame* pFrame) = 0;
     // The top-left of the Frame's view in screen coordinates.
     virtual Point GetFrameScreenPosition(Frame* pFrame) = 0;
+    // The caller owns the menu bar model and the popup menu.
+    virtual Menu* CreateMenu() = 0;
+    virtual PopupMenu* CreatePopupMenu() = 0;
     // Presents one painted rectangle of a section on the native view.
     virtual void BlitToNativeSurface(const boost::shared_ptr<DIBSection>* ppSection, void* pNativeView,
                                      void* pNativeHandle, const Point* pHostOffset, const Rect& rect,
@@ -97,6 +102,8 @@ public:
     void MakeKeyWindow(void* pNativeView) override;
     Point GetMousePosition(Frame* pFrame) override;
     Point GetFrameScreenPosition(Frame* pFrame) override;
+    Menu* CreateMenu() override;
+    PopupMenu* CreatePopupMenu() override;
     void BlitToNativeSurface(const boost::shared_ptr<DIBSection>* ppSection, void* pNativeView, void* pNativeHandle,
                              const Point* pHostOffset, const Rect& rect, const Point& destination,
                              const Rect* pUpdateRect) override;
@@ -123,6 +130,8 @@ PlatformSupportFactoryImpl& GetPlatformSupport();
 // GetMouseScreenPosition and BlitToNativeSurface are in NativePlatform.h).
 HostWindow* CreateHostWindow(Canvas* pCanvas, const String& name, Frame* pFrame, Util::ConfigFile* pConfigFile);
 void MakePopup(HostWindow* pHostWindow);
+Menu* CreateMenu();
+PopupMenu* CreatePopupMenu();
 Rect FrameRectForContentRect(const Rect& content, bool bHasMenu, const HostWindowStyle& style, const String& title);
 Rect ContentRectForFrameRect(const Rect& outer, bool bHasMenu, const HostWindowStyle& style, const String& title);
 bool IsKeyWindow(void* pNativeView);

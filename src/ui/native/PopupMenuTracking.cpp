@@ -1,5 +1,8 @@
 #include "ui/native/PopupMenuTracking.h"
 
+#include "platform/ui/Backend.h"
+#include "ui/native/DrawnPopupMenu.h"
+
 namespace UI {
 namespace Native {
 
@@ -20,6 +23,8 @@ PopupMenuTracker& GetPopupMenuTracker()
 {
     if (g_pInstalledTracker)
         return *g_pInstalledTracker;
+    if (GetBackend().GetWindowSystem() == kWindowSystemX11)
+        return DrawnPopupMenuTracker::Get();
     return PopupMenuScript::Get();
 }
 

@@ -1,6 +1,10 @@
 #include "ui/native/MessageBox.h"
 
+#include "platform/ui/HeadlessBackend.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -9,9 +13,19 @@ namespace Dialog = UI::Native::Dialog;
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    MessageBoxTest() { AlertScript::Get().Reset(); }
-    ~MessageBoxTest() override { AlertScript::Get().Reset(); }
+    MessageBoxTest()
+    {
+        AlertScript::Get().Reset();
+        m_pBackend = new UI::Native::HeadlessBackend();
+        UI::Native::SetBackend(std::unique_ptr<UI::Native::Backend>(m_pBackend));
+    }
+    ~MessageBoxTest() override
+    {
+        AlertScript::Get().Reset();
+        UI::Native::SetBackend(nullptr);
+    }
     AlertScript& script = AlertScript::Get();
+    UI::Native::HeadlessBackend* m_pBackend;
 };
 
 std::vector<String> Buttons(std::initializer_list<const char*> list)
@@ -73,7 +87,7 @@ TEST_F(MessageBoxTest, EmptyQueueCancelsAndCountsAFailure)
 
 TEST_F(MessageBoxTest, WithoutLoginSessionNothingShows)
 {
-    script.SetLoginSession(false);
+    m_pBackend->SetLoginSession(false);
     script.QueueButton("Yes");
     bool bCancelled = false;
     EXPECT_FALSE(Dialog::AskYesNoCancel(&bCancelled, nullptr, "", "Q", false, 0, 3));
