@@ -12,6 +12,7 @@
 #include "ui/graphics/Font.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
+#include "ui/native/DrawnInlineEditor.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 #include "ui/widgets/Slider.h"
@@ -145,6 +146,20 @@ protected:
 
     UI::Native::ViewId View() const { return m_pHost->GetViewId(); }
 
+    // Slot 0 of the Canvas: the bundle's Liberation Sans, for the readout
+    // and the inline field.
+    void InstallFont()
+    {
+        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+        UI::FontDescription description;
+        description.m_faceName = "Arial";
+        description.m_fPointSize = 11.0f;
+        description.m_uAntialias = 1;
+        description.m_uSmoothing = 1;
+        m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
+    }
+
     // Pumps the run loop until the predicate holds; false after five seconds.
     bool PumpUntil(const std::function<bool()>& done)
     {
@@ -272,6 +287,55 @@ TEST_F(SliderX11Test, DragMovesByThePixelRuleAndShowsWhatHeadlessPaints)
         if ((vHeadless[u] & 0xFFFFFFu) != vX11[u])
             ++uDiffering;
     EXPECT_EQ(0u, uDiffering);
+}
+
+// F2 opens the window system's drawn field over the readout; the digits
+// typed into it replace the readout's text, and Return hands them out.
+TEST_F(SliderX11Test, TypedValueFromTheX11InlineEditor)
+{
+    InstallX11();
+    InstallFont();
+    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    ASSERT_NE(View(), 0u);
+    m_pSlider->m_readout = Rect(60, kSliderWidth - 1, 0, kSliderHeight - 1);
+    m_pSlider->SetReadoutText("-3.0 dB");
+    ASSERT_TRUE(PumpUntil([&] { return !ReadBack().empty(); }));
+    // A click on the readout gives the slider the focus and leaves its
+    // position.
+    MoveTo(Point(kSliderLeft + 80, kSliderTop + 10));
+    m_user.Button(1, true);
+    m_user.Button(1, false);
+    ASSERT_TRUE(PumpUntil([&] { return m_pHost->GetFrame()->GetFocus() == m_pSlider; }));
+    EXPECT_EQ(20u, m_pSlider->GetPosition());
+
+    // The keys go in from inside the field's own loop, once it is up.
+    UI::Native::DrawnInlineEditorRunner& runner = UI::Native::DrawnInlineEditorRunner::Get();
+    std::string sOpenedWith;
+    bool bTyped = false;
+    const auto start = std::chrono::steady_clock::now();
+    const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(10, true, [&] {
+        if (runner.GetView() == 0 || !runner.GetField())
+            return;
+        if (!bTyped) {
+            bTyped = true;
+            sOpenedWith = runner.GetField()->GetText().CString();
+            m_user.Key("4");
+            m_user.Key("2");
+            m_user.Key("Return");
+        } else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+            // Never left hanging: a field the keys did not reach is cancelled.
+            m_user.Key("Escape");
+        }
+    });
+    m_user.Key("F2");
+    const bool bDone = PumpUntil([&] { return bTyped && runner.GetView() == 0; });
+    Platform::RunLoop::Main().RemoveTimer(timer);
+    ASSERT_TRUE(bDone) << "the field did not open";
+    EXPECT_EQ("-3.0 dB", sOpenedWith);
+    EXPECT_EQ((std::vector<std::string>{"42"}), m_pSlider->m_vTyped);
+    // The readout is its owner's to update; the slider keeps the focus.
+    EXPECT_EQ(String("-3.0 dB"), m_pSlider->GetReadoutText());
+    EXPECT_EQ(m_pSlider, m_pHost->GetFrame()->GetFocus());
 }
 
 } // namespace
