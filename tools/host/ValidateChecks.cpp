@@ -985,6 +985,36 @@ void CheckState(RunContext& run, std::string& sDetail)
 
 // --- threads ----------------------------------------------------------------------------
 
+// [any] The same random stereo block processed again and again on the
+// processing thread until stopped or until a block fails, while the UI thread
+// works on the instance.
+struct ProcessingLoad {
+    ProcessingLoad(PluginUnderTest& plugin, std::mt19937& random)
+        : m_source(MakeAudio(2, 256, kPeak, random)), m_work(m_source), m_stream(plugin)
+    {
+    }
+
+    void operator()()
+    {
+        while (!m_bStop.load() && m_sProcessing.empty()) {
+            m_work = m_source;
+            const int32_t iResult = m_stream.Process(m_work, 0, 256, 256);
+            if (iResult != 0)
+                m_sProcessing = "processing answered " + std::to_string(iResult);
+            else if (!FindBadSample(m_work).empty())
+                m_sProcessing = "output has " + FindBadSample(m_work);
+            ++m_uBlocks;
+        }
+    }
+
+    Audio m_source;
+    Audio m_work;
+    Stream m_stream;
+    std::atomic<bool> m_bStop{false};
+    std::string m_sProcessing;
+    size_t m_uBlocks = 0;
+};
+
 void CheckThreads(RunContext& run, std::string& sDetail)
 {
     const double dSeconds = run.m_iStrictness >= 10 ? 3.0 : 1.0;
@@ -992,30 +1022,14 @@ void CheckThreads(RunContext& run, std::string& sDetail)
     PluginUnderTest& plugin = *pPlugin;
     const std::vector<ParamInfo> vParams = ReadParams(plugin, false);
     std::mt19937 random = MakeRandom(run, 12);
-    Audio source = MakeAudio(2, 256, kPeak, random);
-    Audio work = source;
-    Stream stream(plugin);
-    std::atomic<bool> bStop{false};
-    std::string sProcessing;
-    size_t uBlocks = 0;
-    const auto job = [&] {
-        while (!bStop.load() && sProcessing.empty()) {
-            work = source;
-            const int32_t iResult = stream.Process(work, 0, 256, 256);
-            if (iResult != 0)
-                sProcessing = "processing answered " + std::to_string(iResult);
-            else if (!FindBadSample(work).empty())
-                sProcessing = "output has " + FindBadSample(work);
-            ++uBlocks;
-        }
-    };
+    ProcessingLoad load(plugin, random);
     std::string sUI;
     size_t uOperations = 0;
     const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> vChunk;
     const auto ui = [&]() -> uint32_t {
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(dSeconds) || !sUI.empty()) {
-            bStop = true;
+            load.m_bStop = true;
             return 10;
         }
         for (int k = 0; k < 16 && sUI.empty(); ++k, ++uOperations) {
@@ -1040,12 +1054,12 @@ void CheckThreads(RunContext& run, std::string& sDetail)
         plugin.Pump();
         return 0;
     };
-    run.m_processing.Run(job, ui);
-    Require(sProcessing.empty(), sProcessing);
+    run.m_processing.Run([&] { load(); }, ui);
+    Require(load.m_sProcessing.empty(), load.m_sProcessing);
     Require(sUI.empty(), sUI);
-    Require(uBlocks > 0, "no block was processed");
-    sDetail = std::to_string(uBlocks) + " blocks against " + std::to_string(uOperations) + " UI operations in " +
-              Text(float(dSeconds)) + " s";
+    Require(load.m_uBlocks > 0, "no block was processed");
+    sDetail = std::to_string(load.m_uBlocks) + " blocks against " + std::to_string(uOperations) +
+              " UI operations in " + Text(float(dSeconds)) + " s";
 }
 
 // --- editor ----------------------------------------------------------------------------
@@ -1070,23 +1084,7 @@ void CheckEditor(RunContext& run, std::string& sDetail)
             "the window system is " + std::to_string(iWindowSystem) + ", neither X11 (3) nor headless (4)");
 
     std::mt19937 random = MakeRandom(run, 13);
-    Audio source = MakeAudio(2, 256, kPeak, random);
-    Audio work = source;
-    Stream stream(plugin);
-    std::atomic<bool> bStop{false};
-    std::string sProcessing;
-    size_t uBlocks = 0;
-    const auto job = [&] {
-        while (!bStop.load() && sProcessing.empty()) {
-            work = source;
-            const int32_t iResult = stream.Process(work, 0, 256, 256);
-            if (iResult != 0)
-                sProcessing = "processing answered " + std::to_string(iResult);
-            else if (!FindBadSample(work).empty())
-                sProcessing = "output has " + FindBadSample(work);
-            ++uBlocks;
-        }
-    };
+    ProcessingLoad load(plugin, random);
     // Each round opens the editor, lets it run for a few pumps with input,
     // and closes it; a second opening while it is open must be refused.
     std::string sUI;
@@ -1096,7 +1094,7 @@ void CheckEditor(RunContext& run, std::string& sDetail)
     const auto ui = [&]() -> uint32_t {
         const std::string sRound = " in round " + std::to_string(iRound + 1);
         if (iRound == kRounds || !sUI.empty()) {
-            bStop = true;
+            load.m_bStop = true;
             return 10;
         }
         if (!bOpen) {
@@ -1132,14 +1130,14 @@ void CheckEditor(RunContext& run, std::string& sDetail)
         plugin.Pump();
         return 0;
     };
-    run.m_processing.Run(job, ui);
+    run.m_processing.Run([&] { load(); }, ui);
     if (bOpen)
         EditorRequest(plugin, 1, vRecord);
-    Require(sProcessing.empty(), sProcessing);
+    Require(load.m_sProcessing.empty(), load.m_sProcessing);
     Require(sUI.empty(), sUI);
-    Require(uBlocks > 0, "no block was processed");
+    Require(load.m_uBlocks > 0, "no block was processed");
     sDetail = std::to_string(kRounds) + " opens and closes (window system " + std::to_string(iWindowSystem) +
-              ") against " + std::to_string(uBlocks) + " blocks";
+              ") against " + std::to_string(load.m_uBlocks) + " blocks";
 }
 
 } // namespace

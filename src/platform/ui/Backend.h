@@ -19,6 +19,7 @@
 // Only std types, raw pixel buffers and ints cross this interface. Every
 // call is for the UI thread (the thread that pumps the run loop).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,21 @@ struct ViewOptions {
     int nMaxWidth = 0;
     int nMaxHeight = 0;
 };
+
+// The rectangle with its size held to the options' limits.
+inline ViewRect LimitViewSize(const ViewRect& rect, const ViewOptions& options)
+{
+    ViewRect limited = rect;
+    if (options.nMinWidth > 0)
+        limited.width = std::max(limited.width, options.nMinWidth);
+    if (options.nMinHeight > 0)
+        limited.height = std::max(limited.height, options.nMinHeight);
+    if (options.nMaxWidth > 0)
+        limited.width = std::min(limited.width, options.nMaxWidth);
+    if (options.nMaxHeight > 0)
+        limited.height = std::min(limited.height, options.nMaxHeight);
+    return limited;
+}
 
 // One screen: its whole area and the work area (without panels and docks),
 // both in screen coordinates (top-left origin of the first screen).

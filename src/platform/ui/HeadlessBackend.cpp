@@ -141,16 +141,7 @@ void HeadlessBackend::SetViewRect(ViewId view, const ViewRect& rect)
     auto it = m_views.find(view);
     if (it == m_views.end() || it->second.rect == rect)
         return;
-    ViewRect limited = rect;
-    const ViewOptions& options = it->second.options;
-    if (options.nMinWidth > 0)
-        limited.width = std::max(limited.width, options.nMinWidth);
-    if (options.nMinHeight > 0)
-        limited.height = std::max(limited.height, options.nMinHeight);
-    if (options.nMaxWidth > 0)
-        limited.width = std::min(limited.width, options.nMaxWidth);
-    if (options.nMaxHeight > 0)
-        limited.height = std::min(limited.height, options.nMaxHeight);
+    const ViewRect limited = LimitViewSize(rect, it->second.options);
     ResizePixels(it->second, limited);
 }
 

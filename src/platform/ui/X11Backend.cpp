@@ -790,16 +790,8 @@ void X11Backend::SetViewRect(ViewId view, const ViewRect& rect)
     ViewRecord* pRecord = Find(view);
     if (!Usable() || !pRecord)
         return;
-    ViewRect limited = rect;
     const ViewOptions& options = pRecord->options;
-    if (options.nMinWidth > 0)
-        limited.width = std::max(limited.width, options.nMinWidth);
-    if (options.nMinHeight > 0)
-        limited.height = std::max(limited.height, options.nMinHeight);
-    if (options.nMaxWidth > 0)
-        limited.width = std::min(limited.width, options.nMaxWidth);
-    if (options.nMaxHeight > 0)
-        limited.height = std::min(limited.height, options.nMaxHeight);
+    ViewRect limited = LimitViewSize(rect, options);
     limited.width = std::max(limited.width, 1);
     limited.height = std::max(limited.height, 1);
     if (limited == pRecord->rect)

@@ -85,6 +85,19 @@ void WindowAnimator::Apply(const Record& record, float t)
     }
 }
 
+WindowAnimator::Record WindowAnimator::MakeRecord(const checked_value<unsigned>& tag, Window* pWindow,
+                                                  int32_t nDuration, const checked_value<unsigned>& after,
+                                                  const Completion& completion)
+{
+    Record record;
+    record.m_tag = tag;
+    record.m_after = after;
+    record.m_nDuration = nDuration;
+    record.m_pWindow = pWindow;
+    record.m_completion = completion;
+    return record;
+}
+
 unsigned WindowAnimator::Start(Record& record, bool bForce)
 {
     if (record.m_after.m_bValid && record.m_after.m_val == 0)
@@ -108,16 +121,11 @@ unsigned WindowAnimator::AnimateAlpha(const checked_value<unsigned>& tag, Window
                                       const checked_value<unsigned>& after, const Completion& completion,
                                       bool bForce, bool bGroup)
 {
-    Record record;
-    record.m_tag = tag;
-    record.m_after = after;
-    record.m_nDuration = nDuration;
-    record.m_pWindow = pWindow;
+    Record record = MakeRecord(tag, pWindow, nDuration, after, completion);
     record.m_bAlpha = true;
     record.m_bGroup = bGroup;
     record.m_fromAlpha = from;
     record.m_toAlpha = to;
-    record.m_completion = completion;
     return Start(record, bForce);
 }
 
@@ -125,15 +133,10 @@ unsigned WindowAnimator::AnimateRect(const checked_value<unsigned>& tag, Window*
                                      const Rect& from, const Rect& to, const checked_value<unsigned>& after,
                                      const Completion& completion, bool bForce)
 {
-    Record record;
-    record.m_tag = tag;
-    record.m_after = after;
-    record.m_nDuration = nDuration;
-    record.m_pWindow = pWindow;
+    Record record = MakeRecord(tag, pWindow, nDuration, after, completion);
     record.m_bRect = true;
     record.m_fromRect = from;
     record.m_toRect = to;
-    record.m_completion = completion;
     return Start(record, bForce);
 }
 
@@ -143,18 +146,13 @@ unsigned WindowAnimator::AnimateAlphaAndRect(const checked_value<unsigned>& tag,
                                              const Rect& toRect, const checked_value<unsigned>& after,
                                              const Completion& completion, bool bForce)
 {
-    Record record;
-    record.m_tag = tag;
-    record.m_after = after;
-    record.m_nDuration = nDuration;
-    record.m_pWindow = pWindow;
+    Record record = MakeRecord(tag, pWindow, nDuration, after, completion);
     record.m_bAlpha = true;
     record.m_bRect = true;
     record.m_fromAlpha = fromAlpha;
     record.m_toAlpha = toAlpha;
     record.m_fromRect = fromRect;
     record.m_toRect = toRect;
-    record.m_completion = completion;
     return Start(record, bForce);
 }
 
@@ -164,18 +162,13 @@ unsigned WindowAnimator::AnimateAlphaAndText(const checked_value<unsigned>& tag,
                                              const String& toText, const checked_value<unsigned>& after,
                                              const Completion& completion, bool bForce)
 {
-    Record record;
-    record.m_tag = tag;
-    record.m_after = after;
-    record.m_nDuration = nDuration;
-    record.m_pWindow = pText;
+    Record record = MakeRecord(tag, pText, nDuration, after, completion);
     record.m_bAlpha = true;
     record.m_bText = true;
     record.m_fromAlpha = fromAlpha;
     record.m_toAlpha = toAlpha;
     record.m_fromText = fromText;
     record.m_toText = toText;
-    record.m_completion = completion;
     return Start(record, bForce);
 }
 
@@ -183,15 +176,10 @@ unsigned WindowAnimator::AnimateValue(const checked_value<unsigned>& tag, Window
                                       float fFrom, float fTo, const checked_value<unsigned>& after,
                                       const Completion& completion, bool bForce)
 {
-    Record record;
-    record.m_tag = tag;
-    record.m_after = after;
-    record.m_nDuration = nDuration;
-    record.m_pWindow = pWindow;
+    Record record = MakeRecord(tag, pWindow, nDuration, after, completion);
     record.m_bValue = true;
     record.m_fFromValue = fFrom;
     record.m_fToValue = fTo;
-    record.m_completion = completion;
     return Start(record, bForce);
 }
 

@@ -107,6 +107,9 @@ private:
         uint64_t m_uSerial = 0;
     };
 
+    // The fields every kind of animation sets.
+    static Record MakeRecord(const checked_value<unsigned>& tag, Window* pWindow, int32_t nDuration,
+                             const checked_value<unsigned>& after, const Completion& completion);
     unsigned Start(Record& record, bool bForce);
     // Applies the start (t = 0) or end (t = 1) values, or those in between.
     static void Apply(const Record& record, float t);

@@ -41,6 +41,16 @@ FT_BBox GreyPixelBox(FT_GlyphSlot slot)
     return box;
 }
 
+// The pen's step from the glyph still in the slot to uGlyph, kerning
+// included, in 26.6 units: measuring and drawing must step alike.
+FT_Vector PenStep(FT_Face face, bool bKerning, FT_UInt uPrevious, FT_UInt uGlyph)
+{
+    FT_Vector kerning = {0, 0};
+    if (bKerning)
+        FT_Get_Kerning(face, uPrevious, uGlyph, FT_KERNING_DEFAULT, &kerning);
+    return {face->glyph->advance.x + kerning.x, face->glyph->advance.y};
+}
+
 } // namespace
 
 float FTFontRenderer::ComputeMix(uint32_t uAntialias, uint32_t uSmoothing, float fPointSize)
@@ -191,10 +201,7 @@ int FTFontRenderer::GetStringWidthUTF16(const char16_t* pUnits) const
         if (uGlyph == 0)
             continue;
         if (bStarted) {
-            FT_Vector kerning = {0, 0};
-            if (m_bKerning)
-                FT_Get_Kerning(*face, uPrevious, uGlyph, FT_KERNING_DEFAULT, &kerning);
-            iPen += static_cast<int>(((*face)->glyph->advance.x + kerning.x + 32) >> 6);
+            iPen += static_cast<int>((PenStep(*face, m_bKerning, uPrevious, uGlyph).x + 32) >> 6);
         }
         bStarted = true;
         uPrevious = uGlyph;
@@ -281,11 +288,9 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
             if (uGlyph == 0)
                 continue;
             if (bStarted) {
-                FT_Vector kerning = {0, 0};
-                if (m_bKerning)
-                    FT_Get_Kerning(*face, uPrevious, uGlyph, FT_KERNING_DEFAULT, &kerning);
-                iPenX += static_cast<int>(((*face)->glyph->advance.x + kerning.x + 32) >> 6);
-                iPenY += static_cast<int>(((*face)->glyph->advance.y + 32) >> 6);
+                const FT_Vector step = PenStep(*face, m_bKerning, uPrevious, uGlyph);
+                iPenX += static_cast<int>((step.x + 32) >> 6);
+                iPenY += static_cast<int>((step.y + 32) >> 6);
             }
             bStarted = true;
             uPrevious = uGlyph;

@@ -1,11 +1,11 @@
 #include "ui/native/FileDialog.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/RunLoop.h"
 #include "ui/native/MessageBox.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -84,28 +84,11 @@ pid_t Spawn(const std::vector<std::string>& vArguments, int& iReadFd)
     bool bReady = posix_spawn_file_actions_adddup2(&actions, fds[1], 1) == 0 &&
                   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
                   posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-    sigset_t emptyMask;
-    sigemptyset(&emptyMask);
-    sigset_t defaultSignals;
-    sigfillset(&defaultSignals);
-    sigdelset(&defaultSignals, SIGKILL);
-    sigdelset(&defaultSignals, SIGSTOP);
-    bReady = bReady && posix_spawnattr_setsigmask(&attr, &emptyMask) == 0 &&
-             posix_spawnattr_setsigdefault(&attr, &defaultSignals) == 0 &&
-             posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    bReady = bReady && Platform::ChildProcess::ResetSignals(attr);
 
-    std::vector<std::vector<char>> vStorage;
-    std::vector<char*> vArgv;
-    for (const std::string& sArgument : vArguments) {
-        vStorage.emplace_back(sArgument.begin(), sArgument.end());
-        vStorage.back().push_back('\0');
-    }
-    for (std::vector<char>& argument : vStorage)
-        vArgv.push_back(argument.data());
-    vArgv.push_back(nullptr);
-
+    const Platform::ChildProcess::ArgumentVector argv(vArguments);
     pid_t pid = -1;
-    if (!bReady || posix_spawnp(&pid, vArgv[0], &actions, &attr, vArgv.data(), environ) != 0)
+    if (!bReady || posix_spawnp(&pid, argv.GetProgram(), &actions, &attr, argv.Get(), environ) != 0)
         pid = -1;
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);

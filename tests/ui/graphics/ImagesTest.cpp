@@ -1,6 +1,6 @@
 #include "ui/graphics/Images.h"
 
-#include "base/ResourceManager.h"
+#include "support/ResourceOverrideFolder.h"
 #include "ui/graphics/StretchableBits.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <optional>
 
 using namespace UI;
 
@@ -228,27 +228,17 @@ class ImagesByName : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("scrall-images-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder / "UI/png");
-        m_previous = Util::ResourceManager::GetInstance().GetOverride();
-        Util::ResourceManager::OverrideSettings settings;
-        settings.m_folder = FolderPath(String(m_folder.string().c_str()));
-        settings.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(settings);
+        m_resources.emplace("scrall-images");
+        std::filesystem::create_directories(m_resources->GetPath() / "UI/png");
     }
-    void TearDown() override
-    {
-        Util::ResourceManager::GetInstance().SetOverride(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { m_resources.reset(); }
     void Write(const char* pName, const std::vector<uint8_t>& data)
     {
-        std::ofstream file(m_folder / pName, std::ios::binary);
+        std::ofstream file(m_resources->GetPath() / pName, std::ios::binary);
         file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
 
-    std::filesystem::path m_folder;
-    Util::ResourceManager::OverrideSettings m_previous;
+    std::optional<ResourceOverrideFolder> m_resources;
 };
 
 TEST_F(ImagesByName, CacheSharesWhileHeldAndKeepsOneGammaPerName)

@@ -2,9 +2,9 @@
 // and variant becomes, the built-in pictures' bits, hot spots and badges,
 // one backend cursor per type and variant, and the scoped cursor switch.
 
-#include "base/ResourceManager.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "support/ResourceOverrideFolder.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/Frame.h"
@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -265,24 +265,12 @@ class ColourCursorsTest : public CursorsTest {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("scrall-cursors-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        const std::string sCommand = std::string("'") + SCRALL_IMAGEGEN + "' '" + m_folder.string() + "'";
-        ASSERT_EQ(std::system(sCommand.c_str()), 0);
-        m_previous = Util::ResourceManager::GetInstance().GetOverride();
-        Util::ResourceManager::OverrideSettings settings;
-        settings.m_folder = FolderPath(String(m_folder.string().c_str()));
-        settings.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(settings);
+        m_resources.emplace("scrall-cursors");
+        ASSERT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
     }
-    void TearDown() override
-    {
-        Util::ResourceManager::GetInstance().SetOverride(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { m_resources.reset(); }
 
-    std::filesystem::path m_folder;
-    Util::ResourceManager::OverrideSettings m_previous;
+    std::optional<ResourceOverrideFolder> m_resources;
 };
 
 TEST_F(ColourCursorsTest, LassoAndWandAreColourCursorsOfTheirPictures)
@@ -324,8 +312,8 @@ TEST_F(ColourCursorsTest, LassoAndWandAreColourCursorsOfTheirPictures)
 
 TEST_F(ColourCursorsTest, AMissingPictureShowsTheArrowAndIsLookedForOnce)
 {
-    const std::filesystem::path picture = m_folder / "UI/png/CursorWandMinus.png";
-    const std::filesystem::path aside = m_folder / "aside.png";
+    const std::filesystem::path picture = m_resources->GetPath() / "UI/png/CursorWandMinus.png";
+    const std::filesystem::path aside = m_resources->GetPath() / "aside.png";
     std::filesystem::rename(picture, aside);
     Show(9, 0);
     EXPECT_EQ(Show(20, 2), 0u);

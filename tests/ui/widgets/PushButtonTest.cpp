@@ -3,18 +3,17 @@
 
 #include "ButtonTestSupport.h"
 #include "base/PropertyTypeRegistry.h"
-#include "base/ResourceManager.h"
 #include "params/EnumParamMemory.h"
+#include "support/ResourceOverrideFolder.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/MultiText.h"
 #include "ui/graphics/Images.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -229,24 +228,12 @@ protected:
     void SetUp() override
     {
         PushButtonTest::SetUp();
-        m_folder = std::filesystem::temp_directory_path() / ("scrall-overlays-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
-        const std::string sCommand = std::string("'") + SCRALL_IMAGEGEN + "' '" + m_folder.string() + "'";
-        ASSERT_EQ(std::system(sCommand.c_str()), 0);
-        m_previous = Util::ResourceManager::GetInstance().GetOverride();
-        Util::ResourceManager::OverrideSettings settings;
-        settings.m_folder = FolderPath(String(m_folder.string().c_str()));
-        settings.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(settings);
+        m_resources.emplace("scrall-overlays");
+        ASSERT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
     }
-    void TearDown() override
-    {
-        Util::ResourceManager::GetInstance().SetOverride(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { m_resources.reset(); }
 
-    std::filesystem::path m_folder;
-    Util::ResourceManager::OverrideSettings m_previous;
+    std::optional<ResourceOverrideFolder> m_resources;
 };
 
 TEST_F(CycleOverlaysTest, ArrowsAreWhiteTrianglesWithTheirTipAtTheOuterEdge)
@@ -303,7 +290,7 @@ TEST_F(CycleOverlaysTest, OverlaysTakeTheCaptionColourAndDimTo68WhenDisabled)
 
 TEST_F(CycleOverlaysTest, AMissingArrowLeavesItsSideEmpty)
 {
-    std::filesystem::remove(m_folder / "UI/png/OrvaneButtonOverlay_CycleRight.png");
+    std::filesystem::remove(m_resources->GetPath() / "UI/png/OrvaneButtonOverlay_CycleRight.png");
     Controller::EnumParamMemory choice(0, value_range<unsigned int>(0, 1), std::vector<String>{"", ""});
     auto* pButton = new UI::ComboButton(&GetFrame(), m_pParent, "Cycle ComboButton", &choice);
     pButton->ShowCycleOverlays(true);
