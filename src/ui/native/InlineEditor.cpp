@@ -42,12 +42,14 @@ bool RunInlineEditor(Frame* pFrame, const Point& centre, String& text, const che
 namespace Native {
 
 bool RunInlineTextEditor(Frame* pFrame, const Point& centre, String& text, const checked_value<int>& width,
-                         const std::vector<char>&, bool, int nAlignment)
+                         const std::vector<char>& vCharacters, bool, int nAlignment)
 {
     InlineEditRequest request;
     request.pFrame = pFrame;
     request.centre = centre;
     request.sText = text;
+    request.width = width;
+    request.vCharacters = vCharacters;
     request.nAlignment = nAlignment;
     request.fieldRect = InlineTextField::FieldRect(centre, width.IsValid() ? width.Get() : 100, FieldHeight(pFrame));
     String result;

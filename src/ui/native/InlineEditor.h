@@ -88,11 +88,14 @@ private:
     size_t m_uAnchor = 0;
 };
 
-// One inline edit as the window system is asked to run it.
+// One inline edit as the window system is asked to run it. The width and
+// the character list are the caller's, kept so that script runs record them.
 struct InlineEditRequest {
     Frame* pFrame = nullptr;
     Point centre;
     String sText;
+    checked_value<int> width;
+    std::vector<char> vCharacters;
     Rect fieldRect;
     int nAlignment = 0;
 };
