@@ -5,7 +5,8 @@
 #       with the build's own host and bundle (build them first).
 #   scripts/validate.sh --tsan
 #       builds the host and the bundle under ThreadSanitizer in build-tsan
-#       (or $SCRALL_TSAN_DIR) and runs the validation's threads check there.
+#       (or $SCRALL_TSAN_DIR) and runs the validation's threads and editor
+#       checks there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if [[ $# -ge 1 && $1 == --tsan ]]; then
   cmake -S . -B "$dir" -G Ninja -DSCRALL_TSAN=ON -DSCRALL_BENCH=OFF >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target scrall-host ScrallBundle
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-  run "$dir" --check threads
+  run "$dir" --check threads --check editor
   exit 0
 fi
 if [[ $# -lt 1 ]]; then

@@ -1,6 +1,7 @@
 #include "base/Thread.h"
 
 #include "platform/Clock.h"
+#include "platform/RunLoop.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -182,6 +183,11 @@ void Thread::Sleep(int32_t iMilliseconds)
 
 bool Thread::IsMainThread()
 {
+    // The UI thread is the one that pumps the run loop, which in a host need
+    // not be the process's first thread; until someone pumps, that one.
+    const Platform::RunLoop& loop = Platform::RunLoop::Main();
+    if (loop.HasMainThread())
+        return loop.IsMainThread();
     return gettid() == getpid();
 }
 

@@ -55,7 +55,8 @@ public:
     static uint64_t GetCurrentThreadId();
     // [any] Sleeps the calling thread; nothing for 0 or less.
     static void Sleep(int32_t iMilliseconds);
-    // [any] True on the process's main thread.
+    // [any] True on the thread that pumps the main run loop; before anything
+    // pumped it, on the process's first thread.
     static bool IsMainThread();
     // [any] Names the calling thread for debuggers and crash reports, cut to
     // the system's 15 bytes at a character boundary. With a thread id it does

@@ -1,13 +1,14 @@
 // The run loop's two entries: the wrapper pumps the plug-in's UI-thread
-// timers and posted work from its own event loop.
+// timers, posted work and window-system events from its own event loop.
 #include "platform/RunLoop.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 
-// [UI] Runs what is due (waiting up to uMaxWaitMs when nothing is) and
-// answers the milliseconds until the next timer, 0xFFFFFFFF when none.
+// [UI] Runs what is due and the window system's queued events (waiting up
+// to uMaxWaitMs when nothing is) and answers the milliseconds until the next
+// timer, 0xFFFFFFFF when none.
 extern "C" __attribute__((visibility("default"))) uint32_t HVRunLoopPump(uint32_t uMaxWaitMs)
 {
     // No exception may cross into the wrapper; a failed task is dropped and
@@ -22,7 +23,8 @@ extern "C" __attribute__((visibility("default"))) uint32_t HVRunLoopPump(uint32_
     return 0;
 }
 
-// [any] A descriptor that is readable while posted work waits for a pump.
+// [any] An epoll descriptor, readable while posted work or window-system
+// events wait for a pump.
 extern "C" __attribute__((visibility("default"))) int HVRunLoopFd()
 {
     return Platform::RunLoop::Main().GetFd();

@@ -1,10 +1,11 @@
 #include "platform/Launcher.h"
 
+#include "platform/ChildProcess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -87,30 +88,17 @@ bool Spawn(const std::string& sProgram, const std::string& sArgument)
     // sockets, pipes and files stay in the host.
     bool bReady = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
 
-    // The host's blocked or ignored signals must not carry over.
-    sigset_t emptyMask;
-    sigemptyset(&emptyMask);
-    sigset_t defaultSignals;
-    sigfillset(&defaultSignals);
-    sigdelset(&defaultSignals, SIGKILL);
-    sigdelset(&defaultSignals, SIGSTOP);
-    bReady = bReady && posix_spawnattr_setsigmask(&attr, &emptyMask) == 0 &&
-             posix_spawnattr_setsigdefault(&attr, &defaultSignals) == 0 &&
-             posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID) == 0;
+    bReady = bReady && ChildProcess::ResetSignals(attr, POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
     int iResult = -1;
     if (bReady) {
-        std::vector<char> program(sProgram.begin(), sProgram.end());
-        program.push_back('\0');
-        std::vector<char> argument(sArgument.begin(), sArgument.end());
-        argument.push_back('\0');
-        char* argv[] = {program.data(), argument.data(), nullptr};
+        const ChildProcess::ArgumentVector argv({sProgram, sArgument});
 
         State& state = GetState();
         std::lock_guard<std::mutex> lock(state.mutex);
         SweepUnreaped(state);
-        iResult = posix_spawnp(&pid, program.data(), &actions, &attr, argv, environ);
+        iResult = posix_spawnp(&pid, argv.GetProgram(), &actions, &attr, argv.Get(), environ);
         if (iResult == 0) {
             ++state.uRunning;
             try {

@@ -12,6 +12,7 @@ namespace {
 struct Record {
     std::mutex mutex;
     std::deque<Message> messages;
+    ShowHook hook;
 };
 
 Record& GetRecord()
@@ -24,12 +25,26 @@ Record& GetRecord()
 
 void ShowMessage(void* pParentWindow, const std::string& sTitle, const std::string& sText)
 {
-    Message message{pParentWindow, sTitle, sText};
+    const Message message{pParentWindow, sTitle, sText};
+    Record& record = GetRecord();
+    ShowHook hook;
+    {
+        std::lock_guard<std::mutex> lock(record.mutex);
+        record.messages.push_back(message);
+        while (record.messages.size() > kMaxRecorded)
+            record.messages.pop_front();
+        hook = record.hook;
+    }
+    // The hook may block in a modal alert: never under the lock.
+    if (hook)
+        hook(message);
+}
+
+void SetShowHook(ShowHook hook)
+{
     Record& record = GetRecord();
     std::lock_guard<std::mutex> lock(record.mutex);
-    record.messages.push_back(std::move(message));
-    while (record.messages.size() > kMaxRecorded)
-        record.messages.pop_front();
+    record.hook = std::move(hook);
 }
 
 std::vector<Message> GetRecordedMessages()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ constexpr std::size_t kMaxRecorded = 64;
 // records the message and returns at once. Never called on the processing
 // thread: it allocates and locks.
 void ShowMessage(void* pParentWindow, const std::string& sTitle, const std::string& sText);
+
+// [any] Called with each message after it is recorded, on the caller's
+// thread and outside every lock: the editor's window layer installs one
+// while an editor is open, so the user sees the message as an alert. An
+// empty function removes it.
+typedef std::function<void(const Message&)> ShowHook;
+void SetShowHook(ShowHook hook);
 
 // [any] The recorded messages, oldest first.
 std::vector<Message> GetRecordedMessages();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -23,10 +24,23 @@ RunLoop::RunLoop()
     // Without the descriptor the loop still works; only GetFd's readiness
     // and the wait for posts are lost (the wait then sleeps to its limit).
     m_iEventFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The wrapper watches one descriptor for posts and window-system events.
+    m_iEpollFd = epoll_create1(EPOLL_CLOEXEC);
+    if (m_iEpollFd >= 0 && m_iEventFd >= 0) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = m_iEventFd;
+        if (epoll_ctl(m_iEpollFd, EPOLL_CTL_ADD, m_iEventFd, &event) != 0) {
+            close(m_iEpollFd);
+            m_iEpollFd = -1;
+        }
+    }
 }
 
 RunLoop::~RunLoop()
 {
+    if (m_iEpollFd >= 0)
+        close(m_iEpollFd);
     if (m_iEventFd >= 0)
         close(m_iEventFd);
 }
@@ -39,13 +53,20 @@ RunLoop& RunLoop::Main()
 
 RunLoop::TimerId RunLoop::AddTimer(uint32_t uPeriodMs, bool bRepeating, Task task)
 {
+    return AddTimer(uPeriodMs, bRepeating, std::move(task), FirstFire::kAfterPeriod);
+}
+
+RunLoop::TimerId RunLoop::AddTimer(uint32_t uPeriodMs, bool bRepeating, Task task, FirstFire first)
+{
     if (!task)
         return 0;
     const uint64_t uPeriodNs = uint64_t(uPeriodMs ? uPeriodMs : 1) * kNsPerMs;
     auto pTask = std::make_shared<Task>(std::move(task));
     std::lock_guard<std::mutex> lock(m_lock);
     const TimerId id = m_nextTimerId++;
-    m_timers.emplace(id, Timer{Clock::GetNanoseconds() + uPeriodNs, uPeriodNs, bRepeating, std::move(pTask)});
+    const uint64_t uNowNs = Clock::GetNanoseconds();
+    const uint64_t uFirstNs = first == FirstFire::kNextPump ? uNowNs : uNowNs + uPeriodNs;
+    m_timers.emplace(id, Timer{uFirstNs, uPeriodNs, bRepeating, std::move(pTask)});
     return id;
 }
 
@@ -104,26 +125,62 @@ bool RunLoop::WaitForWork(uint32_t uMaxWaitMs)
             return true;
         uWaitMs = std::min(uWaitMs, uUntilTimer);
     }
+    if (SourcesHavePending())
+        return true;
     if (uWaitMs == 0)
         return false;
     const int iTimeout = uWaitMs > 0x7fffffffu ? 0x7fffffff : int(uWaitMs);
-    if (m_iEventFd >= 0) {
-        pollfd fd{m_iEventFd, POLLIN, 0};
+    if (m_iEpollFd >= 0) {
+        pollfd fd{m_iEpollFd, POLLIN, 0};
         return poll(&fd, 1, iTimeout) > 0;
+    }
+    if (m_iEventFd >= 0) {
+        std::vector<pollfd> fds{{m_iEventFd, POLLIN, 0}};
+        for (EventSource* pSource : m_sources)
+            if (pSource->GetFd() >= 0)
+                fds.push_back({pSource->GetFd(), POLLIN, 0});
+        return poll(fds.data(), fds.size(), iTimeout) > 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(iTimeout));
     return true;
 }
 
+void RunLoop::RecordMainThread()
+{
+    if (m_bHasMainThread.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bHasMainThread.load(std::memory_order_relaxed)) {
+        m_mainThread = std::this_thread::get_id();
+        m_bHasMainThread.store(true, std::memory_order_release);
+    }
+}
+
+bool RunLoop::SourcesHavePending()
+{
+    for (EventSource* pSource : m_sources)
+        if (pSource->HasPending())
+            return true;
+    return false;
+}
+
+void RunLoop::DispatchSources()
+{
+    // A source's events may close windows and so remove sources: walk a
+    // copy and skip what is gone.
+    const std::vector<EventSource*> sources = m_sources;
+    const uint64_t uGeneration = m_uSourceGeneration;
+    for (EventSource* pSource : sources) {
+        if (m_uSourceGeneration != uGeneration &&
+            std::find(m_sources.begin(), m_sources.end(), pSource) == m_sources.end())
+            continue;
+        pSource->Dispatch();
+    }
+}
+
 uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
 {
-    if (!m_bHasMainThread.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (!m_bHasMainThread.load(std::memory_order_relaxed)) {
-            m_mainThread = std::this_thread::get_id();
-            m_bHasMainThread.store(true, std::memory_order_release);
-        }
-    }
+    RecordMainThread();
 
     if (uMaxWaitMs > 0)
         WaitForWork(uMaxWaitMs);
@@ -149,8 +206,10 @@ uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
         task();
     }
 
+    DispatchSources();
+
     // The timers due now, earliest first; a timer added by a task becomes
-    // due at the earliest one period later, so this cannot loop.
+    // due at the next pump at the earliest, so this cannot loop.
     const uint64_t uNowNs = Clock::GetNanoseconds();
     std::vector<std::pair<uint64_t, TimerId>> due;
     {
@@ -165,8 +224,10 @@ uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
         {
             std::lock_guard<std::mutex> lock(m_lock);
             auto it = m_timers.find(item.second);
-            if (it == m_timers.end())
-                continue; // removed by an earlier task
+            // Removed by an earlier task, running further down the stack, or
+            // already run by a nested pump.
+            if (it == m_timers.end() || it->second.bFiring || it->second.uNextNs > uNowNs)
+                continue;
             pTask = it->second.pTask;
             if (it->second.bRepeating) {
                 Timer& timer = it->second;
@@ -174,10 +235,22 @@ uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
                 // are skipped, not run in a burst.
                 const uint64_t uMissed = (uNowNs - timer.uNextNs) / timer.uPeriodNs + 1;
                 timer.uNextNs += uMissed * timer.uPeriodNs;
+                timer.bFiring = true;
             } else {
                 m_timers.erase(it);
             }
         }
+        struct FiringEnd {
+            RunLoop& loop;
+            TimerId id;
+            ~FiringEnd()
+            {
+                std::lock_guard<std::mutex> lock(loop.m_lock);
+                auto it = loop.m_timers.find(id);
+                if (it != loop.m_timers.end())
+                    it->second.bFiring = false;
+            }
+        } end{*this, item.second};
         (*pTask)();
     }
 
@@ -187,9 +260,45 @@ uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
     return MillisecondsUntilNextTimer(Clock::GetNanoseconds());
 }
 
+void RunLoop::RunUntil(const bool& bEnd)
+{
+    // The wait is capped so that a flag set without any work to wake the
+    // loop (by a source that reported nothing) is still seen.
+    constexpr uint32_t kMaxWaitMs = 100;
+    while (!bEnd)
+        Pump(kMaxWaitMs);
+}
+
+void RunLoop::AddSource(EventSource* pSource)
+{
+    if (!pSource || std::find(m_sources.begin(), m_sources.end(), pSource) != m_sources.end())
+        return;
+    m_sources.push_back(pSource);
+    ++m_uSourceGeneration;
+    const int iFd = pSource->GetFd();
+    if (m_iEpollFd >= 0 && iFd >= 0) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = iFd;
+        epoll_ctl(m_iEpollFd, EPOLL_CTL_ADD, iFd, &event);
+    }
+}
+
+void RunLoop::RemoveSource(EventSource* pSource)
+{
+    auto it = std::find(m_sources.begin(), m_sources.end(), pSource);
+    if (it == m_sources.end())
+        return;
+    m_sources.erase(it);
+    ++m_uSourceGeneration;
+    const int iFd = pSource->GetFd();
+    if (m_iEpollFd >= 0 && iFd >= 0)
+        epoll_ctl(m_iEpollFd, EPOLL_CTL_DEL, iFd, nullptr);
+}
+
 int RunLoop::GetFd() const
 {
-    return m_iEventFd;
+    return m_iEpollFd >= 0 ? m_iEpollFd : m_iEventFd;
 }
 
 bool RunLoop::IsMainThread() const

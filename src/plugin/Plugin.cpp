@@ -6,6 +6,7 @@
 #include "base/ResourceManager.h"
 #include "base/Time.h"
 #include "base/TimingLog.h"
+#include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/ElementState.h"
 #include "dsp/framework/ParamSetImpl.h"
@@ -16,6 +17,7 @@
 #include "plugin/BufferProfiler.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "plugin/PluginDefinition.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginFactory.h"
 #include "plugin/ReinstantiationWatcher.h"
 #include "plugin/TransformBase.h"
@@ -259,6 +261,10 @@ Plugin::~Plugin()
     } catch (...) {
         // Nothing may leave a destructor; the members are released all the same.
     }
+    // The editor's windows and UI context may reach the elements.
+    m_bEditorOpen = false;
+    m_pEditorView = nullptr;
+    m_pEditor.reset();
     m_pWatcher.reset();
     // The elements go before the pools and the register they use.
     m_pTransform.reset();
@@ -1078,6 +1084,8 @@ int32_t Plugin::SetParamFromHost(uint32_t uThreadIndex, const DSP::ElementParamH
     // From the processing side the idle step carries the change to the UI side.
     if (bSet && !bUISide)
         m_bHostChangedProcessing = true;
+    if (bSet && bUISide)
+        PostEditorRefresh();
     AfterHostSet(bUISide);
     return kResultOK;
 }
@@ -1089,12 +1097,18 @@ void Plugin::AfterHostSet(bool bUISide)
         RecomputeLatency(uSlot, true);
 }
 
-void Plugin::BeginParamGesture(DSP::Element*, const String&)
+void Plugin::BeginParamGesture(DSP::Element* pElement, const String& sParamName)
 {
     // Begin and end are reported only while the editor is open.
+    if (m_bEditorOpen)
+        ReportGesture(0, pElement, sParamName);
 }
 
-void Plugin::EndParamGesture(DSP::Element*, const String&) {}
+void Plugin::EndParamGesture(DSP::Element* pElement, const String& sParamName)
+{
+    if (m_bEditorOpen)
+        ReportGesture(2, pElement, sParamName);
+}
 
 void Plugin::ParamValueChanged(DSP::Element* pElement, const String& sParamName)
 {
@@ -1212,6 +1226,7 @@ bool Plugin::LoadState(uint32_t uSize, const void* pBuffer)
         });
     }
     m_pTransform->AfterLoadState();
+    PostEditorRefresh();
     return bOK;
 }
 
@@ -1237,20 +1252,88 @@ bool Plugin::CompareState(uint32_t uSize, const void* pBuffer, bool& bEqual, flo
 
 // --- Editor and idle step -------------------------------------------------------------------------
 
-bool Plugin::OpenEditor(void*, int32_t, int32_t, int32_t, bool, bool)
+bool Plugin::OpenEditor(void* pParentView, int32_t iX, int32_t iY, int32_t iAttributeValue, bool bAttributeFlag,
+                        bool)
 {
-    // No main window can be made in this build.
-    return false;
+    if (m_pEditor && m_pEditor->IsOpen())
+        return false;
+    if (!m_pEditor) {
+        m_pEditor = GetPluginFactory(GetName())->CreateEditor(*this);
+        if (!m_pEditor)
+            return false;
+    }
+    if (!m_pEditor->Open(pParentView, iX, iY, iAttributeValue, bAttributeFlag))
+        return false;
+    void* pView = m_pEditor->GetView();
+    m_pEditorView = pView != nullptr ? pView : pParentView;
+    m_bEditorOpen = true;
+    return true;
 }
 
-void Plugin::CloseEditor(bool) {}
+void Plugin::CloseEditor(bool bWritePreferences)
+{
+    if (!m_pEditor || !m_pEditor->IsOpen())
+        return;
+    if (bWritePreferences) {
+        ForEachElement([this](const String& sName, DSP::Element& element) {
+            DSP::SaveElementParamsToPreferences(sName, element, *m_pPreferences);
+        });
+    }
+    m_pEditorView = nullptr;
+    m_bEditorOpen = false;
+    m_pEditor->Close();
+    m_bRefreshPending = false;
+    if (!m_pTransform)
+        return;
+    GetDSPSet().PumpUICommands();
+    // What the closed editor asked for is no longer awaited.
+    std::lock_guard<std::mutex> guard(m_commandRegisterLock);
+    for (const auto& entry : m_commandRegister)
+        entry.second->Cancel();
+}
+
+void Plugin::InvalidateEditor()
+{
+    if (m_pEditor)
+        m_pEditor->Invalidate();
+}
+
+void Plugin::SetEditorPosition(int32_t iX, int32_t iY)
+{
+    if (m_pEditor)
+        m_pEditor->SetPosition(iX, iY);
+}
+
+void Plugin::SetEditorSize(int32_t iWidth, int32_t iHeight)
+{
+    if (m_pEditor)
+        m_pEditor->SetSize(iWidth, iHeight);
+}
+
+int32_t Plugin::GetWindowSystem()
+{
+    const EditorMaker* pMaker = GetEditorMaker();
+    if (pMaker == nullptr || pMaker->m_pGetWindowSystem == nullptr)
+        return PluginCore::GetWindowSystem();
+    return pMaker->m_pGetWindowSystem();
+}
+
+void Plugin::PostEditorRefresh()
+{
+    if (m_pEditorView == nullptr || m_bRefreshPending.exchange(true))
+        return;
+    if (m_pEditor)
+        m_pEditor->PostRefresh();
+}
 
 void Plugin::IdleStep()
 {
     if (!m_bReady || !m_pTransform)
         return;
-    if (m_bHostChangedProcessing.exchange(false))
+    if (m_bHostChangedProcessing.exchange(false)) {
         GetDSPSet().UpdateUIFromProcessing();
+        PostEditorRefresh();
+    }
     GetDSPSet().PumpUICommands();
     m_pTransform->OnIdle();
     if (m_latencyDirty[1].exchange(false))
@@ -1282,13 +1365,23 @@ int32_t Plugin::QueryEditorWindows(int32_t& iValue)
 
 int32_t Plugin::InjectKeyEvent(void* pRecord)
 {
-    WriteField<int32_t>(pRecord, kKeyHandledOut, 0);
+    bool bHandled = false;
+    if (m_pEditor && m_pEditor->IsOpen())
+        bHandled = m_pEditor->InjectKey(ReadField<int32_t>(pRecord, 0), ReadField<int32_t>(pRecord, 4),
+                                        ReadField<int32_t>(pRecord, 8), ReadField<int32_t>(pRecord, 12),
+                                        ReadField<int32_t>(pRecord, 16));
+    WriteField<int32_t>(pRecord, kKeyHandledOut, bHandled ? 1 : 0);
     return kResultOK;
 }
 
 int32_t Plugin::InjectMouseEvent(void* pRecord)
 {
-    WriteField<int32_t>(pRecord, kMouseHandledOut, 0);
+    bool bHandled = false;
+    if (m_pEditor && m_pEditor->IsOpen())
+        bHandled = m_pEditor->InjectMouse(ReadField<int32_t>(pRecord, 12), ReadField<int32_t>(pRecord, 0),
+                                          ReadField<int32_t>(pRecord, 4), ReadField<int32_t>(pRecord, 20) != 0,
+                                          ReadField<int32_t>(pRecord, 16), ReadField<int32_t>(pRecord, 8));
+    WriteField<int32_t>(pRecord, kMouseHandledOut, bHandled ? 1 : 0);
     return kResultOK;
 }
 
@@ -1300,6 +1393,8 @@ int32_t Plugin::HostQueryA(int32_t& iValue)
 
 bool Plugin::EditorExtension(int32_t iValue, void* pData)
 {
+    if (m_pEditor && m_pEditor->HandleExtension(static_cast<uint32_t>(iValue), pData))
+        return true;
     return m_pTransform->OnEditorExtension(static_cast<uint32_t>(iValue), pData);
 }
 

@@ -22,6 +22,7 @@ class ParamSetImpl;
 class TransformBase;
 } // namespace DSP
 
+class PluginEditor;
 class ReinstantiationWatcher;
 
 namespace Util {
@@ -100,17 +101,21 @@ public:
     void HostExtension4() override;
     bool HostExtension5(int32_t iA, int32_t iB, int32_t iC, int64_t iD, void* pE, bool& bFlag,
                         void* pData) override;
-    // No editor can be made yet: opening answers false (result 7).
+    // The editor (its UI context) is made by the factory at the first
+    // opening and kept until the instance goes; false while open, or when
+    // this build makes no editor.
     bool OpenEditor(void* pParentView, int32_t iX, int32_t iY, int32_t iAttributeValue, bool bAttributeFlag,
                     bool bInstrumentation) override;
+    // Nothing while closed.
     void CloseEditor(bool bWritePreferences) override;
     void EditorHookA() override {}
     void EditorHookB() override {}
-    void InvalidateEditor() override {}
+    void InvalidateEditor() override;
     bool EditorQuery() override { return true; }
-    void* GetEditorView() override { return nullptr; }
-    void SetEditorPosition(int32_t, int32_t) override {}
-    void SetEditorSize(int32_t, int32_t) override {}
+    void* GetEditorView() override { return m_pEditorView; }
+    void SetEditorPosition(int32_t iX, int32_t iY) override;
+    void SetEditorSize(int32_t iWidth, int32_t iHeight) override;
+    int32_t GetWindowSystem() override;
     int32_t InjectKeyEvent(void* pRecord) override;
     int32_t InjectMouseEvent(void* pRecord) override;
     int32_t HostQueryA(int32_t& iValue) override;
@@ -148,7 +153,8 @@ public:
     void PrepareFFT(uint32_t uOrder) override;
     IPP::FFTState_Float* GetFFT(uint32_t uOrder) override;
     uint8_t* GetFFTWorkBuffer() override;
-    bool IsEditorOpen() override { return false; }
+    // [any]
+    bool IsEditorOpen() override { return m_bEditorOpen; }
     // [processing] The musical context of the current call; none or 0 without one.
     void GetTransportInfo(DSP::TransportInfo& info) override;
     checked_value<int64_t> GetSamplePosition() override;
@@ -206,6 +212,11 @@ public:
     void SetBlockSizeLogOn(bool bOn) { m_bBlockSizeLogOn = bOn; }
     // [UI] Run by the 100 ms timer of the run loop.
     void IdleStep();
+    // [UI] Posts one editor refresh unless one is pending or no editor is open.
+    void PostEditorRefresh();
+    // [UI] The editor's root handled the refresh event.
+    void ClearEditorRefreshPending() { m_bRefreshPending = false; }
+    bool IsEditorRefreshPending() const { return m_bRefreshPending; }
     // [any]
     const std::shared_ptr<PluginUICodeToken>& GetUICodeToken() const { return m_pUIToken; }
     // [UI] Stores the developer's resource folder (empty: none) in the
@@ -263,6 +274,13 @@ private:
     uint64_t m_uIdleTimer = 0;
     std::unique_ptr<Util::ConfigFileValue<String>> m_pResourceOverride;
     std::unique_ptr<ReinstantiationWatcher> m_pWatcher;
+
+    // Editor: made at the first opening, kept until the instance goes.
+    std::unique_ptr<PluginEditor> m_pEditor;
+    // The open editor's native view; null while closed.
+    void* m_pEditorView = nullptr;
+    std::atomic<bool> m_bEditorOpen{false};
+    std::atomic<bool> m_bRefreshPending{false};
 
     // Processing-call state.
     std::atomic<bool> m_bInProcessCall{false};

@@ -14,10 +14,6 @@ namespace {
 const char* const kHostFormatNames[] = {"SA", "DX", "VST", "RTAS", "AS", "TDM", "AAX", "AAX-AS", "AAX-TI", "AU",
                                         "MAS", "VST3"};
 
-// Window-system kind answered to the wrapper: no window backend is built
-// yet, so the editor is headless.
-const int32_t kWindowSystemHeadless = 4;
-
 enum WrapperOperation : uint32_t {
     kOpParamGesture = 1,
     kOpLatencyChanged = 2,
@@ -107,6 +103,11 @@ bool PluginCore::EditorExtension(int32_t, void*)
     return false;
 }
 
+int32_t PluginCore::GetWindowSystem()
+{
+    return kWindowSystemHeadless;
+}
+
 String PluginCore::GetHostFormatName(uint32_t uHostFormat)
 {
     if (uHostFormat >= sizeof(kHostFormatNames) / sizeof(kHostFormatNames[0]))
@@ -167,7 +168,7 @@ int32_t PluginCore::EditorRequest(void* pRecord)
         return kResultOK;
     }
     case 11:
-        WriteField<int32_t>(pRecord, Editor::kWindowSystemOut, kWindowSystemHeadless);
+        WriteField<int32_t>(pRecord, Editor::kWindowSystemOut, GetWindowSystem());
         WriteField<int32_t>(pRecord, Editor::kAnswerOut, 1);
         return kResultOK;
     default:

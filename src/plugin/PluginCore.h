@@ -88,6 +88,10 @@ public:
                                  uint64_t uValue64) = 0;  // 38
     // Selector 32; by default it answers false.
     virtual bool EditorExtension(int32_t iValue, void* pData);
+    // [UI] The window-system code of sub-type 11: 3 X11, 4 headless (the
+    // default, for a core without a window layer).
+    virtual int32_t GetWindowSystem();
+    static constexpr int32_t kWindowSystemHeadless = 4;
     virtual int32_t ConfigureCore(void* pRecord) = 0;  // 37
 
     // --- Requests the core dispatches itself ----------------------------------

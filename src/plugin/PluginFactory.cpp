@@ -2,6 +2,7 @@
 
 #include "plugin/PassThroughTransform.h"
 #include "plugin/Plugin.h"
+#include "plugin/PluginEditor.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -17,6 +18,7 @@ struct Registry {
 };
 
 std::atomic<TransformMaker> g_transformMaker{nullptr};
+std::atomic<const EditorMaker*> g_editorMaker{nullptr};
 
 Registry& GetRegistry()
 {
@@ -51,4 +53,16 @@ std::unique_ptr<DSP::TransformBase> PluginFactoryImpl::CreateTransform(Plugin& p
         return pMaker(plugin);
     return std::unique_ptr<DSP::TransformBase>(
         new DSP::PassThroughTransform(&plugin, &plugin, plugin.GetChannelConfig(), plugin.GetSampleRate()));
+}
+
+void SetEditorMaker(const EditorMaker* pMaker) { g_editorMaker.store(pMaker, std::memory_order_release); }
+
+const EditorMaker* GetEditorMaker() { return g_editorMaker.load(std::memory_order_acquire); }
+
+std::unique_ptr<PluginEditor> PluginFactoryImpl::CreateEditor(Plugin& plugin) const
+{
+    const EditorMaker* pMaker = GetEditorMaker();
+    if (pMaker == nullptr || pMaker->m_pCreate == nullptr)
+        return nullptr;
+    return pMaker->m_pCreate(plugin);
 }

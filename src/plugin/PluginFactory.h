@@ -6,6 +6,7 @@
 #include <memory>
 
 class Plugin;
+class PluginEditor;
 
 namespace DSP {
 class TransformBase;
@@ -22,6 +23,9 @@ public:
     // [UI] The processing root of a new instance, built for its rate and
     // channel configuration.
     virtual std::unique_ptr<DSP::TransformBase> CreateTransform(Plugin& plugin) const = 0;
+    // [UI] The editor of an instance (its UI context and root), null when
+    // this build makes none.
+    virtual std::unique_ptr<PluginEditor> CreateEditor(Plugin& plugin) const = 0;
 };
 
 // The product's factory; its definition lives and dies with it.
@@ -31,6 +35,8 @@ public:
     const PluginDefinition* GetDefinition() const override { return &m_definition; }
     // [UI] The installed maker's transform, else the pass-through graph.
     std::unique_ptr<DSP::TransformBase> CreateTransform(Plugin& plugin) const override;
+    // [UI] The installed editor maker's editor (PluginEditor.h), else null.
+    std::unique_ptr<PluginEditor> CreateEditor(Plugin& plugin) const override;
 
 private:
     PluginDefinitionImpl m_definition;

@@ -34,6 +34,8 @@ public:
     // [UI]
     bool IsAttached() const { return m_pPlugin != nullptr; }
     uint32_t GetNesting() const { return m_uNesting; }
+    // [any] The instance's UI lock, which Begin takes.
+    Atomic::CriticalSection* GetLock() const { return m_pLock; }
 
 private:
     Atomic::CriticalSection* m_pLock;

@@ -1,4 +1,5 @@
 #include "base/Thread.h"
+#include "platform/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -278,3 +279,18 @@ TEST(ConcurrencyThreadDeathTest, FailedCreationLeavesAnIdleObject)
 #endif
 
 } // namespace
+
+TEST(ConcurrencyThread, TheMainThreadIsTheOneThatPumpsTheRunLoop)
+{
+    Platform::RunLoop::Main().Reset();
+    EXPECT_TRUE(Util::Thread::IsMainThread()); // before any pump: the first thread
+    bool bPumperIsMain = false;
+    std::thread([&] {
+        Platform::RunLoop::Main().Pump(0);
+        bPumperIsMain = Util::Thread::IsMainThread();
+    }).join();
+    EXPECT_TRUE(bPumperIsMain);
+    EXPECT_FALSE(Util::Thread::IsMainThread());
+    Platform::RunLoop::Main().Reset();
+    EXPECT_TRUE(Util::Thread::IsMainThread());
+}

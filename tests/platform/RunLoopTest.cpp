@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -211,6 +213,110 @@ TEST_F(RunLoopTest, PumpWaitsForAPostUpToItsLimit)
     poster.join();
     EXPECT_TRUE(bRan);
     EXPECT_LT(Platform::Clock::GetSystemNanoseconds() - uStart, 30000 * kMs);
+}
+
+TEST_F(RunLoopTest, NestedLoopsEndByTheirOwnFlagWhileTimersAndPostsGoOn)
+{
+    std::vector<std::string> order;
+    bool bOuterEnd = false;
+    bool bInnerEnd = false;
+    int nTicks = 0;
+    bool bInTick = false;
+    // A timer that never runs inside its own task, though loops nest in it.
+    m_loop.AddTimer(10, true, [&] {
+        EXPECT_FALSE(bInTick);
+        bInTick = true;
+        ++nTicks;
+        Platform::Clock::Advance(10 * kMs);
+        if (nTicks == 2) {
+            bOuterEnd = true; // the outer loop must wait for the inner one
+            m_loop.Post([&] { order.push_back("posted"); bInnerEnd = true; });
+            // Pumps nested inside the timer's own task do not run it again.
+            bool bOnce = false;
+            m_loop.Post([&] { bOnce = true; });
+            m_loop.RunUntil(bOnce);
+        }
+        bInTick = false;
+    }, Platform::RunLoop::FirstFire::kNextPump);
+    m_loop.Post([&] {
+        m_loop.Post([&] {
+            m_loop.RunUntil(bInnerEnd);
+            order.push_back("inner ended");
+        });
+        m_loop.RunUntil(bOuterEnd);
+        order.push_back("outer ended");
+    });
+    m_loop.Pump(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "inner ended", "outer ended"}));
+    EXPECT_GE(nTicks, 2);
+}
+
+TEST_F(RunLoopTest, ATimerDueAtTheNextPumpFiresThenEveryPeriod)
+{
+    int iFired = 0;
+    m_loop.AddTimer(50, true, [&] { ++iFired; }, Platform::RunLoop::FirstFire::kNextPump);
+    EXPECT_EQ(m_loop.Pump(0), 50u);
+    EXPECT_EQ(iFired, 1);
+    Platform::Clock::Advance(50 * kMs);
+    m_loop.Pump(0);
+    EXPECT_EQ(iFired, 2);
+}
+
+// A source over an eventfd, counting its dispatches.
+class CountingSource : public Platform::RunLoop::EventSource {
+public:
+    CountingSource() : m_iFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~CountingSource() override { close(m_iFd); }
+    int GetFd() const override { return m_iFd; }
+    bool HasPending() override { return m_bPending; }
+    void Dispatch() override
+    {
+        uint64_t uCount = 0;
+        if (read(m_iFd, &uCount, sizeof uCount) < 0)
+            uCount = 0;
+        ++m_nDispatched;
+        if (m_pAfter)
+            m_pAfter();
+    }
+    void Signal()
+    {
+        const uint64_t uOne = 1;
+        EXPECT_EQ(write(m_iFd, &uOne, sizeof uOne), ssize_t(sizeof uOne));
+    }
+
+    int m_iFd;
+    bool m_bPending = false;
+    int m_nDispatched = 0;
+    std::function<void()> m_pAfter;
+};
+
+TEST_F(RunLoopTest, SourcesJoinTheDescriptorAndAreDispatchedOnEveryPump)
+{
+    CountingSource first;
+    CountingSource second;
+    m_loop.AddSource(&first);
+    m_loop.AddSource(&second);
+    EXPECT_FALSE(Readable(m_loop.GetFd()));
+    second.Signal();
+    EXPECT_TRUE(Readable(m_loop.GetFd()));
+    // A source removed by another's events is not dispatched again.
+    first.m_pAfter = [&] { m_loop.RemoveSource(&second); };
+    m_loop.Pump(0);
+    EXPECT_EQ(first.m_nDispatched, 1);
+    EXPECT_EQ(second.m_nDispatched, 0);
+    EXPECT_FALSE(Readable(m_loop.GetFd()));
+    second.Signal();
+    EXPECT_FALSE(Readable(m_loop.GetFd())); // no longer watched
+    first.m_pAfter = nullptr;
+
+    // Events already queued in a source end the wait at once.
+    Platform::Clock::UseSystem();
+    first.m_bPending = true;
+    const uint64_t uStart = Platform::Clock::GetSystemNanoseconds();
+    m_loop.Pump(60000);
+    EXPECT_LT(Platform::Clock::GetSystemNanoseconds() - uStart, 30000 * kMs);
+    EXPECT_EQ(first.m_nDispatched, 2);
+    m_loop.RemoveSource(&first);
 }
 
 } // namespace

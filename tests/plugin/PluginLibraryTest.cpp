@@ -192,9 +192,15 @@ TEST_F(PluginLibrary, LimitsTheEditorSizeToTheDefinitionsBounds)
     }
     Put<uint32_t>(editor, 0, 12);
     EXPECT_EQ(s_pEntry(kMagic, 28, 1, m_pInstance, editor.data()), 6);
-    // No editor exists in this build: opening it fails as such.
-    Put<uint32_t>(editor, 0, 0);
-    EXPECT_EQ(s_pEntry(kMagic, 28, 1, m_pInstance, editor.data()), 7);
+    // The bundle's editor opens; a second opening while it is open fails
+    // as such, and after a close it opens again.
+    for (int iRound = 0; iRound < 2; ++iRound) {
+        std::fill(editor.begin(), editor.end(), 0);
+        ASSERT_EQ(s_pEntry(kMagic, 28, 1, m_pInstance, editor.data()), 0);
+        EXPECT_EQ(s_pEntry(kMagic, 28, 1, m_pInstance, editor.data()), 7);
+        Put<uint32_t>(editor, 0, 1);
+        EXPECT_EQ(s_pEntry(kMagic, 28, 1, m_pInstance, editor.data()), 0);
+    }
 }
 
 TEST_F(PluginLibrary, DefinitionQueriesWriteOnlyWhatTheDefinitionGives)

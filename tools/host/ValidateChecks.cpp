@@ -985,6 +985,36 @@ void CheckState(RunContext& run, std::string& sDetail)
 
 // --- threads ----------------------------------------------------------------------------
 
+// [any] The same random stereo block processed again and again on the
+// processing thread until stopped or until a block fails, while the UI thread
+// works on the instance.
+struct ProcessingLoad {
+    ProcessingLoad(PluginUnderTest& plugin, std::mt19937& random)
+        : m_source(MakeAudio(2, 256, kPeak, random)), m_work(m_source), m_stream(plugin)
+    {
+    }
+
+    void operator()()
+    {
+        while (!m_bStop.load() && m_sProcessing.empty()) {
+            m_work = m_source;
+            const int32_t iResult = m_stream.Process(m_work, 0, 256, 256);
+            if (iResult != 0)
+                m_sProcessing = "processing answered " + std::to_string(iResult);
+            else if (!FindBadSample(m_work).empty())
+                m_sProcessing = "output has " + FindBadSample(m_work);
+            ++m_uBlocks;
+        }
+    }
+
+    Audio m_source;
+    Audio m_work;
+    Stream m_stream;
+    std::atomic<bool> m_bStop{false};
+    std::string m_sProcessing;
+    size_t m_uBlocks = 0;
+};
+
 void CheckThreads(RunContext& run, std::string& sDetail)
 {
     const double dSeconds = run.m_iStrictness >= 10 ? 3.0 : 1.0;
@@ -992,30 +1022,14 @@ void CheckThreads(RunContext& run, std::string& sDetail)
     PluginUnderTest& plugin = *pPlugin;
     const std::vector<ParamInfo> vParams = ReadParams(plugin, false);
     std::mt19937 random = MakeRandom(run, 12);
-    Audio source = MakeAudio(2, 256, kPeak, random);
-    Audio work = source;
-    Stream stream(plugin);
-    std::atomic<bool> bStop{false};
-    std::string sProcessing;
-    size_t uBlocks = 0;
-    const auto job = [&] {
-        while (!bStop.load() && sProcessing.empty()) {
-            work = source;
-            const int32_t iResult = stream.Process(work, 0, 256, 256);
-            if (iResult != 0)
-                sProcessing = "processing answered " + std::to_string(iResult);
-            else if (!FindBadSample(work).empty())
-                sProcessing = "output has " + FindBadSample(work);
-            ++uBlocks;
-        }
-    };
+    ProcessingLoad load(plugin, random);
     std::string sUI;
     size_t uOperations = 0;
     const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> vChunk;
     const auto ui = [&]() -> uint32_t {
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(dSeconds) || !sUI.empty()) {
-            bStop = true;
+            load.m_bStop = true;
             return 10;
         }
         for (int k = 0; k < 16 && sUI.empty(); ++k, ++uOperations) {
@@ -1040,12 +1054,90 @@ void CheckThreads(RunContext& run, std::string& sDetail)
         plugin.Pump();
         return 0;
     };
-    run.m_processing.Run(job, ui);
-    Require(sProcessing.empty(), sProcessing);
+    run.m_processing.Run([&] { load(); }, ui);
+    Require(load.m_sProcessing.empty(), load.m_sProcessing);
     Require(sUI.empty(), sUI);
-    Require(uBlocks > 0, "no block was processed");
-    sDetail = std::to_string(uBlocks) + " blocks against " + std::to_string(uOperations) + " UI operations in " +
-              Text(float(dSeconds)) + " s";
+    Require(load.m_uBlocks > 0, "no block was processed");
+    sDetail = std::to_string(load.m_uBlocks) + " blocks against " + std::to_string(uOperations) +
+              " UI operations in " + Text(float(dSeconds)) + " s";
+}
+
+// --- editor ----------------------------------------------------------------------------
+
+// [UI] One editor request; the record's sub-type set first.
+int32_t EditorRequest(PluginUnderTest& plugin, uint32_t uSubType, std::vector<unsigned char>& vRecord)
+{
+    std::fill(vRecord.begin(), vRecord.end(), 0);
+    Put<uint32_t>(vRecord.data(), 0, uSubType);
+    return plugin.Call(28, 1, vRecord.data());
+}
+
+void CheckEditor(RunContext& run, std::string& sDetail)
+{
+    const int kRounds = 20;
+    auto pPlugin = OpenInstance(run, 48000.0f, kStereo);
+    PluginUnderTest& plugin = *pPlugin;
+    std::vector<unsigned char> vRecord(80, 0);
+    Require(EditorRequest(plugin, 11, vRecord) == 0, "the window-system query failed");
+    const int32_t iWindowSystem = Get<int32_t>(vRecord.data(), 32);
+    Require(iWindowSystem == 3 || iWindowSystem == 4,
+            "the window system is " + std::to_string(iWindowSystem) + ", neither X11 (3) nor headless (4)");
+
+    std::mt19937 random = MakeRandom(run, 13);
+    ProcessingLoad load(plugin, random);
+    // Each round opens the editor, lets it run for a few pumps with input,
+    // and closes it; a second opening while it is open must be refused.
+    std::string sUI;
+    int iRound = 0;
+    int iPumps = 0;
+    bool bOpen = false;
+    const auto ui = [&]() -> uint32_t {
+        const std::string sRound = " in round " + std::to_string(iRound + 1);
+        if (iRound == kRounds || !sUI.empty()) {
+            load.m_bStop = true;
+            return 10;
+        }
+        if (!bOpen) {
+            const int32_t iResult = EditorRequest(plugin, 0, vRecord);
+            if (iResult != 0) {
+                sUI = "opening the editor answered " + std::to_string(iResult) + sRound;
+                return 0;
+            }
+            bOpen = true;
+            if (EditorRequest(plugin, 0, vRecord) != 7)
+                sUI = "a second opening of the open editor was not refused with 7" + sRound;
+            else if (EditorRequest(plugin, 6, vRecord) != 0 || Get<void*>(vRecord.data(), 64) == nullptr)
+                sUI = "the open editor has no view" + sRound;
+            iPumps = 0;
+        } else if (++iPumps < 4) {
+            unsigned char mouse[28] = {};
+            Put<int32_t>(mouse, 0, 10 * iPumps);
+            Put<int32_t>(mouse, 4, 10 * iPumps);
+            Put<int32_t>(mouse, 12, 6);
+            unsigned char key[24] = {};
+            Put<int32_t>(key, 4, 65);
+            Put<int32_t>(key, 8, 'a');
+            if (plugin.Call(30, 1, mouse) != 0 || plugin.Call(29, 1, key) != 0)
+                sUI = "input to the open editor failed" + sRound;
+        } else {
+            if (EditorRequest(plugin, 1, vRecord) != 0)
+                sUI = "closing the editor failed" + sRound;
+            else if (EditorRequest(plugin, 6, vRecord) != 0 || Get<void*>(vRecord.data(), 64) != nullptr)
+                sUI = "the closed editor still has a view" + sRound;
+            bOpen = false;
+            ++iRound;
+        }
+        plugin.Pump();
+        return 0;
+    };
+    run.m_processing.Run([&] { load(); }, ui);
+    if (bOpen)
+        EditorRequest(plugin, 1, vRecord);
+    Require(load.m_sProcessing.empty(), load.m_sProcessing);
+    Require(sUI.empty(), sUI);
+    Require(load.m_uBlocks > 0, "no block was processed");
+    sDetail = std::to_string(kRounds) + " opens and closes (window system " + std::to_string(iWindowSystem) +
+              ") against " + std::to_string(load.m_uBlocks) + " blocks";
 }
 
 } // namespace
@@ -1097,6 +1189,10 @@ const std::vector<Check>& GetChecks()
          "the UI thread sets and reads parameters and saves and loads the state while the processing thread "
          "processes",
          "1 s; 3 s at 10", CheckThreads},
+        {"editor", 2,
+         "the editor opened, given mouse and key input and closed 20 times while the processing thread "
+         "processes; a second opening while open is refused",
+         "about 0.5 s", CheckEditor},
     };
     return kChecks;
 }

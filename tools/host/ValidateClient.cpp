@@ -153,6 +153,8 @@ int32_t PluginUnderTest::CallRaw(int32_t iMagic, uint32_t uSelector, uint32_t uT
     if (fault == Fault::kAcceptsWrongThread &&
         ((uSelector == 22 && uThread != 0) || (uSelector == 28 && uThread != 1)))
         return 0;
+    if (fault == Fault::kEditorCloseIgnored && uSelector == 28 && p != nullptr && Get<uint32_t>(p, 0) == 1)
+        return 0;
     if (fault == Fault::kAcceptsNonFinite && (uSelector == 11 || uSelector == 15) && p != nullptr &&
         !std::isfinite(Get<float>(p, 4))) {
         std::lock_guard<std::mutex> guard(m_lastSetLock);

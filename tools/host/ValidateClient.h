@@ -39,6 +39,7 @@ enum class Fault {
     kZeroFrameRefused,     // a 0-frame block answers 5
     kInstancesShare,       // every instance but the oldest live one halves its output
     kNamesChanged,         // every parameter name starts with '~', so no named setting is found
+    kEditorCloseIgnored,   // closing the editor is answered 0 but never reaches the plug-in
 };
 
 // The fault in force and the counters it needs, shared by every instance of a run.

@@ -10,9 +10,11 @@
 //   scrall-host state compare FILE OTHER
 //   scrall-host tone OUT [--rate R] [--seconds S]
 //   scrall-host validate BUNDLE [--strictness 1..10] [--seed N] [--check NAME]...
+//   scrall-host editor [--headless] [--size WxH] [--screenshot OUT.png] [--events FILE] [--seconds S]
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
+#include "host/Editor.h"
 #include "host/ImpulseFolder.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
@@ -45,6 +47,8 @@ int Usage()
                  "       scrall-host state compare FILE OTHER\n"
                  "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
                  "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
+                 "       scrall-host editor [--headless] [--size WxH] [--screenshot OUT.png] [--events FILE]\n"
+                 "                          [--seconds S]\n"
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
@@ -52,7 +56,11 @@ int Usage()
                  "With --tempo (1 to 999 bpm) the host plays from the file's start at that tempo\n"
                  "in the --meter (default 4/4); without it the host reports no tempo.\n"
                  "Before processing, the state is loaded, then the preset file is merged in by\n"
-                 "the categories it carries, then the --set values are applied.\n",
+                 "the categories it carries, then the --set values are applied.\n"
+                 "editor opens the editor in a window of the host's (headless with --headless or\n"
+                 "without a display) for S seconds (default: until the window is closed; headless:\n"
+                 "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (kinds 0 to\n"
+                 "8), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it shows as a PNG.\n",
                  SCRALL_DEFAULT_BUNDLE);
     return 2;
 }
@@ -295,6 +303,18 @@ int Validate(int argc, char** argv)
     return 0;
 }
 
+int Editor(int argc, char** argv)
+{
+    Host::EditorOptions options;
+    options.m_sBundle = SCRALL_DEFAULT_BUNDLE;
+    std::string error;
+    if (!Host::ParseEditorArguments(argc, argv, 2, options, error)) {
+        std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
+        return Usage();
+    }
+    return Host::RunEditor(options);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,6 +323,8 @@ int main(int argc, char** argv)
         return Info(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "validate") == 0)
         return Validate(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "editor") == 0)
+        return Editor(argc, argv);
     if (argc < 2)
         return Usage();
     const std::string sCommand = argv[1];

@@ -70,6 +70,7 @@ TEST(Validate, EachCheckFailsOnTheFaultItGuardsAgainst)
         {"param-fuzz", Fault::kAcceptsNonFinite},
         {"automation", Fault::kNaNOutput},
         {"threads", Fault::kRacyReads},
+        {"editor", Fault::kEditorCloseIgnored},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.m_pCheck) + ", fault " + std::to_string(int(c.m_fault)));

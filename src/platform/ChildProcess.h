@@ -1,0 +1,32 @@
+#pragma once
+
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+// Pieces shared by the places that start programs with posix_spawnp.
+namespace Platform {
+namespace ChildProcess {
+
+// [any] Sets the attributes so that the child starts with no signal blocked
+// and every catchable signal at its default action: the caller's blocked or
+// ignored signals must not carry over. nExtraFlags adds further
+// POSIX_SPAWN_* flags. Returns whether every attribute could be set.
+bool ResetSignals(posix_spawnattr_t& attr, short nExtraFlags = 0);
+
+// An argument vector for posix_spawnp that owns its texts; the first is the
+// program.
+class ArgumentVector {
+public:
+    explicit ArgumentVector(const std::vector<std::string>& vArguments);
+
+    const char* GetProgram() const { return m_vArgv[0]; }
+    char* const* Get() const { return m_vArgv.data(); }
+
+private:
+    std::vector<std::vector<char>> m_vStorage;
+    std::vector<char*> m_vArgv;
+};
+
+} // namespace ChildProcess
+} // namespace Platform

@@ -1,0 +1,1271 @@
+#include "platform/ui/X11Backend.h"
+
+#include "platform/ui/X11KeySymbols.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace UI {
+namespace Native {
+
+// An MIT-SHM image the size of its view: presented rectangles are copied
+// into it and put from there.
+struct X11Backend::SharedImage {
+    XShmSegmentInfo segment{};
+    XImage* pImage = nullptr;
+    int nWidth = 0;
+    int nHeight = 0;
+};
+
+namespace {
+
+// Xlib's handlers are process-wide: ours answer for our connections and
+// hand every other connection's errors to the handlers installed before.
+struct HandlerChain {
+    std::mutex lock;
+    std::vector<std::pair<Display*, X11Backend*>> backends;
+    XErrorHandler previousError = nullptr;
+    XIOErrorHandler previousIOError = nullptr;
+    bool bInstalled = false;
+};
+
+HandlerChain& GetChain()
+{
+    static HandlerChain* s_pChain = new HandlerChain(); // outlives every backend
+    return *s_pChain;
+}
+
+X11Backend* FindBackend(Display* pDisplay)
+{
+    HandlerChain& chain = GetChain();
+    std::lock_guard<std::mutex> lock(chain.lock);
+    for (const auto& entry : chain.backends)
+        if (entry.first == pDisplay)
+            return entry.second;
+    return nullptr;
+}
+
+int OnError(Display* pDisplay, XErrorEvent* pError)
+{
+    if (X11Backend* pBackend = FindBackend(pDisplay)) {
+        pBackend->OnXError(*pError);
+        return 0;
+    }
+    XErrorHandler previous;
+    {
+        HandlerChain& chain = GetChain();
+        std::lock_guard<std::mutex> lock(chain.lock);
+        previous = chain.previousError;
+    }
+    return previous ? previous(pDisplay, pError) : 0;
+}
+
+int OnIOError(Display* pDisplay)
+{
+    // Ours: the exit handler below takes over; Xlib then returns.
+    if (FindBackend(pDisplay))
+        return 0;
+    XIOErrorHandler previous;
+    {
+        HandlerChain& chain = GetChain();
+        std::lock_guard<std::mutex> lock(chain.lock);
+        previous = chain.previousIOError;
+    }
+    return previous ? previous(pDisplay) : 0;
+}
+
+void OnIOErrorExit(Display*, void* pData)
+{
+    // Instead of Xlib's exit(): only the editor loses its windows.
+    static_cast<X11Backend*>(pData)->OnConnectionLost();
+}
+
+void Register(Display* pDisplay, X11Backend* pBackend)
+{
+    HandlerChain& chain = GetChain();
+    std::lock_guard<std::mutex> lock(chain.lock);
+    if (!chain.bInstalled) {
+        chain.previousError = XSetErrorHandler(OnError);
+        chain.previousIOError = XSetIOErrorHandler(OnIOError);
+        chain.bInstalled = true;
+    }
+    chain.backends.emplace_back(pDisplay, pBackend);
+}
+
+void Unregister(X11Backend* pBackend)
+{
+    HandlerChain& chain = GetChain();
+    std::lock_guard<std::mutex> lock(chain.lock);
+    chain.backends.erase(std::remove_if(chain.backends.begin(), chain.backends.end(),
+                                        [pBackend](const std::pair<Display*, X11Backend*>& entry) {
+                                            return entry.second == pBackend;
+                                        }),
+                         chain.backends.end());
+}
+
+constexpr long kViewEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                                PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
+                                KeyReleaseMask | FocusChangeMask;
+
+constexpr uint32_t kStateBits = kModShift | kModCapsLock | kModControl | kModAlt | kModSuper | kModButton1 |
+                                kModButton2 | kModButton3;
+
+// Clips an area to a width × height surface; false when nothing is left.
+bool Clip(ViewRect& area, int nWidth, int nHeight)
+{
+    const int nLeft = std::max(area.x, 0);
+    const int nTop = std::max(area.y, 0);
+    const int nRight = std::min(area.x + area.width, nWidth);
+    const int nBottom = std::min(area.y + area.height, nHeight);
+    if (nRight <= nLeft || nBottom <= nTop)
+        return false;
+    area = ViewRect{nLeft, nTop, nRight - nLeft, nBottom - nTop};
+    return true;
+}
+
+uint8_t ReverseBits(uint8_t u)
+{
+    u = uint8_t((u & 0xF0) >> 4 | (u & 0x0F) << 4);
+    u = uint8_t((u & 0xCC) >> 2 | (u & 0x33) << 2);
+    return uint8_t((u & 0xAA) >> 1 | (u & 0x55) << 1);
+}
+
+// Motif's window-manager hints: which decorations and functions a window has.
+struct MotifHints {
+    unsigned long flags;
+    unsigned long functions;
+    unsigned long decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long kMotifFunctions = 1;
+constexpr unsigned long kMotifDecorations = 2;
+constexpr unsigned long kMotifResize = 2;
+constexpr unsigned long kMotifMove = 4;
+constexpr unsigned long kMotifMinimize = 8;
+constexpr unsigned long kMotifMaximize = 16;
+constexpr unsigned long kMotifClose = 32;
+
+} // namespace
+
+std::unique_ptr<X11Backend> X11Backend::Open(const char* pDisplayName, std::string* pError)
+{
+    Display* pDisplay = XOpenDisplay(pDisplayName);
+    if (!pDisplay) {
+        if (pError)
+            *pError = std::string("cannot open the X display \"") + XDisplayName(pDisplayName) + "\"";
+        return nullptr;
+    }
+    // The section's pixels go to the server unchanged: 0x00RRGGBB words.
+    XVisualInfo info{};
+    if (!XMatchVisualInfo(pDisplay, DefaultScreen(pDisplay), 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
+        info.green_mask != 0xFF00 || info.blue_mask != 0xFF) {
+        if (pError)
+            *pError = "the X display has no 24-bit TrueColor visual";
+        XCloseDisplay(pDisplay);
+        return nullptr;
+    }
+    return std::unique_ptr<X11Backend>(new X11Backend(pDisplay, info.visual));
+}
+
+std::unique_ptr<Backend> CreateX11Backend(std::string* pError)
+{
+    return X11Backend::Open(nullptr, pError);
+}
+
+X11Backend::X11Backend(Display* pDisplay, Visual* pVisual)
+    : m_pDisplay(pDisplay), m_pVisual(pVisual), m_root(DefaultRootWindow(pDisplay)),
+      m_iFd(ConnectionNumber(pDisplay)), m_thread(std::this_thread::get_id())
+{
+    Register(m_pDisplay, this);
+    XSetIOErrorExitHandler(m_pDisplay, OnIOErrorExit, this);
+    m_colormap = XCreateColormap(m_pDisplay, m_root, m_pVisual, AllocNone);
+    // A GC for drawables of the visual's depth.
+    const Pixmap pixmap = XCreatePixmap(m_pDisplay, m_root, 1, 1, 24);
+    m_gc = XCreateGC(m_pDisplay, pixmap, 0, nullptr);
+    XFreePixmap(m_pDisplay, pixmap);
+    // Held keys repeat as presses only, so a repeat is a press of a key
+    // that is down.
+    Bool bSupported = False;
+    XkbSetDetectableAutoRepeat(m_pDisplay, True, &bSupported);
+    int iMajor = 0;
+    int iMinor = 0;
+    Bool bPixmaps = False;
+    m_bShm = XShmQueryVersion(m_pDisplay, &iMajor, &iMinor, &bPixmaps) == True;
+    XFlush(m_pDisplay);
+}
+
+X11Backend::~X11Backend()
+{
+    if (m_pDisplay && m_bDisconnected) {
+        for (auto& entry : m_views)
+            ReleaseSharedImage(entry.second);
+        XFreeGC(m_pDisplay, m_gc);
+    } else if (m_pDisplay) {
+        for (auto& entry : m_views) {
+            ReleaseSharedImage(entry.second);
+            XDestroyWindow(m_pDisplay, Window(entry.first));
+        }
+        for (Cursor cursor : m_cursors)
+            XFreeCursor(m_pDisplay, cursor);
+        if (m_arrow)
+            XFreeCursor(m_pDisplay, m_arrow);
+        XFreeGC(m_pDisplay, m_gc);
+        XFreeColormap(m_pDisplay, m_colormap);
+    }
+    if (m_pDisplay)
+        XCloseDisplay(m_pDisplay);
+    Unregister(this);
+}
+
+bool X11Backend::Usable() const
+{
+    return m_pDisplay && !m_bDisconnected && std::this_thread::get_id() == m_thread;
+}
+
+X11Backend::ViewRecord* X11Backend::Find(ViewId view)
+{
+    auto it = m_views.find(view);
+    return it == m_views.end() ? nullptr : &it->second;
+}
+
+void X11Backend::OnXError(const XErrorEvent& error)
+{
+    // Errors outside a trap are of windows that went away under us (a
+    // wrapper's window destroyed first); they change nothing.
+    if (m_bTrapping && error.serial >= m_uTrapSerial)
+        m_bTrapFailed = true;
+}
+
+void X11Backend::OnConnectionLost()
+{
+    m_bDisconnected = true;
+}
+
+void X11Backend::BeginTrap()
+{
+    m_uTrapSerial = NextRequest(m_pDisplay);
+    m_bTrapping = true;
+    m_bTrapFailed = false;
+}
+
+bool X11Backend::EndTrap()
+{
+    XSync(m_pDisplay, False);
+    m_bTrapping = false;
+    return !m_bTrapFailed && !m_bDisconnected;
+}
+
+Atom X11Backend::GetAtom(const char* pName)
+{
+    auto it = m_atoms.find(pName);
+    if (it != m_atoms.end())
+        return it->second;
+    const Atom atom = XInternAtom(m_pDisplay, pName, False);
+    m_atoms.emplace(pName, atom);
+    return atom;
+}
+
+int X11Backend::GetDescriptor() const
+{
+    return m_bDisconnected ? -1 : m_iFd;
+}
+
+bool X11Backend::HasPendingEvents()
+{
+    if (m_bDisconnected)
+        return !m_bDisconnectReported;
+    if (!Usable())
+        return false;
+    for (const auto& entry : m_views)
+        if (!entry.second.vDamage.empty())
+            return true;
+    return XEventsQueued(m_pDisplay, QueuedAlready) > 0;
+}
+
+void X11Backend::Deliver(const Event& event)
+{
+    if (m_pSink)
+        m_pSink->OnEvent(event);
+}
+
+void X11Backend::DispatchPendingEvents()
+{
+    if (std::this_thread::get_id() != m_thread)
+        return;
+    if (m_pDisplay && !m_bDisconnected) {
+        // What is there now; a handler's new requests wait for the next round.
+        int nCount = XEventsQueued(m_pDisplay, QueuedAfterReading);
+        while (nCount-- > 0 && Usable()) {
+            XEvent xevent;
+            XNextEvent(m_pDisplay, &xevent);
+            HandleXEvent(xevent);
+        }
+    }
+    if (m_bDisconnected) {
+        ReportDisconnect();
+        return;
+    }
+    // Damage goes out as exposures; a handler may destroy views meanwhile.
+    std::vector<Event> vExposures;
+    for (auto& entry : m_views) {
+        for (const ViewRect& area : entry.second.vDamage) {
+            Event event;
+            event.type = Event::Type::kExpose;
+            event.view = entry.first;
+            event.rect = area;
+            vExposures.push_back(event);
+        }
+        entry.second.vDamage.clear();
+    }
+    for (const Event& event : vExposures)
+        if (Usable() && Find(event.view))
+            Deliver(event);
+    if (Usable())
+        XFlush(m_pDisplay);
+    else if (m_bDisconnected)
+        ReportDisconnect();
+}
+
+void X11Backend::ReportDisconnect()
+{
+    if (m_bDisconnectReported)
+        return;
+    m_bDisconnectReported = true;
+    // Every window is gone with the connection; closing it also takes its
+    // descriptor out of the run loop's epoll set.
+    for (auto& entry : m_views)
+        ReleaseSharedImage(entry.second);
+    m_views.clear();
+    m_cursors.clear();
+    m_arrow = 0;
+    if (m_pDisplay) {
+        // Only the client's side of the GC is left to free.
+        XFreeGC(m_pDisplay, m_gc);
+        m_gc = nullptr;
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+    m_iFd = -1;
+    Event event;
+    event.type = Event::Type::kDisconnected;
+    Deliver(event);
+}
+
+void X11Backend::HandleXEvent(XEvent& xevent)
+{
+    const ViewId view = ViewId(xevent.xany.window);
+    ViewRecord* pRecord = Find(view);
+    switch (xevent.type) {
+    case Expose:
+        if (pRecord) {
+            const XExposeEvent& expose = xevent.xexpose;
+            ViewRect area{expose.x, expose.y, expose.width, expose.height};
+            std::vector<ViewRect>& vDamage = pRecord->vDamage;
+            if (std::find(vDamage.begin(), vDamage.end(), area) == vDamage.end())
+                vDamage.push_back(area);
+        }
+        break;
+    case ConfigureNotify:
+        HandleConfigure(xevent.xconfigure);
+        break;
+    case DestroyNotify: {
+        // Our window died with the wrapper's: the view is gone.
+        const ViewId dead = ViewId(xevent.xdestroywindow.window);
+        ViewRecord* pDead = Find(dead);
+        if (!pDead)
+            break;
+        ReleaseSharedImage(*pDead);
+        m_views.erase(dead);
+        if (m_pendingFocus == dead)
+            m_pendingFocus = 0;
+        m_translator.ResetClicks();
+        Event event;
+        event.type = Event::Type::kDestroyed;
+        event.view = dead;
+        Deliver(event);
+        break;
+    }
+    case MapNotify:
+        if (pRecord) {
+            pRecord->bMapped = true;
+            if (m_pendingFocus == view) {
+                m_pendingFocus = 0;
+                XSetInputFocus(m_pDisplay, Window(view), RevertToParent, CurrentTime);
+            }
+        }
+        break;
+    case UnmapNotify:
+        if (pRecord)
+            pRecord->bMapped = false;
+        break;
+    case ClientMessage:
+        if (pRecord && xevent.xclient.message_type == GetAtom("WM_PROTOCOLS") && xevent.xclient.format == 32) {
+            const Atom protocol = Atom(xevent.xclient.data.l[0]);
+            if (protocol == GetAtom("WM_DELETE_WINDOW")) {
+                Event event;
+                event.type = Event::Type::kCloseRequest;
+                event.view = view;
+                Deliver(event);
+            } else if (protocol == GetAtom("_NET_WM_PING")) {
+                XClientMessageEvent reply = xevent.xclient;
+                reply.window = m_root;
+                XSendEvent(m_pDisplay, m_root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                           reinterpret_cast<XEvent*>(&reply));
+            }
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        if (pRecord) {
+            const XButtonEvent& button = xevent.xbutton;
+            RawButton raw;
+            raw.view = view;
+            raw.bPress = xevent.type == ButtonPress;
+            raw.uButton = button.button;
+            raw.x = button.x;
+            raw.y = button.y;
+            raw.uState = button.state & kStateBits;
+            raw.uTimeMs = uint32_t(button.time);
+            Event event;
+            if (m_translator.Translate(raw, event))
+                Deliver(event);
+        }
+        break;
+    case MotionNotify:
+        if (pRecord) {
+            // Only the latest of a run of moves matters.
+            if (XEventsQueued(m_pDisplay, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(m_pDisplay, &next);
+                if (next.type == MotionNotify && next.xmotion.window == xevent.xmotion.window)
+                    break;
+            }
+            RawMotion raw;
+            raw.view = view;
+            raw.x = xevent.xmotion.x;
+            raw.y = xevent.xmotion.y;
+            raw.uState = xevent.xmotion.state & kStateBits;
+            Event event;
+            if (m_translator.Translate(raw, event))
+                Deliver(event);
+        }
+        break;
+    case EnterNotify:
+        if (pRecord && xevent.xcrossing.mode == NotifyNormal) {
+            // The pointer came in: the Frame sets the cursor it wants.
+            RawMotion raw;
+            raw.view = view;
+            raw.x = xevent.xcrossing.x;
+            raw.y = xevent.xcrossing.y;
+            raw.uState = xevent.xcrossing.state & kStateBits;
+            Event event;
+            if (m_translator.Translate(raw, event)) {
+                event.nKind = 8;
+                Deliver(event);
+            }
+        }
+        break;
+    case KeyPress:
+    case KeyRelease:
+        if (pRecord)
+            HandleKey(xevent.xkey);
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (pRecord && xevent.xfocus.detail != NotifyPointer && xevent.xfocus.detail != NotifyInferior &&
+            xevent.xfocus.mode != NotifyGrab && xevent.xfocus.mode != NotifyUngrab) {
+            if (xevent.type == FocusOut)
+                m_keysDown.reset();
+            Event event;
+            event.type = xevent.type == FocusIn ? Event::Type::kFocusIn : Event::Type::kFocusOut;
+            event.view = view;
+            Deliver(event);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Backend::HandleConfigure(const XConfigureEvent& configure)
+{
+    const Window window = configure.window;
+    if (ViewRecord* pRecord = Find(ViewId(window))) {
+        ViewRect rect{configure.x, configure.y, configure.width, configure.height};
+        // A top-level window under a window manager reports its place in
+        // the manager's frame: ask where its client area is on screen.
+        if (pRecord->options.kind == ViewKind::kTopLevel)
+            rect = ReadScreenRect(window, rect);
+        if (rect != pRecord->rect) {
+            pRecord->rect = rect;
+            Event event;
+            event.type = Event::Type::kGeometry;
+            event.view = ViewId(window);
+            event.rect = rect;
+            Deliver(event);
+        }
+        return;
+    }
+    // A wrapper's window changed size: its child views follow.
+    for (auto& entry : m_views) {
+        ViewRecord& record = entry.second;
+        if (record.options.kind != ViewKind::kChild || record.options.uNativeParent != uint64_t(window))
+            continue;
+        const int nWidth = std::max(configure.width - record.rect.x, 1);
+        const int nHeight = std::max(configure.height - record.rect.y, 1);
+        if (nWidth != record.rect.width || nHeight != record.rect.height)
+            XResizeWindow(m_pDisplay, Window(entry.first), unsigned(nWidth), unsigned(nHeight));
+    }
+}
+
+void X11Backend::HandleKey(XKeyEvent& key)
+{
+    const bool bPress = key.type == KeyPress;
+    const unsigned uKeyCode = key.keycode & 0xFF;
+    const bool bRepeat = bPress && m_keysDown.test(uKeyCode);
+    m_keysDown.set(uKeyCode, bPress);
+    // The keysym with Shift, Caps Lock and Num Lock applied; Control does
+    // not change it.
+    KeySym keySym = NoSymbol;
+    char buffer[16];
+    XLookupString(&key, buffer, sizeof(buffer), &keySym, nullptr);
+    RawKey raw;
+    raw.view = ViewId(key.window);
+    raw.bPress = bPress;
+    raw.uCharacter = CharacterForKeySym(uint32_t(keySym));
+    raw.uState = key.state & kStateBits;
+    raw.bRepeat = bRepeat;
+    Event event;
+    if (!m_translator.Translate(raw, event))
+        return;
+    const XKeyEvent previous = m_currentKey;
+    const bool bWasInKey = m_bInKey;
+    m_currentKey = key;
+    m_bInKey = true;
+    Deliver(event);
+    m_currentKey = previous;
+    m_bInKey = bWasInKey;
+}
+
+void X11Backend::PassKeyOn(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || !m_bInKey || ViewId(m_currentKey.window) != view ||
+        pRecord->options.kind != ViewKind::kChild)
+        return;
+    // The wrapper's window gets the key as if we had not selected it.
+    XKeyEvent forwarded = m_currentKey;
+    forwarded.window = Window(pRecord->options.uNativeParent);
+    forwarded.x += pRecord->rect.x;
+    forwarded.y += pRecord->rect.y;
+    forwarded.subwindow = Window(view);
+    XSendEvent(m_pDisplay, forwarded.window, True, forwarded.type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&forwarded));
+    XFlush(m_pDisplay);
+}
+
+ViewRect X11Backend::ReadScreenRect(Window window, const ViewRect& rect)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_pDisplay, window, m_root, 0, 0, &x, &y, &child))
+        return rect;
+    return ViewRect{x, y, rect.width, rect.height};
+}
+
+void X11Backend::ApplySizeHints(Window window, const ViewRecord& record)
+{
+    XSizeHints* pHints = XAllocSizeHints();
+    if (!pHints)
+        return;
+    const ViewOptions& options = record.options;
+    // Static gravity: the position we give is the client area's.
+    pHints->flags = PPosition | USPosition | PSize | PWinGravity;
+    pHints->x = record.rect.x;
+    pHints->y = record.rect.y;
+    pHints->width = record.rect.width;
+    pHints->height = record.rect.height;
+    pHints->win_gravity = StaticGravity;
+    if (!options.bResizable) {
+        pHints->flags |= PMinSize | PMaxSize;
+        pHints->min_width = pHints->max_width = record.rect.width;
+        pHints->min_height = pHints->max_height = record.rect.height;
+    } else {
+        if (options.nMinWidth > 0 || options.nMinHeight > 0) {
+            pHints->flags |= PMinSize;
+            pHints->min_width = std::max(options.nMinWidth, 1);
+            pHints->min_height = std::max(options.nMinHeight, 1);
+        }
+        if (options.nMaxWidth > 0 || options.nMaxHeight > 0) {
+            pHints->flags |= PMaxSize;
+            pHints->max_width = options.nMaxWidth > 0 ? options.nMaxWidth : 32767;
+            pHints->max_height = options.nMaxHeight > 0 ? options.nMaxHeight : 32767;
+        }
+    }
+    XSetWMNormalHints(m_pDisplay, window, pHints);
+    XFree(pHints);
+}
+
+void X11Backend::ApplyWindowManagerHints(Window window, const ViewOptions& options)
+{
+    Atom protocols[] = {GetAtom("WM_DELETE_WINDOW"), GetAtom("_NET_WM_PING")};
+    XSetWMProtocols(m_pDisplay, window, protocols, 2);
+    XClassHint classHint;
+    char sName[] = "scrall";
+    char sClass[] = "Scrall";
+    classHint.res_name = sName;
+    classHint.res_class = sClass;
+    XSetClassHint(m_pDisplay, window, &classHint);
+    const long pid = long(getpid());
+    XChangeProperty(m_pDisplay, window, GetAtom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    // Format 32 properties are arrays of long in Xlib.
+    MotifHints motif{};
+    motif.flags = kMotifFunctions | kMotifDecorations;
+    motif.decorations = options.bBorderless ? 0 : 1;
+    motif.functions = kMotifMove | kMotifMinimize;
+    if (options.bResizable)
+        motif.functions |= kMotifResize | kMotifMaximize;
+    if (options.bClosable)
+        motif.functions |= kMotifClose;
+    const Atom motifAtom = GetAtom("_MOTIF_WM_HINTS");
+    XChangeProperty(m_pDisplay, window, motifAtom, motifAtom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&motif), 5);
+    const long type = long(GetAtom(options.bUtility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL"));
+    XChangeProperty(m_pDisplay, window, GetAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+}
+
+ViewId X11Backend::CreateView(const ViewOptions& options)
+{
+    if (!Usable())
+        return 0;
+    if (options.kind == ViewKind::kChild && options.uNativeParent == 0)
+        return 0;
+    Window parent = m_root;
+    XSetWindowAttributes attributes{};
+    attributes.colormap = m_colormap;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = kViewEventMask;
+    unsigned long uMask = CWColormap | CWBorderPixel | CWBackPixel | CWBitGravity | CWEventMask;
+    if (options.kind == ViewKind::kPopup) {
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        uMask |= CWOverrideRedirect | CWSaveUnder;
+    }
+    BeginTrap();
+    if (options.kind == ViewKind::kChild) {
+        parent = Window(options.uNativeParent);
+        // Its size changes reach us; keep what else this connection selects
+        // there (the parent may be a window of ours).
+        XWindowAttributes parentAttributes{};
+        if (!XGetWindowAttributes(m_pDisplay, parent, &parentAttributes)) {
+            EndTrap();
+            return 0;
+        }
+        XSelectInput(m_pDisplay, parent, parentAttributes.your_event_mask | StructureNotifyMask);
+    }
+    ViewRecord record;
+    record.options = options;
+    record.rect = options.rect;
+    record.rect.width = std::max(record.rect.width, 1);
+    record.rect.height = std::max(record.rect.height, 1);
+    const Window window = XCreateWindow(m_pDisplay, parent, record.rect.x, record.rect.y,
+                                        unsigned(record.rect.width), unsigned(record.rect.height), 0, 24,
+                                        InputOutput, m_pVisual, uMask, &attributes);
+    if (!EndTrap() || window == 0) {
+        if (window && !m_bDisconnected)
+            XDestroyWindow(m_pDisplay, window);
+        return 0;
+    }
+    if (options.kind == ViewKind::kTopLevel) {
+        ApplyWindowManagerHints(window, options);
+        ApplySizeHints(window, record);
+    }
+    const ViewId view = ViewId(window);
+    m_views.emplace(view, std::move(record));
+    SetTitle(view, options.sTitle);
+    if (options.transientFor)
+        SetTransientFor(view, options.transientFor);
+    XFlush(m_pDisplay);
+    return view;
+}
+
+void X11Backend::DestroyView(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    const ViewOptions options = pRecord->options;
+    ReleaseSharedImage(*pRecord);
+    m_views.erase(view);
+    if (m_pendingFocus == view)
+        m_pendingFocus = 0;
+    m_translator.ResetClicks();
+    // Gone already when the wrapper destroyed its window first; the error
+    // handler takes the complaint.
+    XDestroyWindow(m_pDisplay, Window(view));
+    if (options.kind == ViewKind::kChild) {
+        bool bParentStillUsed = false;
+        for (const auto& entry : m_views)
+            bParentStillUsed = bParentStillUsed || (entry.second.options.kind == ViewKind::kChild &&
+                                                    entry.second.options.uNativeParent == options.uNativeParent);
+        const bool bParentIsOurs = Find(ViewId(options.uNativeParent)) != nullptr;
+        if (!bParentStillUsed && !bParentIsOurs)
+            XSelectInput(m_pDisplay, Window(options.uNativeParent), NoEventMask);
+    }
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::ShowView(ViewId view, bool bActivate)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    pRecord->bVisible = true;
+    if (pRecord->options.kind == ViewKind::kChild)
+        XMapWindow(m_pDisplay, Window(view));
+    else
+        XMapRaised(m_pDisplay, Window(view));
+    if (bActivate)
+        MakeKeyView(view);
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::HideView(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    pRecord->bVisible = false;
+    if (m_pendingFocus == view)
+        m_pendingFocus = 0;
+    // A managed window leaves the screen by the withdraw protocol.
+    if (pRecord->options.kind == ViewKind::kTopLevel)
+        XWithdrawWindow(m_pDisplay, Window(view), DefaultScreen(m_pDisplay));
+    else
+        XUnmapWindow(m_pDisplay, Window(view));
+    XFlush(m_pDisplay);
+}
+
+bool X11Backend::IsViewVisible(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    return Usable() && pRecord && pRecord->bVisible;
+}
+
+void X11Backend::RaiseView(ViewId view)
+{
+    if (!Usable() || !Find(view))
+        return;
+    XRaiseWindow(m_pDisplay, Window(view));
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::LowerView(ViewId view)
+{
+    if (!Usable() || !Find(view))
+        return;
+    XLowerWindow(m_pDisplay, Window(view));
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::SetViewRect(ViewId view, const ViewRect& rect)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    const ViewOptions& options = pRecord->options;
+    ViewRect limited = LimitViewSize(rect, options);
+    limited.width = std::max(limited.width, 1);
+    limited.height = std::max(limited.height, 1);
+    if (limited == pRecord->rect)
+        return;
+    pRecord->rect = limited;
+    if (options.kind == ViewKind::kTopLevel)
+        ApplySizeHints(Window(view), *pRecord);
+    XMoveResizeWindow(m_pDisplay, Window(view), limited.x, limited.y, unsigned(limited.width),
+                      unsigned(limited.height));
+    XFlush(m_pDisplay);
+}
+
+ViewRect X11Backend::GetViewRect(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    return Usable() && pRecord ? pRecord->rect : ViewRect();
+}
+
+ViewRect X11Backend::GetViewScreenRect(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return ViewRect();
+    if (pRecord->options.kind == ViewKind::kPopup)
+        return pRecord->rect;
+    return ReadScreenRect(Window(view), pRecord->rect);
+}
+
+void X11Backend::SetTitle(ViewId view, const std::string& sTitle)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || pRecord->options.kind == ViewKind::kChild)
+        return;
+    const Atom utf8 = GetAtom("UTF8_STRING");
+    const unsigned char* pText = reinterpret_cast<const unsigned char*>(sTitle.data());
+    XChangeProperty(m_pDisplay, Window(view), GetAtom("_NET_WM_NAME"), utf8, 8, PropModeReplace, pText,
+                    int(sTitle.size()));
+    XChangeProperty(m_pDisplay, Window(view), XA_WM_NAME, utf8, 8, PropModeReplace, pText, int(sTitle.size()));
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    pRecord->options.nMinWidth = nMinWidth;
+    pRecord->options.nMinHeight = nMinHeight;
+    pRecord->options.nMaxWidth = nMaxWidth;
+    pRecord->options.nMaxHeight = nMaxHeight;
+    if (pRecord->options.kind == ViewKind::kTopLevel) {
+        ApplySizeHints(Window(view), *pRecord);
+        XFlush(m_pDisplay);
+    }
+}
+
+void X11Backend::SetTransientFor(ViewId view, ViewId owner)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || pRecord->options.kind == ViewKind::kChild)
+        return;
+    pRecord->options.transientFor = owner;
+    if (owner)
+        XSetTransientForHint(m_pDisplay, Window(view), Window(owner));
+    else
+        XDeleteProperty(m_pDisplay, Window(view), XA_WM_TRANSIENT_FOR);
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::SetOpacity(ViewId view, uint8_t uAlpha)
+{
+    // Only a window of our own: an embedded view's top level is the host's.
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || pRecord->options.kind != ViewKind::kTopLevel)
+        return;
+    const long opacity = long(unsigned(std::max<uint8_t>(uAlpha, 51)) * 0x01010101u);
+    XChangeProperty(m_pDisplay, Window(view), GetAtom("_NET_WM_WINDOW_OPACITY"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&opacity), 1);
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::InvalidateView(ViewId view, const ViewRect& area)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || area.width <= 0 || area.height <= 0)
+        return;
+    std::vector<ViewRect>& vDamage = pRecord->vDamage;
+    if (std::find(vDamage.begin(), vDamage.end(), area) == vDamage.end())
+        vDamage.push_back(area);
+}
+
+void X11Backend::ReleaseSharedImage(ViewRecord& record)
+{
+    if (!record.pImage)
+        return;
+    SharedImage& image = *record.pImage;
+    if (m_pDisplay && !m_bDisconnected)
+        XShmDetach(m_pDisplay, &image.segment);
+    if (image.pImage) {
+        image.pImage->data = nullptr; // the segment is not Xlib's to free
+        XDestroyImage(image.pImage);
+    }
+    if (image.segment.shmaddr)
+        shmdt(image.segment.shmaddr);
+    record.pImage.reset();
+}
+
+bool X11Backend::PresentShared(ViewRecord& record, Window window, const uint32_t* pPixels, int nStride,
+                               const ViewRect& area)
+{
+    const int nWidth = record.rect.width;
+    const int nHeight = record.rect.height;
+    if (record.pImage && (record.pImage->nWidth != nWidth || record.pImage->nHeight != nHeight))
+        ReleaseSharedImage(record);
+    if (!record.pImage) {
+        std::unique_ptr<SharedImage> pImage(new SharedImage());
+        pImage->nWidth = nWidth;
+        pImage->nHeight = nHeight;
+        pImage->pImage = XShmCreateImage(m_pDisplay, m_pVisual, 24, ZPixmap, nullptr, &pImage->segment,
+                                         unsigned(nWidth), unsigned(nHeight));
+        if (!pImage->pImage || pImage->pImage->bits_per_pixel != 32) {
+            if (pImage->pImage)
+                XDestroyImage(pImage->pImage);
+            m_bShm = false;
+            return false;
+        }
+        const size_t uBytes = size_t(pImage->pImage->bytes_per_line) * size_t(nHeight);
+        pImage->segment.shmid = shmget(IPC_PRIVATE, uBytes, IPC_CREAT | 0600);
+        void* pAddress = pImage->segment.shmid >= 0 ? shmat(pImage->segment.shmid, nullptr, 0) : nullptr;
+        if (pAddress == reinterpret_cast<void*>(-1))
+            pAddress = nullptr;
+        bool bAttached = false;
+        if (pAddress) {
+            pImage->segment.shmaddr = pImage->pImage->data = static_cast<char*>(pAddress);
+            pImage->segment.readOnly = True;
+            // A server on another machine refuses the segment.
+            BeginTrap();
+            XShmAttach(m_pDisplay, &pImage->segment);
+            bAttached = EndTrap();
+        }
+        if (pImage->segment.shmid >= 0)
+            shmctl(pImage->segment.shmid, IPC_RMID, nullptr); // freed once both sides detach
+        if (!bAttached) {
+            pImage->pImage->data = nullptr;
+            XDestroyImage(pImage->pImage);
+            if (pAddress)
+                shmdt(pAddress);
+            m_bShm = false;
+            return false;
+        }
+        record.pImage = std::move(pImage);
+    }
+    XImage* pImage = record.pImage->pImage;
+    const int nRowWords = pImage->bytes_per_line / 4;
+    uint32_t* pTarget = reinterpret_cast<uint32_t*>(pImage->data);
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(pTarget + size_t(y) * size_t(nRowWords) + size_t(area.x),
+                    pPixels + size_t(y) * size_t(nStride) + size_t(area.x), size_t(area.width) * 4u);
+    XShmPutImage(m_pDisplay, window, m_gc, pImage, area.x, area.y, area.x, area.y, unsigned(area.width),
+                 unsigned(area.height), False);
+    return true;
+}
+
+void X11Backend::Present(ViewId view, const uint32_t* pPixels, int nWidth, int nHeight, int nStride,
+                         const ViewRect* pAreas, size_t uAreaCount)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || !pPixels || nWidth <= 0 || nHeight <= 0 || nStride < nWidth)
+        return;
+    const int nClipWidth = std::min(nWidth, pRecord->rect.width);
+    const int nClipHeight = std::min(nHeight, pRecord->rect.height);
+    const Window window = Window(view);
+    bool bSharedUsed = false;
+    XImage* pImage = nullptr;
+    for (size_t i = 0; i < uAreaCount; ++i) {
+        ViewRect area = pAreas[i];
+        if (!Clip(area, nClipWidth, nClipHeight))
+            continue;
+        if (m_bShm && PresentShared(*pRecord, window, pPixels, nStride, area)) {
+            bSharedUsed = true;
+            continue;
+        }
+        if (!pImage) {
+            // An image over the caller's pixels: 0x00RRGGBB words in memory
+            // order, whatever the server's own byte order.
+            pImage = XCreateImage(m_pDisplay, m_pVisual, 24, ZPixmap, 0,
+                                  reinterpret_cast<char*>(const_cast<uint32_t*>(pPixels)), unsigned(nWidth),
+                                  unsigned(nHeight), 32, nStride * 4);
+            if (!pImage)
+                return;
+            pImage->byte_order = LSBFirst;
+            pImage->bitmap_bit_order = LSBFirst;
+        }
+        XPutImage(m_pDisplay, window, m_gc, pImage, area.x, area.y, area.x, area.y, unsigned(area.width),
+                  unsigned(area.height));
+    }
+    if (pImage) {
+        pImage->data = nullptr; // the pixels stay the caller's
+        XDestroyImage(pImage);
+    }
+    // The shared image is written again by the next present: wait until the
+    // server has read it.
+    if (bSharedUsed)
+        XSync(m_pDisplay, False);
+    else
+        XFlush(m_pDisplay);
+}
+
+std::vector<ScreenInfo> X11Backend::GetScreens()
+{
+    ScreenInfo screen;
+    if (!Usable()) {
+        screen.bounds = screen.workArea = ViewRect{0, 0, 1440, 900};
+        return {screen};
+    }
+    const int iScreen = DefaultScreen(m_pDisplay);
+    screen.bounds = ViewRect{0, 0, DisplayWidth(m_pDisplay, iScreen), DisplayHeight(m_pDisplay, iScreen)};
+    screen.workArea = screen.bounds;
+    // The window manager's work area of the current desktop, if it gives one.
+    long nDesktop = 0;
+    Atom type = 0;
+    int iFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(m_pDisplay, m_root, GetAtom("_NET_CURRENT_DESKTOP"), 0, 1, False, XA_CARDINAL, &type,
+                           &iFormat, &uCount, &uAfter, &pData) == Success &&
+        pData) {
+        if (iFormat == 32 && uCount == 1)
+            nDesktop = *reinterpret_cast<long*>(pData);
+        XFree(pData);
+        pData = nullptr;
+    }
+    if (nDesktop >= 0 && nDesktop < 64 &&
+        XGetWindowProperty(m_pDisplay, m_root, GetAtom("_NET_WORKAREA"), nDesktop * 4, 4, False, XA_CARDINAL, &type,
+                           &iFormat, &uCount, &uAfter, &pData) == Success &&
+        pData) {
+        if (iFormat == 32 && uCount == 4) {
+            const long* pArea = reinterpret_cast<long*>(pData);
+            ViewRect area{int(pArea[0]), int(pArea[1]), int(pArea[2]), int(pArea[3])};
+            if (Clip(area, screen.bounds.width, screen.bounds.height))
+                screen.workArea = area;
+        }
+        XFree(pData);
+    }
+    return {screen};
+}
+
+bool X11Backend::GetMousePosition(int& x, int& y)
+{
+    if (!Usable())
+        return false;
+    Window rootReturn = 0;
+    Window child = 0;
+    int iWinX = 0;
+    int iWinY = 0;
+    unsigned uMask = 0;
+    return XQueryPointer(m_pDisplay, m_root, &rootReturn, &child, &x, &y, &iWinX, &iWinY, &uMask) == True;
+}
+
+uint32_t X11Backend::GetModifierState()
+{
+    if (!Usable())
+        return 0;
+    Window rootReturn = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    unsigned uMask = 0;
+    XQueryPointer(m_pDisplay, m_root, &rootReturn, &child, &x, &y, &x, &y, &uMask);
+    return uMask & kStateBits;
+}
+
+bool X11Backend::IsAncestorOf(Window ancestor, Window window)
+{
+    for (int nDepth = 0; nDepth < 32 && window && window != m_root; ++nDepth) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* pChildren = nullptr;
+        unsigned uChildren = 0;
+        if (!XQueryTree(m_pDisplay, window, &rootReturn, &parent, &pChildren, &uChildren))
+            return false;
+        if (pChildren)
+            XFree(pChildren);
+        if (parent == ancestor)
+            return true;
+        window = parent;
+    }
+    return false;
+}
+
+ViewId X11Backend::GetKeyView()
+{
+    if (!Usable())
+        return 0;
+    Window focus = 0;
+    int iRevert = 0;
+    XGetInputFocus(m_pDisplay, &focus, &iRevert);
+    if (Find(ViewId(focus)))
+        return ViewId(focus);
+    // An embedded view takes the keys while the host's window has focus.
+    if (focus != None && focus != PointerRoot)
+        for (const auto& entry : m_views)
+            if (entry.second.options.kind == ViewKind::kChild && IsAncestorOf(focus, Window(entry.first)))
+                return entry.first;
+    return 0;
+}
+
+bool X11Backend::IsKeyView(ViewId view)
+{
+    return view != 0 && Find(view) && GetKeyView() == view;
+}
+
+void X11Backend::MakeKeyView(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    if (!pRecord->bMapped) {
+        // Focus needs a viewable window: it comes with the map.
+        m_pendingFocus = view;
+        return;
+    }
+    XSetInputFocus(m_pDisplay, Window(view), RevertToParent, CurrentTime);
+    XFlush(m_pDisplay);
+}
+
+ViewId X11Backend::GetViewAtScreenPoint(int x, int y)
+{
+    if (!Usable())
+        return 0;
+    // Down the stack of windows under the point; the deepest of ours wins.
+    ViewId found = 0;
+    Window current = m_root;
+    for (int nDepth = 0; nDepth < 32; ++nDepth) {
+        int iX = 0;
+        int iY = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_pDisplay, m_root, current, x, y, &iX, &iY, &child) || child == None)
+            break;
+        current = child;
+        ViewRecord* pRecord = Find(ViewId(child));
+        if (pRecord && pRecord->bVisible)
+            found = ViewId(child);
+    }
+    return found;
+}
+
+Cursor X11Backend::DefaultCursor()
+{
+    if (!m_arrow)
+        m_arrow = XCreateFontCursor(m_pDisplay, XC_left_ptr);
+    return m_arrow;
+}
+
+CursorId X11Backend::CreateStandardCursor(StandardCursor shape)
+{
+    if (!Usable())
+        return 0;
+    unsigned uShape = XC_left_ptr;
+    switch (shape) {
+    case StandardCursor::kArrow:
+        uShape = XC_left_ptr;
+        break;
+    case StandardCursor::kPointingHand:
+        uShape = XC_hand2;
+        break;
+    case StandardCursor::kOpenHand:
+        uShape = XC_hand1;
+        break;
+    case StandardCursor::kClosedHand:
+        uShape = XC_fleur;
+        break;
+    case StandardCursor::kResizeUpDown:
+        uShape = XC_sb_v_double_arrow;
+        break;
+    case StandardCursor::kResizeLeftRight:
+        uShape = XC_sb_h_double_arrow;
+        break;
+    case StandardCursor::kIBeam:
+        uShape = XC_xterm;
+        break;
+    case StandardCursor::kCrosshair:
+        uShape = XC_crosshair;
+        break;
+    }
+    const Cursor cursor = XCreateFontCursor(m_pDisplay, uShape);
+    if (cursor)
+        m_cursors.insert(cursor);
+    return CursorId(cursor);
+}
+
+CursorId X11Backend::CreateBitmapCursor(int nWidth, int nHeight, const uint8_t* pTransparency,
+                                        const uint8_t* pWhite, int nHotX, int nHotY)
+{
+    if (!Usable() || nWidth <= 0 || nHeight <= 0 || nWidth % 8 != 0 || !pTransparency || !pWhite)
+        return 0;
+    // X bitmaps keep the leftmost pixel in the lowest bit.
+    const size_t uBytes = size_t(nWidth / 8) * size_t(nHeight);
+    std::vector<char> vSource(uBytes);
+    std::vector<char> vMask(uBytes);
+    for (size_t i = 0; i < uBytes; ++i) {
+        const uint8_t uOpaque = uint8_t(~pTransparency[i]);
+        vMask[i] = char(ReverseBits(uOpaque));
+        vSource[i] = char(ReverseBits(uint8_t(pWhite[i] & uOpaque)));
+    }
+    const Pixmap source = XCreateBitmapFromData(m_pDisplay, m_root, vSource.data(), unsigned(nWidth),
+                                                unsigned(nHeight));
+    const Pixmap mask = XCreateBitmapFromData(m_pDisplay, m_root, vMask.data(), unsigned(nWidth), unsigned(nHeight));
+    XColor white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    white.flags = DoRed | DoGreen | DoBlue;
+    XColor black{};
+    black.flags = DoRed | DoGreen | DoBlue;
+    const Cursor cursor =
+        XCreatePixmapCursor(m_pDisplay, source, mask, &white, &black, unsigned(std::clamp(nHotX, 0, nWidth - 1)),
+                            unsigned(std::clamp(nHotY, 0, nHeight - 1)));
+    XFreePixmap(m_pDisplay, source);
+    XFreePixmap(m_pDisplay, mask);
+    if (cursor)
+        m_cursors.insert(cursor);
+    return CursorId(cursor);
+}
+
+CursorId X11Backend::CreateColourCursor(int nWidth, int nHeight, const uint32_t* pPixels, int nHotX, int nHotY)
+{
+    if (!Usable() || nWidth <= 0 || nHeight <= 0 || !pPixels)
+        return 0;
+    XcursorImage* pImage = XcursorImageCreate(nWidth, nHeight);
+    if (!pImage)
+        return 0;
+    pImage->xhot = XcursorDim(std::clamp(nHotX, 0, nWidth - 1));
+    pImage->yhot = XcursorDim(std::clamp(nHotY, 0, nHeight - 1));
+    // Xcursor takes premultiplied ARGB.
+    const size_t uCount = size_t(nWidth) * size_t(nHeight);
+    for (size_t i = 0; i < uCount; ++i) {
+        const uint32_t uPixel = pPixels[i];
+        const uint32_t uAlpha = uPixel >> 24;
+        auto premultiply = [uAlpha](uint32_t uChannel) { return (uChannel * uAlpha + 127u) / 255u; };
+        pImage->pixels[i] = (uAlpha << 24) | (premultiply((uPixel >> 16) & 0xFF) << 16) |
+                            (premultiply((uPixel >> 8) & 0xFF) << 8) | premultiply(uPixel & 0xFF);
+    }
+    const Cursor cursor = XcursorImageLoadCursor(m_pDisplay, pImage);
+    XcursorImageDestroy(pImage);
+    if (cursor)
+        m_cursors.insert(cursor);
+    return CursorId(cursor);
+}
+
+void X11Backend::DestroyCursor(CursorId cursor)
+{
+    if (!Usable() || m_cursors.erase(Cursor(cursor)) == 0)
+        return;
+    for (auto& entry : m_views)
+        if (entry.second.cursor == Cursor(cursor)) {
+            entry.second.cursor = 0;
+            XDefineCursor(m_pDisplay, Window(entry.first), DefaultCursor());
+        }
+    XFreeCursor(m_pDisplay, Cursor(cursor));
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::SetViewCursor(ViewId view, CursorId cursor)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    const Cursor shown = m_cursors.count(Cursor(cursor)) ? Cursor(cursor) : 0;
+    if (shown == pRecord->cursor && shown != 0)
+        return;
+    pRecord->cursor = shown;
+    XDefineCursor(m_pDisplay, Window(view), shown ? shown : DefaultCursor());
+    XFlush(m_pDisplay);
+}
+
+} // namespace Native
+} // namespace UI

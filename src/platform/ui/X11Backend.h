@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/InputTranslator.h"
+
+#include <X11/Xlib.h>
+
+#include <bitset>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace UI {
+namespace Native {
+
+// The backend on an X server through Xlib: top-level windows with the
+// window manager's protocols, child windows of a wrapper's window that
+// follow its size, and override-redirect popups, all on a 24-bit TrueColor
+// visual. A view's id is its window's XID. Painting goes out as XPutImage
+// (or XShmPutImage when the server shares memory with us) of the presented
+// rectangles; input goes through the shared InputTranslator.
+//
+// Xlib is only called on the thread that opened the backend; calls from
+// any other thread do nothing. X errors of this connection are taken by a
+// handler chained in front of the process's own, so they never end the
+// host; a lost connection reports kDisconnected once and leaves every call
+// a no-op.
+class X11Backend : public Backend {
+public:
+    // Opens the display (null: $DISPLAY). Null when it cannot be opened or
+    // offers no 24-bit TrueColor visual with 8-bit red, green and blue;
+    // pError then gets the reason.
+    static std::unique_ptr<X11Backend> Open(const char* pDisplayName, std::string* pError);
+    ~X11Backend() override;
+
+    int GetWindowSystem() const override { return kWindowSystemX11; }
+    // An open display is a session.
+    bool HasLoginSession() override { return true; }
+    void SetEventSink(EventSink* pSink) override { m_pSink = pSink; }
+    int GetDescriptor() const override;
+    bool HasPendingEvents() override;
+    void DispatchPendingEvents() override;
+
+    ViewId CreateView(const ViewOptions& options) override;
+    void DestroyView(ViewId view) override;
+    void ShowView(ViewId view, bool bActivate) override;
+    void HideView(ViewId view) override;
+    bool IsViewVisible(ViewId view) override;
+    void RaiseView(ViewId view) override;
+    void LowerView(ViewId view) override;
+    void SetViewRect(ViewId view, const ViewRect& rect) override;
+    ViewRect GetViewRect(ViewId view) override;
+    ViewRect GetViewScreenRect(ViewId view) override;
+    void SetTitle(ViewId view, const std::string& sTitle) override;
+    void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
+    void SetTransientFor(ViewId view, ViewId owner) override;
+    void SetOpacity(ViewId view, uint8_t uAlpha) override;
+    void PassKeyOn(ViewId view) override;
+    void InvalidateView(ViewId view, const ViewRect& area) override;
+    void Present(ViewId view, const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const ViewRect* pAreas,
+                 size_t uAreaCount) override;
+
+    std::vector<ScreenInfo> GetScreens() override;
+    bool GetMousePosition(int& x, int& y) override;
+    uint32_t GetModifierState() override;
+    ViewId GetKeyView() override;
+    bool IsKeyView(ViewId view) override;
+    void MakeKeyView(ViewId view) override;
+    ViewId GetViewAtScreenPoint(int x, int y) override;
+
+    CursorId CreateStandardCursor(StandardCursor shape) override;
+    CursorId CreateBitmapCursor(int nWidth, int nHeight, const uint8_t* pTransparency, const uint8_t* pWhite,
+                                int nHotX, int nHotY) override;
+    CursorId CreateColourCursor(int nWidth, int nHeight, const uint32_t* pPixels, int nHotX, int nHotY) override;
+    void DestroyCursor(CursorId cursor) override;
+    void SetViewCursor(ViewId view, CursorId cursor) override;
+
+    // The connection (null once it was lost), for the X11 providers and
+    // tests on the same thread.
+    Display* GetDisplay() const { return m_pDisplay; }
+    bool IsDisconnected() const { return m_bDisconnected; }
+    // Whether presenting goes through MIT-SHM images; tests turn it off to
+    // check the plain path.
+    bool UsesSharedMemory() const { return m_bShm; }
+    void DisableSharedMemory() { m_bShm = false; }
+
+    // Called by the chained handlers; not for other callers.
+    void OnXError(const XErrorEvent& error);
+    void OnConnectionLost();
+
+private:
+    struct SharedImage;
+
+    struct ViewRecord {
+        ViewOptions options;
+        ViewRect rect; // as GetViewRect answers it
+        bool bVisible = false;
+        bool bMapped = false; // the server has mapped it
+        Cursor cursor = 0;
+        std::vector<ViewRect> vDamage;
+        std::unique_ptr<SharedImage> pImage;
+    };
+
+    X11Backend(Display* pDisplay, Visual* pVisual);
+
+    bool Usable() const;
+    ViewRecord* Find(ViewId view);
+    void Deliver(const Event& event);
+    void HandleXEvent(XEvent& xevent);
+    void HandleConfigure(const XConfigureEvent& configure);
+    void HandleKey(XKeyEvent& key);
+    void ReportDisconnect();
+    // Runs the requests since BeginTrap; true when none of them failed.
+    void BeginTrap();
+    bool EndTrap();
+    void ApplySizeHints(Window window, const ViewRecord& record);
+    void ApplyWindowManagerHints(Window window, const ViewOptions& options);
+    Atom GetAtom(const char* pName);
+    ViewRect ReadScreenRect(Window window, const ViewRect& rect);
+    bool IsAncestorOf(Window ancestor, Window window);
+    bool PresentShared(ViewRecord& record, Window window, const uint32_t* pPixels, int nStride,
+                       const ViewRect& area);
+    void ReleaseSharedImage(ViewRecord& record);
+    Cursor DefaultCursor();
+
+    Display* m_pDisplay;
+    Visual* m_pVisual;
+    Window m_root;
+    Colormap m_colormap = 0;
+    GC m_gc = nullptr;
+    int m_iFd = -1;
+    std::thread::id m_thread;
+    EventSink* m_pSink = nullptr;
+    std::map<ViewId, ViewRecord> m_views;
+    std::set<Cursor> m_cursors; // the cursors we made
+    Cursor m_arrow = 0;
+    std::map<std::string, Atom> m_atoms;
+    InputTranslator m_translator;
+    std::bitset<256> m_keysDown;
+    // The key event being dispatched, for PassKeyOn.
+    XKeyEvent m_currentKey{};
+    bool m_bInKey = false;
+    ViewId m_pendingFocus = 0;
+    bool m_bShm = false;
+    unsigned long m_uTrapSerial = 0;
+    bool m_bTrapping = false;
+    bool m_bTrapFailed = false;
+    bool m_bDisconnected = false;
+    bool m_bDisconnectReported = false;
+};
+
+} // namespace Native
+} // namespace UI

@@ -1,0 +1,270 @@
+#include "ui/graphics/VectorRenderer.h"
+
+#include "ui/graphics/DIBSection.h"
+#include "ui/graphics/DrawContext.h"
+
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_ellipse.h>
+#include <agg_gamma_functions.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+#include <agg_trans_affine.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace UI {
+
+namespace {
+
+typedef agg::pixfmt_bgra32_plain PixelFormat;
+typedef agg::renderer_base<PixelFormat> BaseRenderer;
+typedef agg::renderer_scanline_aa_solid<BaseRenderer> SolidRenderer;
+
+// Beyond this many pixels AGG's 24.8 fixed-point coordinates overflow; such
+// shapes, and non-finite ones, are not drawn.
+const float kMaxCoordinate = 1.0e6f;
+// More dash periods than this would only grind: the dashes are not drawn.
+const float kMaxDashPeriods = 100000.0f;
+
+bool IsDrawable(float f)
+{
+    return std::isfinite(f) && std::fabs(f) <= kMaxCoordinate;
+}
+
+bool AllDrawable(std::initializer_list<float> values)
+{
+    for (float f : values)
+        if (!IsDrawable(f))
+            return false;
+    return true;
+}
+
+bool PointsDrawable(const float* pX, const float* pY, unsigned uCount)
+{
+    for (unsigned i = 0; i < uCount; ++i)
+        if (!IsDrawable(pX[i]) || !IsDrawable(pY[i]))
+            return false;
+    return true;
+}
+
+agg::rgba8 ToAgg(uint32_t uColor)
+{
+    return agg::rgba8((uColor >> 16) & 0xFF, (uColor >> 8) & 0xFF, uColor & 0xFF, uColor >> 24);
+}
+
+} // namespace
+
+// The buffer spans the whole section and the shapes are moved by the
+// context's origin, so no row pointer ever lies outside the pixels, whatever
+// the origin is; the clip is the context's, in bitmap coordinates.
+struct VectorRenderer::State {
+    agg::rendering_buffer m_buffer;
+    PixelFormat m_format;
+    BaseRenderer m_base;
+    SolidRenderer m_renderer;
+    agg::rasterizer_scanline_aa<> m_rasterizer;
+    agg::scanline_u8 m_scanline;
+    agg::trans_affine_translation m_toBitmap;
+    int32_t m_nOriginX;
+    int32_t m_nOriginY;
+    Rect m_Clip;
+    float m_fGamma;
+
+    State(uint32_t* pPixels, const Point& size, int32_t nStride, const Point& origin, const Rect& clip)
+        : m_buffer(reinterpret_cast<agg::int8u*>(pPixels), size.x, size.y, 4 * nStride),
+          m_format(m_buffer),
+          m_base(m_format),
+          m_renderer(m_base),
+          m_toBitmap(origin.x, origin.y),
+          m_nOriginX(origin.x),
+          m_nOriginY(origin.y),
+          m_Clip(clip),
+          m_fGamma(1.0f)
+    {
+        m_base.clip_box(clip.left, clip.top, clip.right, clip.bottom);
+    }
+
+    void Begin()
+    {
+        m_rasterizer.reset();
+        m_rasterizer.clip_box(m_Clip.left, m_Clip.top, m_Clip.right + 1.0, m_Clip.bottom + 1.0);
+    }
+
+    void SetGamma(float fGamma)
+    {
+        if (fGamma == m_fGamma)
+            return;
+        m_rasterizer.gamma(agg::gamma_power(fGamma));
+        m_fGamma = fGamma;
+    }
+
+    // Centred in bitmap coordinates, with more steps for larger circles.
+    agg::ellipse Circle(float fCentreX, float fCentreY, float fRadius) const
+    {
+        return agg::ellipse(static_cast<double>(fCentreX) + m_nOriginX, static_cast<double>(fCentreY) + m_nOriginY,
+                            fRadius, fRadius, static_cast<unsigned>(std::lround(std::sqrt(fRadius))) + 32);
+    }
+
+    void Render(uint32_t uColor)
+    {
+        m_renderer.color(ToAgg(uColor));
+        agg::render_scanlines(m_rasterizer, m_scanline, m_renderer);
+    }
+
+    // Window coordinates to bitmap coordinates.
+    template <typename Source>
+    void Stroke(Source& source, float fWidth, bool bRoundMiters, uint32_t uColor)
+    {
+        agg::conv_transform<Source> moved(source, m_toBitmap);
+        StrokeMoved(moved, fWidth, bRoundMiters, uColor);
+    }
+
+    // A source already in bitmap coordinates.
+    template <typename Source>
+    void StrokeMoved(Source& source, float fWidth, bool bRoundMiters, uint32_t uColor)
+    {
+        agg::conv_stroke<Source> stroke(source);
+        stroke.width(fWidth);
+        if (bRoundMiters)
+            stroke.line_join(agg::miter_join_round);
+        AddPath(stroke);
+        Render(uColor);
+    }
+
+    // The rasteriser's own add_path, with the vertex initialised: the
+    // compiler cannot see that a stop command carries no coordinates.
+    template <typename Source>
+    void AddPath(Source& source)
+    {
+        double x = 0.0, y = 0.0;
+        source.rewind(0);
+        unsigned uCommand;
+        while (!agg::is_stop(uCommand = source.vertex(&x, &y)))
+            m_rasterizer.add_vertex(x, y, uCommand);
+    }
+};
+
+VectorRenderer::VectorRenderer(const String& sName, DrawContext* pContext) : m_sName(sName)
+{
+    const MemoryDrawContext* pMemory = dynamic_cast<const MemoryDrawContext*>(pContext);
+    if (pMemory == nullptr)
+        return;
+    const boost::shared_ptr<Native::DIBSection> pSection = pMemory->GetSectionShared();
+    if (!pSection || pSection->GetPixels() == nullptr)
+        return;
+    const Rect clip = Rect::Intersect(pMemory->GetClipRect(),
+                                      Rect(0, pSection->GetWidth() - 1, 0, pSection->GetHeight() - 1));
+    if (clip.IsEmpty() || clip.GetWidth() <= 0 || clip.GetHeight() <= 0)
+        return;
+    m_pState.reset(
+        new State(pSection->GetPixels(), pSection->GetSize(), pSection->GetStride(), pMemory->GetOrigin(), clip));
+}
+
+VectorRenderer::~VectorRenderer() = default;
+
+void VectorRenderer::DrawLine(uint32_t uColor, float x1, float y1, float x2, float y2, float fWidth)
+{
+    if (!m_pState || !AllDrawable({x1, y1, x2, y2, fWidth}))
+        return;
+    m_pState->Begin();
+    agg::path_storage path;
+    path.move_to(x1, y1);
+    path.line_to(x2, y2);
+    m_pState->Stroke(path, fWidth, false, uColor);
+}
+
+void VectorRenderer::DrawDashedPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor,
+                                        bool bScaleDashes, float fWidth, float fDash, float fGap, float fDashStart,
+                                        float fGamma)
+{
+    if (!m_pState || uCount < 2 || !PointsDrawable(pX, pY, uCount) ||
+        !AllDrawable({fWidth, fDash, fGap, fDashStart}) || !std::isfinite(fGamma))
+        return;
+    float fLength = 0.0f;
+    for (unsigned i = 1; i < uCount; ++i)
+        fLength += std::sqrt((pX[i] - pX[i - 1]) * (pX[i] - pX[i - 1]) + (pY[i] - pY[i - 1]) * (pY[i] - pY[i - 1]));
+    const float fPeriod = fDash + fGap;
+    // A period of no length would never end.
+    if (fDash < 0.0f || fGap < 0.0f || fPeriod <= 0.0f || fLength / fPeriod > kMaxDashPeriods)
+        return;
+    if (bScaleDashes) {
+        const float n = std::max(1.0f, fLength / fPeriod);
+        const float m = std::floor(n + 0.5f);
+        fDash *= m / n;
+        fGap *= m / n;
+    }
+    m_pState->Begin();
+    m_pState->SetGamma(fGamma);
+    agg::path_storage path;
+    path.move_to(pX[0], pY[0]);
+    for (unsigned i = 1; i < uCount; ++i)
+        path.line_to(pX[i], pY[i]);
+    agg::conv_dash<agg::path_storage> dashes(path);
+    dashes.add_dash(fDash, fGap);
+    dashes.dash_start(fDashStart);
+    m_pState->Stroke(dashes, fWidth, true, uColor);
+}
+
+void VectorRenderer::DrawPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, float fWidth,
+                                  float fGamma)
+{
+    if (!m_pState || uCount < 2 || !PointsDrawable(pX, pY, uCount) || !IsDrawable(fWidth) ||
+        !std::isfinite(fGamma))
+        return;
+    m_pState->Begin();
+    m_pState->SetGamma(fGamma);
+    agg::path_storage path;
+    path.move_to(pX[0], pY[0]);
+    for (unsigned i = 1; i < uCount; ++i)
+        path.line_to(pX[i], pY[i]);
+    m_pState->Stroke(path, fWidth, true, uColor);
+}
+
+void VectorRenderer::FillPolygon(const float* pX, const float* pY, unsigned uCount, uint32_t uColor)
+{
+    if (!m_pState || uCount < 2 || !PointsDrawable(pX, pY, uCount))
+        return;
+    m_pState->Begin();
+    // 1/256-pixel units, truncated in window coordinates, then moved by the
+    // origin's whole pixels.
+    auto subpixel = [](float f, int32_t nOrigin) {
+        return static_cast<int>(f * static_cast<float>(agg::poly_subpixel_scale)) + nOrigin * agg::poly_subpixel_scale;
+    };
+    agg::rasterizer_scanline_aa<>& rasterizer = m_pState->m_rasterizer;
+    rasterizer.move_to(subpixel(pX[0], m_pState->m_nOriginX), subpixel(pY[0], m_pState->m_nOriginY));
+    for (unsigned i = 1; i < uCount; ++i)
+        rasterizer.line_to(subpixel(pX[i], m_pState->m_nOriginX), subpixel(pY[i], m_pState->m_nOriginY));
+    rasterizer.close_polygon();
+    m_pState->Render(uColor);
+}
+
+void VectorRenderer::DrawCircle(uint32_t uColor, float fCentreX, float fCentreY, float fWidth, float fRadius,
+                                float fGamma)
+{
+    if (!m_pState || !AllDrawable({fCentreX, fCentreY, fWidth, fRadius}) || fRadius < 0.0f || !std::isfinite(fGamma))
+        return;
+    m_pState->Begin();
+    m_pState->SetGamma(fGamma);
+    agg::ellipse circle = m_pState->Circle(fCentreX, fCentreY, fRadius);
+    m_pState->StrokeMoved(circle, fWidth, false, uColor);
+}
+
+void VectorRenderer::FillCircle(uint32_t uColor, float fCentreX, float fCentreY, float fRadius)
+{
+    if (!m_pState || !AllDrawable({fCentreX, fCentreY, fRadius}) || fRadius < 0.0f)
+        return;
+    m_pState->Begin();
+    agg::ellipse circle = m_pState->Circle(fCentreX, fCentreY, fRadius);
+    m_pState->AddPath(circle);
+    m_pState->Render(uColor);
+}
+
+} // namespace UI

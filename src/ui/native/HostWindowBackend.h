@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/ui/Backend.h"
+#include "ui/native/HostWindow.h"
+
+#include <memory>
+
+namespace UI {
+namespace Native {
+
+class FrameView;
+
+// The host window over the window-system backend (X11 or headless). An own
+// window is a top-level view (a popup, override-redirect, when borderless);
+// its rectangle is its client area in screen coordinates, so the outer and
+// the content rectangles are the same. A host window given a parent lives
+// as a child of that native window (the wrapper's window id); it is always
+// borderless and its rectangle is in the parent's coordinates. UI thread
+// only.
+class HostWindowBackend : public HostWindow {
+public:
+    HostWindowBackend(Canvas* pCanvas, const String& name, Frame* pFrame, Util::ConfigFile* pConfigFile);
+    ~HostWindowBackend() override;
+
+    void CloseNativeWindow() override;
+    void RequestClose() override;
+    void RequestUpdate() override {}
+    void InvalidateRect(const Rect& rect) override;
+    String GetTitle() override;
+    void SetTitle(const String& title, bool bEdited) override;
+    void SetParentWindow(void* pNativeView) override;
+    void SetResizable(bool bResizable, bool bForce) override;
+    void OrderFront() override;
+    void SetRect(int nLeft, int nTop, int nWidth, int nHeight) override;
+    Rect GetScreenRect() override;
+    Rect GetRect() override { return m_rect; }
+    Point GetPosition() override;
+    Point GetPosition2() override { return GetPosition(); }
+    bool IsMaximized() override { return false; }
+    void SetMaximized(bool bMaximized) override { (void)bMaximized; }
+    void Minimize() override {}
+    void Show(bool bActivate) override;
+    void Hide() override;
+    void Activate(bool bShow, bool bMakeKey) override;
+    void OrderBack(bool bShow, bool bMakeKey) override;
+    bool IsMainWindow() override;
+    void SetCustomEventHandler(CustomEventHandler pfnHandler, void* pContext,
+                               const std::vector<uint32_t>& vEventIds) override;
+    void CreateNativeWindow(void* pOwnerView, void* pParentView, const String& title) override;
+    void DestroyNativeWindow(bool bCloseWindow) override;
+    void UpdateRectFromNative() override;
+    void UpdateNativeSize() override;
+    void OnDestroy() override {}
+
+    // The view's backend id, 0 without a view.
+    ViewId GetViewId() const;
+    // Whether the view is a top-level window of ours (not a popup, not a
+    // child of the wrapper's window).
+    bool IsOwnTopLevel() const { return m_bOwnWindow && m_kind == ViewKind::kTopLevel; }
+
+    // The frame view's reports.
+    void OnCloseRequested();
+    void OnViewGone();
+
+private:
+    void ApplySizeLimits();
+
+    std::unique_ptr<FrameView> m_pFrameView;
+    ViewKind m_kind = ViewKind::kTopLevel;
+    void* m_pParentView = nullptr;
+    String m_title;
+    // Matches a RequestClose task to this host window's current view.
+    uint64_t m_uCloseSerial = 0;
+};
+
+} // namespace Native
+} // namespace UI

@@ -1,0 +1,107 @@
+#include "ui/native/ModalInput.h"
+
+#include "ui/core/Canvas.h"
+#include "ui/core/Frame.h"
+#include "ui/native/FrameView.h"
+#include "ui/native/HostWindow.h"
+#include "ui/native/HostWindowBackend.h"
+#include "ui/native/PlatformSupport.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace UI {
+namespace Native {
+
+namespace {
+
+std::vector<ModalEventFilter*>& Filters()
+{
+    static std::vector<ModalEventFilter*> s_filters;
+    return s_filters;
+}
+
+} // namespace
+
+ModalEventFilter::ModalEventFilter()
+{
+    Filters().push_back(this);
+}
+
+ModalEventFilter::~ModalEventFilter()
+{
+    std::vector<ModalEventFilter*>& filters = Filters();
+    filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
+}
+
+bool FilterModalEvent(const Event& event)
+{
+    std::vector<ModalEventFilter*>& filters = Filters();
+    return !filters.empty() && filters.back()->FilterEvent(event);
+}
+
+ViewId ViewIdOfNativeView(void* pNativeView)
+{
+    return FrameView::SerialOf(pNativeView) ? static_cast<FrameView*>(pNativeView)->GetViewId() : 0;
+}
+
+Canvas* CanvasOfView(void* pNativeView)
+{
+    if (FrameView::SerialOf(pNativeView)) {
+        HostWindowBackend* pHost = static_cast<FrameView*>(pNativeView)->GetHostWindow();
+        if (pHost && pHost->GetCanvas())
+            return pHost->GetCanvas();
+    }
+    for (FrameView* pView : FrameView::GetAll()) {
+        HostWindowBackend* pHost = pView->GetHostWindow();
+        if (pHost && pHost->GetCanvas())
+            return pHost->GetCanvas();
+    }
+    return nullptr;
+}
+
+ProviderCanvas::ProviderCanvas(void* pNativeView) : m_pCanvas(CanvasOfView(pNativeView))
+{
+    if (!m_pCanvas) {
+        m_pOwn.reset(new Canvas("Scrall", 1, 0, std::shared_ptr<void>(), "UI/Layout",
+                                Canvas::StringWidthCacheSettings()));
+        m_pCanvas = m_pOwn.get();
+    }
+}
+
+ProviderCanvas::~ProviderCanvas() = default;
+
+std::unique_ptr<HostWindow> MakeDrawnHost(Canvas* pCanvas, const String& name, uint32_t uBackground)
+{
+    std::unique_ptr<HostWindow> pHost(CreateHostWindow(pCanvas, name, nullptr, nullptr));
+    pHost->GetFrame()->SetPaintingEnabled(true);
+    pHost->GetFrame()->SetBackgroundColor(checked_value<uint32_t>(uBackground));
+    return pHost;
+}
+
+ViewId OpenDrawnHost(HostWindow& host, void* pOwnerView, const Rect& screenRect, bool bPopup, const String& title)
+{
+    HostWindowStyle style;
+    style.bBorderless = bPopup;
+    style.bPanel = true;
+    style.bResizable = false;
+    style.bMinimizable = false;
+    style.bZoomable = false;
+    style.bClosable = !bPopup;
+    host.SetParentWindow(FrameView::SerialOf(pOwnerView) ? pOwnerView : nullptr);
+    host.Create(nullptr, nullptr, title, screenRect, false, false, style, false);
+    if (!host.GetNativeView())
+        return 0;
+    // A popup leaves the keyboard where it is: the filter routes the keys.
+    host.Show(!bPopup);
+    if (Frame* pFrame = host.GetFrame())
+        pFrame->Invalidate(Rect(0, screenRect.GetWidth() - 1, 0, screenRect.GetHeight() - 1), false);
+    if (bPopup)
+        MakePopup(&host);
+    else
+        host.Activate(true, true);
+    return ViewIdOfNativeView(host.GetNativeView());
+}
+
+} // namespace Native
+} // namespace UI

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/String.h"
+#include "platform/ui/Backend.h"
+#include "ui/core/Rect.h"
+
+#include <memory>
+
+namespace UI {
+
+class Canvas;
+
+namespace Native {
+
+class HostWindow;
+
+// Sees every event of the backend before its view does while a drawn menu,
+// alert or inline field runs its loop: such a provider takes the keyboard
+// whichever of our views holds it and sees clicks beside itself. Only the
+// innermost filter is asked. UI thread only.
+class ModalEventFilter {
+public:
+    ModalEventFilter();
+    virtual ~ModalEventFilter();
+    ModalEventFilter(const ModalEventFilter&) = delete;
+    ModalEventFilter& operator=(const ModalEventFilter&) = delete;
+
+    // True takes the event: it goes no further.
+    virtual bool FilterEvent(const Event& event) = 0;
+};
+
+// The event router's question: true when the innermost filter took it.
+bool FilterModalEvent(const Event& event);
+
+// The Canvas of a live native view's host window; else that of the first
+// live view; null when there is none.
+Canvas* CanvasOfView(void* pNativeView);
+// The backend view of a live native view, else 0.
+ViewId ViewIdOfNativeView(void* pNativeView);
+
+// The Canvas a drawn provider shows on: the native view's (see
+// CanvasOfView), else one of its own made for the provider's run.
+class ProviderCanvas {
+public:
+    explicit ProviderCanvas(void* pNativeView);
+    ~ProviderCanvas();
+    ProviderCanvas(const ProviderCanvas&) = delete;
+    ProviderCanvas& operator=(const ProviderCanvas&) = delete;
+
+    Canvas* Get() const { return m_pCanvas; }
+
+private:
+    std::unique_ptr<Canvas> m_pOwn;
+    Canvas* m_pCanvas;
+};
+
+// Opens the host window of a drawn provider over its own Frame (painting
+// on, filled by the windows the caller made on it beforehand): a
+// borderless popup panel that does not take the keyboard, or a fixed-size
+// top-level window with a title that does. Both belong to the owner view
+// (may be null). Answers the backend view, 0 when none could be made.
+ViewId OpenDrawnHost(HostWindow& host, void* pOwnerView, const Rect& screenRect, bool bPopup, const String& title);
+
+// A host window for a drawn provider: its Frame has painting on and the
+// given background. The caller owns it.
+std::unique_ptr<HostWindow> MakeDrawnHost(Canvas* pCanvas, const String& name, uint32_t uBackground);
+
+} // namespace Native
+} // namespace UI

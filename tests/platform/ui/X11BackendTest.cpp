@@ -1,0 +1,687 @@
+// GoogleTest before Xlib, whose macros (None, Bool) clash with it.
+#include <gtest/gtest.h>
+
+#include "platform/RunLoop.h"
+#include "platform/ui/X11Backend.h"
+
+#include "XvfbServer.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+namespace UI {
+namespace Native {
+namespace {
+
+class RecordingSink : public EventSink {
+public:
+    void OnEvent(const Event& event) override
+    {
+        vEvents.push_back(event);
+        if (onEvent)
+            onEvent(event);
+    }
+
+    std::vector<Event> Of(Event::Type type) const
+    {
+        std::vector<Event> vFound;
+        for (const Event& event : vEvents)
+            if (event.type == type)
+                vFound.push_back(event);
+        return vFound;
+    }
+
+    std::vector<Event> vEvents;
+    std::function<void(const Event&)> onEvent;
+};
+
+class X11BackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pServer = new XvfbServer();
+        if (!s_pServer->Start()) {
+            s_sSkipReason = s_pServer->GetError();
+            delete s_pServer;
+            s_pServer = nullptr;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_pServer;
+        s_pServer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_pServer)
+            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
+        std::string sError;
+        m_pBackend = X11Backend::Open(s_pServer->GetDisplayName().c_str(), &sError);
+        ASSERT_TRUE(m_pBackend) << sError;
+        m_pBackend->SetEventSink(&m_sink);
+        // The test's own connection plays the user, the window manager and
+        // the wrapper.
+        m_pTest = XOpenDisplay(s_pServer->GetDisplayName().c_str());
+        ASSERT_NE(m_pTest, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_pBackend.reset();
+        if (m_pTest)
+            XCloseDisplay(m_pTest);
+    }
+
+    // Dispatches until the predicate holds; false after two seconds.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            XSync(m_pTest, False);
+            m_pBackend->DispatchPendingEvents();
+            if (done())
+                return true;
+            if (m_pBackend->GetDescriptor() >= 0) {
+                pollfd poller{m_pBackend->GetDescriptor(), POLLIN, 0};
+                poll(&poller, 1, 10);
+            }
+        }
+        return false;
+    }
+
+    bool HasEvent(Event::Type type, ViewId view) const
+    {
+        for (const Event& event : m_sink.vEvents)
+            if (event.type == type && event.view == view)
+                return true;
+        return false;
+    }
+
+    // A shown top-level view whose first exposure has come.
+    ViewId ShowTopLevel(const ViewRect& rect)
+    {
+        ViewOptions options;
+        options.kind = ViewKind::kTopLevel;
+        options.rect = rect;
+        options.sTitle = "Scrall Test";
+        const ViewId view = m_pBackend->CreateView(options);
+        EXPECT_NE(view, 0u);
+        m_pBackend->ShowView(view, true);
+        EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, view); }));
+        return view;
+    }
+
+    // What the backend asked of the server is done before the test looks.
+    void SyncBackend() { XSync(m_pBackend->GetDisplay(), False); }
+
+    std::vector<long> ReadLongs(Window window, const char* pProperty)
+    {
+        SyncBackend();
+        Atom type = 0;
+        int iFormat = 0;
+        unsigned long uCount = 0;
+        unsigned long uAfter = 0;
+        unsigned char* pData = nullptr;
+        std::vector<long> vValues;
+        if (XGetWindowProperty(m_pTest, window, XInternAtom(m_pTest, pProperty, False), 0, 64, False,
+                               AnyPropertyType, &type, &iFormat, &uCount, &uAfter, &pData) == Success &&
+            pData) {
+            if (iFormat == 32)
+                vValues.assign(reinterpret_cast<long*>(pData), reinterpret_cast<long*>(pData) + uCount);
+            XFree(pData);
+        }
+        return vValues;
+    }
+
+    std::string ReadText(Window window, const char* pProperty)
+    {
+        SyncBackend();
+        Atom type = 0;
+        int iFormat = 0;
+        unsigned long uCount = 0;
+        unsigned long uAfter = 0;
+        unsigned char* pData = nullptr;
+        std::string sText;
+        if (XGetWindowProperty(m_pTest, window, XInternAtom(m_pTest, pProperty, False), 0, 1024, False,
+                               AnyPropertyType, &type, &iFormat, &uCount, &uAfter, &pData) == Success &&
+            pData) {
+            sText.assign(reinterpret_cast<char*>(pData), uCount);
+            XFree(pData);
+        }
+        return sText;
+    }
+
+    void Key(KeySym keySym, bool bPress)
+    {
+        XTestFakeKeyEvent(m_pTest, XKeysymToKeycode(m_pTest, keySym), bPress, CurrentTime);
+    }
+
+    static XvfbServer* s_pServer;
+    static std::string s_sSkipReason;
+    std::unique_ptr<X11Backend> m_pBackend;
+    RecordingSink m_sink;
+    Display* m_pTest = nullptr;
+};
+
+XvfbServer* X11BackendTest::s_pServer = nullptr;
+std::string X11BackendTest::s_sSkipReason;
+
+TEST_F(X11BackendTest, TopLevelWindowCarriesTheWindowManagerProtocols)
+{
+    EXPECT_EQ(m_pBackend->GetWindowSystem(), 3);
+    const ViewId view = ShowTopLevel(ViewRect{100, 50, 200, 120});
+    const Window window = Window(view);
+    EXPECT_TRUE(m_pBackend->IsViewVisible(view));
+    // No window manager here: the client area is where we put it.
+    EXPECT_EQ(m_pBackend->GetViewScreenRect(view), (ViewRect{100, 50, 200, 120}));
+    EXPECT_EQ(m_pBackend->GetViewRect(view), (ViewRect{100, 50, 200, 120}));
+    EXPECT_EQ(ReadText(window, "_NET_WM_NAME"), "Scrall Test");
+
+    SyncBackend();
+    Atom* pProtocols = nullptr;
+    int nProtocols = 0;
+    ASSERT_TRUE(XGetWMProtocols(m_pTest, window, &pProtocols, &nProtocols));
+    const Atom deleteWindow = XInternAtom(m_pTest, "WM_DELETE_WINDOW", False);
+    EXPECT_NE(std::find(pProtocols, pProtocols + nProtocols, deleteWindow), pProtocols + nProtocols);
+    XFree(pProtocols);
+
+    // Not resizable: the hints pin the size; the position is the client's.
+    XSizeHints hints{};
+    long uSupplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_pTest, window, &hints, &uSupplied));
+    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.max_height, 120);
+
+    // Opacity as the window manager reads it, never below 51.
+    struct Case {
+        uint8_t uAlpha;
+        unsigned long uOpacity;
+    };
+    for (const Case& c : {Case{0, 0x33333333ul}, Case{51, 0x33333333ul}, Case{128, 0x80808080ul},
+                          Case{255, 0xFFFFFFFFul}}) {
+        SCOPED_TRACE(int(c.uAlpha));
+        m_pBackend->SetOpacity(view, c.uAlpha);
+        const std::vector<long> vOpacity = ReadLongs(window, "_NET_WM_WINDOW_OPACITY");
+        ASSERT_EQ(vOpacity.size(), 1u);
+        EXPECT_EQ(static_cast<unsigned long>(vOpacity[0]) & 0xFFFFFFFFul, c.uOpacity);
+    }
+
+    const ViewId owner = ShowTopLevel(ViewRect{0, 0, 50, 50});
+    m_pBackend->SetTransientFor(view, owner);
+    SyncBackend();
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(m_pTest, window, &transientFor));
+    EXPECT_EQ(transientFor, Window(owner));
+
+    // The close button of the window manager.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_pTest, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(deleteWindow);
+    XSendEvent(m_pTest, window, False, NoEventMask, &close);
+    EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kCloseRequest, view); }));
+
+    m_pBackend->DestroyView(view);
+    EXPECT_FALSE(m_pBackend->IsViewVisible(view));
+    EXPECT_EQ(m_pBackend->GetViewRect(view), ViewRect());
+}
+
+TEST_F(X11BackendTest, ChildViewFollowsTheWrappersWindowAndDiesWithIt)
+{
+    // The wrapper's window, made by another client as a host would.
+    const Window parent = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 10, 10, 300, 200, 0, 0, 0);
+    XMapWindow(m_pTest, parent);
+    XSync(m_pTest, False);
+
+    ViewOptions options;
+    options.kind = ViewKind::kChild;
+    options.uNativeParent = parent;
+    options.rect = ViewRect{0, 0, 300, 200};
+    const ViewId view = m_pBackend->CreateView(options);
+    ASSERT_NE(view, 0u);
+    m_pBackend->ShowView(view, false);
+    EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, view); }));
+    Window rootReturn = 0;
+    Window parentReturn = 0;
+    Window* pChildren = nullptr;
+    unsigned uChildren = 0;
+    SyncBackend();
+    ASSERT_TRUE(XQueryTree(m_pTest, Window(view), &rootReturn, &parentReturn, &pChildren, &uChildren));
+    XFree(pChildren);
+    EXPECT_EQ(parentReturn, parent);
+    EXPECT_EQ(m_pBackend->GetViewScreenRect(view), (ViewRect{10, 10, 300, 200}));
+
+    // The embedded window's opacity is the host's business.
+    m_pBackend->SetOpacity(view, 100);
+    EXPECT_TRUE(ReadLongs(Window(view), "_NET_WM_WINDOW_OPACITY").empty());
+
+    XResizeWindow(m_pTest, parent, 400, 250);
+    EXPECT_TRUE(PumpUntil([&] { return m_pBackend->GetViewRect(view) == ViewRect{0, 0, 400, 250}; }));
+    const std::vector<Event> vGeometry = m_sink.Of(Event::Type::kGeometry);
+    ASSERT_FALSE(vGeometry.empty());
+    EXPECT_EQ(vGeometry.back().rect, (ViewRect{0, 0, 400, 250}));
+
+    XDestroyWindow(m_pTest, parent);
+    EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kDestroyed, view); }));
+    EXPECT_EQ(m_pBackend->GetViewRect(view), ViewRect());
+    // A dead view's id is ignored from now on.
+    m_pBackend->DestroyView(view);
+    m_pBackend->ShowView(view, true);
+}
+
+TEST_F(X11BackendTest, RefusedParentGivesNoViewAndEndsNothing)
+{
+    ViewOptions options;
+    options.kind = ViewKind::kChild;
+    options.uNativeParent = 0x3FFFFFF; // no such window
+    options.rect = ViewRect{0, 0, 10, 10};
+    EXPECT_EQ(m_pBackend->CreateView(options), 0u);
+    options.uNativeParent = 0;
+    EXPECT_EQ(m_pBackend->CreateView(options), 0u);
+    // The connection still works.
+    EXPECT_NE(ShowTopLevel(ViewRect{0, 0, 20, 20}), 0u);
+}
+
+TEST_F(X11BackendTest, InjectedInputArrivesTranslated)
+{
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    ASSERT_TRUE(PumpUntil([&] { return m_pBackend->IsKeyView(view); }));
+    EXPECT_EQ(m_pBackend->GetKeyView(), view);
+    EXPECT_EQ(m_pBackend->GetViewAtScreenPoint(50, 60), view);
+    EXPECT_EQ(m_pBackend->GetViewAtScreenPoint(500, 600), 0u);
+
+    const int iScreen = DefaultScreen(m_pTest);
+    XTestFakeMotionEvent(m_pTest, iScreen, 50, 60, CurrentTime);
+    for (int i = 0; i < 3; ++i) {
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    }
+    XTestFakeButtonEvent(m_pTest, 3, True, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 3, False, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 4, True, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 4, False, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 5, True, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 5, False, CurrentTime);
+    // Control and Shift held: Command and Shift.
+    Key(XK_Control_L, true);
+    Key(XK_Shift_L, true);
+    XTestFakeButtonEvent(m_pTest, 1, True, 500);
+    XTestFakeButtonEvent(m_pTest, 1, False, 500);
+    Key(XK_Shift_L, false);
+    Key(XK_Control_L, false);
+
+    struct Expected {
+        int nKind;
+        uint32_t uFlags;
+        int nWheel;
+    };
+    // Three quick clicks: single, double, single again.
+    const Expected expected[] = {{0, 0, 0},  {1, 0, 0},    {2, 0, 0},  {1, 0, 0},  {0, 0, 0},
+                                 {1, 0, 0},  {3, 0x04, 0}, {4, 0x04, 0}, {7, 0, 120}, {7, 0, -120},
+                                 {0, 0x30, 0}, {1, 0x30, 0}};
+    auto buttons = [&] {
+        std::vector<Event> vButtons;
+        for (const Event& event : m_sink.Of(Event::Type::kMouse))
+            if (event.nKind != 6 && event.nKind != 8)
+                vButtons.push_back(event);
+        return vButtons;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return buttons().size() >= std::size(expected); }));
+    const std::vector<Event> vButtons = buttons();
+    ASSERT_EQ(vButtons.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vButtons[i].view, view);
+        EXPECT_EQ(vButtons[i].nKind, expected[i].nKind);
+        EXPECT_EQ(vButtons[i].uFlags & 0x3E, expected[i].uFlags);
+        EXPECT_EQ(vButtons[i].nWheel, expected[i].nWheel);
+        EXPECT_EQ(vButtons[i].x, 50);
+        EXPECT_EQ(vButtons[i].y, 60);
+    }
+    bool bMoved = false;
+    for (const Event& event : m_sink.Of(Event::Type::kMouse))
+        bMoved = bMoved || (event.nKind == 6 && event.x == 50 && event.y == 60);
+    EXPECT_TRUE(bMoved);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(m_pBackend->GetMousePosition(x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+
+    // Keys give the units of the key-code tables.
+    m_sink.vEvents.clear();
+    struct KeyCase {
+        KeySym keySym;
+        uint16_t uCharacter;
+    };
+    const KeyCase keys[] = {{XK_Left, 0xF702}, {XK_Delete, 0xF728}, {XK_BackSpace, 127},
+                            {XK_KP_Enter, 3},  {XK_a, 'a'},         {XK_F5, 0xF708}};
+    for (const KeyCase& c : keys) {
+        Key(c.keySym, true);
+        Key(c.keySym, false);
+    }
+    Key(XK_Super_L, true);
+    Key(XK_a, true);
+    Key(XK_a, false);
+    Key(XK_Super_L, false);
+    auto characterKeys = [&] {
+        std::vector<Event> vKeys;
+        for (const Event& event : m_sink.Of(Event::Type::kKey))
+            if (event.uCharacter != 0)
+                vKeys.push_back(event);
+        return vKeys;
+    };
+    const size_t uExpected = 2 * std::size(keys) + 2;
+    ASSERT_TRUE(PumpUntil([&] { return characterKeys().size() >= uExpected; }));
+    const std::vector<Event> vKeys = characterKeys();
+    ASSERT_EQ(vKeys.size(), uExpected);
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vKeys[2 * i].nKind, 0);
+        EXPECT_EQ(vKeys[2 * i + 1].nKind, 1);
+        EXPECT_EQ(vKeys[2 * i].uCharacter, keys[i].uCharacter);
+        EXPECT_EQ(vKeys[2 * i].uFlags, 0u);
+        EXPECT_FALSE(vKeys[2 * i].bRepeat);
+    }
+    // Super gives the Control flag.
+    EXPECT_EQ(vKeys[uExpected - 2].uFlags, 0x08u);
+}
+
+TEST_F(X11BackendTest, UnhandledKeyOfAnEmbeddedViewGoesToTheWrapper)
+{
+    const Window parent = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(m_pTest, parent, KeyPressMask | KeyReleaseMask);
+    XMapWindow(m_pTest, parent);
+    XSync(m_pTest, False);
+    ViewOptions options;
+    options.kind = ViewKind::kChild;
+    options.uNativeParent = parent;
+    options.rect = ViewRect{10, 10, 50, 50};
+    const ViewId view = m_pBackend->CreateView(options);
+    ASSERT_NE(view, 0u);
+    m_pBackend->ShowView(view, false);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, view); }));
+    XSetInputFocus(m_pTest, parent, RevertToParent, CurrentTime);
+    XTestFakeMotionEvent(m_pTest, DefaultScreen(m_pTest), 30, 30, CurrentTime);
+    XSync(m_pTest, False);
+    // The host's window has the focus, the keys reach the view under the
+    // pointer: it counts as the key view.
+    EXPECT_EQ(m_pBackend->GetKeyView(), view);
+
+    m_sink.onEvent = [&](const Event& event) {
+        if (event.type == Event::Type::kKey)
+            m_pBackend->PassKeyOn(event.view);
+    };
+    Key(XK_Escape, true);
+    Key(XK_Escape, false);
+    ASSERT_TRUE(PumpUntil([&] { return m_sink.Of(Event::Type::kKey).size() >= 2; }));
+    EXPECT_EQ(m_sink.Of(Event::Type::kKey)[0].uCharacter, 27);
+    // The forwarded press reaches the wrapper's window.
+    bool bForwarded = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!bForwarded && std::chrono::steady_clock::now() < end) {
+        XSync(m_pTest, False);
+        while (XPending(m_pTest)) {
+            XEvent event;
+            XNextEvent(m_pTest, &event);
+            if (event.type == KeyPress && event.xkey.window == parent && event.xkey.send_event)
+                bForwarded = XLookupKeysym(&event.xkey, 0) == XK_Escape && event.xkey.x == 30;
+        }
+    }
+    EXPECT_TRUE(bForwarded);
+    m_pBackend->DestroyView(view);
+    XDestroyWindow(m_pTest, parent);
+}
+
+TEST_F(X11BackendTest, PresentedPixelsReadBackEqualInRgb)
+{
+    for (bool bShared : {true, false}) {
+        SCOPED_TRACE(bShared ? "MIT-SHM" : "XPutImage");
+        if (!bShared)
+            m_pBackend->DisableSharedMemory();
+        const int nWidth = 64;
+        const int nHeight = 48;
+        const int nStride = 80;
+        const ViewId view = ShowTopLevel(ViewRect{300, 200, nWidth, nHeight});
+        std::vector<uint32_t> vPixels(size_t(nStride) * nHeight);
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nStride; ++x)
+                vPixels[size_t(y) * nStride + size_t(x)] =
+                    (uint32_t(x * 37 + y) & 0xFF) << 24 | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 |
+                    uint32_t((x ^ y) * 3 & 0xFF);
+        // Two areas; the rest stays black, the window's background.
+        const ViewRect areas[] = {{0, 0, 20, 48}, {30, 10, 34, 20}};
+        m_pBackend->Present(view, vPixels.data(), nWidth, nHeight, nStride, areas, 2);
+        SyncBackend();
+        XImage* pImage = XGetImage(m_pTest, Window(view), 0, 0, nWidth, nHeight, AllPlanes, ZPixmap);
+        ASSERT_NE(pImage, nullptr);
+        int nWrong = 0;
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x) {
+                const bool bInside = x < 20 || (x >= 30 && y >= 10 && y < 30);
+                const uint32_t uExpected = bInside ? vPixels[size_t(y) * nStride + size_t(x)] & 0xFFFFFF : 0;
+                if ((XGetPixel(pImage, x, y) & 0xFFFFFF) != uExpected)
+                    ++nWrong;
+            }
+        XDestroyImage(pImage);
+        EXPECT_EQ(nWrong, 0);
+        if (bShared) {
+            EXPECT_TRUE(m_pBackend->UsesSharedMemory()) << "Xvfb shares memory with local clients";
+        }
+        m_pBackend->DestroyView(view);
+    }
+}
+
+TEST_F(X11BackendTest, RunLoopDescriptorWakesForTheConnection)
+{
+    class Source : public Platform::RunLoop::EventSource {
+    public:
+        explicit Source(Backend& backend) : m_backend(backend) {}
+        int GetFd() const override { return m_backend.GetDescriptor(); }
+        bool HasPending() override { return m_backend.HasPendingEvents(); }
+        void Dispatch() override { m_backend.DispatchPendingEvents(); }
+
+    private:
+        Backend& m_backend;
+    };
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 30, 30});
+    Platform::RunLoop loop;
+    Source source(*m_pBackend);
+    loop.AddSource(&source);
+    loop.Pump(0);
+    m_sink.vEvents.clear();
+
+    // Another client's message arrives on the socket alone.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = Window(view);
+    message.xclient.message_type = XInternAtom(m_pTest, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(XInternAtom(m_pTest, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_pTest, Window(view), False, NoEventMask, &message);
+    XSync(m_pTest, False);
+    pollfd poller{loop.GetFd(), POLLIN, 0};
+    EXPECT_EQ(poll(&poller, 1, 2000), 1);
+    loop.Pump(0);
+    EXPECT_TRUE(HasEvent(Event::Type::kCloseRequest, view));
+    loop.RemoveSource(&source);
+}
+
+TEST_F(X11BackendTest, InvalidatedAreasComeBackAsExposures)
+{
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 100, 100});
+    m_sink.vEvents.clear();
+    m_pBackend->InvalidateView(view, ViewRect{5, 6, 7, 8});
+    m_pBackend->InvalidateView(view, ViewRect{5, 6, 7, 8});
+    m_pBackend->InvalidateView(view, ViewRect{0, 0, 0, 8});
+    EXPECT_TRUE(m_pBackend->HasPendingEvents());
+    m_pBackend->DispatchPendingEvents();
+    const std::vector<Event> vExposures = m_sink.Of(Event::Type::kExpose);
+    ASSERT_EQ(vExposures.size(), 1u);
+    EXPECT_EQ(vExposures[0].rect, (ViewRect{5, 6, 7, 8}));
+}
+
+TEST_F(X11BackendTest, ScreenIsTheRootWithTheWorkArea)
+{
+    const Window root = DefaultRootWindow(m_pTest);
+    std::vector<ScreenInfo> vScreens = m_pBackend->GetScreens();
+    ASSERT_EQ(vScreens.size(), 1u);
+    EXPECT_EQ(vScreens[0].bounds, (ViewRect{0, 0, 1440, 900}));
+    EXPECT_EQ(vScreens[0].workArea, (ViewRect{0, 0, 1440, 900}));
+
+    // A panel of 22 pixels at the top, as a window manager announces it.
+    const long area[] = {0, 22, 1440, 878};
+    XChangeProperty(m_pTest, root, XInternAtom(m_pTest, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(m_pTest, False);
+    vScreens = m_pBackend->GetScreens();
+    EXPECT_EQ(vScreens[0].workArea, (ViewRect{0, 22, 1440, 878}));
+    XDeleteProperty(m_pTest, root, XInternAtom(m_pTest, "_NET_WORKAREA", False));
+    XSync(m_pTest, False);
+}
+
+TEST_F(X11BackendTest, CursorsAreMadeAndShown)
+{
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 40, 40});
+    std::vector<uint8_t> vTransparency(128, 0xFF);
+    std::vector<uint8_t> vWhite(128, 0);
+    vTransparency[0] = 0x0F; // four opaque pixels at the top left
+    vWhite[0] = 0xC0;
+    const CursorId bitmap = m_pBackend->CreateBitmapCursor(32, 32, vTransparency.data(), vWhite.data(), 5, 5);
+    EXPECT_NE(bitmap, 0u);
+    EXPECT_EQ(m_pBackend->CreateBitmapCursor(30, 32, vTransparency.data(), vWhite.data(), 0, 0), 0u);
+    const std::vector<uint32_t> vColour(19 * 23, 0x80FF0000u);
+    const CursorId colour = m_pBackend->CreateColourCursor(19, 23, vColour.data(), 0, 0);
+    EXPECT_NE(colour, 0u);
+    const CursorId hand = m_pBackend->CreateStandardCursor(StandardCursor::kPointingHand);
+    EXPECT_NE(hand, 0u);
+    for (CursorId cursor : {bitmap, colour, hand, CursorId(0)})
+        m_pBackend->SetViewCursor(view, cursor);
+    m_pBackend->SetViewCursor(view, colour);
+    m_pBackend->DestroyCursor(colour);
+    m_pBackend->DestroyCursor(bitmap);
+    // Nothing of this was refused by the server.
+    EXPECT_NE(ShowTopLevel(ViewRect{0, 0, 10, 10}), 0u);
+    EXPECT_FALSE(m_pBackend->IsDisconnected());
+}
+
+TEST_F(X11BackendTest, TheServerShowsTheCursorsBitsAndPremultipliedColours)
+{
+    const ViewId view = ShowTopLevel(ViewRect{0, 0, 40, 40});
+    int nEventBase = 0;
+    int nErrorBase = 0;
+    if (!XFixesQueryExtension(m_pTest, &nEventBase, &nErrorBase))
+        GTEST_SKIP() << "no XFIXES on the server";
+    XWarpPointer(m_pTest, 0, DefaultRootWindow(m_pTest), 0, 0, 0, 0, 20, 20);
+    XSync(m_pTest, False);
+    // The cursor over the pointer as the server has it: size, hot spot and
+    // premultiplied ARGB pixels.
+    auto shown = [this](std::vector<uint32_t>& vPixels, int& nWidth, int& nHotX, int& nHotY) {
+        SyncBackend();
+        XFixesCursorImage* pImage = XFixesGetCursorImage(m_pTest);
+        ASSERT_NE(pImage, nullptr);
+        nWidth = pImage->width;
+        nHotX = pImage->xhot;
+        nHotY = pImage->yhot;
+        vPixels.assign(size_t(pImage->width) * pImage->height, 0);
+        for (size_t i = 0; i < vPixels.size(); ++i)
+            vPixels[i] = uint32_t(pImage->pixels[i]);
+        XFree(pImage);
+    };
+    std::vector<uint32_t> vPixels;
+    int nWidth = 0;
+    int nHotX = 0;
+    int nHotY = 0;
+
+    // Leftmost pixel in the highest bit: two white, two black, then clear.
+    std::vector<uint8_t> vTransparency(128, 0xFF);
+    std::vector<uint8_t> vWhite(128, 0);
+    vTransparency[4] = 0x0F;
+    vWhite[4] = 0xC0;
+    m_pBackend->SetViewCursor(view, m_pBackend->CreateBitmapCursor(32, 32, vTransparency.data(), vWhite.data(), 6, 7));
+    shown(vPixels, nWidth, nHotX, nHotY);
+    ASSERT_EQ(nWidth, 32);
+    EXPECT_EQ(nHotX, 6);
+    EXPECT_EQ(nHotY, 7);
+    const uint32_t expectedRow[] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0, 0, 0, 0};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(vPixels[size_t(32 + x)], expectedRow[x]) << x;
+        EXPECT_EQ(vPixels[size_t(x)], 0u) << x;
+    }
+
+    std::vector<uint32_t> vColour(19 * 23, 0x80FF0000u);
+    vColour[0] = 0xFF0080FFu;
+    m_pBackend->SetViewCursor(view, m_pBackend->CreateColourCursor(19, 23, vColour.data(), 7, 6));
+    shown(vPixels, nWidth, nHotX, nHotY);
+    ASSERT_EQ(nWidth, 19);
+    ASSERT_EQ(vPixels.size(), size_t(19 * 23));
+    EXPECT_EQ(nHotX, 7);
+    EXPECT_EQ(nHotY, 6);
+    EXPECT_EQ(vPixels[0], 0xFF0080FFu);
+    EXPECT_EQ(vPixels[1], 0x80800000u);
+}
+
+TEST(X11BackendConnectionTest, LostServerEndsTheViewsNotTheProcess)
+{
+    XvfbServer server;
+    if (!server.Start())
+        GTEST_SKIP() << "no virtual X server: " << server.GetError();
+    std::unique_ptr<X11Backend> pBackend = X11Backend::Open(server.GetDisplayName().c_str(), nullptr);
+    ASSERT_TRUE(pBackend);
+    RecordingSink sink;
+    pBackend->SetEventSink(&sink);
+    ViewOptions options;
+    options.rect = ViewRect{0, 0, 50, 50};
+    const ViewId view = pBackend->CreateView(options);
+    ASSERT_NE(view, 0u);
+    pBackend->ShowView(view, false);
+
+    server.Stop();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sink.Of(Event::Type::kDisconnected).empty() && std::chrono::steady_clock::now() < end) {
+        // Any call may be the one that finds the connection gone.
+        int x = 0;
+        int y = 0;
+        pBackend->GetMousePosition(x, y);
+        if (pBackend->HasPendingEvents())
+            pBackend->DispatchPendingEvents();
+        usleep(10000);
+    }
+    ASSERT_EQ(sink.Of(Event::Type::kDisconnected).size(), 1u);
+    EXPECT_TRUE(pBackend->IsDisconnected());
+    EXPECT_EQ(pBackend->GetDescriptor(), -1);
+    EXPECT_FALSE(pBackend->HasPendingEvents());
+    // Everything is a no-op now.
+    EXPECT_EQ(pBackend->CreateView(options), 0u);
+    pBackend->ShowView(view, true);
+    EXPECT_EQ(pBackend->GetViewRect(view), ViewRect());
+    EXPECT_EQ(pBackend->GetScreens().size(), 1u);
+    pBackend->DispatchPendingEvents();
+    EXPECT_EQ(sink.Of(Event::Type::kDisconnected).size(), 1u);
+}
+
+TEST(X11BackendConnectionTest, NoDisplayGivesNoBackend)
+{
+    std::string sError;
+    EXPECT_EQ(X11Backend::Open(":9876", &sError), nullptr);
+    EXPECT_NE(sError.find(":9876"), std::string::npos);
+}
+
+} // namespace
+} // namespace Native
+} // namespace UI

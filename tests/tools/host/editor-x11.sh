@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The editor embedded in the host's X11 window under a virtual X server:
+# the picture read back from the server must equal the headless one.
+#   editor-x11.sh SCRALL_HOST HEADLESS.png OUT.png
+set -euo pipefail
+host=$1
+headless=$2
+out=$3
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+  [[ -s $work/display ]] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "editor-x11.sh: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+display=$(head -n 1 "$work/display")
+if [[ -z $display ]]; then
+  echo "editor-x11.sh: Xvfb gave no display number" >&2
+  exit 1
+fi
+
+output=$(DISPLAY=":$display" "$host" editor --screenshot "$out" --seconds 1)
+echo "$output"
+if ! grep -q '^Window system: 3$' <<<"$output"; then
+  echo "editor-x11.sh: the editor did not use X11" >&2
+  exit 1
+fi
+# Both pictures are written the same way from their RGB samples, so equal
+# files mean equal pixels.
+if ! cmp -s "$headless" "$out"; then
+  echo "editor-x11.sh: the X11 picture $out differs from the headless $headless" >&2
+  exit 1
+fi
+echo "The X11 picture equals the headless one"

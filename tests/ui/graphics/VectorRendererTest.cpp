@@ -1,0 +1,157 @@
+#include "ui/graphics/VectorRenderer.h"
+
+#include "ui/graphics/DIBSection.h"
+#include "ui/graphics/DrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace UI;
+
+namespace {
+
+uint32_t PixelAt(const MemoryDrawContext& context, int32_t x, int32_t y)
+{
+    boost::shared_ptr<Native::DIBSection> pSection = context.GetSectionShared();
+    return pSection->GetPixels()[y * pSection->GetStride() + x];
+}
+
+std::vector<uint32_t> Snapshot(const MemoryDrawContext& context)
+{
+    boost::shared_ptr<Native::DIBSection> pSection = context.GetSectionShared();
+    return std::vector<uint32_t>(pSection->GetPixels(),
+                                 pSection->GetPixels() + pSection->GetStride() * pSection->GetHeight());
+}
+
+} // namespace
+
+TEST(VectorRenderer, PolygonCoverageAtAHalfPixelEdge)
+{
+    MemoryDrawContext context("Test");
+    context.Resize(Point(40, 40));
+    VectorRenderer renderer("Test", &context);
+    const float x[] = {10.0f, 20.5f, 20.5f, 10.0f};
+    const float y[] = {10.0f, 10.0f, 20.0f, 20.0f};
+    renderer.FillPolygon(x, y, 4, 0xFFFFFFFFu);
+    for (int32_t row = 10; row <= 19; ++row) {
+        for (int32_t col = 10; col <= 19; ++col)
+            EXPECT_EQ(PixelAt(context, col, row), 0xFFFFFFFFu) << col << "," << row;
+        EXPECT_NEAR(static_cast<int>(PixelAt(context, 20, row) & 0xFF), 128, 1);
+        EXPECT_EQ(PixelAt(context, 21, row), 0xFF000000u);
+        EXPECT_EQ(PixelAt(context, 9, row), 0xFF000000u);
+    }
+    EXPECT_EQ(PixelAt(context, 15, 9), 0xFF000000u);
+    EXPECT_EQ(PixelAt(context, 15, 20), 0xFF000000u);
+}
+
+TEST(VectorRenderer, OriginMovesAndClipCutsTheDrawing)
+{
+    MemoryDrawContext context("Test");
+    context.Resize(Point(200, 100));
+    context.SetOrigin(Point(100, 50));
+    context.SetClipRect(Rect(100, 105, 40, 60));
+    const std::vector<uint32_t> before = Snapshot(context);
+    VectorRenderer renderer("Test", &context);
+    renderer.DrawLine(0xFFFFFFFFu, 0.0f, 0.0f, 10.0f, 0.0f, 2.0f);
+    renderer.FillCircle(0xFFFFFFFFu, 0.0f, 0.0f, 30.0f);
+    EXPECT_EQ(PixelAt(context, 103, 50), 0xFFFFFFFFu);
+    const std::vector<uint32_t> after = Snapshot(context);
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int32_t x = static_cast<int32_t>(i % 208), y = static_cast<int32_t>(i / 208);
+        if (x < 100 || x > 105 || y < 40 || y > 60) {
+            ASSERT_EQ(after[i], before[i]) << x << "," << y;
+        }
+    }
+
+    // An origin far outside the bitmap draws nothing and touches nothing.
+    context.SetClipRect(Rect(0, 199, 0, 99));
+    context.SetOrigin(Point(-5000, 9000));
+    VectorRenderer far("Far", &context);
+    far.DrawLine(0xFFFF0000u, 0.0f, 0.0f, 100.0f, 0.0f, 3.0f);
+    EXPECT_EQ(Snapshot(context), after);
+}
+
+TEST(VectorRenderer, ColourAlphaIsTheOpacity)
+{
+    MemoryDrawContext context("Test");
+    context.Resize(Point(30, 30));
+    const std::vector<uint32_t> before = Snapshot(context);
+    const float x[] = {2.0f, 20.0f, 20.0f, 2.0f};
+    const float y[] = {2.0f, 2.0f, 20.0f, 20.0f};
+    VectorRenderer renderer("Test", &context);
+    renderer.FillPolygon(x, y, 4, 0x00FFFFFFu);
+    EXPECT_EQ(Snapshot(context), before);
+    renderer.FillPolygon(x, y, 4, 0xFF336699u);
+    EXPECT_EQ(PixelAt(context, 10, 10), 0xFF336699u);
+    renderer.FillPolygon(x, y, 1, 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(context, 10, 10), 0xFF336699u);
+}
+
+// Dash and gap 10 on a length of 95, scaled: 4.75 periods round to 5, so
+// both become 10 * 5 / 4.75; a dash ends where that length says.
+TEST(VectorRenderer, ScaledDashesFitWholePeriods)
+{
+    MemoryDrawContext context("Test");
+    context.Resize(Point(120, 20));
+    VectorRenderer renderer("Test", &context);
+    const float x[] = {0.0f, 95.0f};
+    const float y[] = {10.0f, 10.0f};
+    renderer.DrawDashedPolyline(x, y, 2, 0xFFFFFFFFu, true, 2.0f, 10.0f, 10.0f, 0.0f, 1.0f);
+    const float fDash = 10.0f * 5.0f / 4.75f; // about 10.53
+    EXPECT_EQ(PixelAt(context, 5, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(context, 9, 10), 0xFFFFFFFFu);
+    EXPECT_NE(PixelAt(context, 10, 10), 0xFF000000u); // 10.53 reaches into column 10
+    EXPECT_EQ(PixelAt(context, 15, 10), 0xFF000000u);
+    EXPECT_EQ(PixelAt(context, static_cast<int>(2 * fDash) + 2, 10), 0xFFFFFFFFu);
+
+    MemoryDrawContext unscaled("Test");
+    unscaled.Resize(Point(120, 20));
+    VectorRenderer plain("Test", &unscaled);
+    plain.DrawDashedPolyline(x, y, 2, 0xFFFFFFFFu, false, 2.0f, 10.0f, 10.0f, 0.0f, 1.0f);
+    EXPECT_EQ(PixelAt(unscaled, 10, 10), 0xFF000000u);
+
+    // A period of no length is refused instead of looping.
+    plain.DrawDashedPolyline(x, y, 2, 0xFFFF0000u, true, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(PixelAt(unscaled, 5, 10), 0xFFFFFFFFu);
+}
+
+TEST(VectorRenderer, FillCircleUsesTheGammaLastSet)
+{
+    auto draw = [](bool bGammaFirst) {
+        MemoryDrawContext context("Test");
+        context.Resize(Point(40, 40));
+        VectorRenderer renderer("Test", &context);
+        if (bGammaFirst)
+            renderer.DrawCircle(0xFFFFFFFFu, 5.0f, 5.0f, 1.0f, 2.0f, 2.0f);
+        renderer.FillCircle(0xFFFFFFFFu, 25.3f, 25.6f, 6.2f);
+        return Snapshot(context);
+    };
+    const std::vector<uint32_t> linear = draw(false), curved = draw(true);
+    int nDarker = 0;
+    for (size_t i = 0; i < linear.size(); ++i) {
+        const int32_t x = static_cast<int32_t>(i % 48);
+        if (x < 15)
+            continue;
+        EXPECT_LE(curved[i] & 0xFF, linear[i] & 0xFF);
+        nDarker += (curved[i] & 0xFF) < (linear[i] & 0xFF);
+    }
+    EXPECT_GT(nDarker, 0);
+}
+
+TEST(VectorRenderer, NothingWithoutABitmapOrWithBadNumbers)
+{
+    MemoryDrawContext empty("Empty");
+    VectorRenderer none("None", &empty);
+    none.DrawLine(0xFFFFFFFFu, 0.0f, 0.0f, 10.0f, 10.0f, 1.0f);
+    EXPECT_FALSE(empty.GetSectionShared());
+
+    MemoryDrawContext context("Test");
+    context.Resize(Point(20, 20));
+    const std::vector<uint32_t> before = Snapshot(context);
+    VectorRenderer renderer("Test", &context);
+    renderer.DrawLine(0xFFFFFFFFu, 0.0f, std::nanf(""), 10.0f, 10.0f, 1.0f);
+    renderer.DrawCircle(0xFFFFFFFFu, 5.0f, 5.0f, 1.0f, -3.0f, 1.0f);
+    renderer.FillCircle(0xFFFFFFFFu, 1e30f, 5.0f, 3.0f);
+    EXPECT_EQ(Snapshot(context), before);
+}

@@ -1,0 +1,559 @@
+#include "ui/native/DrawnAlert.h"
+#include "ui/native/DrawnInlineEditor.h"
+#include "ui/native/DrawnPopupMenu.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageDialog.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "ui/core/Canvas.h"
+#include "ui/core/Frame.h"
+#include "ui/core/Window.h"
+#include "ui/graphics/Font.h"
+#include "ui/graphics/FontLookup.h"
+#include "ui/native/FrameView.h"
+#include "ui/native/HostWindow.h"
+#include "ui/native/Menu.h"
+#include "ui/native/MessageBox.h"
+#include "ui/native/PlatformSupport.h"
+#include "ui/native/PopupMenuTracking.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace UI;
+using namespace UI::Native;
+namespace Dialog = UI::Native::Dialog;
+
+// Counts the presses that reach the main Frame.
+class PressCounter : public Window {
+public:
+    using Window::Window;
+    bool LeftDown(const Point&, unsigned) override
+    {
+        ++m_nPresses;
+        return true;
+    }
+    int m_nPresses = 0;
+};
+
+// Unicode units of keys as the translator passes them.
+constexpr uint16_t kReturn = 13;
+constexpr uint16_t kEscape = 27;
+constexpr uint16_t kTab = 9;
+constexpr uint16_t kBackspace = 127;
+constexpr uint16_t kDelete = 0xF728;
+constexpr uint16_t kUp = 0xF700;
+constexpr uint16_t kDown = 0xF701;
+constexpr uint16_t kLeft = 0xF702;
+constexpr uint16_t kRight = 0xF703;
+constexpr uint16_t kHome = 0xF729;
+constexpr uint16_t kEnd = 0xF72B;
+
+class DrawnProvidersTest : public ::testing::Test {
+protected:
+    DrawnProvidersTest()
+        : m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", Canvas::StringWidthCacheSettings())
+    {
+        Platform::Clock::SetManual(5000ull * 1000000u);
+        FontLookup::SetNameTable(FontLookup::GetDefaultNameTable());
+        FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+        m_pBackend = new HeadlessBackend();
+        SetBackend(std::unique_ptr<Backend>(m_pBackend));
+        SetPopupMenuTracker(&DrawnPopupMenuTracker::Get());
+        SetAlertRunner(&DrawnAlertRunner::Get());
+        SetInlineEditorRunner(&DrawnInlineEditorRunner::Get());
+        m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
+        m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
+        m_pCounter = new PressCounter(m_pMain->GetFrame(), nullptr, "Counter");
+        m_pCounter->SetRect(0, 0, 400, 300);
+    }
+    ~DrawnProvidersTest() override
+    {
+        m_pMain.reset();
+        SetPopupMenuTracker(nullptr);
+        SetAlertRunner(nullptr);
+        SetInlineEditorRunner(nullptr);
+        AlertScript::Get().Reset();
+        SetBackend(nullptr);
+        Platform::RunLoop::Main().Reset();
+        Platform::Clock::UseSystem();
+    }
+
+    // Runs the task from inside the next nested loop.
+    static void Soon(std::function<void()> task) { Platform::RunLoop::Main().Post(std::move(task)); }
+    // Delivers the queued input, then the repaint it caused.
+    void Flush()
+    {
+        m_pBackend->DispatchPendingEvents();
+        m_pBackend->DispatchPendingEvents();
+    }
+    ViewId MainView() const { return static_cast<FrameView*>(m_pMain->GetNativeView())->GetViewId(); }
+    void Key(ViewId view, uint16_t uCharacter, uint32_t uState = 0)
+    {
+        RawKey key;
+        key.view = view;
+        key.uCharacter = uCharacter;
+        key.uState = uState;
+        m_pBackend->InjectKey(key);
+        key.bPress = false;
+        m_pBackend->InjectKey(key);
+        Flush();
+    }
+    void Click(ViewId view, int x, int y, uint32_t uState = 0)
+    {
+        RawButton button;
+        button.view = view;
+        button.x = x;
+        button.y = y;
+        button.uState = uState;
+        m_pBackend->InjectButton(button);
+        button.bPress = false;
+        m_pBackend->InjectButton(button);
+        Flush();
+        // Later clicks start a new series.
+        Platform::Clock::Advance(1000ull * 1000000u);
+    }
+    void Move(ViewId view, int x, int y)
+    {
+        RawMotion motion;
+        motion.view = view;
+        motion.x = x;
+        motion.y = y;
+        m_pBackend->InjectMotion(motion);
+        Flush();
+    }
+    uint32_t Pixel(ViewId view, int x, int y) const
+    {
+        const HeadlessBackend::ViewRecord* pRecord = m_pBackend->GetView(view);
+        return pRecord->vPixels[size_t(y) * size_t(pRecord->rect.width) + size_t(x)];
+    }
+    bool AreaHas(ViewId view, const Rect& area, uint32_t uColor) const
+    {
+        for (int y = area.top; y <= area.bottom; ++y)
+            for (int x = area.left; x <= area.right; ++x)
+                if (Pixel(view, x, y) == uColor)
+                    return true;
+        return false;
+    }
+    static Point Centre(const Rect& rect) { return Point((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+
+    HeadlessBackend* m_pBackend;
+    Canvas m_canvas;
+    std::unique_ptr<HostWindow> m_pMain;
+    PressCounter* m_pCounter;
+};
+
+// --- Popup menu --------------------------------------------------------------------
+
+class DrawnPopupMenuTest : public DrawnProvidersTest {
+protected:
+    DrawnPopupMenuTest() : m_pMenu(CreatePopupMenu()), m_pSub(CreatePopupMenu())
+    {
+        m_pSub->AddItem(false, "S1", false, 0, 0, nullptr, {}, {});
+        m_pSub->AddItem(false, "S2", false, 0, 0, nullptr, {}, {});
+        m_pMenu->AddItem(false, "&Alpha", false, 0, 0, nullptr, {}, {});
+        m_pMenu->AddItem(true, "", false, 0, 0, nullptr, {}, {});
+        m_pMenu->AddItem(false, "Beta", false, 0, 0, nullptr, {}, {});
+        m_pMenu->AddItem(false, "Gamma", true, 0, 0, nullptr, {}, {});
+        m_pMenu->AddItem(false, "More", false, 0, 0, m_pSub, {}, {});
+        m_pMenu->SetItemEnabled(2, false);
+    }
+    checked_value<unsigned> Track(const Point& screenPoint)
+    {
+        return m_pMenu->TrackAt(m_pMain->GetNativeView(), screenPoint);
+    }
+    DrawnPopupMenuTracker& tracker = DrawnPopupMenuTracker::Get();
+    std::unique_ptr<PopupMenu> m_pMenu;
+    std::shared_ptr<PopupMenu> m_pSub;
+};
+
+TEST_F(DrawnPopupMenuTest, KeyboardWalksRowsAndSubmenus)
+{
+    Soon([&] {
+        Flush();
+        ASSERT_EQ(1u, tracker.GetLevelCount());
+        const ViewId view = tracker.GetLevelView(0);
+        EXPECT_EQ(150, tracker.GetLevelScreenRect(0).left);
+        EXPECT_EQ(120, tracker.GetLevelScreenRect(0).top);
+        EXPECT_FALSE(tracker.GetHighlighted(0).IsValid());
+        // The disabled row is grey, the others black; nothing highlighted.
+        EXPECT_TRUE(AreaHas(view, tracker.GetItemRect(0, 2), DrawnPopupMenuTracker::kDisabledText));
+        EXPECT_FALSE(AreaHas(view, tracker.GetItemRect(0, 0), DrawnPopupMenuTracker::kDisabledText));
+        EXPECT_TRUE(AreaHas(view, tracker.GetItemRect(0, 0), DrawnPopupMenuTracker::kText));
+        EXPECT_FALSE(AreaHas(view, tracker.GetItemRect(0, 3), DrawnPopupMenuTracker::kHighlight));
+
+        // Keys reach the menu from the view that has the keyboard. Down
+        // skips the separator and the disabled row.
+        Key(MainView(), kDown);
+        EXPECT_EQ(0u, tracker.GetHighlighted(0).Get());
+        Key(MainView(), kDown);
+        ASSERT_EQ(3u, tracker.GetHighlighted(0).Get());
+        const Rect gamma = tracker.GetItemRect(0, 3);
+        EXPECT_EQ(DrawnPopupMenuTracker::kHighlight, Pixel(view, gamma.left + 1, Centre(gamma).y));
+        EXPECT_EQ(DrawnPopupMenuTracker::kBackground, Pixel(view, gamma.left + 1, Centre(tracker.GetItemRect(0, 0)).y));
+        // Its check mark, in the highlighted text colour, left of the text.
+        EXPECT_TRUE(AreaHas(view, Rect(gamma.left + 5, gamma.left + 18, gamma.top, gamma.bottom),
+                            DrawnPopupMenuTracker::kHighlightedText));
+        EXPECT_FALSE(AreaHas(view, Rect(gamma.left + 5, gamma.left + 18, gamma.top, gamma.bottom),
+                             DrawnPopupMenuTracker::kBackground));
+
+        Key(MainView(), kDown);
+        Key(MainView(), kRight);
+        ASSERT_EQ(2u, tracker.GetLevelCount());
+        EXPECT_EQ(tracker.GetLevelScreenRect(0).right, tracker.GetLevelScreenRect(1).left);
+        EXPECT_EQ(0u, tracker.GetHighlighted(1).Get());
+        Key(MainView(), kLeft);
+        EXPECT_EQ(1u, tracker.GetLevelCount());
+        Key(MainView(), kReturn); // opens the submenu again
+        ASSERT_EQ(2u, tracker.GetLevelCount());
+        Key(MainView(), kUp);     // wraps to S2
+        Key(MainView(), kReturn);
+    });
+    const checked_value<unsigned> chosen = Track(Point(150, 120));
+    ASSERT_TRUE(chosen.IsValid());
+    EXPECT_EQ(1u, chosen.Get());
+    EXPECT_EQ(0u, tracker.GetLevelCount());
+    EXPECT_EQ(1u, m_pBackend->GetViews().size());
+}
+
+TEST_F(DrawnPopupMenuTest, MouseChoosesDismissesAndSkipsDisabledRows)
+{
+    // The release of the press that opened the menu, over the first row
+    // but where the menu opened, chooses nothing; a click on a disabled row
+    // neither.
+    Soon([&] {
+        Flush();
+        const ViewId view = tracker.GetLevelView(0);
+        RawButton release;
+        release.view = view;
+        release.bPress = false;
+        release.uButton = 3;
+        release.x = 2;
+        release.y = tracker.GetItemRect(0, 0).top;
+        m_pBackend->InjectButton(release);
+        Flush();
+        EXPECT_EQ(1u, tracker.GetLevelCount());
+        Click(view, Centre(tracker.GetItemRect(0, 2)).x, Centre(tracker.GetItemRect(0, 2)).y);
+        EXPECT_EQ(1u, tracker.GetLevelCount());
+        // Hovering the submenu's row opens it; a click there chooses S1.
+        const Point more = Centre(tracker.GetItemRect(0, 4));
+        Move(view, more.x, more.y);
+        ASSERT_EQ(2u, tracker.GetLevelCount());
+        EXPECT_EQ(4u, tracker.GetHighlighted(0).Get());
+        const Point s1 = Centre(tracker.GetItemRect(1, 0));
+        Click(tracker.GetLevelView(1), s1.x, s1.y);
+    });
+    checked_value<unsigned> chosen = Track(Point(150, 120));
+    ASSERT_TRUE(chosen.IsValid());
+    EXPECT_EQ(0u, chosen.Get());
+
+    Soon([&] {
+        Flush();
+        const Point gamma = Centre(tracker.GetItemRect(0, 3));
+        Click(tracker.GetLevelView(0), gamma.x, gamma.y);
+    });
+    chosen = Track(Point(150, 120));
+    ASSERT_TRUE(chosen.IsValid());
+    EXPECT_EQ(3u, chosen.Get());
+
+    // A click beside the menu closes it and goes nowhere else; so does Escape.
+    Soon([&] { Click(MainView(), 10, 10); });
+    EXPECT_FALSE(Track(Point(150, 120)).IsValid());
+    EXPECT_EQ(0, m_pCounter->m_nPresses);
+    Soon([&] { Key(MainView(), kEscape); });
+    EXPECT_FALSE(Track(Point(150, 120)).IsValid());
+    EXPECT_EQ(1u, m_pBackend->GetViews().size());
+}
+
+TEST_F(DrawnPopupMenuTest, StaysOnTheScreenAndDispatchesInAMenuBar)
+{
+    // Near the bottom right corner the menu opens up and to the left.
+    Rect level;
+    Soon([&] {
+        level = tracker.GetLevelScreenRect(0);
+        Key(MainView(), kEscape);
+    });
+    Track(Point(1430, 890));
+    EXPECT_EQ(1429, level.right);
+    EXPECT_EQ(889, level.bottom);
+
+    // In a menu bar, the choice goes to the item's signal.
+    std::unique_ptr<Menu> pBar(CreateMenu());
+    std::shared_ptr<PopupMenu> pFile(CreatePopupMenu());
+    std::shared_ptr<Signal<void>> pOpen = pFile->AddItem(false, "Open", false, 0, 0, nullptr, {}, {});
+    pBar->AddPopup("&File", pFile, true);
+    int nOpened = 0;
+    pOpen->connect([&] { ++nOpened; });
+    Soon([&] {
+        Key(MainView(), kDown);
+        Key(MainView(), kReturn);
+    });
+    pFile->TrackAt(m_pMain->GetNativeView(), Point(150, 120));
+    EXPECT_EQ(1, nOpened);
+}
+
+// --- Alert -------------------------------------------------------------------------
+
+TEST_F(DrawnProvidersTest, AlertDrawsItsButtonsAndAnswersByClick)
+{
+    DrawnAlertRunner& runner = DrawnAlertRunner::Get();
+    Soon([&] {
+        Flush();
+        const ViewId view = runner.GetView();
+        ASSERT_NE(0u, view);
+        const std::vector<Rect> buttons = runner.GetButtonRects();
+        ASSERT_EQ(3u, buttons.size());
+        // "Yes" rightmost, then "Cancel", then "No", in one row.
+        EXPECT_GT(buttons[0].left, buttons[1].right);
+        EXPECT_GT(buttons[1].left, buttons[2].right);
+        EXPECT_EQ(buttons[0].top, buttons[2].top);
+        EXPECT_EQ(DrawnAlertRunner::kDefaultButton, Pixel(view, buttons[0].left + 2, Centre(buttons[0]).y));
+        EXPECT_EQ(DrawnAlertRunner::kButton, Pixel(view, buttons[2].left + 2, Centre(buttons[2]).y));
+        EXPECT_EQ(DrawnAlertRunner::kButtonBorder, Pixel(view, buttons[2].left, Centre(buttons[2]).y));
+        EXPECT_TRUE(AreaHas(view, buttons[2], DrawnAlertRunner::kText));
+        // Centred over the main window.
+        const HeadlessBackend::ViewRecord* pRecord = m_pBackend->GetView(view);
+        EXPECT_NEAR(300, pRecord->rect.x + pRecord->rect.width / 2, 1);
+        EXPECT_NEAR(200, pRecord->rect.y + pRecord->rect.height / 2, 1);
+        EXPECT_EQ(kWindowSystemHeadless, m_pBackend->GetWindowSystem());
+        EXPECT_EQ(MainView(), pRecord->transientFor);
+        // The main window takes no input meanwhile.
+        Click(MainView(), 20, 20);
+        const Point no = Centre(buttons[2]);
+        Click(view, no.x, no.y);
+    });
+    bool bCancelled = true;
+    EXPECT_FALSE(Dialog::AskYesNoCancel(&bCancelled, nullptr, "T", "Save the changes?", false, 0, 3));
+    EXPECT_FALSE(bCancelled);
+    EXPECT_EQ(0, m_pCounter->m_nPresses);
+    EXPECT_EQ(0u, runner.GetView());
+    EXPECT_EQ(1u, m_pBackend->GetViews().size());
+
+    // A press on one button released on another answers nothing.
+    Soon([&] {
+        Flush();
+        const std::vector<Rect> buttons = runner.GetButtonRects();
+        RawButton press;
+        press.view = runner.GetView();
+        press.x = Centre(buttons[1]).x;
+        press.y = Centre(buttons[1]).y;
+        m_pBackend->InjectButton(press);
+        press.bPress = false;
+        press.x = Centre(buttons[0]).x;
+        m_pBackend->InjectButton(press);
+        Flush();
+        EXPECT_NE(0u, runner.GetView());
+        Click(runner.GetView(), Centre(buttons[0]).x, Centre(buttons[0]).y);
+    });
+    EXPECT_TRUE(Dialog::AskYesNoCancel(&bCancelled, nullptr, "T", "Save the changes?", false, 0, 3));
+    EXPECT_FALSE(bCancelled);
+}
+
+TEST_F(DrawnProvidersTest, AlertKeysAndClosing)
+{
+    DrawnAlertRunner& runner = DrawnAlertRunner::Get();
+    // Keys come from whichever of our views has the keyboard.
+    const auto press = [&](uint16_t uKey) { return [this, uKey] { Key(MainView(), uKey); }; };
+    const auto close = [&] { return [this] { m_pBackend->InjectCloseRequest(DrawnAlertRunner::Get().GetView()); }; };
+    const struct {
+        const char* pName;
+        std::function<void()> action;
+        std::function<bool(bool*)> ask;
+        bool bExpected;
+        bool bCancelled;
+    } cases[] = {
+        {"Return, Yes default", press(kReturn),
+         [](bool*) { return Dialog::AskYesNo(nullptr, "", "Go?", false, 0, 3); }, true, false},
+        {"Return, No default", press(kReturn),
+         [](bool*) { return Dialog::AskYesNo(nullptr, "", "Go?", true, 0, 3); }, false, false},
+        {"Escape, Yes default", press(kEscape),
+         [](bool*) { return Dialog::AskYesNo(nullptr, "", "Go?", false, 0, 3); }, false, false},
+        {"closed, No default", close(),
+         [](bool*) { return Dialog::AskYesNo(nullptr, "", "Go?", true, 0, 3); }, false, false},
+        {"Escape, OK/Cancel", press(kEscape),
+         [](bool*) { return Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2); }, false, false},
+        {"Return, OK/Cancel", press(kReturn),
+         [](bool*) { return Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2); }, true, false},
+        {"Escape, three buttons", press(kEscape),
+         [](bool* p) { return Dialog::AskYesNoCancel(p, nullptr, "", "Save?", false, 0, 3); }, false, true},
+        {"closed, three buttons", close(),
+         [](bool* p) { return Dialog::AskYesNoCancel(p, nullptr, "", "Save?", false, 0, 3); }, false, true},
+    };
+    for (const auto& c : cases) {
+        Soon([&] {
+            Flush();
+            c.action();
+        });
+        bool bCancelled = !c.bCancelled;
+        EXPECT_EQ(c.bExpected, c.ask(&bCancelled)) << c.pName;
+        if (c.bCancelled) {
+            EXPECT_TRUE(bCancelled) << c.pName;
+        }
+        EXPECT_EQ(0u, runner.GetView()) << c.pName;
+    }
+
+    // A plain message: one "OK", the text in lines no wider than the wrap.
+    std::vector<String> vLines;
+    size_t uButtons = 0;
+    Soon([&] {
+        vLines = runner.GetLines();
+        uButtons = runner.GetButtonRects().size();
+        Key(MainView(), kReturn);
+    });
+    Dialog::ShowMessage(nullptr, "Title", "The impulse file could not be read because its header ends before "
+                                          "the first sample frame, so the previous impulse stays loaded.",
+                        false, 1);
+    EXPECT_EQ(1u, uButtons);
+    EXPECT_GT(vLines.size(), 1u);
+    for (const String& line : vLines)
+        EXPECT_LE(m_canvas.GetFont(checked_value<unsigned>(), false)->GetStringWidth(line), 400);
+}
+
+TEST_F(DrawnProvidersTest, NoAlertWithoutALoginSession)
+{
+    m_pBackend->SetLoginSession(false);
+    bool bCancelled = false;
+    EXPECT_FALSE(Dialog::AskYesNoCancel(&bCancelled, nullptr, "", "Q", false, 0, 3));
+    EXPECT_FALSE(bCancelled);
+    Dialog::ShowMessage(nullptr, "", "Note", false, 0);
+    EXPECT_EQ(1u, m_pBackend->GetViews().size());
+}
+
+// --- Messages of the platform layer ---------------------------------------------------
+
+TEST_F(DrawnProvidersTest, PlatformMessagesShowWhileAViewIsOpen)
+{
+    SetAlertRunner(nullptr);
+    AlertScript& script = AlertScript::Get();
+    script.Reset();
+    Platform::RunLoop::Main().Pump(0); // this thread pumps: it is the UI thread
+
+    script.QueueButton("OK");
+    Platform::MessageDialog::ShowMessage(nullptr, "File Read Error", "Disk full");
+    ASSERT_EQ(1u, script.GetCalls().size());
+    EXPECT_EQ(String("Disk full"), script.GetCalls()[0].sMessage);
+
+    // From another thread: shown by the run loop.
+    script.QueueButton("OK");
+    std::thread([] { Platform::MessageDialog::ShowMessage(nullptr, "T", "From a loader"); }).join();
+    EXPECT_EQ(1u, script.GetCalls().size());
+    Platform::RunLoop::Main().Pump(0);
+    ASSERT_EQ(2u, script.GetCalls().size());
+    EXPECT_EQ(String("From a loader"), script.GetCalls()[1].sMessage);
+
+    // With no view left, messages are only recorded.
+    m_pMain.reset();
+    Platform::MessageDialog::ShowMessage(nullptr, "T", "Nobody sees this");
+    EXPECT_EQ(2u, script.GetCalls().size());
+    EXPECT_EQ(0u, script.GetFailureCount());
+    Platform::MessageDialog::ClearRecordedMessages();
+}
+
+// --- Inline field ---------------------------------------------------------------------
+
+class DrawnInlineEditorTest : public DrawnProvidersTest {
+protected:
+    bool Edit(String& text, int nAlignment = 0)
+    {
+        return RunInlineEditor(m_pMain->GetFrame(), Point(200, 100), text, checked_value<int>(120),
+                               std::vector<char>(), false, nAlignment);
+    }
+    DrawnInlineEditorRunner& runner = DrawnInlineEditorRunner::Get();
+};
+
+TEST_F(DrawnInlineEditorTest, TypesUTF8AndEditsWithTheKeys)
+{
+    Soon([&] {
+        Flush();
+        const ViewId view = runner.GetView();
+        ASSERT_NE(0u, view);
+        const HeadlessBackend::ViewRecord* pRecord = m_pBackend->GetView(view);
+        EXPECT_EQ(ViewKind::kPopup, pRecord->options.kind);
+        // Over the field rectangle of the main Frame (at 100, 50 on screen).
+        EXPECT_EQ(100 + 140, pRecord->rect.x);
+        EXPECT_EQ(120, pRecord->rect.width);
+        EXPECT_EQ(50 + 100 + pRecord->rect.height / 2 - pRecord->rect.height, pRecord->rect.y);
+        // The whole text is selected at first.
+        EXPECT_EQ(String("abc"), runner.GetField()->GetSelectedText());
+        EXPECT_TRUE(AreaHas(view, Rect(4, 20, 4, pRecord->rect.height - 5), DrawnInlineEditorRunner::kSelection));
+
+        const ViewId keys = MainView();
+        Key(keys, 0xE9); // é replaces the selection
+        Key(keys, 'x');
+        EXPECT_EQ(String("\xC3\xA9x"), runner.GetField()->GetText());
+        EXPECT_FALSE(AreaHas(view, Rect(1, 118, 1, pRecord->rect.height - 2), DrawnInlineEditorRunner::kSelection));
+        // The caret, a line at its column.
+        const int nCaret = runner.GetCaretX();
+        EXPECT_GT(nCaret, DrawnInlineEditorRunner::kInset);
+        EXPECT_EQ(DrawnInlineEditorRunner::kCaret, Pixel(view, nCaret, pRecord->rect.height / 2));
+        Key(keys, kLeft);
+        EXPECT_EQ(2u, runner.GetField()->GetCaret());
+        Key(keys, kBackspace);
+        EXPECT_EQ(String("x"), runner.GetField()->GetText());
+        Key(keys, kHome);
+        Key(keys, 0x20AC); // €
+        Key(keys, kEnd);
+        Key(keys, kLeft, kModShift);
+        EXPECT_EQ(String("x"), runner.GetField()->GetSelectedText());
+        Key(keys, kDelete);
+        Key(keys, 'y', kModShift);
+        Key(keys, kReturn);
+    });
+    String text("abc");
+    EXPECT_TRUE(Edit(text));
+    EXPECT_EQ(String("\xE2\x82\xACy"), text);
+    EXPECT_EQ(0u, runner.GetView());
+    EXPECT_EQ(1u, m_pBackend->GetViews().size());
+}
+
+TEST_F(DrawnInlineEditorTest, EscapeCancelsTabAccepts)
+{
+    Soon([&] {
+        Key(MainView(), 'q');
+        Key(MainView(), kEscape);
+    });
+    String text("keep");
+    EXPECT_FALSE(Edit(text));
+    EXPECT_EQ(String("keep"), text);
+
+    Soon([&] {
+        Key(MainView(), '7');
+        Key(MainView(), kTab);
+    });
+    EXPECT_TRUE(Edit(text, 2));
+    EXPECT_EQ(String("7"), text);
+}
+
+TEST_F(DrawnInlineEditorTest, ClicksPlaceTheCaretOrAcceptAndGoOn)
+{
+    Soon([&] {
+        Flush();
+        const ViewId view = runner.GetView();
+        // A click at the end of "ab" places the caret there, a Shift-click
+        // at the start selects back to it.
+        Click(view, 110, 5);
+        EXPECT_EQ(4u, runner.GetField()->GetCaret());
+        EXPECT_FALSE(runner.GetField()->HasSelection());
+        Click(view, 1, 5, kModShift);
+        EXPECT_EQ(String("abcd"), runner.GetField()->GetSelectedText());
+        Key(MainView(), 'z');
+        // A click beside the field accepts; the click itself reaches the
+        // main Frame once the edit is over.
+        Click(MainView(), 20, 20);
+        EXPECT_EQ(0, m_pCounter->m_nPresses);
+    });
+    String text("abcd");
+    EXPECT_TRUE(Edit(text));
+    EXPECT_EQ(String("z"), text);
+    EXPECT_EQ(0, m_pCounter->m_nPresses);
+    Platform::RunLoop::Main().Pump(0);
+    EXPECT_EQ(1, m_pCounter->m_nPresses);
+}
+
+} // namespace

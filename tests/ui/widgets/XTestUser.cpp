@@ -1,0 +1,84 @@
+#include "XTestUser.h"
+
+#include "platform/ui/X11Backend.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+XTestUser::~XTestUser()
+{
+    if (!m_pDisplay)
+        return;
+    if (m_uWrapper)
+        XDestroyWindow(m_pDisplay, Window(m_uWrapper));
+    XCloseDisplay(m_pDisplay);
+}
+
+bool XTestUser::Open(const std::string& sDisplay, int x, int y, int nWidth, int nHeight, std::string& sError)
+{
+    m_pDisplay = XOpenDisplay(sDisplay.c_str());
+    if (!m_pDisplay) {
+        sError = "cannot connect to " + sDisplay;
+        return false;
+    }
+    int iEvent = 0, iError = 0, iMajor = 0, iMinor = 0;
+    if (!XTestQueryExtension(m_pDisplay, &iEvent, &iError, &iMajor, &iMinor)) {
+        sError = "the server has no XTest extension";
+        return false;
+    }
+    const int iScreen = DefaultScreen(m_pDisplay);
+    m_uWrapper = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, iScreen), x, y, unsigned(nWidth),
+                                     unsigned(nHeight), 0, 0, 0);
+    XMapWindow(m_pDisplay, Window(m_uWrapper));
+    XSync(m_pDisplay, False);
+    return true;
+}
+
+void XTestUser::Sync()
+{
+    XSync(m_pDisplay, False);
+}
+
+void XTestUser::MoveTo(int x, int y)
+{
+    XTestFakeMotionEvent(m_pDisplay, DefaultScreen(m_pDisplay), x, y, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+void XTestUser::Button(unsigned uButton, bool bPress)
+{
+    XTestFakeButtonEvent(m_pDisplay, uButton, bPress ? True : False, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+void XTestUser::Key(const char* pKeySymName)
+{
+    const KeyCode code = XKeysymToKeycode(m_pDisplay, XStringToKeysym(pKeySymName));
+    XTestFakeKeyEvent(m_pDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_pDisplay, code, False, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+std::vector<uint32_t> XTestUser::ReadBack(uint64_t uWindow, int nWidth, int nHeight)
+{
+    std::vector<uint32_t> vPixels;
+    // Reading an unmapped window would be an X error, which ends the process.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_pDisplay, Window(uWindow), &attributes) || attributes.map_state != IsViewable)
+        return vPixels;
+    XImage* pImage =
+        XGetImage(m_pDisplay, Window(uWindow), 0, 0, unsigned(nWidth), unsigned(nHeight), AllPlanes, ZPixmap);
+    if (!pImage)
+        return vPixels;
+    vPixels.reserve(size_t(nWidth) * size_t(nHeight));
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            vPixels.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xFFFFFFu);
+    XDestroyImage(pImage);
+    return vPixels;
+}
+
+std::unique_ptr<UI::Native::Backend> OpenX11Backend(const std::string& sDisplay, std::string& sError)
+{
+    return UI::Native::X11Backend::Open(sDisplay.c_str(), &sError);
+}

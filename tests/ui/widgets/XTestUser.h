@@ -1,0 +1,46 @@
+#pragma once
+
+// The test's own connection to an X server: it plays the wrapper (a
+// top-level window that an editor window is embedded in) and the user
+// (XTest input), and reads windows back. Xlib stays in XTestUser.cpp, away
+// from the framework's names that its macros and types would clash with.
+
+#include "platform/ui/Backend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+class XTestUser {
+public:
+    XTestUser() = default;
+    ~XTestUser();
+    XTestUser(const XTestUser&) = delete;
+    XTestUser& operator=(const XTestUser&) = delete;
+
+    // Connects and maps a plain window of the size at a screen point; false
+    // with the reason in sError.
+    bool Open(const std::string& sDisplay, int x, int y, int nWidth, int nHeight, std::string& sError);
+    uint64_t GetWrapper() const { return m_uWrapper; }
+
+    // Waits until the server has handled what this connection sent.
+    void Sync();
+    // The pointer to a screen point.
+    void MoveTo(int x, int y);
+    void Button(unsigned uButton, bool bPress);
+    // Presses and releases the key of a keysym name ("F2", "Return", "4").
+    void Key(const char* pKeySymName);
+    // A window's pixels as the server shows them, 0xRRGGBB, row by row;
+    // empty when the window cannot be read.
+    std::vector<uint32_t> ReadBack(uint64_t uWindow, int nWidth, int nHeight);
+
+private:
+    _XDisplay* m_pDisplay = nullptr;
+    uint64_t m_uWrapper = 0;
+};
+
+// The X11 backend on the display; null with the reason in sError.
+std::unique_ptr<UI::Native::Backend> OpenX11Backend(const std::string& sDisplay, std::string& sError);

@@ -1,0 +1,538 @@
+#include "host/Editor.h"
+
+#include "host/BundleHost.h"
+
+#include <png.h>
+
+#ifdef SCRALL_HOST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Host {
+
+namespace {
+
+const char* const kPluginName = "Scrall";
+const float kSampleRate = 48000.0f;
+const uint32_t kStereo = 1;
+const size_t kEditorRecordSize = 80;
+const size_t kKeyRecordSize = 24;
+const size_t kMouseRecordSize = 28;
+// The editor's own extension request: its picture ('EDSN').
+const uint32_t kSnapshotRequest = 0x4544534E;
+const size_t kSnapshotRecordSize = 24;
+const int32_t kWindowSystemX11 = 3;
+
+bool ParseInt(const std::string& sText, long lMin, long lMax, int32_t& iValue)
+{
+    char* pEnd = nullptr;
+    const long lValue = std::strtol(sText.c_str(), &pEnd, 0);
+    if (sText.empty() || *pEnd != '\0' || lValue < lMin || lValue > lMax)
+        return false;
+    iValue = static_cast<int32_t>(lValue);
+    return true;
+}
+
+// The key's character as the key tables expect it: letters lower case,
+// digits and space as they are, nothing for the other keys.
+int32_t CharacterForKey(int32_t iKey)
+{
+    if (iKey >= 'A' && iKey <= 'Z')
+        return iKey + ('a' - 'A');
+    if ((iKey >= '0' && iKey <= '9') || iKey == ' ')
+        return iKey;
+    return 0;
+}
+
+// The host's side of the X11 session: a top-level window that the editor
+// lives in, as a wrapper's window.
+class HostDisplay {
+public:
+    ~HostDisplay() { Close(); }
+
+#ifdef SCRALL_HOST_X11
+    bool Open(int iWidth, int iHeight)
+    {
+        m_pDisplay = XOpenDisplay(nullptr);
+        if (m_pDisplay == nullptr)
+            return false;
+        const int iScreen = DefaultScreen(m_pDisplay);
+        m_window = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, iScreen), 0, 0, unsigned(iWidth),
+                                       unsigned(iHeight), 0, BlackPixel(m_pDisplay, iScreen),
+                                       BlackPixel(m_pDisplay, iScreen));
+        XStoreName(m_pDisplay, m_window, "scrall-host editor");
+        m_deleteWindow = XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(m_pDisplay, m_window, &m_deleteWindow, 1);
+        XSelectInput(m_pDisplay, m_window, StructureNotifyMask);
+        XMapWindow(m_pDisplay, m_window);
+        XSync(m_pDisplay, False);
+        return true;
+    }
+
+    void Close()
+    {
+        if (m_pDisplay == nullptr)
+            return;
+        XDestroyWindow(m_pDisplay, m_window);
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+
+    bool IsOpen() const { return m_pDisplay != nullptr; }
+    void* GetParentView() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(m_window)); }
+
+    // Reads the host's own events; false once the user closed the window.
+    bool HandleEvents()
+    {
+        while (m_pDisplay != nullptr && XPending(m_pDisplay) > 0) {
+            XEvent event;
+            XNextEvent(m_pDisplay, &event);
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
+                m_bClosed = true;
+            if (event.type == DestroyNotify && event.xdestroywindow.window == m_window)
+                m_bClosed = true;
+        }
+        return !m_bClosed;
+    }
+
+    // The editor's window (the host window's child) as the server shows it.
+    bool ReadBack(std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight, std::string& error)
+    {
+        XSync(m_pDisplay, False);
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned uCount = 0;
+        if (!XQueryTree(m_pDisplay, m_window, &root, &parent, &pChildren, &uCount) || uCount == 0) {
+            if (pChildren)
+                XFree(pChildren);
+            error = "the editor made no window in the host's window";
+            return false;
+        }
+        const Window child = pChildren[uCount - 1];
+        XFree(pChildren);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, child, &attributes)) {
+            error = "the editor's window is gone";
+            return false;
+        }
+        XImage* pImage = XGetImage(m_pDisplay, child, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                   AllPlanes, ZPixmap);
+        if (pImage == nullptr) {
+            error = "XGetImage of the editor's window failed";
+            return false;
+        }
+        iWidth = attributes.width;
+        iHeight = attributes.height;
+        vPixels.assign(size_t(iWidth) * size_t(iHeight), 0);
+        const unsigned long uRed = pImage->red_mask, uGreen = pImage->green_mask, uBlue = pImage->blue_mask;
+        auto channel = [](unsigned long uPixel, unsigned long uMask) -> uint32_t {
+            if (uMask == 0)
+                return 0;
+            int iShift = 0;
+            while (((uMask >> iShift) & 1u) == 0)
+                ++iShift;
+            return uint32_t(((uPixel & uMask) >> iShift) & 0xFFu);
+        };
+        for (int y = 0; y < iHeight; ++y)
+            for (int x = 0; x < iWidth; ++x) {
+                const unsigned long uPixel = XGetPixel(pImage, x, y);
+                vPixels[size_t(y) * size_t(iWidth) + size_t(x)] = 0xFF000000u | channel(uPixel, uRed) << 16 |
+                                                                  channel(uPixel, uGreen) << 8 |
+                                                                  channel(uPixel, uBlue);
+            }
+        XDestroyImage(pImage);
+        return true;
+    }
+
+private:
+    Display* m_pDisplay = nullptr;
+    Window m_window = 0;
+    Atom m_deleteWindow = 0;
+    bool m_bClosed = false;
+#else
+    bool Open(int, int) { return false; }
+    void Close() {}
+    bool IsOpen() const { return false; }
+    void* GetParentView() const { return nullptr; }
+    bool HandleEvents() { return true; }
+    bool ReadBack(std::vector<uint32_t>&, int&, int&, std::string& error)
+    {
+        error = "this host was built without X11";
+        return false;
+    }
+#endif
+};
+
+// The entry calls of one editor session.
+class EditorSession {
+public:
+    EditorSession(BundleHost& host, HostDisplay& display) : m_host(host), m_display(display) {}
+
+    int32_t EditorRequest(uint32_t uSubType, unsigned char* pRecord)
+    {
+        Put<uint32_t>(pRecord, 0, uSubType);
+        return m_host.Call(28, 1, pRecord);
+    }
+
+    // Pumps the plug-in's run loop and reads the host window's events for
+    // that long; false once the user closed the window.
+    bool PumpFor(double dMilliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(dMilliseconds);
+        do {
+            const auto left = std::chrono::duration<double, std::milli>(end - std::chrono::steady_clock::now());
+            const double dWait = std::max(0.0, std::min(10.0, left.count()));
+            m_host.PumpRunLoop(static_cast<uint32_t>(dWait));
+            if (!m_display.HandleEvents())
+                return false;
+        } while (std::chrono::steady_clock::now() < end);
+        return true;
+    }
+
+    // Selector 30 or 29; the editor's handled answer.
+    bool Send(const EditorEvent& event, bool& bHandled, std::string& error)
+    {
+        bHandled = false;
+        if (event.m_kind == EditorEvent::kMouse) {
+            unsigned char record[kMouseRecordSize] = {};
+            Put<int32_t>(record, 0, event.m_iX);
+            Put<int32_t>(record, 4, event.m_iY);
+            Put<int32_t>(record, 8, event.m_iDelta);
+            Put<int32_t>(record, 12, event.m_iKind);
+            Put<int32_t>(record, 16, event.m_iFlags);
+            const int32_t iResult = m_host.Call(30, 1, record);
+            if (iResult != 0) {
+                error = "a mouse event failed with result " + std::to_string(iResult);
+                return false;
+            }
+            bHandled = Get<int32_t>(record, 24) != 0;
+        } else if (event.m_kind == EditorEvent::kKey) {
+            unsigned char record[kKeyRecordSize] = {};
+            Put<int32_t>(record, 0, event.m_iKind);
+            Put<int32_t>(record, 4, event.m_iKey);
+            Put<int32_t>(record, 8, CharacterForKey(event.m_iKey));
+            Put<int32_t>(record, 12, event.m_iFlags);
+            const int32_t iResult = m_host.Call(29, 1, record);
+            if (iResult != 0) {
+                error = "a key event failed with result " + std::to_string(iResult);
+                return false;
+            }
+            bHandled = Get<int32_t>(record, 20) != 0;
+        }
+        return true;
+    }
+
+    // The editor's picture through its extension request.
+    bool Snapshot(std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight, std::string& error)
+    {
+        unsigned char request[kSnapshotRecordSize] = {};
+        unsigned char block[16] = {};
+        Put<uint32_t>(block, 4, kSnapshotRequest);
+        Put<void*>(block, 8, request);
+        // The first call asks the size, the second fills the buffer.
+        for (int iPass = 0; iPass < 2; ++iPass) {
+            Put<uint32_t*>(request, 0, vPixels.empty() ? nullptr : vPixels.data());
+            Put<uint32_t>(request, 8, uint32_t(vPixels.size()));
+            block[0] = 0;
+            const int32_t iResult = m_host.Call(32, 1, block);
+            if (iResult != 0) {
+                error = "the snapshot request failed with result " + std::to_string(iResult);
+                return false;
+            }
+            iWidth = Get<int32_t>(request, 12);
+            iHeight = Get<int32_t>(request, 16);
+            if (block[0] == 0)
+                return true;
+            if (iWidth <= 0 || iHeight <= 0 || iPass == 1)
+                break;
+            vPixels.assign(size_t(iWidth) * size_t(iHeight), 0);
+        }
+        error = "the editor gave no picture";
+        return false;
+    }
+
+private:
+    BundleHost& m_host;
+    HostDisplay& m_display;
+};
+
+} // namespace
+
+bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& options, std::string& error)
+{
+    for (int i = iFirst; i < argc; ++i) {
+        const std::string sArgument = argv[i];
+        if (sArgument == "--headless") {
+            options.m_bHeadless = true;
+            continue;
+        }
+        if (sArgument.rfind("--", 0) != 0) {
+            error = "unexpected argument " + sArgument;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = sArgument + " needs a value";
+            return false;
+        }
+        const std::string sValue = argv[++i];
+        if (sArgument == "--bundle") {
+            options.m_sBundle = sValue;
+        } else if (sArgument == "--screenshot") {
+            options.m_sScreenshot = sValue;
+        } else if (sArgument == "--events") {
+            options.m_sEvents = sValue;
+        } else if (sArgument == "--size") {
+            const size_t uX = sValue.find('x');
+            if (uX == std::string::npos || !ParseInt(sValue.substr(0, uX), 1, 16384, options.m_iWidth) ||
+                !ParseInt(sValue.substr(uX + 1), 1, 16384, options.m_iHeight)) {
+                error = "--size needs WIDTHxHEIGHT of 1 to 16384 pixels each";
+                return false;
+            }
+        } else if (sArgument == "--seconds") {
+            char* pEnd = nullptr;
+            const double dSeconds = std::strtod(sValue.c_str(), &pEnd);
+            if (sValue.empty() || *pEnd != '\0' || !(dSeconds >= 0.0 && dSeconds <= 3600.0)) {
+                error = "--seconds needs a time of 0 to 3600 seconds";
+                return false;
+            }
+            options.m_dSeconds = dSeconds;
+        } else {
+            error = "unknown option " + sArgument;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error)
+{
+    std::istringstream lines(sText);
+    std::string sLine;
+    int iLine = 0;
+    while (std::getline(lines, sLine)) {
+        ++iLine;
+        std::istringstream words(sLine);
+        std::vector<std::string> vWords;
+        for (std::string sWord; words >> sWord;)
+            vWords.push_back(sWord);
+        if (vWords.empty() || vWords[0][0] == '#')
+            continue;
+        const std::string sWhere = "line " + std::to_string(iLine) + ": ";
+        EditorEvent event;
+        bool bGood = false;
+        if (vWords[0] == "mouse" && vWords.size() >= 4 && vWords.size() <= 6) {
+            event.m_kind = EditorEvent::kMouse;
+            bGood = ParseInt(vWords[1], 0, 8, event.m_iKind) && ParseInt(vWords[2], -32768, 32767, event.m_iX) &&
+                    ParseInt(vWords[3], -32768, 32767, event.m_iY) &&
+                    (vWords.size() < 5 || ParseInt(vWords[4], 0, 0xFFFF, event.m_iFlags)) &&
+                    (vWords.size() < 6 || ParseInt(vWords[5], -1200000, 1200000, event.m_iDelta));
+            if (!bGood)
+                error = sWhere + "mouse needs KIND (0 to 8) X Y [FLAGS [DELTA]]";
+        } else if (vWords[0] == "key" && vWords.size() >= 3 && vWords.size() <= 4 &&
+                   (vWords[1] == "down" || vWords[1] == "up")) {
+            event.m_kind = EditorEvent::kKey;
+            event.m_iKind = vWords[1] == "down" ? 0 : 1;
+            bGood = ParseInt(vWords[2], 0, 0xFFFF, event.m_iKey) &&
+                    (vWords.size() < 4 || ParseInt(vWords[3], 0, 0xFFFF, event.m_iFlags));
+            if (!bGood)
+                error = sWhere + "key needs down|up CODE (0 to 65535) [FLAGS]";
+        } else if (vWords[0] == "wait" && vWords.size() == 2) {
+            event.m_kind = EditorEvent::kWait;
+            int32_t iMs = 0;
+            bGood = ParseInt(vWords[1], 0, 600000, iMs);
+            event.m_uWaitMs = uint32_t(iMs);
+            if (!bGood)
+                error = sWhere + "wait needs MS (0 to 600000)";
+        } else {
+            error = sWhere + "expected mouse KIND X Y [FLAGS [DELTA]], key down|up CODE [FLAGS] or wait MS";
+        }
+        if (!bGood)
+            return false;
+        vEvents.push_back(event);
+    }
+    return true;
+}
+
+namespace {
+
+// libpng reports errors by longjmp: the region below holds no C++ object.
+bool WritePNGRows(std::FILE* pFile, png_bytep* ppRows, int iWidth, int iHeight)
+{
+    png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (pPng == nullptr)
+        return false;
+    png_infop pInfo = png_create_info_struct(pPng);
+    if (pInfo == nullptr || setjmp(png_jmpbuf(pPng))) {
+        png_destroy_write_struct(&pPng, &pInfo);
+        return false;
+    }
+    png_init_io(pPng, pFile);
+    png_set_IHDR(pPng, pInfo, png_uint_32(iWidth), png_uint_32(iHeight), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(pPng, pInfo);
+    png_write_image(pPng, ppRows);
+    png_write_end(pPng, nullptr);
+    png_destroy_write_struct(&pPng, &pInfo);
+    return true;
+}
+
+} // namespace
+
+bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels, int iWidth, int iHeight,
+                 std::string& error)
+{
+    if (iWidth <= 0 || iHeight <= 0 || vPixels.size() != size_t(iWidth) * size_t(iHeight)) {
+        error = "no picture to write";
+        return false;
+    }
+    std::vector<png_byte> vRGB(vPixels.size() * 3);
+    for (size_t u = 0; u < vPixels.size(); ++u) {
+        vRGB[3 * u] = png_byte(vPixels[u] >> 16);
+        vRGB[3 * u + 1] = png_byte(vPixels[u] >> 8);
+        vRGB[3 * u + 2] = png_byte(vPixels[u]);
+    }
+    std::vector<png_bytep> vRows(static_cast<size_t>(iHeight));
+    for (int y = 0; y < iHeight; ++y)
+        vRows[size_t(y)] = vRGB.data() + size_t(y) * size_t(iWidth) * 3;
+    const std::string sTemporary = sPath + ".part";
+    std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
+    if (pFile == nullptr) {
+        error = "cannot write " + sPath;
+        return false;
+    }
+    const bool bWritten = WritePNGRows(pFile, vRows.data(), iWidth, iHeight);
+    const bool bClosed = std::fclose(pFile) == 0;
+    if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sPath.c_str()) != 0) {
+        std::remove(sTemporary.c_str());
+        error = "cannot write " + sPath;
+        return false;
+    }
+    return true;
+}
+
+int RunEditor(const EditorOptions& options)
+{
+    auto fail = [](const std::string& sWhy) {
+        std::fprintf(stderr, "scrall-host: %s\n", sWhy.c_str());
+        return 1;
+    };
+    std::vector<EditorEvent> vEvents;
+    std::string error;
+    if (!options.m_sEvents.empty()) {
+        std::ifstream file(options.m_sEvents);
+        if (!file)
+            return fail("cannot read " + options.m_sEvents);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!ParseEditorEvents(text.str(), vEvents, error))
+            return fail(options.m_sEvents + ", " + error);
+    }
+    // The plug-in chooses its window system when it first needs one: with
+    // no display it is headless.
+    if (options.m_bHeadless)
+        unsetenv("DISPLAY");
+
+    BundleHost host;
+    if (!host.Load(options.m_sBundle, error))
+        return fail(error);
+    Description description;
+    if (host.Describe(kPluginName, description) != 0)
+        return fail("describing the product failed");
+    if (host.Create(options.m_sBundle, kPluginName, kSampleRate, kStereo) != 0)
+        return fail("creating an instance failed");
+    unsigned char format[8];
+    Put<float>(format, 0, kSampleRate);
+    Put<uint32_t>(format, 4, kStereo);
+    if (host.Call(17, 1, format) != 0 || host.Call(5, 1, nullptr) != 0)
+        return fail("preparing the instance failed");
+
+    HostDisplay display;
+    EditorSession session(host, display);
+    unsigned char record[kEditorRecordSize] = {};
+    session.EditorRequest(11, record);
+    const int32_t iWindowSystem = Get<int32_t>(record, 32);
+    std::printf("Window system: %d\n", iWindowSystem);
+
+    // The size the editor agrees to, asked as a wrapper asks before it
+    // makes its window.
+    std::fill(record, record + kEditorRecordSize, 0);
+    Put<int32_t>(record, 24, options.m_iWidth > 0 ? options.m_iWidth : description.m_iEditorWidth);
+    Put<int32_t>(record, 28, options.m_iHeight > 0 ? options.m_iHeight : description.m_iEditorHeight);
+    session.EditorRequest(10, record);
+    const int32_t iWidth = Get<int32_t>(record, 24);
+    const int32_t iHeight = Get<int32_t>(record, 28);
+
+    if (iWindowSystem == kWindowSystemX11 && !display.Open(iWidth, iHeight))
+        return fail("cannot open the display the plug-in uses");
+    std::fill(record, record + kEditorRecordSize, 0);
+    Put<void*>(record, 8, display.GetParentView());
+    const int32_t iOpened = session.EditorRequest(0, record);
+    if (iOpened != 0)
+        return fail("opening the editor failed with result " + std::to_string(iOpened));
+    std::fill(record, record + kEditorRecordSize, 0);
+    Put<int32_t>(record, 24, iWidth);
+    Put<int32_t>(record, 28, iHeight);
+    session.EditorRequest(9, record);
+    std::printf("Editor: %d x %d\n", iWidth, iHeight);
+
+    bool bOpen = session.PumpFor(50.0);
+    size_t uHandled = 0;
+    for (size_t u = 0; u < vEvents.size() && bOpen; ++u) {
+        bool bHandled = false;
+        if (vEvents[u].m_kind == EditorEvent::kWait) {
+            bOpen = session.PumpFor(double(vEvents[u].m_uWaitMs));
+            continue;
+        }
+        if (!session.Send(vEvents[u], bHandled, error))
+            return fail(error);
+        uHandled += bHandled ? 1 : 0;
+        bOpen = session.PumpFor(0.0);
+    }
+    if (!vEvents.empty())
+        std::printf("Events: %zu, handled: %zu\n", vEvents.size(), uHandled);
+    if (bOpen) {
+        if (options.m_dSeconds >= 0.0) {
+            bOpen = session.PumpFor(options.m_dSeconds * 1000.0);
+        } else if (display.IsOpen()) {
+            while (session.PumpFor(100.0)) {
+            }
+            bOpen = false;
+        }
+    }
+
+    int iResult = 0;
+    if (!options.m_sScreenshot.empty()) {
+        std::vector<uint32_t> vPixels;
+        int iShotWidth = 0, iShotHeight = 0;
+        // Under X11 the picture is what the server shows.
+        const bool bTaken = display.IsOpen()
+                                ? bOpen && session.PumpFor(20.0) &&
+                                      display.ReadBack(vPixels, iShotWidth, iShotHeight, error)
+                                : session.Snapshot(vPixels, iShotWidth, iShotHeight, error);
+        if (!bTaken && error.empty())
+            error = "the window was closed before the screenshot";
+        if (!bTaken || !WriteRGBPNG(options.m_sScreenshot, vPixels, iShotWidth, iShotHeight, error))
+            iResult = fail(error);
+        else
+            std::printf("Wrote %s (%d x %d)\n", options.m_sScreenshot.c_str(), iShotWidth, iShotHeight);
+    }
+
+    std::fill(record, record + kEditorRecordSize, 0);
+    session.EditorRequest(1, record);
+    host.PumpRunLoop(0);
+    host.Destroy();
+    host.PumpRunLoop(0);
+    display.Close();
+    return iResult;
+}
+
+} // namespace Host

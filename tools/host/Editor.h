@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// The options of "scrall-host editor".
+struct EditorOptions {
+    std::string m_sBundle;
+    bool m_bHeadless = false;
+    // 0: the description's editor size.
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    std::string m_sScreenshot;
+    std::string m_sEvents;
+    // How long the editor stays open after the events; below 0: until the
+    // user closes the window (headless: not at all).
+    double m_dSeconds = -1.0;
+};
+
+// One line of an events file.
+struct EditorEvent {
+    enum Kind { kMouse, kKey, kWait } m_kind = kWait;
+    // kMouse: the event kind, the point, the flags and the wheel delta.
+    // kKey: 0 down or 1 up, the key code, the flags. kWait: milliseconds.
+    int32_t m_iKind = 0;
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+    int32_t m_iFlags = 0;
+    int32_t m_iDelta = 0;
+    int32_t m_iKey = 0;
+    uint32_t m_uWaitMs = 0;
+};
+
+// The arguments after "editor"; false with the reason.
+bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& options, std::string& error);
+
+// Reads the events file's text: lines "mouse KIND X Y [FLAGS [DELTA]]",
+// "key down|up CODE [FLAGS]" and "wait MS"; blank lines and lines starting
+// with '#' are skipped. False with the line's number and the reason.
+bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error);
+
+// Writes 0xAARRGGBB pixels (stride = width) as an 8-bit RGB PNG; false with
+// the reason.
+bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels, int iWidth, int iHeight,
+                 std::string& error);
+
+// Opens the bundle's editor through the entry protocol (sub-type 0), in a
+// top-level X11 window of the host's own as a wrapper does, or headless
+// (--headless, or without a display), plays the events through selectors 30
+// and 29, pumps the run loop and writes the screenshot. 0 on success, 1 on
+// a failure (the reason on stderr).
+int RunEditor(const EditorOptions& options);
+
+} // namespace Host

@@ -1,0 +1,213 @@
+// Draws the editor's images into UI/png/ under the given folder, which the
+// build then packs into the bundle's resource archive. Each picture is a few
+// flat shapes drawn with AGG and written as 8-bit RGBA PNG, the same on
+// every run, so no image is kept with the sources.
+//
+//   scrall-imagegen FOLDER
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+#include <agg_ellipse.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An RGBA picture (bytes red, green, blue, alpha; straight alpha) with the
+// AGG pipeline over it.
+class Picture {
+public:
+    Picture(int nWidth, int nHeight)
+        : m_nWidth(nWidth), m_nHeight(nHeight), m_vPixels(size_t(nWidth) * size_t(nHeight) * 4u, 0),
+          m_buffer(m_vPixels.data(), unsigned(nWidth), unsigned(nHeight), nWidth * 4), m_format(m_buffer),
+          m_renderer(m_format)
+    {
+    }
+    // The AGG objects point into each other: never copied or moved.
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    template <class Source>
+    void Fill(Source& source, const agg::rgba8& colour)
+    {
+        agg::rasterizer_scanline_aa<> rasterizer;
+        agg::scanline_u8 scanline;
+        rasterizer.add_path(source);
+        agg::render_scanlines_aa_solid(rasterizer, scanline, m_renderer, colour);
+    }
+
+    template <class Source>
+    void Stroke(Source& source, double dWidth, const agg::rgba8& colour)
+    {
+        agg::conv_stroke<Source> stroke(source);
+        stroke.width(dWidth);
+        Fill(stroke, colour);
+    }
+
+    // A filled shape with a one-pixel outline around it.
+    void Outlined(agg::path_storage& path, const agg::rgba8& fill, const agg::rgba8& outline)
+    {
+        Stroke(path, 2.0, outline);
+        Fill(path, fill);
+    }
+
+    bool Write(const std::string& sPath) const
+    {
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        image.width = png_uint_32(m_nWidth);
+        image.height = png_uint_32(m_nHeight);
+        image.format = PNG_FORMAT_RGBA;
+        const bool bWritten =
+            png_image_write_to_file(&image, sPath.c_str(), 0, m_vPixels.data(), m_nWidth * 4, nullptr) != 0;
+        if (!bWritten)
+            std::fprintf(stderr, "scrall-imagegen: cannot write %s: %s\n", sPath.c_str(), image.message);
+        png_image_free(&image);
+        return bWritten;
+    }
+
+private:
+    typedef agg::pixfmt_rgba32_plain PixelFormat;
+
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<unsigned char> m_vPixels;
+    agg::rendering_buffer m_buffer;
+    PixelFormat m_format;
+    agg::renderer_base<PixelFormat> m_renderer;
+};
+
+const agg::rgba8 kWhite(255, 255, 255, 255);
+const agg::rgba8 kBlack(0, 0, 0, 255);
+
+// Variant 1 adds a plus, variant 2 a minus: white bars five pixels long
+// with a black shadow one pixel down and to the right, their top left at
+// the pixel (x, y).
+void DrawBadge(Picture& picture, int nVariant, int x, int y)
+{
+    if (nVariant == 0)
+        return;
+    auto bars = [nVariant](double dLeft, double dTop) {
+        agg::path_storage path;
+        auto bar = [&path](double dBarLeft, double dBarTop, double dWidth, double dHeight) {
+            path.move_to(dBarLeft, dBarTop);
+            path.line_to(dBarLeft + dWidth, dBarTop);
+            path.line_to(dBarLeft + dWidth, dBarTop + dHeight);
+            path.line_to(dBarLeft, dBarTop + dHeight);
+            path.close_polygon();
+        };
+        bar(dLeft, dTop + 2.0, 5.0, 1.0);
+        if (nVariant == 1) {
+            bar(dLeft + 2.0, dTop, 1.0, 2.0);
+            bar(dLeft + 2.0, dTop + 3.0, 1.0, 2.0);
+        }
+        return path;
+    };
+    agg::path_storage shadow = bars(x + 1.0, y + 1.0);
+    picture.Fill(shadow, kBlack);
+    agg::path_storage face = bars(double(x), double(y));
+    picture.Fill(face, kWhite);
+}
+
+// An arrow pointer with its tip at the hot spot (0, 0), trailing a dotted
+// loop; 19 × 23, or 19 × 25 with a badge at the lower left.
+bool WriteLasso(int nVariant, const std::string& sPath)
+{
+    Picture picture(19, nVariant == 0 ? 23 : 25);
+    agg::ellipse loop(12.5, 15.5, 5.0, 4.5, 32);
+    agg::conv_dash<agg::ellipse> dots(loop);
+    dots.add_dash(1.5, 1.5);
+    picture.Stroke(dots, 2.5, kWhite);
+    picture.Stroke(dots, 1.0, kBlack);
+    agg::path_storage arrow;
+    arrow.move_to(1.0, 1.0);
+    arrow.line_to(1.0, 13.0);
+    arrow.line_to(4.0, 10.0);
+    arrow.line_to(6.5, 15.0);
+    arrow.line_to(8.0, 14.3);
+    arrow.line_to(5.8, 9.5);
+    arrow.line_to(9.5, 9.5);
+    arrow.close_polygon();
+    picture.Outlined(arrow, kWhite, kBlack);
+    DrawBadge(picture, nVariant, 1, 18);
+    return picture.Write(sPath);
+}
+
+// A stick from the upper left to the lower right whose upper-left end sits
+// near the hot spot (7, 6), with small marks around that end; 19 × 18.
+bool WriteWand(int nVariant, const std::string& sPath)
+{
+    Picture picture(19, 18);
+    agg::path_storage stick;
+    stick.move_to(7.0, 6.0);
+    stick.line_to(17.0, 16.0);
+    picture.Stroke(stick, 4.0, kBlack);
+    picture.Stroke(stick, 1.6, kWhite);
+    agg::path_storage marks;
+    const double dMarks[][4] = {{7.0, 0.5, 7.0, 3.0}, {1.5, 6.0, 4.0, 6.0}, {3.0, 2.0, 4.8, 3.8},
+                                {11.0, 2.0, 9.2, 3.8}, {3.0, 10.0, 4.8, 8.2}};
+    for (const auto& mark : dMarks) {
+        marks.move_to(mark[0], mark[1]);
+        marks.line_to(mark[2], mark[3]);
+    }
+    picture.Stroke(marks, 2.5, kWhite);
+    picture.Stroke(marks, 1.0, kBlack);
+    DrawBadge(picture, nVariant, 1, 11);
+    return picture.Write(sPath);
+}
+
+// A white triangle as an alpha mask, 6 × 8, its tip at the middle of the
+// outer edge: the arrows at both ends of a button that cycles through values.
+bool WriteCycleOverlay(bool bLeft, const std::string& sPath)
+{
+    Picture picture(6, 8);
+    agg::path_storage triangle;
+    const double dTip = bLeft ? 0.0 : 6.0;
+    const double dBase = bLeft ? 6.0 : 0.0;
+    triangle.move_to(dTip, 4.0);
+    triangle.line_to(dBase, 0.0);
+    triangle.line_to(dBase, 8.0);
+    triangle.close_polygon();
+    picture.Fill(triangle, kWhite);
+    return picture.Write(sPath);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scrall-imagegen FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "UI" / "png";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "scrall-imagegen: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    // The colour cursors: lasso and wand, plain, adding and removing.
+    const char* const pVariants[] = {"", "Plus", "Minus"};
+    bool bOk = true;
+    for (int nVariant = 0; nVariant < 3; ++nVariant) {
+        const std::string sSuffix = std::string(pVariants[nVariant]) + ".png";
+        bOk = WriteLasso(nVariant, (folder / ("CursorLasso" + sSuffix)).string()) && bOk;
+        bOk = WriteWand(nVariant, (folder / ("CursorWand" + sSuffix)).string()) && bOk;
+    }
+    bOk = WriteCycleOverlay(true, (folder / "OrvaneButtonOverlay_CycleLeft.png").string()) && bOk;
+    bOk = WriteCycleOverlay(false, (folder / "OrvaneButtonOverlay_CycleRight.png").string()) && bOk;
+    return bOk ? 0 : 1;
+}
