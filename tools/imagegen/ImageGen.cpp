@@ -184,6 +184,44 @@ bool WriteCycleOverlay(bool bLeft, const std::string& sPath)
     return picture.Write(sPath);
 }
 
+// The file explorer's expander: a triangle filling 11 × 11, pointing right
+// (collapsed) or down (expanded); white at alpha 160, opaque when selected.
+bool WriteExplorerArrow(bool bDown, bool bSelected, const std::string& sPath)
+{
+    Picture picture(11, 11);
+    agg::path_storage triangle;
+    if (bDown) {
+        triangle.move_to(0.0, 2.0);
+        triangle.line_to(11.0, 2.0);
+        triangle.line_to(5.5, 9.5);
+    } else {
+        triangle.move_to(2.0, 0.0);
+        triangle.line_to(9.5, 5.5);
+        triangle.line_to(2.0, 11.0);
+    }
+    triangle.close_polygon();
+    picture.Fill(triangle, agg::rgba8(255, 255, 255, bSelected ? 255 : 160));
+    return picture.Write(sPath);
+}
+
+// The file explorer's folder icon, 12 × 10: a tab over a body, white at
+// alpha 160, opaque when selected.
+bool WriteExplorerFolder(bool bSelected, const std::string& sPath)
+{
+    Picture picture(12, 10);
+    agg::path_storage folder;
+    folder.move_to(0.0, 1.0);
+    folder.line_to(5.0, 1.0);
+    folder.line_to(6.0, 2.0);
+    folder.line_to(12.0, 2.0);
+    folder.line_to(12.0, 10.0);
+    folder.line_to(0.0, 10.0);
+    folder.close_polygon();
+    picture.Fill(folder, agg::rgba8(255, 255, 255, bSelected ? 255 : 160));
+    return picture.Write(sPath);
+}
+
+
 // A filled axis-aligned rectangle of whole pixels, right and bottom exclusive.
 void FillBlock(Picture& picture, double x0, double y0, double x1, double y1, const agg::rgba8& colour)
 {
@@ -271,6 +309,13 @@ int main(int argc, char** argv)
     }
     bOk = WriteCycleOverlay(true, (folder / "OrvaneButtonOverlay_CycleLeft.png").string()) && bOk;
     bOk = WriteCycleOverlay(false, (folder / "OrvaneButtonOverlay_CycleRight.png").string()) && bOk;
+    // The file explorer's expanders and folder icons.
+    for (bool bSelected : {false, true}) {
+        const std::string sState = bSelected ? "_Selected.png" : "_Unselected.png";
+        bOk = WriteExplorerArrow(false, bSelected, (folder / ("FileExplorer_ArrowRight" + sState)).string()) && bOk;
+        bOk = WriteExplorerArrow(true, bSelected, (folder / ("FileExplorer_ArrowDown" + sState)).string()) && bOk;
+        bOk = WriteExplorerFolder(bSelected, (folder / ("FileExplorer_Folder" + sState)).string()) && bOk;
+    }
     // Category rows, the back button and the filter curve's background.
     bOk = WriteCategoryMoreArrow((folder / "CategoryMoreArrow.png").string()) && bOk;
     bOk = WriteBackButton((folder / "button_back.png").string()) && bOk;
