@@ -184,6 +184,106 @@ bool WriteCycleOverlay(bool bLeft, const std::string& sPath)
     return picture.Write(sPath);
 }
 
+// The file explorer's expander: a triangle filling 11 × 11, pointing right
+// (collapsed) or down (expanded); white at alpha 160, opaque when selected.
+bool WriteExplorerArrow(bool bDown, bool bSelected, const std::string& sPath)
+{
+    Picture picture(11, 11);
+    agg::path_storage triangle;
+    if (bDown) {
+        triangle.move_to(0.0, 2.0);
+        triangle.line_to(11.0, 2.0);
+        triangle.line_to(5.5, 9.5);
+    } else {
+        triangle.move_to(2.0, 0.0);
+        triangle.line_to(9.5, 5.5);
+        triangle.line_to(2.0, 11.0);
+    }
+    triangle.close_polygon();
+    picture.Fill(triangle, agg::rgba8(255, 255, 255, bSelected ? 255 : 160));
+    return picture.Write(sPath);
+}
+
+// The file explorer's folder icon, 12 × 10: a tab over a body, white at
+// alpha 160, opaque when selected.
+bool WriteExplorerFolder(bool bSelected, const std::string& sPath)
+{
+    Picture picture(12, 10);
+    agg::path_storage folder;
+    folder.move_to(0.0, 1.0);
+    folder.line_to(5.0, 1.0);
+    folder.line_to(6.0, 2.0);
+    folder.line_to(12.0, 2.0);
+    folder.line_to(12.0, 10.0);
+    folder.line_to(0.0, 10.0);
+    folder.close_polygon();
+    picture.Fill(folder, agg::rgba8(255, 255, 255, bSelected ? 255 : 160));
+    return picture.Write(sPath);
+}
+
+
+// A filled axis-aligned rectangle of whole pixels, right and bottom exclusive.
+void FillBlock(Picture& picture, double x0, double y0, double x1, double y1, const agg::rgba8& colour)
+{
+    agg::path_storage block;
+    block.move_to(x0, y0);
+    block.line_to(x1, y0);
+    block.line_to(x1, y1);
+    block.line_to(x0, y1);
+    block.close_polygon();
+    picture.Fill(block, colour);
+}
+
+// A white chevron pointing right, 6 × 9: the "more" mark of a category row.
+bool WriteCategoryMoreArrow(const std::string& sPath)
+{
+    Picture picture(6, 9);
+    agg::path_storage chevron;
+    chevron.move_to(1.0, 0.5);
+    chevron.line_to(5.0, 4.5);
+    chevron.line_to(1.0, 8.5);
+    picture.Stroke(chevron, 2.0, kWhite);
+    return picture.Write(sPath);
+}
+
+// A back arrow pointing left, 20 × 32: normal in the upper half, pressed
+// (darker) in the lower.
+bool WriteBackButton(const std::string& sPath)
+{
+    Picture picture(20, 32);
+    const agg::rgba8 colours[2] = {agg::rgba8(220, 220, 220, 255), agg::rgba8(120, 120, 120, 255)};
+    for (int nHalf = 0; nHalf < 2; ++nHalf) {
+        const double y = 16.0 * nHalf;
+        agg::path_storage arrow;
+        arrow.move_to(3.0, y + 8.0);
+        arrow.line_to(10.0, y + 2.0);
+        arrow.line_to(10.0, y + 5.5);
+        arrow.line_to(17.0, y + 5.5);
+        arrow.line_to(17.0, y + 10.5);
+        arrow.line_to(10.0, y + 10.5);
+        arrow.line_to(10.0, y + 14.0);
+        arrow.close_polygon();
+        picture.Fill(arrow, colours[nHalf]);
+    }
+    return picture.Write(sPath);
+}
+
+// The filter curve's nine-slice background, 48 × 48 with borders left 5,
+// right 25, top 5 and bottom 25: each border and the middle in a colour of
+// its own, the corners white, so a stretched rendering shows every piece.
+bool WriteFilterCurveBackground(const std::string& sPath)
+{
+    Picture picture(48, 48);
+    const double l = 5.0, r = 48.0 - 25.0, t = 5.0, b = 48.0 - 25.0;
+    FillBlock(picture, 0.0, 0.0, 48.0, 48.0, kWhite);
+    FillBlock(picture, l, t, r, b, agg::rgba8(40, 40, 48, 255));
+    FillBlock(picture, 0.0, t, l, b, agg::rgba8(200, 60, 60, 255));
+    FillBlock(picture, r, t, 48.0, b, agg::rgba8(60, 200, 60, 255));
+    FillBlock(picture, l, 0.0, r, t, agg::rgba8(60, 60, 200, 255));
+    FillBlock(picture, l, b, r, 48.0, agg::rgba8(200, 200, 60, 255));
+    return picture.Write(sPath);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,5 +309,16 @@ int main(int argc, char** argv)
     }
     bOk = WriteCycleOverlay(true, (folder / "OrvaneButtonOverlay_CycleLeft.png").string()) && bOk;
     bOk = WriteCycleOverlay(false, (folder / "OrvaneButtonOverlay_CycleRight.png").string()) && bOk;
+    // The file explorer's expanders and folder icons.
+    for (bool bSelected : {false, true}) {
+        const std::string sState = bSelected ? "_Selected.png" : "_Unselected.png";
+        bOk = WriteExplorerArrow(false, bSelected, (folder / ("FileExplorer_ArrowRight" + sState)).string()) && bOk;
+        bOk = WriteExplorerArrow(true, bSelected, (folder / ("FileExplorer_ArrowDown" + sState)).string()) && bOk;
+        bOk = WriteExplorerFolder(bSelected, (folder / ("FileExplorer_Folder" + sState)).string()) && bOk;
+    }
+    // Category rows, the back button and the filter curve's background.
+    bOk = WriteCategoryMoreArrow((folder / "CategoryMoreArrow.png").string()) && bOk;
+    bOk = WriteBackButton((folder / "button_back.png").string()) && bOk;
+    bOk = WriteFilterCurveBackground((folder / "Filter_CurveBackground.png").string()) && bOk;
     return bOk ? 0 : 1;
 }

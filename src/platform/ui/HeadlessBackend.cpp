@@ -77,6 +77,7 @@ void HeadlessBackend::DestroyView(ViewId view)
     m_damage.erase(view);
     if (m_keyView == view)
         m_keyView = 0;
+    m_resignedKey.erase(view);
     m_translator.ResetClicks();
 }
 
@@ -239,8 +240,10 @@ bool HeadlessBackend::GetMousePosition(int& x, int& y)
 
 void HeadlessBackend::MakeKeyView(ViewId view)
 {
-    if (m_views.count(view))
+    if (m_views.count(view)) {
         m_keyView = view;
+        m_resignedKey.erase(view);
+    }
 }
 
 ViewId HeadlessBackend::GetViewAtScreenPoint(int x, int y)
@@ -371,6 +374,19 @@ void HeadlessBackend::InjectCloseRequest(ViewId view)
 {
     Event event;
     event.type = Event::Type::kCloseRequest;
+    event.view = view;
+    Queue(event);
+}
+
+void HeadlessBackend::InjectResignKey(ViewId view)
+{
+    if (m_views.count(view) == 0)
+        return;
+    m_resignedKey.insert(view);
+    if (m_keyView == view)
+        m_keyView = 0;
+    Event event;
+    event.type = Event::Type::kFocusOut;
     event.view = view;
     Queue(event);
 }

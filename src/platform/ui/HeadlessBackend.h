@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 namespace UI {
 namespace Native {
@@ -80,7 +81,7 @@ public:
     bool GetMousePosition(int& x, int& y) override;
     uint32_t GetModifierState() override { return m_uModifiers; }
     ViewId GetKeyView() override { return m_keyView; }
-    bool IsKeyView(ViewId view) override { return m_views.count(view) != 0; }
+    bool IsKeyView(ViewId view) override { return m_views.count(view) != 0 && m_resignedKey.count(view) == 0; }
     void MakeKeyView(ViewId view) override;
     ViewId GetViewAtScreenPoint(int x, int y) override;
 
@@ -103,6 +104,11 @@ public:
     void InjectKey(const RawKey& raw);
     // The user's close button on an own window.
     void InjectCloseRequest(ViewId view);
+    // The key status leaves the view (a press elsewhere, another window
+    // taking the keyboard): it is not key until made key again, and a
+    // kFocusOut for it follows at the next dispatch. Every other view
+    // stays key.
+    void InjectResignKey(ViewId view);
     // The user or the window manager moved or resized the view.
     void InjectGeometry(ViewId view, const ViewRect& rect);
     // The native window that views of kind kChild live in was destroyed:
@@ -131,6 +137,7 @@ private:
     ViewId m_nextView = 1;
     CursorId m_nextCursor = 1;
     ViewId m_keyView = 0;
+    std::set<ViewId> m_resignedKey;
     int m_nNextStacking = 1;
     int m_nMouseX = 0;
     int m_nMouseY = 0;

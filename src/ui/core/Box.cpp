@@ -4,34 +4,37 @@
 
 namespace UI {
 
-Box::Box(Frame* pFrame, Window* pParent, const String& name, bool bOutline, int nLayoutMode,
-         const checked_value<uint32_t>& color, const checked_value<Rect>& rect, const String& paletteKey)
-    : Window(pFrame, pParent, name), m_bOutline(bOutline), m_paletteKey(paletteKey)
+Box::Box(Frame* pFrame, Window* pParent, const String& name, bool bFramed, int nLayoutMode,
+         const checked_value<uint32_t>& color, const checked_value<Rect>& rect,
+         const checked_value<String>& paletteColorKey)
+    : Window(pFrame, pParent, name), m_bFilled(!bFramed), m_paletteColorKey(paletteColorKey)
 {
     m_iLayoutMode = nLayoutMode;
     if (color.m_bValid)
         SetColor(color.m_val);
+    OnPaletteChanged();
+    SetEnabled(true);
     if (rect.m_bValid)
         SetRect(rect.m_val.left, rect.m_val.top, rect.m_val.GetWidth(), rect.m_val.GetHeight());
     else
-        SetRect(0, 0, 100, 100);
-    if (!m_paletteKey.IsEmpty())
-        OnPaletteChanged();
+        SetRect(GetRect().left, GetRect().top, 100, 100);
 }
 
 void Box::Paint(DrawContext& dc)
 {
-    dc.FillRect(Rect(0, GetWidth() - 1, 0, GetHeight() - 1), m_bOutline ? 0 : 1, GetColor(), GetEffectiveAlpha());
+    dc.FillRect(Rect(0, GetWidth() - 1, 0, GetHeight() - 1), m_bFilled ? 1 : 0, GetColor(), GetEffectiveAlpha());
     Window::Paint(dc);
 }
 
 void Box::OnPaletteChanged()
 {
-    if (m_paletteKey.IsEmpty())
+    if (!m_paletteColorKey.m_bValid)
         return;
-    const checked_value<uint32_t> color = GetPaletteColor(m_paletteKey);
-    if (color.m_bValid)
-        SetColor(color.m_val);
+    const checked_value<uint32_t> color = GetPaletteColor(m_paletteColorKey.m_val);
+    if (!color.m_bValid)
+        return;
+    SetColor(color.m_val);
+    SetAlpha(static_cast<uint8_t>(color.m_val >> 24));
 }
 
 } // namespace UI

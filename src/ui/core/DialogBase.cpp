@@ -226,7 +226,7 @@ void Base::Show()
         for (Window* pRoot : m_fadingWindows) {
             for (unsigned u = 0; pRoot && u < pRoot->GetChildCount(); ++u) {
                 if (BracketSet* pBrackets = dynamic_cast<BracketSet*>(pRoot->GetChild(u)))
-                    pBrackets->AnimateShow(kTag, nCaption, m_firstAnimation);
+                    pBrackets->AnimateBracketIn(kTag, static_cast<unsigned>(nCaption), m_firstAnimation);
             }
         }
 
@@ -246,7 +246,7 @@ void Base::Show()
             animator.FadeIn(kTag, pControl, static_cast<int32_t>(m_uFadeDuration), after, completion);
         }
         for (Window* pBrackets : vBrackets)
-            static_cast<BracketSet*>(pBrackets)->FadeIn(kTag, static_cast<int32_t>(m_uCaptionDuration), after);
+            static_cast<BracketSet*>(pBrackets)->FadeInCaption(kTag, m_uCaptionDuration, after);
     }
 
     if (m_bCacheText)
@@ -284,8 +284,7 @@ void Base::Close(bool bAnimate)
             m_firstAnimation = uId;
     }
     for (Window* pBrackets : vBrackets)
-        static_cast<BracketSet*>(pBrackets)->FadeOut(kTag, static_cast<int32_t>(m_uCaptionDuration),
-                                                     checked_value<unsigned>());
+        static_cast<BracketSet*>(pBrackets)->FadeOutCaption(kTag, m_uCaptionDuration, checked_value<unsigned>());
 
     const int32_t nCaption = m_iStyle == 1 ? 0 : static_cast<int32_t>(m_uCaptionDuration);
     const unsigned uCaption = animator.FadeOut(kTag, m_pCaptionText, nCaption, m_firstAnimation);
@@ -294,7 +293,7 @@ void Base::Close(bool bAnimate)
     for (Window* pRoot : m_fadingWindows) {
         for (unsigned u = 0; pRoot && u < pRoot->GetChildCount(); ++u) {
             if (BracketSet* pBrackets = dynamic_cast<BracketSet*>(pRoot->GetChild(u)))
-                pBrackets->AnimateHide(kTag, nCaption, m_firstAnimation);
+                pBrackets->AnimateBracketOut(kTag, static_cast<unsigned>(nCaption), m_firstAnimation);
         }
     }
 

@@ -21,7 +21,7 @@ FocusIndicator::FocusIndicator(Frame* pFrame, Window* pParent) : Window(pFrame, 
 
 void FocusIndicator::MoveTo(const Rect& rect, int nStyle, bool bImmediate)
 {
-    StopAnimation();
+    StopMove();
     if (nStyle != m_nStyle) {
         m_nStyle = nStyle;
         Place(this, rect);
@@ -32,19 +32,18 @@ void FocusIndicator::MoveTo(const Rect& rect, int nStyle, bool bImmediate)
         Place(this, rect);
         return;
     }
-    m_bAnimating = true;
     m_uAnimation = animator.AnimateRect(checked_value<unsigned>(), this, 125, GetRect(), rect,
                                         checked_value<unsigned>(), [this]() { OnMoveFinished(); }, true);
-    if (m_uAnimation == 0)
-        m_bAnimating = false;
+    // Nothing to wait for when no animation was made.
+    m_bAnimating = m_uAnimation != 0;
 }
 
-void FocusIndicator::StopAnimation()
+void FocusIndicator::StopMove()
 {
     if (m_bAnimating)
         GetFrame()->GetAnimator().EndAnimation(m_uAnimation, false);
-    m_bAnimating = false;
-    m_uAnimation = 0;
+    // Also when the animator dropped the slide without its completion.
+    OnMoveFinished();
 }
 
 void FocusIndicator::OnMoveFinished()

@@ -16,14 +16,17 @@ public:
     FocusIndicator(Frame* pFrame, Window* pParent);
 
     void Paint(DrawContext&) override {}
+    // A yes/no query for subclasses; nothing asks it yet.
+    virtual bool GetOption() { return false; }
     // May change the focus rectangle to the indicator's own extent.
     virtual void AdjustRect(Rect& rect) { (void)rect; }
 
-    // Stops a running slide; a new style or an immediate move (or animations
-    // switched off) jumps, otherwise the indicator slides for 125 ms.
+    // In the parent's coordinates. Ends a running slide where it is; a new
+    // style or an immediate move (or animations switched off) jumps,
+    // otherwise the indicator slides for 125 ms from where it stands.
     void MoveTo(const Rect& rect, int nStyle, bool bImmediate);
     // Ends a running slide where it is.
-    void StopAnimation();
+    void StopMove();
 
     int GetStyle() const { return m_nStyle; }
     void SetStyle(int nStyle) { m_nStyle = nStyle; }

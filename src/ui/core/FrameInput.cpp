@@ -376,7 +376,7 @@ void Frame::UpdateFocusIndicator(bool bImmediate)
     }
     if (pMark) {
         pMark->SetStyle(nStyle);
-        pMark->StopAnimation();
+        pMark->StopMove();
     }
     pIndicator->SetRect(rect.left, rect.top, rect.GetWidth(), rect.GetHeight());
     pIndicator->Show();

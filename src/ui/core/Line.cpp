@@ -4,17 +4,35 @@
 
 namespace UI {
 
-Line::Line(Frame* pFrame, Window* pParent, const String& name, int nLayoutMode, const checked_value<Rect>& rect)
-    : Window(pFrame, pParent, name)
+Line::Line(Frame* pFrame, Window* pParent, const String& name, int nLayoutMode, const checked_value<Rect>& rect,
+           const checked_value<uint32_t>& color, const checked_value<String>& paletteColorKey)
+    : Window(pFrame, pParent, name), m_paletteColorKey(paletteColorKey)
 {
+    SetEnabled(false);
     m_iLayoutMode = nLayoutMode;
+    if (color.m_bValid)
+        SetColor(color.m_val);
+    OnPaletteChanged();
     if (rect.m_bValid)
         SetRect(rect.m_val.left, rect.m_val.top, rect.m_val.GetWidth(), rect.m_val.GetHeight());
+    else
+        SetRect(0, 0, 100, 100);
 }
 
 void Line::Paint(DrawContext& dc)
 {
-    dc.FillRect(Rect(0, GetWidth() - 1, 0, GetHeight() - 1), 1, GetColor(), GetEffectiveAlpha());
+    dc.DrawLine(Point(0, 0), Point(GetWidth() - 1, GetHeight() - 1), GetColor(), false, GetEffectiveAlpha());
+}
+
+void Line::OnPaletteChanged()
+{
+    if (!m_paletteColorKey.m_bValid)
+        return;
+    const checked_value<uint32_t> color = GetPaletteColor(m_paletteColorKey.m_val);
+    if (!color.m_bValid)
+        return;
+    SetColor(color.m_val);
+    SetAlpha(static_cast<uint8_t>(color.m_val >> 24));
 }
 
 } // namespace UI

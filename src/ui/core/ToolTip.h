@@ -11,42 +11,44 @@ namespace UI {
 class Font;
 
 // The window that shows a tool-tip's text, the client of the Canvas's
-// tool-tip Frame. It breaks the text into lines at blanks so that none is
-// wider than the wrap width (when one is set) and sizes itself to the
-// lines, with a margin. Drawn plainly: a light box with a dark outline and
-// dark text. UI thread only.
+// tool-tip Frame. It keeps the text, breaks it into lines no wider than the
+// wrap width when wrapping is on, and leaves painting and sizing to the
+// concrete tool tip. UI thread only.
 class ToolTip : public Window {
 public:
-    // Around the text on each side.
-    static constexpr int kMarginX = 4;
-    static constexpr int kMarginY = 2;
+    // Always named "ToolTip".
+    ToolTip(Frame* pFrame, Window* pParent);
 
-    ToolTip(Frame* pFrame, Window* pParent, const String& name);
-
-    // The same text again changes nothing.
+    // The same text again changes nothing. Otherwise the text is wrapped
+    // (line feeds inserted at the breaks), split into lines, sized by
+    // FitToLines and repainted.
     void SetText(const String& text);
-    const String& GetText() const { return m_text; }
-    const std::vector<String>& GetLines() const { return m_vLines; }
+    const String& GetText() const { return m_strText; }
+    const std::vector<String>& GetLines() const { return m_lines; }
+    // Empty past the last line.
+    String GetLine(unsigned uIndex) const;
+    // The widest line in the tool tip's font.
+    int GetWidestLineWidth() const;
+    // The Canvas font the text is measured in (slot 0 when unset).
+    Font* GetFont() const;
 
-    // The widest a line may be, in pixels; unset does not wrap. Takes
-    // effect at the next new text.
-    void SetWrapWidth(const checked_value<int>& width) { m_wrapWidth = width; }
-    // The Canvas font slot the text is measured and drawn in; unset is 0.
-    void SetFontSlot(const checked_value<unsigned>& slot) { m_fontSlot = slot; }
-
-    void Paint(DrawContext& dc) override;
+    void Paint(DrawContext& dc) override = 0;
     bool HasAccessibleChildren() override { return false; }
+    // Sizes the window for the lines.
+    virtual void FitToLines() = 0;
+
+    // Set by the owner: the widest a line may be, in pixels, and whether
+    // SetText wraps at all.
+    int32_t m_nWrapWidth = 0;
+    bool m_bWrap = false;
+    checked_value<unsigned> m_font;
 
 private:
-    Font* GetFont() const;
-    void Layout();
+    // Byte positions where line feeds go, in ascending order.
+    std::vector<uint32_t> CollectBreaks(const Font& font) const;
 
-    String m_text;
-    std::vector<String> m_vLines;
-    checked_value<int> m_wrapWidth;
-    checked_value<unsigned> m_fontSlot;
-    uint32_t m_uTextColor = 0xFF000000u;
-    uint32_t m_uBackground = 0xFFFFFFE1u;
+    String m_strText;
+    std::vector<String> m_lines;
 };
 
 } // namespace UI

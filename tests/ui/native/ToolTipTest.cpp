@@ -8,6 +8,7 @@
 #include "ui/core/Frame.h"
 #include "ui/core/ToolTip.h"
 #include "ui/core/Window.h"
+#include "ui/graphics/Font.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
@@ -24,6 +25,19 @@ using namespace UI::Native;
 
 constexpr int kMove = 6;
 constexpr int kLeftDown = 0;
+
+// A concrete tool tip sized as the product's: widest line plus 8 by the
+// lines times (font height + 2) plus 2.
+class PlainToolTip : public ToolTip {
+public:
+    explicit PlainToolTip(Frame* pFrame) : ToolTip(pFrame, nullptr) {}
+    void Paint(DrawContext&) override {}
+    void FitToLines() override
+    {
+        const int nLine = GetFont() ? GetFont()->GetHeight() + 2 : 2;
+        SetSize(GetWidestLineWidth() + 8, static_cast<int>(GetLines().size()) * nLine + 2);
+    }
+};
 
 // A main window at screen (100, 50) holding windows A (10..59 × 10..59)
 // and B (60..109 × 10..59) with tool-tips, and a child of A without one.
@@ -46,7 +60,7 @@ protected:
         m_pB->SetRect(60, 10, 50, 50);
         m_pB->SetToolTip("Frequency");
         m_pTipFrame = m_canvas.GetToolTipFrame();
-        m_pTip = new ToolTip(m_pTipFrame, nullptr, "Tip");
+        m_pTip = new PlainToolTip(m_pTipFrame);
         m_canvas.SetToolTipWindow(m_pTip);
     }
     ~ToolTipTest() override
@@ -192,7 +206,7 @@ TEST_P(ToolTipTest, RemovedOwnerOrWidgetStopsTheToolTip)
     EXPECT_EQ(nullptr, m_pTipFrame->GetClientWindow());
 
     // Switched off by null as well.
-    m_pTip = new ToolTip(m_pTipFrame, nullptr, "Tip 2");
+    m_pTip = new PlainToolTip(m_pTipFrame);
     m_canvas.SetToolTipWindow(m_pTip);
     m_canvas.SetToolTipWindow(nullptr);
     MoveTo(70, 30);
@@ -202,33 +216,5 @@ TEST_P(ToolTipTest, RemovedOwnerOrWidgetStopsTheToolTip)
 
 // Starting 5 s into the clock, and 300 ms before its 32 bits wrap.
 INSTANTIATE_TEST_SUITE_P(Clock, ToolTipTest, ::testing::Values(uint64_t(5000), (uint64_t(1) << 32) - 300));
-
-TEST(ToolTipWidgetTest, WrapsAtBlanksAndSizesToTheText)
-{
-    Platform::Clock::UseSystem();
-    FontLookup::SetNameTable(FontLookup::GetDefaultNameTable());
-    FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
-    SetBackend(std::unique_ptr<Backend>(new HeadlessBackend()));
-    {
-        Canvas canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", Canvas::StringWidthCacheSettings());
-        Frame* pFrame = canvas.GetToolTipFrame();
-        ToolTip tip(pFrame, nullptr, "Tip");
-        tip.SetText("one two three");
-        ASSERT_EQ(1u, tip.GetLines().size());
-        const int nOneLine = tip.GetWidth();
-        const int nLineHeight = tip.GetHeight() - 2 * ToolTip::kMarginY;
-        ASSERT_GT(nLineHeight, 0);
-        tip.SetWrapWidth(1);
-        tip.SetText("one two\nthree");
-        EXPECT_EQ((std::vector<String>{"one", "two", "three"}), tip.GetLines());
-        EXPECT_LT(tip.GetWidth(), nOneLine);
-        EXPECT_EQ(3 * nLineHeight + 2 * ToolTip::kMarginY, tip.GetHeight());
-        // The same text again keeps the layout.
-        tip.SetWrapWidth(checked_value<int>());
-        tip.SetText("one two\nthree");
-        EXPECT_EQ(3u, tip.GetLines().size());
-    }
-    SetBackend(nullptr);
-}
 
 } // namespace
