@@ -18,7 +18,7 @@ constexpr uint32_t kFlagCommand = 0x20;
 
 uint32_t InputTranslator::FlagsForState(uint32_t uState)
 {
-    // The Parts' Command shortcuts come from the Control key, their Control
+    // Command shortcuts come from the Control key, Control
     // gestures from Super; Alt carries no bit.
     uint32_t uFlags = 0;
     if (uState & kModShift)

@@ -73,7 +73,7 @@ public:
     // The view of the key window when it is one of ours and an own window,
     // else null.
     virtual void* GetMainContentView() = 0;
-    // The keys as the Parts name them: Control is Super (Mod4), Command is
+    // The framework's key names: Control is Super (Mod4), Command is
     // Control, Option is Alt.
     virtual bool IsControlDown() = 0;
     virtual bool IsShiftDown() = 0;

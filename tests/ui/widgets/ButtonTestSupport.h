@@ -37,7 +37,7 @@ protected:
         UI::Native::SetPlatformSupport(&m_platform);
     }
 
-    // Slot 0 of the Canvas: the bundle's Liberation Sans (the Parts' Arial).
+    // Slot 0 of the Canvas: the bundle's Liberation Sans (standing in for Arial).
     UI::Font& InstallFont(float fPointSize)
     {
         UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
