@@ -21,8 +21,8 @@ using namespace UI;
 namespace {
 
 // A PNG written with libpng from samples the test chooses.
-struct PngSpec {
-    PngSpec(uint32_t w, uint32_t h, int nType, int nDepth, std::vector<uint8_t> packed)
+struct PngFixture {
+    PngFixture(uint32_t w, uint32_t h, int nType, int nDepth, std::vector<uint8_t> packed)
         : uWidth(w), uHeight(h), nColorType(nType), nBitDepth(nDepth), samples(std::move(packed))
     {
     }
@@ -49,7 +49,7 @@ void AppendBytes(png_structp pPng, png_bytep pData, png_size_t uLength)
 void Flush(png_structp) {}
 
 // Plain C data only in this frame: libpng's errors longjmp here.
-bool WriteRaw(const PngSpec* pSpec, std::vector<uint8_t>* pOut, png_bytep* ppRows)
+bool WriteRaw(const PngFixture* pFixture, std::vector<uint8_t>* pOut, png_bytep* ppRows)
 {
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop pInfo = png_create_info_struct(pPng);
@@ -58,34 +58,34 @@ bool WriteRaw(const PngSpec* pSpec, std::vector<uint8_t>* pOut, png_bytep* ppRow
         return false;
     }
     png_set_write_fn(pPng, pOut, AppendBytes, Flush);
-    png_set_IHDR(pPng, pInfo, pSpec->uWidth, pSpec->uHeight, pSpec->nBitDepth, pSpec->nColorType,
-                 pSpec->bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(pPng, pInfo, pFixture->uWidth, pFixture->uHeight, pFixture->nBitDepth, pFixture->nColorType,
+                 pFixture->bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!pSpec->palette.empty())
-        png_set_PLTE(pPng, pInfo, pSpec->palette.data(), static_cast<int>(pSpec->palette.size()));
-    if (!pSpec->paletteAlpha.empty())
-        png_set_tRNS(pPng, pInfo, pSpec->paletteAlpha.data(), static_cast<int>(pSpec->paletteAlpha.size()), nullptr);
-    if (pSpec->bGreyKey) {
+    if (!pFixture->palette.empty())
+        png_set_PLTE(pPng, pInfo, pFixture->palette.data(), static_cast<int>(pFixture->palette.size()));
+    if (!pFixture->paletteAlpha.empty())
+        png_set_tRNS(pPng, pInfo, pFixture->paletteAlpha.data(), static_cast<int>(pFixture->paletteAlpha.size()), nullptr);
+    if (pFixture->bGreyKey) {
         png_color_16 key = {};
-        key.gray = pSpec->uGreyKey;
+        key.gray = pFixture->uGreyKey;
         png_set_tRNS(pPng, pInfo, nullptr, 0, &key);
     }
-    if (pSpec->dGamma > 0.0)
-        png_set_gAMA(pPng, pInfo, pSpec->dGamma);
+    if (pFixture->dGamma > 0.0)
+        png_set_gAMA(pPng, pInfo, pFixture->dGamma);
     png_set_rows(pPng, pInfo, ppRows);
     png_write_png(pPng, pInfo, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&pPng, &pInfo);
     return true;
 }
 
-std::vector<uint8_t> Encode(const PngSpec& spec)
+std::vector<uint8_t> Encode(const PngFixture& fixture)
 {
-    const size_t uRowBytes = spec.samples.size() / spec.uHeight;
-    std::vector<png_bytep> rows(spec.uHeight);
-    for (uint32_t y = 0; y < spec.uHeight; ++y)
-        rows[y] = const_cast<png_bytep>(spec.samples.data() + y * uRowBytes);
+    const size_t uRowBytes = fixture.samples.size() / fixture.uHeight;
+    std::vector<png_bytep> rows(fixture.uHeight);
+    for (uint32_t y = 0; y < fixture.uHeight; ++y)
+        rows[y] = const_cast<png_bytep>(fixture.samples.data() + y * uRowBytes);
     std::vector<uint8_t> out;
-    EXPECT_TRUE(WriteRaw(&spec, &out, rows.data()));
+    EXPECT_TRUE(WriteRaw(&fixture, &out, rows.data()));
     return out;
 }
 
@@ -115,31 +115,31 @@ void ExpectPixels(const DIBits::Ptr& pBits, uint32_t uWidth, uint32_t uHeight, c
 TEST(DecodePNG, EveryColourType)
 {
     // 8-bit RGB and RGBA.
-    PngSpec rgb{2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 0}};
+    PngFixture rgb{2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 0}};
     ExpectPixels(Decode(Encode(rgb)), 2, 1, {Argb(255, 10, 20, 30), Argb(255, 200, 100, 0)}, false);
-    PngSpec rgba{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255, 4, 5, 6, 7}};
+    PngFixture rgba{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255, 4, 5, 6, 7}};
     ExpectPixels(Decode(Encode(rgba)), 2, 1, {Argb(255, 1, 2, 3), Argb(7, 4, 5, 6)}, true);
-    PngSpec opaqueRgba{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255}};
+    PngFixture opaqueRgba{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 255}};
     ExpectPixels(Decode(Encode(opaqueRgba)), 1, 1, {Argb(255, 1, 2, 3)}, false);
 
     // Grey of 1, 2, 4 and 8 bits, and grey with alpha.
-    PngSpec grey1{8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}};
+    PngFixture grey1{8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}};
     ExpectPixels(Decode(Encode(grey1)), 8, 1,
                  {Argb(255, 255, 255, 255), 0xFF000000u, Argb(255, 255, 255, 255), 0xFF000000u, 0xFF000000u,
                   0xFF000000u, 0xFF000000u, 0xFF000000u},
                  false);
-    PngSpec grey2{4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}};
+    PngFixture grey2{4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}};
     ExpectPixels(Decode(Encode(grey2)), 4, 1,
                  {0xFF000000u, Argb(255, 85, 85, 85), Argb(255, 170, 170, 170), Argb(255, 255, 255, 255)}, false);
-    PngSpec grey4{2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x3F}};
+    PngFixture grey4{2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x3F}};
     ExpectPixels(Decode(Encode(grey4)), 2, 1, {Argb(255, 51, 51, 51), Argb(255, 255, 255, 255)}, false);
-    PngSpec grey8{1, 1, PNG_COLOR_TYPE_GRAY, 8, {77}};
+    PngFixture grey8{1, 1, PNG_COLOR_TYPE_GRAY, 8, {77}};
     ExpectPixels(Decode(Encode(grey8)), 1, 1, {Argb(255, 77, 77, 77)}, false);
-    PngSpec greyAlpha{2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 0, 200, 255}};
+    PngFixture greyAlpha{2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 0, 200, 255}};
     ExpectPixels(Decode(Encode(greyAlpha)), 2, 1, {Argb(0, 9, 9, 9), Argb(255, 200, 200, 200)}, true);
 
     // A palette comes out as RGB, or RGB with alpha under a tRNS chunk.
-    PngSpec palette{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}};
+    PngFixture palette{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}};
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     ExpectPixels(Decode(Encode(palette)), 3, 1, {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 0, 0, 255)},
                  false);
@@ -150,7 +150,7 @@ TEST(DecodePNG, EveryColourType)
 
 TEST(DecodePNG, GreyWithTransparencyChunkGetsAlpha)
 {
-    PngSpec grey{3, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 50, 90}};
+    PngFixture grey{3, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 50, 90}};
     grey.bGreyKey = true;
     grey.uGreyKey = 50;
     ExpectPixels(Decode(Encode(grey)), 3, 1, {Argb(255, 10, 10, 10), Argb(0, 50, 50, 50), Argb(255, 90, 90, 90)},
@@ -159,15 +159,15 @@ TEST(DecodePNG, GreyWithTransparencyChunkGetsAlpha)
 
 TEST(DecodePNG, SixteenBitSamplesKeepTheirHighBytes)
 {
-    PngSpec rgb16{1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0xFF, 0xAB, 0x01, 0x80, 0x80}};
+    PngFixture rgb16{1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0xFF, 0xAB, 0x01, 0x80, 0x80}};
     ExpectPixels(Decode(Encode(rgb16)), 1, 1, {Argb(255, 0x12, 0xAB, 0x80)}, false);
-    PngSpec greyAlpha16{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x40, 0xFF, 0x7F, 0xFF}};
+    PngFixture greyAlpha16{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x40, 0xFF, 0x7F, 0xFF}};
     ExpectPixels(Decode(Encode(greyAlpha16)), 1, 1, {Argb(0x7F, 0x40, 0x40, 0x40)}, true);
 }
 
 TEST(DecodePNG, GammaChunkLeavesSamplesAsStored)
 {
-    PngSpec rgb{2, 1, PNG_COLOR_TYPE_RGB, 8, {64, 128, 192, 1, 2, 250}};
+    PngFixture rgb{2, 1, PNG_COLOR_TYPE_RGB, 8, {64, 128, 192, 1, 2, 250}};
     rgb.dGamma = 1.0 / 2.2;
     ExpectPixels(Decode(Encode(rgb)), 2, 1, {Argb(255, 64, 128, 192), Argb(255, 1, 2, 250)}, false);
     rgb.dGamma = 1.0;
@@ -176,7 +176,7 @@ TEST(DecodePNG, GammaChunkLeavesSamplesAsStored)
 
 TEST(DecodePNG, InterlacedImagesDecodeWhole)
 {
-    PngSpec rgba{9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
+    PngFixture rgba{9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
     std::vector<uint32_t> want;
     for (uint32_t i = 0; i < 81; ++i) {
         const uint8_t pixel[4] = {uint8_t(i), uint8_t(2 * i), uint8_t(255 - i), uint8_t(i % 2 ? 255 : 3 * i)};
@@ -189,7 +189,7 @@ TEST(DecodePNG, InterlacedImagesDecodeWhole)
 
 TEST(DecodePNG, BrokenDataGivesNoImage)
 {
-    PngSpec rgb{4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(48, 99)};
+    PngFixture rgb{4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(48, 99)};
     const std::vector<uint8_t> data = Encode(rgb);
     ASSERT_TRUE(Decode(data));
     for (size_t uLength : {size_t(0), size_t(8), size_t(30), data.size() / 2, data.size() - 1}) {
@@ -202,7 +202,7 @@ TEST(DecodePNG, BrokenDataGivesNoImage)
     EXPECT_FALSE(DecodePNG(10, nullptr, 0.0f));
 
     // A header claiming a huge picture is refused before pixels are taken.
-    PngSpec big{1, 1, PNG_COLOR_TYPE_GRAY, 8, {1}};
+    PngFixture big{1, 1, PNG_COLOR_TYPE_GRAY, 8, {1}};
     std::vector<uint8_t> huge = Encode(big);
     huge[16] = 0x00, huge[17] = 0x00, huge[18] = 0x3F, huge[19] = 0xFF;
     huge[20] = 0x00, huge[21] = 0x00, huge[22] = 0x3F, huge[23] = 0xFF;
@@ -211,7 +211,7 @@ TEST(DecodePNG, BrokenDataGivesNoImage)
 
 TEST(DecodePNG, GammaCurveAdjustsColourOnly)
 {
-    PngSpec rgba{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {64, 0, 255, 64}};
+    PngFixture rgba{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {64, 0, 255, 64}};
     const std::vector<uint8_t> data = Encode(rgba);
     const uint32_t u111 = static_cast<uint32_t>(std::pow(64.0f / 255.0f, 0.6f) * 255.0f + 0.5f);
     ASSERT_EQ(u111, 111u);
@@ -243,7 +243,7 @@ protected:
 
 TEST_F(ImagesByName, CacheSharesWhileHeldAndKeepsOneGammaPerName)
 {
-    PngSpec rgb{2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(12, 64)};
+    PngFixture rgb{2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(12, 64)};
     Write("UI/png/cached.png", Encode(rgb));
     DIBits::Ptr pFirst = GetImageFromResource("UI/png/cached.png", 20.0f);
     ASSERT_TRUE(pFirst);
@@ -270,7 +270,7 @@ TEST_F(ImagesByName, CacheSharesWhileHeldAndKeepsOneGammaPerName)
 TEST_F(ImagesByName, MissingOrBrokenPicturesGiveNothing)
 {
     EXPECT_FALSE(GetImageFromResource("UI/png/absent.png", 0.0f));
-    PngSpec rgb{2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(12, 64)};
+    PngFixture rgb{2, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(12, 64)};
     std::vector<uint8_t> data = Encode(rgb);
     data.resize(data.size() - 20);
     Write("UI/png/truncated.png", data);
@@ -281,7 +281,7 @@ TEST_F(ImagesByName, MissingOrBrokenPicturesGiveNothing)
 TEST_F(ImagesByName, StretchableBitsKeepCornersAndRenderOnlyNewSizes)
 {
     // 12 x 12: corners 4 x 4 of their own colours, edges and middle others.
-    PngSpec rgba{12, 12, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
+    PngFixture rgba{12, 12, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}};
     auto colourAt = [](int x, int y) -> uint32_t {
         const int col = x < 4 ? 0 : x < 8 ? 1 : 2;
         const int row = y < 4 ? 0 : y < 8 ? 1 : 2;
