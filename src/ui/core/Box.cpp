@@ -26,15 +26,6 @@ void Box::Paint(DrawContext& dc)
     Window::Paint(dc);
 }
 
-void Box::OnPaletteChanged()
-{
-    if (!m_paletteColorKey.m_bValid)
-        return;
-    const checked_value<uint32_t> color = GetPaletteColor(m_paletteColorKey.m_val);
-    if (!color.m_bValid)
-        return;
-    SetColor(color.m_val);
-    SetAlpha(static_cast<uint8_t>(color.m_val >> 24));
-}
+void Box::OnPaletteChanged() { ApplyPaletteColor(m_paletteColorKey); }
 
 } // namespace UI

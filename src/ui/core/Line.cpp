@@ -24,15 +24,6 @@ void Line::Paint(DrawContext& dc)
     dc.DrawLine(Point(0, 0), Point(GetWidth() - 1, GetHeight() - 1), GetColor(), false, GetEffectiveAlpha());
 }
 
-void Line::OnPaletteChanged()
-{
-    if (!m_paletteColorKey.m_bValid)
-        return;
-    const checked_value<uint32_t> color = GetPaletteColor(m_paletteColorKey.m_val);
-    if (!color.m_bValid)
-        return;
-    SetColor(color.m_val);
-    SetAlpha(static_cast<uint8_t>(color.m_val >> 24));
-}
+void Line::OnPaletteChanged() { ApplyPaletteColor(m_paletteColorKey); }
 
 } // namespace UI

@@ -588,6 +588,17 @@ checked_value<uint32_t> Window::GetPaletteColor(const String& key) const
     return m_pFrame->GetCanvas()->GetPaletteColor(key);
 }
 
+void Window::ApplyPaletteColor(const checked_value<String>& key)
+{
+    if (!key.m_bValid)
+        return;
+    const checked_value<uint32_t> color = GetPaletteColor(key.m_val);
+    if (!color.m_bValid)
+        return;
+    SetColor(color.m_val);
+    SetAlpha(static_cast<uint8_t>(color.m_val >> 24));
+}
+
 checked_value<uint8_t> Window::GetPaletteAlpha(const String& key) const
 {
     return m_pFrame->GetCanvas()->GetPaletteAlpha(key);

@@ -191,6 +191,9 @@ public:
     // Children first (depth first) when recursive; then OnPaletteChanged.
     void NotifyPaletteChanged(bool bRecursive);
     checked_value<uint32_t> GetPaletteColor(const String& key) const;
+    // Colour and alpha from the palette entry the key names; a missing key
+    // or entry leaves both as they are.
+    void ApplyPaletteColor(const checked_value<String>& key);
     checked_value<uint8_t> GetPaletteAlpha(const String& key) const;
     checked_value<bool> GetPaletteFlag(const String& key) const;
     checked_value<int> GetPaletteMetric(const String& key) const;
