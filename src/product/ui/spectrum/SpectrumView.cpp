@@ -1,0 +1,1 @@
+#include "product/ui/spectrum/SpectrumView.h"
