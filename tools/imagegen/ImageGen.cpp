@@ -284,6 +284,92 @@ bool WriteFilterCurveBackground(const std::string& sPath)
     return picture.Write(sPath);
 }
 
+
+// The design kit's white masks, tinted at run time: one polygon (points in
+// pixel-edge coordinates), or a list of them, filled into a picture of the
+// given size.
+bool WriteDesignKitMask(int nWidth, int nHeight, const std::vector<std::vector<double>>& vPolygons,
+                        const std::string& sPath)
+{
+    Picture picture(nWidth, nHeight);
+    for (const std::vector<double>& vPoints : vPolygons) {
+        agg::path_storage polygon;
+        for (size_t u = 0; u + 1 < vPoints.size(); u += 2) {
+            if (u == 0)
+                polygon.move_to(vPoints[u], vPoints[u + 1]);
+            else
+                polygon.line_to(vPoints[u], vPoints[u + 1]);
+        }
+        polygon.close_polygon();
+        picture.Fill(polygon, kWhite);
+    }
+    return picture.Write(sPath);
+}
+
+// The close cross, 12 × 12: two white strokes corner to corner.
+bool WriteButtonClose(const std::string& sPath)
+{
+    Picture picture(12, 12);
+    agg::path_storage cross;
+    cross.move_to(1.5, 1.5);
+    cross.line_to(8.5, 8.5);
+    cross.move_to(8.5, 1.5);
+    cross.line_to(1.5, 8.5);
+    picture.Stroke(cross, 1.6, kWhite);
+    return picture.Write(sPath);
+}
+
+// The radio button's box, 11 × 11: a white ring, with a dot when on.
+bool WriteRadioButton(bool bOn, const std::string& sPath)
+{
+    Picture picture(11, 11);
+    agg::ellipse ring(5.5, 5.5, 4.75, 4.75, 32);
+    picture.Stroke(ring, 1.5, kWhite);
+    if (bOn) {
+        agg::ellipse dot(5.5, 5.5, 2.5, 2.5, 24);
+        picture.Fill(dot, kWhite);
+    }
+    return picture.Write(sPath);
+}
+
+// The check box's link overlay, 12 × 12: two interlocked white rings.
+bool WriteCheckboxLinkOverlay(const std::string& sPath)
+{
+    Picture picture(12, 12);
+    agg::ellipse first(4.5, 6.0, 3.25, 2.25, 24);
+    agg::ellipse second(7.5, 6.0, 3.25, 2.25, 24);
+    picture.Stroke(first, 1.2, kWhite);
+    picture.Stroke(second, 1.2, kWhite);
+    return picture.Write(sPath);
+}
+
+// Writes every design-kit mask of the buttons, menus, combo and scroll bars.
+bool WriteDesignKitMasks(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const char* pName) { return (folder / (std::string(pName) + ".png")).string(); };
+    bool bOk = true;
+    // Triangles: up, down, left and right pointing, filling their picture
+    // but for a margin.
+    bOk = WriteDesignKitMask(12, 7, {{2, 6, 6, 1, 10, 6}}, path("OrvaneProperComboBox_MiniButton_UpArrow")) && bOk;
+    bOk = WriteDesignKitMask(12, 7, {{2, 1, 10, 1, 6, 6}}, path("OrvaneProperComboBox_MiniButton_DownArrow")) && bOk;
+    bOk = WriteDesignKitMask(7, 4, {{0, 0, 7, 0, 3.5, 4}}, path("OrvaneProperComboBox_Button_Arrow")) && bOk;
+    bOk = WriteDesignKitMask(4, 7, {{0, 0, 4, 3.5, 0, 7}}, path("OrvaneProperMenu_RightArrowSelected")) && bOk;
+    bOk = WriteDesignKitMask(4, 7, {{0, 0, 4, 3.5, 0, 7}}, path("OrvaneProperMenu_RightArrowUnselected")) && bOk;
+    bOk = WriteDesignKitMask(16, 16, {{4, 10, 8, 5, 12, 10}}, path("ButtonTabCollapse")) && bOk;
+    bOk = WriteDesignKitMask(16, 16, {{4, 6, 12, 6, 8, 11}}, path("ButtonTabExpand")) && bOk;
+    bOk = WriteDesignKitMask(12, 16, {{2, 6, 10, 6, 6, 11}}, path("ButtonDropdown")) && bOk;
+    bOk = WriteDesignKitMask(12, 16, {{2, 10, 6, 5, 10, 10}}, path("ButtonDropdownUp")) && bOk;
+    bOk = WriteButtonClose(path("ButtonClose")) && bOk;
+    bOk = WriteRadioButton(false, path("OrvaneProperRadioButton_Off")) && bOk;
+    bOk = WriteRadioButton(true, path("OrvaneProperRadioButton_On")) && bOk;
+    bOk = WriteCheckboxLinkOverlay(path("CheckboxLinkOverlay")) && bOk;
+    bOk = WriteDesignKitMask(12, 12, {{0, 0, 8, 0, 8, 8, 0, 8}}, path("CheckBox_Fill")) && bOk;
+    bOk = WriteDesignKitMask(12, 16, {{2, 10, 6, 5, 10, 10}}, path("OrvaneProperScrollBar_Arrow_Up")) && bOk;
+    bOk = WriteDesignKitMask(12, 16, {{2, 6, 10, 6, 6, 11}}, path("OrvaneProperScrollBar_Arrow_Down")) && bOk;
+    bOk = WriteDesignKitMask(16, 12, {{10, 2, 10, 10, 5, 6}}, path("OrvaneProperScrollBar_Arrow_Left")) && bOk;
+    bOk = WriteDesignKitMask(16, 12, {{6, 2, 11, 6, 6, 10}}, path("OrvaneProperScrollBar_Arrow_Right")) && bOk;
+    return bOk;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -320,5 +406,7 @@ int main(int argc, char** argv)
     bOk = WriteCategoryMoreArrow((folder / "CategoryMoreArrow.png").string()) && bOk;
     bOk = WriteBackButton((folder / "button_back.png").string()) && bOk;
     bOk = WriteFilterCurveBackground((folder / "Filter_CurveBackground.png").string()) && bOk;
+    // The design kit's button, menu, combo and scroll-bar masks.
+    bOk = WriteDesignKitMasks(folder) && bOk;
     return bOk ? 0 : 1;
 }
