@@ -387,6 +387,10 @@ void X11Backend::HandleXEvent(XEvent& xevent)
         if (!pDead)
             break;
         ReleaseSharedImage(*pDead);
+        if (m_popupGrab == dead)
+            m_popupGrab = 0;
+        if (m_pendingPopupGrab == dead)
+            m_pendingPopupGrab = 0;
         m_views.erase(dead);
         if (m_pendingFocus == dead)
             m_pendingFocus = 0;
@@ -404,6 +408,8 @@ void X11Backend::HandleXEvent(XEvent& xevent)
                 m_pendingFocus = 0;
                 XSetInputFocus(m_pDisplay, Window(view), RevertToParent, CurrentTime);
             }
+            if (pRecord->options.kind == ViewKind::kPopup && pRecord->bVisible)
+                GrabPointerForPopup(view);
         }
         break;
     case UnmapNotify:
@@ -428,6 +434,10 @@ void X11Backend::HandleXEvent(XEvent& xevent)
         break;
     case ButtonPress:
     case ButtonRelease:
+        if (xevent.type == ButtonPress && m_popupGrab && ResignPopupOnPress(xevent.xbutton))
+            break;
+        // The sink may have closed views on the popup's notice.
+        pRecord = Find(view);
         if (pRecord) {
             const XButtonEvent& button = xevent.xbutton;
             RawButton raw;
@@ -441,6 +451,16 @@ void X11Backend::HandleXEvent(XEvent& xevent)
             Event event;
             if (m_translator.Translate(raw, event))
                 Deliver(event);
+        }
+        if (xevent.type == ButtonRelease && m_pendingPopupGrab) {
+            // The state is from before this release: the grab waits for
+            // the last held button.
+            const unsigned uHeld = xevent.xbutton.state & (Button1Mask | Button2Mask | Button3Mask);
+            const unsigned uReleased = xevent.xbutton.button >= 1 && xevent.xbutton.button <= 3
+                                           ? unsigned(Button1Mask) << (xevent.xbutton.button - 1)
+                                           : 0u;
+            if ((uHeld & ~uReleased) == 0)
+                GrabPointerForPopup(m_pendingPopupGrab);
         }
         break;
     case MotionNotify:
@@ -484,6 +504,8 @@ void X11Backend::HandleXEvent(XEvent& xevent)
         break;
     case FocusIn:
     case FocusOut:
+        if (pRecord && xevent.type == FocusOut && pRecord->bResignedByPress)
+            break;
         if (pRecord && xevent.xfocus.detail != NotifyPointer && xevent.xfocus.detail != NotifyInferior &&
             xevent.xfocus.mode != NotifyGrab && xevent.xfocus.mode != NotifyUngrab) {
             if (xevent.type == FocusOut)
@@ -497,6 +519,68 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     default:
         break;
     }
+}
+
+void X11Backend::GrabPointerForPopup(ViewId view)
+{
+    m_pendingPopupGrab = 0;
+    ViewRecord* pRecord = Find(view);
+    if (!pRecord || !pRecord->bVisible || !pRecord->bMapped)
+        return;
+    Window root = 0;
+    Window child = 0;
+    int nRootX = 0;
+    int nRootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned uMask = 0;
+    XQueryPointer(m_pDisplay, Window(view), &root, &child, &nRootX, &nRootY, &x, &y, &uMask);
+    if (uMask & (Button1Mask | Button2Mask | Button3Mask)) {
+        m_pendingPopupGrab = view;
+        return;
+    }
+    const unsigned uEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                             LeaveWindowMask;
+    if (XGrabPointer(m_pDisplay, Window(view), True, uEvents, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) == GrabSuccess)
+        m_popupGrab = view;
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::ReleasePopupGrab(ViewId view)
+{
+    if (m_pendingPopupGrab == view)
+        m_pendingPopupGrab = 0;
+    if (m_popupGrab != view || view == 0)
+        return;
+    m_popupGrab = 0;
+    if (Usable()) {
+        XUngrabPointer(m_pDisplay, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+}
+
+bool X11Backend::ResignPopupOnPress(const XButtonEvent& button)
+{
+    const ViewId popup = m_popupGrab;
+    ViewRecord* pPopup = Find(popup);
+    if (!pPopup) {
+        ReleasePopupGrab(popup);
+        return false;
+    }
+    const bool bOnPopup = ViewId(button.window) == popup;
+    // With owner events, a press outside all of our windows comes to the
+    // popup at a point outside it.
+    if (bOnPopup && button.x >= 0 && button.y >= 0 && button.x < pPopup->rect.width &&
+        button.y < pPopup->rect.height)
+        return false;
+    pPopup->bResignedByPress = true;
+    ReleasePopupGrab(popup);
+    Event event;
+    event.type = Event::Type::kFocusOut;
+    event.view = popup;
+    Deliver(event);
+    return bOnPopup;
 }
 
 void X11Backend::HandleConfigure(const XConfigureEvent& configure)
@@ -713,6 +797,7 @@ void X11Backend::DestroyView(ViewId view)
         return;
     const ViewOptions options = pRecord->options;
     ReleaseSharedImage(*pRecord);
+    ReleasePopupGrab(view);
     m_views.erase(view);
     if (m_pendingFocus == view)
         m_pendingFocus = 0;
@@ -738,6 +823,9 @@ void X11Backend::ShowView(ViewId view, bool bActivate)
     if (!Usable() || !pRecord)
         return;
     pRecord->bVisible = true;
+    pRecord->bResignedByPress = false;
+    if (pRecord->options.kind == ViewKind::kPopup && pRecord->bMapped)
+        GrabPointerForPopup(view);
     if (pRecord->options.kind == ViewKind::kChild)
         XMapWindow(m_pDisplay, Window(view));
     else
@@ -755,6 +843,7 @@ void X11Backend::HideView(ViewId view)
     pRecord->bVisible = false;
     if (m_pendingFocus == view)
         m_pendingFocus = 0;
+    ReleasePopupGrab(view);
     // A managed window leaves the screen by the withdraw protocol.
     if (pRecord->options.kind == ViewKind::kTopLevel)
         XWithdrawWindow(m_pDisplay, Window(view), DefaultScreen(m_pDisplay));

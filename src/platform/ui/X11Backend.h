@@ -100,6 +100,9 @@ private:
         bool bVisible = false;
         bool bMapped = false; // the server has mapped it
         Cursor cursor = 0;
+        // A popup told of a press outside it; the server's later focus
+        // change says nothing new until it is shown again.
+        bool bResignedByPress = false;
         std::vector<ViewRect> vDamage;
         std::unique_ptr<SharedImage> pImage;
     };
@@ -112,6 +115,15 @@ private:
     void HandleXEvent(XEvent& xevent);
     void HandleConfigure(const XConfigureEvent& configure);
     void HandleKey(XKeyEvent& key);
+    // A shown popup holds the pointer with owner events, so that a press
+    // outside every window of ours reaches it too; taken once no button is
+    // held (a press-drag-release from the view that opened it stays with
+    // that view's implicit grab).
+    void GrabPointerForPopup(ViewId view);
+    void ReleasePopupGrab(ViewId view);
+    // A press outside the grabbing popup: the popup resigns the key status
+    // first. True when the press itself is for none of our other views.
+    bool ResignPopupOnPress(const XButtonEvent& button);
     void ReportDisconnect();
     // Runs the requests since BeginTrap; true when none of them failed.
     void BeginTrap();
@@ -144,6 +156,8 @@ private:
     XKeyEvent m_currentKey{};
     bool m_bInKey = false;
     ViewId m_pendingFocus = 0;
+    ViewId m_popupGrab = 0;        // the popup holding the pointer
+    ViewId m_pendingPopupGrab = 0; // waits for the held buttons' release
     bool m_bShm = false;
     unsigned long m_uTrapSerial = 0;
     bool m_bTrapping = false;

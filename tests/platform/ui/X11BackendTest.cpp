@@ -402,6 +402,89 @@ TEST_F(X11BackendTest, InjectedInputArrivesTranslated)
     EXPECT_EQ(vKeys[uExpected - 2].uFlags, 0x08u);
 }
 
+TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
+{
+    const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    ViewOptions options;
+    options.kind = ViewKind::kPopup;
+    options.rect = ViewRect{300, 300, 100, 100};
+    const ViewId popup = m_pBackend->CreateView(options);
+    ASSERT_NE(popup, 0u);
+    const int iScreen = DefaultScreen(m_pTest);
+    auto click = [&](int x, int y) {
+        XTestFakeMotionEvent(m_pTest, iScreen, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    };
+    auto presses = [&](ViewId view) {
+        int n = 0;
+        for (const Event& event : m_sink.Of(Event::Type::kMouse))
+            n += event.view == view && event.nKind == 0;
+        return n;
+    };
+    auto show = [&] {
+        m_sink.vEvents.clear();
+        m_pBackend->ShowView(popup, true);
+        ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, popup); }));
+    };
+
+    // A press inside is the popup's own; one outside every window of ours
+    // is only the notice, and the popup hears it once.
+    show();
+    click(350, 350);
+    ASSERT_TRUE(PumpUntil([&] { return presses(popup) == 1; }));
+    EXPECT_FALSE(HasEvent(Event::Type::kFocusOut, popup));
+    click(600, 600);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, popup); }));
+    m_pBackend->HideView(popup);
+    click(600, 600);
+    PumpUntil([] { return false; });
+    int nNotices = 0;
+    for (const Event& event : m_sink.Of(Event::Type::kFocusOut))
+        nNotices += event.view == popup;
+    EXPECT_EQ(nNotices, 1);
+    EXPECT_EQ(presses(popup), 1);
+
+    // A press on another of our views: the notice first, then the press.
+    show();
+    click(50, 60);
+    ASSERT_TRUE(PumpUntil([&] { return presses(editor) == 1; }));
+    std::vector<Event> vOrder;
+    for (const Event& event : m_sink.vEvents)
+        if ((event.type == Event::Type::kFocusOut && event.view == popup) ||
+            (event.type == Event::Type::kMouse && event.nKind == 0))
+            vOrder.push_back(event);
+    ASSERT_EQ(vOrder.size(), 2u);
+    EXPECT_EQ(vOrder[0].type, Event::Type::kFocusOut);
+    EXPECT_EQ(vOrder[0].view, popup);
+    EXPECT_EQ(vOrder[1].view, editor);
+    EXPECT_EQ(vOrder[1].x, 50);
+    m_pBackend->HideView(popup);
+
+    // Shown while a press on the editor is held, as a list opened by a
+    // press: the drag and the release stay the editor's, and the popup
+    // holds the pointer from then on.
+    PumpUntil([] { return false; });
+    m_sink.vEvents.clear();
+    XTestFakeMotionEvent(m_pTest, iScreen, 50, 60, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return presses(editor) == 1; }));
+    show();
+    XTestFakeMotionEvent(m_pTest, iScreen, 320, 330, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    auto released = [&](ViewId view) {
+        for (const Event& event : m_sink.Of(Event::Type::kMouse))
+            if (event.view == view && event.nKind == 1)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return released(editor); }));
+    EXPECT_FALSE(released(popup));
+    click(600, 600);
+    EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, popup); }));
+    m_pBackend->DestroyView(popup);
+}
+
 TEST_F(X11BackendTest, UnhandledKeyOfAnEmbeddedViewGoesToTheWrapper)
 {
     const Window parent = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 0, 0, 100, 100, 0, 0, 0);
