@@ -18,6 +18,7 @@
 #include "plugin/DrawingDiagnostics.h"
 #include "plugin/PluginDefinition.h"
 #include "plugin/PluginEditor.h"
+#include "plugin/PluginMainWindow.h"
 #include "plugin/PluginFactory.h"
 #include "plugin/ReinstantiationWatcher.h"
 #include "plugin/TransformBase.h"
@@ -264,7 +265,10 @@ Plugin::~Plugin()
     // The editor's windows and UI context may reach the elements.
     m_bEditorOpen = false;
     m_pEditorView = nullptr;
+    m_pMainWindow.reset();
+    m_editorOpening = EditorOpening();
     m_pEditor.reset();
+    m_vKeptElements.clear();
     m_pWatcher.reset();
     // The elements go before the pools and the register they use.
     m_pTransform.reset();
@@ -418,6 +422,9 @@ void Plugin::Rebuild(uint32_t uChannelConfig, float fSampleRate, bool bSkipUncha
     Flags flags(*this);
     m_bInProcessCall = false;
     m_uLastProcessTime = 0;
+    const bool bEditorOpen = m_pMainWindow != nullptr;
+    Platform::RunLoop& loop = Platform::RunLoop::Main();
+    const bool bOnMainThread = !loop.HasMainThread() || loop.IsMainThread();
 
     std::vector<uint8_t> vSaved(GetStateSize(), 0);
     if (!SaveState(static_cast<uint32_t>(vSaved.size()), vSaved.data()))
@@ -426,6 +433,20 @@ void Plugin::Rebuild(uint32_t uChannelConfig, float fSampleRate, bool bSkipUncha
         DSP::SaveElementParamsToPreferences(sName, element, *m_pPreferences);
     });
     m_pTransform->BeforeReprepare();
+    EditorOpening reopening;
+    if (bEditorOpen && bOnMainThread) {
+        // The kept native state brings the new root into the same window.
+        reopening = m_editorOpening;
+        CloseEditor(false);
+    } else if (bEditorOpen) {
+        // The open editor's windows still reach the old elements until the
+        // idle step re-opens it.
+        if (m_vKeptElements.empty()) {
+            for (const auto& entry : GetDSPSet().GetElements())
+                m_vKeptElements.push_back(entry.second);
+        }
+        CancelCommandsInFlight();
+    }
 
     m_fSampleRate = fSampleRate;
     m_uChannelConfig = uChannelConfig;
@@ -435,12 +456,20 @@ void Plugin::Rebuild(uint32_t uChannelConfig, float fSampleRate, bool bSkipUncha
     BuildElementParamList();
     LatencyChanged(0);
 
-    ForEachElement([this](const String& sName, DSP::Element& element) {
-        DSP::LoadElementParamsFromPreferences(sName, element, *m_pPreferences);
-    });
-    if (!vSaved.empty())
-        LoadState(static_cast<uint32_t>(vSaved.size()), vSaved.data());
+    if (!bEditorOpen || bOnMainThread) {
+        ForEachElement([this](const String& sName, DSP::Element& element) {
+            DSP::LoadElementParamsFromPreferences(sName, element, *m_pPreferences);
+        });
+        if (!vSaved.empty())
+            LoadState(static_cast<uint32_t>(vSaved.size()), vSaved.data());
+    } else if (m_vDeferredState.empty()) {
+        m_vDeferredState = vSaved;
+    }
     m_pTransform->AfterReprepare();
+    if (bEditorOpen && bOnMainThread)
+        OpenEditorWith(reopening, false);
+    else if (bEditorOpen)
+        m_bReopenEditor = true;
 }
 
 void Plugin::SetActive(uint32_t uThreadIndex, bool bActive, bool bSecond)
@@ -1115,6 +1144,8 @@ void Plugin::ParamValueChanged(DSP::Element* pElement, const String& sParamName)
     // The host already knows a value it set itself.
     if (m_bHostSettingUISide)
         return;
+    if (m_pMainWindow)
+        m_pMainWindow->OnParamValueChanged(pElement, sParamName);
     ReportGesture(1, pElement, sParamName);
 }
 
@@ -1226,6 +1257,8 @@ bool Plugin::LoadState(uint32_t uSize, const void* pBuffer)
         });
     }
     m_pTransform->AfterLoadState();
+    if (m_pMainWindow)
+        m_pMainWindow->OnStateLoaded();
     PostEditorRefresh();
     return bOK;
 }
@@ -1253,26 +1286,46 @@ bool Plugin::CompareState(uint32_t uSize, const void* pBuffer, bool& bEqual, flo
 // --- Editor and idle step -------------------------------------------------------------------------
 
 bool Plugin::OpenEditor(void* pParentView, int32_t iX, int32_t iY, int32_t iAttributeValue, bool bAttributeFlag,
-                        bool)
+                        bool bInstrumentation)
 {
-    if (m_pEditor && m_pEditor->IsOpen())
+    EditorOpening opening;
+    opening.m_pParentView = pParentView;
+    opening.m_iX = iX;
+    opening.m_iY = iY;
+    opening.m_iAttributeValue = iAttributeValue;
+    opening.m_bAttributeFlag = bAttributeFlag;
+    return OpenEditorWith(opening, bInstrumentation);
+}
+
+bool Plugin::OpenEditorWith(const EditorOpening& opening, bool)
+{
+    if (m_pMainWindow)
         return false;
     if (!m_pEditor) {
         m_pEditor = GetPluginFactory(GetName())->CreateEditor(*this);
         if (!m_pEditor)
             return false;
     }
-    if (!m_pEditor->Open(pParentView, iX, iY, iAttributeValue, bAttributeFlag))
+    EditorOpening kept = opening;
+    std::unique_ptr<PluginMainWindow> pRoot = GetPluginFactory(GetName())->CreateMainWindow(
+        m_pEditor->GetCanvas(), opening.m_pParentView, opening.m_iX, opening.m_iY, *this, kept.m_pSharedData);
+    if (!pRoot)
         return false;
-    void* pView = m_pEditor->GetView();
-    m_pEditorView = pView != nullptr ? pView : pParentView;
+    m_pMainWindow = std::move(pRoot);
+    m_editorOpening = kept;
+    // The meters measure while the editor is open, from the first build on.
     m_bEditorOpen = true;
+    m_pMainWindow->Open();
+    m_pMainWindow->SetHostWindowTag(opening.m_iAttributeValue, opening.m_bAttributeFlag);
+    void* pView = m_pMainWindow->GetNativeView();
+    m_pEditorView = pView != nullptr ? pView : opening.m_pParentView;
+    m_pMainWindow->OnOpened();
     return true;
 }
 
 void Plugin::CloseEditor(bool bWritePreferences)
 {
-    if (!m_pEditor || !m_pEditor->IsOpen())
+    if (!m_pMainWindow)
         return;
     if (bWritePreferences) {
         ForEachElement([this](const String& sName, DSP::Element& element) {
@@ -1281,33 +1334,56 @@ void Plugin::CloseEditor(bool bWritePreferences)
     }
     m_pEditorView = nullptr;
     m_bEditorOpen = false;
-    m_pEditor->Close();
+    m_pMainWindow.reset();
+    // The last owner of the native state closes the host window.
+    m_editorOpening = EditorOpening();
     m_bRefreshPending = false;
     if (!m_pTransform)
         return;
     GetDSPSet().PumpUICommands();
     // What the closed editor asked for is no longer awaited.
+    CancelCommandsInFlight();
+}
+
+void Plugin::CancelCommandsInFlight()
+{
     std::lock_guard<std::mutex> guard(m_commandRegisterLock);
     for (const auto& entry : m_commandRegister)
         entry.second->Cancel();
 }
 
+void Plugin::ReopenEditorDeferred()
+{
+    const EditorOpening opening = m_editorOpening;
+    CloseEditor(false);
+    m_vKeptElements.clear();
+    ForEachElement([this](const String& sName, DSP::Element& element) {
+        DSP::LoadElementParamsFromPreferences(sName, element, *m_pPreferences);
+    });
+    if (!m_vDeferredState.empty()) {
+        std::vector<uint8_t> vState;
+        vState.swap(m_vDeferredState);
+        LoadState(static_cast<uint32_t>(vState.size()), vState.data());
+    }
+    OpenEditorWith(opening, false);
+}
+
 void Plugin::InvalidateEditor()
 {
-    if (m_pEditor)
-        m_pEditor->Invalidate();
+    if (m_pMainWindow)
+        m_pMainWindow->InvalidateEditor();
 }
 
 void Plugin::SetEditorPosition(int32_t iX, int32_t iY)
 {
-    if (m_pEditor)
-        m_pEditor->SetPosition(iX, iY);
+    if (m_pMainWindow)
+        m_pMainWindow->SetEditorPosition(iX, iY);
 }
 
 void Plugin::SetEditorSize(int32_t iWidth, int32_t iHeight)
 {
-    if (m_pEditor)
-        m_pEditor->SetSize(iWidth, iHeight);
+    if (m_pMainWindow)
+        m_pMainWindow->SetEditorSize(iWidth, iHeight);
 }
 
 int32_t Plugin::GetWindowSystem()
@@ -1320,16 +1396,18 @@ int32_t Plugin::GetWindowSystem()
 
 void Plugin::PostEditorRefresh()
 {
-    if (m_pEditorView == nullptr || m_bRefreshPending.exchange(true))
+    if (m_pEditorView == nullptr || !m_pMainWindow || m_bRefreshPending.exchange(true))
         return;
     if (m_pEditor)
-        m_pEditor->PostRefresh();
+        m_pEditor->PostRefresh(m_pEditorView);
 }
 
 void Plugin::IdleStep()
 {
     if (!m_bReady || !m_pTransform)
         return;
+    if (m_bReopenEditor.exchange(false))
+        ReopenEditorDeferred();
     if (m_bHostChangedProcessing.exchange(false)) {
         GetDSPSet().UpdateUIFromProcessing();
         PostEditorRefresh();
@@ -1366,8 +1444,8 @@ int32_t Plugin::QueryEditorWindows(int32_t& iValue)
 int32_t Plugin::InjectKeyEvent(void* pRecord)
 {
     bool bHandled = false;
-    if (m_pEditor && m_pEditor->IsOpen())
-        bHandled = m_pEditor->InjectKey(ReadField<int32_t>(pRecord, 0), ReadField<int32_t>(pRecord, 4),
+    if (m_pMainWindow)
+        bHandled = m_pMainWindow->InjectKey(ReadField<int32_t>(pRecord, 0), ReadField<int32_t>(pRecord, 4),
                                         ReadField<int32_t>(pRecord, 8), ReadField<int32_t>(pRecord, 12),
                                         ReadField<int32_t>(pRecord, 16));
     WriteField<int32_t>(pRecord, kKeyHandledOut, bHandled ? 1 : 0);
@@ -1377,8 +1455,8 @@ int32_t Plugin::InjectKeyEvent(void* pRecord)
 int32_t Plugin::InjectMouseEvent(void* pRecord)
 {
     bool bHandled = false;
-    if (m_pEditor && m_pEditor->IsOpen())
-        bHandled = m_pEditor->InjectMouse(ReadField<int32_t>(pRecord, 12), ReadField<int32_t>(pRecord, 0),
+    if (m_pMainWindow)
+        bHandled = m_pMainWindow->InjectMouse(ReadField<int32_t>(pRecord, 12), ReadField<int32_t>(pRecord, 0),
                                           ReadField<int32_t>(pRecord, 4), ReadField<int32_t>(pRecord, 20) != 0,
                                           ReadField<int32_t>(pRecord, 16), ReadField<int32_t>(pRecord, 8));
     WriteField<int32_t>(pRecord, kMouseHandledOut, bHandled ? 1 : 0);
@@ -1393,7 +1471,7 @@ int32_t Plugin::HostQueryA(int32_t& iValue)
 
 bool Plugin::EditorExtension(int32_t iValue, void* pData)
 {
-    if (m_pEditor && m_pEditor->HandleExtension(static_cast<uint32_t>(iValue), pData))
+    if (m_pEditor && m_pEditor->HandleExtension(static_cast<uint32_t>(iValue), pData, m_pMainWindow.get()))
         return true;
     return m_pTransform->OnEditorExtension(static_cast<uint32_t>(iValue), pData);
 }

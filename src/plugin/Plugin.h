@@ -23,6 +23,7 @@ class TransformBase;
 } // namespace DSP
 
 class PluginEditor;
+class PluginMainWindow;
 class ReinstantiationWatcher;
 
 namespace Util {
@@ -217,6 +218,11 @@ public:
     // [UI] The editor's root handled the refresh event.
     void ClearEditorRefreshPending() { m_bRefreshPending = false; }
     bool IsEditorRefreshPending() const { return m_bRefreshPending; }
+    // [UI] A rebuild off the main thread left the open editor to be closed
+    // and opened again by the idle step.
+    bool IsEditorReopenPending() const { return m_bReopenEditor; }
+    // [UI] The open root, null while closed.
+    PluginMainWindow* GetMainWindow() const { return m_pMainWindow.get(); }
     // [any]
     const std::shared_ptr<PluginUICodeToken>& GetUICodeToken() const { return m_pUIToken; }
     // [UI] Stores the developer's resource folder (empty: none) in the
@@ -249,6 +255,19 @@ private:
     // main thread (or when no thread pumps the run loop yet), else posted.
     void RunOnMainThread(std::function<void()> task);
     void UpdateUISideLatency();
+    // What an editor was opened with, so that a rebuild can open it again in
+    // the same native window (the shared data holds it).
+    struct EditorOpening {
+        void* m_pParentView = nullptr;
+        int32_t m_iX = 0;
+        int32_t m_iY = 0;
+        int32_t m_iAttributeValue = 0;
+        bool m_bAttributeFlag = false;
+        std::shared_ptr<void> m_pSharedData;
+    };
+    bool OpenEditorWith(const EditorOpening& opening, bool bInstrumentation);
+    void ReopenEditorDeferred();
+    void CancelCommandsInFlight();
 
     std::atomic<bool> m_bSettingUp{true};
     std::atomic<bool> m_bSettling{false};
@@ -281,6 +300,14 @@ private:
     void* m_pEditorView = nullptr;
     std::atomic<bool> m_bEditorOpen{false};
     std::atomic<bool> m_bRefreshPending{false};
+    // The open root and what it was opened with.
+    std::unique_ptr<PluginMainWindow> m_pMainWindow;
+    EditorOpening m_editorOpening;
+    // A rebuild off the main thread: the old elements stay alive and the
+    // state waits until the idle step re-opens the editor.
+    std::atomic<bool> m_bReopenEditor{false};
+    std::vector<std::shared_ptr<DSP::Element>> m_vKeptElements;
+    std::vector<uint8_t> m_vDeferredState;
 
     // Processing-call state.
     std::atomic<bool> m_bInProcessCall{false};

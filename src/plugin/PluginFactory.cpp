@@ -3,6 +3,7 @@
 #include "plugin/PassThroughTransform.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEditor.h"
+#include "plugin/PluginMainWindow.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -19,6 +20,7 @@ struct Registry {
 
 std::atomic<TransformMaker> g_transformMaker{nullptr};
 std::atomic<const EditorMaker*> g_editorMaker{nullptr};
+std::atomic<MainWindowMaker> g_mainWindowMaker{nullptr};
 
 Registry& GetRegistry()
 {
@@ -65,4 +67,15 @@ std::unique_ptr<PluginEditor> PluginFactoryImpl::CreateEditor(Plugin& plugin) co
     if (pMaker == nullptr || pMaker->m_pCreate == nullptr)
         return nullptr;
     return pMaker->m_pCreate(plugin);
+}
+
+void SetMainWindowMaker(MainWindowMaker pMaker) { g_mainWindowMaker.store(pMaker, std::memory_order_release); }
+
+std::unique_ptr<PluginMainWindow> PluginFactoryImpl::CreateMainWindow(UI::Canvas* pCanvas, void* pParentView, int32_t iX,
+                                                                      int32_t iY, Plugin& plugin,
+                                                                      std::shared_ptr<void>& pSharedData) const
+{
+    if (const MainWindowMaker pMaker = g_mainWindowMaker.load(std::memory_order_acquire))
+        return pMaker(pCanvas, pParentView, iX, iY, plugin, pSharedData);
+    return nullptr;
 }

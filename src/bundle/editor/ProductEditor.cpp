@@ -5,6 +5,7 @@
 #include "plugin/HelpFile.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
+#include "plugin/PluginMainWindow.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DIBSection.h"
@@ -17,7 +18,7 @@
 
 namespace UI {
 
-ProductEditor::ProductEditor(Plugin& plugin) : m_plugin(plugin)
+ProductEditor::ProductEditor(Plugin& plugin)
 {
     const PluginDefinition& definition = *plugin.GetDefinition();
     m_pCanvas.reset(new Canvas(definition.GetShortName(), definition.GetVersionNumber(), 0, std::shared_ptr<void>(),
@@ -26,92 +27,28 @@ ProductEditor::ProductEditor(Plugin& plugin) : m_plugin(plugin)
     m_pCanvas->SetCodeToken(std::make_shared<PluginCanvasToken>(plugin.GetUICodeToken()));
 }
 
-ProductEditor::~ProductEditor()
-{
-    // The windows go before the Canvas they use.
-    m_pRoot.reset();
-    m_pCanvas.reset();
-}
+ProductEditor::~ProductEditor() = default;
 
-bool ProductEditor::Open(void* pParentView, int32_t iX, int32_t iY, int32_t, bool)
-{
-    if (m_pRoot)
-        return false;
-    m_pRoot.reset(new StandInMainWindow(m_pCanvas.get(), m_plugin, pParentView, Point(iX, iY)));
-    return true;
-}
-
-void ProductEditor::Close()
-{
-    m_pRoot.reset();
-}
-
-void* ProductEditor::GetView() const
-{
-    return m_pRoot ? m_pRoot->GetNativeView() : nullptr;
-}
-
-void ProductEditor::Invalidate()
-{
-    if (m_pRoot)
-        m_pRoot->GetFrame()->Invalidate(m_pRoot->GetFrame()->GetRect(), false);
-}
-
-void ProductEditor::SetPosition(int32_t iX, int32_t iY)
-{
-    if (m_pRoot)
-        m_pRoot->GetFrame()->SetPosition(Point(iX, iY));
-}
-
-void ProductEditor::SetSize(int32_t iWidth, int32_t iHeight)
-{
-    if (m_pRoot)
-        m_pRoot->SetEditorSize(Point(iWidth, iHeight));
-}
-
-bool ProductEditor::InjectKey(int32_t iKind, int32_t iKey, int32_t iCharacter, int32_t iFlags, int32_t iRepeat)
-{
-    if (!m_pRoot)
-        return false;
-    return m_pRoot->GetFrame()->OnKeyEvent(iKind, iKey, static_cast<int8_t>(iCharacter), static_cast<uint32_t>(iFlags),
-                                           iRepeat != 0);
-}
-
-bool ProductEditor::InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
-                                int32_t iWheelDelta)
-{
-    if (!m_pRoot)
-        return false;
-    Frame* pFrame = m_pRoot->GetFrame();
-    Point point(iX, iY);
-    if (bCurrentPointer) {
-        // The Frame answers its own coordinates; the entry takes the view's.
-        const Point framePoint = pFrame->GetMousePosition();
-        point = Point(framePoint.x + pFrame->GetPosition().x, framePoint.y + pFrame->GetPosition().y);
-    }
-    return pFrame->OnMouseEvent(iKind, point, static_cast<uint32_t>(iFlags), iWheelDelta);
-}
-
-bool ProductEditor::HandleExtension(uint32_t uKind, void* pData)
+bool ProductEditor::HandleExtension(uint32_t uKind, void* pData, PluginMainWindow* pRoot)
 {
     if (uKind != EditorRequest::kSnapshot || pData == nullptr)
         return false;
     // The wrapper's record need not be aligned.
     EditorSnapshotRecord record;
     std::memcpy(&record, pData, sizeof(record));
-    const bool bDone = Snapshot(record);
+    const bool bDone = Snapshot(record, pRoot);
     std::memcpy(pData, &record, sizeof(record));
     return bDone;
 }
 
-bool ProductEditor::Snapshot(EditorSnapshotRecord& record)
+bool ProductEditor::Snapshot(EditorSnapshotRecord& record, PluginMainWindow* pRoot)
 {
     record.m_iWidth = 0;
     record.m_iHeight = 0;
-    if (!m_pRoot)
+    Native::HostWindow* pHostWindow = pRoot ? pRoot->GetHostWindow() : nullptr;
+    Frame* pFrame = pHostWindow ? pHostWindow->GetFrame() : nullptr;
+    if (!pFrame)
         return false;
-    Native::HostWindow* pHostWindow = m_pRoot->GetHostWindow();
-    Frame* pFrame = pHostWindow->GetFrame();
     // Everything painted now, as the view would show it.
     pFrame->Invalidate(pFrame->GetRect(), false);
     pFrame->Paint(true);
@@ -132,10 +69,16 @@ bool ProductEditor::Snapshot(EditorSnapshotRecord& record)
     return true;
 }
 
-void ProductEditor::PostRefresh()
+void ProductEditor::PostRefresh(void* pView)
 {
-    if (void* pView = GetView())
-        Native::PostCustomEvent(pView, StandInMainWindow::kRefreshEventId, nullptr);
+    if (pView)
+        Native::PostCustomEvent(pView, PluginMainWindow::kEditorEventId, nullptr);
+}
+
+std::unique_ptr<PluginMainWindow> CreateStandInMainWindow(Canvas* pCanvas, void* pParentView, int32_t iX, int32_t iY,
+                                                          Plugin& plugin, std::shared_ptr<void>&)
+{
+    return std::unique_ptr<PluginMainWindow>(new StandInMainWindow(pCanvas, plugin, pParentView, Point(iX, iY)));
 }
 
 namespace {

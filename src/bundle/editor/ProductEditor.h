@@ -10,7 +10,6 @@ class Plugin;
 namespace UI {
 
 class Canvas;
-class StandInMainWindow;
 
 // The editor-extension requests of the editor itself (selector 32's kind).
 namespace EditorRequest {
@@ -29,41 +28,29 @@ struct EditorSnapshotRecord {
 };
 static_assert(sizeof(EditorSnapshotRecord) == 24, "the wrapper's record layout");
 
-// The product's editor of one instance: the Canvas (named after the short
-// name, with the layout folder and the string-width cache in the plug-in's
-// data folder) with the instance's code token, and the root while open.
-// UI thread only.
+// The product's UI context of one instance: the Canvas (named after the
+// short name, with the layout folder and the string-width cache in the
+// plug-in's data folder) with the instance's code token and the design kit's
+// widget creators. The roots come from the main-window maker. UI thread only.
 class ProductEditor : public PluginEditor {
 public:
     explicit ProductEditor(Plugin& plugin);
     ~ProductEditor() override;
 
-    bool Open(void* pParentView, int32_t iX, int32_t iY, int32_t iAttributeValue, bool bAttributeFlag) override;
-    void Close() override;
-    bool IsOpen() const override { return m_pRoot != nullptr; }
-    void* GetView() const override;
-    void Invalidate() override;
-    void SetPosition(int32_t iX, int32_t iY) override;
-    void SetSize(int32_t iWidth, int32_t iHeight) override;
-    bool InjectKey(int32_t iKind, int32_t iKey, int32_t iCharacter, int32_t iFlags, int32_t iRepeat) override;
-    bool InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
-                     int32_t iWheelDelta) override;
-    bool HandleExtension(uint32_t uKind, void* pData) override;
-    void PostRefresh() override;
-
-    Canvas& GetCanvas() const { return *m_pCanvas; }
-    // Null while closed.
-    StandInMainWindow* GetRoot() const { return m_pRoot.get(); }
+    Canvas* GetCanvas() const override { return m_pCanvas.get(); }
+    void PostRefresh(void* pView) override;
+    bool HandleExtension(uint32_t uKind, void* pData, PluginMainWindow* pRoot) override;
 
 private:
-    bool Snapshot(EditorSnapshotRecord& record);
+    static bool Snapshot(EditorSnapshotRecord& record, PluginMainWindow* pRoot);
 
-    Plugin& m_plugin;
     std::unique_ptr<Canvas> m_pCanvas;
-    std::unique_ptr<StandInMainWindow> m_pRoot;
 };
 
 // The maker the bundle installs (SetEditorMaker).
 const EditorMaker& GetProductEditorMaker();
+// The root the bundle installs (SetMainWindowMaker): the stand-in.
+std::unique_ptr<PluginMainWindow> CreateStandInMainWindow(Canvas* pCanvas, void* pParentView, int32_t iX, int32_t iY,
+                                                          Plugin& plugin, std::shared_ptr<void>& pSharedData);
 
 } // namespace UI

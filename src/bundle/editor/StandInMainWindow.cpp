@@ -83,10 +83,44 @@ void* StandInMainWindow::GetNativeView() const
     return m_pHostWindow->GetNativeView();
 }
 
-void StandInMainWindow::SetEditorSize(const Point& size)
+void StandInMainWindow::SetHostWindowTag(int32_t nTag, bool bFlag)
+{
+    m_pHostWindow->SetHostWindowNumber(static_cast<uint32_t>(nTag), bFlag);
+}
+
+void StandInMainWindow::InvalidateEditor()
+{
+    GetFrame()->Invalidate(GetFrame()->GetRect(), false);
+}
+
+void StandInMainWindow::SetEditorPosition(int32_t iX, int32_t iY)
+{
+    GetFrame()->SetPosition(Point(iX, iY));
+}
+
+void StandInMainWindow::SetEditorSize(int32_t iWidth, int32_t iHeight)
 {
     const Rect rect = m_pHostWindow->GetRect();
-    m_pHostWindow->SetRect(rect.left, rect.top, size.x, size.y);
+    m_pHostWindow->SetRect(rect.left, rect.top, iWidth, iHeight);
+}
+
+bool StandInMainWindow::InjectKey(int32_t iKind, int32_t iKey, int32_t iCharacter, int32_t iFlags, int32_t iRepeat)
+{
+    return GetFrame()->OnKeyEvent(iKind, iKey, static_cast<int8_t>(iCharacter), static_cast<uint32_t>(iFlags),
+                                  iRepeat != 0);
+}
+
+bool StandInMainWindow::InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
+                                    int32_t iWheelDelta)
+{
+    Frame* pFrame = GetFrame();
+    Point point(iX, iY);
+    if (bCurrentPointer) {
+        // The Frame answers its own coordinates; the entry takes the view's.
+        const Point framePoint = pFrame->GetMousePosition();
+        point = Point(framePoint.x + pFrame->GetPosition().x, framePoint.y + pFrame->GetPosition().y);
+    }
+    return pFrame->OnMouseEvent(iKind, point, static_cast<uint32_t>(iFlags), iWheelDelta);
 }
 
 void* StandInMainWindow::OnCustomEvent(void* pContext, uint32_t uEventId, void*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/String.h"
+#include "plugin/PluginMainWindow.h"
 #include "ui/core/Point.h"
 
 #include <cstdint>
@@ -21,25 +22,39 @@ class HostWindow;
 // short name, the default editor size, shown; fitted to the screen when it is
 // an own window), whose Frame is black with the product's full name in the
 // middle. It handles the plug-in's refresh event. UI thread only.
-class StandInMainWindow {
+class StandInMainWindow : public PluginMainWindow {
 public:
     // The custom event the plug-in posts when parameters changed outside the
     // editor.
-    static constexpr uint32_t kRefreshEventId = 1238721;
+    static constexpr uint32_t kRefreshEventId = kEditorEventId;
 
     // pParentView: the wrapper's window (an X11 window id) or null.
     StandInMainWindow(Canvas* pCanvas, Plugin& plugin, void* pParentView, const Point& position);
-    ~StandInMainWindow();
+    ~StandInMainWindow() override;
     StandInMainWindow(const StandInMainWindow&) = delete;
     StandInMainWindow& operator=(const StandInMainWindow&) = delete;
 
-    Native::HostWindow* GetHostWindow() const { return m_pHostWindow.get(); }
+    // The stand-in is complete once made.
+    void Open() override {}
+    void SetHostWindowTag(int32_t nTag, bool bFlag) override;
+    void OnOpened() override {}
+    Native::HostWindow* GetHostWindow() const override { return m_pHostWindow.get(); }
+    // The native view of the host window, null when it made none.
+    void* GetNativeView() const override;
+    bool HandleEditorQuery() override { return true; }
+    void InvalidateEditor() override;
+    void SetEditorPosition(int32_t iX, int32_t iY) override;
+    // Keeps the host window's position.
+    void SetEditorSize(int32_t iWidth, int32_t iHeight) override;
+    bool InjectKey(int32_t iKind, int32_t iKey, int32_t iCharacter, int32_t iFlags, int32_t iRepeat) override;
+    bool InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
+                     int32_t iWheelDelta) override;
+    // The stand-in shows no parameter.
+    void OnParamValueChanged(DSP::Element*, const String&) override {}
+    void OnStateLoaded() override {}
+
     // Never null.
     Frame* GetFrame() const;
-    // The native view of the host window, null when it made none.
-    void* GetNativeView() const;
-    // Keeps the host window's position.
-    void SetEditorSize(const Point& size);
 
 private:
     static void* OnCustomEvent(void* pContext, uint32_t uEventId, void* pData);

@@ -8,6 +8,7 @@
 #include "plugin/EntryRecords.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEditor.h"
+#include "plugin/PluginFactory.h"
 #include "support/TemporaryPreferences.h"
 #include "ui/core/Canvas.h"
 #include "ui/graphics/FontLookup.h"
@@ -54,6 +55,7 @@ protected:
         m_pBackend = new HeadlessBackend();
         SetBackend(std::unique_ptr<Backend>(m_pBackend));
         SetEditorMaker(&UI::GetProductEditorMaker());
+        SetMainWindowMaker(&UI::CreateStandInMainWindow);
         m_pPlugin.reset(new Plugin(&Wrapper::Callback, &m_wrapper, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
     }
@@ -61,6 +63,7 @@ protected:
     {
         m_pPlugin.reset();
         SetEditorMaker(nullptr);
+        SetMainWindowMaker(nullptr);
         SetBackend(nullptr);
         Platform::RunLoop::Main().Reset();
         std::filesystem::remove_all(m_dataRoot);
