@@ -226,6 +226,8 @@ void Frame::OnWindowRemoved(Window* pWindow, bool bLeavesFrame)
             m_pClientWindow = nullptr;
         if (IsGoing(m_pMainWindow, pWindow, true))
             m_pMainWindow = nullptr;
+        if (IsGoing(m_pContextMenu, pWindow, true))
+            m_pContextMenu = nullptr;
         if (IsGoing(m_pFocusIndicator, pWindow, true))
             m_pFocusIndicator = nullptr;
         if (IsGoing(m_pActiveDialog, pWindow, true))

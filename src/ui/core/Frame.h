@@ -168,6 +168,12 @@ public:
     void ReleaseMouseCapture() { m_pCaptureWindow = nullptr; }
     Window* GetCaptureWindow() const { return m_pCaptureWindow; }
 
+    // The menu window the Frame's controls fill and show at a right click,
+    // registered by the main window (the menu class lives above the
+    // framework); none until then, and none again once it is destroyed.
+    Window* GetContextMenu() const { return m_pContextMenu; }
+    void SetContextMenu(Window* pMenu) { m_pContextMenu = pMenu; }
+
     // A different active dialog is closed at once first.
     void SetActiveDialog(Dialog::Base* pDialog);
     // From a dialog whose closing has finished.
@@ -251,6 +257,7 @@ private:
     std::vector<Window*> m_TabOrder;
     Window* m_pFocusIndicator = nullptr;
     Window* m_pCaptureWindow = nullptr;
+    Window* m_pContextMenu = nullptr;
     Dialog::Base* m_pActiveDialog = nullptr;
     Window* m_pMainWindow = nullptr;
     // The cursor target of the mouse event being dispatched; dropped when
