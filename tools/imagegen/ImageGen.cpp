@@ -370,6 +370,58 @@ bool WriteDesignKitMasks(const std::filesystem::path& folder)
     bOk = WriteDesignKitMask(16, 12, {{6, 2, 11, 6, 6, 10}}, path("OrvaneProperScrollBar_Arrow_Right")) && bOk;
     return bOk;
 }
+
+// The control curve's point, handle and fraction-dot masks and the number
+// overlays: white rings and discs centred in their pictures, an upward
+// handle cap, and seven-segment digits 1 to 6 of 5 x 7 pixels.
+bool WriteControlCurveImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    auto disc = [](int nSize, double dRadius, const std::string& sPath) {
+        Picture picture(nSize, nSize);
+        agg::ellipse shape(nSize / 2.0, nSize / 2.0, dRadius, dRadius, 48);
+        agg::path_storage outline;
+        outline.concat_path(shape);
+        picture.Fill(outline, kWhite);
+        return picture.Write(sPath);
+    };
+    auto ring = [](int nSize, const std::string& sPath) {
+        Picture picture(nSize, nSize);
+        agg::ellipse shape(nSize / 2.0, nSize / 2.0, nSize / 2.0 - 1.0, nSize / 2.0 - 1.0, 48);
+        agg::path_storage outline;
+        outline.concat_path(shape);
+        picture.Stroke(outline, 1.5, kWhite);
+        return picture.Write(sPath);
+    };
+    bool bOk = true;
+    for (const char* pState : {"Selected", "Unselected"}) {
+        const std::string sBase = std::string("OrvaneControlCurve_Point_") + pState;
+        bOk = ring(13, path(sBase + "_Border")) && bOk;
+        bOk = disc(9, 4.5, path(sBase + "_Fill")) && bOk;
+        bOk = disc(25, 12.5, path(sBase + "_Underlay")) && bOk;
+    }
+    bOk = WriteDesignKitMask(9, 5, {{0, 5, 4.5, 0, 9, 5}}, path("OrvaneControlCurve_Handle_Top")) && bOk;
+    bOk = disc(7, 3.5, path("OrvaneControlCurve_FracDot")) && bOk;
+    // Segments a to g of each digit: top, upper right, lower right, bottom,
+    // lower left, upper left, middle.
+    const char* const pSegments[] = {"bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc"};
+    for (int nDigit = 1; nDigit <= 6; ++nDigit) {
+        Picture picture(5, 7);
+        for (const char* p = pSegments[nDigit - 1]; *p; ++p) {
+            switch (*p) {
+                case 'a': FillBlock(picture, 0, 0, 5, 1, kWhite); break;
+                case 'b': FillBlock(picture, 4, 0, 5, 4, kWhite); break;
+                case 'c': FillBlock(picture, 4, 3, 5, 7, kWhite); break;
+                case 'd': FillBlock(picture, 0, 6, 5, 7, kWhite); break;
+                case 'e': FillBlock(picture, 0, 3, 1, 7, kWhite); break;
+                case 'f': FillBlock(picture, 0, 0, 1, 4, kWhite); break;
+                case 'g': FillBlock(picture, 0, 3, 5, 4, kWhite); break;
+            }
+        }
+        bOk = picture.Write(path("ControlCurve_PointOverlay" + std::to_string(nDigit))) && bOk;
+    }
+    return bOk;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -408,5 +460,7 @@ int main(int argc, char** argv)
     bOk = WriteFilterCurveBackground((folder / "Filter_CurveBackground.png").string()) && bOk;
     // The design kit's button, menu, combo and scroll-bar masks.
     bOk = WriteDesignKitMasks(folder) && bOk;
+    // The control curve's points, handles and number overlays.
+    bOk = WriteControlCurveImages(folder) && bOk;
     return bOk ? 0 : 1;
 }
