@@ -422,6 +422,130 @@ bool WriteControlCurveImages(const std::filesystem::path& folder)
     }
     return bOk;
 }
+
+// The I/O strip's glyphs, white on transparent, each filling the columns
+// left to right of its strip at rows 0 to h - 1: seven segments for the
+// digits, strokes for the rest.
+void DrawIOGlyph(Picture& picture, char c, int l, int r, int h)
+{
+    const int m = (h - 1) / 2;
+    auto block = [&](int x0, int y0, int x1, int y1) { FillBlock(picture, x0, y0, x1 + 1, y1 + 1, kWhite); };
+    const char* pSegments = "";
+    switch (c) {
+    case '0': pSegments = "abcdef"; break;
+    case '1': pSegments = "bc"; break;
+    case '2': pSegments = "abged"; break;
+    case '3': pSegments = "abgcd"; break;
+    case '4': pSegments = "fgbc"; break;
+    case '5': pSegments = "afgcd"; break;
+    case '6': pSegments = "afgedc"; break;
+    case '7': pSegments = "abc"; break;
+    case '8': pSegments = "abcdefg"; break;
+    case '9': pSegments = "abcdfg"; break;
+    case 'I': block(l, 0, r, h - 1); return;
+    case 'n': block(l, m, l, h - 1); block(l, m, r, m); block(r, m, r, h - 1); return;
+    case 'f': block(l + 1, 0, l + 1, h - 1); block(l + 1, 0, r, 0); block(l, m, r, m); return;
+    case '.': block(l, h - 1, r, h - 1); return;
+    case '-': block(l, m, r, m); return;
+    case '(': block(l, 1, l, h - 2); block(l + 1, 0, r, 0); block(l + 1, h - 1, r, h - 1); return;
+    case ')': block(r, 1, r, h - 2); block(l, 0, r - 1, 0); block(l, h - 1, r - 1, h - 1); return;
+    case '+': block(l, m, r, m); block((l + r) / 2, m - (r - l) / 2, (l + r) / 2, m + (r - l) / 2); return;
+    default: return;
+    }
+    for (const char* p = pSegments; *p; ++p) {
+        switch (*p) {
+        case 'a': block(l, 0, r, 0); break;
+        case 'b': block(r, 0, r, m); break;
+        case 'c': block(r, m, r, h - 1); break;
+        case 'd': block(l, h - 1, r, h - 1); break;
+        case 'e': block(l, m, l, h - 1); break;
+        case 'f': block(l, 0, l, m); break;
+        case 'g': block(l, m, r, m); break;
+        }
+    }
+}
+
+// A glyph strip of "0123456789Inf.-()+" at the given inclusive columns.
+bool WriteIOGlyphStrip(const int (*pColumns)[2], int nHeight, const std::string& sPath)
+{
+    const char kGlyphs[] = "0123456789Inf.-()+";
+    Picture picture(pColumns[17][1] + 1, nHeight);
+    for (int i = 0; i < 18; ++i)
+        DrawIOGlyph(picture, kGlyphs[i], pColumns[i][0], pColumns[i][1], nHeight);
+    return picture.Write(sPath);
+}
+
+// Four stacked button states, the on and pressed bands lighter, with the
+// glyph the callback draws in each band.
+template <class DrawGlyph>
+void DrawButtonBands(Picture& picture, double x0, double x1, int nBand, DrawGlyph drawGlyph)
+{
+    const int shades[4] = {70, 150, 110, 190};
+    for (int b = 0; b < 4; ++b) {
+        const double y0 = b * nBand;
+        const agg::rgba8 face(shades[b], shades[b], shades[b], 255);
+        FillBlock(picture, x0, y0, x1, y0 + nBand, agg::rgba8(20, 20, 20, 255));
+        FillBlock(picture, x0 + 1, y0 + 1, x1 - 1, y0 + nBand - 1, face);
+        drawGlyph(y0);
+    }
+}
+
+// The I/O strip's pictures: scanlines, the fader thumb, the zoom buttons
+// (zoom out left, zoom in right), the lock buttons and the glyph strips.
+bool WriteIOImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const char* pName) { return (folder / (std::string(pName) + ".png")).string(); };
+    bool bOk = true;
+    {
+        Picture scanlines(11, 267);
+        for (int y = 1; y < 267; y += 2)
+            FillBlock(scanlines, 0, y, 11, y + 1, kBlack);
+        bOk = scanlines.Write(path("IOPanel_Scanlines")) && bOk;
+    }
+    {
+        Picture thumb(21, 21);
+        FillBlock(thumb, 0, 0, 21, 21, agg::rgba8(30, 30, 30, 255));
+        FillBlock(thumb, 1, 1, 20, 20, agg::rgba8(170, 170, 175, 255));
+        FillBlock(thumb, 1, 6, 20, 8, agg::rgba8(120, 120, 125, 255));
+        FillBlock(thumb, 1, 13, 20, 15, agg::rgba8(120, 120, 125, 255));
+        FillBlock(thumb, 1, 10, 20, 11, kWhite);
+        bOk = thumb.Write(path("Hardware_IOSlider")) && bOk;
+    }
+    {
+        const int nBand = 16;
+        Picture zoom(40, 4 * nBand);
+        DrawButtonBands(zoom, 0, 20, nBand, [&](double y0) { FillBlock(zoom, 6, y0 + 7, 14, y0 + 9, kWhite); });
+        DrawButtonBands(zoom, 20, 40, nBand, [&](double y0) {
+            FillBlock(zoom, 26, y0 + 7, 34, y0 + 9, kWhite);
+            FillBlock(zoom, 29, y0 + 4, 31, y0 + 12, kWhite);
+        });
+        bOk = zoom.Write(path("Hardware_Zoom_Buttons")) && bOk;
+    }
+    {
+        const int nBand = 16;
+        Picture lock(16, 4 * nBand);
+        DrawButtonBands(lock, 0, 16, nBand, [&](double y0) {
+            FillBlock(lock, 4, y0 + 7, 12, y0 + 13, kWhite);
+            FillBlock(lock, 5, y0 + 3, 6, y0 + 7, kWhite);
+            FillBlock(lock, 10, y0 + 3, 11, y0 + 7, kWhite);
+            FillBlock(lock, 5, y0 + 3, 11, y0 + 4, kWhite);
+        });
+        bOk = lock.Write(path("button_lock")) && bOk;
+    }
+    static const int kSmallest[18][2] = {{0, 3},   {4, 6},   {8, 11},  {12, 15}, {16, 19}, {21, 24},
+                                         {25, 28}, {29, 32}, {34, 37}, {38, 41}, {43, 44}, {45, 48},
+                                         {49, 51}, {53, 54}, {55, 57}, {58, 60}, {62, 64}, {65, 68}};
+    static const int kSmall[18][2] = {{0, 4},   {5, 8},   {15, 19}, {25, 29},  {32, 36},   {40, 44},
+                                      {45, 49}, {49, 53}, {60, 64}, {67, 71},  {78, 79},   {80, 84},
+                                      {92, 95}, {96, 97}, {98, 101}, {104, 106}, {107, 109}, {111, 114}};
+    static const int kLarge[18][2] = {{0, 5},   {6, 9},   {11, 16}, {19, 24}, {25, 29}, {30, 35},
+                                      {36, 41}, {42, 46}, {47, 52}, {53, 58}, {59, 60}, {61, 66},
+                                      {69, 73}, {75, 76}, {78, 80}, {82, 85}, {86, 88}, {90, 93}};
+    bOk = WriteIOGlyphStrip(kSmallest, 6, path("IOPanelGlyphsSmallest")) && bOk;
+    bOk = WriteIOGlyphStrip(kSmall, 8, path("IOPanelGlyphsSmall")) && bOk;
+    bOk = WriteIOGlyphStrip(kLarge, 9, path("IOPanelGlyphs")) && bOk;
+    return bOk;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -462,5 +586,7 @@ int main(int argc, char** argv)
     bOk = WriteDesignKitMasks(folder) && bOk;
     // The control curve's points, handles and number overlays.
     bOk = WriteControlCurveImages(folder) && bOk;
+    // The I/O strip's scanlines, thumb, buttons and glyph strips.
+    bOk = WriteIOImages(folder) && bOk;
     return bOk ? 0 : 1;
 }
