@@ -525,7 +525,7 @@ void X11Backend::GrabPointerForPopup(ViewId view)
 {
     m_pendingPopupGrab = 0;
     ViewRecord* pRecord = Find(view);
-    if (!pRecord || !pRecord->bVisible || !pRecord->bMapped)
+    if (!pRecord || !pRecord->bVisible || m_popupGrab == view)
         return;
     Window root = 0;
     Window child = 0;
@@ -824,12 +824,15 @@ void X11Backend::ShowView(ViewId view, bool bActivate)
         return;
     pRecord->bVisible = true;
     pRecord->bResignedByPress = false;
-    if (pRecord->options.kind == ViewKind::kPopup && pRecord->bMapped)
-        GrabPointerForPopup(view);
     if (pRecord->options.kind == ViewKind::kChild)
         XMapWindow(m_pDisplay, Window(view));
     else
         XMapRaised(m_pDisplay, Window(view));
+    // No manager stands between an override-redirect window and its map:
+    // it is viewable for the next request, so the grab follows at once (a
+    // refusal is tried again with the map's notice).
+    if (pRecord->options.kind == ViewKind::kPopup)
+        GrabPointerForPopup(view);
     if (bActivate)
         MakeKeyView(view);
     XFlush(m_pDisplay);
