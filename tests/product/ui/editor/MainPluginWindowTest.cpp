@@ -1,0 +1,269 @@
+// The editor root over a real product instance, headless: the native state
+// across roots, the key stages, opacity, the automation answer, the pulse,
+// the console and the core's opening, refresh and rebuild paths.
+#include "EditorFixture.h"
+
+#include "ui/native/HostWindow.h"
+
+#include <thread>
+
+namespace {
+
+using namespace EditorTest;
+using UI::Native::HeadlessBackend;
+using UI::Native::RawKey;
+
+TEST_F(EditorFixture, ASecondRootOnTheSameNativeStateKeepsItsHostWindow)
+{
+    TestRoot& first = OpenRoot();
+    UI::Native::HostWindow* pHost = first.GetHostWindow();
+    const UI::Native::ViewId view = ViewOf(first);
+    const size_t nViews = m_pBackend->GetViews().size();
+    std::shared_ptr<UI::MainPluginWindowNativeState> pKept = m_pState;
+    m_pRoot.reset();
+    // The kept state holds the window while no root exists.
+    ASSERT_NE(m_pBackend->GetView(view), nullptr);
+
+    TestRoot& second = OpenRoot();
+    EXPECT_EQ(second.GetHostWindow(), pHost);
+    EXPECT_EQ(ViewOf(second), view);
+    EXPECT_EQ(m_pBackend->GetViews().size(), nViews);
+    EXPECT_EQ(pHost->GetFrame(), static_cast<UI::Frame*>(second.GetFrame()));
+    EXPECT_EQ(second.m_nBuilds, 1);
+
+    // The last owner closes the window.
+    m_pRoot.reset();
+    pKept.reset();
+    m_pState.reset();
+    EXPECT_EQ(m_pBackend->GetView(view), nullptr);
+}
+
+// A focused window that takes every key when told to.
+class KeyWindow : public UI::Window {
+public:
+    KeyWindow(UI::Frame* pFrame, bool bTakes) : Window(pFrame, nullptr, String("Key Window")), m_bTakes(bTakes) {}
+    bool KeyDown(int, unsigned, bool) override
+    {
+        ++m_nKeys;
+        return m_bTakes;
+    }
+    int m_nKeys = 0;
+    bool m_bTakes;
+};
+
+TEST_F(EditorFixture, KeysReachTheRootBeforeAndAfterTheFrame)
+{
+    const struct {
+        const char* pName;
+        bool bPassThrough;
+        bool bFrameTakes;
+        std::vector<int> vStages;
+        int nFrameKeys;
+        unsigned uPassedOn;
+    } cases[] = {
+        {"unhandled: stage 0 and 1, then the host", false, false, {0, 1}, 1, 1},
+        {"pass-through: neither the frame nor stage 1", true, false, {0}, 0, 1},
+        {"taken by the frame: no stage 1", false, true, {0}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        TestRoot& root = OpenRoot();
+        root.m_bPassThrough = c.bPassThrough;
+        KeyWindow* pWindow = new KeyWindow(root.GetFrame(), c.bFrameTakes);
+        root.GetFrame()->SetFocus(pWindow);
+        const UI::Native::ViewId view = ViewOf(root);
+        RawKey key;
+        key.view = view;
+        key.uCharacter = 'q';
+        m_pBackend->InjectKey(key);
+        m_pBackend->DispatchPendingEvents();
+        EXPECT_EQ(root.m_vStages, c.vStages);
+        EXPECT_EQ(pWindow->m_nKeys, c.nFrameKeys);
+        EXPECT_EQ(m_pBackend->GetView(view)->uKeysPassedOn, c.uPassedOn);
+        m_pRoot.reset();
+        m_pState.reset();
+    }
+}
+
+TEST_F(EditorFixture, OpacityRoundsAndFallsBackToOpaque)
+{
+    TestRoot& root = OpenRoot();
+    const struct {
+        float fPercent;
+        uint8_t uKept;
+        uint8_t uShown;
+    } cases[] = {{10.0f, 26, 51}, {100.0f, 255, 255}, {50.0f, 128, 128}, {-5.0f, 255, 255}, {250.0f, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fPercent);
+        root.SetWindowOpacity(c.fPercent);
+        EXPECT_EQ(root.GetOpacity(), c.uKept);
+        EXPECT_EQ(m_pBackend->GetView(ViewOf(root))->uOpacity, c.uShown);
+    }
+}
+
+class Reply : public UI::MainPluginWindow::AutomationReply {
+public:
+    void SetUnsigned(uint32_t uValue, const char* pKey) override { m_v.push_back(std::string(pKey) + "=" + std::to_string(uValue)); }
+    void SetText(const char* pValue, const char* pKey) override { m_v.push_back(std::string(pKey) + "=" + pValue); }
+    void SetFloat(const char* pKey, double dValue) override { m_v.push_back(std::string(pKey) + "=" + std::to_string(dValue)); }
+    std::vector<std::string> m_v;
+};
+
+TEST_F(EditorFixture, GetPluginInfoAnswersSixKeysInOrderAndOnlyWhenSpelledExactly)
+{
+    TestRoot& root = OpenRoot();
+    const PluginDefinition& definition = *m_pPlugin->GetDefinition();
+    Reply reply;
+    ASSERT_TRUE(root.HandleAutomationRequest(String("GetPluginInfo"), reply));
+    const std::vector<std::string> vExpected = {
+        "BuildNumber=" + std::to_string(definition.GetBuildNumber()),
+        std::string("FullName=") + definition.GetFullName().CString(),
+        std::string("ShortName=") + definition.GetShortName().CString(),
+        "VersionNumber=" + std::to_string(definition.GetVersionNumber()),
+        "DSP seconds=" + std::to_string(1.5),
+        "UI seconds=" + std::to_string(0.0),
+    };
+    EXPECT_EQ(reply.m_v, vExpected);
+
+    Reply untouched;
+    EXPECT_FALSE(root.HandleAutomationRequest(String("getplugininfo"), untouched));
+    EXPECT_TRUE(untouched.m_v.empty());
+}
+
+TEST_F(EditorFixture, PulseRunsAtMostEvery33MsAndNotWhileARebuildWaits)
+{
+    Platform::Clock::SetManual(uint64_t(5) * 1000000000ull);
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    TestRoot* pRoot = MadeRoots().back();
+    pRoot->PulseTick();
+    EXPECT_EQ(pRoot->m_nPulses, 1);
+    Platform::Clock::Advance(32000000ull);
+    pRoot->PulseTick();
+    EXPECT_EQ(pRoot->m_nPulses, 1);
+    Platform::Clock::Advance(1000000ull);
+    pRoot->PulseTick();
+    EXPECT_EQ(pRoot->m_nPulses, 2);
+
+    // A rebuild off the UI thread leaves the root open until the idle step.
+    Pump();
+    const UI::Native::ViewId view = ViewOf(*pRoot);
+    std::thread other([this] { m_pPlugin->SetSampleRateAndChannelConfig(0, 1, 96000.0f); });
+    other.join();
+    ASSERT_TRUE(m_pPlugin->IsEditorReopenPending());
+    Platform::Clock::Advance(100000000ull);
+    pRoot->PulseTick();
+    EXPECT_EQ(pRoot->m_nPulses, 2);
+
+    m_pPlugin->IdleStep();
+    EXPECT_FALSE(m_pPlugin->IsEditorReopenPending());
+    ASSERT_EQ(MadeRoots().size(), 2u);
+    TestRoot* pNew = MadeRoots().back();
+    EXPECT_EQ(static_cast<TestRoot*>(m_pPlugin->GetMainWindow()), pNew);
+    EXPECT_EQ(ViewOf(*pNew), view);
+    EXPECT_EQ(pNew->GetFrame()->GetPlugin()->GetSampleRate(), 96000.0f);
+    pNew->PulseTick();
+    EXPECT_EQ(pNew->m_nPulses, 1);
+}
+
+TEST_F(EditorFixture, TheCoreOpensAndClosesItsRootsInOrder)
+{
+    EXPECT_FALSE(m_pPlugin->IsEditorOpen());
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 7, true, false));
+    EXPECT_TRUE(m_pPlugin->IsEditorOpen());
+    TestRoot* pRoot = MadeRoots().back();
+    EXPECT_EQ(pRoot->m_nBuilds, 1);
+    EXPECT_EQ(pRoot->m_nRefreshes, 1);
+    EXPECT_FALSE(pRoot->IsOpening());
+    EXPECT_EQ(pRoot->GetHostWindowTag(), 7);
+    EXPECT_EQ(m_pPlugin->GetEditorView(), pRoot->GetNativeView());
+    EXPECT_FALSE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    const UI::Native::ViewId view = ViewOf(*pRoot);
+
+    // A loaded state tells the root, then the refresh event reaches it.
+    std::vector<uint8_t> vState(m_pPlugin->GetStateSize());
+    ASSERT_TRUE(m_pPlugin->SaveState(uint32_t(vState.size()), vState.data()));
+    ASSERT_TRUE(m_pPlugin->LoadState(uint32_t(vState.size()), vState.data()));
+    EXPECT_EQ(Log(), std::vector<std::string>{"root state loaded"});
+    EXPECT_TRUE(m_pPlugin->IsEditorRefreshPending());
+    Pump();
+    EXPECT_FALSE(m_pPlugin->IsEditorRefreshPending());
+    EXPECT_EQ(pRoot->m_nRefreshes, 2);
+
+    m_pPlugin->CloseEditor(true);
+    EXPECT_FALSE(m_pPlugin->IsEditorOpen());
+    EXPECT_EQ(m_pPlugin->GetMainWindow(), nullptr);
+    EXPECT_EQ(m_pBackend->GetView(view), nullptr);
+    m_pPlugin->CloseEditor(true);
+
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    EXPECT_EQ(MadeRoots().size(), 2u);
+}
+
+TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
+{
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    // The first parameter the host automates.
+    DSP::Element* pElement = nullptr;
+    String sParam;
+    for (const auto& entry : m_pPlugin->GetDSPSet().GetElements()) {
+        for (const auto& param : entry.second->GetParams()) {
+            if (!pElement && m_pPlugin->GetParamSet().FindParamIndex(entry.second.get(), param.first).m_bValid) {
+                pElement = entry.second.get();
+                sParam = param.first;
+            }
+        }
+    }
+    ASSERT_NE(pElement, nullptr);
+    Log().clear();
+    m_pPlugin->ParamValueChanged(pElement, sParam);
+    EXPECT_EQ(Log(), (std::vector<std::string>{std::string("root change ") + sParam.CString(), "host gesture"}));
+}
+
+struct ConsoleLog {
+    int nPalette = 0;
+    std::vector<std::pair<int, bool>> vPreset;
+    std::vector<std::string> vUnhandled;
+};
+
+TEST_F(EditorFixture, TheConsoleRunsItsTwoCommandsAndHandsOnEveryOtherLine)
+{
+    TestRoot& root = OpenRoot();
+    ConsoleLog log;
+    root.m_EditPaletteRequested.connect([&log] { ++log.nPalette; }, root);
+    root.m_PresetMessage.connect(
+        [&log](const ConsoleCommand::ConsoleCommandPresetMessage& message, bool bFlag) {
+            log.vPreset.emplace_back(int(message), bFlag);
+        },
+        root);
+    root.m_UnhandledConsoleCommand.connect([&log](const String& line) { log.vUnhandled.push_back(line.CString()); },
+                                           root);
+    const struct {
+        const char* pLine;
+        int nPalette;
+        std::vector<std::pair<int, bool>> vPreset;
+        bool bUnhandled;
+    } cases[] = {
+        {"editpalette", 1, {}, false},
+        {"  editpalette  ", 1, {}, false},
+        {"preset status", 0, {{0, true}}, false},
+        {"preset saveall", 0, {{1, true}}, false},
+        {"preset verbose on", 0, {{2, true}}, false},
+        {"preset\tverbose   off", 0, {{2, false}}, false},
+        {"preset", 0, {}, true},
+        {"preset verbose maybe", 0, {}, true},
+        {"preset status now", 0, {}, true},
+        {"EditPalette", 0, {}, true},
+        {"resourcedir /tmp", 0, {}, true},
+        {"", 0, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pLine);
+        log = ConsoleLog();
+        root.ExecuteConsoleCommand(String(c.pLine));
+        EXPECT_EQ(log.nPalette, c.nPalette);
+        EXPECT_EQ(log.vPreset, c.vPreset);
+        EXPECT_EQ(log.vUnhandled, c.bUnhandled ? std::vector<std::string>{c.pLine} : std::vector<std::string>{});
+    }
+}
+
+} // namespace
