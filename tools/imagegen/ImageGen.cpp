@@ -16,6 +16,7 @@
 #include <agg_scanline_u.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -546,6 +547,45 @@ bool WriteIOImages(const std::filesystem::path& folder)
     bOk = WriteIOGlyphStrip(kLarge, 9, path("IOPanelGlyphs")) && bOk;
     return bOk;
 }
+
+// The thumb wheel's six phases, 20 x 24 art in opaque greys: a lit drum
+// with dark ridges 4 pixels apart that move down by a sixth of their
+// spacing from one phase to the next, so stepping through the frames turns
+// the wheel.
+bool WriteThumbwheelFrame(int nPhase, const std::string& sPath)
+{
+    Picture picture(20, 24);
+    const agg::rgba8 kCase(0x26, 0x26, 0x26, 255);
+    const agg::rgba8 kDrum(0x6e, 0x6e, 0x6e, 255);
+    const agg::rgba8 kRidge(0x36, 0x36, 0x36, 255);
+    const agg::rgba8 kShine(0x86, 0x86, 0x86, 255);
+    FillBlock(picture, 0, 0, 20, 24, kCase);
+    FillBlock(picture, 3, 1, 17, 23, kDrum);
+    FillBlock(picture, 5, 1, 7, 23, kShine);
+    for (int k = -1; k < 6; ++k) {
+        const double y = 1.0 + 4.0 * k + 4.0 * nPhase / 6.0;
+        FillBlock(picture, 3, std::max(1.0, y), 17, std::min(23.0, y + 1.0), kRidge);
+    }
+    return picture.Write(sPath);
+}
+
+// The thumb wheel's arrows, an 8 x 24 mask: one triangle up at the top,
+// one down at the bottom.
+bool WriteThumbScrubArrows(const std::string& sPath)
+{
+    return WriteDesignKitMask(8, 24, {{1, 9, 4, 4, 7, 9}, {1, 15, 7, 15, 4, 20}}, sPath);
+}
+
+bool WriteThumbScrubImages(const std::filesystem::path& folder)
+{
+    bool bOk = true;
+    for (int nPhase = 0; nPhase < 6; ++nPhase) {
+        const std::string sName = "Thumbwheel_Frame" + std::to_string(nPhase + 1) + ".png";
+        bOk = WriteThumbwheelFrame(nPhase, (folder / sName).string()) && bOk;
+    }
+    bOk = WriteThumbScrubArrows((folder / "OrvaneThumbScrubText_Arrows.png").string()) && bOk;
+    return bOk;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -588,5 +628,7 @@ int main(int argc, char** argv)
     bOk = WriteControlCurveImages(folder) && bOk;
     // The I/O strip's scanlines, thumb, buttons and glyph strips.
     bOk = WriteIOImages(folder) && bOk;
+    // The thumb wheel's phases and arrows.
+    bOk = WriteThumbScrubImages(folder) && bOk;
     return bOk ? 0 : 1;
 }
