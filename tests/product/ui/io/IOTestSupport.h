@@ -38,8 +38,25 @@ inline std::unique_ptr<DSP::Meter::Level::Level> MakeLevel(FakeElementHost& host
                                                       -23.0f, 1, true);
 }
 
+// The fake window system with a scriptable Option key.
+class AltPlatform : public UITest::FakePlatform {
+public:
+    bool IsAltDown() override { return m_bAlt; }
+    bool IsShiftDown() override { return false; }
+    bool IsControlDown() override { return false; }
+    bool IsCommandDown() override { return false; }
+    bool m_bAlt = false;
+};
+
 class IOFixture : public UITest::FrameTest {
 protected:
+    IOFixture() { UI::Native::SetPlatformSupport(&m_altPlatform); }
+    ~IOFixture() override
+    {
+        m_pFrame.reset();
+        UI::Native::SetPlatformSupport(&m_platform);
+    }
+
     void SetUp() override
     {
         m_resources.emplace("scrall-io");
@@ -81,6 +98,7 @@ protected:
         return bits.m_pBits[size_t(y) * size_t(bits.m_nStride) + size_t(x)];
     }
 
+    AltPlatform m_altPlatform;
     TemporaryPreferences m_preferences{"scrall-io-test"};
     std::optional<ResourceOverrideFolder> m_resources;
 };
