@@ -274,6 +274,11 @@ Plugin::~Plugin()
     m_pTransform.reset();
 }
 
+String Plugin::GetResourceOverrideFolder() const
+{
+    return m_pResourceOverride->Get();
+}
+
 void Plugin::SetResourceOverrideFolder(const String& sFolder)
 {
     m_pResourceOverride->Set(sFolder);

@@ -228,6 +228,8 @@ public:
     // [UI] Stores the developer's resource folder (empty: none) in the
     // preference "ResourceOverridePath" and applies it.
     void SetResourceOverrideFolder(const String& sFolder);
+    // [UI] The stored developer's resource folder; empty when none is set.
+    String GetResourceOverrideFolder() const;
     // [UI] Points the resource archive at the stored folder (or at nothing)
     // and watches the files its "reinstantiate.txt" lists.
     void ApplyResourceOverride();

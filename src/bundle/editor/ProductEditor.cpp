@@ -11,6 +11,7 @@
 #include "ui/graphics/DIBSection.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/MessageBox.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ ProductEditor::ProductEditor(Plugin& plugin)
                                String("UI/Layout"),
                                Canvas::StringWidthCacheSettings(PluginHelp::GetDataFolder(definition).ToString())));
     m_pCanvas->SetCodeToken(std::make_shared<PluginCanvasToken>(plugin.GetUICodeToken()));
+    const String sOverride = plugin.GetResourceOverrideFolder();
+    if (!sOverride.IsEmpty()) {
+        // The developer should not forget that the bundle's resources are not in use.
+        Native::Dialog::ShowMessage(
+            nullptr, String("Resource Directory"),
+            String("The resource directory is overridden, so resources will be loaded from \"%1\" rather than from "
+                   "the resource bundle. To clear this, type \"resourcedir\" with no additional arguments into the "
+                   "plugin console, and press enter.")
+                .Arg(sOverride),
+            false, 0);
+    }
 }
 
 ProductEditor::~ProductEditor() = default;

@@ -14,6 +14,7 @@
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,25 @@ TEST_F(ProductEditorTest, WithoutAMakerNoEditorOpens)
     EXPECT_FALSE(m_pPlugin->IsEditorOpen());
     ASSERT_EQ(Request(11), 0);
     EXPECT_EQ(Entry::ReadField<int32_t>(m_record, Entry::Editor::kWindowSystemOut), 4);
+}
+
+// The first opening of an instance with a developer's resource folder says
+// so once: the canvas is made once.
+TEST_F(ProductEditorTest, AnOverriddenResourceFolderIsShownWhenTheCanvasIsMade)
+{
+    AlertScript::Get().Reset();
+    const std::filesystem::path folder = m_dataRoot / "override";
+    std::filesystem::create_directories(folder);
+    m_pPlugin->SetResourceOverrideFolder(String(folder.c_str()));
+    ASSERT_EQ(Request(0), 0);
+    ASSERT_EQ(Request(1), 0);
+    ASSERT_EQ(Request(0), 0);
+    m_pPlugin->SetResourceOverrideFolder(String(""));
+    ASSERT_EQ(AlertScript::Get().GetCalls().size(), 1u);
+    const std::string sMessage = AlertScript::Get().GetCalls()[0].sMessage.CString();
+    EXPECT_NE(sMessage.find(std::string("loaded from \"") + folder.c_str() + "\" rather than"), std::string::npos)
+        << sMessage;
+    AlertScript::Get().Reset();
 }
 
 } // namespace

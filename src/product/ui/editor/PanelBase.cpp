@@ -9,6 +9,8 @@
 #include "ui/core/Box.h"
 #include "ui/core/Frame.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
+#include "ui/designkit/SharedContextMenu.h"
+#include "ui/lists/DrawnMenu.h"
 
 namespace UI {
 namespace Panel {
@@ -113,8 +115,24 @@ void Base::UpdateBypassOverlay()
     }
 }
 
-bool Base::RightDown(const Point&, unsigned)
+bool Base::RightDown(const Point& point, unsigned)
 {
+    Menu* pMenu = SharedContextMenu::Prepare(GetFrame());
+    if (!pMenu)
+        return true;
+    FillContextMenu(pMenu);
+    const int nWidth = pMenu->GetWidth();
+    int x = point.x;
+    int nOpeningX = 0;
+    if (point.x + nWidth >= GetWidth()) {
+        x = GetWidth() - nWidth;
+        // Where the mouse lies on the moved menu.
+        nOpeningX = point.x - x;
+    }
+    const Point origin = GetOrigin();
+    pMenu->SetRectInFrame(origin.x + x, origin.y + point.y, nWidth, pMenu->GetHeight());
+    pMenu->SetOpeningPoint(checked_value<Point>(Point(nOpeningX, 0)));
+    pMenu->Show();
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace UI {
 
 class Box;
 class HistoryWindow;
+class Menu;
 class OrvaneProperPushButton;
 class PulseOverlayTimer;
 namespace Dialog {
@@ -71,9 +72,12 @@ public:
                                            const std::vector<float>& vCrossovers);
     virtual void UpdateBypassOverlay();
     virtual void UpdateMeters() {}
+    // Fills the emptied shared context menu before it opens.
+    virtual void FillContextMenu(Menu*) {}
 
     // Window overrides: meters follow the visibility; a right press nobody
-    // took is the panel's.
+    // took opens the frame's shared context menu at the mouse, flush with the
+    // panel's right edge where it would reach past it.
     void OnShow() override { UpdateMeters(); }
     void OnHide() override { UpdateMeters(); }
     bool RightDown(const Point& point, unsigned uFlags) override;

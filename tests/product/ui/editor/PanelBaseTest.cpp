@@ -8,6 +8,7 @@
 #include "product/ui/editor/OptionsDialogAccess.h"
 #include "product/ui/editor/PanelBase.h"
 #include "ui/core/Box.h"
+#include "ui/designkit/OrvaneProperMenu.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 
 namespace {
@@ -33,6 +34,11 @@ public:
     Controller::BoolParam* GetSoloMuteParam() override { return nullptr; }
     void SetSoloParam(Controller::BoolParam*) override {}
     void UpdateMeters() override { ++m_nMeterUpdates; }
+    void FillContextMenu(UI::Menu* pMenu) override
+    {
+        pMenu->AddItem(String("Reset Everything To The Defaults"));
+        pMenu->UpdateSize();
+    }
     void AddDecoration(bool bEnabled)
     {
         Decoration decoration;
@@ -142,6 +148,34 @@ TEST_F(PanelBaseTest, OptionsPagesOpenTheirTabsAndTheResetButtonResets)
     m_pPanel->GetResetButton()->m_sigClicked();
     EXPECT_EQ(m_pPanel->m_nResets, 1);
     EXPECT_EQ(m_pPanel->GetName(), String("Panel Test"));
+}
+
+TEST_F(PanelBaseTest, ARightClickOpensTheSharedMenuFlushWithTheRightEdgeWhereItWouldReachPast)
+{
+    UI::OrvaneProperMenu* pMenu = new UI::OrvaneProperMenu(m_pFrame, nullptr, String("Context Menu"));
+    m_pFrame->SetContextMenu(pMenu);
+    m_pPanel->SetRect(100, 50, 400, 300);
+    const struct {
+        int x;
+        bool bFlush;
+    } cases[] = {{10, false}, {390, true}, {399, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const UI::Point click(100 + c.x, 50 + 20);
+        m_pFrame->OnMouseEvent(3, click, 0, 0);
+        ASSERT_TRUE(pMenu->IsShown());
+        const int nWidth = pMenu->GetWidth();
+        ASSERT_GT(nWidth, 20);
+        EXPECT_EQ(pMenu->GetOrigin().y, 70);
+        if (c.bFlush)
+            EXPECT_EQ(pMenu->GetOrigin().x + nWidth, 500);
+        else
+            EXPECT_EQ(pMenu->GetOrigin().x, 110);
+        // The release of the same click leaves it open.
+        m_pFrame->OnMouseEvent(4, click, 0, 0);
+        EXPECT_TRUE(pMenu->IsShown());
+        pMenu->Close();
+    }
 }
 
 TEST_F(EditorFixture, TheConsoleGestureNeedsTheCornerAndAllThreeModifiers)

@@ -1,1 +1,0 @@
-#include "product/ui/spectrum/SpectrumView.h"
