@@ -1373,6 +1373,11 @@ void Plugin::ReopenEditorDeferred()
     OpenEditorWith(opening, false);
 }
 
+bool Plugin::EditorQuery()
+{
+    return m_pMainWindow ? m_pMainWindow->HandleEditorQuery() : true;
+}
+
 void Plugin::InvalidateEditor()
 {
     if (m_pMainWindow)

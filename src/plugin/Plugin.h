@@ -112,7 +112,8 @@ public:
     void EditorHookA() override {}
     void EditorHookB() override {}
     void InvalidateEditor() override;
-    bool EditorQuery() override { return true; }
+    // The open root's answer; true while closed.
+    bool EditorQuery() override;
     void* GetEditorView() override { return m_pEditorView; }
     void SetEditorPosition(int32_t iX, int32_t iY) override;
     void SetEditorSize(int32_t iWidth, int32_t iHeight) override;

@@ -18,8 +18,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace UI {
 
@@ -211,7 +209,8 @@ String MainPluginWindow::GetVersionInfo()
     text.Append(String("%1%2 %3\n")
                     .Arg(GetHostApplicationName())
                     .Arg(m_pPlugin->GetHostFormat() == 0 ? " SA Hook" : "")
-                    .Arg(PluginCore::GetHostFormatName(m_pPlugin->GetHostFormat())));
+                    // A Linux host carries no version record the plug-in could read.
+                    .Arg(String()));
     text.Append(String("%1\n").Arg(GetSystemVersionText()));
     return text;
 }
