@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -344,6 +345,118 @@ bool WriteCheckboxLinkOverlay(const std::string& sPath)
     return picture.Write(sPath);
 }
 
+// The small tab's left end, 8 × 17: the edge is a white line slanting up
+// from the bottom-left corner to the top edge; the fill is the inside of it.
+bool WriteTabLeftEnd(bool bEdge, const std::string& sPath)
+{
+    Picture picture(8, 17);
+    if (bEdge) {
+        agg::path_storage edge;
+        edge.move_to(0.5, 17.0);
+        edge.line_to(3.5, 0.5);
+        edge.line_to(8.0, 0.5);
+        picture.Stroke(edge, 1.0, kWhite);
+    } else {
+        agg::path_storage fill;
+        fill.move_to(1.0, 17.0);
+        fill.line_to(4.0, 1.0);
+        fill.line_to(8.0, 1.0);
+        fill.line_to(8.0, 16.0);
+        fill.line_to(1.0, 16.0);
+        fill.close_polygon();
+        picture.Fill(fill, kWhite);
+    }
+    return picture.Write(sPath);
+}
+
+// The large tab's end caps, 12 × 24: white with the outer top corner
+// rounded (radius 5).
+bool WriteTabLargeEnd(bool bRight, const std::string& sPath)
+{
+    Picture picture(12, 24);
+    agg::path_storage cap;
+    const double r = 5.0;
+    // The quarter circle about (r, r), mirrored for the right cap.
+    auto x = [bRight](double dX) { return bRight ? 12.0 - dX : dX; };
+    cap.move_to(x(0.0), 24.0);
+    for (int nStep = 0; nStep <= 8; ++nStep) {
+        const double dAngle = 3.14159265358979 * (1.0 + nStep / 16.0);
+        cap.line_to(x(r + r * std::cos(dAngle)), r + r * std::sin(dAngle));
+    }
+    cap.line_to(x(12.0), 0.0);
+    cap.line_to(x(12.0), 24.0);
+    cap.close_polygon();
+    picture.Fill(cap, kWhite);
+    return picture.Write(sPath);
+}
+
+// Opaque art of the dialog frame in the palette's greys: a dark face with
+// a lighter one-pixel rim along the outer edges. Corners are 13 × 13, the
+// edge fills 1 × 13 (top, bottom) and 13 × 1 (left, right), the background
+// 1 × 1. The flags tell which outer edges carry the rim.
+bool WriteDialogFramePiece(int nWidth, int nHeight, bool bRimLeft, bool bRimRight, bool bRimTop, bool bRimBottom,
+                           const std::string& sPath)
+{
+    Picture picture(nWidth, nHeight);
+    const agg::rgba8 face(0x36, 0x36, 0x36, 255);
+    const agg::rgba8 rim(0x86, 0x86, 0x86, 255);
+    const double w = nWidth, h = nHeight;
+    FillBlock(picture, 0.0, 0.0, w, h, face);
+    if (bRimLeft)
+        FillBlock(picture, 0.0, 0.0, 1.0, h, rim);
+    if (bRimRight)
+        FillBlock(picture, w - 1.0, 0.0, w, h, rim);
+    if (bRimTop)
+        FillBlock(picture, 0.0, 0.0, w, 1.0, rim);
+    if (bRimBottom)
+        FillBlock(picture, 0.0, h - 1.0, w, h, rim);
+    return picture.Write(sPath);
+}
+
+// The ripple border's tile, 16 × 16, opaque: two greys in diagonal bands
+// four pixels wide, so that neighbouring tiles join into one pattern.
+bool WriteRippleTile(const std::string& sPath)
+{
+    Picture picture(16, 16);
+    FillBlock(picture, 0.0, 0.0, 16.0, 16.0, agg::rgba8(0x2a, 0x2a, 0x2a, 255));
+    for (int nBand = -4; nBand < 4; nBand += 2) {
+        agg::path_storage band;
+        const double x = nBand * 4.0;
+        band.move_to(x, 16.0);
+        band.line_to(x + 16.0, 0.0);
+        band.line_to(x + 20.0, 0.0);
+        band.line_to(x + 4.0, 16.0);
+        band.close_polygon();
+        picture.Fill(band, agg::rgba8(0x48, 0x48, 0x48, 255));
+    }
+    return picture.Write(sPath);
+}
+
+// The tab masks and the dialog frame's and ripple's art.
+bool WriteDesignKitTabsAndDialogs(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    bool bOk = true;
+    for (const char* pState : {"Active", "Inactive"}) {
+        const std::string sState(pState);
+        bOk = WriteTabLeftEnd(true, path("OrvaneProperTab_Left_Edge_" + sState)) && bOk;
+        bOk = WriteTabLeftEnd(false, path("OrvaneProperTab_Left_Fill_" + sState)) && bOk;
+        bOk = WriteTabLargeEnd(false, path("OrvaneProperTab_Large_Left_" + sState)) && bOk;
+        bOk = WriteTabLargeEnd(true, path("OrvaneProperTab_Large_Right_" + sState)) && bOk;
+    }
+    bOk = WriteDialogFramePiece(13, 13, true, false, true, false, path("OrvaneDialogFrame_Top_Left")) && bOk;
+    bOk = WriteDialogFramePiece(13, 13, false, true, true, false, path("OrvaneDialogFrame_Top_Right")) && bOk;
+    bOk = WriteDialogFramePiece(13, 13, true, false, false, true, path("OrvaneDialogFrame_Bottom_Left")) && bOk;
+    bOk = WriteDialogFramePiece(13, 13, false, true, false, true, path("OrvaneDialogFrame_Bottom_Right")) && bOk;
+    bOk = WriteDialogFramePiece(1, 13, false, false, true, false, path("OrvaneDialogFrame_Top_Fill")) && bOk;
+    bOk = WriteDialogFramePiece(1, 13, false, false, false, true, path("OrvaneDialogFrame_Bottom_Fill")) && bOk;
+    bOk = WriteDialogFramePiece(13, 1, true, false, false, false, path("OrvaneDialogFrame_Left_Fill")) && bOk;
+    bOk = WriteDialogFramePiece(13, 1, false, true, false, false, path("OrvaneDialogFrame_Right_Fill")) && bOk;
+    bOk = WriteDialogFramePiece(1, 1, false, false, false, false, path("OrvaneDialogFrame_Background")) && bOk;
+    bOk = WriteRippleTile(path("OrvaneRipple_Tile")) && bOk;
+    return bOk;
+}
+
 // Writes every design-kit mask of the buttons, menus, combo and scroll bars.
 bool WriteDesignKitMasks(const std::filesystem::path& folder)
 {
@@ -624,6 +737,7 @@ int main(int argc, char** argv)
     bOk = WriteFilterCurveBackground((folder / "Filter_CurveBackground.png").string()) && bOk;
     // The design kit's button, menu, combo and scroll-bar masks.
     bOk = WriteDesignKitMasks(folder) && bOk;
+    bOk = WriteDesignKitTabsAndDialogs(folder) && bOk;
     // The control curve's points, handles and number overlays.
     bOk = WriteControlCurveImages(folder) && bOk;
     // The I/O strip's scanlines, thumb, buttons and glyph strips.
