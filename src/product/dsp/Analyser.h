@@ -99,6 +99,10 @@ public:
     void ReleaseChannel(uint32_t uIndex);
     // [UI] Restarts the averaging with the next frame or block.
     void ResetAverages();
+    // [any] Mode 1: only the sum is analysed, whatever the display mode says.
+    bool IsMidOnly() const { return m_uMode == 1; }
+    // [UI] The users of channel 0 to 3 (0 beyond).
+    uint32_t GetChannelUsers(uint32_t uIndex) const { return uIndex < kChannelCount ? m_vChannels[uIndex].m_uUsers : 0; }
     // [UI] Set while a spectrum display is shown; analysis runs only then.
     void SetActive(bool bActive) { m_bActive.store(bActive); }
     // [any] The element's name, which is also the object's.

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "base/CheckedValue.h"
+#include "base/Signal.h"
+#include "base/String.h"
+#include "ui/core/Point.h"
+#include "ui/core/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DSP {
+namespace Meter {
+namespace SpectrumMeter {
+class NimbrelSpectrum;
+struct NimbrelSpectrumMeterResult;
+} // namespace SpectrumMeter
+} // namespace Meter
+} // namespace DSP
+
+namespace UI {
+
+class DrawContext;
+class FreqScale;
+class MagScale;
+
+// The live spectrum behind the module panels' curves: the product's
+// spectrum meter drawn over the owner's frequency and magnitude axes, as a
+// curve, a filled curve, a stereo maximum, a mid curve in a side-width band,
+// or bars per band, each with its own peak hold. Every view on the meter
+// gets every batch of results and keeps its own copy. UI thread only.
+class NimbrelSpectrumUI : public Window {
+public:
+    // Axes left null are made by the view; given ones stay the caller's.
+    NimbrelSpectrumUI(Frame* pFrame, Window* pParent, const String& name,
+                      DSP::Meter::SpectrumMeter::NimbrelSpectrum* pMeter, FreqScale* pFreqScale, float fSampleRate,
+                      MagScale* pMagScale);
+    ~NimbrelSpectrumUI() override;
+
+    void SetSpectrumVisible(bool bVisible);
+    void ResetPeakHold();
+    void RedrawAll();
+    // Re-chooses the channels for the display mode and lays out again.
+    void OnAxisChanged();
+    void UpdateLayout(bool bUpdateChannels);
+    checked_value<int> FreqToPixel(float fHz, bool bClamp) const;
+    checked_value<double> FreqToPixelExact(float fHz) const;
+    float PixelToFreq(int nColumn, bool bClamp) const;
+    float PixelToFreqExact(float fColumn, bool bClamp) const;
+    void SetExternalSpectrum(bool bOn);
+    void OnExternalSpectrum(unsigned uWindowSize, const std::vector<float>& values, unsigned uPointCount,
+                            unsigned uSpectrumType, bool bUpdateLayout, bool bValuesInDb);
+    void OnMeterResults(DSP::Meter::SpectrumMeter::NimbrelSpectrum* pMeter,
+                        const std::vector<DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult*>& results);
+
+    void Paint(DrawContext& dc) override;
+    void OnRectChanged() override;
+    void OnPaletteChanged() override;
+    bool Move(const Point& point, unsigned uFlags) override;
+
+    // For the owner and for checks.
+    uint32_t GetPointCount() const { return m_uPointCount; }
+    uint32_t GetSpectrumType() const { return m_eSpectrumType; }
+    const checked_value<unsigned>& GetMainChannel() const { return m_mainChannel; }
+    const std::vector<int32_t>& GetBinColumns() const { return m_binColumns; }
+    const std::vector<float>& GetMainValues() const { return m_mainValues; }
+    FreqScale* GetFreqScale() const { return m_pFreqScale; }
+    MagScale* GetMagScale() const { return m_pMagScale; }
+    // The bars the last paint drew.
+    unsigned GetDrawnBarCount() const { return m_uDrawnBars; }
+
+    Signal<Point, unsigned> m_sigMouseMoved;
+    uint32_t m_curveColors[8];
+
+private:
+    struct Trace {
+        std::vector<float> x, y, hx, hy;
+    };
+    unsigned GetDisplayMode() const;
+    unsigned GetEnum(const char* pName) const;
+    bool GetBool(const char* pName) const;
+    void UseMainChannel(unsigned uChannel);
+    void BuildColumnMaps();
+    void ApplyHold(int32_t& iHeld, uint32_t& uTimer, double dRow, uint32_t uElapsed) const;
+    double CurveRow(float fValue) const;
+    void DrawSpectrum(DrawContext& dc);
+    void TraceCurve(DrawContext& dc, const std::vector<float>& values, uint32_t uElapsed, bool bDraw, bool bMinMax,
+                    Trace& trace);
+    void DrawCurve(DrawContext& dc, const std::vector<float>& values, uint32_t uElapsed, bool bFilled);
+    void DrawStereoWidth(DrawContext& dc, uint32_t uElapsed);
+    void DrawBandBars(DrawContext& dc, unsigned uColourSet, uint32_t uElapsed);
+    double BandFrequency(unsigned uEdge) const;
+
+    uint32_t m_uLastPaintMs = 0;
+    uint32_t m_uPointCount = 0;
+    bool m_bExternal = false;
+    DSP::Meter::SpectrumMeter::NimbrelSpectrum* m_pMeter;
+    float m_fSampleRate;
+    bool m_bShowSpectrum = true;
+    bool m_bSideChannelAdded = false;
+    bool m_bRightChannelAdded = false;
+    uint32_t m_uActiveAlpha = 0, m_uBackgroundAlpha = 0;
+    FreqScale* m_pFreqScale = nullptr;
+    MagScale* m_pMagScale = nullptr;
+    std::unique_ptr<FreqScale> m_pOwnFreqScale;
+    std::unique_ptr<MagScale> m_pOwnMagScale;
+    int32_t m_startHoldRow = 0, m_endHoldRow = 0;
+    uint32_t m_startHoldTimer = 0, m_endHoldTimer = 0;
+    std::vector<int32_t> m_binColumns;
+    std::vector<uint32_t> m_columnBinCounts;
+    std::vector<float> m_mainValues, m_secondValues, m_maxValues;
+    std::vector<int32_t> m_holdRows;
+    std::vector<uint32_t> m_holdTimers;
+    uint32_t m_eSpectrumType = 0;
+    uint32_t m_uHoldTimeMs = 0;
+    checked_value<unsigned> m_mainChannel;
+    uint32_t m_uIdleDeliveries = 0;
+    bool m_bValuesInDb = false;
+    unsigned m_uDrawnBars = 0;
+};
+
+} // namespace UI

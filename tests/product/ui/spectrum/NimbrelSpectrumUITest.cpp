@@ -1,0 +1,189 @@
+#include "product/ui/spectrum/NimbrelSpectrumUI.h"
+
+#include "params/EnumParam.h"
+#include "product/dsp/Analyser.h"
+#include "product/dsp/AnalyserTestHost.h"
+#include "ui/core/UITestSupport.h"
+#include "ui/curves/FreqScale.h"
+#include "ui/curves/MagScale.h"
+#include "ui/graphics/DIBits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using DSP::Meter::SpectrumMeter::NimbrelSpectrum;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class SpectrumViewTest : public UITest::FrameTest {
+protected:
+    // A stereo meter of the mode; mode 1 is the product's mid-only one.
+    NimbrelSpectrum& MakeMeter(uint32_t uMode)
+    {
+        m_pMeter = std::make_unique<NimbrelSpectrum>(&m_host, 1, uMode, 48000.0f);
+        m_pMeter->SetActive(true);
+        return *m_pMeter;
+    }
+    // Over the view's own axes unless one is given; drawn in white at full
+    // strength.
+    UI::NimbrelSpectrumUI& MakeView(UI::FreqScale* pFreqScale = nullptr)
+    {
+        m_canvas.SetPaletteColor("PrimarySpectrumColor", 0xFFFFFFFFu);
+        m_canvas.SetPaletteAlpha("SpectrumActiveAlpha", 255);
+        m_canvas.SetPaletteAlpha("SpectrumBackgroundAlpha", 128);
+        m_pView = std::make_unique<UI::NimbrelSpectrumUI>(&GetFrame(), nullptr, "Filter Spectrum", m_pMeter.get(),
+                                                          pFreqScale, 48000.0f, nullptr);
+        return *m_pView;
+    }
+    // A stereo sine through the meter in blocks of 512, pumping after each.
+    void Feed(double dAmplitude, double dFrequency, size_t uFrames)
+    {
+        std::vector<float> left(512), right(512);
+        float* channels[] = {left.data(), right.data()};
+        for (size_t p = 0; p < uFrames; p += 512) {
+            for (size_t i = 0; i < 512; ++i)
+                left[i] = right[i] = float(dAmplitude * std::sin(2 * kPi * dFrequency * double(m_uPosition + i) / 48000.0));
+            m_uPosition += 512;
+            m_pMeter->Process(512, channels);
+            m_pMeter->PumpUICommands();
+        }
+        m_pMeter->Process(0, nullptr);
+        m_pMeter->PumpUICommands();
+    }
+    UI::DIBits::Ptr Snapshot(UI::Window& window)
+    {
+        UI::MemoryDrawContext dc("Snapshot");
+        dc.Resize(UI::Point(window.GetWidth(), window.GetHeight()));
+        dc.Clear();
+        window.Paint(dc);
+        return dc.GetBitsCopy();
+    }
+    void TearDown() override
+    {
+        m_pView.reset();
+        if (m_pMeter)
+            m_pMeter->PumpUICommands();
+        m_pMeter.reset();
+    }
+
+    AnalyserTestHost m_host;
+    std::unique_ptr<NimbrelSpectrum> m_pMeter;
+    std::unique_ptr<UI::NimbrelSpectrumUI> m_pView;
+    size_t m_uPosition = 0;
+};
+
+TEST_F(SpectrumViewTest, SineShowsItsPeakAtItsColumnAndLevel)
+{
+    MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    view.SetRect(0, 0, 400, 150);
+    const UI::DIBits::Ptr pEmpty = Snapshot(view);
+    for (size_t i = 0; i < size_t(pEmpty->m_nWidth) * size_t(pEmpty->m_nHeight); ++i)
+        ASSERT_EQ(pEmpty->m_pBits[i], 0u) << "nothing before the first result";
+
+    Feed(std::pow(10.0, -12.0 / 20.0), 1000.0, 48000);
+    ASSERT_GT(view.GetPointCount(), 0u);
+    const std::vector<float>& values = view.GetMainValues();
+    const size_t uPeak = size_t(std::max_element(values.begin(), values.end()) - values.begin());
+    const double dPeakDb = 20.0 * std::log10(double(values[uPeak]));
+    const UI::DIBits::Ptr pBits = Snapshot(view);
+    int nTopRow = pBits->m_nHeight, nTopColumn = -1;
+    for (int y = 0; y < pBits->m_nHeight && nTopColumn < 0; ++y)
+        for (int x = 0; x < pBits->m_nWidth; ++x)
+            if ((pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)] >> 24) > 0x20) {
+                nTopRow = y;
+                nTopColumn = x;
+                break;
+            }
+    EXPECT_NEAR(nTopColumn, view.FreqToPixel(1000.0f, true).Get(), 2);
+    EXPECT_NEAR(nTopRow, view.GetMagScale()->DbToPixel(false, dPeakDb), 1.5);
+}
+
+TEST_F(SpectrumViewTest, BandTypesDrawOneBarPerBand)
+{
+    // An axis past the top third-octave band's lower edge (20480 Hz).
+    UI::FreqScale axis(String("Freq Scale"), false);
+    axis.m_nSections = 1;
+    axis.SetRangeLimits(value_range<float>(20.0f, 26000.0f));
+    axis.SetRange(value_range<float>(20.0f, 26000.0f), true);
+    axis.SetScaleType(3);
+    NimbrelSpectrum& meter = MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView(&axis);
+    view.SetRect(0, 0, 600, 100);
+    const std::pair<unsigned, unsigned> cases[] = {{1, 31}, {2, 25}, {3, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        meter.GetEnumController("Spectrum Type")->SetValue(c.first);
+        meter.SetEnumParam(0, NimbrelSpectrum::kType, c.first);
+        Feed(0.25, 1000.0, 16384);
+        EXPECT_EQ(view.GetSpectrumType(), c.first);
+        Snapshot(view);
+        EXPECT_EQ(view.GetDrawnBarCount(), c.second);
+    }
+    m_pView.reset();
+    // On the view's own axis, up to 20 kHz, the top band begins at the
+    // right edge and is left out.
+    UI::NimbrelSpectrumUI& own = MakeView();
+    own.SetRect(0, 0, 600, 100);
+    meter.GetEnumController("Spectrum Type")->SetValue(1);
+    meter.SetEnumParam(0, NimbrelSpectrum::kType, 1);
+    Feed(0.25, 1000.0, 16384);
+    Snapshot(own);
+    EXPECT_EQ(own.GetDrawnBarCount(), 30u);
+}
+
+TEST_F(SpectrumViewTest, ChannelUsersFollowTheDisplayMode)
+{
+    struct Case {
+        unsigned uMode;
+        std::vector<uint32_t> users; // of channels 0 to 3
+    };
+    // A four-channel meter: mode 6 adds the side, mode 5 moves to left and right.
+    NimbrelSpectrum& meter = MakeMeter(0);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    for (const Case& c : {Case{0, {1, 0, 0, 0}}, Case{6, {1, 1, 0, 0}}, Case{5, {0, 0, 1, 1}}, Case{1, {1, 0, 0, 0}}}) {
+        meter.GetEnumController("Spectrum Display Mode")->SetValue(c.uMode);
+        view.OnAxisChanged();
+        for (uint32_t u = 0; u < 4; ++u)
+            EXPECT_EQ(meter.GetChannelUsers(u), c.users[u]) << "mode " << c.uMode << " channel " << u;
+    }
+    meter.GetEnumController("Spectrum Display Mode")->SetValue(6);
+    view.OnAxisChanged();
+    // Destruction stops the meter but leaves its users.
+    m_pView.reset();
+    EXPECT_EQ(meter.GetChannelUsers(0), 1u);
+    EXPECT_EQ(meter.GetChannelUsers(1), 1u);
+}
+
+TEST_F(SpectrumViewTest, MidOnlyMeterUsesChannelZeroInEveryMode)
+{
+    NimbrelSpectrum& meter = MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    for (unsigned uMode = 0; uMode <= 6; ++uMode) {
+        meter.GetEnumController("Spectrum Display Mode")->SetValue(uMode);
+        view.OnAxisChanged();
+        EXPECT_EQ(view.GetMainChannel().Get(), 0u) << uMode;
+        for (uint32_t u = 1; u < 4; ++u)
+            EXPECT_EQ(meter.GetChannelUsers(u), 0u) << uMode;
+    }
+}
+
+TEST_F(SpectrumViewTest, ANewViewAfterTheLastOneStartsTheMeterAgain)
+{
+    MakeMeter(1);
+    MakeView().SetRect(0, 0, 200, 75);
+    Feed(0.25, 1000.0, 8192);
+    EXPECT_GT(m_pView->GetPointCount(), 0u);
+    m_pView.reset();
+    Feed(0.25, 1000.0, 8192);
+    UI::NimbrelSpectrumUI& next = MakeView();
+    Feed(0.25, 1000.0, 16384);
+    EXPECT_GT(next.GetPointCount(), 0u) << "the stopped command must not keep the next view waiting";
+}
+
+} // namespace
