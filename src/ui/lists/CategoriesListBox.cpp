@@ -117,6 +117,15 @@ void CategoriesListBox::OnRectChanged()
     const int aw = pAccessory ? pAccessory->GetWidth() : 0;
     const int ah = pAccessory ? pAccessory->GetHeight() : 0;
 
+    // A slide started at another size would end at that size's rectangles:
+    // the new layout's end states hold instead.
+    if (W != m_laidOutSize.x || H != m_laidOutSize.y) {
+        m_laidOutSize = Point(W, H);
+        GetFrame()->GetAnimator().CancelAnimationsWithTag(m_uAnimationTag);
+        if (m_nShownList == 1)
+            m_pBackButton->SetAlpha(255);
+    }
+
     const int g = std::max(std::max(bh, t), ah);
     m_rcHeader = Rect(0, W - 1, 0, g + 3);
     m_pBackground->SetRect(0, 0, W, g + 4);

@@ -118,6 +118,7 @@ private:
     Rect m_rcCategoryListShown{0, -1, 0, -1};
     Rect m_rcCategoryListAway{0, -1, 0, -1};
     Rect m_rcHeader{0, -1, 0, -1};
+    Point m_laidOutSize{-1, -1};
     DIBits::Ptr m_pArrowImage;
 };
 

@@ -256,12 +256,19 @@ TEST_F(CategoriesListBoxTest, SwitchingBackMidSlideStartsFromTheFixedPositions)
     EXPECT_EQ(Rect(0, 199, top, 248), box.GetItemList()->GetRect());
     EXPECT_EQ(255, box.GetBackButton()->GetAlpha());
 
-    // A resize keeps the shown list in the list area.
+    // A resize keeps the shown list in the list area, also when it comes
+    // in the middle of a slide.
+    GetFrame().GetAnimator().SetEnabled(true);
+    box.ShowList(0);
+    box.ShowList(1);
+    Step(40);
     box.SetSize(300, 200);
+    Step(166);
     EXPECT_EQ(Rect(0, 299, top, 198), box.GetItemList()->GetRect());
     EXPECT_EQ(Rect(-300, -1, top, 198), box.GetCategoryList()->GetRect());
     EXPECT_FALSE(box.GetCategoryList()->IsVisible());
     EXPECT_TRUE(box.GetBackButton()->IsVisible());
+    EXPECT_EQ(255, box.GetBackButton()->GetAlpha());
 }
 
 TEST_F(CategoriesListBoxTest, SettersFollowTheChosenCategoryAndIgnoreOtherLists)
