@@ -246,7 +246,7 @@ TEST_F(DesignKitGalleryTest, OneOfEachWidgetInTheProductPalette)
     PaintAt(dc, *pFocus, Point(8, 38));
     const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
     ASSERT_TRUE(pBits);
-    EXPECT_TRUE(WritePNG(*pBits, "designkit-gallery.png"));
+    EXPECT_TRUE(WritePNG(*pBits, SCRALL_GALLERY_PNG));
 
     auto scaled = [](uint32_t uColor) { return unsigned(UI::OrvaneColorAlpha(uColor)); };
     const uint32_t uMenuUnselected = Color("MenuUnselectedColor");

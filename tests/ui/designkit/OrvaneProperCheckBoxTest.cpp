@@ -68,8 +68,9 @@ TEST_F(OrvaneProperCheckBoxTest, TheFillShrinksByAPixelWhenChecked)
         const int i = c.nInset;
         EXPECT_TRUE(ColorNear(OverBlack(kFill, c.uFillAlpha), PixelAt(*pBits, i, i)));
         EXPECT_TRUE(ColorNear(OverBlack(kFill, c.uFillAlpha), PixelAt(*pBits, 15 - i, 15 - i)));
-        if (c.bChecked)
+        if (c.bChecked) {
             EXPECT_EQ(PixelAt(*pBits, 1, 1), 0xFF000000u) << "the gap between frame and fill";
+        }
         EXPECT_EQ(PixelAt(*pBits, 16, 8), 0xFF000000u) << "only the square";
     }
 }
