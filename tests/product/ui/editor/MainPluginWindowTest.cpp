@@ -165,6 +165,20 @@ TEST_F(EditorFixture, PulseRunsAtMostEvery33MsAndNotWhileARebuildWaits)
     EXPECT_EQ(pNew->m_nPulses, 1);
 }
 
+TEST_F(EditorFixture, ARebuildOnTheUIThreadMakesTheNextRootInTheSameWindow)
+{
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    const UI::Native::ViewId view = ViewOf(*MadeRoots().back());
+    m_pPlugin->SetSampleRateAndChannelConfig(0, 1, 88200.0f);
+    EXPECT_FALSE(m_pPlugin->IsEditorReopenPending());
+    ASSERT_EQ(MadeRoots().size(), 2u);
+    TestRoot* pNew = MadeRoots().back();
+    EXPECT_EQ(static_cast<TestRoot*>(m_pPlugin->GetMainWindow()), pNew);
+    EXPECT_EQ(ViewOf(*pNew), view);
+    EXPECT_EQ(pNew->GetFrame()->GetSampleRate(), 88200.0f);
+    EXPECT_TRUE(m_pPlugin->IsEditorOpen());
+}
+
 TEST_F(EditorFixture, TheCoreOpensAndClosesItsRootsInOrder)
 {
     EXPECT_FALSE(m_pPlugin->IsEditorOpen());
