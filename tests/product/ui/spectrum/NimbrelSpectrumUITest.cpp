@@ -2,7 +2,10 @@
 
 #include "params/EnumParam.h"
 #include "product/dsp/Analyser.h"
+#include "plugin/Plugin.h"
 #include "product/dsp/AnalyserTestHost.h"
+#include "product/ui/editor/DSPFrame.h"
+#include "support/TemporaryPreferences.h"
 #include "ui/core/UITestSupport.h"
 #include "ui/curves/FreqScale.h"
 #include "ui/curves/MagScale.h"
@@ -184,6 +187,41 @@ TEST_F(SpectrumViewTest, ANewViewAfterTheLastOneStartsTheMeterAgain)
     UI::NimbrelSpectrumUI& next = MakeView();
     Feed(0.25, 1000.0, 16384);
     EXPECT_GT(next.GetPointCount(), 0u) << "the stopped command must not keep the next view waiting";
+}
+
+TEST_F(SpectrumViewTest, TwoDeliveriesAfterProcessingStopsThenThePictureStays)
+{
+    // A view in a plug-in's frame: the freeze follows the plug-in's
+    // processing state.
+    TemporaryPreferences preferences("scrall-spectrum-test");
+    Plugin plugin(nullptr, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1);
+    UI::DSPFrame frame(&m_canvas, UI::Point(), &plugin, "Test DSP Frame", UI::Rect(0, 199, 0, 74), nullptr);
+    MakeMeter(1);
+    UI::NimbrelSpectrumUI view(&frame, nullptr, "Filter Spectrum", m_pMeter.get(), nullptr, 48000.0f, nullptr);
+    DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult record;
+    record.m_uFFTSize = 512;
+    record.m_uDisplayCount = 257;
+    auto deliver = [&](float fLevel) {
+        record.m_vChannelValues[0].assign(257, fLevel);
+        view.OnMeterResults(m_pMeter.get(), {&record});
+        return view.GetMainValues()[10];
+    };
+    EXPECT_FALSE(plugin.IsProcessingActive());
+    EXPECT_EQ(deliver(0.1f), 0.1f);
+    EXPECT_EQ(deliver(0.2f), 0.2f);
+    EXPECT_EQ(deliver(0.3f), 0.2f) << "the picture stays";
+    EXPECT_EQ(deliver(0.4f), 0.2f);
+    // Processing again: shown at once.
+    std::vector<float> left(64, 0.0f), right(64, 0.0f);
+    float* channels[] = {left.data(), right.data()};
+    plugin.onProcessInPlace(64, channels, nullptr, false, false, 0, nullptr, nullptr);
+    EXPECT_EQ(deliver(0.5f), 0.5f);
+    // A batch shows its last record only.
+    DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult first = record;
+    first.m_vChannelValues[0].assign(257, 0.9f);
+    record.m_vChannelValues[0].assign(257, 0.6f);
+    view.OnMeterResults(m_pMeter.get(), {&first, &record});
+    EXPECT_EQ(view.GetMainValues()[10], 0.6f);
 }
 
 } // namespace
