@@ -128,6 +128,19 @@ IOPanel::IOPanel(Frame* pFrame, Window* pParent, Dialog::Option* pOptions, DSP::
     SetLayoutMode(1);
     m_pReadouts = new IOReadoutPanel(pFrame, this, "I/O Readout Panel", 0, true);
     m_pReadouts->SetRect(3, 18, 134, 32);
+    // The peak row beside the "Peak" label, the RMS row beside "RMS", left
+    // and right of each side over its meter; the loudness values take the
+    // RMS places, which the loudness types leave empty. Channels past the
+    // second have no place in this strip.
+    const int kReadoutLeft[4] = {0, 27, 79, 106};
+    for (unsigned uSide = 0; uSide < 2; ++uSide) {
+        for (unsigned c = 0; c < 2; ++c) {
+            const int x = kReadoutLeft[2 * uSide + c];
+            m_pReadouts->GetReadout(6 * uSide + c)->SetRect(x, 2, 27, 12);
+            m_pReadouts->GetReadout(12 + 6 * uSide + c)->SetRect(x, 19, 27, 12);
+        }
+        m_pReadouts->GetReadout(24 + uSide)->SetRect(kReadoutLeft[2 * uSide], 19, 54, 12);
+    }
     const checked_value<unsigned> letterFont = pFactory ? pFactory->GetLetterFontIndex() : checked_value<unsigned>();
     const checked_value<unsigned> textFont = pFactory ? pFactory->GetTextFontIndex() : checked_value<unsigned>();
     const struct {
