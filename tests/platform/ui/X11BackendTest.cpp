@@ -426,6 +426,13 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
         m_sink.vEvents.clear();
         m_pBackend->ShowView(popup, true);
         ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, popup); }));
+        SyncBackend();
+    };
+    // The server has done the backend's requests (an ungrab, an unmap)
+    // before the test's next input.
+    auto hide = [&] {
+        m_pBackend->HideView(popup);
+        SyncBackend();
     };
 
     // A press inside is the popup's own; one outside every window of ours
@@ -436,7 +443,7 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
     EXPECT_FALSE(HasEvent(Event::Type::kFocusOut, popup));
     click(600, 600);
     ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, popup); }));
-    m_pBackend->HideView(popup);
+    hide();
     click(600, 600);
     PumpUntil([] { return false; });
     int nNotices = 0;
@@ -444,6 +451,7 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
         nNotices += event.view == popup;
     EXPECT_EQ(nNotices, 1);
     EXPECT_EQ(presses(popup), 1);
+
 
     // A press on another of our views: the notice first, then the press.
     show();
@@ -459,7 +467,7 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
     EXPECT_EQ(vOrder[0].view, popup);
     EXPECT_EQ(vOrder[1].view, editor);
     EXPECT_EQ(vOrder[1].x, 50);
-    m_pBackend->HideView(popup);
+    hide();
 
     // Shown while a press on the editor is held, as a list opened by a
     // press: the drag and the release stay the editor's, and the popup

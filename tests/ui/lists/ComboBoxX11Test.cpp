@@ -260,6 +260,7 @@ TEST_F(ComboBoxX11Test, PressOpensThePopupWhereComputedAndAClickOnARowChoosesIt)
     // A press outside every window of ours closes it without a choice...
     ClickAt(nBoxX + 60, nBoxY + 5);
     ASSERT_TRUE(PumpUntil([&] { return PopupShown(); })) << "no popup the second time";
+    Settle();
     ClickAt(20, 20);
     ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); })) << "a press outside left the popup open";
     EXPECT_TRUE(m_vLog.empty());
@@ -268,6 +269,7 @@ TEST_F(ComboBoxX11Test, PressOpensThePopupWhereComputedAndAClickOnARowChoosesIt)
     // and leaves it closed.
     ClickAt(nBoxX + 20, nBoxY + 15);
     ASSERT_TRUE(PumpUntil([&] { return PopupShown(); })) << "no popup the third time";
+    Settle();
     ClickAt(nBoxX + 80, nBoxY + 5);
     ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); })) << "a press on the box left the popup open";
     Settle();
