@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace UI {
@@ -23,6 +24,17 @@ namespace {
 
 // "HvAS" read as a big-endian number.
 const uint32_t kSliderValueFormat = (uint32_t('H') << 24) | (uint32_t('v') << 16) | (uint32_t('A') << 8) | 'S';
+
+// A double beyond the float range becomes an infinity, never an undefined
+// conversion.
+float NarrowToFloat(double d)
+{
+    if (d > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (d < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 float Clamp(float fValue, value_range<float> range)
 {
@@ -543,7 +555,7 @@ void OrvaneProperSliderGroup::FineStep(uint32_t uStart, int nOffset)
     const double dLog = std::fabs(d) < 1e-36f ? -1e35 : std::log10(static_cast<double>(d));
     const double u = std::pow(10.0, std::floor(dLog) - 1.0);
     const double dValue = double(ValueFromPosition(static_cast<int>(uStart))) + double(nOffset) * u;
-    SetParamValue(Clamp(static_cast<float>(dValue), Param()->GetRange()));
+    SetParamValue(Clamp(NarrowToFloat(dValue), Param()->GetRange()));
 }
 
 float OrvaneProperSliderGroup::SpecialOrClamped(float fValue)
@@ -598,9 +610,9 @@ void OrvaneProperSliderGroup::KeyStep(bool bUp, const checked_value<uint32_t>& e
         if (IsRatio()) {
             const double w = v >= 1.0f ? double(v) : 2.0 - 1.0 / double(v);
             const double f = w + t;
-            result = static_cast<float>(f >= 1.0 ? f : 1.0 / (2.0 - f));
+            result = NarrowToFloat(f >= 1.0 ? f : 1.0 / (2.0 - f));
         } else {
-            result = static_cast<float>(double(v) + t);
+            result = NarrowToFloat(double(v) + t);
         }
     }
     SetParamValue(SpecialOrClamped(result.Get()));
@@ -790,7 +802,7 @@ bool OrvaneProperSliderGroup::Wheel(const Point&, int nDelta, unsigned uFlags)
         x = ValueFromPosition(static_cast<int>(std::min(dPosition, double(P))));
     }
     const float fBefore = CurrentValue();
-    SetParamValue(SpecialOrClamped(static_cast<float>(x)));
+    SetParamValue(SpecialOrClamped(NarrowToFloat(x)));
     if (CurrentValue() != fBefore)
         SendStatusText();
     return true;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace UI {
@@ -24,6 +25,17 @@ namespace {
 
 // "HvAT" read as a big-endian number.
 const uint32_t kScrubValueFormat = (uint32_t('H') << 24) | (uint32_t('v') << 16) | (uint32_t('A') << 8) | 'T';
+
+// A double beyond the float range becomes an infinity, never an undefined
+// conversion.
+float NarrowToFloat(double d)
+{
+    if (d > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (d < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 double SafeLog10(double d)
 {
@@ -194,7 +206,7 @@ float OrvaneScrubText::GetLogarithmicDelta(float fStep)
     const double p = Le == Lf ? u : u + (t - u) * (SafeLog10(m) - Le) / (Lf - Le);
     const double L = u == t ? Le : Le + (Lf - Le) * (p + double(fStep) - u) / (t - u);
     const double dNew = e == f ? a : a + (std::pow(10.0, L) - e) / (f - e) * (z - a);
-    return static_cast<float>(dNew - b);
+    return NarrowToFloat(dNew - b);
 }
 
 void OrvaneScrubText::SetValueFromText(const String& text)
