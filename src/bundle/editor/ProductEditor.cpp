@@ -8,6 +8,7 @@
 #include "plugin/PluginMainWindow.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/designkit/OrvaneWidgetCreators.h"
 #include "ui/graphics/DIBSection.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/native/HostWindow.h"
@@ -26,6 +27,8 @@ ProductEditor::ProductEditor(Plugin& plugin)
                                String("UI/Layout"),
                                Canvas::StringWidthCacheSettings(PluginHelp::GetDataFolder(definition).ToString())));
     m_pCanvas->SetCodeToken(std::make_shared<PluginCanvasToken>(plugin.GetUICodeToken()));
+    // Before any root: the frames ask for the themed focus frame as they are made.
+    InstallOrvaneWidgetCreators(m_pCanvas.get());
     const String sOverride = plugin.GetResourceOverrideFolder();
     if (!sOverride.IsEmpty()) {
         // The developer should not forget that the bundle's resources are not in use.

@@ -31,7 +31,7 @@ static_assert(sizeof(EditorSnapshotRecord) == 24, "the wrapper's record layout")
 // The product's UI context of one instance: the Canvas (named after the
 // short name, with the layout folder and the string-width cache in the
 // plug-in's data folder) with the instance's code token and the design kit's
-// widget creators. The roots come from the main-window maker. UI thread only.
+// widget creators (focus frame, scroll bar, combo popup). The roots come from the main-window maker. UI thread only.
 class ProductEditor : public PluginEditor {
 public:
     explicit ProductEditor(Plugin& plugin);

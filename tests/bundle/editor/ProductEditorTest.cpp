@@ -11,6 +11,10 @@
 #include "plugin/PluginFactory.h"
 #include "support/TemporaryPreferences.h"
 #include "ui/core/Canvas.h"
+#include "ui/core/Frame.h"
+#include "ui/core/WindowCreationHooks.h"
+#include "ui/designkit/OrvaneProperFocusIndicator.h"
+#include "ui/designkit/OrvaneWidgetCreators.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
@@ -308,6 +312,24 @@ TEST_F(ProductEditorTest, AnOverriddenResourceFolderIsShownWhenTheCanvasIsMade)
     EXPECT_NE(sMessage.find(std::string("loaded from \"") + folder.c_str() + "\" rather than"), std::string::npos)
         << sMessage;
     AlertScript::Get().Reset();
+}
+
+// The design kit's focus frame, scroll bar and combo popup are in the canvas
+// before the first root is made; the other entries stay empty.
+TEST_F(ProductEditorTest, TheCanvasCarriesTheDesignKitsThreeCreators)
+{
+    ASSERT_EQ(Request(0), 0);
+    const UI::WindowCreationHooks& hooks = View()->GetHostWindow()->GetCanvas()->GetCreationHooks();
+    const UI::WindowCreationHooks* pKit = UI::GetOrvaneWidgetCreators();
+    EXPECT_EQ(hooks.m_pCreateFocusIndicator, pKit->m_pCreateFocusIndicator);
+    EXPECT_EQ(hooks.m_pCreateScrollBar, pKit->m_pCreateScrollBar);
+    EXPECT_EQ(hooks.m_pCreateComboPopup, pKit->m_pCreateComboPopup);
+    EXPECT_NE(hooks.m_pCreateFocusIndicator, nullptr);
+    EXPECT_EQ(hooks.m_pCreatePushButton, nullptr);
+    EXPECT_EQ(hooks.m_pCreateEdit, nullptr);
+    // The root's frame was made with the themed focus frame.
+    EXPECT_NE(dynamic_cast<UI::OrvaneProperFocusIndicator*>(View()->GetHostWindow()->GetFrame()->GetFocusIndicator()),
+              nullptr);
 }
 
 } // namespace
