@@ -335,8 +335,9 @@ void MainPluginWindow::OpenConsole()
     if (!pFrame)
         return;
     String text;
-    // The field is 150 wide with its left edge at x 100 and its middle at y 10.
-    if (RunInlineEditor(pFrame, Point(100 + 75, 10), text, checked_value<int>(150), std::vector<char>(), false, 0))
+    // Near the frame's top-left corner, where the gesture was made.
+    if (Native::RunInlineTextEditor(pFrame, Point(100, 10), text, checked_value<int>(150), std::vector<char>(), false,
+                                    0))
         m_pConsole->Execute(text);
 }
 

@@ -131,9 +131,7 @@ public:
     void SetWindowOpacity(float fPercent);
     uint8_t GetOpacity() const { return m_uOpacity; }
     // The one-line field over the frame; a confirmed line is executed.
-    // Virtual so that a root of the tests' own can stand in for the modal
-    // field.
-    virtual void OpenConsole();
+    void OpenConsole();
     // The pulse tick of the host window's timer.
     void PulseTick();
 

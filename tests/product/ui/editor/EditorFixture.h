@@ -19,6 +19,7 @@
 #include "ui/graphics/FontLookup.h"
 #include "ui/core/Window.h"
 #include "ui/native/FrameView.h"
+#include "ui/native/InlineEditor.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,6 @@ public:
     void BuildFrame() override { ++m_nBuilds; }
     void RefreshFromParameters() override { ++m_nRefreshes; }
     void OnPulse() override { ++m_nPulses; }
-    void OpenConsole() override { ++m_nConsoles; }
     void OnParamValueChanged(DSP::Element*, const String& sParam) override
     {
         Log().push_back(std::string("root change ") + sParam.CString());
@@ -80,7 +80,6 @@ public:
     int m_nBuilds = 0;
     int m_nRefreshes = 0;
     int m_nPulses = 0;
-    int m_nConsoles = 0;
     bool m_bPassThrough = false;
     std::vector<int> m_vStages;
 };
@@ -159,6 +158,7 @@ protected:
         SetMainWindowMaker(&MakeTestRoot);
         Log().clear();
         MadeRoots().clear();
+        UI::Native::InlineEditorScript::Get().Reset();
         m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
         m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String(),

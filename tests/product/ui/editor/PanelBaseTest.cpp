@@ -180,6 +180,7 @@ TEST_F(PanelBaseTest, ARightClickOpensTheSharedMenuFlushWithTheRightEdgeWhereItW
 
 TEST_F(EditorFixture, TheConsoleGestureNeedsTheCornerAndAllThreeModifiers)
 {
+    using UI::Native::InlineEditorScript;
     using UI::Native::kModAlt;
     const uint32_t kAll = UI::DSPFrame::kCommandFlag | UI::DSPFrame::kShiftFlag;
     const struct {
@@ -198,16 +199,32 @@ TEST_F(EditorFixture, TheConsoleGestureNeedsTheCornerAndAllThreeModifiers)
         {"a single click", 0, 5, 5, kAll, true, false},
     };
     TestRoot& root = OpenRoot();
+    int nPresets = 0;
+    root.m_PresetMessage.connect([&nPresets](const ConsoleCommand::ConsoleCommandPresetMessage&, bool) { ++nPresets; },
+                                 root);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pName);
-        const int nBefore = root.m_nConsoles;
+        InlineEditorScript::Get().Reset();
+        InlineEditorScript::Get().QueueAccept(String("preset status"));
+        const int nBefore = nPresets;
         m_pBackend->SetModifierState(c.bAlt ? uint32_t(kModAlt) : 0u);
         root.GetFrame()->OnMouseEvent(c.nKind, UI::Point(c.x, c.y), c.uFlags, 0);
         if (c.nKind == 0)
             root.GetFrame()->OnMouseEvent(1, UI::Point(c.x, c.y), c.uFlags, 0);
-        EXPECT_EQ(root.m_nConsoles - nBefore, c.bOpens ? 1 : 0);
+        EXPECT_EQ(InlineEditorScript::Get().GetCalls().size(), c.bOpens ? 1u : 0u);
+        // The confirmed line ran as a console command.
+        EXPECT_EQ(nPresets - nBefore, c.bOpens ? 1 : 0);
     }
+    // A cancelled field runs nothing.
+    InlineEditorScript::Get().Reset();
+    InlineEditorScript::Get().QueueCancel();
+    m_pBackend->SetModifierState(kModAlt);
+    const int nBefore = nPresets;
+    root.GetFrame()->OnMouseEvent(2, UI::Point(5, 5), kAll, 0);
+    EXPECT_EQ(InlineEditorScript::Get().GetCalls().size(), 1u);
+    EXPECT_EQ(nPresets, nBefore);
     m_pBackend->SetModifierState(0);
+    InlineEditorScript::Get().Reset();
 }
 
 } // namespace
