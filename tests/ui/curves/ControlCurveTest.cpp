@@ -327,6 +327,9 @@ TEST_F(DrawingTest, PointImagesAreTintedInTheSharedCache)
     EXPECT_EQ(curve.m_alphaSelectedFill, 255);
     EXPECT_EQ(curve.m_alphaSelectedUnderlay, 0x59);
     EXPECT_EQ(curve.m_alphaHandle, 0x80);
+    const UI::DIBits::Ptr pHandle = UI::GetImageFromResource("UI/png/OrvaneControlCurve_Handle_Top.png", 0.0f);
+    EXPECT_EQ(pHandle, other.m_imgHandleTop);
+    EXPECT_EQ(CurveTest::PixelAt(*pHandle, 4, 4) & 0x00ffffffu, 0xffff00u);
     // The derived handles are private copies.
     EXPECT_NE(curve.m_imgHandleBottom, other.m_imgHandleBottom);
     curve.SetAlpha(128);

@@ -305,4 +305,26 @@ TEST_F(MagRulerTest, HiddenRulerLaysOutWhenShownAndMenusOnPressAndRelease)
     EXPECT_EQ(GetFrame().GetCaptureWindow(), nullptr);
 }
 
+
+TEST_F(FreqRulerTest, LinearStepThatIsNoPositiveNumberPlacesNoLabels)
+{
+    // On a vertical linear axis that grows downwards the 12-row span is
+    // negative: no step, no labels, no endless count.
+    m_axes.freq.SetScaleType(0);
+    UI::OrvaneFreqRuler ruler(&m_audio, &GetFrame(), nullptr, "Vertical", 1, &m_axes.freq, 40, true, false);
+    ruler.SetRect(0, 0, 40, 200);
+    EXPECT_TRUE(ruler.GetLabels().empty());
+    EXPECT_TRUE(ruler.m_majorTicks.empty());
+    EXPECT_EQ(ruler.GetUnitLabel()->GetRect().left, 6);
+    // The same axis reversed labels itself.
+    UI::FreqScale reversed(String("Reversed"), true);
+    reversed.m_nSections = 1;
+    reversed.SetRangeLimits({0.0f, 20000.0f});
+    reversed.SetRange({0.0f, 1000.0f}, false);
+    reversed.SetScaleType(0);
+    UI::OrvaneFreqRuler upright(&m_audio, &GetFrame(), nullptr, "Upright", 1, &reversed, 40, true, false);
+    upright.SetRect(0, 0, 40, 200);
+    EXPECT_FALSE(upright.GetLabels().empty());
+}
+
 } // namespace
