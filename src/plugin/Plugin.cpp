@@ -1492,6 +1492,11 @@ int32_t Plugin::HostProperty(uint32_t uThreadIndex, uint32_t uPropertyId, uint32
         return kResultOK;
     if (m_pTransform->OnHostProperty(uThreadIndex, uPropertyId, uValue, static_cast<int64_t>(uValue64)))
         return kResultOK;
+    // Only the UI side may reach the editor.
+    if (uThreadIndex == 1 && m_pMainWindow &&
+        m_pMainWindow->HandleHostRequest(static_cast<int32_t>(uPropertyId), static_cast<int32_t>(uValue),
+                                         static_cast<int32_t>(uValue64)))
+        return kResultOK;
     return kResultUnsupported;
 }
 

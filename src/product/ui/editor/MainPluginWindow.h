@@ -86,7 +86,7 @@ public:
                                   bool bRepeat, bool& bPassThrough);
 
     // --- Hooks of the product's main window ----------------------------------------------
-    virtual bool HandleHostRequest(int32_t, int32_t, int32_t) { return false; }
+    bool HandleHostRequest(int32_t, int32_t, int32_t) override { return false; }
     virtual void ExecuteConsoleCommand(const String& line);
     virtual bool HandleAutomationRequest(const String& request, AutomationReply& reply);
     virtual void BuildFrame() = 0;

@@ -69,6 +69,8 @@ public:
         Log().push_back(std::string("root change ") + sParam.CString());
     }
     void OnStateLoaded() override { Log().push_back("root state loaded"); }
+    bool HandleHostRequest(int32_t iCode, int32_t, int32_t) override { return iCode == kTakenRequest; }
+    static constexpr int32_t kTakenRequest = 0x1234;
     bool OnKeyMessage(int nStage, int, uint32_t, int8_t, uint32_t, bool, bool& bPassThrough) override
     {
         m_vStages.push_back(nStage);

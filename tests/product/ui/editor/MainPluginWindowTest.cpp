@@ -213,6 +213,16 @@ TEST_F(EditorFixture, TheCoreOpensAndClosesItsRootsInOrder)
     EXPECT_EQ(MadeRoots().size(), 2u);
 }
 
+TEST_F(EditorFixture, HostRequestsReachTheOpenRootFromTheUISideOnly)
+{
+    const uint32_t uTaken = uint32_t(TestRoot::kTakenRequest);
+    EXPECT_EQ(m_pPlugin->HostProperty(1, uTaken, 0, 0), Entry::kResultUnsupported);
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    EXPECT_EQ(m_pPlugin->HostProperty(1, uTaken, 0, 0), Entry::kResultOK);
+    EXPECT_EQ(m_pPlugin->HostProperty(0, uTaken, 0, 0), Entry::kResultUnsupported);
+    EXPECT_EQ(m_pPlugin->HostProperty(1, uTaken + 1, 0, 0), Entry::kResultUnsupported);
+}
+
 TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
 {
     ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
