@@ -113,9 +113,9 @@ protected:
 private:
     size_t GridSize() const { return m_gridPhasors.size(); }
 
-    Box* m_pShadingBox;
-    Text* m_pAltSoloFreqText;
-    Text* m_pAltSoloGainText;
+    Box* m_pShadingBox = nullptr;
+    Text* m_pAltSoloFreqText = nullptr;
+    Text* m_pAltSoloGainText = nullptr;
 };
 
 }  // namespace UI

@@ -410,4 +410,33 @@ TEST_F(ControlCurveTest, MissingImagesDrawNothingAndCountAsEmpty)
     EXPECT_EQ(curve.HitTestSelectedPoint(Point(50, 53)), UI::OrvaneControlCurve::DragPoint);
 }
 
+
+TEST_F(DrawingTest, NumberOverlaysArePrivateTintedCopiesAboveTheirPoint)
+{
+    m_canvas.SetPaletteColor("ControlCurveNumberOverlayColor", 0xff00ffffu);
+    m_canvas.SetPaletteAlpha("ControlCurveSelectedNumberOverlayAlpha", 255);
+    m_canvas.SetPaletteAlpha("ControlCurveUnselectedNumberOverlayAlpha", 128);
+    PointCurve& curve = MakeCurve();
+    auto p = curve.Add(50, 60);
+    auto q = curve.Add(150, 60);
+    p->m_uOverlayNumber = 1u;
+    q->m_uOverlayNumber = 1u;
+    curve.SetNumberOverlays({Point(0, 0), Point(3, -1)});
+    ASSERT_EQ(curve.m_overlayImages.size(), 2u);
+    ASSERT_TRUE(curve.m_overlayImages[1]);
+    EXPECT_NE(curve.m_overlayImages[1], UI::GetImageFromResource("UI/png/ControlCurve_PointOverlay2.png", 0.0f));
+    curve.SetSelectedPoint(0u, true);
+    const UI::DIBits::Ptr pBits = Points(curve);
+    // The digit 2 (file 2 for number 1) is 5 x 7; its top bar runs along
+    // row y - 2 - 7 + offset.y from x - 2 + offset.x.
+    const int nTop = 60 - 2 - 7 - 1;
+    EXPECT_EQ(CurveTest::PixelAt(*pBits, 50 - 2 + 3, nTop) & 0x00ffffffu, 0x00ffffu);
+    // Above it only the blue underlay shows.
+    EXPECT_EQ(CurveTest::PixelAt(*pBits, 50 - 2 + 3, nTop - 1) & 0x00ffff00u, 0u);
+    // The unselected point's overlay at half alpha.
+    const uint32_t uHalf = CurveTest::PixelAt(*pBits, 150 - 2 + 3, nTop);
+    EXPECT_NEAR(int(uHalf & 0xffu), 128, 2);
+    EXPECT_EQ((uHalf >> 16) & 0xffu, 0u);
+}
+
 } // namespace

@@ -41,7 +41,8 @@ protected:
         m_pFreqRuler->SetRect(28, 0, 172, 19);
         m_pMagRuler = new UI::OrvaneMagRuler(&m_audio, &GetFrame(), nullptr, "Mag Ruler", &m_axes.mag, false, 28,
                                              true, false, false, false, false);
-        m_pMagRuler->SetRect(0, 19 + m_pCurve->GetTopMargin(), 28, m_pCurve->GetPlotRect().GetHeight());
+        // The level axis spans the plot's height from the curve's top row.
+        m_pMagRuler->SetRect(0, 19, 28, m_pCurve->GetPlotRect().GetHeight());
         m_layout = m_pFreqRuler->m_sigLayoutChanged.connect([this] { m_pCurve->UpdateResponse(); });
         for (int i = 0; i < 2; ++i) {
             auto p = std::make_shared<UI::OrvaneFilterPoint>();
