@@ -29,12 +29,12 @@ void DrawImage(DrawContext& dc, const DIBits::Ptr& p, int x, int y, uint8_t uAlp
 
 int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5); }
 
-struct ReadoutSpec {
+struct ReadoutSetup {
     const char* pName;
     const char* pSample;
 };
 
-const ReadoutSpec kReadouts[4] = {
+const ReadoutSetup kReadouts[4] = {
     {"X-Axis Readout", "20000 HzXX"},
     {"Y-Axis Readout", "-30.00 dBXX"},
     {"X-Handle Readout", "Q: 0.24XX"},

@@ -2,6 +2,7 @@
 
 #include "ui/core/Box.h"
 #include "ui/core/Text.h"
+#include "dsp/toolkit/BiquadCoefficients.h"
 
 #include <cmath>
 
@@ -277,6 +278,29 @@ TEST_F(FilterCurveTest, ResponsesAreDrawnWhereTheLevelAxisPutsThem)
         EXPECT_GT((CurveTest::PixelAt(*pBits, x, y) >> 16) & 0xff, 0x60u);
         EXPECT_EQ(CurveTest::PixelAt(*pBits, x, y + 6) & 0x00ffffffu, 0u);
     }
+}
+
+
+TEST_F(FilterCurveTest, AltSoloBandPassPeaksAtZeroDecibelsThroughTheScaledSection)
+{
+    NodeCurve& curve = MakeCurve();
+    DSP::BiquadCoefficients band;
+    band.SetBandPass(44100.0, 1000.0, 4.0);
+    std::vector<float> v(curve.m_gridFreqs.size(), 0.0f);
+    curve.AddScaledBiquadResponse(band.GetData(), v, 1);
+    size_t uNearest = 0;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (std::fabs(curve.m_gridFreqs[i] - 1000.0f) < std::fabs(curve.m_gridFreqs[uNearest] - 1000.0f))
+            uNearest = i;
+    for (size_t i = 0; i < v.size(); ++i) {
+        TransferFunction tf;
+        tf.m_Coefficients.assign(band.GetData(), band.GetData() + 6);
+        tf.m_bSections = true;
+        const double w = curve.m_gridFreqs[i] * 2 * M_PI / 44100.0;
+        ASSERT_NEAR(v[i], CurveTest::ReferenceLevel(tf, w), 1e-3) << i;
+    }
+    EXPECT_NEAR(v[uNearest], 0.0f, 0.2f);
+    EXPECT_LT(v.front(), -20.0f);
 }
 
 } // namespace
