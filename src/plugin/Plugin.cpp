@@ -496,10 +496,21 @@ void Plugin::SetActive(uint32_t uThreadIndex, bool bActive, bool bSecond)
         m_bInProcessCall = false;
         m_uLastProcessTime = 0;
     }
-    if (uThreadIndex == 0)
+    if (uThreadIndex == 0) {
         m_pTransform->OnProcessingActive(bActive);
-    else
+        // The processing side holds no UI lock, so the root, which the UI
+        // thread may be deleting, hears of it there.
+        if (m_bEditorOpen) {
+            RunOnMainThread([this, bActive]() {
+                if (m_pMainWindow)
+                    m_pMainWindow->NotifyActivationChange(bActive, true);
+            });
+        }
+    } else {
         m_pTransform->OnUIActive(bActive);
+        if (m_pMainWindow)
+            m_pMainWindow->NotifyActivationChange(bActive, !bSecond);
+    }
 }
 
 void Plugin::onSettle()

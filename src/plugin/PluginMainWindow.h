@@ -55,6 +55,9 @@ public:
     virtual bool InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
                              int32_t iWheelDelta) = 0;
 
+    // The processing state was activated or deactivated; bFlag false for a
+    // second activation of the UI side.
+    virtual void NotifyActivationChange(bool bActive, bool bFlag) = 0;
     // A host property request from the UI side that neither the core nor
     // the transform took: the property id and its two values; true takes it.
     virtual bool HandleHostRequest(int32_t iCode, int32_t iValue, int32_t iValue2) = 0;

@@ -50,6 +50,7 @@ public:
     bool InjectMouse(int32_t iKind, int32_t iX, int32_t iY, bool bCurrentPointer, int32_t iFlags,
                      int32_t iWheelDelta) override;
     bool HandleHostRequest(int32_t, int32_t, int32_t) override { return false; }
+    void NotifyActivationChange(bool, bool) override {}
     // The stand-in shows no parameter.
     void OnParamValueChanged(DSP::Element*, const String&) override {}
     void OnStateLoaded() override {}

@@ -120,7 +120,7 @@ public:
     // Keeps the host window's position.
     void SetEditorSize(const Point& size);
     Point GetDefaultEditorSize() const;
-    void NotifyActivationChange(bool bActive, bool bFlag) { OnActivationChanged(bActive, !bFlag); }
+    void NotifyActivationChange(bool bActive, bool bFlag) override { OnActivationChanged(bActive, !bFlag); }
     // [any] Tells the root now, and the UI thread through a posted event.
     void PostActivationChange(bool bActive);
     // The host window's handler of the plug-in's events: code 0 refresh,

@@ -71,6 +71,10 @@ public:
     void OnStateLoaded() override { Log().push_back("root state loaded"); }
     bool HandleHostRequest(int32_t iCode, int32_t, int32_t) override { return iCode == kTakenRequest; }
     static constexpr int32_t kTakenRequest = 0x1234;
+    void OnActivationChanged(bool bActive, bool bFlag) override
+    {
+        Log().push_back(std::string("activation ") + (bActive ? "on" : "off") + (bFlag ? " flag" : ""));
+    }
     bool OnKeyMessage(int nStage, int, uint32_t, int8_t, uint32_t, bool, bool& bPassThrough) override
     {
         m_vStages.push_back(nStage);

@@ -223,6 +223,22 @@ TEST_F(EditorFixture, HostRequestsReachTheOpenRootFromTheUISideOnly)
     EXPECT_EQ(m_pPlugin->HostProperty(1, uTaken + 1, 0, 0), Entry::kResultUnsupported);
 }
 
+TEST_F(EditorFixture, ActivationChangesReachTheOpenRootOnTheUIThread)
+{
+    m_pPlugin->SetActive(1, true, false);
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    Pump();
+    Log().clear();
+    m_pPlugin->SetActive(1, true, false);
+    m_pPlugin->SetActive(1, true, true);
+    // From the processing side: delivered by the UI thread's run loop.
+    std::thread processing([this] { m_pPlugin->SetActive(0, false, false); });
+    processing.join();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"activation on", "activation on flag"}));
+    Pump();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"activation on", "activation on flag", "activation off"}));
+}
+
 TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
 {
     ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
