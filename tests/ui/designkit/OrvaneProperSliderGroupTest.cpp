@@ -433,4 +433,33 @@ TEST_F(SliderGroupTest, StatusTextUsesTheReadoutOrTheDecimals)
     EXPECT_EQ(m_vStatus[2], String("Drive: 4.00 %"));
 }
 
+TEST_F(SliderGroupTest, VerticalGroupsCentreTheirLabelsAndDisablingDimsThem)
+{
+    auto* pGroup = new UI::OrvaneProperSliderGroup(&GetFrame(), &Root(), "Mix", "Mix", 1, &m_param);
+    pGroup->SetRect(100, 10, 41, 100);
+    EXPECT_EQ(pGroup->GetWidth(), 41);
+    pGroup->SetUnitsText("%");
+    pGroup->SetUnitsOffset(0, 2);
+    const UI::Rect label = pGroup->GetLabel()->GetRect();
+    EXPECT_EQ(label.left, 100 + 20 - label.GetWidth() / 2);
+    EXPECT_EQ(label.top, 10);
+    const UI::Rect units = pGroup->GetUnitsLabel()->GetRect();
+    EXPECT_EQ(units.top, 10 + 100 + 2);
+    EXPECT_EQ(pGroup->GetMetric(5), 2);
+    EXPECT_EQ(pGroup->GetSlider()->GetReadout()->GetRect().top, 10 + 100);
+
+    pGroup->SetEnabled(false);
+    EXPECT_EQ(pGroup->GetOpacity(), 50);
+    EXPECT_EQ(pGroup->GetLabel()->GetOpacity(), 90);
+    EXPECT_FALSE(pGroup->GetSlider()->IsEnabled());
+    pGroup->SetEnabled(true);
+    EXPECT_EQ(pGroup->GetOpacity(), 255);
+    pGroup->Hide();
+    EXPECT_FALSE(pGroup->GetLabel()->IsVisible());
+    EXPECT_FALSE(pGroup->GetSlider()->GetReadout()->IsVisible());
+    pGroup->Show();
+    EXPECT_TRUE(pGroup->GetUnitsLabel()->IsVisible());
+    EXPECT_TRUE(pGroup->GetSlider()->GetReadout()->IsVisible());
+}
+
 } // namespace
