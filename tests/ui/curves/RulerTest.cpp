@@ -238,6 +238,34 @@ TEST_F(MagRulerTest, StepsDecimalsAndEdgeRows)
     }
 }
 
+// A log-amplitude axis that shows silence at row 150 instead of the last row.
+class RaisedSilenceScale : public UI::MagScale {
+public:
+    RaisedSilenceScale() : UI::MagScale(String("Raised")) {}
+    double AmplitudeToPixel(bool bClamp, double dAmplitude) const override
+    {
+        return dAmplitude == 0.0 ? 150.0 : UI::MagScale::AmplitudeToPixel(bClamp, dAmplitude);
+    }
+};
+
+TEST_F(MagRulerTest, MinusInfinityLabelSitsWhereSilenceIs)
+{
+    RaisedSilenceScale scale;
+    scale.SetPixelLength(200);
+    scale.SetRangeLimits({-400.0f, 100.0f});
+    scale.SetScaleType(2);
+    UI::OrvaneMagRuler ruler(&m_audio, &GetFrame(), nullptr, "Raised", &scale, false, 36, true, false, false, false,
+                             false);
+    ruler.SetRect(0, 0, 36, 200);
+    ASSERT_FALSE(ruler.GetLabels().empty());
+    EXPECT_EQ(ruler.GetLabels().back().m_strText, String("-Inf."));
+    EXPECT_EQ(ruler.GetLabels().back().m_nPixel, 150);
+    // Above -300 dB the last label is a number again.
+    scale.SetRange({-250.0f, 0.0f}, false, true);
+    ASSERT_FALSE(ruler.GetLabels().empty());
+    for (const auto& r : ruler.GetLabels()) EXPECT_NE(r.m_strText, String("-Inf."));
+}
+
 TEST_F(MagRulerTest, DeepLogScaleEndsOnMinusInfinity)
 {
     m_mag.SetRangeLimits({-400.0f, 100.0f});
