@@ -382,6 +382,14 @@ TEST_F(SliderGroupTest, CopyAndPasteCarryTheExactFloatAndReadPlainText)
     Util::Clipboard::Put(nullptr, checked_value<unsigned>(), {}, String("0,75"));
     target.OnMenuCommand(1);
     EXPECT_FLOAT_EQ(other.GetValue(), 0.75f);
+
+    // Edit closes the menu and types into the value editor.
+    EXPECT_TRUE(target.RightDown(UI::Point(30, 10), 0x04));
+    EXPECT_TRUE(pMenu->IsVisible());
+    UI::Native::InlineEditorScript::Get().QueueAccept("12");
+    (*pMenu->GetItems().back().m_pActivated)();
+    EXPECT_FALSE(pMenu->IsVisible());
+    EXPECT_EQ(other.GetValue(), 12.0f);
 }
 
 TEST_F(SliderGroupTest, PastedDataThatIsNoFiniteFloatIsIgnored)
