@@ -18,8 +18,8 @@ Controller::EnumParam* OwnParamIfNone(Object* pOwner, const std::vector<OrvanePr
     std::vector<String> vNames;
     for (OrvaneProperTab* pTab : vTabs)
         vNames.push_back(pTab ? pTab->GetCaption() : String());
-    const unsigned uCount = static_cast<unsigned>(vNames.size());
-    auto* pOwn = new Controller::EnumParamMemory(0, value_range<unsigned int>(0, uCount - 1), vNames);
+    // 0 to n - 1 for n tabs; no tabs give an empty range, not a wrapped one.
+    auto* pOwn = new Controller::EnumParamMemory(0, vNames);
     pOwner->AddChild(pOwn);
     return pOwn;
 }

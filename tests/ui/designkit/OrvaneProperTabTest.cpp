@@ -156,6 +156,12 @@ TEST_F(OrvaneProperTabTest, AGroupWithoutAParameterMakesOneFromTheCaptions)
     EXPECT_TRUE(vTabs[0]->IsSelected());
     vTabs[1]->Click();
     EXPECT_EQ(pGroup->GetSelectedIndex(), 1u);
+
+    auto* pEmpty = new UI::OrvaneProperTabGroup(&GetFrame(), m_pParent, "None", {}, nullptr);
+    const value_range<unsigned int> range = pEmpty->GetParam()->GetRange();
+    EXPECT_LT(range.m_max, range.m_min) << "no tabs, no values";
+    pEmpty->Select(0);
+    EXPECT_EQ(pEmpty->GetTab(0), nullptr);
 }
 
 TEST_F(OrvaneProperTabTest, TheAccessibleTabIsARadioButtonThatClicks)
