@@ -325,8 +325,8 @@ bool WriteButtonClose(const std::string& sPath)
 bool WriteRadioButton(bool bOn, const std::string& sPath)
 {
     Picture picture(11, 11);
-    agg::ellipse ring(5.5, 5.5, 4.75, 4.75, 32);
-    picture.Stroke(ring, 1.5, kWhite);
+    agg::ellipse ring(5.5, 5.5, 4.5, 4.5, 32);
+    picture.Stroke(ring, 2.0, kWhite);
     if (bOn) {
         agg::ellipse dot(5.5, 5.5, 2.5, 2.5, 24);
         picture.Fill(dot, kWhite);
@@ -338,10 +338,10 @@ bool WriteRadioButton(bool bOn, const std::string& sPath)
 bool WriteCheckboxLinkOverlay(const std::string& sPath)
 {
     Picture picture(12, 12);
-    agg::ellipse first(4.5, 6.0, 3.25, 2.25, 24);
-    agg::ellipse second(7.5, 6.0, 3.25, 2.25, 24);
-    picture.Stroke(first, 1.2, kWhite);
-    picture.Stroke(second, 1.2, kWhite);
+    agg::ellipse first(4.5, 6.0, 3.5, 2.5, 24);
+    agg::ellipse second(7.5, 6.0, 3.5, 2.5, 24);
+    picture.Stroke(first, 1.6, kWhite);
+    picture.Stroke(second, 1.6, kWhite);
     return picture.Write(sPath);
 }
 
