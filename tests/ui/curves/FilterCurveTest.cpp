@@ -303,4 +303,30 @@ TEST_F(FilterCurveTest, AltSoloBandPassPeaksAtZeroDecibelsThroughTheScaledSectio
     EXPECT_LT(v.front(), -20.0f);
 }
 
+
+// Every section of every node silent: a composite far below any row.
+class SilentCurve : public NodeCurve {
+public:
+    using NodeCurve::NodeCurve;
+    void GetCompositeResponse(std::vector<float>& vResponse) override
+    {
+        const double kSilent[6] = {0, 0, 0, 1, 0, 0};
+        for (int k = 0; k < 300; ++k) AddBiquadResponse(kSilent, 6, vResponse);
+        vResponse[3] = std::nanf("");
+    }
+};
+
+TEST_F(FilterCurveTest, ResponsesFarBelowTheWindowDrawNothingInside)
+{
+    m_canvas.SetPaletteColor("FilterCurveCompositeColor", 0xffff0000u);
+    m_axes.mag.SetRange({-0.5f, 0.5f}, false, true);
+    SilentCurve curve(&GetFrame(), &m_axes.freq, &m_axes.mag, &m_engine);
+    curve.SetRect(0, 0, 200, 120);
+    curve.NotifyPaletteChanged(false);
+    curve.UpdateResponse();
+    ASSERT_GT(curve.m_compositeY[10], 1e7f);
+    const UI::DIBits::Ptr pBits = Snapshot(curve);
+    for (int y = 0; y < 120; y += 7) EXPECT_EQ(CurveTest::PixelAt(*pBits, 100, y) & 0x00ff0000u, 0u) << y;
+}
+
 } // namespace
