@@ -304,9 +304,8 @@ void OrvaneFilterCurve::DrawResponse(DrawContext& dc, const std::vector<float>& 
     if (bBars) {
         const int nLeft = GetLeftMargin();
         for (size_t i = 0; i < n; ++i) {
-            // Rows far outside the window are cut to it; the bar ends at the top.
-            // Rows off the window end the bar at its edge; a row that is no
-            // number draws no bar.
+            // A row off the window ends the bar at the window's edge; a row
+            // that is no number draws no bar.
             if (!std::isfinite(vY[i])) continue;
             const float fY = std::max(-1.0f, std::min(vY[i], static_cast<float>(GetHeight())));
             const int x = nLeft + static_cast<int>(i);
