@@ -188,6 +188,20 @@ TEST_F(OrvaneProperTabTest, TheAccessibleTabIsARadioButtonThatClicks)
     EXPECT_TRUE(pNode->GetAttributeValue(Name::kValue).BoolValue());
     vTabs[1]->Hide();
     EXPECT_TRUE(pNode->IsIgnored());
+
+    // Captions that are not UTF-8 give no title; good ones pass whole.
+    const struct {
+        const char* pCaption;
+        const char* pTitle;
+    } titles[] = {{"Ausg\xC3\xA4nge", "Ausg\xC3\xA4nge"}, {"\xE2\x82\xAC 5", "\xE2\x82\xAC 5"},
+                  {"Cut\xC3", ""}, {"\xC0\xAF", ""}, {"\xED\xA0\x80", ""}, {"\xF4\x90\x80\x80", ""},
+                  {"\x80", ""}};
+    for (const auto& t : titles) {
+        vTabs[0]->SetCaption(t.pCaption);
+        const UI::Native::AccessibleNodePtr pFirst =
+            HVAccessibleNode::AccessibleNodeForUIWindow(vTabs[0], UI::Native::AccessibleParent::OfView(&GetFrame()));
+        EXPECT_EQ(pFirst->GetAttributeValue(Name::kTitle).GetText(), String(t.pTitle)) << t.pCaption;
+    }
 }
 
 } // namespace
