@@ -81,7 +81,6 @@ TEST_F(ConcurrencyIOEditor, SteadySineReachesTheMetersAndTheOutputFaderLowersIt)
 {
     IOEditorTest::IORoot& root = Open();
     IOLevelMeter& input = *Panel().GetMeter(0);
-    IOLevelMeter& output = *Panel().GetMeter(1);
     // Silence first: unlit bars and "-Inf".
     Render(0.2, 0.0);
     EXPECT_EQ(input.GetBarRow(0), -1);
