@@ -44,13 +44,17 @@ protected:
         return *m_pView;
     }
     // A stereo sine through the meter in blocks of 512, pumping after each.
-    void Feed(double dAmplitude, double dFrequency, size_t uFrames)
+    void Feed(double dAmplitude, double dFrequency, size_t uFrames, double dRightFrequency = 0.0)
     {
+        if (dRightFrequency == 0.0)
+            dRightFrequency = dFrequency;
         std::vector<float> left(512), right(512);
         float* channels[] = {left.data(), right.data()};
         for (size_t p = 0; p < uFrames; p += 512) {
-            for (size_t i = 0; i < 512; ++i)
-                left[i] = right[i] = float(dAmplitude * std::sin(2 * kPi * dFrequency * double(m_uPosition + i) / 48000.0));
+            for (size_t i = 0; i < 512; ++i) {
+                left[i] = float(dAmplitude * std::sin(2 * kPi * dFrequency * double(m_uPosition + i) / 48000.0));
+                right[i] = float(dAmplitude * std::sin(2 * kPi * dRightFrequency * double(m_uPosition + i) / 48000.0));
+            }
             m_uPosition += 512;
             m_pMeter->Process(512, channels);
             m_pMeter->PumpUICommands();
@@ -222,6 +226,47 @@ TEST_F(SpectrumViewTest, TwoDeliveriesAfterProcessingStopsThenThePictureStays)
     record.m_vChannelValues[0].assign(257, 0.6f);
     view.OnMeterResults(m_pMeter.get(), {&first, &record});
     EXPECT_EQ(view.GetMainValues()[10], 0.6f);
+}
+
+// The topmost row lit above a threshold in a column, or the height.
+int TopRow(const UI::DIBits& bits, int x)
+{
+    for (int y = 0; y < bits.m_nHeight; ++y)
+        if ((bits.m_pBits[size_t(y) * size_t(bits.m_nStride) + size_t(x)] >> 24) > 0x20)
+            return y;
+    return bits.m_nHeight;
+}
+
+TEST_F(SpectrumViewTest, StereoMaximumShowsTheLouderOfLeftAndRight)
+{
+    NimbrelSpectrum& meter = MakeMeter(0);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    view.SetRect(0, 0, 400, 150);
+    meter.GetEnumController("Spectrum Display Mode")->SetValue(5);
+    view.OnAxisChanged();
+    Feed(0.25, 1000.0, 48000, 5000.0);
+    const UI::DIBits::Ptr pBits = Snapshot(view);
+    const int c1 = view.FreqToPixel(1000.0f, true).Get(), c5 = view.FreqToPixel(5000.0f, true).Get();
+    int nTop1 = pBits->m_nHeight, nTop5 = pBits->m_nHeight;
+    for (int dx = -2; dx <= 2; ++dx) {
+        nTop1 = std::min(nTop1, TopRow(*pBits, c1 + dx));
+        nTop5 = std::min(nTop5, TopRow(*pBits, c5 + dx));
+    }
+    // Both tones stand out well above the curve between them.
+    const int nBetween = TopRow(*pBits, (c1 + c5) / 2);
+    EXPECT_NEAR(nTop1, nTop5, 4);
+    EXPECT_LT(nTop1 + 20, nBetween);
+    EXPECT_LT(nTop5 + 20, nBetween);
+
+    // Left only (mode 4 shows the main channel): the right tone is gone.
+    meter.GetEnumController("Spectrum Display Mode")->SetValue(4);
+    view.OnAxisChanged();
+    Feed(0.25, 1000.0, 48000, 5000.0);
+    const UI::DIBits::Ptr pMid = Snapshot(view);
+    int nMid5 = pMid->m_nHeight;
+    for (int dx = -2; dx <= 2; ++dx)
+        nMid5 = std::min(nMid5, TopRow(*pMid, c5 + dx));
+    EXPECT_GT(nMid5, nTop5 + 3) << "the sum shows the right tone at half its level";
 }
 
 } // namespace
