@@ -1,5 +1,6 @@
 #include "product/ui/spectrum/NimbrelSpectrumUI.h"
 
+#include "params/BoolParam.h"
 #include "params/EnumParam.h"
 #include "product/dsp/Analyser.h"
 #include "plugin/Plugin.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -267,6 +270,59 @@ TEST_F(SpectrumViewTest, StereoMaximumShowsTheLouderOfLeftAndRight)
     for (int dx = -2; dx <= 2; ++dx)
         nMid5 = std::min(nMid5, TopRow(*pMid, c5 + dx));
     EXPECT_GT(nMid5, nTop5 + 3) << "the sum shows the right tone at half its level";
+}
+
+// The topmost row of a column where the hold colour (red) dominates.
+int TopRedRow(const UI::DIBits& bits, int x)
+{
+    for (int y = 0; y < bits.m_nHeight; ++y) {
+        const uint32_t p = bits.m_pBits[size_t(y) * size_t(bits.m_nStride) + size_t(x)];
+        if ((p >> 24) > 0x40 && ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 20)
+            return y;
+    }
+    return bits.m_nHeight;
+}
+
+TEST_F(SpectrumViewTest, HeldPeakStaysWithInfiniteHoldAndFallsOtherwise)
+{
+    NimbrelSpectrum& meter = MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    view.SetRect(0, 0, 400, 150);
+    view.m_curveColors[1] = 0xFFFF0000u;
+    meter.GetBoolController("Spectrum Show Peak Hold")->SetValue(true);
+    DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult record;
+    record.m_uFFTSize = 512;
+    record.m_uDisplayCount = 257;
+    auto deliver = [&](float fBin10) {
+        record.m_vChannelValues[0].assign(257, 1e-6f);
+        record.m_vChannelValues[0][10] = fBin10;
+        view.OnMeterResults(m_pMeter.get(), {&record});
+    };
+    const int c = view.FreqToPixel(24000.0f * 10.0f / 257.0f, true).Get();
+    auto heldRow = [&] {
+        const UI::DIBits::Ptr pBits = Snapshot(view);
+        int nTop = pBits->m_nHeight;
+        for (int dx = -1; dx <= 1; ++dx)
+            nTop = std::min(nTop, TopRedRow(*pBits, c + dx));
+        return nTop;
+    };
+    for (unsigned uHold : {5u /* Infinite */, 0u /* 5 ms */}) {
+        SCOPED_TRACE(uHold);
+        meter.GetEnumController("Spectrum Peak Hold Time")->SetValue(uHold);
+        deliver(0.5f);
+        const int nLoud = heldRow();
+        ASSERT_LT(nLoud, 40);
+        deliver(1e-6f);
+        int nLater = nLoud;
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+            nLater = heldRow();
+        }
+        if (uHold == 5)
+            EXPECT_EQ(nLater, nLoud) << "never falls";
+        else
+            EXPECT_GT(nLater, nLoud + 2) << "falls a row per drawing once held";
+    }
 }
 
 } // namespace
