@@ -4,6 +4,7 @@
 #include "product/ui/io/ScrallIOLevelMeter.h"
 
 #include "params/BoolParam.h"
+#include "ui/widgets/GlyphText.h"
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
 
@@ -102,6 +103,33 @@ TEST_F(IOLevelMeterTest, PeakTargetSetsTheColourZones)
     EXPECT_EQ(meter.GetZoneRow(1).Get(), meter.AmplitudeToRow(Db(-3.84f)));
     EXPECT_FALSE(meter.GetZoneRow(2).IsValid());
     EXPECT_EQ(meter.GetRowColors()[266], 0xFFFFFF00u);
+}
+
+TEST_F(IOLevelMeterTest, KSystemAndLoudnessScalesAndZones)
+{
+    IOLevelMeter& meter = MakeMeter(1, 0, IOLevelMeter::kKSystem);
+    // K-14 by default: the top at +14 on a non-linear scale; yellow from the
+    // target, red 4 dB above.
+    EXPECT_EQ(meter.GetScaleTop(), 14.0f);
+    EXPECT_EQ(meter.AmplitudeToRow(Db(14.0f)), 266);
+    EXPECT_EQ(meter.GetZoneRow(1).Get(), meter.AmplitudeToRow(Db(0.0f)));
+    EXPECT_EQ(meter.GetZoneRow(2).Get(), meter.AmplitudeToRow(Db(4.0f)));
+
+    // Short-term loudness on "EBU +9", relative: -41 to -14, one sharp
+    // boundary at the -23 target.
+    SetEnum("LUFS Scale Type", 3);
+    meter.SetDisplayType(IOLevelMeter::kShortTerm);
+    EXPECT_EQ(meter.GetScaleTop(), -14.0f);
+    EXPECT_EQ(meter.GetScaleBottom(), -41.0f);
+    EXPECT_EQ(meter.AmplitudeToRow(Db(-41.0f)), 0);
+    const int32_t iTarget = meter.AmplitudeToRow(Db(-23.0f));
+    EXPECT_EQ(meter.GetZoneRow(1).Get(), iTarget);
+    EXPECT_EQ(meter.GetZoneRow(2).Get(), iTarget);
+    EXPECT_EQ(meter.GetRowColors()[size_t(iTarget - 1)], 0xFF00FF00u);
+    EXPECT_EQ(meter.GetRowColors()[size_t(iTarget)], 0xFFFF0000u);
+    // The loudness types have the loudness tips and no peak tips.
+    EXPECT_EQ(m_pReadouts->GetReadout(0)->GetToolTip(), String());
+    EXPECT_EQ(m_pReadouts->GetReadout(24)->GetToolTip(), String("Input loudness [LUFS]"));
 }
 
 TEST_F(IOLevelMeterTest, BarsShareTheWidthAndNeverGoNegative)
