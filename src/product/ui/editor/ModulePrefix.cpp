@@ -2,17 +2,25 @@
 
 namespace UI {
 
+namespace {
+
+const ModuleTableEntry kModules[kModuleCount] = {
+    {"FILT1", "Filter 1", "Filter 1:"},  {"SCRALL", "Scrall", "Scrall:"},       {"FILT2", "Filter 2", "Filter 2:"},
+    {"CONV", "Convolve", "Convolve:"},   {"DYN", "Dynamics", "Dynamics:"},      {"DLY", "Delay", "Delay:"},
+    {"", "Spectrum", ""},
+};
+
+} // namespace
+
+const ModuleTableEntry* GetModuleTableEntry(int iModule)
+{
+    return iModule >= 0 && iModule < kModuleCount ? &kModules[iModule] : nullptr;
+}
+
 String GetModulePrefix(int iModule)
 {
-    switch (iModule) {
-    case 0: return String("Filter 1:");
-    case 1: return String("Scrall:");
-    case 2: return String("Filter 2:");
-    case 3: return String("Convolve:");
-    case 4: return String("Dynamics:");
-    case 5: return String("Delay:");
-    default: return String();
-    }
+    const ModuleTableEntry* pEntry = GetModuleTableEntry(iModule);
+    return pEntry ? String(pEntry->m_pUndoPrefix) : String();
 }
 
 } // namespace UI
