@@ -192,6 +192,25 @@ TEST_F(IOLevelMeterTest, ReadingsBecomeRowsAndReadouts)
     EXPECT_LT(meter.GetHoldRow(0), meter.AmplitudeToRow(0.25f) - 5);
 }
 
+TEST_F(IOLevelMeterTest, HoldMarkerIsTwoBrightRowsAboveADimGap)
+{
+    IOLevelMeter& meter = MakeMeter();
+    Feed(*m_pLevel, 0, {0.5f, 0.5f});
+    Feed(*m_pLevel, 0, {0.0f, 0.0f}, 9600);
+    meter.UpdateReadings();
+    const int b = meter.GetBarRow(0), h = meter.GetHoldRow(0);
+    ASSERT_GT(h - 6, b);
+    // Image row r sits on window row 273 - r.
+    const UI::DIBits::Ptr pBits = Snapshot(meter);
+    auto level = [&](int r) { return int(PixelAt(*pBits, 5, 273 - r) >> 8 & 0xFF); };
+    const int nBright = level(b);
+    EXPECT_GT(nBright, 200);
+    EXPECT_EQ(level(h), nBright);
+    EXPECT_EQ(level(h - 1), nBright);
+    EXPECT_LT(level(h - 3), nBright / 8) << "dim between the bar and the marker";
+    EXPECT_LT(level(h + 1), nBright / 8) << "dim above the marker";
+}
+
 TEST_F(IOLevelMeterTest, ClipLatchesUntilItsTextIsClicked)
 {
     IOLevelMeter& meter = MakeMeter();
