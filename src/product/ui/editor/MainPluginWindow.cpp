@@ -251,16 +251,6 @@ Point MainPluginWindow::GetDefaultEditorSize() const
     return Point(m_pDefinition->GetEditorWidth(), m_pDefinition->GetEditorHeight());
 }
 
-void MainPluginWindow::PostActivationChange(bool bActive)
-{
-    OnActivationChangedImmediate(bActive);
-    void* pView = GetNativeView();
-    if (!pView)
-        return;
-    PostedEditorEvent* pEvent = new PostedEditorEvent{3, new bool(bActive)};
-    Native::PostCustomEvent(pView, kEditorEventId, pEvent);
-}
-
 void* MainPluginWindow::OnHostCustomEvent(void* pContext, uint32_t uEventId, void* pData)
 {
     if (uEventId != kEditorEventId)
@@ -283,13 +273,6 @@ void MainPluginWindow::OnCustomEvent(int nCode, void* pData)
     if (nCode == 0) {
         m_pPlugin->ClearEditorRefreshPending();
         RefreshFromParameters();
-    } else if (nCode == 3) {
-        if (pData != nullptr) {
-            bool* pActive = static_cast<bool*>(pData);
-            const bool bActive = *pActive;
-            delete pActive;
-            OnActivationChanged(bActive, false);
-        }
     } else if (nCode > 3) {
         OnUnhandledCustomEvent(nCode, pData);
     }

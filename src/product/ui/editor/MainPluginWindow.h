@@ -33,8 +33,8 @@ struct MainPluginWindowNativeState {
 // DSPFrame in a native host window), drives the pulse, answers the core's
 // editor requests, sees every key before and after the frame, is the
 // console's delegate and answers test automation. The product's main window
-// derives from it and fills the hooks. UI thread only, except
-// PostActivationChange.
+// derives from it and fills the hooks. UI thread only: the plug-in brings
+// the processing side's activation changes over through its run loop.
 class MainPluginWindow : public Object,
                          public KeyboardMessageHandler,
                          public ConsoleCommand::Delegate,
@@ -93,7 +93,6 @@ public:
     virtual void RefreshFromParameters() {}
     virtual void OnPulse() {}
     virtual void OnActivationChanged(bool, bool) {}
-    virtual void OnActivationChangedImmediate(bool) {}
     virtual void OnEditorResized(const Point&) {}
     virtual bool OnUnhandledCustomEvent(int, void*) { return false; }
     virtual bool OnKeyMessage(int, int, uint32_t, int8_t, uint32_t, bool, bool&) { return false; }
@@ -121,10 +120,8 @@ public:
     void SetEditorSize(const Point& size);
     Point GetDefaultEditorSize() const;
     void NotifyActivationChange(bool bActive, bool bFlag) override { OnActivationChanged(bActive, !bFlag); }
-    // [any] Tells the root now, and the UI thread through a posted event.
-    void PostActivationChange(bool bActive);
     // The host window's handler of the plug-in's events: code 0 refresh,
-    // 3 activation, above 3 the product's.
+    // above 3 the product's (1 to 3 are ignored).
     void OnCustomEvent(int nCode, void* pData);
     void SetHelpTopics(uint32_t uCount, const Util::HelpContextEntry* pTopics);
     void OpenHelp(int nTopic);
