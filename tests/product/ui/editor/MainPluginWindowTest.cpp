@@ -101,6 +101,23 @@ TEST_F(EditorFixture, OpacityRoundsAndFallsBackToOpaque)
     }
 }
 
+TEST_F(EditorFixture, OpacityStaysAloneOnRTASAndAudioSuiteHosts)
+{
+    for (uint32_t uFormat : {3u, 4u}) {
+        SCOPED_TRACE(uFormat);
+        Plugin plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), uFormat, 48000.0f, 1);
+        plugin.Initialize();
+        std::shared_ptr<UI::MainPluginWindowNativeState> pState;
+        {
+            TestRoot root(m_pCanvas.get(), nullptr, UI::Point(0, 0), &plugin, pState);
+            root.Open();
+            root.SetWindowOpacity(10.0f);
+            EXPECT_EQ(root.GetOpacity(), 255);
+            EXPECT_EQ(m_pBackend->GetView(ViewOf(root))->uOpacity, 255);
+        }
+    }
+}
+
 class Reply : public UI::MainPluginWindow::AutomationReply {
 public:
     void SetUnsigned(uint32_t uValue, const char* pKey) override { m_v.push_back(std::string(pKey) + "=" + std::to_string(uValue)); }
