@@ -101,6 +101,16 @@ TEST_F(EditorFixture, OpacityRoundsAndFallsBackToOpaque)
     }
 }
 
+TEST_F(EditorFixture, AnEmbeddedEditorKeepsTheHostsWindowOpaque)
+{
+    void* pParent = reinterpret_cast<void*>(uintptr_t(0x400001));
+    TestRoot root(m_pCanvas.get(), pParent, UI::Point(0, 0), m_pPlugin.get(), m_pState);
+    root.Open();
+    ASSERT_EQ(m_pBackend->GetView(ViewOf(root))->options.kind, UI::Native::ViewKind::kChild);
+    root.SetWindowOpacity(10.0f);
+    EXPECT_EQ(m_pBackend->GetView(ViewOf(root))->uOpacity, 255);
+}
+
 TEST_F(EditorFixture, OpacityStaysAloneOnRTASAndAudioSuiteHosts)
 {
     for (uint32_t uFormat : {3u, 4u}) {
