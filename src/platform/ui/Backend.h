@@ -237,6 +237,9 @@ public:
     virtual std::vector<ScreenInfo> GetScreens() = 0;
     // The pointer in screen coordinates; false when it is unknown.
     virtual bool GetMousePosition(int& x, int& y) = 0;
+    // The colour of the screen pixel at a screen point, 0xFFRRGGBB;
+    // 0xFF000000 for a point off the screen.
+    virtual uint32_t GetScreenPixelColor(int x, int y) = 0;
     // ModifierBits now held (with caps lock's state).
     virtual uint32_t GetModifierState() = 0;
     // The key window's view, or 0 when the key window is none of ours.

@@ -238,6 +238,12 @@ bool HeadlessBackend::GetMousePosition(int& x, int& y)
     return m_bMouseKnown;
 }
 
+uint32_t HeadlessBackend::GetScreenPixelColor(int x, int y)
+{
+    const auto it = m_screenPixels.find({x, y});
+    return 0xFF000000u | (it == m_screenPixels.end() ? 0u : it->second);
+}
+
 void HeadlessBackend::MakeKeyView(ViewId view)
 {
     if (m_views.count(view)) {

@@ -79,6 +79,8 @@ public:
 
     std::vector<ScreenInfo> GetScreens() override { return m_vScreens; }
     bool GetMousePosition(int& x, int& y) override;
+    // The scripted screen pixel; 0xFF000000 where none was scripted.
+    uint32_t GetScreenPixelColor(int x, int y) override;
     uint32_t GetModifierState() override { return m_uModifiers; }
     ViewId GetKeyView() override { return m_keyView; }
     bool IsKeyView(ViewId view) override { return m_views.count(view) != 0 && m_resignedKey.count(view) == 0; }
@@ -96,6 +98,8 @@ public:
     // An empty list is refused (a backend always has a screen).
     void SetScreens(const std::vector<ScreenInfo>& vScreens);
     void SetMousePosition(int x, int y);
+    // One pixel of the scripted screen (its alpha is answered as 0xFF).
+    void SetScreenPixelColor(int x, int y, uint32_t uColor) { m_screenPixels[{x, y}] = uColor; }
     void SetModifierState(uint32_t uBits) { m_uModifiers = uBits; }
     void SetLoginSession(bool bOn) { m_bLoginSession = bOn; }
     // Queue input for the next dispatch; the time stamps come from the clock.
@@ -142,6 +146,7 @@ private:
     int m_nMouseX = 0;
     int m_nMouseY = 0;
     bool m_bMouseKnown = true;
+    std::map<std::pair<int, int>, uint32_t> m_screenPixels;
     uint32_t m_uModifiers = 0;
     bool m_bLoginSession = true;
 };

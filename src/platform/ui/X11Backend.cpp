@@ -1144,6 +1144,41 @@ bool X11Backend::GetMousePosition(int& x, int& y)
     return XQueryPointer(m_pDisplay, m_root, &rootReturn, &child, &x, &y, &iWinX, &iWinY, &uMask) == True;
 }
 
+namespace {
+
+// One channel of a TrueColor pixel as 8 bits, from the visual's mask.
+uint32_t ChannelOf(unsigned long uPixel, unsigned long uMask)
+{
+    if (uMask == 0)
+        return 0;
+    int nShift = 0;
+    while (((uMask >> nShift) & 1u) == 0)
+        ++nShift;
+    const unsigned long uMax = uMask >> nShift;
+    const unsigned long uValue = (uPixel & uMask) >> nShift;
+    return uint32_t((uValue * 255u + uMax / 2) / uMax);
+}
+
+} // namespace
+
+uint32_t X11Backend::GetScreenPixelColor(int x, int y)
+{
+    if (!Usable())
+        return 0xFF000000u;
+    const int nScreen = DefaultScreen(m_pDisplay);
+    if (x < 0 || y < 0 || x >= DisplayWidth(m_pDisplay, nScreen) || y >= DisplayHeight(m_pDisplay, nScreen))
+        return 0xFF000000u;
+    XImage* pImage = XGetImage(m_pDisplay, m_root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!pImage)
+        return 0xFF000000u;
+    const unsigned long uPixel = XGetPixel(pImage, 0, 0);
+    const Visual* pVisual = DefaultVisual(m_pDisplay, nScreen);
+    const uint32_t uColor = 0xFF000000u | ChannelOf(uPixel, pVisual->red_mask) << 16 |
+                            ChannelOf(uPixel, pVisual->green_mask) << 8 | ChannelOf(uPixel, pVisual->blue_mask);
+    XDestroyImage(pImage);
+    return uColor;
+}
+
 uint32_t X11Backend::GetModifierState()
 {
     if (!Usable())

@@ -65,6 +65,8 @@ public:
 
     std::vector<ScreenInfo> GetScreens() override;
     bool GetMousePosition(int& x, int& y) override;
+    // A 1 × 1 image of the root window; a point off it makes no request.
+    uint32_t GetScreenPixelColor(int x, int y) override;
     uint32_t GetModifierState() override;
     ViewId GetKeyView() override;
     bool IsKeyView(ViewId view) override;

@@ -229,6 +229,11 @@ Point PlatformSupportFactoryBackend::GetMouseScreenPosition()
     return Point(x, y);
 }
 
+uint32_t PlatformSupportFactoryBackend::GetScreenPixelColor(const Point& screenPoint)
+{
+    return GetBackend().GetScreenPixelColor(screenPoint.x, screenPoint.y);
+}
+
 void PlatformSupportFactoryBackend::SetCursor(const Cursor& cursor)
 {
     ShowCursor(cursor);
@@ -340,6 +345,11 @@ bool IsCapsLockOn()
 Point GetMouseScreenPosition()
 {
     return GetPlatformSupport().GetMouseScreenPosition();
+}
+
+uint32_t GetScreenPixelColor(const Point& screenPoint)
+{
+    return GetPlatformSupport().GetScreenPixelColor(screenPoint);
 }
 
 int GetWindowSystem()

@@ -82,6 +82,8 @@ public:
     virtual bool IsCapsLockOn() = 0;
     // The mouse in screen coordinates (top-left origin of the first screen).
     virtual Point GetMouseScreenPosition() = 0;
+    // The colour of the screen pixel at a screen point, 0xFFRRGGBB.
+    virtual uint32_t GetScreenPixelColor(const Point& screenPoint) = 0;
     // Shows the cursor now over every view of ours; nothing when it is
     // already showing.
     virtual void SetCursor(const Cursor& cursor) = 0;
@@ -117,6 +119,7 @@ public:
     bool IsCommandDown() override;
     bool IsCapsLockOn() override;
     Point GetMouseScreenPosition() override;
+    uint32_t GetScreenPixelColor(const Point& screenPoint) override;
     void SetCursor(const Cursor& cursor) override;
 };
 
@@ -144,6 +147,9 @@ bool IsControlDown();
 bool IsShiftDown();
 bool IsAltDown();
 bool IsCommandDown();
+// The colour of the screen pixel at a screen point, 0xFFRRGGBB; 0xFF000000
+// off the screen.
+uint32_t GetScreenPixelColor(const Point& screenPoint);
 
 // 3 for X11, 4 headless (the backend's).
 int GetWindowSystem();
