@@ -14,7 +14,7 @@ namespace {
 enum FaceChoice { kChosen, kArial, kArialNarrow, kArialUnicode };
 enum FallbackChoice { kNone, kFallbackChosen, kFallbackArial };
 
-struct SlotSpec {
+struct SlotFont {
     FaceChoice face;
     FallbackChoice fallback;
     float fPointSize;
@@ -25,7 +25,7 @@ struct SlotSpec {
     bool bUnderline;
 };
 
-const SlotSpec kSlots[] = {
+const SlotFont kSlots[] = {
     {kChosen, kNone, 11.0f, true, false, false, false, false},
     {kChosen, kNone, 10.0f, true, false, false, false, false},
     {kChosen, kNone, 8.0f, true, false, false, false, false},
@@ -70,20 +70,20 @@ bool MainWindowFontSet::Build(Canvas* pCanvas, unsigned uFaceIndex)
         return false;
     const String chosen(kFaces[uFaceIndex]);
     unsigned uSlot = 0;
-    for (const SlotSpec& spec : kSlots) {
+    for (const SlotFont& slot : kSlots) {
         FontDescription description;
-        description.m_faceName = FaceName(spec.face, chosen);
-        if (spec.fallback == kFallbackChosen)
+        description.m_faceName = FaceName(slot.face, chosen);
+        if (slot.fallback == kFallbackChosen)
             description.m_fallbackFaceName = chosen;
-        else if (spec.fallback == kFallbackArial)
+        else if (slot.fallback == kFallbackArial)
             description.m_fallbackFaceName = String("Arial");
-        description.m_fPointSize = spec.fPointSize;
-        description.m_uSmoothing = spec.bTuned ? 1 : 0;
+        description.m_fPointSize = slot.fPointSize;
+        description.m_uSmoothing = slot.bTuned ? 1 : 0;
         description.m_uAntialias = 1;
-        description.m_bAutohint = spec.bAutohint;
-        description.m_bBold = spec.bBold;
-        description.m_bItalic = spec.bItalic;
-        description.m_bUnderline = spec.bUnderline;
+        description.m_bAutohint = slot.bAutohint;
+        description.m_bBold = slot.bBold;
+        description.m_bItalic = slot.bItalic;
+        description.m_bUnderline = slot.bUnderline;
         pCanvas->SetFont(uSlot++, std::make_shared<Font>(pCanvas, description));
     }
     return true;
