@@ -254,6 +254,103 @@ TEST_F(GradientTest, FieldBeyondTheBitmapStaysInside)
     EXPECT_EQ(FieldPixel(120.0, 20, 0, 100), ButtonTest::PixelAt(*pAfter, 0, 10));
 }
 
+// A context that is no memory context: it hands every call to one.
+class ForwardingContext : public DrawContext {
+public:
+    explicit ForwardingContext(MemoryDrawContext& inner) : DrawContext("Forwarding"), m_inner(inner) {}
+    void Resize(const Point& size) override { m_inner.Resize(size); }
+    void BlitRects(const std::vector<Rect>& rects, void* p1, void* p2) override { m_inner.BlitRects(rects, p1, p2); }
+    void BlitRect(const Rect& rect, void* p1, void* p2) override { m_inner.BlitRect(rect, p1, p2); }
+    void Clear() override { m_inner.Clear(); }
+    Point GetHostOffset() const override { return m_inner.GetHostOffset(); }
+    void SetHostOffset(const Point& offset) override { m_inner.SetHostOffset(offset); }
+    Rect GetClipRect() const override { return m_inner.GetClipRect(); }
+    void SetClipRect(const Rect& rect) override { m_inner.SetClipRect(rect); }
+    Rect GetUpdateRect() const override { return m_inner.GetUpdateRect(); }
+    void SetUpdateRect(const Rect& rect) override { m_inner.SetUpdateRect(rect); }
+    Point GetOrigin() const override { return m_inner.GetOrigin(); }
+    void SetOrigin(const Point& origin) override { m_inner.SetOrigin(origin); }
+    void FillRect(const Rect& rect, int nMode, uint32_t uColor, uint8_t uAlpha) override
+    {
+        ++m_nFills;
+        m_inner.FillRect(rect, nMode, uColor, uAlpha);
+    }
+    void FillRoundRect(const Rect& rect, int nRadius, int nMode, uint32_t uColor, uint8_t uAlpha) override
+    {
+        m_inner.FillRoundRect(rect, nRadius, nMode, uColor, uAlpha);
+    }
+    void DrawLine(const Point& from, const Point& to, uint32_t uColor, bool bAntiAliased, uint8_t uAlpha) override
+    {
+        m_inner.DrawLine(from, to, uColor, bAntiAliased, uAlpha);
+    }
+    void SetPixel(const Point& point, uint32_t uColor, uint8_t uAlpha) override { m_inner.SetPixel(point, uColor, uAlpha); }
+    void DrawBitmap(const DIBits& bits, const Rect& source, const Point& destination, uint8_t uAlpha) override
+    {
+        m_inner.DrawBitmap(bits, source, destination, uAlpha);
+    }
+    void DrawSection(const boost::shared_ptr<Native::DIBSection>& pSection, const Rect& source,
+                     const Point& destination, bool bUseAlpha, uint8_t uAlpha) override
+    {
+        m_inner.DrawSection(pSection, source, destination, bUseAlpha, uAlpha);
+    }
+    void DrawFromContext(const MemoryDrawContext& context, const Rect& source, const Point& destination,
+                         bool bUseAlpha, uint8_t uAlpha) override
+    {
+        m_inner.DrawFromContext(context, source, destination, bUseAlpha, uAlpha);
+    }
+    void DrawFromContextLayered(const MemoryDrawContext& context, const Rect& source, const Point& destination,
+                                bool bUseAlpha, uint8_t uAlpha) override
+    {
+        m_inner.DrawFromContextLayered(context, source, destination, bUseAlpha, uAlpha);
+    }
+    void DrawBitmapDithered(const DIBits& bits, const Rect& source, const Point& destination, uint8_t uAlpha) override
+    {
+        m_inner.DrawBitmapDithered(bits, source, destination, uAlpha);
+    }
+    void DrawText(const Font& font, const Point& point, const String& text, uint32_t uColor, uint8_t uAlpha) override
+    {
+        m_inner.DrawText(font, point, text, uColor, uAlpha);
+    }
+    void DrawTextInRect(const Font& font, const Rect& rect, const Point& point, const String& text, uint32_t uColor,
+                        uint8_t uAlpha, int nHAlign, int nVAlign) override
+    {
+        m_inner.DrawTextInRect(font, rect, point, text, uColor, uAlpha, nHAlign, nVAlign);
+    }
+
+    MemoryDrawContext& m_inner;
+    int m_nFills = 0;
+};
+
+TEST_F(GradientTest, OtherContextsGetTheSamePictureByFills)
+{
+    OrvaneColorPickerGradient2D field(&GetFrame(), nullptr, "Field");
+    field.SetRect(0, 0, 12, 9);
+    field.m_nMode = 2;
+    field.m_fFixed = 0.3;
+    field.m_marker = Point(6, 4);
+    const Rect clip(4, 13, 3, 9);
+    MemoryDrawContext direct("Direct");
+    direct.Resize(Point(16, 12));
+    direct.SetOrigin(Point(2, 1));
+    direct.SetClipRect(clip);
+    field.Paint(direct);
+    MemoryDrawContext inner("Inner");
+    inner.Resize(Point(16, 12));
+    ForwardingContext other(inner);
+    other.SetOrigin(Point(2, 1));
+    other.SetClipRect(clip);
+    field.Paint(other);
+    EXPECT_EQ(12 * 9, other.m_nFills);
+    const DIBits::Ptr pDirect = direct.GetBitsCopy();
+    const DIBits::Ptr pFilled = inner.GetBitsCopy();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(ButtonTest::PixelAt(*pDirect, x, y), ButtonTest::PixelAt(*pFilled, x, y)) << x << "," << y;
+    // Outside the clip both kept the new bitmap's black.
+    EXPECT_EQ(0xFF000000u, ButtonTest::PixelAt(*pFilled, 3, 5));
+    EXPECT_NE(0xFF000000u, ButtonTest::PixelAt(*pFilled, 4, 9));
+}
+
 TEST_F(GradientTest, NarrowAxesGiveFiniteValues)
 {
     for (int nSize : {0, 1, 2}) {
