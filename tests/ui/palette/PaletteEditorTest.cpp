@@ -8,6 +8,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "support/TemporaryPreferences.h"
+#include "ui/core/Box.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/designkit/OrvaneEditBox.h"
@@ -218,6 +219,10 @@ TEST_F(PaletteEditorTest, FindSelectsTheEntriesOfTheColourUnderThePointer)
 TEST_F(PaletteEditorTest, GrabKeepsEachAlphaAndEndsAtTheRelease)
 {
     Open();
+    // A window of another frame that reads the key repaints with the change.
+    Frame other(&m_canvas, nullptr, nullptr, Point(), "Other", Rect(0, 49, 0, 49));
+    Box* pBox = new Box(&other, nullptr, "Reader", false, 0, checked_value<uint32_t>(), checked_value<Rect>(),
+                        checked_value<String>(String("ButtonFillColor")));
     m_canvas.SetPaletteColor("MeterColor", 0x59102030u);
     m_pEditor->RebuildList();
     Select("MeterColor");
@@ -231,6 +236,7 @@ TEST_F(PaletteEditorTest, GrabKeepsEachAlphaAndEndsAtTheRelease)
     EditorFrame().OnMouseEvent(6, Point(-50, -50), 0, 0);
     EXPECT_EQ(0x59A1B2C3u, ColorOf("MeterColor"));
     EXPECT_EQ(0xFFA1B2C3u, ColorOf("ButtonFillColor"));
+    EXPECT_EQ(0xFFA1B2C3u, pBox->GetColor() | 0xFF000000u);
     EditorFrame().OnMouseEvent(1, Point(-50, -50), 0, 0);
     EXPECT_EQ(OrvanePaletteEditor::kPickNone, m_pEditor->GetScreenPickMode());
     m_pBackend->SetScreenPixelColor(640, 480, 0x00010101u);
