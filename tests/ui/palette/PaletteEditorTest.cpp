@@ -377,6 +377,18 @@ TEST_F(PaletteEditorTest, SavedPaletteSurvivesAReloadAndExports)
     Open();
     Select("ButtonFillColor");
     m_pEditor->ApplyColorToSelection(0xFF0A0B0Cu);
+    // An entry of every kind changed too.
+    m_pEditor->OnItemWheel(Row("ButtonHighlightColor").m_val, -1.0f);
+    std::vector<String> vAlphas, vFlags, vInts;
+    m_canvas.GetPaletteAlphaNames(vAlphas);
+    m_canvas.GetPaletteFlagNames(vFlags);
+    m_canvas.GetPaletteMetricNames(vInts);
+    ASSERT_FALSE(vAlphas.empty() || vFlags.empty() || vInts.empty());
+    m_pEditor->OnItemWheel(Row(vAlphas[0].CString()).m_val, -1.0f);
+    const bool bFlag = m_canvas.GetPaletteFlag(vFlags[0]).m_val;
+    m_pEditor->OnItemWheel(Row(vFlags[0].CString()).m_val, bFlag ? -1.0f : 1.0f);
+    m_pEditor->OnItemWheel(Row(vInts[0].CString()).m_val, 2.0f);
+    std::vector<OrvanePaletteEditor::Entry> vSaved = m_pEditor->GetEntries();
     m_pEditor->OnSaveClicked();
     EXPECT_TRUE(m_pStore->GetBool(kEnableKey, false));
 
@@ -402,6 +414,17 @@ TEST_F(PaletteEditorTest, SavedPaletteSurvivesAReloadAndExports)
     OrvanePaletteEditor::LoadCustomPalette(m_canvas, *m_pStore, kEnableKey, kPrefix);
     EXPECT_EQ(0xFF0A0B0Cu, ColorOf("ButtonFillColor"));
     Open();
+    const std::vector<OrvanePaletteEditor::Entry>& vLoaded = m_pEditor->GetEntries();
+    ASSERT_EQ(vSaved.size(), vLoaded.size());
+    for (size_t i = 0; i < vSaved.size(); ++i) {
+        SCOPED_TRACE(vSaved[i].m_name.CString());
+        EXPECT_EQ(vSaved[i].m_name, vLoaded[i].m_name);
+        EXPECT_EQ(vSaved[i].m_nKind, vLoaded[i].m_nKind);
+        EXPECT_EQ(vSaved[i].m_color, vLoaded[i].m_color);
+        EXPECT_EQ(vSaved[i].m_alpha, vLoaded[i].m_alpha);
+        EXPECT_EQ(vSaved[i].m_flag, vLoaded[i].m_flag);
+        EXPECT_EQ(vSaved[i].m_integer, vLoaded[i].m_integer);
+    }
     // Color Reset goes back to the stored value, the editor's reference.
     Select("ButtonFillColor");
     m_pEditor->ApplyColorToSelection(0xFF777777u);
