@@ -1,0 +1,282 @@
+// The undo history over a real product instance: steps, undo and redo load
+// the state chunks they recorded, the depth trims the oldest steps, the
+// store slots follow the steps, and the history outlives the window.
+
+#include "base/ResourceManager.h"
+#include "platform/RunLoop.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginFactory.h"
+#include "presets/HistoryFile.h"
+#include "product/dsp/Transform.h"
+#include "product/ui/presets/HistoryAdaptor.h"
+#include "product/ui/presets/HistoryWindow.h"
+#include "support/TemporaryPreferences.h"
+#include "ui/core/UITestSupport.h"
+#include "ui/lists/ListBox.h"
+#include "ui/widgets/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class TestButton : public UI::Button {
+public:
+    TestButton(UI::Frame* pFrame, UI::Window* pParent, const String& name)
+        : Button(pFrame, pParent, name, kMomentary)
+    {
+    }
+    void Paint(UI::DrawContext&) override {}
+};
+
+class TestList : public UI::ListBox {
+public:
+    TestList(UI::Frame* pFrame, UI::Window* pParent)
+        : ListBox(pFrame, pParent, "ListBox", 0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFFC0C0C0u, nullptr, nullptr,
+                  0xFF202020u, 0xFFFFFFFFu)
+    {
+    }
+    void Paint(UI::DrawContext&) override {}
+};
+
+class TestAdaptor : public UI::HistoryAdaptor {
+public:
+    UI::Window* CreateButton(UI::Frame* pFrame, UI::Window* pParent, const String& name, const String&) override
+    {
+        return new TestButton(pFrame, pParent, name);
+    }
+    UI::ListBox* CreateListBox(UI::Frame* pFrame, UI::Window* pParent) override
+    {
+        return new TestList(pFrame, pParent);
+    }
+    uint32_t GetDialogForegroundColor(UI::Palette*) override { return 0xFFFFFFFFu; }
+    uint32_t GetDialogBackgroundColor(UI::Palette*) override { return 0x80000000u; }
+    unsigned GetHistoryDepthIndex() override { return m_uDepthIndex; }
+    unsigned GetHistoryDepthCount() override { return 4; }
+    unsigned GetHistoryDepth(unsigned uIndex) override
+    {
+        static const unsigned kDepths[] = {0, 1, 3, 100};
+        return kDepths[uIndex];
+    }
+    unsigned m_uDepthIndex = 3;
+};
+
+int32_t WrapperCallback(int32_t, uint32_t, uint32_t, void*, void*)
+{
+    return 0;
+}
+
+std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
+{
+    return std::make_unique<DSP::Transform>(&plugin);
+}
+
+class HistoryWindowTest : public UITest::FrameTest {
+protected:
+    HistoryWindowTest()
+        : m_preferences("product-ui-presets"), m_previousResources(Util::ResourceManager::GetInstance().GetOverride())
+    {
+        Util::ResourceManager::OverrideSettings resources;
+        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
+        resources.m_bEnabled = true;
+        Util::ResourceManager::GetInstance().SetOverride(resources);
+        m_dataRoot = std::filesystem::temp_directory_path() / ("product-ui-presets-" + std::to_string(getpid()));
+        setenv("XDG_DATA_HOME", m_dataRoot.c_str(), 1);
+        SetTransformMaker(&MakeProductTransform);
+        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin->Initialize();
+    }
+    ~HistoryWindowTest() override
+    {
+        m_pFrame.reset();
+        m_pPlugin.reset();
+        SetTransformMaker(nullptr);
+        Platform::RunLoop::Main().Reset();
+        Util::ResourceManager::GetInstance().SetOverride(m_previousResources);
+        std::filesystem::remove_all(m_dataRoot);
+    }
+
+    UI::HistoryWindow* MakeWindow()
+    {
+        auto* pWindow = new UI::HistoryWindow(&GetFrame(), nullptr, m_pPlugin.get(), &m_adaptor);
+        pWindow->SetRect(0, 0, 300, 200);
+        return pWindow;
+    }
+    // The UI side's value of the first element parameter (an on/off one),
+    // which the state chunk carries.
+    float Value()
+    {
+        float fValue = 0.0f;
+        m_pPlugin->GetElementParamValue(1, 0, fValue);
+        return fValue;
+    }
+    void SetValue(float fValue) { ASSERT_EQ(m_pPlugin->SetElementParamValue(1, 0, fValue), 0); }
+    static std::vector<std::string> Rows(const UI::HistoryWindow& window)
+    {
+        std::vector<std::string> rows;
+        for (unsigned i = 0; i < window.GetList()->GetItemCount(); ++i)
+            rows.push_back(window.GetList()->GetItemText(i).CString());
+        return rows;
+    }
+    static unsigned Cursor(const UI::HistoryWindow& window) { return window.GetList()->GetSelection().Get(); }
+
+    TemporaryPreferences m_preferences;
+    Util::ResourceManager::OverrideSettings m_previousResources;
+    std::filesystem::path m_dataRoot;
+    TestAdaptor m_adaptor;
+    std::unique_ptr<Plugin> m_pPlugin;
+};
+
+TEST_F(HistoryWindowTest, UndoAndRedoLoadTheRecordedStatesAndStopAtBothEnds)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    ASSERT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>"}));
+    const float fInitial = Value();
+    SetValue(1.0f - fInitial);
+    const float fFirst = Value();
+    ASSERT_NE(fFirst, fInitial);
+    pWindow->AddStep("Gain 1");
+    SetValue(fInitial);
+    const float fSecond = Value();
+    pWindow->AddStep("Gain 2");
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "Gain 1", "Gain 2"}));
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+
+    pWindow->Redo(); // already at the last step
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    pWindow->Undo();
+    EXPECT_EQ(Value(), fFirst);
+    pWindow->Undo();
+    EXPECT_EQ(Value(), fInitial);
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    pWindow->Undo(); // at the first
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    EXPECT_EQ(Value(), fInitial);
+    pWindow->Redo();
+    EXPECT_EQ(Value(), fFirst);
+    pWindow->Redo();
+    EXPECT_EQ(Value(), fSecond);
+    EXPECT_EQ(Rows(*pWindow).size(), 3u); // undo and redo never change the steps
+}
+
+TEST_F(HistoryWindowTest, AStepAfterUndoDropsTheRedoStepsAndTheSlotsPastTheCursor)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    pWindow->AddStep("one");
+    pWindow->AddStep("two");
+    pWindow->onStore(0); // holds "two"
+    pWindow->Undo();
+    pWindow->onStore(1); // holds "one"
+    pWindow->AddStep("three");
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "one", "three"}));
+    EXPECT_FALSE(pWindow->GetModel().slots[0].IsValid());
+    EXPECT_FALSE(pWindow->GetRecallButton(0)->IsEnabled());
+    EXPECT_EQ(pWindow->GetRecallButton(0)->GetOpacity(), UI::HistoryWindow::kEmptySlotOpacity);
+    ASSERT_TRUE(pWindow->GetModel().slots[1].IsValid());
+    EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 1u);
+    EXPECT_TRUE(pWindow->GetRecallButton(1)->IsEnabled());
+    EXPECT_EQ(pWindow->GetRecallButton(1)->GetOpacity(), 255);
+}
+
+TEST_F(HistoryWindowTest, TheDepthTrimsTheOldestStepsAndShiftsTheSlots)
+{
+    struct Case {
+        unsigned uDepthIndex;
+        size_t nEntriesAfterFiveSteps;
+    };
+    // Unlimited, a depth of 1 (trims nothing), 3, and an index outside the choices.
+    for (const Case& c : {Case{0, 6}, Case{1, 6}, Case{2, 3}, Case{9, 6}}) {
+        m_adaptor.m_uDepthIndex = c.uDepthIndex;
+        UI::HistoryWindow* pWindow = MakeWindow();
+        pWindow->onClear();
+        pWindow->onStore(0); // the initial state
+        pWindow->AddStep("1");
+        pWindow->onStore(1);
+        for (const char* pText : {"2", "3", "4", "5"})
+            pWindow->AddStep(pText);
+        EXPECT_EQ(pWindow->GetModel().entries.size(), c.nEntriesAfterFiveSteps) << c.uDepthIndex;
+        EXPECT_EQ(Rows(*pWindow).back(), "5");
+        EXPECT_EQ(Cursor(*pWindow), c.nEntriesAfterFiveSteps - 1);
+        if (c.nEntriesAfterFiveSteps == 3) {
+            // "<Initial State>" and "1" fell away with their slots.
+            EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"3", "4", "5"}));
+            EXPECT_FALSE(pWindow->GetModel().slots[0].IsValid());
+            EXPECT_FALSE(pWindow->GetModel().slots[1].IsValid());
+            EXPECT_FALSE(pWindow->GetRecallButton(1)->IsEnabled());
+        } else {
+            EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 1u);
+        }
+        m_pFrame.reset();
+    }
+}
+
+TEST_F(HistoryWindowTest, RecallLoadsTheStoredStepAndKeepsTheLaterOnesAsRedo)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    const float fInitial = Value();
+    pWindow->onRecall(2); // empty: nothing
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    pWindow->onStore(2);
+    SetValue(1.0f - fInitial);
+    pWindow->AddStep("changed");
+    dynamic_cast<UI::Button*>(pWindow->GetRecallButton(2))->PerformClick();
+    EXPECT_EQ(Value(), fInitial);
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    EXPECT_EQ(Rows(*pWindow).size(), 2u);
+    pWindow->Redo();
+    EXPECT_EQ(Value(), 1.0f - fInitial);
+}
+
+TEST_F(HistoryWindowTest, AChosenRowBecomesTheCursorAndLoadsItsState)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    const float fInitial = Value();
+    SetValue(1.0f - fInitial);
+    pWindow->AddStep("changed");
+    pWindow->GetList()->ClickItem(0);
+    EXPECT_EQ(Value(), fInitial);
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+}
+
+TEST_F(HistoryWindowTest, TheHistoryOutlivesTheWindowUntilCleared)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    pWindow->AddStep("kept");
+    pWindow->onStore(3);
+    m_pFrame.reset(); // the window writes the file
+    pWindow = MakeWindow();
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "kept"}));
+    EXPECT_EQ(Cursor(*pWindow), 1u);
+    EXPECT_TRUE(pWindow->GetRecallButton(3)->IsEnabled());
+
+    dynamic_cast<UI::Button*>(pWindow->GetClearButton())->PerformClick();
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>"}));
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_FALSE(pWindow->GetRecallButton(i)->IsEnabled()) << i;
+}
+
+TEST_F(HistoryWindowTest, LayoutAndFocusOrder)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    pWindow->SetRect(0, 0, 300, 200);
+    EXPECT_EQ(pWindow->GetList()->GetRect(), UI::Rect(5, 294, 35, 152));
+    EXPECT_EQ(pWindow->GetClearButton()->GetRect(), UI::Rect(198, 243, 177, 194));
+    EXPECT_EQ(pWindow->GetRecallButton(1)->GetRect(), UI::Rect(32, 53, 158, 177));
+    EXPECT_EQ(pWindow->GetStoreButton(3)->GetRect(), UI::Rect(86, 107, 183, 194));
+    std::vector<UI::Window*> focus;
+    pWindow->GetFocusWindows(focus);
+    ASSERT_EQ(focus.size(), 10u);
+    EXPECT_EQ(focus[0], pWindow->GetList());
+    EXPECT_EQ(focus[1], pWindow->GetRecallButton(0));
+    EXPECT_EQ(focus[2], pWindow->GetStoreButton(0));
+    EXPECT_EQ(focus[9], pWindow->GetClearButton());
+    EXPECT_EQ(pWindow->GetClearButton()->GetName(), String("Clear Button"));
+    EXPECT_EQ(pWindow->GetRecallButton(2)->GetName(), String("Preset 2 Button"));
+    EXPECT_EQ(pWindow->GetStoreButton(2)->GetName(), String("Set 2 Button"));
+}
+
+} // namespace
