@@ -9,7 +9,13 @@
 #include "presets/HistoryFile.h"
 #include "product/dsp/Transform.h"
 #include "product/ui/presets/HistoryAdaptor.h"
+#include "product/ui/presets/HistoryDialog.h"
 #include "product/ui/presets/HistoryWindow.h"
+#include "product/ui/presets/ScrallHistoryAdaptor.h"
+#include "dsp/framework/DSPSetImpl.h"
+#include "dsp/framework/Element.h"
+#include "params/EnumParam.h"
+#include "ui/core/Palette.h"
 #include "support/TemporaryPreferences.h"
 #include "ui/core/UITestSupport.h"
 #include "ui/lists/ListBox.h"
@@ -277,6 +283,70 @@ TEST_F(HistoryWindowTest, LayoutAndFocusOrder)
     EXPECT_EQ(pWindow->GetClearButton()->GetName(), String("Clear Button"));
     EXPECT_EQ(pWindow->GetRecallButton(2)->GetName(), String("Preset 2 Button"));
     EXPECT_EQ(pWindow->GetStoreButton(2)->GetName(), String("Set 2 Button"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScrallHistoryAdaptorTest, DepthsOfTheFourChoicesAndBeyond)
+{
+    UI::ScrallHistoryAdaptor adaptor(nullptr);
+    EXPECT_EQ(adaptor.GetHistoryDepthCount(), 4u);
+    const unsigned kExpected[] = {50, 100, 500, 0, 0, 0};
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_EQ(adaptor.GetHistoryDepth(i), kExpected[i]) << i;
+    EXPECT_EQ(adaptor.GetHistoryDepthIndex(), 1u); // "100" without a global element
+}
+
+TEST_F(HistoryWindowTest, TheAdaptorReadsTheGlobalDepthAndColoursTheDialog)
+{
+    std::shared_ptr<DSP::Element> pElement = m_pPlugin->GetDSPSet().FindElement("Global");
+    DSP::Element* pGlobal = pElement.get();
+    ASSERT_NE(pGlobal, nullptr);
+    UI::ScrallHistoryAdaptor adaptor(pGlobal);
+    Controller::EnumParam* pDepth = pGlobal->GetEnumController("Global History Depth");
+    ASSERT_NE(pDepth, nullptr);
+    pDepth->SetValue(3);
+    EXPECT_EQ(adaptor.GetHistoryDepthIndex(), 3u);
+
+    m_canvas.SetPalette(new UI::Palette);
+    m_canvas.SetPaletteColor("DialogForegroundColor", 0xFF112233u);
+    m_canvas.SetPaletteColor("DialogBackgroundColor", 0x80445566u);
+    EXPECT_EQ(adaptor.GetDialogForegroundColor(m_canvas.GetPalette()), 0xFF112233u);
+    EXPECT_EQ(adaptor.GetDialogBackgroundColor(m_canvas.GetPalette()), 0x80445566u);
+}
+
+TEST_F(HistoryWindowTest, TheDialogCoversItsAreaWithTheHistoryAndClosesFromItsButton)
+{
+    UITest::ManualClock clock(1000);
+    UI::HistoryWindow* pWindow = MakeWindow();
+    auto* pDialog = new UI::Dialog::History(&GetFrame(), nullptr, pWindow, &m_adaptor);
+    pWindow->SetParent(pDialog, &GetFrame());
+    pDialog->SetRect(10, 10, 180, 150);
+    EXPECT_EQ(pWindow->GetRect(), UI::Rect(0, 179, 0, 149));
+    EXPECT_EQ(pWindow->GetList()->GetRect(), UI::Rect(5, 174, 35, 102));
+    std::vector<UI::Window*> order;
+    pDialog->GetTabOrder(order);
+    EXPECT_EQ(order.size(), 10u);
+
+    // Without a history window the dialog still has its Close button and
+    // adds nothing to the focus order.
+    auto* pEmpty = new UI::Dialog::History(&GetFrame(), nullptr, nullptr, &m_adaptor);
+    pEmpty->SetRect(0, 0, 100, 80);
+    order.clear();
+    pEmpty->GetTabOrder(order);
+    EXPECT_TRUE(order.empty());
+    ASSERT_NE(pEmpty->GetCloseButton(), nullptr);
+    pEmpty->Show();
+    EXPECT_NE(pEmpty->GetState(), UI::Dialog::Base::kHidden);
+    pEmpty->OnShown();
+    dynamic_cast<UI::Button*>(pEmpty->GetCloseButton())->PerformClick();
+    for (int i = 0; i < 50 && pEmpty->GetState() != UI::Dialog::Base::kHidden; ++i) {
+        clock.Advance(20);
+        GetFrame().OnIdle();
+    }
+    EXPECT_EQ(pEmpty->GetState(), UI::Dialog::Base::kHidden);
 }
 
 } // namespace
