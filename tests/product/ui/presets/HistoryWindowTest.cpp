@@ -11,6 +11,12 @@
 #include "product/ui/presets/HistoryAdaptor.h"
 #include "product/ui/presets/HistoryDialog.h"
 #include "product/ui/presets/HistoryWindow.h"
+#include "product/ui/presets/PresetDialog.h"
+#include "product/ui/presets/PresetFrame.h"
+#include "product/ui/presets/PresetWindow.h"
+#include "ui/core/Text.h"
+#include "ui/designkit/MainWindowFontSet.h"
+#include "ui/designkit/OrvaneProperPushButton.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/Element.h"
@@ -347,6 +353,73 @@ TEST_F(HistoryWindowTest, TheDialogCoversItsAreaWithTheHistoryAndClosesFromItsBu
         GetFrame().OnIdle();
     }
     EXPECT_EQ(pEmpty->GetState(), UI::Dialog::Base::kHidden);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromItsButtons)
+{
+    m_canvas.SetPalette(new UI::Palette);
+    UI::MainWindowFontSet::Build(&m_canvas, 0);
+    auto* pPresets = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin.get(), 7, UI::Point(3, 4), nullptr);
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 724, 4, 314));
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(722, 311));
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+
+    int nDock = 0, nClose = 0;
+    pPresets->m_sigDockRequested.connect([&] { ++nDock; });
+    pPresets->m_sigCloseRequested.connect([&] { ++nClose; });
+    pPresets->GetDockButton()->PerformClick();
+    pPresets->GetCloseButton()->PerformClick();
+    EXPECT_EQ(nDock, 1);
+    EXPECT_EQ(nClose, 1);
+
+    pPresets->SetDocked(true);
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(471, 301));
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304));
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
+    pPresets->SetDocked(false);
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304)); // undocking keeps the size
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+
+    auto* pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin.get(), 7, pPresets);
+    pDialog->SetRect(209, 56, 800, 800);
+    EXPECT_EQ(pDialog->GetRect(), UI::Rect(209, 729, 56, 445));
+    pDialog->SetDocked(true);
+    EXPECT_EQ(pPresets->GetParent(), pDialog);
+    EXPECT_TRUE(pPresets->IsDocked());
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(0, 520, 0, 389));
+    int nHelp = 0;
+    pDialog->m_sigHelpRequested.connect([&](int nTopic) { nHelp = nTopic; });
+    pPresets->m_sigHelpRequested(7);
+    EXPECT_EQ(nHelp, 7);
+
+    // Docked, a refresh captures the working settings of every module.
+    pPresets->Refresh();
+    EXPECT_FALSE(pPresets->GetWorkingState().m_params.empty());
+    EXPECT_TRUE(pPresets->IsVisible());
+
+    pPresets->SetModified(true);
+    EXPECT_TRUE(pPresets->IsModified());
+    EXPECT_EQ(pPresets->GetNameText()->GetText(), String(" *"));
+}
+
+TEST_F(HistoryWindowTest, ThePresetFrameBringsItsChildForwardWhenActive)
+{
+    UI::Window* pRoot = new UI::Window(&GetFrame(), nullptr, "Root");
+    auto* pChild = new UI::Window(&GetFrame(), pRoot, "Child");
+    auto* pOther = new UI::Window(&GetFrame(), pRoot, "Other");
+    auto* pFrameWindow = new UI::PresetFrame(&GetFrame(), nullptr, "Preset Frame", pChild, true);
+    pChild->Hide();
+    pFrameWindow->SetActive(false);
+    EXPECT_FALSE(pChild->IsVisible());
+    pFrameWindow->SetActive(true);
+    EXPECT_TRUE(pFrameWindow->IsActive());
+    EXPECT_TRUE(pChild->IsVisible());
+    EXPECT_EQ(pRoot->GetChild(pRoot->GetChildCount() - 1), pChild);
+    (void)pOther;
 }
 
 } // namespace
