@@ -1,0 +1,160 @@
+#include "product/ui/spectrum/MiniSpectrumBandRecords.h"
+
+#include "base/ByteStream.h"
+#include "dsp/distortion/DistortionElement.h"
+#include "dsp/distortion/Waveshaper.h"
+#include "params/BoolParam.h"
+#include "params/EnumParam.h"
+#include "params/FloatParam.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginFactory.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/DistortionCanopy.h"
+#include "product/dsp/ScrallDynamics.h"
+#include "product/dsp/Transform.h"
+#include "support/TemporaryPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<DSP::TransformBase> MakeTransform(Plugin& plugin)
+{
+    return std::make_unique<DSP::Transform>(&plugin);
+}
+
+class BandRecordsTest : public ::testing::Test {
+protected:
+    BandRecordsTest() : m_preferences("product-ui-band-records")
+    {
+        SetTransformMaker(&MakeTransform);
+        m_pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1);
+        m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+    }
+    ~BandRecordsTest() override
+    {
+        m_pPlugin.reset();
+        SetTransformMaker(nullptr);
+    }
+    DSP::ScrallDynamics::ScrallDynamics& Dynamics() { return *m_pSet->GetDynamics(); }
+    DSP::DistortionCanopy::DistortionCanopy& Distortion() { return *m_pSet->GetDistortion(); }
+    Controller::FloatParam& DynFloat(const char* pName)
+    {
+        Controller::FloatParam* pParam = Dynamics().GetFloatController(String(pName));
+        EXPECT_NE(pParam, nullptr) << pName;
+        return *pParam;
+    }
+    Controller::FloatParam& DistFloat(const char* pName)
+    {
+        Controller::FloatParam* pParam = Distortion().GetFloatController(String(pName));
+        EXPECT_NE(pParam, nullptr) << pName;
+        return *pParam;
+    }
+    std::vector<unsigned char> SaveDynamics(const char* pPrefix)
+    {
+        Util::ByteStream stream(64);
+        UI::BandRecords::SaveDynamics(Dynamics(), String(pPrefix), stream);
+        return stream.GetData();
+    }
+    std::vector<unsigned char> SaveDistortion(bool bMultiband, uint32_t uBand, uint32_t uSlot)
+    {
+        Util::ByteStream stream(256);
+        UI::BandRecords::SaveDistortion(Distortion(), bMultiband, uBand, uSlot, stream);
+        return stream.GetData();
+    }
+
+    TemporaryPreferences m_preferences;
+    std::unique_ptr<Plugin> m_pPlugin;
+    DSP::DSPSet* m_pSet = nullptr;
+};
+
+TEST_F(BandRecordsTest, DynamicsBandCopiesToAnotherBandAndSingleBandKeepsItsGain)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    EXPECT_EQ(UI::BandRecords::DynamicsPrefix(false, 1), String("Band 2"));
+    EXPECT_EQ(UI::BandRecords::DynamicsPrefix(false, 4), String("Single-band"));
+    EXPECT_EQ(UI::BandRecords::DynamicsPrefix(true, 0), String("Single-band"));
+    Controller::SetInEditBracket<float>(DynFloat("Band 2 Comp Threshold"), -33.0f);
+    Controller::SetInEditBracket<float>(DynFloat("Band 2 Gain"), 4.0f);
+    Controller::SetInEditBracket<float>(DynFloat("Band 2 Gate Release"), 777.0f);
+    std::vector<unsigned char> record = SaveDynamics("Band 2");
+    ASSERT_EQ(record.size(), 40u);
+
+    Util::ByteStream toBand3(record);
+    EXPECT_TRUE(UI::BandRecords::LoadDynamics(Dynamics(), String("Band 3"), false, toBand3));
+    EXPECT_FLOAT_EQ(DynFloat("Band 3 Comp Threshold").GetValue(), -33.0f);
+    EXPECT_FLOAT_EQ(DynFloat("Band 3 Gain").GetValue(), 4.0f);
+    EXPECT_FLOAT_EQ(DynFloat("Band 3 Gate Release").GetValue(), 777.0f);
+
+    const float fSingleGain = DynFloat("Single-band Gain").GetValue();
+    Util::ByteStream toSingle(record);
+    EXPECT_TRUE(UI::BandRecords::LoadDynamics(Dynamics(), String("Single-band"), true, toSingle));
+    EXPECT_FLOAT_EQ(DynFloat("Single-band Comp Threshold").GetValue(), -33.0f);
+    EXPECT_FLOAT_EQ(DynFloat("Single-band Gain").GetValue(), fSingleGain);
+}
+
+TEST_F(BandRecordsTest, DistortionSlotCopiesOnlyThatSlotWithItsCurve)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    // The algorithm first: choosing one sets its own drive.
+    Controller::EnumParam* pAlgorithm = Distortion().GetEnumController(String("Multiband Band 1 Algorithm 2"));
+    ASSERT_NE(pAlgorithm, nullptr);
+    Controller::SetInEditBracket<unsigned int>(*pAlgorithm, 5u);
+    Controller::SetInEditBracket<float>(DistFloat("Multiband Band 1 Overdrive 2"), 7.0f);
+    Controller::SetInEditBracket<float>(DistFloat("Multiband Band 1 Mix Percent 2"), 42.0f);
+    const float fOtherSlot = DistFloat("Multiband Band 3 Overdrive 1").GetValue();
+
+    std::vector<unsigned char> record = SaveDistortion(true, 0, 1);
+    Util::ByteStream stream(record);
+    EXPECT_TRUE(UI::BandRecords::LoadDistortion(Distortion(), true, 2, 1, stream));
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 3 Overdrive 2").GetValue(), 7.0f);
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 3 Mix Percent 2").GetValue(), 42.0f);
+    EXPECT_EQ(Distortion().GetEnumController(String("Multiband Band 3 Algorithm 2"))->GetValue(), 5u);
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 3 Overdrive 1").GetValue(), fOtherSlot);
+    EXPECT_EQ(SaveDistortion(true, 2, 1), record);
+
+    // The single-band record is slot 1 of band 1 of the single-band element.
+    Controller::SetInEditBracket<float>(DistFloat("Single-band Band 1 Overdrive 1"), 3.0f);
+    ASSERT_FLOAT_EQ(DistFloat("Single-band Band 1 Overdrive 1").GetValue(), 3.0f);
+    Util::ByteStream single(SaveDistortion(false, 3, 1));
+    EXPECT_TRUE(UI::BandRecords::LoadDistortion(Distortion(), true, 3, 0, single));
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 4 Overdrive 1").GetValue(), 3.0f);
+}
+
+// A record of the other module, a short one or one whose waveshaper part is
+// not a waveshaper state is refused whole.
+TEST_F(BandRecordsTest, ForeignShortAndCorruptRecordsChangeNothing)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    Controller::SetInEditBracket<float>(DistFloat("Multiband Band 1 Overdrive 1"), 9.0f);
+    std::vector<unsigned char> distortion = SaveDistortion(true, 0, 0);
+    std::vector<unsigned char> dynamics = SaveDynamics("Band 1");
+    std::vector<unsigned char> badMagic = distortion;
+    badMagic[25] ^= 0xFF;
+    std::vector<unsigned char> badVersion = distortion;
+    Util::ByteStream version(8);
+    version << static_cast<unsigned int>(DSP::Waveshaper::Waveshaper::kStateVersion + 1);
+    std::copy(version.GetData().begin(), version.GetData().end(), badVersion.begin() + 29);
+    std::vector<unsigned char> truncated(distortion.begin(), distortion.begin() + 20);
+    std::vector<unsigned char> longDynamics = dynamics;
+    longDynamics.push_back(0);
+
+    const std::vector<unsigned char> dynamicsBefore = SaveDynamics("Band 2");
+    for (const auto& bytes : {distortion, truncated, longDynamics, std::vector<unsigned char>()}) {
+        Util::ByteStream stream(bytes);
+        EXPECT_FALSE(UI::BandRecords::LoadDynamics(Dynamics(), String("Band 2"), false, stream)) << bytes.size();
+    }
+    EXPECT_EQ(SaveDynamics("Band 2"), dynamicsBefore);
+
+    const std::vector<unsigned char> distortionBefore = SaveDistortion(true, 1, 0);
+    for (const auto& bytes : {dynamics, badMagic, badVersion, truncated, std::vector<unsigned char>()}) {
+        Util::ByteStream stream(bytes);
+        EXPECT_FALSE(UI::BandRecords::LoadDistortion(Distortion(), true, 1, 0, stream)) << bytes.size();
+    }
+    EXPECT_EQ(SaveDistortion(true, 1, 0), distortionBefore);
+}
+
+} // namespace
