@@ -3,19 +3,27 @@
 #include "host/BundleHost.h"
 
 #include <png.h>
+#include <sndfile.h>
 
 #ifdef SCRALL_HOST_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace Host {
 
@@ -31,6 +39,10 @@ const size_t kMouseRecordSize = 28;
 const uint32_t kSnapshotRequest = 0x4544534E;
 const size_t kSnapshotRecordSize = 24;
 const int32_t kWindowSystemX11 = 3;
+// The host's block while the editor is open: 256 frames, 5.3 ms at 48 kHz.
+const uint32_t kRealTimeBlock = 256;
+// Longer files are refused rather than held in memory.
+const sf_count_t kMaxInputFrames = sf_count_t(48000) * 600;
 
 bool ParseInt(const std::string& sText, long lMin, long lMax, int32_t& iValue)
 {
@@ -60,11 +72,14 @@ public:
     ~HostDisplay() { Close(); }
 
 #ifdef SCRALL_HOST_X11
-    bool Open(int iWidth, int iHeight)
+    // Without a window of its own the host only reads the editor's back.
+    bool Open(int iWidth, int iHeight, bool bWindow)
     {
         m_pDisplay = XOpenDisplay(nullptr);
         if (m_pDisplay == nullptr)
             return false;
+        if (!bWindow)
+            return true;
         const int iScreen = DefaultScreen(m_pDisplay);
         m_window = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, iScreen), 0, 0, unsigned(iWidth),
                                        unsigned(iHeight), 0, BlackPixel(m_pDisplay, iScreen),
@@ -82,7 +97,8 @@ public:
     {
         if (m_pDisplay == nullptr)
             return;
-        XDestroyWindow(m_pDisplay, m_window);
+        if (m_window != 0)
+            XDestroyWindow(m_pDisplay, m_window);
         XCloseDisplay(m_pDisplay);
         m_pDisplay = nullptr;
     }
@@ -104,21 +120,38 @@ public:
         return !m_bClosed;
     }
 
-    // The editor's window (the host window's child) as the server shows it.
-    bool ReadBack(std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight, std::string& error)
+    // The editor's window as the server shows it: the host window's child,
+    // or without a host window the newest viewable top-level window of the
+    // editor's size.
+    bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
+                  std::string& error)
     {
         XSync(m_pDisplay, False);
         Window root = 0, parent = 0;
         Window* pChildren = nullptr;
         unsigned uCount = 0;
-        if (!XQueryTree(m_pDisplay, m_window, &root, &parent, &pChildren, &uCount) || uCount == 0) {
-            if (pChildren)
-                XFree(pChildren);
-            error = "the editor made no window in the host's window";
+        const Window parentWindow = m_window != 0 ? m_window : DefaultRootWindow(m_pDisplay);
+        if (!XQueryTree(m_pDisplay, parentWindow, &root, &parent, &pChildren, &uCount)) {
+            pChildren = nullptr;
+            uCount = 0;
+        }
+        Window child = 0;
+        for (unsigned u = uCount; u-- > 0 && child == 0;) {
+            XWindowAttributes attributes;
+            if (m_window != 0)
+                child = pChildren[u];
+            else if (XGetWindowAttributes(m_pDisplay, pChildren[u], &attributes) &&
+                     attributes.map_state == IsViewable && attributes.width == iEditorWidth &&
+                     attributes.height == iEditorHeight)
+                child = pChildren[u];
+        }
+        if (pChildren)
+            XFree(pChildren);
+        if (child == 0) {
+            error = m_window != 0 ? "the editor made no window in the host's window"
+                                  : "the editor made no top-level window of its size";
             return false;
         }
-        const Window child = pChildren[uCount - 1];
-        XFree(pChildren);
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(m_pDisplay, child, &attributes)) {
             error = "the editor's window is gone";
@@ -159,12 +192,12 @@ private:
     Atom m_deleteWindow = 0;
     bool m_bClosed = false;
 #else
-    bool Open(int, int) { return false; }
+    bool Open(int, int, bool) { return false; }
     void Close() {}
     bool IsOpen() const { return false; }
     void* GetParentView() const { return nullptr; }
     bool HandleEvents() { return true; }
-    bool ReadBack(std::vector<uint32_t>&, int&, int&, std::string& error)
+    bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
         return false;
@@ -265,7 +298,142 @@ private:
     HostDisplay& m_display;
 };
 
+// The host's processing thread while the editor is open: one block of the
+// input every block's duration, as a sound card would ask for it.
+class RealTimeAudio {
+public:
+    RealTimeAudio(BundleHost& host, EditorInput& input, uint32_t uChannels)
+        : m_host(host), m_input(input), m_uChannels(uChannels), m_thread(&RealTimeAudio::Loop, this)
+    {
+    }
+
+    ~RealTimeAudio()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bStop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    RealTimeAudio(const RealTimeAudio&) = delete;
+    RealTimeAudio& operator=(const RealTimeAudio&) = delete;
+
+    // The first failing result of a block, 0 while all went well.
+    int32_t GetResult() const { return m_iResult.load(); }
+
+private:
+    void Loop()
+    {
+        std::vector<std::vector<float>> vBuffers(m_uChannels, std::vector<float>(kRealTimeBlock));
+        std::vector<float*> vPointers;
+        for (auto& vBuffer : vBuffers)
+            vPointers.push_back(vBuffer.data());
+        std::vector<unsigned char> vRecord(kProcessRecordSize, 0);
+        std::vector<unsigned char> vContext(kMusicalContextSize, 0);
+        Put<float**>(vRecord.data(), 8, vPointers.data());
+        Put<void*>(vRecord.data(), 16, vContext.data());
+        m_host.Call(21, 0, nullptr);
+        const auto block = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(double(kRealTimeBlock) / m_input.GetRate()));
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_bStop) {
+            guard.unlock();
+            m_input.Fill(vPointers.data(), m_uChannels, kRealTimeBlock);
+            Put<uint32_t>(vRecord.data(), 0, kRealTimeBlock);
+            const int32_t iResult = m_host.Call(22, 0, vRecord.data());
+            guard.lock();
+            if (iResult != 0) {
+                m_iResult = iResult;
+                return;
+            }
+            next += block;
+            // Fallen far behind (a stalled machine): go on from now rather
+            // than catching up in a burst.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - next > std::chrono::milliseconds(200))
+                next = now;
+            m_changed.wait_until(guard, next, [this] { return m_bStop; });
+        }
+    }
+
+    BundleHost& m_host;
+    EditorInput& m_input;
+    uint32_t m_uChannels;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bStop = false;
+    std::atomic<int32_t> m_iResult{0};
+    std::thread m_thread;
+};
+
 } // namespace
+
+EditorInput::EditorInput(double dRate) : m_dRate(dRate) {}
+
+bool EditorInput::Load(const std::string& sPath, std::string& error)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_READ, &info);
+    if (pFile == nullptr) {
+        error = "can't read " + sPath + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    bool bOk = false;
+    if (info.channels < 1 || info.channels > 24)
+        error = sPath + " has " + std::to_string(info.channels) + " channels (1 to 24 are supported)";
+    else if (info.frames <= 0)
+        error = sPath + " holds no audio";
+    else if (info.frames > kMaxInputFrames)
+        error = sPath + " is too long to loop (at most 600 s at 48 kHz)";
+    else if (info.samplerate < 8000 || info.samplerate > 384000)
+        error = sPath + " has a sample rate outside 8 to 384 kHz";
+    else {
+        std::vector<float> vInterleaved(size_t(info.frames) * size_t(info.channels));
+        const sf_count_t uRead = sf_readf_float(pFile, vInterleaved.data(), info.frames);
+        if (uRead <= 0) {
+            error = sPath + " holds no audio that can be read";
+        } else {
+            std::vector<std::vector<float>> vChannels(size_t(info.channels), std::vector<float>(size_t(uRead)));
+            for (size_t f = 0; f < size_t(uRead); ++f)
+                for (size_t c = 0; c < vChannels.size(); ++c)
+                    vChannels[c][f] = vInterleaved[f * vChannels.size() + c];
+            m_vChannels.swap(vChannels);
+            m_dRate = double(info.samplerate);
+            m_uPosition = 0;
+            bOk = true;
+        }
+    }
+    sf_close(pFile);
+    return bOk;
+}
+
+void EditorInput::Fill(float* const* ppChannels, uint32_t uChannels, uint32_t uFrames)
+{
+    if (m_vChannels.empty()) {
+        const double dAmplitude = std::pow(10.0, kEditorToneDb / 20.0);
+        const double kTwoPi = 6.283185307179586476925286766559;
+        for (uint32_t f = 0; f < uFrames; ++f) {
+            // The phase from the frame count, so that it neither drifts nor
+            // jumps over hours of play.
+            const double dCycles = std::fmod(kEditorToneHz * double(m_uFrame + f) / m_dRate, 1.0);
+            const float fSample = float(dAmplitude * std::sin(kTwoPi * dCycles));
+            for (uint32_t c = 0; c < uChannels; ++c)
+                ppChannels[c][f] = fSample;
+        }
+        m_uFrame += uFrames;
+        return;
+    }
+    const size_t uLength = m_vChannels[0].size();
+    for (uint32_t f = 0; f < uFrames; ++f) {
+        for (uint32_t c = 0; c < uChannels; ++c)
+            ppChannels[c][f] = m_vChannels[std::min<size_t>(c, m_vChannels.size() - 1)][m_uPosition];
+        m_uPosition = (m_uPosition + 1) % uLength;
+    }
+}
 
 bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& options, std::string& error)
 {
@@ -273,6 +441,10 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
         const std::string sArgument = argv[i];
         if (sArgument == "--headless") {
             options.m_bHeadless = true;
+            continue;
+        }
+        if (sArgument == "--top-level") {
+            options.m_bTopLevel = true;
             continue;
         }
         if (sArgument.rfind("--", 0) != 0) {
@@ -290,6 +462,8 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
             options.m_sScreenshot = sValue;
         } else if (sArgument == "--events") {
             options.m_sEvents = sValue;
+        } else if (sArgument == "--input") {
+            options.m_sInput = sValue;
         } else if (sArgument == "--size") {
             const size_t uX = sValue.find('x');
             if (uX == std::string::npos || !ParseInt(sValue.substr(0, uX), 1, 16384, options.m_iWidth) ||
@@ -436,6 +610,10 @@ int RunEditor(const EditorOptions& options)
         if (!ParseEditorEvents(text.str(), vEvents, error))
             return fail(options.m_sEvents + ", " + error);
     }
+    EditorInput input(kSampleRate);
+    if (!options.m_sInput.empty() && !input.Load(options.m_sInput, error))
+        return fail(error);
+    const float fRate = float(input.GetRate());
     // The plug-in chooses its window system when it first needs one: with
     // no display it is headless.
     if (options.m_bHeadless)
@@ -447,13 +625,17 @@ int RunEditor(const EditorOptions& options)
     Description description;
     if (host.Describe(kPluginName, description) != 0)
         return fail("describing the product failed");
-    if (host.Create(options.m_sBundle, kPluginName, kSampleRate, kStereo) != 0)
+    if (host.Create(options.m_sBundle, kPluginName, fRate, kStereo) != 0)
         return fail("creating an instance failed");
     unsigned char format[8];
-    Put<float>(format, 0, kSampleRate);
+    Put<float>(format, 0, fRate);
     Put<uint32_t>(format, 4, kStereo);
     if (host.Call(17, 1, format) != 0 || host.Call(5, 1, nullptr) != 0)
         return fail("preparing the instance failed");
+    unsigned char active[8] = {};
+    Put<int32_t>(active, 0, 1);
+    if (host.Call(20, 1, active) != 0)
+        return fail("activating the instance failed");
 
     HostDisplay display;
     EditorSession session(host, display);
@@ -471,10 +653,13 @@ int RunEditor(const EditorOptions& options)
     const int32_t iWidth = Get<int32_t>(record, 24);
     const int32_t iHeight = Get<int32_t>(record, 28);
 
-    if (iWindowSystem == kWindowSystemX11 && !display.Open(iWidth, iHeight))
+    if (iWindowSystem == kWindowSystemX11 && !display.Open(iWidth, iHeight, !options.m_bTopLevel))
         return fail("cannot open the display the plug-in uses");
+    // The audio plays from before the opening until after the closing, as
+    // in a host whose transport runs.
+    std::unique_ptr<RealTimeAudio> pAudio(new RealTimeAudio(host, input, 2));
     std::fill(record, record + kEditorRecordSize, 0);
-    Put<void*>(record, 8, display.GetParentView());
+    Put<void*>(record, 8, options.m_bTopLevel ? nullptr : display.GetParentView());
     const int32_t iOpened = session.EditorRequest(0, record);
     if (iOpened != 0)
         return fail("opening the editor failed with result " + std::to_string(iOpened));
@@ -516,7 +701,7 @@ int RunEditor(const EditorOptions& options)
         // Under X11 the picture is what the server shows.
         const bool bTaken = display.IsOpen()
                                 ? bOpen && session.PumpFor(20.0) &&
-                                      display.ReadBack(vPixels, iShotWidth, iShotHeight, error)
+                                      display.ReadBack(iWidth, iHeight, vPixels, iShotWidth, iShotHeight, error)
                                 : session.Snapshot(vPixels, iShotWidth, iShotHeight, error);
         if (!bTaken && error.empty())
             error = "the window was closed before the screenshot";
@@ -529,6 +714,12 @@ int RunEditor(const EditorOptions& options)
     std::fill(record, record + kEditorRecordSize, 0);
     session.EditorRequest(1, record);
     host.PumpRunLoop(0);
+    const int32_t iAudio = pAudio->GetResult();
+    pAudio.reset();
+    if (iAudio != 0)
+        iResult = fail("processing failed with result " + std::to_string(iAudio));
+    Put<int32_t>(active, 0, 0);
+    host.Call(20, 1, active);
     host.Destroy();
     host.PumpRunLoop(0);
     display.Close();

@@ -18,6 +18,37 @@ struct EditorOptions {
     // How long the editor stays open after the events; below 0: until the
     // user closes the window (headless: not at all).
     double m_dSeconds = -1.0;
+    // The audio played in real time while the editor is open, looped; empty:
+    // a steady sine of kEditorToneHz at kEditorToneDb.
+    std::string m_sInput;
+    // The editor opens with no parent view: a window of its own.
+    bool m_bTopLevel = false;
+};
+
+const double kEditorToneHz = 440.0;
+const double kEditorToneDb = -12.0;
+
+// What the host plays into the instance while its editor is open: a file's
+// channels looped, or a steady sine with no fade in or out, so that a meter
+// reads one level all along. Channel c of the instance takes the file's
+// channel c, or its last one when the file has fewer.
+class EditorInput {
+public:
+    // The sine at that rate.
+    explicit EditorInput(double dRate);
+    // A file; false with the reason, and the input stays as it was.
+    bool Load(const std::string& sPath, std::string& error);
+
+    // The rate of the file, or the one the sine was made at.
+    double GetRate() const { return m_dRate; }
+    // Fills uFrames frames of each channel and moves on by as many.
+    void Fill(float* const* ppChannels, uint32_t uChannels, uint32_t uFrames);
+
+private:
+    double m_dRate;
+    std::vector<std::vector<float>> m_vChannels;
+    size_t m_uPosition = 0;
+    uint64_t m_uFrame = 0;
 };
 
 // One line of an events file.

@@ -10,7 +10,8 @@
 //   scrall-host state compare FILE OTHER
 //   scrall-host tone OUT [--rate R] [--seconds S]
 //   scrall-host validate BUNDLE [--strictness 1..10] [--seed N] [--check NAME]...
-//   scrall-host editor [--headless] [--size WxH] [--screenshot OUT.png] [--events FILE] [--seconds S]
+//   scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png] [--events FILE]
+//                      [--seconds S] [--input FILE]
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
@@ -47,8 +48,8 @@ int Usage()
                  "       scrall-host state compare FILE OTHER\n"
                  "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
                  "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
-                 "       scrall-host editor [--headless] [--size WxH] [--screenshot OUT.png] [--events FILE]\n"
-                 "                          [--seconds S]\n"
+                 "       scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png]\n"
+                 "                          [--events FILE] [--seconds S] [--input FILE]\n"
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
@@ -60,7 +61,9 @@ int Usage()
                  "editor opens the editor in a window of the host's (headless with --headless or\n"
                  "without a display) for S seconds (default: until the window is closed; headless:\n"
                  "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (kinds 0 to\n"
-                 "8), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it shows as a PNG.\n",
+                 "8), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it shows as a PNG.\n"
+                 "While it is open the host plays FILE of --input in real time, looped (default: a\n"
+                 "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
                  SCRALL_DEFAULT_BUNDLE);
     return 2;
 }

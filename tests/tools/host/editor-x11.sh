@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The editor embedded in the host's X11 window under a virtual X server:
-# the picture read back from the server must equal the headless one.
+# The editor embedded in the host's X11 window, and in a window of its own,
+# under a virtual X server: the pictures read back from the server must
+# equal the headless one.
 #   editor-x11.sh SCRALL_HOST HEADLESS.png OUT.png
 set -euo pipefail
 host=$1
@@ -51,3 +52,12 @@ if ! cmp -s "$headless" "$out"; then
   exit 1
 fi
 echo "The X11 picture equals the headless one"
+
+# The same editor in a window of its own (no parent view).
+output=$(DISPLAY=":$display" "$host" editor --top-level --screenshot "$out" --seconds 1)
+echo "$output"
+if ! cmp -s "$headless" "$out"; then
+  echo "editor-x11.sh: the top-level X11 picture $out differs from the headless $headless" >&2
+  exit 1
+fi
+echo "The top-level X11 picture equals the headless one"
