@@ -7,6 +7,7 @@
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
 #include <agg_ellipse.h>
+#include <agg_gsv_text.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -699,7 +700,119 @@ bool WriteThumbScrubImages(const std::filesystem::path& folder)
     bOk = WriteThumbScrubArrows((folder / "OrvaneThumbScrubText_Arrows.png").string()) && bOk;
     return bOk;
 }
+
+// Upper-case text in AGG's stroked vector font, cap height nHeight, its
+// left end at x and its baseline at y.
+void DrawCaption(Picture& picture, const char* pText, double x, double y, double dHeight, const agg::rgba8& colour)
+{
+    agg::gsv_text text;
+    text.size(dHeight, dHeight * 0.8);
+    text.flip(true);
+    text.start_point(x, y);
+    text.text(pText);
+    picture.Stroke(text, 1.2, colour);
+}
+
+// The width AGG's vector font gives the text at that cap height.
+double CaptionWidth(const char* pText, double dHeight)
+{
+    agg::gsv_text text;
+    text.size(dHeight, dHeight * 0.8);
+    text.text(pText);
+    return text.text_width();
+}
+
+// A caption centred in the box [x0, x1] x [y0, y1].
+void DrawCentredCaption(Picture& picture, const char* pText, double x0, double x1, double y0, double y1,
+                        double dHeight, const agg::rgba8& colour)
+{
+    const double dWidth = CaptionWidth(pText, dHeight);
+    DrawCaption(picture, pText, (x0 + x1 - dWidth) / 2.0, (y0 + y1 + dHeight) / 2.0, dHeight, colour);
+}
+
+// The main window's own pictures: the background with its panel area, I/O
+// well and bars; the preset and limiter buttons (four stacked states: off,
+// on pressed, on, off pressed); the preset and module labels; the mix
+// slider's thumb.
+bool WriteMainWindowImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const char* pName) { return (folder / (std::string(pName) + ".png")).string(); };
+    const agg::rgba8 kLit(0xff, 0x9a, 0x2e, 255);
+    const agg::rgba8 kDim(0x9a, 0x9a, 0x9a, 255);
+    bool bOk = true;
+    {
+        Picture background(977, 626);
+        FillBlock(background, 0, 0, 977, 626, agg::rgba8(0x1c, 0x1d, 0x20, 255));
+        // The top bar and the bottom strip.
+        FillBlock(background, 0, 0, 977, 44, agg::rgba8(0x2a, 0x2c, 0x30, 255));
+        FillBlock(background, 0, 43, 977, 44, agg::rgba8(0x0c, 0x0c, 0x0e, 255));
+        FillBlock(background, 0, 497, 977, 626, agg::rgba8(0x24, 0x25, 0x29, 255));
+        // The panel area's rim, one pixel outside it.
+        FillBlock(background, 44, 43, 772, 498, agg::rgba8(0x3a, 0x3c, 0x42, 255));
+        FillBlock(background, 45, 44, 771, 497, agg::rgba8(0x14, 0x15, 0x17, 255));
+        // The I/O well and the mix slider's groove.
+        FillBlock(background, 775, 44, 967, 396, agg::rgba8(0x10, 0x10, 0x12, 255));
+        FillBlock(background, 779, 493, 916, 499, agg::rgba8(0x08, 0x08, 0x09, 255));
+        DrawCaption(background, "MIX", 838, 468, 8, kDim);
+        DrawCaption(background, "DRY", 779, 468, 7, kDim);
+        DrawCaption(background, "WET", 897, 468, 7, kDim);
+        DrawCaption(background, "SCRALL 2", 822, 600, 14, agg::rgba8(0xd0, 0xd0, 0xd4, 255));
+        bOk = background.Write(path("Scrall2_bg")) && bOk;
+    }
+    const int kShades[4][3] = {{60, 60, 64}, {120, 80, 40}, {150, 100, 50}, {50, 50, 54}};
+    auto writeStates = [&](const char* pName, int nWidth, int nBand, const char* pCaption) {
+        Picture picture(nWidth, 4 * nBand);
+        for (int b = 0; b < 4; ++b) {
+            const double y0 = b * nBand;
+            FillBlock(picture, 0, y0, nWidth, y0 + nBand, agg::rgba8(12, 12, 14, 255));
+            FillBlock(picture, 1, y0 + 1, nWidth - 1, y0 + nBand - 1,
+                      agg::rgba8(kShades[b][0], kShades[b][1], kShades[b][2], 255));
+            const bool bOn = b == 1 || b == 2;
+            if (pCaption)
+                DrawCentredCaption(picture, pCaption, 0, nWidth, y0, y0 + nBand, 8, bOn ? kLit : kDim);
+            else
+                FillBlock(picture, nWidth / 2.0 - 5, y0 + nBand / 2.0 - 5, nWidth / 2.0 + 5, y0 + nBand / 2.0 + 5,
+                          bOn ? kLit : kDim);
+        }
+        return picture.Write(path(pName));
+    };
+    bOk = writeStates("button_large_presets", 36, 36, nullptr) && bOk;
+    bOk = writeStates("button_limiter", 60, 24, "LIMIT") && bOk;
+    {
+        Picture label(56, 12);
+        DrawCentredCaption(label, "PRESETS", 0, 56, 0, 12, 7, kDim);
+        bOk = label.Write(path("Presets_Label")) && bOk;
+    }
+    const struct {
+        const char* pFile;
+        const char* pCaption;
+    } kLabels[6] = {{"Filter 1_Label", "FILTER 1"}, {"Scrall_Label", "SCRALL"}, {"Filter_2_Label", "FILTER 2"},
+                    {"Convolve_Label", "CONVOLVE"}, {"Dynamics_Label", "DYNAMICS"}, {"Delay_Label", "DELAY"}};
+    for (const auto& entry : kLabels) {
+        Picture label(60, 14);
+        DrawCentredCaption(label, entry.pCaption, 0, 60, 0, 14, 7, kDim);
+        bOk = label.Write(path(entry.pFile)) && bOk;
+    }
+    {
+        Picture thumb(15, 30);
+        FillBlock(thumb, 0, 0, 15, 30, agg::rgba8(30, 30, 30, 255));
+        FillBlock(thumb, 1, 1, 14, 29, agg::rgba8(170, 170, 175, 255));
+        FillBlock(thumb, 7, 3, 8, 27, kWhite);
+        bOk = thumb.Write(path("slider_handle_wetdry")) && bOk;
+    }
+    return bOk;
+}
 } // namespace
+
+// The crossover handle of the multiband strip, a white mask tinted at run
+// time: a three-pixel line down the strip's height with a grip in the middle.
+bool WriteMiniSpectrumHandle(const std::string& sPath)
+{
+    Picture handle(9, 100);
+    FillBlock(handle, 3, 0, 6, 100, kWhite);
+    FillBlock(handle, 0, 38, 9, 62, kWhite);
+    return handle.Write(sPath);
+}
 
 int main(int argc, char** argv)
 {
@@ -744,5 +857,9 @@ int main(int argc, char** argv)
     bOk = WriteIOImages(folder) && bOk;
     // The thumb wheel's phases and arrows.
     bOk = WriteThumbScrubImages(folder) && bOk;
+    // The main window's background, buttons, labels and mix thumb.
+    bOk = WriteMainWindowImages(folder) && bOk;
+    // The multiband strip's crossover handle.
+    bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
     return bOk ? 0 : 1;
 }
