@@ -781,19 +781,15 @@ void FilterGraph::Paint(DrawContext& dc)
     bool bStarted = false;
     bool bPairDrawn = false;
     for (unsigned p = 0; p < n; ++p) {
+        // The first filter always has the other one after it, so p + 1 is
+        // a position here.
         if (bParallel && IsFilter(p) && !bPairDrawn) {
-            if (p + 1 < n) {
-                if (bStarted) {
-                    drawSplit(p - 1, p);
-                    drawSplit(p - 1, p + 1);
-                } else {
-                    drawInput(p);
-                    drawInput(p + 1);
-                }
-            } else if (bStarted) {
+            if (bStarted) {
                 drawSplit(p - 1, p);
+                drawSplit(p - 1, p + 1);
             } else {
                 drawInput(p);
+                drawInput(p + 1);
             }
             bPairDrawn = true;
         } else if (bPairDrawn && IsFilter(p)) {

@@ -146,6 +146,16 @@ TEST_F(FilterGraphDialogTest, SlotsSitOnOneRowAndLabelsAlternateUnderAndOver)
         const int nLabelCentre = pLabel->GetRect().top + pLabel->GetHeight() / 2;
         EXPECT_NEAR(nLabelCentre, p % 2 ? 150 - 22 : 150 + 22, 1);
     }
+    // The tab order is the display order at opening, between Close and Reset.
+    Close();
+    m_pGlobal->SetFilterGraphIndices({6, 5, 4, 3, 2, 1, 0});
+    Open();
+    const std::vector<UI::Window*>& tabs = m_pFrame->GetTabOrder();
+    ASSERT_EQ(tabs.size(), 9u);
+    EXPECT_EQ(tabs.front(), m_pDialog->GetCloseButton());
+    EXPECT_EQ(tabs.back(), m_pDialog->GetResetButton());
+    for (unsigned p = 0; p < 7; ++p)
+        EXPECT_EQ(tabs[p + 1]->GetName(), String("Signal Flow Graph %1 Box").Arg(kNames[6 - p]));
     EXPECT_EQ(FilterGraph::GetModuleName(7), String());
     EXPECT_FALSE(FilterGraph::IsModuleEnabled(1, m_pPlugin.get(), 7));
     EXPECT_TRUE(FilterGraph::IsModuleEnabled(1, m_pPlugin.get(), 6));
