@@ -1,0 +1,259 @@
+#include "../editor/EditorFixture.h"
+
+#include "base/ByteStream.h"
+#include "base/Clipboard.h"
+#include "dsp/filters/CrossOver.h"
+#include "dsp/filters/CrossOverSetParamsCommand.h"
+#include "dsp/filters/CrossoverAdaptation.h"
+#include "params/BoolParam.h"
+#include "params/CheckedUintParamMemory.h"
+#include "params/EnumParam.h"
+#include "params/FloatParam.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/DistortionCanopy.h"
+#include "product/dsp/ScrallDynamics.h"
+#include "product/ui/presets/HistoryWindow.h"
+#include "product/ui/presets/ScrallHistoryAdaptor.h"
+#include "product/ui/spectrum/MiniSpectrumBandRecords.h"
+#include "product/ui/spectrum/MultibandMiniSpectrums.h"
+#include "product/ui/spectrum/NimbrelSpectrumUI.h"
+#include "support/ResourceOverrideFolder.h"
+#include "ui/core/Box.h"
+#include "ui/core/Text.h"
+#include "ui/curves/FreqScale.h"
+#include "ui/designkit/OrvaneProperOnOffButton.h"
+#include "ui/curves/MagScale.h"
+#include "ui/widgets/Bitmap.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using EditorTest::EditorFixture;
+
+// A dynamics strip on a real instance, in an owner window of its own, over
+// axes from 20 Hz to 20 kHz; undo steps go to a real history window.
+class MiniSpectrumTest : public EditorFixture {
+protected:
+    MiniSpectrumTest() : m_resources("product-ui-mini-spectrum"), m_selectedBand(checked_value<unsigned>(), {0u, 3u})
+    {
+        EXPECT_TRUE(m_resources.RunImageGenerator(SCRALL_IMAGEGEN));
+        std::filesystem::copy(SCRALL_RESOURCES_DIR "/DSP", m_resources.GetPath() / "DSP",
+                              std::filesystem::copy_options::recursive);
+        m_pFrame = OpenRoot().GetFrame();
+        m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+        m_freqScale.m_nSections = 1;
+        m_freqScale.SetScaleType(3);
+        m_freqScale.SetRangeLimits(value_range<float>(20.0f, 20000.0f));
+        m_freqScale.SetRange(value_range<float>(20.0f, 20000.0f), true);
+        m_pOwner = new UI::Window(m_pFrame, nullptr, String("Owner"));
+        m_pOwner->SetRect(0, 0, 700, 200);
+        m_pHistory = new UI::HistoryWindow(m_pFrame, nullptr, m_pPlugin.get(), &m_adaptor);
+        m_pCanvas->SetPaletteColor("MiniSpectrumHandleColor", 0xD9363636u);
+    }
+    ~MiniSpectrumTest() override
+    {
+        delete m_pOwner;
+        delete m_pHistory;
+    }
+
+    UI::DynamicsMiniSpectrum& MakeDynamics(unsigned uBands)
+    {
+        SetBands(uBands);
+        m_pView = new UI::DynamicsMiniSpectrum(
+            m_pFrame, m_pOwner, String("Dynamics Mini-Spectrum"), m_pHistory, &m_freqScale, &m_magScale, nullptr,
+            m_pSet->GetDynamicsCrossover().get(), m_pSet->GetDynamics().get(),
+            m_pSet->GetDynamicsCrossoverAdaptation().get(), &m_selectedBand);
+        m_pView->SetRect(10, 20, UI::MiniSpectrum::kWidth, UI::MiniSpectrum::kHeight);
+        m_pView->m_bSingleBand = false;
+        m_pView->UpdateControls();
+        m_pView->CutoffsChanging.connect(
+            [this](unsigned uBands, const std::vector<float>& cutoffs, const checked_value<unsigned>& index) {
+                m_posts.push_back({uBands, cutoffs, index});
+            });
+        return static_cast<UI::DynamicsMiniSpectrum&>(*m_pView);
+    }
+    DSP::CrossOver::CrossOver& Crossover() { return *m_pSet->GetDynamicsCrossover(); }
+    void SetBands(unsigned uBands)
+    {
+        Controller::SetInEditBracket<unsigned int>(*Crossover().GetEnumController(String("Number of Bands")), uBands);
+    }
+    unsigned Bands() { return Crossover().GetEnumController(String("Number of Bands"))->GetValue(); }
+    float Cutoff(unsigned i) { return Crossover().GetFloatController(String("Cutoff %1").Arg(i + 1))->GetValue(); }
+    void SetCutoffs(unsigned uBands, std::vector<float> cutoffs)
+    {
+        Crossover().PostCommand(new DSP::CrossOver::CrossOverSetParamsCommand(&Crossover(), uBands, cutoffs, 0, false, 5.0f));
+        Pump();
+    }
+    int Column(float fHz) { return m_pView->GetSpectrumView()->FreqToPixel(fHz, true).Get(); }
+    float Freq(int nColumn) { return m_pView->GetSpectrumView()->PixelToFreq(nColumn, true); }
+    Controller::FloatParam& DynFloat(const String& name)
+    {
+        Controller::FloatParam* pParam = m_pSet->GetDynamics()->GetFloatController(name);
+        EXPECT_NE(pParam, nullptr) << name.CString();
+        return *pParam;
+    }
+    String LastStep() const
+    {
+        const auto& entries = m_pHistory->GetModel().entries;
+        return entries.empty() ? String() : entries.back().description;
+    }
+
+    struct Post {
+        unsigned uBands;
+        std::vector<float> cutoffs;
+        checked_value<unsigned> index;
+    };
+
+    ResourceOverrideFolder m_resources;
+    UI::DSPFrame* m_pFrame = nullptr;
+    DSP::DSPSet* m_pSet = nullptr;
+    UI::FreqScale m_freqScale{String("Mini Freq"), false};
+    UI::MagScale m_magScale{String("Mini Mag")};
+    Controller::CheckedUintParamMemory m_selectedBand;
+    UI::ScrallHistoryAdaptor m_adaptor{nullptr};
+    UI::Window* m_pOwner = nullptr;
+    UI::HistoryWindow* m_pHistory = nullptr;
+    UI::MiniSpectrum* m_pView = nullptr;
+    std::vector<Post> m_posts;
+};
+
+TEST(MiniSpectrumText, TypedCutoffsReadUnitsAndThousands)
+{
+    struct Case {
+        const char* pText;
+        float fHz; // 0: not a number
+    } const cases[] = {{"2k", 2000.0f},  {"1.5khz", 1500.0f}, {"300Hz", 300.0f}, {"  2  K ", 2000.0f},
+                       {"440", 440.0f},  {"1.5KHZ", 1500.0f}, {"abc", 0.0f},     {"", 0.0f},
+                       {"khz", 0.0f},    {"2kk", 0.0f}};
+    for (const Case& c : cases) {
+        const checked_value<float> value = UI::MiniSpectrum::ParseCutoffText(String(c.pText));
+        if (c.fHz == 0.0f) {
+            EXPECT_FALSE(value.IsValid()) << c.pText;
+        } else {
+            ASSERT_TRUE(value.IsValid()) << c.pText;
+            EXPECT_FLOAT_EQ(value.Get(), c.fHz) << c.pText;
+        }
+    }
+}
+
+TEST_F(MiniSpectrumTest, BandWidgetsFollowTheBandCountAndSingleBandMode)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    EXPECT_EQ(view.GetWidth(), 645);
+    EXPECT_EQ(view.GetHeight(), 100);
+    // The handle is the generated white mask, tinted by the palette.
+    const UI::DIBits::Ptr& pHandle = view.GetHandle(0)->GetImage();
+    ASSERT_TRUE(pHandle && !pHandle->IsEmpty());
+    EXPECT_EQ(pHandle->GetSize(), UI::Point(9, 100));
+    EXPECT_EQ(pHandle->m_pBits[50 * pHandle->m_nStride + 4] & 0x00FFFFFFu, 0x363636u);
+    EXPECT_EQ(pHandle->m_pBits[50 * pHandle->m_nStride + 4] >> 24, 0xFFu);
+    EXPECT_EQ(pHandle->m_pBits[10 * pHandle->m_nStride + 0] >> 24, 0u);
+    // An unset selection becomes band 1; no shading below Nyquist at 48 kHz.
+    EXPECT_EQ(m_selectedBand.GetValue(), checked_value<unsigned>(0u));
+    EXPECT_FALSE(view.GetMaxFreqShadingBox()->IsVisible());
+
+    struct Case {
+        unsigned uBands;
+        bool bSingle;
+        unsigned uHandles, uButtons;
+    } const cases[] = {{3, false, 2, 3}, {1, false, 0, 1}, {4, false, 3, 4}, {4, true, 0, 0}};
+    for (const Case& c : cases) {
+        SetBands(c.uBands);
+        view.m_bSingleBand = c.bSingle;
+        view.UpdateControls();
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(view.GetHandle(i)->IsVisible(), i < c.uHandles) << c.uBands << " " << i;
+            EXPECT_EQ(view.GetReadout(i)->IsVisible(), i < c.uHandles) << c.uBands << " " << i;
+        }
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_EQ(view.GetBypassButton(i)->IsVisible(), i < c.uButtons) << c.uBands << " " << i;
+            EXPECT_EQ(view.GetSoloSwitch(i)->IsVisible(), i < c.uButtons) << c.uBands << " " << i;
+        }
+        if (c.uBands == 1 || c.bSingle) {
+            for (unsigned b = 0; b < 4; ++b)
+                EXPECT_TRUE(view.GetBandCurve(b).empty());
+        }
+    }
+    // Handles sit centred on their cutoffs' columns.
+    view.m_bSingleBand = false;
+    view.UpdateControls();
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(view.GetHandleCentre(i), Column(Cutoff(i))) << i;
+}
+
+// A typed cutoff keeps 36 pixels from its neighbours and the ends; text
+// that is no number changes nothing.
+TEST_F(MiniSpectrumTest, TypedCutoffsKeepTheirDistanceFromNeighboursAndEnds)
+{
+    UI::MiniSpectrum& view = MakeDynamics(4);
+    SetCutoffs(4, {200.0f, 2000.0f, 8000.0f});
+    auto& script = UI::Native::InlineEditorScript::Get();
+    struct Case {
+        unsigned uIndex;
+        const char* pText;
+        float fExpected; // < 0: the column given by -fExpected
+    } const cases[] = {
+        {1, "2k", 2000.0f},
+        {1, "1.5khz", 1500.0f},
+        {1, "300Hz", 300.0f},
+        {1, "210", -float(Column(200.0f) + 36)},   // too near cutoff 1
+        {1, "7.9k", -float(Column(8000.0f) - 36)}, // too near cutoff 3
+        {0, "20", -float(Column(20.0f) + 36)},     // the lowest end
+        {2, "20k", -float(Column(20000.0f) - 36)}, // the highest end
+    };
+    for (const Case& c : cases) {
+        SetCutoffs(4, {200.0f, 2000.0f, 8000.0f});
+        m_posts.clear();
+        script.QueueAccept(String(c.pText));
+        view.EditReadout(c.uIndex);
+        ASSERT_EQ(m_posts.size(), 1u) << c.pText;
+        const float fExpected = c.fExpected >= 0.0f ? c.fExpected : Freq(int(-c.fExpected));
+        EXPECT_NEAR(m_posts[0].cutoffs[c.uIndex], fExpected, fExpected * 1e-4f) << c.pText;
+        EXPECT_EQ(m_posts[0].index, checked_value<unsigned>(c.uIndex));
+        EXPECT_NEAR(Cutoff(c.uIndex), fExpected, fExpected * 1e-3f) << c.pText;
+    }
+    for (const char* pText : {"abc", "", "k"}) {
+        m_posts.clear();
+        script.QueueAccept(String(pText));
+        view.EditReadout(1);
+        EXPECT_TRUE(m_posts.empty()) << pText;
+    }
+    m_posts.clear();
+    script.QueueCancel();
+    view.EditReadout(1);
+    EXPECT_TRUE(m_posts.empty());
+}
+
+// Dragging stops 36 pixels from the neighbouring handle and from the ends;
+// the release adds the cutoff's undo step even without a move.
+TEST_F(MiniSpectrumTest, DraggedHandlesStopThirtySixPixelsApart)
+{
+    UI::MiniSpectrum& view = MakeDynamics(4);
+    SetCutoffs(4, {200.0f, 2000.0f, 8000.0f});
+    view.UpdateControls();
+    auto drag = [&](unsigned i, int x) {
+        const UI::Point start(view.GetHandleCentre(i), 50);
+        view.LeftDown(start, 0);
+        view.Move(UI::Point(x, 50), 0);
+        view.LeftUp(UI::Point(x, 50), 0);
+        Pump();
+    };
+    drag(1, 0);
+    EXPECT_EQ(view.GetHandleCentre(1), view.GetHandleCentre(0) + 36);
+    drag(0, -50);
+    EXPECT_EQ(view.GetHandleCentre(0), 36);
+    drag(2, 2000);
+    EXPECT_EQ(view.GetHandleCentre(2), view.GetWidth() - 1 - 36);
+    EXPECT_EQ(LastStep(), String("Dynamics: Crossover Cutoff 3 %1 Hz").Arg(Cutoff(2), 0));
+    const size_t uSteps = m_pHistory->GetModel().entries.size();
+    view.LeftDown(UI::Point(view.GetHandleCentre(0), 50), 0);
+    view.LeftUp(UI::Point(view.GetHandleCentre(0), 50), 0);
+    EXPECT_EQ(m_pHistory->GetModel().entries.size(), uSteps + 1);
+    EXPECT_EQ(LastStep(), String("Dynamics: Crossover Cutoff 1 %1 Hz").Arg(Cutoff(0), 0));
+}
+
+} // namespace
