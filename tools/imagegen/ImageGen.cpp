@@ -814,16 +814,6 @@ bool WriteMiniSpectrumHandle(const std::string& sPath)
     return handle.Write(sPath);
 }
 
-// The crossover handle of the multiband strip, a white mask tinted at run
-// time: a three-pixel line down the strip's height with a grip in the middle.
-bool WriteMiniSpectrumHandle(const std::string& sPath)
-{
-    Picture handle(9, 100);
-    FillBlock(handle, 3, 0, 6, 100, kWhite);
-    FillBlock(handle, 0, 38, 9, 62, kWhite);
-    return handle.Write(sPath);
-}
-
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -869,8 +859,6 @@ int main(int argc, char** argv)
     bOk = WriteThumbScrubImages(folder) && bOk;
     // The main window's background, buttons, labels and mix thumb.
     bOk = WriteMainWindowImages(folder) && bOk;
-    // The multiband strip's crossover handle.
-    bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
     // The multiband strip's crossover handle.
     bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
     return bOk ? 0 : 1;
