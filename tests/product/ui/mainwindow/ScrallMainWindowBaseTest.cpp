@@ -1,0 +1,235 @@
+// The main frame over a real product instance with six panels of the tests'
+// own: the pulse interval, the module lights and their clicks with their
+// undo steps, the key hook and the strips the state images are cut from.
+
+#include "product/ui/editor/EditorFixture.h"
+
+#include "dsp/framework/Element.h"
+#include "params/BoolParam.h"
+#include "params/BoolParamMemory.h"
+#include "params/EnumParam.h"
+#include "params/FloatParam.h"
+#include "params/SoloMute.h"
+#include "platform/ui/Backend.h"
+#include "product/ui/editor/PanelBase.h"
+#include "product/ui/mainwindow/ScrallMainWindowBase.h"
+#include "product/ui/options/OptionDialog.h"
+#include "product/ui/presets/HistoryWindow.h"
+#include "ui/lists/ListBox.h"
+#include "ui/widgets/OnOffButton.h"
+#include "ui/widgets/WindowStack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace EditorTest;
+
+class TestPanel : public UI::Panel::Base {
+public:
+    TestPanel(UI::Frame* pFrame, int nModule, UI::HistoryWindow* pHistory)
+        : Base(pFrame, nullptr, String("Panel %1").Arg(nModule), 100 + nModule, nModule, nullptr, pHistory, nullptr,
+               nullptr, false, false),
+          m_bypass(false), m_soloMute(false)
+    {
+    }
+    void ResetModule() override { ++m_nResets; }
+    void CollectFocusWindows(std::vector<UI::Window*>&) override {}
+    Controller::BoolParam* GetBypassParam() override { return &m_bypass; }
+    Controller::BoolParam* GetSoloMuteParam() override { return &m_soloMute; }
+    void SetSoloParam(Controller::BoolParam* pParam) override { m_pSolo = pParam; }
+    bool PreKeyDown(int nKey, unsigned, bool) override
+    {
+        m_vKeys.push_back(nKey);
+        return false;
+    }
+
+    Controller::BoolParamMemory m_bypass;
+    Controller::BoolParamMemory m_soloMute;
+    Controller::BoolParam* m_pSolo = nullptr;
+    std::vector<int> m_vKeys;
+    int m_nResets = 0;
+};
+
+class TestMainWindow : public UI::ScrallMainWindowBase {
+public:
+    TestMainWindow(UI::Canvas* pCanvas, Plugin* pPlugin, std::shared_ptr<UI::MainPluginWindowNativeState>& pState)
+        : ScrallMainWindowBase(pCanvas, nullptr, UI::Point(0, 0), pPlugin, pState)
+    {
+    }
+    void CreateModulePanels() override
+    {
+        for (int i = 0; i < 6; ++i) {
+            m_vPanels.push_back(new TestPanel(GetFrame(), i, GetHistory()));
+            GetPanelStack()->AddWindow(m_vPanels.back(), checked_value<unsigned>(unsigned(i)));
+        }
+    }
+    String GetLayoutName() override { return String("Layout_TestMainWindow"); }
+    unsigned MapPanelNumber(unsigned u) override { return u; }
+    String GetBackgroundImageName() override { return String("UI/png/Scrall2_bg.png"); }
+
+    std::vector<TestPanel*> m_vPanels;
+};
+
+class ScrallMainWindowBaseTest : public EditorFixture {
+protected:
+    TestMainWindow& Open()
+    {
+        m_pWindow.reset(new TestMainWindow(m_pCanvas.get(), m_pPlugin.get(), m_pState));
+        m_pWindow->Open();
+        return *m_pWindow;
+    }
+    ~ScrallMainWindowBaseTest() override { m_pWindow.reset(); }
+
+    std::string LastStep()
+    {
+        UI::ListBox* pList = m_pWindow->GetHistory()->GetList();
+        return pList->GetItemText(pList->GetItemCount() - 1).CString();
+    }
+    std::vector<bool> Bypasses()
+    {
+        std::vector<bool> v;
+        for (TestPanel* pPanel : m_pWindow->m_vPanels)
+            v.push_back(pPanel->m_bypass.GetValue());
+        return v;
+    }
+
+    std::unique_ptr<TestMainWindow> m_pWindow;
+};
+
+TEST_F(ScrallMainWindowBaseTest, PulseIntervalFollowsTheFrameRateClamped)
+{
+    TestMainWindow& window = Open();
+    Controller::FloatParam* pFPS = window.GetGlobal()->GetFloatController("Global FPS");
+    ASSERT_NE(pFPS, nullptr);
+    const struct {
+        float fFPS;
+        int nInterval;
+    } kCases[] = {{24, 42}, {60, 17}, {5, 200}, {30, 33}};
+    for (const auto& c : kCases) {
+        pFPS->SetValue(c.fFPS);
+        EXPECT_EQ(window.ComputePulseInterval(), c.nInterval) << c.fFPS;
+        EXPECT_EQ(window.GetPulseInterval(), c.nInterval) << c.fFPS;
+    }
+}
+
+TEST_F(ScrallMainWindowBaseTest, TheLightsAreNamedByModuleAndShowBypassAndMute)
+{
+    TestMainWindow& window = Open();
+    EXPECT_EQ(window.GetActiveLight(1)->GetName(), String("Panel SCRALL Active Light Button"));
+    EXPECT_EQ(window.GetActiveLight(5)->GetName(), String("Panel DLY Active Light Button"));
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_TRUE(window.GetActiveLight(i)->IsOn()) << i;
+    window.m_vPanels[3]->m_bypass.SetValue(true);
+    EXPECT_FALSE(window.GetActiveLight(3)->IsOn());
+    window.GetSoloMute()->SetSolo(checked_value<unsigned>(0u)); // mutes the five others
+    EXPECT_TRUE(window.GetActiveLight(0)->IsOn());
+    EXPECT_FALSE(window.GetActiveLight(2)->IsOn());
+}
+
+TEST_F(ScrallMainWindowBaseTest, OptionClickBypassesTheOtherModulesAndBackWithUndoSteps)
+{
+    TestMainWindow& window = Open();
+    m_pBackend->SetModifierState(UI::Native::kModAlt);
+    window.OnActiveLightClicked(2);
+    EXPECT_EQ(Bypasses(), std::vector<bool>({true, true, false, true, true, true}));
+    EXPECT_EQ(LastStep(), "Filter 2: Bypass Other Panels: On");
+    window.OnActiveLightClicked(2); // now the only one on
+    EXPECT_EQ(Bypasses(), std::vector<bool>(6, false));
+    EXPECT_EQ(LastStep(), "Filter 2: Bypass Other Panels: Off");
+    m_pBackend->SetModifierState(0);
+}
+
+TEST_F(ScrallMainWindowBaseTest, APlainClickBypassesTheModuleAndTurnsMutesIntoBypasses)
+{
+    TestMainWindow& window = Open();
+    window.GetSoloMute()->SetSolo(checked_value<unsigned>(0u));
+    // The click has toggled the light off already.
+    window.GetActiveLight(4)->SetOn(false);
+    window.OnActiveLightClicked(4);
+    EXPECT_EQ(Bypasses(), std::vector<bool>({false, true, true, true, true, true}));
+    EXPECT_FALSE(window.m_vPanels[1]->m_soloMute.GetValue()); // the solo is cleared
+    EXPECT_EQ(LastStep(), "Dynamics: Bypass: On");
+    window.GetActiveLight(4)->SetOn(true);
+    window.OnActiveLightClicked(4);
+    EXPECT_FALSE(window.m_vPanels[4]->m_bypass.GetValue());
+    EXPECT_EQ(LastStep(), "Dynamics: Bypass: Off");
+}
+
+TEST_F(ScrallMainWindowBaseTest, KeyboardModesAndShortcuts)
+{
+    TestMainWindow& window = Open();
+    Controller::EnumParam* pMode = window.GetGlobal()->GetEnumController("Global Keyboard Support Mode");
+    ASSERT_NE(pMode, nullptr);
+    TestPanel* pShown = dynamic_cast<TestPanel*>(window.GetShownPanel());
+    ASSERT_NE(pShown, nullptr);
+    const uint32_t kCommand = 0x20, kShift = 0x10;
+    auto key = [&](uint32_t uKey, uint32_t uModifiers, bool& bPass) {
+        bPass = false;
+        return window.OnKeyMessage(0, 0, uKey, 0, uModifiers, false, bPass);
+    };
+    bool bPass = false;
+
+    pMode->SetValue(1); // Minimal: Command-Z goes to the host, Tab to the panel
+    window.GetHistory()->AddStep("step");
+    EXPECT_FALSE(key('Z', kCommand, bPass));
+    EXPECT_TRUE(bPass);
+    EXPECT_EQ(window.GetHistory()->GetList()->GetSelection().Get(), 1u);
+    EXPECT_FALSE(key(9, 0, bPass));
+    EXPECT_FALSE(bPass);
+    EXPECT_EQ(pShown->m_vKeys, std::vector<int>({9}));
+
+    pMode->SetValue(0); // None: everything passes
+    EXPECT_FALSE(key(9, 0, bPass));
+    EXPECT_TRUE(bPass);
+
+    pMode->SetValue(2); // Full
+    EXPECT_TRUE(key('Z', kCommand, bPass));
+    EXPECT_EQ(window.GetHistory()->GetList()->GetSelection().Get(), 0u);
+    EXPECT_TRUE(key('Y', kCommand, bPass));
+    EXPECT_EQ(window.GetHistory()->GetList()->GetSelection().Get(), 1u);
+    EXPECT_FALSE(key('6', kCommand | kShift, bPass));
+    EXPECT_TRUE(key('3', kCommand | kShift, bPass));
+    EXPECT_NE(window.GetOptionsDialog()->GetState(), UI::Dialog::Base::kHidden);
+    EXPECT_TRUE(key(117, 0, bPass)); // F6 resets the shown module
+    EXPECT_EQ(window.m_vPanels[1]->m_nResets, 1);
+    const bool bBypass = window.GetBypassButton()->IsOn();
+    EXPECT_TRUE(key('B', kCommand, bPass));
+    EXPECT_NE(window.GetBypassButton()->IsOn(), bBypass);
+    EXPECT_FALSE(key('Q', kCommand, bPass));
+}
+
+TEST_F(ScrallMainWindowBaseTest, OpacityKeysSetTheGlobalOpacity)
+{
+    TestMainWindow& window = Open();
+    Controller::FloatParam* pOpacity = window.GetGlobal()->GetFloatController("Global Opacity");
+    window.GetGlobal()->GetEnumController("Global Keyboard Support Mode")->SetValue(2);
+    ASSERT_NE(pOpacity, nullptr);
+    bool bPass = false;
+    m_pBackend->SetModifierState(UI::Native::kModAlt);
+    EXPECT_TRUE(window.OnKeyMessage(0, 0, '1', 0, 0x30, false, bPass));
+    EXPECT_FLOAT_EQ(pOpacity->GetValue(), 20.0f);
+    EXPECT_TRUE(window.OnKeyMessage(0, 0, '0', 0, 0x30, false, bPass));
+    EXPECT_FLOAT_EQ(pOpacity->GetValue(), 100.0f);
+    EXPECT_TRUE(window.OnKeyMessage(0, 0, '9', 0, 0x30, false, bPass));
+    EXPECT_NEAR(pOpacity->GetValue(), 20.0f + 80.0f * 8.0f / 9.0f, 1e-4);
+    EXPECT_FALSE(window.OnKeyMessage(0, 0, '1', 0, 0x38, false, bPass)); // with Control: nothing
+    m_pBackend->SetModifierState(0);
+}
+
+TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
+{
+    UI::DIBits::Ptr pImage = UI::DIBits::Create(UI::Point(3, 10));
+    const std::vector<UI::DIBits::Ptr> strips = UI::ScrallMainWindowBase::CutStrips(pImage);
+    ASSERT_EQ(strips.size(), 4u);
+    for (const UI::DIBits::Ptr& pStrip : strips) {
+        ASSERT_TRUE(pStrip);
+        EXPECT_EQ(pStrip->GetSize(), UI::Point(3, 2));
+    }
+    EXPECT_FALSE(UI::ScrallMainWindowBase::CutStrips(UI::DIBits::Create(UI::Point(3, 3)))[0]);
+}
+
+} // namespace
