@@ -456,12 +456,17 @@ void MiniSpectrum::OnCutoffParamChanged()
 
 void MiniSpectrum::OnSoloClicked(unsigned)
 {
+    // Every mute write runs UpdateControls, which sets the switches again:
+    // read them all first.
     const unsigned n = GetBandCount();
+    std::array<bool, 4> on{};
     bool bAnyOn = false;
-    for (unsigned i = 0; i < n; ++i)
-        bAnyOn = bAnyOn || m_soloSwitches[i]->IsOn();
+    for (unsigned i = 0; i < n; ++i) {
+        on[i] = m_soloSwitches[i]->IsOn();
+        bAnyOn = bAnyOn || on[i];
+    }
     for (unsigned i = 0; i < 4; ++i)
-        SetMute(i, i < n && bAnyOn && !m_soloSwitches[i]->IsOn());
+        SetMute(i, i < n && bAnyOn && !on[i]);
 }
 
 void MiniSpectrum::OnSoloAltClicked(unsigned uBand)

@@ -21,6 +21,7 @@
 #include "ui/core/Box.h"
 #include "ui/core/Text.h"
 #include "ui/curves/FreqScale.h"
+#include "ui/graphics/DrawContext.h"
 #include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "ui/curves/MagScale.h"
 #include "ui/widgets/Bitmap.h"
@@ -254,6 +255,190 @@ TEST_F(MiniSpectrumTest, DraggedHandlesStopThirtySixPixelsApart)
     view.LeftUp(UI::Point(view.GetHandleCentre(0), 50), 0);
     EXPECT_EQ(m_pHistory->GetModel().entries.size(), uSteps + 1);
     EXPECT_EQ(LastStep(), String("Dynamics: Crossover Cutoff 1 %1 Hz").Arg(Cutoff(0), 0));
+}
+
+// Inserting splits the selected band: its settings go to both halves, the
+// higher bands move up, and the cutoffs make room 36 pixels either side.
+TEST_F(MiniSpectrumTest, InsertingABandSplitsItsSettingsAndMakesRoom)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    SetCutoffs(3, {200.0f, 2000.0f, 10000.0f});
+    view.UpdateControls();
+    for (unsigned b = 0; b < 3; ++b)
+        Controller::SetInEditBracket<float>(DynFloat(String("Band %1 Comp Threshold").Arg(b + 1)), -10.0f * (b + 1));
+    // A right click 10 pixels left of cutoff 2 selects band 2 (index 1).
+    const int click = Column(2000.0f) - 10;
+    view.RightDown(UI::Point(click, 50), 0);
+    ASSERT_EQ(m_selectedBand.GetValue(), checked_value<unsigned>(1u));
+    view.OnBandMenuCommand(3);
+    Pump();
+    EXPECT_EQ(Bands(), 4u);
+    EXPECT_NEAR(Cutoff(0), 200.0f, 0.5f);
+    EXPECT_NEAR(Cutoff(1), Freq(click), Freq(click) * 1e-3f);
+    EXPECT_NEAR(Cutoff(2), Freq(click + 36), Freq(click + 36) * 1e-3f);
+    const float expected[] = {-10.0f, -20.0f, -20.0f, -30.0f};
+    for (unsigned b = 0; b < 4; ++b)
+        EXPECT_FLOAT_EQ(DynFloat(String("Band %1 Comp Threshold").Arg(b + 1)).GetValue(), expected[b]) << b;
+    EXPECT_EQ(LastStep(), String("Dynamics: Crossover: Insert Band"));
+    EXPECT_EQ(m_selectedBand.GetValue(), checked_value<unsigned>(1u));
+    // With four bands the menu's insert does nothing.
+    view.OnBandMenuCommand(3);
+    Pump();
+    EXPECT_EQ(Bands(), 4u);
+}
+
+TEST_F(MiniSpectrumTest, InsertingAtTheRightEdgeStaysInsideTheAxis)
+{
+    UI::MiniSpectrum& view = MakeDynamics(2);
+    SetCutoffs(2, {1000.0f, 2000.0f, 10000.0f});
+    view.UpdateControls();
+    view.RightDown(UI::Point(view.GetWidth() - 2, 50), 0);
+    view.OnBandMenuCommand(3);
+    Pump();
+    EXPECT_EQ(Bands(), 3u);
+    const float fLimit = Freq(Column(20000.0f) + 2 - 36);
+    EXPECT_LE(Cutoff(1), fLimit * 1.001f);
+    EXPECT_NEAR(Cutoff(1), fLimit, fLimit * 1e-3f);
+}
+
+// Removing merges the band into its lower neighbour (band 0 into band 1),
+// the higher bands' settings move down, and the selection stays valid.
+TEST_F(MiniSpectrumTest, RemovingABandKeepsTheOthersSettingsAndSelection)
+{
+    struct Case {
+        unsigned uRemoved;
+        float afThresholds[2];
+        unsigned uSelected;
+    } const cases[] = {{0, {-20.0f, -30.0f}, 0}, {1, {-10.0f, -30.0f}, 1}, {2, {-10.0f, -20.0f}, 1}};
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    for (const Case& c : cases) {
+        SetCutoffs(3, {200.0f, 2000.0f, 10000.0f});
+        view.UpdateControls();
+        for (unsigned b = 0; b < 3; ++b)
+            Controller::SetInEditBracket<float>(DynFloat(String("Band %1 Comp Threshold").Arg(b + 1)),
+                                                -10.0f * (b + 1));
+        Controller::SetInEditBracket(m_selectedBand, checked_value<unsigned>(c.uRemoved));
+        view.OnBandMenuCommand(4);
+        Pump();
+        EXPECT_EQ(Bands(), 2u) << c.uRemoved;
+        for (unsigned b = 0; b < 2; ++b)
+            EXPECT_FLOAT_EQ(DynFloat(String("Band %1 Comp Threshold").Arg(b + 1)).GetValue(), c.afThresholds[b])
+                << c.uRemoved << " " << b;
+        EXPECT_EQ(m_selectedBand.GetValue(), checked_value<unsigned>(c.uSelected)) << c.uRemoved;
+        EXPECT_EQ(LastStep(), String("Dynamics: Crossover: Remove Band"));
+        // The remaining cutoff lies between the ends, 36 pixels inside them.
+        EXPECT_GE(Column(Cutoff(0)), Column(20.0f) + 36 - 1);
+        EXPECT_LE(Column(Cutoff(0)), Column(20000.0f) - 36 + 1);
+        SetBands(3);
+    }
+}
+
+// Copy and paste through the clipboard; a distortion record under the same
+// format changes no dynamics value.
+TEST_F(MiniSpectrumTest, PasteTakesOwnRecordsAndRefusesTheOtherVariants)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    Controller::BoolParam* pMultiband = m_pSet->GetDynamics()->GetBoolController(String("Enable Multiband"));
+    ASSERT_NE(pMultiband, nullptr);
+    Controller::SetInEditBracket(*pMultiband, true);
+    Pump();
+    ASSERT_TRUE(view.IsMultibandActive());
+    Controller::SetInEditBracket<float>(DynFloat(String("Band 2 Comp Ratio")), 7.0f);
+    Controller::SetInEditBracket(m_selectedBand, checked_value<unsigned>(1u));
+    view.OnBandMenuCommand(0);
+    ASSERT_TRUE(Util::Clipboard::HasData(view.GetBandDataFormat()));
+    Controller::SetInEditBracket(m_selectedBand, checked_value<unsigned>(2u));
+    view.OnBandMenuCommand(1);
+    EXPECT_FLOAT_EQ(DynFloat(String("Band 3 Comp Ratio")).GetValue(), 7.0f);
+
+    Util::ByteStream distortion(256);
+    UI::BandRecords::SaveDistortion(*m_pSet->GetDistortion(), true, 0, 0, distortion);
+    Util::Clipboard::Put(nullptr, checked_value<unsigned>(view.GetBandDataFormat()), distortion.GetData(), String());
+    Util::ByteStream before(64);
+    UI::BandRecords::SaveDynamics(*m_pSet->GetDynamics(), String("Band 3"), before);
+    view.OnBandMenuCommand(1);
+    view.OnBandMenuCommand(2);
+    Util::ByteStream after(64);
+    UI::BandRecords::SaveDynamics(*m_pSet->GetDynamics(), String("Band 3"), after);
+    EXPECT_EQ(after.GetData(), before.GetData());
+}
+
+// Solo is carried by the mutes; an all-muted set is cleared.
+TEST_F(MiniSpectrumTest, SoloAndBypassSwitchesFollowTheirRules)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    auto mute = [&](unsigned b) {
+        return Crossover().GetBoolController(String("Band %1 Mute").Arg(b + 1))->GetValue();
+    };
+    view.GetSoloSwitch(1)->SetOn(true);
+    view.OnSoloClicked(1);
+    EXPECT_TRUE(mute(0));
+    EXPECT_FALSE(mute(1));
+    EXPECT_TRUE(mute(2));
+    view.GetSoloSwitch(1)->SetOn(false);
+    view.OnSoloClicked(1);
+    for (unsigned b = 0; b < 4; ++b)
+        EXPECT_FALSE(mute(b)) << b;
+    view.OnSoloAltClicked(1);
+    EXPECT_FALSE(mute(0));
+    EXPECT_TRUE(mute(1));
+    EXPECT_TRUE(view.GetSoloSwitch(0)->IsOn());
+    EXPECT_FALSE(view.GetSoloSwitch(1)->IsOn());
+    view.OnSoloAltClicked(1);
+    for (unsigned b = 0; b < 4; ++b) {
+        EXPECT_FALSE(mute(b)) << b;
+        EXPECT_FALSE(view.GetSoloSwitch(b)->IsOn()) << b;
+    }
+    for (unsigned b = 0; b < 3; ++b)
+        Controller::SetInEditBracket(*Crossover().GetBoolController(String("Band %1 Mute").Arg(b + 1)), true);
+    view.UpdateControls();
+    for (unsigned b = 0; b < 4; ++b)
+        EXPECT_FALSE(mute(b)) << b;
+
+    auto bypassed = [&](unsigned b) { return view.GetBypassButton(b)->IsOn(); };
+    view.OnBypassAltClicked(2);
+    EXPECT_TRUE(bypassed(0));
+    EXPECT_TRUE(bypassed(1));
+    EXPECT_FALSE(bypassed(2));
+    view.OnBypassAltClicked(2);
+    for (unsigned b = 0; b < 3; ++b)
+        EXPECT_FALSE(bypassed(b)) << b;
+}
+
+// The border is a ring of dots where x + y is even; with the product's
+// palette only the selected band is filled.
+TEST_F(MiniSpectrumTest, PaintDotsTheBorderAndFillsOnlyTheSelectedBand)
+{
+    m_pCanvas->SetPaletteColor("MiniSpectrumCrossoverFillColor", 0xE618191Au);
+    m_pCanvas->SetPaletteAlpha("MiniSpectrumBandSelectedFillBelowAlpha", 64);
+    m_pCanvas->SetPaletteAlpha("MiniSpectrumBandUnselectedFillBelowAlpha", 0);
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    SetCutoffs(3, {200.0f, 2000.0f, 10000.0f});
+    view.NotifyPaletteChanged(false);
+    view.GetSpectrumView()->Hide();
+    Controller::SetInEditBracket(m_selectedBand, checked_value<unsigned>(1u));
+    view.UpdateBandCurves();
+    ASSERT_FALSE(view.GetBandCurve(1).empty());
+    UI::MemoryDrawContext dc("Mini-Spectrum Snapshot");
+    dc.Resize(UI::Point(view.GetWidth(), view.GetHeight()));
+    dc.Clear();
+    view.Paint(dc);
+    const UI::DIBits::Ptr pShot = dc.GetBitsCopy();
+    const int w = pShot->m_nWidth, h = pShot->m_nHeight;
+    auto pixel = [&](int x, int y) { return pShot->m_pBits[size_t(y) * size_t(pShot->m_nStride) + size_t(x)] & 0xFFFFFFu; };
+    // A dot is white at 0x33 over black: 0x33 per channel.
+    const std::pair<int, int> ring[] = {{0, 0}, {1, 0}, {2, 0}, {w - 1, 1}, {w - 1, 2}, {0, 2}, {0, 3}, {1, h - 1}, {2, h - 1}};
+    for (const auto& p : ring)
+        EXPECT_EQ(pixel(p.first, p.second), (p.first + p.second) % 2 == 0 ? 0x333333u : 0u) << p.first << "," << p.second;
+
+    const UI::DIBits::Ptr& pPicture = view.GetResponsePicture();
+    ASSERT_TRUE(pPicture);
+    auto alpha = [&](int x, int y) { return pPicture->m_pBits[size_t(y) * size_t(pPicture->m_nStride) + size_t(x)] >> 24; };
+    const int selectedMiddle = (Column(200.0f) + Column(2000.0f)) / 2;
+    const int otherMiddle = (Column(2000.0f) + Column(20000.0f)) / 2 + 40;
+    // Fill alpha 64 halved for the selected band: 32 under its curve.
+    EXPECT_EQ(alpha(selectedMiddle, h - 4), 32u);
+    EXPECT_EQ(alpha(otherMiddle, h - 4), 0u);
 }
 
 } // namespace
