@@ -185,6 +185,8 @@ public:
     void RequestRestart();
     // [any]
     DSP::DSPSetImpl& GetDSPSet();
+    // [any] Null before Initialize and after the transform was destroyed.
+    DSP::TransformBase* GetTransform() const { return m_pTransform.get(); }
     DSP::ParamSetImpl& GetParamSet();
     // [processing] The side-chain buses of the current chunk: kMaxSidechains
     // lists of kMaxChannels channel pointers; null outside a processing call.
