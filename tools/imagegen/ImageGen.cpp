@@ -802,6 +802,52 @@ bool WriteMainWindowImages(const std::filesystem::path& folder)
     }
     return bOk;
 }
+
+// The main frame's controls: the global bypass and the module lights (four
+// stacked states: off, on pressed, on, off pressed), the bypass label, the
+// glare over the touch screen, and the six navigation buttons (50 x 50
+// states in the same order).
+bool WriteMainFrameImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    const agg::rgba8 kLit(0xff, 0x9a, 0x2e, 255);
+    const agg::rgba8 kDim(0x8a, 0x8a, 0x8e, 255);
+    const int kFaces[4][3] = {{44, 45, 50}, {70, 50, 30}, {86, 62, 36}, {34, 35, 40}};
+    auto writeStates = [&](const std::string& sName, int nSize, const char* pCaption, double dCaption) {
+        Picture picture(nSize, 4 * nSize);
+        for (int b = 0; b < 4; ++b) {
+            const double y0 = b * nSize;
+            const bool bOn = b == 1 || b == 2;
+            FillBlock(picture, 0, y0, nSize, y0 + nSize, agg::rgba8(10, 10, 12, 255));
+            FillBlock(picture, 1, y0 + 1, nSize - 1, y0 + nSize - 1,
+                      agg::rgba8(kFaces[b][0], kFaces[b][1], kFaces[b][2], 255));
+            if (pCaption)
+                DrawCentredCaption(picture, pCaption, 0, nSize, y0, y0 + nSize, dCaption, bOn ? kLit : kDim);
+            else
+                FillBlock(picture, nSize / 2.0 - 3, y0 + nSize / 2.0 - 3, nSize / 2.0 + 3, y0 + nSize / 2.0 + 3,
+                          bOn ? kLit : agg::rgba8(20, 20, 22, 255));
+        }
+        return picture.Write(path(sName));
+    };
+    bool bOk = writeStates("button_large_bypass", 36, "ON", 9);
+    bOk = writeStates("button_small_power", 16, nullptr, 0) && bOk;
+    const char* const kNavCaptions[6] = {"F1", "SC", "F2", "CV", "DY", "DL"};
+    for (int i = 0; i < 6; ++i)
+        bOk = writeStates("button_large_" + std::to_string(i + 1), 50, kNavCaptions[i], 12) && bOk;
+    {
+        Picture label(50, 12);
+        DrawCentredCaption(label, "BYPASS", 0, 50, 0, 12, 7, kDim);
+        bOk = label.Write(path("Bypass_Label")) && bOk;
+    }
+    {
+        // A faint white sheen fading to the right.
+        Picture glare(200, 120);
+        for (int x = 0; x < 200; x += 4)
+            FillBlock(glare, x, 0, x + 4, 120, agg::rgba8(255, 255, 255, static_cast<uint8_t>(40 - x / 5)));
+        bOk = glare.Write(path("Hardware_Touchscreen_Glare")) && bOk;
+    }
+    return bOk;
+}
 } // namespace
 
 // The crossover handle of the multiband strip, a white mask tinted at run
@@ -859,6 +905,8 @@ int main(int argc, char** argv)
     bOk = WriteThumbScrubImages(folder) && bOk;
     // The main window's background, buttons, labels and mix thumb.
     bOk = WriteMainWindowImages(folder) && bOk;
+    // The main frame's bypass, lights, label, glare and navigation buttons.
+    bOk = WriteMainFrameImages(folder) && bOk;
     // The multiband strip's crossover handle.
     bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
     return bOk ? 0 : 1;

@@ -3,7 +3,9 @@
 
 #include "product/ui/mainwindow/NavButtonSet.h"
 
+#include "support/ResourceOverrideFolder.h"
 #include "ui/core/UITestSupport.h"
+#include "ui/graphics/DIBits.h"
 #include "ui/widgets/OnOffButton.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,32 @@ TEST_F(NavButtonSetTest, SelectFromCode)
     Click(3);
     EXPECT_EQ(Lit(), std::vector<bool>({false, false, false, true, false, false}));
     EXPECT_EQ(m_vAnnounced, std::vector<unsigned>({3, 3}));
+}
+
+uint32_t PixelAt(const UI::DIBits& bits, int x, int y)
+{
+    return bits.m_pBits[size_t(y) * size_t(bits.m_nStride) + size_t(x)] | 0xff000000u;
+}
+
+// The generated strips: 50 x 50 states, the lit face from the third band
+// and the unlit one from the first.
+TEST_F(NavButtonSetTest, ButtonsShowTheirStripStates)
+{
+    ResourceOverrideFolder resources("nav-buttons");
+    ASSERT_TRUE(resources.RunImageGenerator(SCRALL_IMAGEGEN));
+    m_pSet = new UI::NavButtonSet(&GetFrame(), nullptr);
+    for (unsigned i = 0; i < UI::NavButtonSet::kButtonCount; ++i) {
+        UI::OnOffButton* pButton = m_pSet->GetButton(i);
+        EXPECT_EQ(pButton->GetWidth(), 50) << i;
+        EXPECT_EQ(pButton->GetHeight(), 50) << i;
+    }
+    m_pSet->Select(checked_value<unsigned>(1u));
+    const UI::DIBits::Ptr pOn = m_pSet->GetButton(1)->GetImage();
+    const UI::DIBits::Ptr pOff = m_pSet->GetButton(0)->GetImage();
+    ASSERT_TRUE(pOn && pOff);
+    EXPECT_EQ(pOn->GetSize(), UI::Point(50, 50));
+    EXPECT_EQ(PixelAt(*pOn, 3, 3), 0xff563e24u);
+    EXPECT_EQ(PixelAt(*pOff, 3, 3), 0xff2c2d32u);
 }
 
 } // namespace
