@@ -1,6 +1,8 @@
 #include "product/ui/mainwindow/ScrallMainWindowBase.h"
 
 #include "base/ConfigFile.h"
+#include "base/Dir.h"
+#include "base/Exception.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/Element.h"
 #include "dsp/meters/Level.h"
@@ -9,7 +11,11 @@
 #include "params/FloatParam.h"
 #include "params/SoloMute.h"
 #include "plugin/Plugin.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetHub.h"
 #include "product/dsp/DSPSet.h"
+#include "product/dsp/ScrallTransformBase.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -44,6 +50,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace UI {
 
@@ -274,6 +282,13 @@ void ScrallMainWindowBase::BuildFrame()
     Util::ConfigFile* pSettings = GetSettings();
     if (pProductSet && pProductSet->IsEditorShown() && pSettings && pSettings->GetBool("OptionVisibleIndex", false))
         m_pOptionsDialog->Open(checked_value<unsigned>());
+
+    // 30: preset loads add their undo steps.
+    if (auto* pTransform = dynamic_cast<DSP::ScrallTransformBase*>(pPlugin->GetTransform())) {
+        Preset::PresetHub& hub = pTransform->GetPresetHub();
+        hub.UndoStepRequested.connect([this](String text) { m_pHistory->AddStep(text); }, *this);
+        hub.SyncFromPresetState();
+    }
 
     // 31: lights and the shown panel.
     UpdateActiveLights();
@@ -688,6 +703,9 @@ void ScrallMainWindowBase::OnPresetCommand(const ConsoleCommand::ConsoleCommandP
                                     String("Verbose preset state is %1.").Arg(bVerbose ? "on" : "off"), false, 0);
         break;
     }
+    case 1:
+        ResaveAllPresets(Preset::GetPresetFolder(*GetPlugin()));
+        break;
     case 2:
         if (pSettings)
             pSettings->SetBool("VerbosePreset", bFlag);
@@ -698,6 +716,47 @@ void ScrallMainWindowBase::OnPresetCommand(const ConsoleCommand::ConsoleCommandP
         break;
     default:
         break;
+    }
+}
+
+void ScrallMainWindowBase::ResaveAllPresets(const String& folder)
+{
+    std::set<std::pair<uint64_t, uint64_t>> visited;
+    ResaveFolder(folder, visited);
+}
+
+void ScrallMainWindowBase::ResaveFolder(const String& folder,
+                                        std::set<std::pair<uint64_t, uint64_t>>& visited)
+{
+    // A link back to an ancestor would otherwise grow the path until the
+    // system gives up, saving everything again on each turn.
+    struct stat info;
+    if (::stat(folder.CString(), &info) != 0)
+        return;
+    if (!visited.insert(std::make_pair(uint64_t(info.st_dev), uint64_t(info.st_ino))).second)
+        return;
+    String base = folder;
+    if (!base.EndsWith("/") && !base.EndsWith("\\"))
+        base = base + "/";
+    std::vector<String> vFolders;
+    Util::Dir::ListFolders(base, vFolders, String(), false);
+    for (const String& name : vFolders)
+        if (name != "." && name != "..")
+            ResaveFolder(base + name, visited);
+
+    auto* pTransform = dynamic_cast<DSP::ScrallTransformBase*>(GetPlugin()->GetTransform());
+    if (!pTransform)
+        return;
+    std::vector<String> vFiles;
+    Util::Dir::ListFiles(base, vFiles, "*.xml", false, false);
+    for (const String& name : vFiles) {
+        std::shared_ptr<Preset::PresetFile> pPreset = pTransform->GetPresetHub().GetPreset(base + name);
+        if (!pPreset)
+            continue;
+        try {
+            pPreset->Save(true);
+        } catch (const Exception::Base&) {
+        }
     }
 }
 

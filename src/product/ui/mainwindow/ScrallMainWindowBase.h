@@ -6,7 +6,10 @@
 #include "product/ui/editor/MainPluginWindow.h"
 #include "ui/graphics/DIBits.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Controller {
@@ -104,6 +107,10 @@ public:
     void RebuildTabOrder();
     void OpenPaletteEditor();
     void OnPresetCommand(const ConsoleCommand::ConsoleCommandPresetMessage& message, bool bFlag);
+    // Saves every "*.xml" preset under the folder again, stamping its
+    // modification time; a folder reached twice (through a link) is walked
+    // once. Errors skip the file.
+    void ResaveAllPresets(const String& folder);
 
     DSP::Element* GetGlobal() const { return m_pGlobal; }
     WindowStack* GetPanelStack() const { return m_pPanelStack; }
@@ -138,6 +145,7 @@ private:
     void SetModuleBypass(unsigned uModule, bool bBypass);
     void ClearSolo();
     void SetOpacityKey(unsigned uDigitKey);
+    void ResaveFolder(const String& folder, std::set<std::pair<uint64_t, uint64_t>>& visited);
 
     DSP::Element* m_pGlobal = nullptr;
     Controller::FloatParam* m_pGamma = nullptr;

@@ -10,6 +10,8 @@
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
 #include "params/SoloMute.h"
+#include "presets/PresetDSPInterface.h"
+#include "presets/PresetFile.h"
 #include "platform/ui/Backend.h"
 #include "product/ui/editor/PanelBase.h"
 #include "product/ui/mainwindow/ScrallMainWindowBase.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -218,6 +222,34 @@ TEST_F(ScrallMainWindowBaseTest, OpacityKeysSetTheGlobalOpacity)
     EXPECT_NEAR(pOpacity->GetValue(), 20.0f + 80.0f * 8.0f / 9.0f, 1e-4);
     EXPECT_FALSE(window.OnKeyMessage(0, 0, '1', 0, 0x38, false, bPass)); // with Control: nothing
     m_pBackend->SetModifierState(0);
+}
+
+TEST_F(ScrallMainWindowBaseTest, ResavingWalksEachFolderOnceThroughLinksBackToAnAncestor)
+{
+    TestMainWindow& window = Open();
+    const std::filesystem::path root = m_dataRoot / "resave";
+    std::filesystem::create_directories(root / "a");
+    const std::filesystem::path presetPath = root / "a" / "one.xml";
+    {
+        Preset::PresetFile preset(m_pPlugin.get());
+        preset.SaveAs(FilePath(String(presetPath.c_str())),
+                      m_pPlugin->GetDSPSet().GetPresetInterface()->CaptureCurrent(), false);
+    }
+    // Two links back to the root: a walk through them would not end.
+    std::filesystem::create_directory_symlink(root, root / "a" / "up1");
+    std::filesystem::create_directory_symlink(root, root / "a" / "up2");
+    std::filesystem::create_directory(root / "b");
+    std::ofstream(root / "b" / "broken.xml") << "not a preset";
+
+    {
+        Preset::PresetFile before(m_pPlugin.get());
+        before.Load(FilePath(String(presetPath.c_str())));
+        ASSERT_EQ(before.GetLastModified(), 0u);
+    }
+    window.ResaveAllPresets(String(root.c_str()));
+    Preset::PresetFile reread(m_pPlugin.get());
+    reread.Load(FilePath(String(presetPath.c_str())));
+    EXPECT_GT(reread.GetLastModified(), 0u);
 }
 
 TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
