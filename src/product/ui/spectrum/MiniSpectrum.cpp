@@ -1059,6 +1059,7 @@ void MiniSpectrum::ShowBandMenu(const Point& point)
     if (n > 1 && !IsModuleBypassed())
         add(IsLearning() ? "Stop Learning" : "Learn", 7);
 
+    pMenu->UpdateSize();
     const int mw = pMenu->GetWidth(), w = GetWidth();
     int left = point.x;
     if (point.x + mw < w) {

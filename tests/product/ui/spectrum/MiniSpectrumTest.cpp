@@ -21,12 +21,16 @@
 #include "ui/core/Box.h"
 #include "ui/core/Text.h"
 #include "ui/curves/FreqScale.h"
+#include "ui/designkit/OrvaneProperMenu.h"
+#include "ui/lists/DrawnMenu.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "ui/curves/MagScale.h"
 #include "ui/widgets/Bitmap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -439,6 +443,65 @@ TEST_F(MiniSpectrumTest, PaintDotsTheBorderAndFillsOnlyTheSelectedBand)
     // Fill alpha 64 halved for the selected band: 32 under its curve.
     EXPECT_EQ(alpha(selectedMiddle, h - 4), 32u);
     EXPECT_EQ(alpha(otherMiddle, h - 4), 0u);
+}
+
+TEST_F(MiniSpectrumTest, BandMenuOffersWhatTheBandsAllowAndStaysInsideTheView)
+{
+    UI::Menu* pMenu = new UI::OrvaneProperMenu(m_pFrame, nullptr, String("Shared Context Menu"));
+    m_pFrame->SetContextMenu(pMenu);
+    UI::MiniSpectrum& view = MakeDynamics(4);
+    auto texts = [&] {
+        std::vector<std::string> v;
+        for (const auto& item : pMenu->GetItems())
+            v.push_back(item.m_pText->GetText().CString());
+        return v;
+    };
+    auto has = [&](const char* pText) {
+        const std::vector<std::string> v = texts();
+        return std::find(v.begin(), v.end(), pText) != v.end();
+    };
+    Util::Clipboard::Put(nullptr, checked_value<unsigned>(0x51524154u), {1, 2, 3}, String());
+    Controller::BoolParam* pBypass = m_pSet->GetDynamics()->GetBoolController(String("Bypass"));
+    ASSERT_NE(pBypass, nullptr);
+    Controller::SetInEditBracket(*pBypass, false);
+    struct Case {
+        unsigned uBands;
+        bool bSingle;
+        bool bInsert, bRemove, bLearn, bCrossover;
+    } const cases[] = {{4, false, false, true, true, true},
+                       {2, false, true, true, true, true},
+                       {1, false, true, false, false, true},
+                       {3, true, false, false, false, false}};
+    for (const Case& c : cases) {
+        pMenu->Close();
+        SetBands(c.uBands);
+        view.m_bSingleBand = c.bSingle;
+        view.UpdateControls();
+        view.RightDown(UI::Point(20, 50), 0);
+        EXPECT_TRUE(has("Copy")) << c.uBands;
+        EXPECT_FALSE(has("Paste")) << c.uBands;
+        EXPECT_EQ(has("Insert Band"), c.bInsert) << c.uBands;
+        EXPECT_EQ(has("Remove Band"), c.bRemove) << c.uBands;
+        EXPECT_EQ(has("Learn"), c.bLearn) << c.uBands;
+        EXPECT_EQ(has("Crossover Options"), c.bCrossover) << c.uBands;
+        EXPECT_EQ(has("Copy Singleband to All Bands"), !c.bSingle) << c.uBands;
+        EXPECT_TRUE(has("Spectrum Options")) << c.uBands;
+    }
+    // A bypassed module learns nothing; near the right edge the menu ends
+    // at the view's right edge.
+    pMenu->Close();
+    Controller::SetInEditBracket(*pBypass, true);
+    view.m_bSingleBand = false;
+    SetBands(2);
+    view.UpdateControls();
+    view.RightDown(UI::Point(view.GetWidth() - 5, 50), 0);
+    EXPECT_FALSE(has("Learn"));
+    const UI::Rect menu = pMenu->GetFrameRect(), strip = view.GetFrameRect();
+    EXPECT_EQ(menu.right, strip.right);
+    EXPECT_EQ(menu.top, strip.top + 50);
+    pMenu->Close();
+    m_pFrame->SetContextMenu(nullptr);
+    delete pMenu;
 }
 
 } // namespace
