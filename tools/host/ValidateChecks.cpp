@@ -1,6 +1,7 @@
 #include "host/ValidateChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -1091,6 +1092,10 @@ void CheckEditor(RunContext& run, std::string& sDetail)
     int iRound = 0;
     int iPumps = 0;
     bool bOpen = false;
+    // The last round waits until the preset dialog shown at the opening has
+    // appeared: the frame drops mouse events while a dialog appears.
+    const auto kSettle = std::chrono::milliseconds(1000);
+    std::chrono::steady_clock::time_point opened;
     const auto ui = [&]() -> uint32_t {
         const std::string sRound = " in round " + std::to_string(iRound + 1);
         if (iRound == kRounds || !sUI.empty()) {
@@ -1109,15 +1114,34 @@ void CheckEditor(RunContext& run, std::string& sDetail)
             else if (EditorRequest(plugin, 6, vRecord) != 0 || Get<void*>(vRecord.data(), 64) == nullptr)
                 sUI = "the open editor has no view" + sRound;
             iPumps = 0;
+            opened = std::chrono::steady_clock::now();
+        } else if (iRound == kRounds - 1 && iPumps == 0 && std::chrono::steady_clock::now() - opened < kSettle) {
+            // Pumping on.
         } else if (++iPumps < 4) {
-            unsigned char mouse[28] = {};
-            Put<int32_t>(mouse, 0, 10 * iPumps);
-            Put<int32_t>(mouse, 4, 10 * iPumps);
-            Put<int32_t>(mouse, 12, 6);
+            // Pump 1 clicks the global Bypass button (last round only) and
+            // the first navigation button; pumps 2 and 3 drag the mix thumb
+            // from its right end to the middle. Places from the main
+            // window's layout file.
+            const std::vector<std::array<int32_t, 4>> kSteps[3] = {
+                {{0, 26, 22, 0}, {1, 26, 22, 0}, {0, 70, 528, 0}, {1, 70, 528, 0}},
+                {{0, 912, 496, 0}, {6, 880, 496, 1}},
+                {{6, 840, 496, 1}, {1, 840, 496, 0}},
+            };
+            for (const auto& step : kSteps[iPumps - 1]) {
+                if (iPumps == 1 && step[1] == 26 && iRound != kRounds - 1)
+                    continue;
+                unsigned char mouse[28] = {};
+                Put<int32_t>(mouse, 0, step[1]);
+                Put<int32_t>(mouse, 4, step[2]);
+                Put<int32_t>(mouse, 12, step[0]);
+                Put<int32_t>(mouse, 16, step[3]);
+                if (plugin.Call(30, 1, mouse) != 0)
+                    sUI = "input to the open editor failed" + sRound;
+            }
             unsigned char key[24] = {};
             Put<int32_t>(key, 4, 65);
             Put<int32_t>(key, 8, 'a');
-            if (plugin.Call(30, 1, mouse) != 0 || plugin.Call(29, 1, key) != 0)
+            if (plugin.Call(29, 1, key) != 0)
                 sUI = "input to the open editor failed" + sRound;
         } else {
             if (EditorRequest(plugin, 1, vRecord) != 0)
@@ -1136,8 +1160,33 @@ void CheckEditor(RunContext& run, std::string& sDetail)
     Require(load.m_sProcessing.empty(), load.m_sProcessing);
     Require(sUI.empty(), sUI);
     Require(load.m_uBlocks > 0, "no block was processed");
+    // What the editor set must reach the processing side: one more block,
+    // then the values as the processing thread reads them (element
+    // parameters are named after the element's key and the parameter).
+    const std::vector<ParamInfo> vElement = ReadParams(plugin, true);
+    const char* const kNames[3] = {"Global Global Bypass", "Global Global Last Visible Panel Index",
+                                   "Global Global Mix Percent"};
+    float fValues[3] = {-1.0f, -1.0f, -1.0f};
+    int32_t iRead = 0;
+    run.m_processing.Run([&] {
+        load.m_work = load.m_source;
+        iRead = load.m_stream.Process(load.m_work, 0, 256, 256);
+        for (int i = 0; i < 3 && iRead == 0; ++i) {
+            const auto it = std::find_if(vElement.begin(), vElement.end(),
+                                         [&](const ParamInfo& param) { return param.m_sName == kNames[i]; });
+            iRead = it == vElement.end() ? -1
+                                         : plugin.GetParam(true, uint32_t(it - vElement.begin()), fValues[i], 0);
+        }
+    });
+    Require(iRead == 0, "the editor's parameters could not be read from the processing thread");
+    Require(fValues[0] == 1.0f, "the Bypass button's click did not reach processing: \"Global Bypass\" is " +
+                                    Text(fValues[0]));
+    Require(fValues[1] == 0.0f, "the navigation click did not reach processing: the panel index is " +
+                                    Text(fValues[1]));
+    Require(fValues[2] > 10.0f && fValues[2] < 90.0f,
+            "the mix drag did not reach processing: \"Global Mix Percent\" is " + Text(fValues[2]));
     sDetail = std::to_string(kRounds) + " opens and closes (window system " + std::to_string(iWindowSystem) +
-              ") against " + std::to_string(load.m_uBlocks) + " blocks";
+              ") against " + std::to_string(load.m_uBlocks) + " blocks; bypass, panel and mix reached processing";
 }
 
 } // namespace
@@ -1191,7 +1240,8 @@ const std::vector<Check>& GetChecks()
          "1 s; 3 s at 10", CheckThreads},
         {"editor", 2,
          "the editor opened, given mouse and key input and closed 20 times while the processing thread "
-         "processes; a second opening while open is refused",
+         "processes; a second opening while open is refused; a click on Bypass, a navigation click and a mix "
+         "drag reach the processing side",
          "about 0.5 s", CheckEditor},
     };
     return kChecks;

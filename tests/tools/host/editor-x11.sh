@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The editor embedded in the host's X11 window, and in a window of its own,
 # under a virtual X server: the pictures read back from the server must
-# equal the headless one.
+# equal the headless one. Every run plays silence (the meters then show the
+# same at any moment) with empty preferences and data folders of its own.
 #   editor-x11.sh SCRALL_HOST HEADLESS.png OUT.png
+# HEADLESS.png is replaced by the silent headless picture.
 set -euo pipefail
 host=$1
 headless=$2
@@ -34,12 +36,33 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 display=$(head -n 1 "$work/display")
+
+silence=$work/silence.wav
+python3 - "$silence" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(2)
+    out.setsampwidth(2)
+    out.setframerate(48000)
+    out.writeframes(bytes(4 * 4800))
+PY
+run=0
+# Runs the host with a fresh home; the arguments follow "editor".
+editor() {
+  run=$((run + 1))
+  local home=$work/home$run
+  mkdir -p "$home"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+    "$host" editor --input "$silence" "$@"
+}
+output=$(unset DISPLAY; editor --headless --screenshot "$headless" --seconds 1)
+echo "$output"
 if [[ -z $display ]]; then
   echo "editor-x11.sh: Xvfb gave no display number" >&2
   exit 1
 fi
 
-output=$(DISPLAY=":$display" "$host" editor --screenshot "$out" --seconds 1)
+output=$(DISPLAY=":$display" editor --screenshot "$out" --seconds 1)
 echo "$output"
 if ! grep -q '^Window system: 3$' <<<"$output"; then
   echo "editor-x11.sh: the editor did not use X11" >&2
@@ -54,7 +77,7 @@ fi
 echo "The X11 picture equals the headless one"
 
 # The same editor in a window of its own (no parent view).
-output=$(DISPLAY=":$display" "$host" editor --top-level --screenshot "$out" --seconds 1)
+output=$(DISPLAY=":$display" editor --top-level --screenshot "$out" --seconds 1)
 echo "$output"
 if ! cmp -s "$headless" "$out"; then
   echo "editor-x11.sh: the top-level X11 picture $out differs from the headless $headless" >&2
