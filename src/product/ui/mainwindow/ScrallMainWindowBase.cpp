@@ -162,8 +162,11 @@ void ScrallMainWindowBase::BuildFrame()
         m_pPanelIndex->m_sigValueChanged.connect([this](const unsigned&) { OnLastVisiblePanelChanged(); }, *this);
 
     // 3: the tool tip lives on the canvas's tool tip frame.
-    if (Frame* pTipFrame = pCanvas->GetToolTipFrame())
+    if (Frame* pTipFrame = pCanvas->GetToolTipFrame()) {
         m_pToolTip.reset(new OrvaneToolTip(pTipFrame));
+        m_pToolTip->m_nWrapWidth = kToolTipWidth;
+        m_pToolTip->m_bWrap = true;
+    }
     pFrame->SetBackgroundColor(checked_value<uint32_t>());
 
     // 4: the background.

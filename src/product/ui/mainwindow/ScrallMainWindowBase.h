@@ -59,6 +59,8 @@ public:
     static constexpr unsigned kModuleCount = 6;
     static constexpr int kFocusIndicatorTimeoutMs = 3000;
     static constexpr uint32_t kGammaTimerMs = 200;
+    // Longer tool tip lines wrap.
+    static constexpr int kToolTipWidth = 400;
 
     // The modules' short names by module index.
     static const char* const kShortNames[kModuleCount];

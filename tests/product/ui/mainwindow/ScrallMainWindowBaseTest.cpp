@@ -5,6 +5,7 @@
 #include "product/ui/editor/EditorFixture.h"
 
 #include "dsp/framework/Element.h"
+#include "base/ConfigFile.h"
 #include "params/BoolParam.h"
 #include "params/BoolParamMemory.h"
 #include "params/EnumParam.h"
@@ -13,10 +14,12 @@
 #include "presets/PresetDSPInterface.h"
 #include "presets/PresetFile.h"
 #include "platform/ui/Backend.h"
+#include "product/dsp/DSPSet.h"
 #include "product/ui/editor/PanelBase.h"
 #include "product/ui/mainwindow/ScrallMainWindowBase.h"
 #include "product/ui/options/OptionDialog.h"
 #include "product/ui/presets/HistoryWindow.h"
+#include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/lists/ListBox.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/WindowStack.h"
@@ -250,6 +253,35 @@ TEST_F(ScrallMainWindowBaseTest, ResavingWalksEachFolderOnceThroughLinksBackToAn
     Preset::PresetFile reread(m_pPlugin.get());
     reread.Load(FilePath(String(presetPath.c_str())));
     EXPECT_GT(reread.GetLastModified(), 0u);
+}
+
+TEST_F(ScrallMainWindowBaseTest, ShowingAPanelClearsTheSoloAndFocusesItsFirstUsableWindow)
+{
+    TestMainWindow& window = Open();
+    window.GetSoloMute()->SetSolo(checked_value<unsigned>(2u));
+    window.GetGlobal()->GetEnumController("Global Last Visible Panel Index")->SetValue(4);
+    window.ShowPanel(4);
+    EXPECT_EQ(window.GetPanelStack()->GetShownIndex(), checked_value<unsigned>(4u));
+    EXPECT_FALSE(window.m_vPanels[0]->m_soloMute.GetValue());
+    // The test panels offer no focus windows: the options button comes first.
+    EXPECT_EQ(m_pWindow->GetFrame()->GetFocus(), static_cast<UI::Window*>(window.GetOptionsButton()));
+    window.ShowPanel(6); // ignored
+    EXPECT_EQ(window.GetPanelStack()->GetShownIndex(), checked_value<unsigned>(4u));
+}
+
+TEST_F(ScrallMainWindowBaseTest, TheOptionsDialogReopensOnlyWhenTheEditorWasShownBefore)
+{
+    auto* pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+    ASSERT_NE(pSet, nullptr);
+    m_pPlugin->GetPreferences().SetBool("OptionVisibleIndex", true);
+    TestMainWindow& first = Open();
+    EXPECT_EQ(first.GetOptionsDialog()->GetState(), UI::Dialog::Base::kHidden);
+    first.GetOptionsDialog()->Open(checked_value<unsigned>());
+    m_pWindow.reset(); // writes whether the dialog was open
+    EXPECT_TRUE(m_pPlugin->GetPreferences().GetBool("OptionVisibleIndex", false));
+    pSet->SetEditorShown(true);
+    TestMainWindow& second = Open();
+    EXPECT_NE(second.GetOptionsDialog()->GetState(), UI::Dialog::Base::kHidden);
 }
 
 TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
