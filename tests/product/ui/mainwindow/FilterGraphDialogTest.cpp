@@ -10,6 +10,8 @@
 #include "product/dsp/DistortionCanopy.h"
 #include "product/dsp/Scrall.h"
 #include "product/dsp/ScrallDynamics.h"
+#include "dsp/boxmodeler/BoxModeler.h"
+#include "dsp/delay/Delay.h"
 #include "dsp/filters/CrossOver.h"
 #include "dsp/filters/PreFilter.h"
 #include "product/ui/mainwindow/FilterGraphDialog.h"
@@ -180,6 +182,38 @@ TEST_F(FilterGraphDialogTest, MultibandBoxGrowsWithItsBandsAndStaysCentredOnTheR
     EXPECT_EQ(pDynamics->GetRect().top, 35);
     EXPECT_EQ(pDynamics->GetRect().left, 12);
     m_pDialog->LeftUp(press, 0);
+}
+
+TEST_F(FilterGraphDialogTest, ModuleSwitchesReachTheBoxesWhileTheDialogIsHidden)
+{
+    struct Case {
+        const char* pName;
+        DSP::Element* pElement;
+        const char* pParam;
+        unsigned uModule;
+    };
+    const Case cases[] = {
+        {"delay", m_pSet->GetDelay().get(), "Bypass", 5},
+        {"box modeler", m_pSet->GetBoxModeler().get(), "Bypass", 3},
+        {"filter 2", m_pSet->GetSecondaryFilter().get(), "Bypass", 2},
+        {"distortion", m_pSet->GetDistortion().get(), "Module Bypass", 1},
+    };
+    Open();
+    Close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        UI::MidSideBox* pBox = m_pDialog->GetEntryBox(c.uModule);
+        SetBool(*c.pElement, c.pParam, false);
+        EXPECT_TRUE(pBox->IsActive());
+        SetBool(*c.pElement, c.pParam, true);
+        EXPECT_FALSE(pBox->IsActive());
+    }
+    // The distortion's bands follow its own switch and crossover.
+    m_pSet->GetDistortionCrossover()->GetEnumController(String("Number of Bands"))->SetValue(2u);
+    SetBool(*m_pSet->GetDistortion(), "Enable Multiband", true);
+    EXPECT_EQ(m_pDialog->GetEntryBox(1)->GetHeight(), 48);
+    SetBool(*m_pSet->GetDistortion(), "Enable Multiband", false);
+    EXPECT_EQ(m_pDialog->GetEntryBox(1)->GetHeight(), 24);
 }
 
 TEST_F(FilterGraphDialogTest, DraggingReordersAndSwitchesParallelFiltering)
