@@ -504,4 +504,38 @@ TEST_F(MiniSpectrumTest, BandMenuOffersWhatTheBandsAllowAndStaysInsideTheView)
     delete pMenu;
 }
 
+// A double click resets a cutoff to its default unless a neighbour is
+// nearer than 36 pixels; keys nudge the focused handle by pixels.
+TEST_F(MiniSpectrumTest, DoubleClickResetsAndKeysNudgeTheFocusedCutoff)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    SetCutoffs(3, {3000.0f, 6000.0f, 10000.0f});
+    view.UpdateControls();
+    EXPECT_TRUE(view.LeftDblClk(UI::Point(view.GetHandleCentre(1), 50), 0));
+    Pump();
+    EXPECT_NEAR(Cutoff(1), Freq(view.GetHandleCentre(0) + 36), 1.0f);
+    EXPECT_EQ(LastStep(), String("Dynamics: Crossover Cutoff 2 %1 Hz").Arg(Cutoff(1), 0));
+    EXPECT_FALSE(view.LeftDblClk(UI::Point(view.GetHandleCentre(0) + 20, 50), 0));
+    EXPECT_TRUE(view.LeftDblClk(UI::Point(view.GetHandleCentre(0), 50), 0));
+    Pump();
+    EXPECT_NEAR(Cutoff(0), 120.0f, 0.5f);
+
+    SetCutoffs(3, {200.0f, 2000.0f, 10000.0f});
+    view.UpdateControls();
+    m_pFrame->SetFocus(view.GetHandle(0));
+    ASSERT_TRUE(view.GetHandle(0)->IsFocused());
+    const double start = view.GetSpectrumView()->FreqToPixelExact(Cutoff(0)).Get();
+    EXPECT_TRUE(view.KeyDown(39, 0x10, false));
+    EXPECT_TRUE(view.KeyUp(39, 0x10));
+    Pump();
+    EXPECT_NEAR(view.GetSpectrumView()->FreqToPixelExact(Cutoff(0)).Get(), start + 10.0, 0.05);
+    EXPECT_TRUE(view.KeyDown(37, 0x20, false));
+    EXPECT_TRUE(view.KeyUp(37, 0x20));
+    Pump();
+    EXPECT_NEAR(view.GetSpectrumView()->FreqToPixelExact(Cutoff(0)).Get(), start + 9.9, 0.05);
+    EXPECT_EQ(LastStep(), String("Dynamics: Crossover Cutoff 1 %1 Hz").Arg(Cutoff(0), 0));
+    for (int key : {36, 35, 38})
+        EXPECT_FALSE(view.KeyDown(key, 0, false)) << key;
+}
+
 } // namespace
