@@ -18,6 +18,8 @@
 #include "product/ui/mainwindow/NavButtonSet.h"
 #include "product/ui/presets/HistoryWindow.h"
 #include "product/ui/presets/PresetDialog.h"
+#include "product/ui/presets/PresetWindow.h"
+#include "ui/native/HostWindow.h"
 #include "ui/lists/ListBox.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/WindowStack.h"
@@ -177,6 +179,40 @@ TEST_F(MainWindowTest, MixDragRecallResetAndPaste)
     window.OnMenuCommand(2);
     EXPECT_FLOAT_EQ(pMix->GetValue(), 42.5f);
     EXPECT_FLOAT_EQ(window.GetRecallMix(), 10.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, UndockingMovesTheManagerToItsToolWindowAndOnlyAButtonCloseWritesTheOffsets)
+{
+    UI::MainWindow& window = Open();
+    ASSERT_NE(window.GetPresetToolWindow(), nullptr);
+    window.OnPresetDockRequested();
+    EXPECT_TRUE(window.IsPresetDetached());
+    EXPECT_FALSE(window.GetPresetDialog()->IsVisible());
+    EXPECT_NE(window.GetPresetToolWindow()->GetNativeView(), nullptr);
+    EXPECT_TRUE(window.GetPresetButton()->IsOn());
+    EXPECT_FALSE(window.GetPresetWindow()->IsDocked());
+    Pump();
+    // The close box writes no offsets.
+    window.OnToolWindowCloseRequested();
+    EXPECT_EQ(m_pPlugin->GetPreferences().GetUInt("PresetManagerX", 12345u), 12345u);
+    // A close through the button writes them.
+    window.ClosePresetToolWindow();
+    Pump();
+    // Unset offsets open it 100, 100 from the editor, and that is what is kept.
+    EXPECT_EQ(m_pPlugin->GetPreferences().GetUInt("PresetManagerX", 12345u), 100u);
+    EXPECT_EQ(m_pPlugin->GetPreferences().GetUInt("PresetManagerY", 12345u), 100u);
+    EXPECT_FALSE(window.GetPresetButton()->IsOn());
+    // Docking again shows the dialog with the window inside it.
+    window.OpenPresetToolWindow();
+    window.OnPresetDockRequested();
+    EXPECT_FALSE(window.IsPresetDetached());
+    EXPECT_TRUE(window.GetPresetDialog()->IsVisible());
+    EXPECT_TRUE(window.GetPresetWindow()->IsDocked());
+    EXPECT_EQ(window.GetPresetWindow()->GetParent(), window.GetPresetDialog());
 }
 
 } // namespace
