@@ -19,7 +19,10 @@
 #include "product/ui/mainwindow/ScrallMainWindowBase.h"
 #include "product/ui/options/OptionDialog.h"
 #include "product/ui/presets/HistoryWindow.h"
+#include "support/ResourceOverrideFolder.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
+#include "ui/graphics/DIBits.h"
+#include "ui/widgets/Bitmap.h"
 #include "ui/lists/ListBox.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/WindowStack.h"
@@ -48,6 +51,15 @@ public:
     Controller::BoolParam* GetBypassParam() override { return &m_bypass; }
     Controller::BoolParam* GetSoloMuteParam() override { return &m_soloMute; }
     void SetSoloParam(Controller::BoolParam* pParam) override { m_pSolo = pParam; }
+    void AddDecoration(const char* pImage, const char* pColor, const UI::Point& position, bool bEnabled)
+    {
+        Decoration decoration;
+        decoration.m_strImage = pImage;
+        decoration.m_strColor = pColor;
+        decoration.m_ptPosition = position;
+        decoration.m_bEnabled = bEnabled;
+        m_Decorations.push_back(decoration);
+    }
     bool PreKeyDown(int nKey, unsigned, bool) override
     {
         m_vKeys.push_back(nKey);
@@ -282,6 +294,36 @@ TEST_F(ScrallMainWindowBaseTest, TheOptionsDialogReopensOnlyWhenTheEditorWasShow
     pSet->SetEditorShown(true);
     TestMainWindow& second = Open();
     EXPECT_NE(second.GetOptionsDialog()->GetState(), UI::Dialog::Base::kHidden);
+}
+
+// The shown panel's enabled decorations are tinted with their palette
+// colour and drawn with its alpha over the background image.
+TEST_F(ScrallMainWindowBaseTest, TheBackgroundCarriesTheShownPanelsTintedDecorations)
+{
+    TestMainWindow& window = Open();
+    ResourceOverrideFolder images("main-frame-images");
+    ASSERT_TRUE(images.RunImageGenerator(SCRALL_IMAGEGEN));
+    m_pCanvas->SetPaletteColor("Test Decoration Color", 0xff3366ccu);
+    m_pCanvas->SetPaletteColor("Test Half Color", 0x80ff0000u);
+    TestPanel* pPanel = window.m_vPanels[1]; // the shown one
+    pPanel->AddDecoration("UI/png/MiniSpectrum_CrossoverHandle.png", "Test Decoration Color", UI::Point(100, 100), true);
+    pPanel->AddDecoration("UI/png/MiniSpectrum_CrossoverHandle.png", "Test Half Color", UI::Point(300, 100), true);
+    pPanel->AddDecoration("UI/png/MiniSpectrum_CrossoverHandle.png", "Test Decoration Color", UI::Point(500, 100),
+                          false);
+    window.RebuildBackground();
+    const UI::DIBits::Ptr pBits = window.GetBackgroundBitmap()->GetImage();
+    ASSERT_TRUE(pBits);
+    ASSERT_EQ(pBits->GetSize(), UI::Point(977, 626));
+    auto pixel = [&](int x, int y) {
+        return pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)] & 0xffffffu;
+    };
+    const uint32_t uPanelArea = 0x141517u;
+    EXPECT_EQ(pixel(104, 150), 0x3366ccu);    // the handle's line, tinted
+    EXPECT_EQ(pixel(101, 110), uPanelArea);   // beside the line: untouched
+    EXPECT_EQ(pixel(504, 150), uPanelArea);   // disabled: not drawn
+    // Alpha 0x80 of red over the panel area.
+    const uint32_t uRed = (pixel(304, 150) >> 16) & 0xff;
+    EXPECT_NEAR(int(uRed), (0xff * 128 + 0x14 * 127) / 255, 2);
 }
 
 TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
