@@ -92,6 +92,9 @@ ScrallMainWindowBase::ScrallMainWindowBase(Canvas* pCanvas, void* pParentView, c
 ScrallMainWindowBase::~ScrallMainWindowBase()
 {
     m_bClosing = true;
+    // The frame's windows go after the root's pulse timer: leave it now.
+    if (m_pBypassButton)
+        m_pBypassButton->SetPulseOverlay(nullptr, DIBits::Ptr(), Point(0, 0), Point(0, 0));
     if (Util::ConfigFile* pSettings = GetSettings())
         pSettings->SetBool("OptionVisibleIndex", m_pOptionsDialog && m_pOptionsDialog->IsVisible());
     m_pGammaTimer.reset();
