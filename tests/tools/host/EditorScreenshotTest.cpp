@@ -143,8 +143,13 @@ TEST_F(EditorScreenshotTest, TheMainWindowAtItsDefaultsWithTheSteadyTone)
     ASSERT_TRUE(Shoot(std::string(), "tone", picture));
     ASSERT_EQ(picture.nWidth, 977);
     ASSERT_EQ(picture.nHeight, 626);
-    // The background's left column beside the panel area.
-    EXPECT_EQ(picture.Colour(20, 300), 0x1c1d20u);
+    // The background's dark grey column left of the panel area (its shade
+    // follows the display options' glare), not the frame's black.
+    const uint32_t uBackground = picture.Colour(20, 300);
+    EXPECT_GT(picture.Brightness(20, 300), 0x10);
+    EXPECT_LT(picture.Brightness(20, 300), 0x60);
+    EXPECT_LE(int(uBackground & 0xff) - int(uBackground >> 16), 8);
+    EXPECT_GE(int(uBackground & 0xff) - int(uBackground >> 16), 0);
     // The docked preset dialog at 209, 56, 521 x 390: each edge parts the
     // dialog's inside from the panel area round it.
     const struct {
