@@ -24,7 +24,9 @@
 #include "ui/graphics/DIBits.h"
 #include "ui/widgets/Bitmap.h"
 #include "ui/lists/ListBox.h"
+#include "ui/core/WindowAnimator.h"
 #include "ui/widgets/OnOffButton.h"
+#include "ui/widgets/PulseOverlayTimer.h"
 #include "ui/widgets/WindowStack.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +326,26 @@ TEST_F(ScrallMainWindowBaseTest, TheBackgroundCarriesTheShownPanelsTintedDecorat
     // Alpha 0x80 of red over the panel area.
     const uint32_t uRed = (pixel(304, 150) >> 16) & 0xff;
     EXPECT_NEAR(int(uRed), (0xff * 128 + 0x14 * 127) / 255, 2);
+}
+
+TEST_F(ScrallMainWindowBaseTest, DisplayOptionsReachTheAnimatorAndThePulseTimer)
+{
+    TestMainWindow& window = Open();
+    DSP::Element* pGlobal = window.GetGlobal();
+    UI::WindowAnimator& animator = window.GetFrame()->GetAnimator();
+    pGlobal->GetBoolController("Global Enable Animation")->SetValue(false);
+    pGlobal->GetBoolController("Global Enable Animated Focus")->SetValue(false);
+    EXPECT_FALSE(animator.IsEnabled());
+    EXPECT_FALSE(animator.IsAnimatedFocus());
+    pGlobal->GetBoolController("Global Enable Animation")->SetValue(true);
+    EXPECT_TRUE(animator.IsEnabled());
+
+    Controller::EnumParam* pMode = pGlobal->GetEnumController("Global Solo/Bypass Indicator Mode");
+    ASSERT_NE(window.GetPulseTimer(), nullptr);
+    pMode->SetValue(0); // Solid
+    EXPECT_FALSE(window.GetPulseTimer()->IsPulseEnabled());
+    pMode->SetValue(1); // Blinking
+    EXPECT_TRUE(window.GetPulseTimer()->IsPulseEnabled());
 }
 
 TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
