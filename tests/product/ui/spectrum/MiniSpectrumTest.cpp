@@ -538,4 +538,23 @@ TEST_F(MiniSpectrumTest, DoubleClickResetsAndKeysNudgeTheFocusedCutoff)
         EXPECT_FALSE(view.KeyDown(key, 0, false)) << key;
 }
 
+TEST_F(MiniSpectrumTest, GoingToAnotherPanelClearsEverySolo)
+{
+    UI::MiniSpectrum& view = MakeDynamics(3);
+    view.OnSoloAltClicked(0);
+    ASSERT_TRUE(Crossover().GetBoolController(String("Band 1 Mute"))->GetValue());
+    DSP::Element& global = *m_pSet->FindElement(String("Global"));
+    const String name("Global Last Visible Panel Index");
+    if (Controller::EnumParam* pEnum = global.GetEnumController(name))
+        Controller::SetInEditBracket<unsigned int>(*pEnum, pEnum->GetValue() == 2 ? 3u : 2u);
+    else if (Controller::FloatParam* pFloat = global.GetFloatController(name))
+        Controller::SetInEditBracket<float>(*pFloat, pFloat->GetValue() == 2.0f ? 3.0f : 2.0f);
+    else
+        FAIL() << "no panel index";
+    for (unsigned b = 0; b < 4; ++b) {
+        EXPECT_FALSE(Crossover().GetBoolController(String("Band %1 Mute").Arg(b + 1))->GetValue()) << b;
+        EXPECT_FALSE(view.GetSoloSwitch(b)->IsOn()) << b;
+    }
+}
+
 } // namespace
