@@ -389,13 +389,21 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     const double dL = L;
     const bool bSoftLimit = m_fFeedbackPercent >= 99.0f;
     float fDelayed[kMaxChannels];
+    // The wow's sine by rotation from the block's first phase: the phase
+    // steps evenly, and a block is too short for the rotation to drift.
+    const double dStep = m_wow.GetStep();
+    const double dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+    double dWowSin = std::sin(m_wow.GetPhase()), dWowCos = std::cos(m_wow.GetPhase());
 
     for (uint32_t i = 0; i < uFrames; ++i) {
         const double d = m_delaySamples.Step();
-        const double dPhase = m_wow.Next();
+        m_wow.Next();
+        const double dSine = dWowSin;
+        dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+        dWowCos = dWowCos * dStepCos - dSine * dStepSin;
         double r = double(m_uWrite) - d;
         if (m_fWowDepth > 0.0f)
-            r += std::sin(dPhase) * m_fWowDepth;
+            r += dSine * m_fWowDepth;
         if (r < 0.0)
             r += dL;
         if (r >= dL)

@@ -75,6 +75,8 @@ double SmoothIIRFilter::Step(double x)
         m_dRamp = -1.0;
         m_bPending = false;
     }
+    if (m_dRamp >= 1.0 && !m_bPending)
+        return StepSettled(x);
     double yNew = x, yOld = x;
     const double* p = m_Pairs.data();
     double* s = m_State.data();
@@ -92,6 +94,23 @@ double SmoothIIRFilter::Step(double x)
     }
     const double y = std::max(m_dRamp, 0.0) * (yNew - yOld) + yOld;
     m_dRamp = std::min(m_dRamp + m_dStep, 1.0);
+    return y;
+}
+
+double SmoothIIRFilter::StepSettled(double x)
+{
+    // The glide is over: the old set no longer reaches the output, and its
+    // registers are taken from the new ones when the next glide starts.
+    double y = x;
+    const double* p = m_Pairs.data();
+    double* s = m_State.data();
+    for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4)
+    {
+        const double w = y - p[8] * s[0] - p[10] * s[2];
+        y = p[0] * w + p[2] * s[0] + p[4] * s[2];
+        s[2] = s[0];
+        s[0] = w;
+    }
     return y;
 }
 

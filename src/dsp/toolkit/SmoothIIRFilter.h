@@ -38,6 +38,7 @@ public:
 private:
     bool Begin();
     double Step(double x);
+    double StepSettled(double x);
 
     uint32_t m_uOrder;
     uint32_t m_uSections;
