@@ -97,23 +97,6 @@ double SmoothIIRFilter::Step(double x)
     return y;
 }
 
-double SmoothIIRFilter::StepSettled(double x)
-{
-    // The glide is over: the old set no longer reaches the output, and its
-    // registers are taken from the new ones when the next glide starts.
-    double y = x;
-    const double* p = m_Pairs.data();
-    double* s = m_State.data();
-    for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4)
-    {
-        const double w = y - p[8] * s[0] - p[10] * s[2];
-        y = p[0] * w + p[2] * s[0] + p[4] * s[2];
-        s[2] = s[0];
-        s[0] = w;
-    }
-    return y;
-}
-
 void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
 {
     if (uCount == 0 || !Begin())
@@ -122,7 +105,7 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
         pData[n] = Step(pData[n]);
 }
 
-double SmoothIIRFilter::ProcessSample(double x)
+double SmoothIIRFilter::ProcessSampleGliding(double x)
 {
     if (!Begin())
         return x;
