@@ -1,9 +1,11 @@
 // The whole product chain as a host runs it: a real plug-in instance with the
-// product transform, stereo at 48 kHz, one host block per iteration. The
+// product transform, stereo at 48 kHz, one host block per iteration under the
+// processing lock, as the plug-in's entry runs it. The
 // "realtime" counter is audio seconds processed per CPU second.
 #include "dsp/boxmodeler/BoxModeler.h"
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 #include "dsp/filters/PreFilter.h"
+#include "base/Atomic.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "platform/Preferences.h"
 #include "plugin/Plugin.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -146,6 +149,13 @@ bool SetUpHeavy(DSP::DSPSet& set, std::string& sError)
     return true;
 }
 
+// One host block as the plug-in's entry runs it: under the processing lock.
+void ProcessBlock(Plugin& plugin, uint32_t uFrames, float** ppChannels)
+{
+    std::lock_guard<Atomic::CriticalSection> lock(plugin.GetProcessingLock());
+    plugin.onProcessInPlace(uFrames, ppChannels, nullptr, false, false, 0, nullptr, nullptr);
+}
+
 // Arguments: host block size, heavy setting.
 void BM_ProductChain(benchmark::State& state)
 {
@@ -177,12 +187,12 @@ void BM_ProductChain(benchmark::State& state)
         float* channels[2] = {audio[0].data(), audio[1].data()};
         // A second of warm-up: the impulse loads and every smoother settles.
         for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
 
         for (auto _ : state) {
             std::copy(input[0].begin(), input[0].end(), audio[0].begin());
             std::copy(input[1].begin(), input[1].end(), audio[1].begin());
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
             benchmark::DoNotOptimize(audio[0].data());
             benchmark::DoNotOptimize(audio[1].data());
         }
@@ -279,12 +289,12 @@ void BM_ProductModule(benchmark::State& state)
         std::vector<std::vector<float>> audio = input;
         float* channels[2] = {audio[0].data(), audio[1].data()};
         for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
 
         for (auto _ : state) {
             std::copy(input[0].begin(), input[0].end(), audio[0].begin());
             std::copy(input[1].begin(), input[1].end(), audio[1].begin());
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
             benchmark::DoNotOptimize(audio[0].data());
             benchmark::DoNotOptimize(audio[1].data());
         }
@@ -333,7 +343,7 @@ void BM_InstanceCreation(benchmark::State& state)
             const double dBytesBefore = ResidentBytes();
             const auto start = std::chrono::steady_clock::now();
             vPlugins.push_back(std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1));
-            vPlugins.back()->onProcessInPlace(kBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(*vPlugins.back(), kBlock, channels);
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double dBytes = ResidentBytes() - dBytesBefore;
             benchmark::DoNotOptimize(audio[0].data());
