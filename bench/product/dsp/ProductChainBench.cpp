@@ -324,7 +324,8 @@ double ResidentBytes()
 
 // Instances made one after another and kept, each at 48 kHz stereo with the
 // default settings: the time from its creation to the end of its first
-// 512-frame block and the resident memory it added by then. The first
+// 512-frame block and the resident memory it added by then, and its resident
+// memory after three seconds of audio (editor closed). The first
 // instance also pays for what the process shares between instances, so the
 // counters average over the further ones.
 void BM_InstanceCreation(benchmark::State& state)
@@ -335,6 +336,7 @@ void BM_InstanceCreation(benchmark::State& state)
     SetTransformMaker(&MakeProductTransform);
     const std::vector<std::vector<float>> input = MakeNoise(kBlock);
     double dFirstSeconds = 0.0, dFirstBytes = 0.0, dFurtherSeconds = 0.0, dFurtherBytes = 0.0;
+    double dSettledBytes = 0.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Plugin>> vPlugins;
         for (uint32_t u = 0; u < kInstances; ++u) {
@@ -346,6 +348,12 @@ void BM_InstanceCreation(benchmark::State& state)
             ProcessBlock(*vPlugins.back(), kBlock, channels);
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double dBytes = ResidentBytes() - dBytesBefore;
+            state.PauseTiming();
+            for (uint32_t uDone = kBlock; uDone < 3 * uint32_t(kRate); uDone += kBlock)
+                ProcessBlock(*vPlugins.back(), kBlock, channels);
+            if (u != 0)
+                dSettledBytes += ResidentBytes() - dBytesBefore;
+            state.ResumeTiming();
             benchmark::DoNotOptimize(audio[0].data());
             (u == 0 ? dFirstSeconds : dFurtherSeconds) += dSeconds;
             (u == 0 ? dFirstBytes : dFurtherBytes) += dBytes;
@@ -360,6 +368,7 @@ void BM_InstanceCreation(benchmark::State& state)
     state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
     state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
     state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
+    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
     SetTransformMaker(nullptr);
 }
 // One run: a second would find the first run's freed pages and undercount.
