@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need. Safe to run again.
+# --bench also installs what the side-by-side cost comparison with the Linux
+# peer plug-ins needs (an LV2 host library, the peers and sox); never needed
+# to build or test.
 set -euo pipefail
+
+bench=0
+for argument in "$@"; do
+  case "$argument" in
+    --bench) bench=1 ;;
+    *) echo "usage: $0 [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -15,6 +26,10 @@ packages=(
   clang libclang-rt-14-dev
   locales
 )
+
+if [ "$bench" -eq 1 ]; then
+  packages+=(liblilv-dev lsp-plugins-lv2 calf-plugins x42-plugins sox)
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -2,8 +2,10 @@
 
 #include "base/String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // Locks and 32-bit atomics shared by the processing and UI threads.
 namespace Atomic {
@@ -19,11 +21,37 @@ public:
     CriticalSection& operator=(const CriticalSection&) = delete;
 
     // [any] Waits for the lock.
-    void Lock();
+    void Lock()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_uDepth;
+            return;
+        }
+        m_mutex.lock();
+        Take(self);
+    }
     // [any] Releases one level of the caller's hold.
-    void Unlock();
+    void Unlock()
+    {
+        if (--m_uDepth != 0)
+            return;
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
     // [any] True when the lock was taken without waiting (always for its owner).
-    bool TryLock();
+    bool TryLock()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_uDepth;
+            return true;
+        }
+        if (!m_mutex.try_lock())
+            return false;
+        Take(self);
+        return true;
+    }
 
     // [any] The lock's name, for diagnostics.
     const String& GetName() const { return m_sName; }
@@ -34,8 +62,20 @@ public:
     bool try_lock() { return TryLock(); }
 
 private:
+    void Take(std::thread::id self)
+    {
+        m_owner.store(self, std::memory_order_relaxed);
+        m_uDepth = 1;
+    }
+
     String m_sName;
-    std::recursive_mutex m_mutex;
+    // The owner's nested holds are counted here, so that taking the lock
+    // again (every element does, once per block) costs no call into the
+    // mutex. Only the owner sees its own id in m_owner: another thread reads
+    // some other id or none, whatever the order of the stores it sees.
+    std::mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    uint32_t m_uDepth = 0; // the owner's holds; read and written only by the owner
 };
 
 // A value that is reached only while its lock is held: Access hands out a

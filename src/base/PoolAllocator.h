@@ -54,6 +54,8 @@ public:
     uint32_t GetUsed() const { return m_uUsed; }
     // [any] Under the lock: rewinds the used count to the mark (to 0 when it
     // was beyond the block) and frees the heap blocks taken at or after it.
+    // A rewind to the current count with no heap block recorded returns at
+    // once, reading as GetUsed does.
     void Reset(uint32_t uMark);
 
 private:

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Host {
@@ -502,6 +503,14 @@ bool CheckMusicalOptions(const RenderOptions& options, std::string& error)
     return true;
 }
 
+// The calling thread's CPU time in seconds.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // Processes frames [uFrom, uTo) of the channels in place, in host blocks.
 int32_t ProcessRange(BundleHost& host, const RenderOptions& options, double dRate,
                      std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
@@ -575,7 +584,8 @@ bool ParseMeter(const std::string& sText, uint32_t& uNumerator, uint32_t& uDenom
     return true;
 }
 
-bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels)
+bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels,
+            ProcessingTime* pTime)
 {
     if (options.m_uBlock == 0) {
         error = "the block size must be at least 1 frame";
@@ -605,12 +615,16 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
     int32_t iLatencyResult = 0;
     iLatency = 0;
     const auto pump = [&session] { return session.Pump(); };
+    double dCpuSeconds = 0.0;
     session.m_processing.Run(
         [&] {
             iSettle = session.m_host.Call(21, 0, nullptr);
-            if (iSettle == 0)
+            if (iSettle == 0) {
+                const double dStart = ThreadCpuSeconds();
                 iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, 0, uFrames, vPointers,
                                         record.data(), context.data());
+                dCpuSeconds += ThreadCpuSeconds() - dStart;
+            }
             if (iSettle == 0 && iProcess == 0)
                 iLatencyResult = session.m_host.Call(18, 0, &iLatency);
         },
@@ -631,14 +645,20 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
             channel.resize(uFrames + uSkip, 0.0f);
         session.m_processing.Run(
             [&] {
+                const double dStart = ThreadCpuSeconds();
                 iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, uFrames, uFrames + uSkip,
                                         vPointers, record.data(), context.data());
+                dCpuSeconds += ThreadCpuSeconds() - dStart;
             },
             pump);
         if (iProcess != 0) {
             error = ResultText("processing", iProcess);
             return false;
         }
+    }
+    if (pTime != nullptr) {
+        pTime->m_dCpuSeconds = dCpuSeconds;
+        pTime->m_dAudioSeconds = double(uFrames + uSkip) / double(fRate);
     }
     if (!session.SetActive(false, error))
         return false;
@@ -707,6 +727,18 @@ std::string DescribeLevels(const OutputLevels& levels)
     if (!levels.m_bLoudnessMeasured)
         return sText + "Integrated loudness: not measured below 8000 Hz\n";
     return sText + "Integrated loudness: " + format("%.1f", levels.m_dLoudness) + " LUFS\n";
+}
+
+std::string DescribeProcessingTime(const ProcessingTime& time)
+{
+    char text[128];
+    if (time.m_dCpuSeconds > 0.0)
+        std::snprintf(text, sizeof text, "Processing: %.4f s CPU for %.3f s of audio (%.1f\u00d7 real time)\n",
+                      time.m_dCpuSeconds, time.m_dAudioSeconds, time.m_dAudioSeconds / time.m_dCpuSeconds);
+    else
+        std::snprintf(text, sizeof text, "Processing: %.4f s CPU for %.3f s of audio (too short to measure)\n",
+                      std::max(time.m_dCpuSeconds, 0.0), time.m_dAudioSeconds);
+    return text;
 }
 
 int SaveState(const SessionOptions& options, std::string& error)

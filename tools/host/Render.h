@@ -58,6 +58,13 @@ struct OutputLevels {
     size_t m_uNonFinite = 0;           // samples that are NaN or infinite; then neither level is measured
 };
 
+// The processing thread's own CPU time over the processing calls of a render,
+// and the audio those calls processed (the latency tail included).
+struct ProcessingTime {
+    double m_dCpuSeconds = 0.0;
+    double m_dAudioSeconds = 0.0;
+};
+
 // Reads the input, runs it through one instance in host blocks on a
 // processing thread while this thread pumps the plug-in's run loop, and
 // writes the output in the input's format. Prints the latency; with
@@ -65,9 +72,16 @@ struct OutputLevels {
 // followed by that much silence so that no audio is cut). With a tempo, every
 // block carries it in the musical context with the meter, the block's sample
 // position and its positions in quarter notes, in ticks and to the next bar.
-// With pLevels, the audio written is measured into it. False with the reason
-// in error; no output file is left behind then.
-bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels = nullptr);
+// With pLevels, the audio written is measured into it; with pTime, the
+// processing calls are timed into it. False with the reason in error; no
+// output file is left behind then.
+bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error, OutputLevels* pLevels = nullptr,
+            ProcessingTime* pTime = nullptr);
+
+// The line render prints after the levels, with its newline:
+//   Processing: 0.1234 s CPU for 60.000 s of audio (486.2× real time)
+// C is a plain decimal number, so that scripts can read it.
+std::string DescribeProcessingTime(const ProcessingTime& time);
 
 // Measures frames [uFirst, uFirst + uFrames) of every channel; vWeights
 // holds one loudness weight per channel (Host::ChannelWeights).

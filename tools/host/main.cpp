@@ -222,11 +222,13 @@ int Render(Arguments& arguments)
     int32_t iLatency = 0;
     std::string error;
     Host::OutputLevels levels;
-    if (!Host::Render(options, iLatency, error, &levels))
+    Host::ProcessingTime time;
+    if (!Host::Render(options, iLatency, error, &levels, &time))
         return Fail(error);
     std::printf("Latency: %d samples%s\n", iLatency,
                 options.m_bCompensateLatency && iLatency > 0 ? " (removed from the output)" : "");
     std::printf("%s", Host::DescribeLevels(levels).c_str());
+    std::printf("%s", Host::DescribeProcessingTime(time).c_str());
     std::printf("Wrote %s\n", options.m_sOutput.c_str());
     return 0;
 }

@@ -1,9 +1,12 @@
 // The whole product chain as a host runs it: a real plug-in instance with the
-// product transform, stereo at 48 kHz, one host block per iteration. The
+// product transform, stereo at 48 kHz, one host block per iteration under the
+// processing lock, as the plug-in's entry runs it. The
 // "realtime" counter is audio seconds processed per CPU second.
 #include "dsp/boxmodeler/BoxModeler.h"
 #include "dsp/boxmodeler/BoxModelsLoader.h"
 #include "dsp/filters/PreFilter.h"
+#include "base/Atomic.h"
+#include "dsp/framework/DSPSetImpl.h"
 #include "platform/Preferences.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginFactory.h"
@@ -16,14 +19,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +149,13 @@ bool SetUpHeavy(DSP::DSPSet& set, std::string& sError)
     return true;
 }
 
+// One host block as the plug-in's entry runs it: under the processing lock.
+void ProcessBlock(Plugin& plugin, uint32_t uFrames, float** ppChannels)
+{
+    std::lock_guard<Atomic::CriticalSection> lock(plugin.GetProcessingLock());
+    plugin.onProcessInPlace(uFrames, ppChannels, nullptr, false, false, 0, nullptr, nullptr);
+}
+
 // Arguments: host block size, heavy setting.
 void BM_ProductChain(benchmark::State& state)
 {
@@ -172,12 +187,12 @@ void BM_ProductChain(benchmark::State& state)
         float* channels[2] = {audio[0].data(), audio[1].data()};
         // A second of warm-up: the impulse loads and every smoother settles.
         for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
 
         for (auto _ : state) {
             std::copy(input[0].begin(), input[0].end(), audio[0].begin());
             std::copy(input[1].begin(), input[1].end(), audio[1].begin());
-            plugin.onProcessInPlace(uBlock, channels, nullptr, false, false, 0, nullptr, nullptr);
+            ProcessBlock(plugin, uBlock, channels);
             benchmark::DoNotOptimize(audio[0].data());
             benchmark::DoNotOptimize(audio[1].data());
         }
@@ -188,5 +203,175 @@ void BM_ProductChain(benchmark::State& state)
     SetTransformMaker(nullptr);
 }
 BENCHMARK(BM_ProductChain)->ArgNames({"block", "heavy"})->ArgsProduct({{64, 512}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// One module at a time, as the side-by-side script sets it: by default the
+// distortion and the limiter are on and everything else is bypassed. A
+// module's own cost is its row's ns_per_frame minus the bypassed row's.
+struct ModuleSetting {
+    const char* m_pElement;
+    const char* m_pName;
+    float m_fValue;
+};
+
+struct ModuleCase {
+    const char* m_pLabel;
+    std::vector<ModuleSetting> m_vSettings;
+};
+
+const std::vector<ModuleCase>& GetModuleCases()
+{
+    static const std::vector<ModuleSetting> kOff = {{"Distortion", "Module Bypass", 1.0f}, {"Limiter", "OnOff", 0.0f}};
+    const auto with = [](std::vector<ModuleSetting> vSettings, std::initializer_list<ModuleSetting> more) {
+        vSettings.insert(vSettings.end(), more);
+        return vSettings;
+    };
+    static const std::vector<ModuleCase> kCases = {
+        {"bypassed", kOff},
+        {"filter-6-nodes", with(kOff, {{"Primary Filter", "Bypass", 0.0f}})},
+        {"distortion-1band", {{"Limiter", "OnOff", 0.0f}, {"Distortion", "Single-band Band 1 Algorithm 1", 1.0f}}},
+        {"distortion-1band-oversampled",
+         {{"Limiter", "OnOff", 0.0f},
+          {"Distortion", "Single-band Band 1 Algorithm 1", 1.0f},
+          {"Distortion", "Oversampling", 1.0f}}},
+        {"distortion-4band-oversampled",
+         {{"Limiter", "OnOff", 0.0f},
+          {"Distortion", "Enable Multiband", 1.0f},
+          {"Distortion Crossover", "Number of Bands", 4.0f},
+          {"Distortion", "Oversampling", 1.0f},
+          {"Distortion", "Multiband Band 1 Algorithm 1", 1.0f},
+          {"Distortion", "Multiband Band 2 Algorithm 1", 1.0f},
+          {"Distortion", "Multiband Band 3 Algorithm 1", 1.0f},
+          {"Distortion", "Multiband Band 4 Algorithm 1", 1.0f}}},
+        {"dynamics-1band", with(kOff, {{"Dynamics", "Bypass", 0.0f}, {"Dynamics", "Band 1 Comp Ratio", 4.0f}})},
+        {"dynamics-4band",
+         with(kOff, {{"Dynamics", "Bypass", 0.0f},
+                     {"Dynamics", "Enable Multiband", 1.0f},
+                     {"Dynamics Crossover", "Number of Bands", 4.0f},
+                     {"Dynamics", "Band 1 Comp Ratio", 4.0f}})},
+        {"delay", with(kOff, {{"Delay", "Bypass", 0.0f}})},
+        {"limiter", {{"Distortion", "Module Bypass", 1.0f}}},
+    };
+    return kCases;
+}
+
+// Stereo noise at -6 dBFS peak, the same every run.
+std::vector<std::vector<float>> MakeNoise(uint32_t uFrames)
+{
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<std::vector<float>> input(2, std::vector<float>(uFrames));
+    for (auto& channel : input)
+        for (float& f : channel)
+            f = noise(random);
+    return input;
+}
+
+// Arguments: module case, host block size. Reports ns per stereo frame.
+void BM_ProductModule(benchmark::State& state)
+{
+    const ModuleCase& moduleCase = GetModuleCases().at(size_t(state.range(0)));
+    const uint32_t uBlock = uint32_t(state.range(1));
+    state.SetLabel(moduleCase.m_pLabel);
+    TemporaryConfig config;
+    SetTransformMaker(&MakeProductTransform);
+    {
+        Plugin plugin(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1);
+        DSP::DSPSetImpl& set = plugin.GetDSPSet();
+        for (const ModuleSetting& setting : moduleCase.m_vSettings) {
+            const std::shared_ptr<DSP::Element> pElement = set.FindElement(String(setting.m_pElement));
+            if (pElement == nullptr || !SetParam(*pElement, setting.m_pName, setting.m_fValue)) {
+                state.SkipWithError((std::string("no parameter ") + setting.m_pElement + " " + setting.m_pName).c_str());
+                SetTransformMaker(nullptr);
+                return;
+            }
+        }
+        const std::vector<std::vector<float>> input = MakeNoise(uBlock);
+        std::vector<std::vector<float>> audio = input;
+        float* channels[2] = {audio[0].data(), audio[1].data()};
+        for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
+            ProcessBlock(plugin, uBlock, channels);
+
+        for (auto _ : state) {
+            std::copy(input[0].begin(), input[0].end(), audio[0].begin());
+            std::copy(input[1].begin(), input[1].end(), audio[1].begin());
+            ProcessBlock(plugin, uBlock, channels);
+            benchmark::DoNotOptimize(audio[0].data());
+            benchmark::DoNotOptimize(audio[1].data());
+        }
+        const double dFrames = double(state.iterations()) * uBlock;
+        state.counters["ns_per_frame"] =
+            benchmark::Counter(dFrames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["realtime"] = benchmark::Counter(dFrames / double(kRate), benchmark::Counter::kIsRate);
+    }
+    SetTransformMaker(nullptr);
+}
+BENCHMARK(BM_ProductModule)
+    ->ArgNames({"module", "block"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Resident memory of the process in bytes.
+double ResidentBytes()
+{
+    std::FILE* pFile = std::fopen("/proc/self/statm", "r");
+    if (pFile == nullptr)
+        return 0.0;
+    unsigned long uSize = 0, uResident = 0;
+    const int iRead = std::fscanf(pFile, "%lu %lu", &uSize, &uResident);
+    std::fclose(pFile);
+    return iRead == 2 ? double(uResident) * double(sysconf(_SC_PAGESIZE)) : 0.0;
+}
+
+// Instances made one after another and kept, each at 48 kHz stereo with the
+// default settings: the time from its creation to the end of its first
+// 512-frame block and the resident memory it added by then, and its resident
+// memory after three seconds of audio (editor closed). The first
+// instance also pays for what the process shares between instances, so the
+// counters average over the further ones.
+void BM_InstanceCreation(benchmark::State& state)
+{
+    const uint32_t kInstances = 8;
+    const uint32_t kBlock = 512;
+    TemporaryConfig config;
+    SetTransformMaker(&MakeProductTransform);
+    const std::vector<std::vector<float>> input = MakeNoise(kBlock);
+    double dFirstSeconds = 0.0, dFirstBytes = 0.0, dFurtherSeconds = 0.0, dFurtherBytes = 0.0;
+    double dSettledBytes = 0.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Plugin>> vPlugins;
+        for (uint32_t u = 0; u < kInstances; ++u) {
+            std::vector<std::vector<float>> audio = input;
+            float* channels[2] = {audio[0].data(), audio[1].data()};
+            const double dBytesBefore = ResidentBytes();
+            const auto start = std::chrono::steady_clock::now();
+            vPlugins.push_back(std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1));
+            ProcessBlock(*vPlugins.back(), kBlock, channels);
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double dBytes = ResidentBytes() - dBytesBefore;
+            state.PauseTiming();
+            for (uint32_t uDone = kBlock; uDone < 3 * uint32_t(kRate); uDone += kBlock)
+                ProcessBlock(*vPlugins.back(), kBlock, channels);
+            if (u != 0)
+                dSettledBytes += ResidentBytes() - dBytesBefore;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(audio[0].data());
+            (u == 0 ? dFirstSeconds : dFurtherSeconds) += dSeconds;
+            (u == 0 ? dFirstBytes : dFurtherBytes) += dBytes;
+        }
+        state.PauseTiming();
+        vPlugins.clear();
+        state.ResumeTiming();
+    }
+    const double dRuns = double(state.iterations());
+    const double dFurther = dRuns * (kInstances - 1);
+    state.counters["first_ms"] = 1e3 * dFirstSeconds / dRuns;
+    state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
+    state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
+    state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
+    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
+    SetTransformMaker(nullptr);
+}
+// One run: a second would find the first run's freed pages and undercount.
+BENCHMARK(BM_InstanceCreation)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

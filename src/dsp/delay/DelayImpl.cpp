@@ -380,6 +380,31 @@ float DelayImpl::Distort(uint32_t uChannel, float u)
     return m_tone[uChannel]->ProcessSample(v + AlternatingOffset(m_toneOffsetCount[uChannel]));
 }
 
+namespace {
+
+// A smoother already on its target steps to the same value: such a value is
+// read once per block instead of stepped per frame. Its first step is taken
+// here, so that a later target is glided to as after a step.
+template <typename T>
+struct BlockSmoother {
+    SmoothedValue<T>& m_value;
+    bool m_bHeld;
+    T m_fHeld;
+
+    BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
+        : m_value(value),
+          m_bHeld(value.m_fCurrent == value.m_fTarget && std::isfinite(value.m_fCurrent) &&
+                  std::isfinite(value.m_fCoeff)),
+          m_fHeld(value.m_fCurrent)
+    {
+        if (m_bHeld && uFrames != 0)
+            m_value.m_bJump = false;
+    }
+    T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
+};
+
+} // namespace
+
 void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 {
     const uint32_t uChannels = m_uChannels;
@@ -389,13 +414,34 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     const double dL = L;
     const bool bSoftLimit = m_fFeedbackPercent >= 99.0f;
     float fDelayed[kMaxChannels];
+    // The wow's sine by rotation from the block's first phase: the phase
+    // steps evenly, and a block is too short for the rotation to drift.
+    const double dStep = m_wow.GetStep();
+    const double dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+    double dWowSin = std::sin(m_wow.GetPhase()), dWowCos = std::cos(m_wow.GetPhase());
+
+    BlockSmoother<double> delaySamples(m_delaySamples, uFrames);
+    BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
+        feedback(m_feedback, uFrames), spread(m_spread, uFrames);
+    SmoothIIRFilter* pLowCut[kMaxChannels];
+    SmoothIIRFilter* pHighCut[kMaxChannels];
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        pLowCut[c] = m_lowCut[c].get();
+        pHighCut[c] = m_highCut[c].get();
+    }
+    float* const pMemory = m_memory.data();
+    uint32_t uWrite = m_uWrite;
+    float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
 
     for (uint32_t i = 0; i < uFrames; ++i) {
-        const double d = m_delaySamples.Step();
-        const double dPhase = m_wow.Next();
-        double r = double(m_uWrite) - d;
+        const double d = delaySamples.Step();
+        m_wow.Next();
+        const double dSine = dWowSin;
+        dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+        dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+        double r = double(uWrite) - d;
         if (m_fWowDepth > 0.0f)
-            r += std::sin(dPhase) * m_fWowDepth;
+            r += dSine * m_fWowDepth;
         if (r < 0.0)
             r += dL;
         if (r >= dL)
@@ -404,17 +450,17 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             r = 0.0;
         const uint32_t k = static_cast<uint32_t>(r);
         const float x = static_cast<float>(r - k);
-        const float* pM1 = &m_memory[size_t(k == 0 ? L - 1 : k - 1) * uChannels];
-        const float* p0 = &m_memory[size_t(k) * uChannels];
-        const float* p1 = &m_memory[size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels];
-        const float* p2 = &m_memory[size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels];
-        float* pWrite = &m_memory[size_t(m_uWrite) * uChannels];
+        const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * uChannels;
+        const float* p0 = pMemory + size_t(k) * uChannels;
+        const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels;
+        const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels;
+        float* pWrite = pMemory + size_t(uWrite) * uChannels;
 
-        const float D = m_dry.Step();
-        const float W = m_wet.Step();
-        const float G = m_drive.Step();
-        const float P = m_post.Step();
-        const float F = m_feedback.Step();
+        const float D = dry.Step();
+        const float W = wet.Step();
+        const float G = drive.Step();
+        const float P = post.Step();
+        const float F = feedback.Step();
 
         for (uint32_t c = 0; c < uChannels; ++c) {
             const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
@@ -438,7 +484,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 
         // Widened after the loop was written: the echoes feed back unwidened.
         if (uChannels == 2) {
-            const float S = m_spread.Step();
+            const float S = spread.Step();
             const float m = fDelayed[0] + fDelayed[1];
             const float side = (fDelayed[0] - fDelayed[1]) * S;
             fDelayed[0] = (m + side) * 0.5f;
@@ -448,16 +494,21 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         for (uint32_t c = 0; c < uChannels; ++c) {
             const float fDry = ppChannels[c][i] * D;
             const float e = fDelayed[c];
-            m_fInputPeak = std::max(m_fInputPeak, std::fabs(fDry));
-            m_fWetPeak = std::max(m_fWetPeak, std::fabs(e * W * P));
+            fInputPeak = std::max(fInputPeak, std::fabs(fDry));
+            fWetPeak = std::max(fWetPeak, std::fabs(e * W * P));
             const double dOffset = AlternatingOffset(m_postOffsetCount[c]);
-            const double w = m_lowCut[c]->ProcessSample(m_highCut[c]->ProcessSample(double(e) + dOffset));
+            const double w = pLowCut[c]->ProcessSample(pHighCut[c]->ProcessSample(double(e) + dOffset));
             ppChannels[c][i] = fDry + static_cast<float>(w) * W * P;
         }
 
-        m_uWrite = m_uWrite + 1 == L ? 0 : m_uWrite + 1;
-        UpdateWowDepth();
+        uWrite = uWrite + 1 == L ? 0 : uWrite + 1;
+        // With the delay held the depth is the same after every frame.
+        if (!delaySamples.m_bHeld || i == 0)
+            UpdateWowDepth();
     }
+    m_uWrite = uWrite;
+    m_fInputPeak = fInputPeak;
+    m_fWetPeak = fWetPeak;
 }
 
 } // namespace Delay

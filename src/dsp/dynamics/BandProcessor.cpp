@@ -96,6 +96,11 @@ void BandProcessor::BuildCompTables()
     const bool bUpward = m_fCompRatio < 1.0f;
     const double sA = m_bDualStage ? m_fSlopeHalf : m_fSlope;
     const double sB = m_bDualStage ? m_fSlopeQuarter : m_fSlope;
+    const CompTableInputs inputs{T, K, sA, sB, bUpward};
+    if (m_bCompTablesBuilt && inputs == m_compTableInputs)
+        return;
+    m_compTableInputs = inputs;
+    m_bCompTablesBuilt = true;
     auto gain = [&](double o, double s) {
         const double dDiff = CompCurve(o, T, K, s, bUpward) - o;
         return dDiff < -400.0 ? 0.0f : float(std::pow(10.0, dDiff / 20.0));
@@ -115,6 +120,11 @@ void BandProcessor::BuildGateTable()
     const double G = ToDb(m_fGateThreshold);
     const double K = m_fGateKnee;
     const double r = 1.0 - std::min(1.0, double(m_fCompRatio)) + double(m_fGateRatio);
+    const GateTableInputs inputs{G, K, r, m_fGateRatio >= 1.0f};
+    if (m_bGateTableBuilt && inputs == m_gateTableInputs)
+        return;
+    m_gateTableInputs = inputs;
+    m_bGateTableBuilt = true;
     m_GateTable[0] = m_GateTable[1] = 1.0f;
     // Below a ratio of 1 the lowest entries stay 1: digital silence is not raised.
     for (uint32_t k = m_fGateRatio >= 1.0f ? 0 : 2; k < kTableSize; ++k) {

@@ -147,6 +147,30 @@ public:
     std::vector<float> m_CompTableA;
     std::vector<float> m_CompTableB;
     std::vector<float> m_GateTable;
+    // The inputs of the tables as last built: a parameter push that leaves
+    // them as they were (registration pushes every default) builds nothing.
+    struct CompTableInputs {
+        double m_dThreshold, m_dKnee, m_dSlopeA, m_dSlopeB;
+        bool m_bUpward;
+        bool operator==(const CompTableInputs& o) const
+        {
+            return m_dThreshold == o.m_dThreshold && m_dKnee == o.m_dKnee && m_dSlopeA == o.m_dSlopeA &&
+                   m_dSlopeB == o.m_dSlopeB && m_bUpward == o.m_bUpward;
+        }
+    };
+    struct GateTableInputs {
+        double m_dThreshold, m_dKnee, m_dRatio;
+        bool m_bRaisesSilence;
+        bool operator==(const GateTableInputs& o) const
+        {
+            return m_dThreshold == o.m_dThreshold && m_dKnee == o.m_dKnee && m_dRatio == o.m_dRatio &&
+                   m_bRaisesSilence == o.m_bRaisesSilence;
+        }
+    };
+    bool m_bCompTablesBuilt = false;
+    bool m_bGateTableBuilt = false;
+    CompTableInputs m_compTableInputs{};
+    GateTableInputs m_gateTableInputs{};
 };
 
 } // namespace Dynamics

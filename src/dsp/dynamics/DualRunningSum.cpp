@@ -46,6 +46,50 @@ std::pair<float, float> DualRunningSum::Process(float x)
     return {(m_fS0 - m_fT0) * m_fInv0, (m_fS1 - m_fT1) * m_fInv1};
 }
 
+void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1)
+{
+    if (uFrames == 0)
+        return;
+    m_bFresh = false;
+    const uint32_t uHistory = uint32_t(m_History.size());
+    if (uHistory == 0) {
+        for (uint32_t i = 0; i < uFrames; ++i)
+            pOut0[i] = pOut1[i] = pInput[i];
+        return;
+    }
+    // The state in locals over the run: the single-step form reloads it
+    // through the object on every sample.
+    float* pHistory = m_History.data();
+    const float fAlpha0 = m_fAlpha0, fAlpha1 = m_fAlpha1;
+    const float fTail0 = m_fTail0, fTail1 = m_fTail1;
+    const float fInv0 = m_fInv0, fInv1 = m_fInv1;
+    float fS0 = m_fS0, fS1 = m_fS1, fT0 = m_fT0, fT1 = m_fT1;
+    uint32_t uRead0 = m_uRead0, uRead1 = m_uRead1, uWrite = m_uWritePos;
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        const float x = pInput[i];
+        fS0 += (x - fS0) * fAlpha0;
+        fT0 += (fTail0 * pHistory[uRead0] - fT0) * fAlpha0;
+        if (++uRead0 == uHistory)
+            uRead0 = 0;
+        fS1 += (x - fS1) * fAlpha1;
+        fT1 += (fTail1 * pHistory[uRead1] - fT1) * fAlpha1;
+        if (++uRead1 == uHistory)
+            uRead1 = 0;
+        pHistory[uWrite] = x;
+        if (++uWrite == uHistory)
+            uWrite = 0;
+        pOut0[i] = (fS0 - fT0) * fInv0;
+        pOut1[i] = (fS1 - fT1) * fInv1;
+    }
+    m_fS0 = fS0;
+    m_fS1 = fS1;
+    m_fT0 = fT0;
+    m_fT1 = fT1;
+    m_uRead0 = uRead0;
+    m_uRead1 = uRead1;
+    m_uWritePos = uWrite;
+}
+
 void DualRunningSum::Reset()
 {
     if (m_bFresh)

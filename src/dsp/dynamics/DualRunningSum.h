@@ -22,6 +22,9 @@ public:
     void Setup(uint32_t uLength0, uint32_t uLength1, float fInitial, float fDecay);
     // Returns (out0, out1); (x, x) before any Setup.
     std::pair<float, float> Process(float x);
+    // The same over uFrames inputs, out0 and out1 to their arrays; pOut0
+    // may be pInput.
+    void Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1);
     // Back to the initial value, unless nothing was taken since the last one.
     void Reset();
 

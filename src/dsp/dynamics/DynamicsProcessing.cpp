@@ -159,13 +159,21 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     } else {
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
+        const float fCap = history.m_fCap;
+        const float fK0 = history.m_fK0, fK1 = history.m_fK1;
+        // In passes: the history's recurrence alone in the middle, the
+        // independent per-sample work around it. gA and gB carry the
+        // history's input and outputs until the gains replace them.
         for (uint32_t i = 0; i < n; ++i) {
             gC[i] = BandProcessor::Lookup(pTableB, Lc[i]);
-            const float q = std::max(1e-8f, std::min(Lc[i], history.m_fCap));
+            const float q = std::max(1e-8f, std::min(Lc[i], fCap));
             const float q2 = q * q;
-            const std::pair<float, float> w = history.Process(q2 * q2);
-            const float fMean0 = std::sqrt(std::sqrt(std::max(0.0f, w.first))) * history.m_fK0 * kInvRoot4Of2;
-            const float fMean1 = std::sqrt(std::sqrt(std::max(0.0f, w.second))) * history.m_fK1 * kInvRoot4Of2;
+            gA[i] = q2 * q2;
+        }
+        history.Process(n, gA, gA, gB);
+        for (uint32_t i = 0; i < n; ++i) {
+            const float fMean0 = std::sqrt(std::sqrt(std::max(0.0f, gA[i]))) * fK0 * kInvRoot4Of2;
+            const float fMean1 = std::sqrt(std::sqrt(std::max(0.0f, gB[i]))) * fK1 * kInvRoot4Of2;
             gA[i] = BandProcessor::Lookup(pTableA, std::max(Lc[i], fMean0));
             gB[i] = BandProcessor::Lookup(pTableB, std::max(Lc[i], fMean1));
         }
@@ -211,6 +219,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     float fLevelOut = band.m_fLevelOut;
     const float fLevelCoef = band.m_fLevelCoef;
     float lo = g[0], hi = g[0];
+    uint8_t uOffsetCounter = band.m_uOffsetCounter;
     for (uint32_t i = 0; i < n; ++i) {
         float* pFrame = X + size_t(i) * c;
         float Y[2];
@@ -235,7 +244,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
             fSumIn += std::fabs(Y[ch]);
             fSumOut += std::fabs(pFrame[ch]);
         }
-        const float d = (band.m_uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
+        const float d = (uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
         pFrame[0] += d;
         if (c > 1)
             pFrame[1] += 2.0f * d;
@@ -251,10 +260,11 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
             fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
         for (uint32_t ch = 0; ch < c; ++ch)
             pFrame[ch] *= fFrameGain;
-        ++band.m_uOffsetCounter;
+        ++uOffsetCounter;
         lo = std::min(lo, gi);
         hi = std::max(hi, gi);
     }
+    band.m_uOffsetCounter = uOffsetCounter;
     band.m_uLookaheadPos = uPos;
     band.m_fLevelIn = fLevelIn;
     band.m_fLevelOut = fLevelOut;

@@ -94,17 +94,19 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
 
     for (int32_t ch = 0; ch < m_nChannels; ++ch) {
         ChannelState& state = m_Channels[static_cast<size_t>(ch)];
+        // Copies, so that the states stay in registers over the block.
+        Smoother inPower = state.m_InputPower, envelope = state.m_Envelope, outPower = state.m_OutputPower;
         float* pData = ppChannels[ch];
         for (uint32_t n = 0; n < uFrames; ++n) {
             const float x = pData[n];
-            const float fInPower = state.m_InputPower.Step(x * x);
-            const float fEnvelope = state.m_Envelope.Step(std::fabs(x));
+            const float fInPower = inPower.Step(x * x);
+            const float fEnvelope = envelope.Step(std::fabs(x));
 
             float y = Shape<float>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k);
             if (!std::isfinite(y))
                 y = LimitToFloat(Shape<double>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k));
 
-            const float fOutPower = state.m_OutputPower.Step(y * y);
+            const float fOutPower = outPower.Step(y * y);
             // A power that overflowed counts as infinite here, so the gain
             // goes to its limit; with both overflowed there is no ratio to
             // match and the level stays.
@@ -112,8 +114,16 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             if (std::isnan(g))
                 g = 1.0f;
             g = std::min(std::max(g, 0.03f), 10.0f);
-            pData[n] = LimitToFloat(double(g) * double(y));
+            // The float product where it is finite (it rounds the exact
+            // product as the double one does), saturated where not.
+            float fOut = g * y;
+            if (!std::isfinite(fOut))
+                fOut = LimitToFloat(double(g) * double(y));
+            pData[n] = fOut;
         }
+        state.m_InputPower = inPower;
+        state.m_Envelope = envelope;
+        state.m_OutputPower = outPower;
     }
 }
 

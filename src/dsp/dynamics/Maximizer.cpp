@@ -205,8 +205,11 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
             break;
         const uint32_t uFirst = j;
         const uint32_t uLast = bLink ? C : j + 1;
-        float& e = m_envelope[j];
-        float& g = m_gain[j];
+        // The envelope and gain stay in registers for the chunk: as members
+        // every sample store might have changed them.
+        float* const pCurrent = m_current.data();
+        float e = m_envelope[j];
+        float g = m_gain[j];
         GainWindow& window = m_gainWindows[j];
         float* pGains = m_monitorGains[j].data();
         for (uint32_t k = 0; k < uFrames; ++k) {
@@ -215,8 +218,8 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
             // left out: it would hold the envelope, and the gain, forever.
             float p = 0.0f;
             for (uint32_t c = uFirst; c < uLast; ++c) {
-                m_current[c] = ppChannels[c][k];
-                const float a = std::fabs(m_current[c]);
+                pCurrent[c] = ppChannels[c][k];
+                const float a = std::fabs(pCurrent[c]);
                 if (a > p && a <= std::numeric_limits<float>::max())
                     p = a;
             }
@@ -248,13 +251,16 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
             for (uint32_t c = uFirst; c < uLast; ++c) {
                 std::vector<float>& ring = m_delay[c];
                 uint32_t& pos = m_position[c];
-                ring[pos] = m_current[c];
+                const float x = pCurrent[c];
+                ring[pos] = x;
                 pos = pos + 1 < L ? pos + 1 : 0;
-                const float s = bZeroLatency ? m_current[c] : ring[pos];
+                const float s = bZeroLatency ? x : ring[pos];
                 ppChannels[c][k] = fGain * s;
             }
             pGains[k] = g;
         }
+        m_envelope[j] = e;
+        m_gain[j] = g;
         m_pGainReductionMonitor->RecordGains(uFrames, j, 0, pGains, false);
         // Every linked channel shows the gain it actually received.
         if (bLink)

@@ -108,7 +108,12 @@ FilterNodeEngine::FilterNodeEngine(uint32_t uChannels, float fSampleRate, checke
             set.m_pMoogVar2 = std::make_shared<MoogFilterVar2>();
             set.m_pChamberlin = std::make_shared<ChamberlinFilter>();
             set.m_pVocal = std::make_shared<VocalFormant>();
-            const auto init = [fSampleRate](FilterState& model, uint32_t uType) {
+            // Only the current model reads the sidechain: one buffer serves
+            // every model of the node and channel.
+            const std::shared_ptr<std::vector<float>> pSidechain =
+                std::make_shared<std::vector<float>>(FilterState::kSidechainLength, 0.0f);
+            const auto init = [fSampleRate, &pSidechain](FilterState& model, uint32_t uType) {
+                model.m_pSidechain = pSidechain;
                 model.PrepareSmoothers(fSampleRate);
                 model.SetType(uType, fSampleRate);
             };
@@ -313,7 +318,7 @@ void FilterNodeEngine::SetSidechainInput(uint32_t uNode, uint32_t uFrames, const
     {
         const float* pSource = ppChannels[c < uChannelCount ? c : 0];
         if (pSource)
-            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_Sidechain.begin());
+            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_pSidechain->begin());
     }
 }
 
@@ -465,7 +470,7 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const uint32_t uSidechainAvailable =
         uOffset < FilterState::kSidechainLength ? FilterState::kSidechainLength - uOffset : 0;
     for (uint32_t c = 0; c < m_uChannels && c < 2; ++c)
-        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_Sidechain.data() + std::min(uOffset, FilterState::kSidechainLength)
+        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_pSidechain->data() + std::min(uOffset, FilterState::kSidechainLength)
                                                       : ppChannels[c] + uOffset;
     const float* s0 = m_DetectorSources[0];
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;

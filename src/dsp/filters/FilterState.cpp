@@ -7,7 +7,7 @@ namespace DSP {
 namespace ScrallShared {
 namespace Filter {
 
-FilterState::FilterState() : m_Sidechain(kSidechainLength, 0.0f) {}
+FilterState::FilterState() = default;
 
 FilterState::~FilterState() = default;
 
@@ -54,9 +54,10 @@ FilterState& FilterState::operator=(const FilterState& other)
     m_bEnabled = other.m_bEnabled;
     m_bLFOSyncEnabled = other.m_bLFOSyncEnabled;
     m_bSidechainEnabled = other.m_bSidechainEnabled;
-    // Both buffers have kSidechainLength samples from construction; the
-    // detector always reads its own model's buffer.
-    std::copy(other.m_Sidechain.begin(), other.m_Sidechain.end(), m_Sidechain.begin());
+    // Models of one node and channel share their buffer; between others the
+    // samples are copied (both buffers have kSidechainLength samples).
+    if (m_pSidechain && other.m_pSidechain && m_pSidechain != other.m_pSidechain)
+        std::copy(other.m_pSidechain->begin(), other.m_pSidechain->end(), m_pSidechain->begin());
     return *this;
 }
 

@@ -38,8 +38,8 @@ public:
     virtual ~FilterState();
     FilterState(const FilterState&) = delete;
     // Copies the base part only (settings, shared smoothers, detector,
-    // follower, LFO, targets, flags, sidechain samples); the target's own
-    // filter memory stays. The window copy allocates only beyond the
+    // follower, LFO, targets, flags, and the sidechain samples when the two
+    // models hold different buffers); the target's own filter memory stays. The window copy allocates only beyond the
     // capacity reserved by the engine.
     FilterState& operator=(const FilterState& other);
 
@@ -118,9 +118,11 @@ public:
     bool m_bEnabled = true;
     bool m_bLFOSyncEnabled = false;
     bool m_bSidechainEnabled = false;
-    // The detector's sidechain source; the engine copies each block's
-    // sidechain samples into the current model's buffer.
-    std::vector<float> m_Sidechain;
+    // The detector's sidechain source, kSidechainLength samples: one buffer
+    // per node and channel that all models of that node and channel share
+    // (the engine copies each block's sidechain samples into it). Null for
+    // a model outside an engine until it is given one.
+    std::shared_ptr<std::vector<float>> m_pSidechain;
 };
 
 // Writes values below the smallest normal float as 0.

@@ -50,6 +50,7 @@ public:
             if (uNext != uRead) {
                 m_slots[uWrite] = value;
                 m_uWrite.store(uNext, std::memory_order_release);
+                m_uPushed.fetch_add(1, std::memory_order_release);
                 return true;
             }
             if (!m_bGrowable)
@@ -61,6 +62,8 @@ public:
     // [any] True and the oldest value, or false (value unchanged) when empty.
     bool Pop(T& value)
     {
+        if (SeemsEmpty())
+            return false;
         std::lock_guard<Atomic::CriticalSection> lock(m_readLock);
         for (;;) {
             const uint32_t uRead = m_uRead.load(std::memory_order_relaxed);
@@ -72,6 +75,7 @@ public:
             uint32_t uExpected = uRead;
             if (m_uRead.compare_exchange_strong(uExpected, NextSlot(uRead, Capacity()), std::memory_order_release,
                                                 std::memory_order_relaxed)) {
+                m_uPopped.fetch_add(1, std::memory_order_relaxed);
                 value = taken;
                 return true;
             }
@@ -81,6 +85,8 @@ public:
     // [any] Whether a value waits: one look at both indexes under the read lock.
     bool HasValues()
     {
+        if (SeemsEmpty())
+            return false;
         std::lock_guard<Atomic::CriticalSection> lock(m_readLock);
         return m_uRead.load(std::memory_order_relaxed) != m_uWrite.load(std::memory_order_acquire);
     }
@@ -97,6 +103,17 @@ private:
     static constexpr uint32_t kMinimumCapacity = 2;
 
     static uint32_t NextSlot(uint32_t uIndex, uint32_t uCapacity) { return uIndex + 1 < uCapacity ? uIndex + 1 : 0; }
+
+    // Whether every value pushed so far was popped, without either lock: the
+    // processing thread asks every block and mostly finds nothing. The counts
+    // only grow, and the popped one is read first, so equal counts mean the
+    // ring was empty at the second read; Grow leaves both alone. A push that
+    // is still under way counts as not yet made.
+    bool SeemsEmpty() const
+    {
+        const uint32_t uPopped = m_uPopped.load(std::memory_order_acquire);
+        return uPopped == m_uPushed.load(std::memory_order_acquire);
+    }
     uint32_t Capacity() const { return static_cast<uint32_t>(m_slots.size()); }
 
     // Doubles the slots, keeping the values in order. Called by Push with the
@@ -127,6 +144,9 @@ private:
     bool m_bGrowable;
     std::atomic<uint32_t> m_uRead;
     std::atomic<uint32_t> m_uWrite;
+    // Values pushed and popped since construction, modulo 2^32.
+    std::atomic<uint32_t> m_uPushed{0};
+    std::atomic<uint32_t> m_uPopped{0};
     // Replaced only by Grow, under both locks; Push reads them under the
     // write lock and Pop under the read lock.
     std::vector<T> m_slots;

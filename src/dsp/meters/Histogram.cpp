@@ -29,8 +29,8 @@ Histogram::Histogram(ElementHost* pHost, ChannelConfig config, const String& sNa
     m_BinEdges.reserve(kMaxBins);
     m_Counts.reserve(kMaxBins);
     // Every channel of the element may feed the window, at the longest length.
-    m_Window.reserve(static_cast<size_t>(GetChannelCount()) *
-                     RoundCount(fSampleRate * std::max(fMaxWindowLength, fMinWindowLength)));
+    m_Window = ZeroPageBuffer<uint32_t>(static_cast<size_t>(GetChannelCount()) *
+                                        RoundCount(fSampleRate * std::max(fMaxWindowLength, fMinWindowLength)));
 
     auto windowLength = RegisterFloatParam(kWindowLength, "Window Length",
                                            value_range<float>(fMinWindowLength, fMaxWindowLength),
@@ -90,7 +90,7 @@ void Histogram::ResizeWindow()
     const uint32_t uValuesPerFrame = m_eProcessChannel == kStereo ? GetChannelCount() : 1;
     const size_t uEntries = static_cast<size_t>(
         RoundCount(static_cast<float>(uValuesPerFrame) * GetSampleRate() * m_fWindowLength));
-    m_Window.resize(std::min(uEntries, m_Window.capacity()), 0);
+    m_uWindowSize = std::min(uEntries, m_Window.size());
 }
 
 void Histogram::ComputeEdges()
@@ -109,7 +109,8 @@ void Histogram::ComputeEdges()
 void Histogram::OnReset()
 {
     std::fill(m_Counts.begin(), m_Counts.end(), 0u);
-    std::fill(m_Window.begin(), m_Window.end(), m_nNumBins);
+    std::fill(m_Window.begin(), m_Window.begin() + m_uWindowDirty, 0u);
+    m_uWindowDirty = 0;
     m_nWindowPos = 0;
 }
 
@@ -159,14 +160,18 @@ void Histogram::OnProcess(uint32_t uFrames, float** ppChannels)
             }
             const uint32_t e = FindBin(std::fabs(fValue));
             if (e < n) ++m_Counts[e];
-            if (!m_Window.empty()) {
+            if (m_uWindowSize != 0) {
                 const uint32_t uOld = m_Window[m_nWindowPos];
-                if (uOld < n) --m_Counts[uOld];
-                m_Window[m_nWindowPos] = e;
-                if (++m_nWindowPos == m_Window.size()) m_nWindowPos = 0;
+                if (uOld != 0) --m_Counts[n - uOld];
+                m_Window[m_nWindowPos] = n - e;
+                if (++m_nWindowPos == m_uWindowSize) {
+                    m_nWindowPos = 0;
+                    m_uWindowDirty = m_uWindowSize;
+                }
             }
         }
     }
+    m_uWindowDirty = std::max<size_t>(m_uWindowDirty, m_nWindowPos);
 }
 
 HistogramMeterCommand::HistogramMeterCommand(Histogram* pHistogram)

@@ -2,6 +2,7 @@
 
 #include "base/Object.h"
 #include "base/Signal.h"
+#include "base/ZeroPageBuffer.h"
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementDispatcher.h"
 
@@ -35,7 +36,7 @@ public:
     // [processing] Lower amplitude edge of the last bin.
     float GetBottomEdge() const { return m_fBottomEdge; }
     // [processing] Entries of the sliding window.
-    size_t GetWindowSize() const { return m_Window.size(); }
+    size_t GetWindowSize() const { return m_uWindowSize; }
 
 protected:
     void OnReset() override;
@@ -64,7 +65,14 @@ private:
     std::vector<float> m_BinEdges;
     float m_fBottomEdge = 0.0f;
     std::vector<uint32_t> m_Counts;
-    std::vector<uint32_t> m_Window;
+    // The last m_uWindowSize counted values as m_nNumBins - bin, 0 for a
+    // value outside every bin, so that an empty window is all zeros: its
+    // pages, reserved for every channel at the longest length, stay
+    // untouched until the histogram runs. Entries from m_uWindowDirty on are
+    // zero.
+    ZeroPageBuffer<uint32_t> m_Window;
+    size_t m_uWindowSize = 0;
+    size_t m_uWindowDirty = 0;
     uint32_t m_nWindowPos = 0;
 };
 

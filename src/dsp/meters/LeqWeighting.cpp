@@ -2,7 +2,13 @@
 
 #include "dsp/meters/DesignIIRFromMagnitude.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace DSP {
@@ -67,6 +73,24 @@ void DesignLeqWeightingFilter(LeqWeighting weighting, float fSampleRate, double*
     std::vector<float> vMagnitude(kLeqMagnitudeCount);
     SampleLeqWeighting(weighting, fSampleRate, vMagnitude.data());
     DesignIIRFromMagnitude(vMagnitude.data(), kLeqFilterOrder, kLeqDesignLength, pCoefficients, kLeqKaiserBeta);
+}
+
+const double* GetLeqWeightingFilter(LeqWeighting weighting, float fSampleRate)
+{
+    using Coefficients = std::array<double, kLeqCoefficientCount>;
+    // Entries are never removed, so a pointer into one stays valid.
+    static std::mutex s_lock;
+    static std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<Coefficients>> s_designs;
+    uint32_t uRateBits = 0;
+    std::memcpy(&uRateBits, &fSampleRate, sizeof uRateBits);
+    std::lock_guard<std::mutex> lock(s_lock);
+    std::unique_ptr<Coefficients>& pDesign = s_designs[{uint32_t(weighting), uRateBits}];
+    if (pDesign == nullptr) {
+        auto pMade = std::make_unique<Coefficients>();
+        DesignLeqWeightingFilter(weighting, fSampleRate, pMade->data());
+        pDesign = std::move(pMade);
+    }
+    return pDesign->data();
 }
 
 } // namespace Level

@@ -34,6 +34,11 @@ void SampleLeqWeighting(LeqWeighting weighting, float fSampleRate, float* pMagni
 // construction time, never the processing thread.
 void DesignLeqWeightingFilter(LeqWeighting weighting, float fSampleRate, double* pCoefficients);
 
+// [any] The same design, made once per process, weighting and rate and then
+// shared: the kLeqCoefficientCount doubles stay valid and unchanged for the
+// life of the process. The first call for a rate is heavy, like the design.
+const double* GetLeqWeightingFilter(LeqWeighting weighting, float fSampleRate);
+
 } // namespace Level
 } // namespace Meter
 } // namespace DSP

@@ -107,10 +107,11 @@ Level::Level(ElementHost* pHost, ChannelConfig config, const String& sName, unsi
     BiquadCoefficients shelf, highPass;
     shelf.SetHighShelf(fSampleRate, 1500.0, 2.0, 1.0);
     highPass.SetHighPass(fSampleRate, 38.0, 0.5);
-    double leqA[kLeqCoefficientCount], leqM[kLeqCoefficientCount];
+    const double* leqA = nullptr;
+    const double* leqM = nullptr;
     if (!bLoudnessUnavailable) {
-        DesignLeqWeightingFilter(kLeqWeightingA, fSampleRate, leqA);
-        DesignLeqWeightingFilter(kLeqWeightingM, fSampleRate, leqM);
+        leqA = GetLeqWeightingFilter(kLeqWeightingA, fSampleRate);
+        leqM = GetLeqWeightingFilter(kLeqWeightingM, fSampleRate);
     }
     m_nShortWindow = RoundCount(0.3f * fSampleRate);
     m_nLongWindow = RoundCount(2.0f * fSampleRate);

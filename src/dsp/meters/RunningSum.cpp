@@ -18,13 +18,15 @@ RunningSum<T>::RunningSum(uint32_t uLength, T dInitial, T dDecay) : m_History(uL
         m_dTailGain = std::exp(T(uLength) * std::log1p(-m_dCoeff));
         m_dInvCoeff = T(1) / m_dCoeff;
     }
-    Restart();
+    // A new history is zero: filling it with zeros would only make it resident.
+    Restart(dInitial != T(0));
 }
 
 template <typename T>
-void RunningSum<T>::Restart()
+void RunningSum<T>::Restart(bool bFill)
 {
-    std::fill(m_History.begin(), m_History.end(), m_dInitial);
+    if (bFill)
+        std::fill(m_History.begin(), m_History.end(), m_dInitial);
     // The state of an endless run of the initial value: the sum reads as a
     // window full of it from the first push on.
     m_dSumIn = m_dInitial;
@@ -43,9 +45,11 @@ void RunningSum<T>::Reset()
 template <typename T>
 void RunningSums<T>::Setup(uint32_t uCount, uint32_t uLength, T dInitial, T dDecay)
 {
-    const RunningSum<T> prototype(uLength, dInitial, dDecay);
+    // Each made in place: a copy of one prototype would write every history.
     m_Elements.clear();
-    m_Elements.assign(uCount, prototype);
+    m_Elements.reserve(uCount);
+    for (uint32_t i = 0; i < uCount; ++i)
+        m_Elements.emplace_back(uLength, dInitial, dDecay);
 }
 
 template class RunningSum<double>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -8,7 +10,9 @@
 // sum_{j<N} b^j x[n - j], with b^N the decay. Both accumulators leak, so a
 // rounding error fades by the decay per window length instead of staying as
 // in a plain add-new, subtract-old sum. A copy copies the history. The
-// constructor allocates; Process and Reset never do ([processing]).
+// constructor allocates; Process and Reset never do ([processing]). A
+// history of zeros starts as untouched zero pages: it becomes resident
+// only as values are pushed.
 template <typename T>
 class RunningSum
 {
@@ -53,11 +57,12 @@ public:
     T GetTailGain() const { return m_dTailGain; }
 
 private:
-    void Restart();
+    // bFill false: the history already holds the initial value.
+    void Restart(bool bFill = true);
 
     bool m_bFresh = false;
     uint32_t m_nPos = 0;
-    std::vector<T> m_History;
+    ZeroPageBuffer<T> m_History;
     T m_dInitial = T(0);
     T m_dCoeff = T(0);     // d = 1 - b
     T m_dTailGain = T(0);  // c = (1 - d)^N

@@ -47,13 +47,34 @@ void DelayLine::Process(uint32_t uCount, float* pSamples) {
     const uint32_t uSize = uint32_t(m_Buffer.size());
     float* pBuffer = m_Buffer.data();
     uint32_t uWrite = m_uWritePos, uRead = m_uReadPos;
-    for (uint32_t i = 0; i < uCount; ++i) {
-        pBuffer[uWrite] = pSamples[i];
-        if (++uWrite == uSize)
+    const uint32_t uDistance = (uWrite + uSize - uRead) % uSize;
+    // In runs that wrap neither position and are no longer than the delay,
+    // no read in the run meets a write of the same run, so the sample loop
+    // needs no wrap tests.
+    for (uint32_t i = 0; i < uCount;) {
+        uint32_t n = std::min({uCount - i, uSize - uWrite, uSize - uRead});
+        if (uDistance != 0)
+            n = std::min(n, uDistance);
+        float* pRun = pSamples + i;
+        if (uDistance == 0) {
+            // Each read gives back the sample just written.
+            std::copy(pRun, pRun + n, pBuffer + uWrite);
+        } else {
+            const float* pFrom = pBuffer + uRead;
+            float* pTo = pBuffer + uWrite;
+            for (uint32_t k = 0; k < n; ++k) {
+                const float x = pRun[k];
+                pRun[k] = pFrom[k];
+                pTo[k] = x;
+            }
+        }
+        uWrite += n;
+        if (uWrite == uSize)
             uWrite = 0;
-        pSamples[i] = pBuffer[uRead];
-        if (++uRead == uSize)
+        uRead += n;
+        if (uRead == uSize)
             uRead = 0;
+        i += n;
     }
     m_uWritePos = uWrite;
     m_uReadPos = uRead;

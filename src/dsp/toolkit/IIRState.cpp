@@ -147,6 +147,12 @@ void IIRSetDelayLine_Double(IIRState_Double* pState, const double* pDelayLine)
 
 double IIROne_Double(IIRState_Double* pState, double x)
 {
+    // A single biquad, the common case, with its taps read straight; the
+    // same result as the general form.
+    if (pState->m_uSections == 1 && pState->m_uOrder == 2) {
+        BlockBiquad(1, &x, pState->m_Taps.data(), pState->m_DelayLine.data());
+        return x;
+    }
     return FilterGeneral(pState, x);
 }
 

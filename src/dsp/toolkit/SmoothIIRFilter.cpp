@@ -75,6 +75,8 @@ double SmoothIIRFilter::Step(double x)
         m_dRamp = -1.0;
         m_bPending = false;
     }
+    if (m_dRamp >= 1.0 && !m_bPending)
+        return StepSettled(x);
     double yNew = x, yOld = x;
     const double* p = m_Pairs.data();
     double* s = m_State.data();
@@ -103,7 +105,7 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
         pData[n] = Step(pData[n]);
 }
 
-double SmoothIIRFilter::ProcessSample(double x)
+double SmoothIIRFilter::ProcessSampleGliding(double x)
 {
     if (!Begin())
         return x;

@@ -27,7 +27,13 @@ public:
     // [processing] Filters uCount samples in place.
     void ProcessBlock(uint32_t uCount, double* pData);
     // [processing]
-    double ProcessSample(double x);
+    double ProcessSample(double x)
+    {
+        // Inline for the common case of a filter that is not gliding.
+        if (m_bRunning && !m_bPending && m_dRamp >= 1.0 && m_uOrder == 2)
+            return StepSettled(x);
+        return ProcessSampleGliding(x);
+    }
     // [processing] Jumps to the latest set with cleared registers.
     void Reset();
 
@@ -37,7 +43,23 @@ public:
 
 private:
     bool Begin();
+    double ProcessSampleGliding(double x);
     double Step(double x);
+    double StepSettled(double x)
+    {
+        // The glide is over: the old set no longer reaches the output, and
+        // its registers are taken from the new ones when the next glide starts.
+        double y = x;
+        const double* p = m_Pairs.data();
+        double* s = m_State.data();
+        for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4) {
+            const double w = y - p[8] * s[0] - p[10] * s[2];
+            y = p[0] * w + p[2] * s[0] + p[4] * s[2];
+            s[2] = s[0];
+            s[0] = w;
+        }
+        return y;
+    }
 
     uint32_t m_uOrder;
     uint32_t m_uSections;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,3 +24,31 @@ TEST(BandProcessorLookup, LevelsBeyondTheTableHoldTheLastGain)
 }
 
 } // namespace
+
+// The block form of the release history gives the single-step form's values
+// bit for bit, over runs that wrap both read positions and the history.
+TEST(DualRunningSum, BlockFormMatchesSteps)
+{
+    struct Case {
+        uint32_t uLength0, uLength1;
+    } const cases[] = {{1, 1}, {7, 3}, {64, 100}, {300, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uLength0);
+        DSP::Dynamics::DualRunningSum stepped, blocked;
+        stepped.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
+        blocked.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
+        std::vector<float> input(777);
+        for (size_t i = 0; i < input.size(); ++i)
+            input[i] = float((i * 37) % 101) * 0.01f;
+        std::vector<float> out0(input.size()), out1(input.size());
+        for (uint32_t uDone = 0, uRun = 1; uDone < input.size(); uDone += uRun, uRun = uRun * 3 % 257 + 1) {
+            const uint32_t n = std::min<uint32_t>(uRun, uint32_t(input.size()) - uDone);
+            blocked.Process(n, input.data() + uDone, out0.data() + uDone, out1.data() + uDone);
+        }
+        for (size_t i = 0; i < input.size(); ++i) {
+            const std::pair<float, float> w = stepped.Process(input[i]);
+            ASSERT_EQ(w.first, out0[i]) << i;
+            ASSERT_EQ(w.second, out1[i]) << i;
+        }
+    }
+}

@@ -364,7 +364,7 @@ TEST(FilterNodeEngine, SidechainBlocksLongerThanTheBuffer)
     e->Process(9000, ch);
     // Driven by the sidechain though the input is silent.
     EXPECT_GT(e->GetCurrentModel(0, 0)->m_fEnvelopeLevel, 0.0f);
-    EXPECT_EQ(e->GetCurrentModel(0, 1)->m_Sidechain[4095], 1.0f);
+    EXPECT_EQ((*e->GetCurrentModel(0, 1)->m_pSidechain)[4095], 1.0f);
 }
 
 TEST(FilterNodeEngine, ResetClearsDetectorAndEnvelope)

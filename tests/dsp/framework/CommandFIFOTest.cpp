@@ -184,3 +184,35 @@ TEST(ConcurrencyCommandFIFO, SeveralPushersAndPoppersLoseNothing)
     for (int i = 0; i < 2 * kPerPusher; ++i)
         ASSERT_EQ(counts[i], 1) << i;
 }
+
+// An empty queue answers without its lock; that answer must never hide a
+// command whose push had returned before the pop was asked, while the queue
+// grows under the pusher as well.
+TEST(ConcurrencyCommandFIFO, ACommandPushedBeforeThePopIsAlwaysFound)
+{
+    constexpr int kCount = 20000;
+    auto commands = MakeCommands(kCount);
+    CommandFIFO queue("Handover", 2, true);
+    std::atomic<int> nPushed(0);
+    std::thread pusher([&] {
+        for (int i = 0; i < kCount; ++i) {
+            queue.Push(&commands[i]);
+            nPushed.store(i + 1, std::memory_order_release);
+        }
+    });
+    int nPopped = 0;
+    int nMissed = 0;
+    DSPCommand* pCommand = nullptr;
+    while (nPopped < kCount) {
+        const int nAvailable = nPushed.load(std::memory_order_acquire);
+        if (queue.Pop(pCommand)) {
+            EXPECT_EQ(static_cast<NumberedCommand*>(pCommand)->nNumber, nPopped);
+            ++nPopped;
+        } else if (nPopped < nAvailable && ++nMissed > 100) {
+            break; // a queue that hides its commands for good
+        }
+    }
+    pusher.join();
+    EXPECT_EQ(nMissed, 0);
+    EXPECT_EQ(nPopped, kCount);
+}

@@ -154,6 +154,23 @@ TEST(Histogram, WindowFollowsChannelsAndChannelChoice)
     EXPECT_EQ(f.histogram.GetWindowSize(), 12000u);
 }
 
+// Entries written before a reset never leave the window later: a window
+// shrunk, refilled and grown again evicts only what was counted since.
+TEST(Histogram, ResetWindowEvictsOnlyLaterValues)
+{
+    Fixture f(0); // mono, 1 s at 48 kHz
+    f.Feed(std::vector<float>(60000, 0.5f));
+    f.Set(Histogram::kWindowLength, 0.25f);
+    f.Feed(std::vector<float>(1000, 0.5f));
+    f.Set(Histogram::kWindowLength, 1.0f);
+    EXPECT_EQ(f.Total(), 0u);
+    f.Feed(std::vector<float>(100, 0.5f));
+    f.Feed(std::vector<float>(47900, 2.0f)); // above every bin: not counted
+    EXPECT_EQ(f.Total(), 100u);
+    f.Feed(std::vector<float>(50, 2.0f));
+    EXPECT_EQ(f.Total(), 50u) << "the oldest 50 counted values left the window";
+}
+
 TEST(Histogram, ChannelChoiceOnStereoAndMono)
 {
     Fixture f(1, false);

@@ -7,7 +7,9 @@
 #include <Eigen/Eigenvalues>
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
+#include <thread>
 #include <vector>
 
 using namespace DSP::Meter::Level;
@@ -214,4 +216,30 @@ TEST(LeqWeightingDesign, RunsInTheIIRFilterLayout)
             dPeak = std::max(dPeak, double(std::fabs(x[n])));
         EXPECT_NEAR(ToDb(dPeak), 0.0, 0.1);
     }
+}
+
+TEST(LeqWeightingDesign, SharedDesignIsMadeOncePerCurveAndRateFromAnyThread)
+{
+    // Instances on several threads ask at once; each gets the one design of
+    // its curve and rate, equal to designing it afresh.
+    const float rates[] = {44100.0f, 48000.0f};
+    std::vector<const double*> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&seen, &rates, t] {
+            seen[t] = GetLeqWeightingFilter(t % 4 < 2 ? kLeqWeightingA : kLeqWeightingM, rates[t % 2]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < seen.size(); ++t) {
+        SCOPED_TRACE(t);
+        const LeqWeighting w = t % 4 < 2 ? kLeqWeightingA : kLeqWeightingM;
+        EXPECT_EQ(seen[t], seen[t % 4]);
+        EXPECT_EQ(seen[t], GetLeqWeightingFilter(w, rates[t % 2]));
+        std::vector<double> c(kLeqCoefficientCount);
+        DesignLeqWeightingFilter(w, rates[t % 2], c.data());
+        EXPECT_TRUE(std::equal(c.begin(), c.end(), seen[t]));
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[0], seen[2]);
 }

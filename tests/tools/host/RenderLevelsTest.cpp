@@ -69,6 +69,23 @@ TEST(RenderLevelsTest, DescribesTheLevels)
     }
 }
 
+TEST(RenderLevelsTest, DescribesTheProcessingTime)
+{
+    struct Case {
+        Host::ProcessingTime m_time;
+        const char* m_pExpected;
+    };
+    const Case cases[] = {
+        {{0.12345, 60.0}, "Processing: 0.1235 s CPU for 60.000 s of audio (486.0\u00d7 real time)\n"},
+        {{2.0, 1.0}, "Processing: 2.0000 s CPU for 1.000 s of audio (0.5\u00d7 real time)\n"},
+        {{0.0, 0.001}, "Processing: 0.0000 s CPU for 0.001 s of audio (too short to measure)\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_pExpected);
+        EXPECT_EQ(Host::DescribeProcessingTime(test.m_time), test.m_pExpected);
+    }
+}
+
 // The levels render reports are those of the audio it wrote.
 TEST(RenderLevelsTest, RenderMeasuresTheAudioItWrites)
 {
@@ -89,7 +106,12 @@ TEST(RenderLevelsTest, RenderMeasuresTheAudioItWrites)
         options.m_bCompensateLatency = bCompensate;
         int32_t iLatency = 0;
         Host::OutputLevels reported;
-        ASSERT_TRUE(Host::Render(options, iLatency, error, &reported)) << error;
+        Host::ProcessingTime time;
+        ASSERT_TRUE(Host::Render(options, iLatency, error, &reported, &time)) << error;
+        // The processing time covers every frame processed, the tail that
+        // pushes the latency out included.
+        EXPECT_GT(time.m_dCpuSeconds, 0.0);
+        EXPECT_NEAR(time.m_dAudioSeconds, (2.0 * 44100.0 + (bCompensate ? iLatency : 0)) / 44100.0, 1e-9);
 
         SF_INFO info{};
         SNDFILE* pFile = sf_open(sOutput.c_str(), SFM_READ, &info);

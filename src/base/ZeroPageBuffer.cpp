@@ -1,0 +1,40 @@
+#include "base/ZeroPageBuffer.h"
+
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+// Below this a mapping of its own wastes more than the pages it leaves
+// untouched; the heap's calloc serves.
+constexpr size_t kMapThreshold = 64 * 1024;
+
+} // namespace
+
+void* ZeroPageStorage::Allocate(size_t uBytes)
+{
+    if (uBytes == 0)
+        return nullptr;
+    if (uBytes < kMapThreshold) {
+        void* p = std::calloc(1, uBytes);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return p;
+    }
+    // A fresh anonymous mapping reads as zero and has no resident pages.
+    void* p = mmap(nullptr, uBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return p;
+}
+
+void ZeroPageStorage::Free(void* p, size_t uBytes)
+{
+    if (p == nullptr)
+        return;
+    if (uBytes < kMapThreshold)
+        std::free(p);
+    else
+        munmap(p, uBytes);
+}
