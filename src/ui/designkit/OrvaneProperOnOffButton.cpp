@@ -6,6 +6,7 @@
 #include "ui/designkit/OrvaneAlpha.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
+#include "ui/graphics/PrerenderedText.h"
 
 namespace UI {
 
@@ -108,25 +109,9 @@ void OrvaneProperOnOffButton::PrerenderCaption(uint32_t uColor)
 {
     const String caption = GetCaption();
     Font* pFont = GetFrame()->GetCanvas()->GetFont(m_captionFont, false);
-    const int nWidth = pFont ? pFont->GetStringWidth(caption) : 0;
-    const int nHeight = pFont ? pFont->GetHeight() : 0;
     m_pPrerenderedCaption.reset();
-    if (!m_bPrerenderedCaption || caption.IsEmpty() || nWidth <= 0 || nHeight <= 0)
-        return;
-    MemoryDrawContext context("Pre-rendered Caption");
-    context.Resize(Point(nWidth, nHeight));
-    context.FillRect(Rect(0, nWidth - 1, 0, nHeight - 1), 1, 0xFF000000u, 255);
-    context.DrawText(*pFont, Point(0, 0), caption, 0xFFFFFFFFu, 255);
-    DIBits::Ptr pBits = context.GetBitsCopy();
-    if (!pBits || pBits->IsEmpty())
-        return;
-    pBits->m_bAlpha = true;
-    for (int y = 0; y < pBits->m_nHeight; ++y) {
-        uint32_t* pRow = pBits->m_pBits.get() + size_t(y) * size_t(pBits->m_nStride);
-        for (int x = 0; x < pBits->m_nWidth; ++x)
-            pRow[x] = ((pRow[x] << 8) & 0xFF000000u) | (uColor & 0x00FFFFFFu);
-    }
-    m_pPrerenderedCaption = pBits;
+    if (m_bPrerenderedCaption && pFont)
+        m_pPrerenderedCaption = PrerenderText(*pFont, caption, uColor);
 }
 
 void OrvaneProperOnOffButton::Paint(DrawContext& dc)

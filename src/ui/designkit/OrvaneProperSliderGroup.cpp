@@ -3,6 +3,7 @@
 #include "base/Clipboard.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
+#include "ui/designkit/ControlValues.h"
 #include "ui/designkit/OrvaneLabel.h"
 #include "ui/designkit/OrvaneProperSlider.h"
 #include "ui/designkit/SharedContextMenu.h"
@@ -21,20 +22,6 @@ namespace UI {
 const char* const OrvaneProperSliderGroup::kLabelProperty = "Label";
 
 namespace {
-
-// "HvAS" read as a big-endian number.
-const uint32_t kSliderValueFormat = (uint32_t('H') << 24) | (uint32_t('v') << 16) | (uint32_t('A') << 8) | 'S';
-
-// A double beyond the float range becomes an infinity, never an undefined
-// conversion.
-float NarrowToFloat(double d)
-{
-    if (d > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (d < -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
 
 float Clamp(float fValue, value_range<float> range)
 {
@@ -56,7 +43,7 @@ OrvaneProperSliderGroup::OrvaneProperSliderGroup(Frame* pFrame, Window* pParent,
                                                  Controller::FloatParam* pParam, bool bNoSlider)
     : SliderGroup(pFrame, pParent, name, pParam), m_nOrientation(nOrientation)
 {
-    m_uClipboardFormat = Util::Clipboard::RegisterFormat("Halvorn_Audio_SliderValue", kSliderValueFormat);
+    m_uClipboardFormat = Util::Clipboard::RegisterFormat(kSliderValueFormatName, kSliderValueFormat);
 
     m_pLabel = new OrvaneLabel(pFrame, pParent, name + String(" Label"), String(), checked_value<unsigned>(), 4,
                                checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>("LabelTextColor"));

@@ -4,6 +4,7 @@
 #include "ui/core/Canvas.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/Frame.h"
+#include "ui/designkit/ControlValues.h"
 #include "ui/designkit/SharedContextMenu.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
@@ -23,20 +24,6 @@ const char* const OrvaneScrubText::kWheelDeltaMultiplierProperty = "Wheel Delta 
 
 namespace {
 
-// "HvAT" read as a big-endian number.
-const uint32_t kScrubValueFormat = (uint32_t('H') << 24) | (uint32_t('v') << 16) | (uint32_t('A') << 8) | 'T';
-
-// A double beyond the float range becomes an infinity, never an undefined
-// conversion.
-float NarrowToFloat(double d)
-{
-    if (d > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (d < -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
-
 double SafeLog10(double d)
 {
     return d > -1e-36 && d < 1e-36 ? -1e35 : std::log10(d);
@@ -47,7 +34,7 @@ double SafeLog10(double d)
 OrvaneScrubText::OrvaneScrubText(Frame* pFrame, Window* pParent, const String& name, Controller::FloatParam* pParam)
     : Window(pFrame, pParent, name), ParamView<float>(this, pParam)
 {
-    m_uClipboardFormat = Util::Clipboard::RegisterFormat("Halvorn_Audio_ScrubTextValue", kScrubValueFormat);
+    m_uClipboardFormat = Util::Clipboard::RegisterFormat(kScrubTextValueFormatName, kScrubTextValueFormat);
     AddProperty(kWheelDeltaMultiplierProperty, 1.0f);
     Refresh();
     SetRect(GetRect().left, GetRect().top, GetWidth(), 14);

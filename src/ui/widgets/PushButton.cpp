@@ -5,6 +5,7 @@
 #include "ui/core/MultiText.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
+#include "ui/graphics/PrerenderedText.h"
 
 namespace UI {
 
@@ -188,27 +189,7 @@ void PushButton::UpdatePreRenderedCaption()
         return;
     const String caption = GetCaptionText();
     Font* pFont = GetFrame()->GetCanvas()->GetFont(checked_value<unsigned>(m_nCaptionFont), false);
-    const int nWidth = pFont ? pFont->GetStringWidth(caption) : 0;
-    const int nHeight = pFont ? pFont->GetHeight() : 0;
-    if (caption.IsEmpty() || !pFont || nWidth <= 0 || nHeight <= 0) {
-        m_pPreRenderedCaption.reset();
-        return;
-    }
-    MemoryDrawContext context("Pre-rendered Caption");
-    context.Resize(Point(nWidth, nHeight));
-    context.FillRect(Rect(0, nWidth - 1, 0, nHeight - 1), 1, 0xFF000000u, 255);
-    context.DrawText(*pFont, Point(0, 0), caption, 0xFFFFFFFFu, 255);
-    DIBits::Ptr pBits = context.GetBitsCopy();
-    if (!pBits || pBits->IsEmpty())
-        return;
-    pBits->m_bAlpha = true;
-    // The red channel of white on black is the coverage.
-    for (int y = 0; y < pBits->m_nHeight; ++y) {
-        uint32_t* pRow = pBits->m_pBits.get() + size_t(y) * size_t(pBits->m_nStride);
-        for (int x = 0; x < pBits->m_nWidth; ++x)
-            pRow[x] = ((pRow[x] << 8) & 0xFF000000u) | (m_clrCaption & 0x00FFFFFFu);
-    }
-    m_pPreRenderedCaption = pBits;
+    m_pPreRenderedCaption = pFont ? PrerenderText(*pFont, caption, m_clrCaption) : nullptr;
 }
 
 void PushButton::DiscardPreRenderedCaption()

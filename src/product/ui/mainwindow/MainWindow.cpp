@@ -99,8 +99,8 @@ MainWindow::MainWindow(Canvas* pCanvas, void* pParentView, const Point& position
     : ScrallMainWindowBase(pCanvas, pParentView, position, pPlugin, pNativeState),
       m_pPresetHub(FindPresetHub(pPlugin))
 {
-    m_uSliderValueFormat = Util::Clipboard::RegisterFormat(String(MainWindowControls::kSliderValueFormatName),
-                                                           MainWindowControls::kSliderValueFormat);
+    m_uSliderValueFormat = Util::Clipboard::RegisterFormat(String(kSliderValueFormatName),
+                                                           kSliderValueFormat);
     m_pGraphParam.reset(new Controller::BoolParamMemory(false));
     m_pDynamicsParam.reset(new Controller::BoolParamMemory(false));
     m_pDynamicsEnum.reset(new Controller::EnumParamMemory(

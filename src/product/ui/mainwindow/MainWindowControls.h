@@ -3,6 +3,7 @@
 #include "base/CheckedValue.h"
 #include "base/String.h"
 #include "ui/core/Point.h"
+#include "ui/designkit/ControlValues.h"
 
 #include <cstdint>
 
@@ -12,10 +13,6 @@ namespace UI {
 // from the windows: the global mix slider, the place of its pop-up menus and
 // the host test of the preset tool window. UI thread.
 namespace MainWindowControls {
-
-// The private clipboard format of slider values ("HvAS").
-const uint32_t kSliderValueFormat = 0x48764153u;
-const char* const kSliderValueFormatName = "Halvorn_Audio_SliderValue";
 
 // The mix's fixed bounds in percent, whatever range the parameter has.
 const float kMixMinimum = 0.0f;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace UI::MainWindowControls;
+using UI::kSliderValueFormat;
 
 TEST(MainWindowControlsTest, MixValuesAndThumbPositions)
 {
