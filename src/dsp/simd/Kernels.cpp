@@ -1,0 +1,183 @@
+// Compiled once per target by Highway's foreach_target: everything inside
+// HWY_NAMESPACE exists for each instruction set, the dispatchers once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/Kernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/Kernels.h"
+
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t n)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    // Four sums hide the latency of the multiply-adds.
+    auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 4 * N <= n; i += 4 * N) {
+        s0 = hn::MulAdd(hn::LoadU(d, a + i), hn::LoadU(d, b + i), s0);
+        s1 = hn::MulAdd(hn::LoadU(d, a + i + N), hn::LoadU(d, b + i + N), s1);
+        s2 = hn::MulAdd(hn::LoadU(d, a + i + 2 * N), hn::LoadU(d, b + i + 2 * N), s2);
+        s3 = hn::MulAdd(hn::LoadU(d, a + i + 3 * N), hn::LoadU(d, b + i + 3 * N), s3);
+    }
+    for (; i + N <= n; i += N)
+        s0 = hn::MulAdd(hn::LoadU(d, a + i), hn::LoadU(d, b + i), s0);
+    float fSum = hn::GetLane(hn::SumOfLanes(d, hn::Add(hn::Add(s0, s1), hn::Add(s2, s3))));
+    for (; i < n; ++i)
+        fSum += a[i] * b[i];
+    return fSum;
+}
+
+void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                    uint32_t uOutputs, float* HWY_RESTRICT out)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const size_t uVector = uTaps - uTaps % N;
+    size_t m = 0;
+    // Four outputs share each load of the taps.
+    for (; m + 4 <= uOutputs; m += 4) {
+        const float* x0 = x + m * uStride;
+        const float* x1 = x0 + uStride;
+        const float* x2 = x1 + uStride;
+        const float* x3 = x2 + uStride;
+        auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+        for (size_t j = 0; j < uVector; j += N) {
+            const auto c = hn::LoadU(d, h + j);
+            s0 = hn::MulAdd(c, hn::LoadU(d, x0 + j), s0);
+            s1 = hn::MulAdd(c, hn::LoadU(d, x1 + j), s1);
+            s2 = hn::MulAdd(c, hn::LoadU(d, x2 + j), s2);
+            s3 = hn::MulAdd(c, hn::LoadU(d, x3 + j), s3);
+        }
+        float f0 = hn::GetLane(hn::SumOfLanes(d, s0));
+        float f1 = hn::GetLane(hn::SumOfLanes(d, s1));
+        float f2 = hn::GetLane(hn::SumOfLanes(d, s2));
+        float f3 = hn::GetLane(hn::SumOfLanes(d, s3));
+        for (size_t j = uVector; j < uTaps; ++j) {
+            f0 += h[j] * x0[j];
+            f1 += h[j] * x1[j];
+            f2 += h[j] * x2[j];
+            f3 += h[j] * x3[j];
+        }
+        out[m] = f0;
+        out[m + 1] = f1;
+        out[m + 2] = f2;
+        out[m + 3] = f3;
+    }
+    for (; m < uOutputs; ++m)
+        out[m] = DotImpl(h, x + m * uStride, uTaps);
+}
+
+// One group of phases at a time, D at most as wide as the phase count
+// divides; four inputs share each load of the transposed taps.
+template <class D>
+void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t uTaps, const float* HWY_RESTRICT x,
+                      size_t uInputs, float* HWY_RESTRICT out)
+{
+    const size_t N = hn::Lanes(d);
+    size_t n = 0;
+    for (; n + 4 <= uInputs; n += 4)
+        for (size_t p = 0; p < uPhases; p += N) {
+            auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+            const float* pX = x + n;
+            const float* pH = hT + p;
+            for (size_t j = 0; j < uTaps; ++j, ++pX, pH += uPhases) {
+                const auto c = hn::LoadU(d, pH);
+                s0 = hn::MulAdd(c, hn::Set(d, pX[0]), s0);
+                s1 = hn::MulAdd(c, hn::Set(d, pX[1]), s1);
+                s2 = hn::MulAdd(c, hn::Set(d, pX[2]), s2);
+                s3 = hn::MulAdd(c, hn::Set(d, pX[3]), s3);
+            }
+            float* pOut = out + n * uPhases + p;
+            hn::StoreU(s0, d, pOut);
+            hn::StoreU(s1, d, pOut + uPhases);
+            hn::StoreU(s2, d, pOut + 2 * uPhases);
+            hn::StoreU(s3, d, pOut + 3 * uPhases);
+        }
+    for (; n < uInputs; ++n)
+        for (size_t p = 0; p < uPhases; p += N) {
+            auto s = hn::Zero(d);
+            for (size_t j = 0; j < uTaps; ++j)
+                s = hn::MulAdd(hn::LoadU(d, hT + j * uPhases + p), hn::Set(d, x[n + j]), s);
+            hn::StoreU(s, d, out + n * uPhases + p);
+        }
+}
+
+void PolyphaseInterpolateImpl(const float* HWY_RESTRICT hT, uint32_t uPhases, uint32_t uTaps,
+                              const float* HWY_RESTRICT x, uint32_t uInputs, float* HWY_RESTRICT out)
+{
+    if (uPhases % 8 == 0)
+        InterpolateLanes(hn::CappedTag<float, 8>(), hT, uPhases, uTaps, x, uInputs, out);
+    else if (uPhases % 4 == 0)
+        InterpolateLanes(hn::CappedTag<float, 4>(), hT, uPhases, uTaps, x, uInputs, out);
+    else
+        InterpolateLanes(hn::CappedTag<float, 1>(), hT, uPhases, uTaps, x, uInputs, out);
+}
+
+void ComplexMultiplyAccumulateImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
+                                   float* HWY_RESTRICT acc)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t k = 0;
+    for (; k + N <= n; k += N) {
+        hn::Vec<decltype(d)> ar, ai, br, bi, cr, ci;
+        hn::LoadInterleaved2(d, a + 2 * k, ar, ai);
+        hn::LoadInterleaved2(d, b + 2 * k, br, bi);
+        hn::LoadInterleaved2(d, acc + 2 * k, cr, ci);
+        cr = hn::NegMulAdd(ai, bi, hn::MulAdd(ar, br, cr));
+        ci = hn::MulAdd(ai, br, hn::MulAdd(ar, bi, ci));
+        hn::StoreInterleaved2(cr, ci, d, acc + 2 * k);
+    }
+    for (; k < n; ++k) {
+        const float ar = a[2 * k], ai = a[2 * k + 1];
+        const float br = b[2 * k], bi = b[2 * k + 1];
+        acc[2 * k] += ar * br - ai * bi;
+        acc[2 * k + 1] += ar * bi + ai * br;
+    }
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(DotImpl);
+HWY_EXPORT(StridedFirImpl);
+HWY_EXPORT(PolyphaseInterpolateImpl);
+HWY_EXPORT(ComplexMultiplyAccumulateImpl);
+
+float Dot(const float* a, const float* b, uint32_t n)
+{
+    return HWY_DYNAMIC_DISPATCH(DotImpl)(a, b, n);
+}
+
+void StridedFir(const float* h, uint32_t uTaps, const float* x, uint32_t uStride, uint32_t uOutputs, float* out)
+{
+    HWY_DYNAMIC_DISPATCH(StridedFirImpl)(h, uTaps, x, uStride, uOutputs, out);
+}
+
+void PolyphaseInterpolate(const float* hT, uint32_t uPhases, uint32_t uTaps, const float* x, uint32_t uInputs,
+                          float* out)
+{
+    HWY_DYNAMIC_DISPATCH(PolyphaseInterpolateImpl)(hT, uPhases, uTaps, x, uInputs, out);
+}
+
+void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float* acc)
+{
+    HWY_DYNAMIC_DISPATCH(ComplexMultiplyAccumulateImpl)(n, a, b, acc);
+}
+
+} // namespace Simd
+#endif

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// Hot inner loops with run-time dispatch: each call runs the best variant the
+// processor supports (AVX-512, AVX2, SSE4, SSSE3 or plain scalar code), chosen
+// once per process. Sums may be taken in another order than a plain loop
+// would, so results match a serial loop only to rounding. All [any]: no
+// allocation, no lock, no state.
+namespace Simd {
+
+// sum_j a[j] * b[j] over n values.
+float Dot(const float* a, const float* b, uint32_t n);
+
+// out[m] = sum_j h[j] * x[m * uStride + j], for m < uOutputs: a FIR over
+// consecutive inputs (uStride 1) or a decimating one (keeping every
+// uStride-th output). x holds (uOutputs - 1) * uStride + uTaps values.
+void StridedFir(const float* h, uint32_t uTaps, const float* x, uint32_t uStride, uint32_t uOutputs, float* out);
+
+// Polyphase interpolation by uPhases: out[n * uPhases + p] =
+// sum_j hT[j * uPhases + p] * x[n + j] for n < uInputs, p < uPhases. hT holds
+// the phase filters transposed (uTaps rows of uPhases coefficients); x holds
+// uInputs + uTaps - 1 values.
+void PolyphaseInterpolate(const float* hT, uint32_t uPhases, uint32_t uTaps, const float* x, uint32_t uInputs,
+                          float* out);
+
+// Interleaved complex (re, im, ...) over n values: acc[k] += a[k] * b[k].
+void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float* acc);
+
+} // namespace Simd
