@@ -39,7 +39,8 @@ public:
     uint32_t GetSize() const { return m_uSize; }
 
     // [processing] N samples to N + 2 floats. pIn == pOut transforms in place
-    // (the array then holds N + 2 floats); any alignment is accepted and an
+    // (the array then holds N + 2 floats); any alignment is accepted (arrays
+    // on 64-byte boundaries run the faster aligned plans) and an
     // out-of-place input is left unchanged.
     void Forward(const float* pIn, float* pOut);
     // [processing] N + 2 floats to N samples, scaled by 1/N. pIn == pOut
@@ -47,12 +48,21 @@ public:
     void Inverse(const float* pIn, float* pOut);
 
 private:
+    // The four plans for one kind of array: any alignment, or SIMD-aligned.
+    struct Plans {
+        fftwf_plan_s* m_pForward = nullptr;
+        fftwf_plan_s* m_pForwardInPlace = nullptr;
+        fftwf_plan_s* m_pInverse = nullptr;
+        fftwf_plan_s* m_pInverseInPlace = nullptr;
+    };
+    static void Destroy(Plans& plans);
+    // The aligned plans when every array given is aligned.
+    const Plans& Choose(const void* pA, const void* pB) const;
+
     uint32_t m_uSize;
-    std::unique_ptr<float[]> m_pScratch; // N + 2 floats
-    fftwf_plan_s* m_pForward = nullptr;
-    fftwf_plan_s* m_pForwardInPlace = nullptr;
-    fftwf_plan_s* m_pInverse = nullptr;
-    fftwf_plan_s* m_pInverseInPlace = nullptr;
+    float* m_pScratch = nullptr; // N + 2 floats, SIMD-aligned
+    Plans m_unaligned;
+    Plans m_aligned;
 };
 
 // Complex transform of N = 2^order doubles held as separate real and
