@@ -4,6 +4,7 @@
 #include "dsp/distortion/AlgorithmInfo.h"
 #include "dsp/distortion/CurveTables.h"
 #include "dsp/primitives/VecMath.h"
+#include "dsp/simd/Kernels.h"
 
 #include <cmath>
 #include <cstddef>
@@ -140,7 +141,7 @@ void RunAlgorithm(Distortion& bank, Stage& st, uint32_t n, float* x)
         (void)bank, (void)st, (void)n, (void)x;
     }
     else if constexpr (A == 1)
-        RunFrame(st, n, x, [](float d) { return std::atan(3.31f * d); });
+        Simd::ArctangentShape(x, n, {st.m_fGIn, st.m_fGDrive, st.m_fGWet, st.m_fGDry, st.m_fGOut}, 3.31f);
     else if constexpr (A == 2 || A == 11)
         RunFrame(st, n, x, [](float d) { return std::sin(2.15f * std::atan(3.31f * d)); });
     else if constexpr (A == 3)

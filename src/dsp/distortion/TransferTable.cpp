@@ -1,6 +1,7 @@
 #include "dsp/distortion/TransferTable.h"
 
 #include "dsp/distortion/PiecewiseCurve.h"
+#include "dsp/simd/Kernels.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,6 +125,14 @@ struct TableKernel {
             uint32_t i = 0;
             for (; i < uFrames && (reinterpret_cast<uintptr_t>(x + i) & 15) != 0; ++i)
                 x[i] = SingleSample<kBipolar>(t, x[i], bLog);
+            if (!bLog && i + 4 <= uFrames)
+            {
+                // The lanes share one range: the linear reading runs as a kernel.
+                const uint32_t uLanes = (uFrames - i) / 4 * 4;
+                Simd::ShapeThroughTable(x + i, uLanes, t.m_vSmoothed.data(), t.m_afLaneLo[0], t.m_afLaneScale[0], kTop,
+                                        !kBipolar);
+                i += uLanes;
+            }
             for (; i + 4 <= uFrames; i += 4)
                 for (int k = 0; k < 4; ++k)
                     x[i + k] = LaneSample<kBipolar>(t, x[i + k], bLog, k);

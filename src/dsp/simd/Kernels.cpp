@@ -5,6 +5,7 @@
 #include <hwy/foreach_target.h>
 
 #include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
 
 #include "dsp/simd/Kernels.h"
 
@@ -146,6 +147,74 @@ void ComplexMultiplyAccumulateImpl(uint32_t n, const float* HWY_RESTRICT a, cons
     }
 }
 
+void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
+                           float fScale, float fTop, bool bSymmetric)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const size_t N = hn::Lanes(d);
+    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, fLo), vScale = hn::Set(d, fScale),
+               vTop = hn::Set(d, fTop);
+    const auto vFadeEnd = hn::Set(d, 1e-6f), vFadeStart = hn::Set(d, 1e-7f), vFadeWidth = hn::Set(d, 9e-7f);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const auto v = hn::LoadU(d, x + i);
+        const auto a = hn::Abs(v);
+        const auto pos = hn::Mul(hn::Sub(bSymmetric ? a : v, vLo), vScale);
+        const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
+        const auto idx = hn::ConvertTo(di, c);
+        const auto t0 = hn::GatherIndex(d, pTable, idx);
+        const auto t1 = hn::GatherIndex(d, pTable + 1, idx);
+        auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
+        if (bSymmetric)
+            f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
+        const auto w = hn::IfThenElse(
+            hn::Lt(a, vFadeEnd), hn::IfThenElseZero(hn::Ge(a, vFadeStart), hn::Div(hn::Sub(a, vFadeStart), vFadeWidth)),
+            vOne);
+        hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x + i);
+    }
+    for (; i < n; ++i) {
+        const float v = x[i];
+        const float a = v < 0.0f ? -v : v;
+        const float pos = ((bSymmetric ? a : v) - fLo) * fScale;
+        const float c = pos > 0.0f ? (pos < fTop ? pos : fTop) : 0.0f;
+        const int32_t k = int32_t(c);
+        float f = pTable[k] + (pos - float(k)) * (pTable[k + 1] - pTable[k]);
+        if (bSymmetric && !(v >= 0.0f))
+            f = -f;
+        const float w = !(a < 1e-6f) ? 1.0f : (a < 1e-7f ? 0.0f : (a - 1e-7f) / 9e-7f);
+        x[i] = f * w + (1.0f - w) * v;
+    }
+}
+
+// Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
+template <class D, class V>
+V ArctangentWithLimits(D d, V v)
+{
+    return hn::IfThenElse(hn::IsInf(v), hn::CopySign(hn::Set(d, 1.5707963267948966f), v), hn::Atan(d, v));
+}
+
+template <class D>
+void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
+{
+    const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
+    const auto y = ArctangentWithLimits(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
+    const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
+    hn::StoreU(r, d, x);
+}
+
+void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fSlope)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ArctangentLanes(d, x + i, g, fSlope);
+    // The tail through the same polynomial, one lane at a time.
+    for (; i < n; ++i)
+        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g, fSlope);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -157,6 +226,8 @@ HWY_EXPORT(DotImpl);
 HWY_EXPORT(StridedFirImpl);
 HWY_EXPORT(PolyphaseInterpolateImpl);
 HWY_EXPORT(ComplexMultiplyAccumulateImpl);
+HWY_EXPORT(ShapeThroughTableImpl);
+HWY_EXPORT(ArctangentShapeImpl);
 
 float Dot(const float* a, const float* b, uint32_t n)
 {
@@ -177,6 +248,16 @@ void PolyphaseInterpolate(const float* hT, uint32_t uPhases, uint32_t uTaps, con
 void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float* acc)
 {
     HWY_DYNAMIC_DISPATCH(ComplexMultiplyAccumulateImpl)(n, a, b, acc);
+}
+
+void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric)
+{
+    HWY_DYNAMIC_DISPATCH(ShapeThroughTableImpl)(x, n, pTable, fLo, fScale, fTop, bSymmetric);
+}
+
+void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope)
+{
+    HWY_DYNAMIC_DISPATCH(ArctangentShapeImpl)(x, n, gains, fSlope);
 }
 
 } // namespace Simd

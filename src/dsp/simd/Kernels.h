@@ -24,7 +24,25 @@ void StridedFir(const float* h, uint32_t uTaps, const float* x, uint32_t uStride
 void PolyphaseInterpolate(const float* hT, uint32_t uPhases, uint32_t uTaps, const float* x, uint32_t uInputs,
                           float* out);
 
-// Interleaved complex (re, im, ...) over n values: acc[k] += a[k] * b[k].
+// Interleaved complex (re, im, ...) over n values: acc[k] += a[k] * b[k];
+// acc apart from a and b.
 void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float* acc);
+
+// A waveshaper's table reading over n samples in place. The position
+// (v - fLo) * fScale, v the sample (bSymmetric: its magnitude), is clamped
+// to [0, fTop] (NaN to 0) and truncated to the index i; the value is
+// t[i] + (position - i) (t[i + 1] - t[i]), its sign restored when
+// bSymmetric. Below 1e-6 in magnitude the result fades to the input, which
+// passes unchanged below 1e-7. pTable holds fTop + 2 values.
+void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric);
+
+// The gains around a per-sample shape: u = x fIn, d = u fDrive, and
+// x = (shape(d) fWet + u fDry) fOut.
+struct ShapeGains {
+    float fIn, fDrive, fWet, fDry, fOut;
+};
+// The shape atan(fSlope d) over n samples in place: a polynomial arctangent
+// within 3 float roundings (ULP) of the library's.
+void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope);
 
 } // namespace Simd

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -144,6 +146,84 @@ TEST(SimdKernels, ComplexMultiplyAccumulateMatchesComplexProducts)
             }
             for (size_t i = 2 * size_t(n); i < acc.size(); ++i)
                 ASSERT_EQ(acc[i], acc0[i]) << i;
+        }
+    });
+}
+
+// Samples around the fade to the input (1e-7 ... 1e-6), both signs and
+// zeros, beyond the table's range, and the non-finite values.
+std::vector<float> ShaperInputs()
+{
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::vector<float> v = {0.0f,  -0.0f, 5e-8f, 1e-7f, -3e-7f, 5.5e-7f, 1e-6f, -1e-6f, 2e-6f, 0.5f,
+                            -0.5f, 1.0f,  -1.0f, 3.0f,  -7.0f,  1e30f,   -1e30f, fInf,  -fInf, std::nanf("")};
+    const auto noise = Noise(101, 9);
+    for (float x : noise)
+        v.push_back(2.5f * x);
+    return v;
+}
+
+void ExpectSameOrNear(float fActual, float fExpected, float fTolerance)
+{
+    if (std::isnan(fExpected))
+        EXPECT_TRUE(std::isnan(fActual)) << fActual;
+    else if (std::isinf(fExpected))
+        EXPECT_EQ(fActual, fExpected);
+    else
+        EXPECT_NEAR(fActual, fExpected, fTolerance);
+}
+
+TEST(SimdKernels, ShapeThroughTableMatchesTheInterpolatedReading)
+{
+    // A table of 2048 points over [-1.5, 2.5] (bipolar) or [0, 2.5].
+    const auto table = Noise(2048, 12);
+    const float fTop = 2046.0f;
+    for (bool bSymmetric : {false, true}) {
+        SCOPED_TRACE(bSymmetric ? "symmetric" : "bipolar");
+        const float fLo = bSymmetric ? 0.0f : -1.5f;
+        const float fScale = fTop / (2.5f - fLo);
+        const auto input = ShaperInputs();
+        ForEachTarget([&] {
+            for (size_t uOffset : {size_t(0), size_t(3)}) {
+                std::vector<float> x(input.begin() + long(uOffset), input.end());
+                Simd::ShapeThroughTable(x.data(), uint32_t(x.size()), table.data(), fLo, fScale, fTop, bSymmetric);
+                for (size_t i = 0; i < x.size(); ++i) {
+                    const float v = input[i + uOffset];
+                    SCOPED_TRACE(v);
+                    const float m = bSymmetric ? std::fabs(v) : v;
+                    const float pos = (m - fLo) * fScale;
+                    const float c = std::isnan(pos) ? 0.0f : std::min(std::max(pos, 0.0f), fTop);
+                    const size_t k = size_t(c);
+                    float f = table[k] + (pos - float(k)) * (table[k + 1] - table[k]);
+                    if (bSymmetric && !(v >= 0.0f))
+                        f = -f;
+                    const float a = std::fabs(v);
+                    const float w = a >= 1e-6f || std::isnan(a) ? 1.0f : a < 1e-7f ? 0.0f : (a - 1e-7f) / 9e-7f;
+                    const float expected = f * w + (1.0f - w) * v;
+                    ExpectSameOrNear(x[i], expected, 1e-6f * (1.0f + std::fabs(pos)));
+                }
+            }
+        });
+    }
+}
+
+TEST(SimdKernels, ArctangentShapeMatchesTheLibraryArctangent)
+{
+    const Simd::ShapeGains gains = {0.8f, 3.0f, 0.75f, 0.25f, 1.25f};
+    const auto input = ShaperInputs();
+    ForEachTarget([&] {
+        for (size_t uOffset : {size_t(0), size_t(5)}) {
+            std::vector<float> x(input.begin() + long(uOffset), input.end());
+            Simd::ArctangentShape(x.data(), uint32_t(x.size()), gains, 3.31f);
+            for (size_t i = 0; i < x.size(); ++i) {
+                const float v = input[i + uOffset];
+                SCOPED_TRACE(v);
+                const float u = v * gains.fIn;
+                const float y = std::atan(3.31f * (u * gains.fDrive));
+                const float expected = (y * gains.fWet + u * gains.fDry) * gains.fOut;
+                // 3 ULP of the arctangent, a few of the gains' products.
+                ExpectSameOrNear(x[i], expected, 1e-6f * (std::fabs(y) + std::fabs(u)));
+            }
         }
     });
 }
