@@ -147,44 +147,133 @@ void ComplexMultiplyAccumulateImpl(uint32_t n, const float* HWY_RESTRICT a, cons
     }
 }
 
-void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
-                           float fScale, float fTop, bool bSymmetric)
+template <class D, class V>
+V SignOf(D d, V v)
 {
+    return hn::IfThenElse(hn::Gt(v, hn::Zero(d)), hn::Set(d, 1.0f),
+                          hn::IfThenElseZero(hn::Lt(v, hn::Zero(d)), hn::Set(d, -1.0f)));
+}
+
+// Cephes' single-precision logarithm, for x >= 1 (NaN and infinity pass).
+template <class D, class V>
+V CephesLog(D d, V x)
+{
+    const hn::RebindToSigned<D> di;
+    const auto one = hn::Set(d, 1.0f);
+    const auto bits = hn::BitCast(di, x);
+    // frexp: x = m 2^e with m in [0.5, 1).
+    auto e = hn::Sub(hn::And(hn::ShiftRight<23>(bits), hn::Set(di, 0xff)), hn::Set(di, 126));
+    auto m = hn::BitCast(d, hn::Or(hn::And(bits, hn::Set(di, int32_t(0x807fffff))), hn::Set(di, 0x3f000000)));
+    const auto small = hn::Lt(m, hn::Set(d, 0.707106781186547524f));
+    e = hn::IfThenElse(hn::RebindMask(di, small), hn::Sub(e, hn::Set(di, 1)), e);
+    m = hn::IfThenElse(small, hn::Sub(hn::Add(m, m), one), hn::Sub(m, one));
+    const auto z = hn::Mul(m, m);
+    auto y = hn::Set(d, 7.0376836292e-2f);
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.1514610310e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 1.1676998740e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.2420140846e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 1.4249322787e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.6668057665e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 2.0000714765e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 2.4999993993e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 3.3333331174e-1f));
+    y = hn::Mul(hn::Mul(y, m), z);
+    const auto fe = hn::ConvertTo(d, e);
+    y = hn::Add(y, hn::Mul(fe, hn::Set(d, -2.12194440e-4f)));
+    y = hn::Add(y, hn::Mul(hn::Set(d, -0.5f), z));
+    const auto r = hn::Add(hn::Add(m, y), hn::Mul(fe, hn::Set(d, 0.693359375f)));
+    return hn::IfThenElse(hn::Or(hn::IsNaN(x), hn::IsInf(x)), x, r);
+}
+
+// Cephes' single-precision exponential, for 0 <= x <= 88.37626 (NaN passes).
+template <class D, class V>
+V CephesExp(D d, V x)
+{
+    const hn::RebindToSigned<D> di;
+    const auto fx = hn::Floor(hn::Add(hn::Mul(x, hn::Set(d, 1.44269504088896341f)), hn::Set(d, 0.5f)));
+    auto r = hn::Sub(x, hn::Mul(fx, hn::Set(d, 0.693359375f)));
+    r = hn::Sub(r, hn::Mul(fx, hn::Set(d, -2.12194440e-4f)));
+    const auto z = hn::Mul(r, r);
+    auto y = hn::Set(d, 1.9875691500e-4f);
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 1.3981999507e-3f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 8.3334519073e-3f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 4.1665795894e-2f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 1.6666665459e-1f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 5.0000001201e-1f));
+    y = hn::Add(hn::Add(hn::Mul(y, z), r), hn::Set(d, 1.0f));
+    // ldexp in two steps, so that 2^128 at the top of the range stays exact.
+    const auto n = hn::ConvertTo(di, hn::IfThenElseZero(hn::Not(hn::IsNaN(fx)), fx));
+    const auto n1 = hn::ShiftRight<1>(n);
+    const auto n2 = hn::Sub(n, n1);
+    const auto p1 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(n1, hn::Set(di, 127))));
+    const auto p2 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(n2, hn::Set(di, 127))));
+    return hn::IfThenElse(hn::IsNaN(x), x, hn::Mul(hn::Mul(y, p1), p2));
+}
+
+// sign(u) ln(49 |u| + 1) / ln 50 and its inverse, as the log-domain table
+// reading maps its input and output.
+template <class D, class V>
+V Warp(D d, V u)
+{
+    const auto l = CephesLog(d, hn::Add(hn::Mul(hn::Set(d, 49.0f), hn::Abs(u)), hn::Set(d, 1.0f)));
+    return hn::Mul(hn::Mul(SignOf(d, u), l), hn::Set(d, 0.2556222f));
+}
+
+template <class D, class V>
+V Unwarp(D d, V t)
+{
+    const auto vLimit = hn::Set(d, 88.37626f);
+    const auto a = hn::Mul(hn::Abs(t), hn::Set(d, 3.912023f));
+    // NaN reads as the limit, as a comparison that fails would choose.
+    const auto e = CephesExp(d, hn::IfThenElse(hn::Lt(a, vLimit), a, vLimit));
+    return hn::Mul(hn::Mul(SignOf(d, t), hn::Sub(e, hn::Set(d, 1.0f))), hn::Set(d, 0.02f));
+}
+
+struct TableReading {
+    const float* pTable;
+    float fLo, fScale, fTop;
+    bool bSymmetric, bLog;
+};
+
+template <class D>
+void ShapeLanes(D d, float* HWY_RESTRICT x, const TableReading& r)
+{
+    const hn::RebindToSigned<D> di;
+    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vTop = hn::Set(d, r.fTop);
+    const auto vFadeStart = hn::Set(d, 1e-7f);
+    const auto v = hn::LoadU(d, x);
+    const auto a = hn::Abs(v);
+    auto m = r.bSymmetric ? a : v;
+    if (r.bLog)
+        m = Warp(d, m);
+    const auto pos = hn::Mul(hn::Sub(m, hn::Set(d, r.fLo)), hn::Set(d, r.fScale));
+    const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
+    const auto idx = hn::ConvertTo(di, c);
+    const auto t0 = hn::GatherIndex(d, r.pTable, idx);
+    const auto t1 = hn::GatherIndex(d, r.pTable + 1, idx);
+    auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
+    if (r.bLog)
+        f = Unwarp(d, f);
+    if (r.bSymmetric)
+        f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
+    const auto w = hn::IfThenElse(hn::Lt(a, hn::Set(d, 1e-6f)),
+                                  hn::IfThenElseZero(hn::Ge(a, vFadeStart),
+                                                     hn::Div(hn::Sub(a, vFadeStart), hn::Set(d, 9e-7f))),
+                                  vOne);
+    hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x);
+}
+
+void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
+                           float fScale, float fTop, bool bSymmetric, bool bLog)
+{
+    const TableReading r = {pTable, fLo, fScale, fTop, bSymmetric, bLog};
     const hn::ScalableTag<float> d;
-    const hn::RebindToSigned<decltype(d)> di;
     const size_t N = hn::Lanes(d);
-    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, fLo), vScale = hn::Set(d, fScale),
-               vTop = hn::Set(d, fTop);
-    const auto vFadeEnd = hn::Set(d, 1e-6f), vFadeStart = hn::Set(d, 1e-7f), vFadeWidth = hn::Set(d, 9e-7f);
     size_t i = 0;
-    for (; i + N <= n; i += N) {
-        const auto v = hn::LoadU(d, x + i);
-        const auto a = hn::Abs(v);
-        const auto pos = hn::Mul(hn::Sub(bSymmetric ? a : v, vLo), vScale);
-        const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
-        const auto idx = hn::ConvertTo(di, c);
-        const auto t0 = hn::GatherIndex(d, pTable, idx);
-        const auto t1 = hn::GatherIndex(d, pTable + 1, idx);
-        auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
-        if (bSymmetric)
-            f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
-        const auto w = hn::IfThenElse(
-            hn::Lt(a, vFadeEnd), hn::IfThenElseZero(hn::Ge(a, vFadeStart), hn::Div(hn::Sub(a, vFadeStart), vFadeWidth)),
-            vOne);
-        hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x + i);
-    }
-    for (; i < n; ++i) {
-        const float v = x[i];
-        const float a = v < 0.0f ? -v : v;
-        const float pos = ((bSymmetric ? a : v) - fLo) * fScale;
-        const float c = pos > 0.0f ? (pos < fTop ? pos : fTop) : 0.0f;
-        const int32_t k = int32_t(c);
-        float f = pTable[k] + (pos - float(k)) * (pTable[k + 1] - pTable[k]);
-        if (bSymmetric && !(v >= 0.0f))
-            f = -f;
-        const float w = !(a < 1e-6f) ? 1.0f : (a < 1e-7f ? 0.0f : (a - 1e-7f) / 9e-7f);
-        x[i] = f * w + (1.0f - w) * v;
-    }
+    for (; i + N <= n; i += N)
+        ShapeLanes(d, x + i, r);
+    for (; i < n; ++i)
+        ShapeLanes(hn::CappedTag<float, 1>(), x + i, r);
 }
 
 // Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
@@ -250,9 +339,10 @@ void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float
     HWY_DYNAMIC_DISPATCH(ComplexMultiplyAccumulateImpl)(n, a, b, acc);
 }
 
-void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric)
+void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric,
+                       bool bLog)
 {
-    HWY_DYNAMIC_DISPATCH(ShapeThroughTableImpl)(x, n, pTable, fLo, fScale, fTop, bSymmetric);
+    HWY_DYNAMIC_DISPATCH(ShapeThroughTableImpl)(x, n, pTable, fLo, fScale, fTop, bSymmetric, bLog);
 }
 
 void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope)

@@ -32,9 +32,12 @@ void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float
 // (v - fLo) * fScale, v the sample (bSymmetric: its magnitude), is clamped
 // to [0, fTop] (NaN to 0) and truncated to the index i; the value is
 // t[i] + (position - i) (t[i + 1] - t[i]), its sign restored when
-// bSymmetric. Below 1e-6 in magnitude the result fades to the input, which
-// passes unchanged below 1e-7. pTable holds fTop + 2 values.
-void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric);
+// bSymmetric. bLog reads at Warp(v) = sign(v) ln(49 |v| + 1) / ln 50
+// instead of v and maps the value back through the inverse, both by Cephes'
+// single-precision polynomials. Below 1e-6 in magnitude the result fades to
+// the input, which passes unchanged below 1e-7. pTable holds fTop + 2 values.
+void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric,
+                       bool bLog);
 
 // The gains around a per-sample shape: u = x fIn, d = u fDrive, and
 // x = (shape(d) fWet + u fDry) fOut.

@@ -173,38 +173,61 @@ void ExpectSameOrNear(float fActual, float fExpected, float fTolerance)
         EXPECT_NEAR(fActual, fExpected, fTolerance);
 }
 
+double SignOf(double v)
+{
+    return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
+}
+
 TEST(SimdKernels, ShapeThroughTableMatchesTheInterpolatedReading)
 {
-    // A table of 2048 points over [-1.5, 2.5] (bipolar) or [0, 2.5].
-    const auto table = Noise(2048, 12);
+    // Tables of 2048 points over [-1.5, 2.5] (bipolar) or [0, 2.5]: noise for
+    // the linear reading, a smooth curve for the log domain (whose rounding
+    // moves the position, so that only a smooth table gives a tight bound).
+    const auto noise = Noise(2048, 12);
+    std::vector<float> smooth(2048);
+    for (size_t i = 0; i < smooth.size(); ++i)
+        smooth[i] = float(0.9 * std::sin(double(i) / 400.0));
     const float fTop = 2046.0f;
-    for (bool bSymmetric : {false, true}) {
-        SCOPED_TRACE(bSymmetric ? "symmetric" : "bipolar");
-        const float fLo = bSymmetric ? 0.0f : -1.5f;
-        const float fScale = fTop / (2.5f - fLo);
-        const auto input = ShaperInputs();
-        ForEachTarget([&] {
-            for (size_t uOffset : {size_t(0), size_t(3)}) {
-                std::vector<float> x(input.begin() + long(uOffset), input.end());
-                Simd::ShapeThroughTable(x.data(), uint32_t(x.size()), table.data(), fLo, fScale, fTop, bSymmetric);
-                for (size_t i = 0; i < x.size(); ++i) {
-                    const float v = input[i + uOffset];
-                    SCOPED_TRACE(v);
-                    const float m = bSymmetric ? std::fabs(v) : v;
-                    const float pos = (m - fLo) * fScale;
-                    const float c = std::isnan(pos) ? 0.0f : std::min(std::max(pos, 0.0f), fTop);
-                    const size_t k = size_t(c);
-                    float f = table[k] + (pos - float(k)) * (table[k + 1] - table[k]);
-                    if (bSymmetric && !(v >= 0.0f))
-                        f = -f;
-                    const float a = std::fabs(v);
-                    const float w = a >= 1e-6f || std::isnan(a) ? 1.0f : a < 1e-7f ? 0.0f : (a - 1e-7f) / 9e-7f;
-                    const float expected = f * w + (1.0f - w) * v;
-                    ExpectSameOrNear(x[i], expected, 1e-6f * (1.0f + std::fabs(pos)));
+    const double dLn50 = std::log(50.0);
+    for (bool bLog : {false, true})
+        for (bool bSymmetric : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (bSymmetric ? "symmetric" : "bipolar") << (bLog ? ", log" : ""));
+            const std::vector<float>& table = bLog ? smooth : noise;
+            const float fLo = bSymmetric ? 0.0f : -1.5f;
+            const float fScale = fTop / (2.5f - fLo);
+            const auto input = ShaperInputs();
+            ForEachTarget([&] {
+                for (size_t uOffset : {size_t(0), size_t(3)}) {
+                    std::vector<float> x(input.begin() + long(uOffset), input.end());
+                    Simd::ShapeThroughTable(x.data(), uint32_t(x.size()), table.data(), fLo, fScale, fTop,
+                                            bSymmetric, bLog);
+                    for (size_t i = 0; i < x.size(); ++i) {
+                        const float v = input[i + uOffset];
+                        SCOPED_TRACE(v);
+                        float m = bSymmetric ? std::fabs(v) : v;
+                        if (bLog)
+                            m = float(SignOf(m) * std::log(49.0 * std::fabs(double(m)) + 1.0) / dLn50);
+                        const float pos = (m - fLo) * fScale;
+                        const float c = std::isnan(pos) ? 0.0f : std::min(std::max(pos, 0.0f), fTop);
+                        const size_t k = size_t(c);
+                        float f = table[k] + (pos - float(k)) * (table[k + 1] - table[k]);
+                        if (bLog) {
+                            // A failed comparison (NaN) reads the limit.
+                            const double a = std::fabs(double(f)) * dLn50;
+                            f = float(SignOf(f) * (std::exp(a < 88.37626 ? a : 88.37626) - 1.0) * 0.02);
+                        }
+                        if (bSymmetric && !(v >= 0.0f))
+                            f = -f;
+                        const float a = std::fabs(v);
+                        const float w =
+                            a >= 1e-6f || std::isnan(a) ? 1.0f : a < 1e-7f ? 0.0f : (a - 1e-7f) / 9e-7f;
+                        const float expected = f * w + (1.0f - w) * v;
+                        ExpectSameOrNear(x[i], expected,
+                                         bLog ? 1e-5f * (1.0f + std::fabs(expected)) : 1e-6f * (1.0f + std::fabs(pos)));
+                    }
                 }
-            }
-        });
-    }
+            });
+        }
 }
 
 TEST(SimdKernels, ArctangentShapeMatchesTheLibraryArctangent)
