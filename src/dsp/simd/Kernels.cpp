@@ -304,6 +304,77 @@ void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g,
         ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g, fSlope);
 }
 
+// The float part of a curve reading: u, and the two weighted points.
+template <class DF, class V = hn::Vec<DF>>
+void CurvePoints(DF df, const float* HWY_RESTRICT x, const ShapeGains& g, float fScale, const float* HWY_RESTRICT pCurve,
+                 uint32_t uHalf, V& u, V& w0, V& w1)
+{
+    const hn::RebindToSigned<DF> di;
+    const auto vZero = hn::Zero(df), vHalf = hn::Set(df, float(uHalf));
+    u = hn::Mul(hn::LoadU(df, x), hn::Set(df, g.fIn));
+    const auto d = hn::Mul(hn::Mul(u, hn::Set(df, g.fDrive)), hn::Set(df, fScale));
+    const auto bPositive = hn::Ge(d, vZero);
+    const auto vSide = hn::IfThenZeroElse(hn::RebindMask(di, bPositive), hn::Set(di, 1));
+    const auto p = hn::IfThenElse(bPositive, hn::Mul(d, vHalf), hn::Mul(hn::Neg(d), vHalf));
+    const auto bInside = hn::Lt(p, vHalf);
+    // Outside, the end point with weight 1 and its own index again (weight 0).
+    const auto k = hn::ConvertTo(di, hn::IfThenElse(bInside, p, vHalf));
+    const auto f = hn::IfThenElseZero(bInside, hn::Sub(p, hn::ConvertTo(df, k)));
+    const auto i0 = hn::Add(hn::Add(k, k), vSide);
+    const auto i1 = hn::IfThenElse(hn::RebindMask(di, bInside), hn::Add(i0, hn::Set(di, 2)), i0);
+    w0 = hn::Mul(hn::Sub(hn::Set(df, 1.0f), f), hn::GatherIndex(df, pCurve, i0));
+    w1 = hn::Mul(f, hn::GatherIndex(df, pCurve, i1));
+}
+
+template <class DF, class V>
+V CurveOutput(DF df, V u, V y, const ShapeGains& g)
+{
+    return hn::Mul(hn::Add(hn::Mul(y, hn::Set(df, g.fWet)), hn::Mul(u, hn::Set(df, g.fDry))), hn::Set(df, g.fOut));
+}
+
+// Times the reciprocal of 32767: within a double rounding of the quotient,
+// far below the float the sum becomes.
+constexpr double kCurveUnit = 1.0 / 32767.0;
+
+// As many floats as dd has doubles.
+template <class DD>
+void CurveLanes(DD dd, float* HWY_RESTRICT x, const ShapeGains& g, float fScale, const float* HWY_RESTRICT pCurve,
+                uint32_t uHalf)
+{
+    const hn::Rebind<float, DD> df;
+    hn::Vec<decltype(df)> u, w0, w1;
+    CurvePoints(df, x, g, fScale, pCurve, uHalf, u, w0, w1);
+    const auto vUnit = hn::Set(dd, kCurveUnit);
+    const auto y = hn::Add(hn::Mul(hn::PromoteTo(dd, w0), vUnit), hn::Mul(hn::PromoteTo(dd, w1), vUnit));
+    hn::StoreU(CurveOutput(df, u, hn::DemoteTo(df, y), g), df, x);
+}
+
+void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fScale,
+                         const float* HWY_RESTRICT pCurve, uint32_t uHalf)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Full float vectors, each half summed in double.
+    const hn::ScalableTag<float> df;
+    const hn::Half<decltype(df)> dh;
+    const hn::Repartition<double, decltype(df)> dd;
+    const size_t N = hn::Lanes(df);
+    const auto vUnit = hn::Set(dd, kCurveUnit);
+    for (; i + N <= n; i += N) {
+        hn::Vec<decltype(df)> u, w0, w1;
+        CurvePoints(df, x + i, g, fScale, pCurve, uHalf, u, w0, w1);
+        const auto lo = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, w0)), vUnit),
+                                hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, w1)), vUnit));
+        const auto hi = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, w0)), vUnit),
+                                hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, w1)), vUnit));
+        const auto y = hn::Combine(df, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+        hn::StoreU(CurveOutput(df, u, y, g), df, x + i);
+    }
+#endif
+    for (; i < n; ++i)
+        CurveLanes(hn::CappedTag<double, 1>(), x + i, g, fScale, pCurve, uHalf);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -317,6 +388,7 @@ HWY_EXPORT(PolyphaseInterpolateImpl);
 HWY_EXPORT(ComplexMultiplyAccumulateImpl);
 HWY_EXPORT(ShapeThroughTableImpl);
 HWY_EXPORT(ArctangentShapeImpl);
+HWY_EXPORT(CurveTableShapeImpl);
 
 float Dot(const float* a, const float* b, uint32_t n)
 {
@@ -348,6 +420,11 @@ void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, flo
 void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope)
 {
     HWY_DYNAMIC_DISPATCH(ArctangentShapeImpl)(x, n, gains, fSlope);
+}
+
+void CurveTableShape(float* x, uint32_t n, const ShapeGains& gains, float fScale, const float* pCurve, uint32_t uHalf)
+{
+    HWY_DYNAMIC_DISPATCH(CurveTableShapeImpl)(x, n, gains, fScale, pCurve, uHalf);
 }
 
 } // namespace Simd

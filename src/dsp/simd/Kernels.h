@@ -48,4 +48,12 @@ struct ShapeGains {
 // within 3 float roundings (ULP) of the library's.
 void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope);
 
+// A curve table's reading over n samples in place: d = u fDrive fScale,
+// position p = |d| uHalf on the side of d's sign (pCurve interleaves the
+// positive and negative sides, uHalf + 1 points each, scaled by 32767);
+// p at or beyond uHalf (or NaN) holds the end value. The interpolation's
+// division by 32767 and sum are taken in double, as the table is defined.
+void CurveTableShape(float* x, uint32_t n, const ShapeGains& gains, float fScale, const float* pCurve,
+                     uint32_t uHalf);
+
 } // namespace Simd

@@ -251,4 +251,41 @@ TEST(SimdKernels, ArctangentShapeMatchesTheLibraryArctangent)
     });
 }
 
+TEST(SimdKernels, CurveTableShapeMatchesTheInterpolatedSides)
+{
+    // Interleaved sides of 861 points each, integers as the curve tables hold.
+    const uint32_t uHalf = 860;
+    const auto noise = Noise(2 * (uHalf + 1), 21);
+    std::vector<float> curve(noise.size());
+    for (size_t i = 0; i < curve.size(); ++i)
+        curve[i] = std::round(32767.0f * noise[i]);
+    const Simd::ShapeGains gains = {0.9f, 2.0f, 0.8f, 0.2f, 1.1f};
+    const float fScale = 0.5f;
+    const auto input = ShaperInputs();
+    ForEachTarget([&] {
+        for (size_t uOffset : {size_t(0), size_t(1)}) {
+            std::vector<float> x(input.begin() + long(uOffset), input.end());
+            Simd::CurveTableShape(x.data(), uint32_t(x.size()), gains, fScale, curve.data(), uHalf);
+            for (size_t i = 0; i < x.size(); ++i) {
+                const float v = input[i + uOffset];
+                SCOPED_TRACE(v);
+                const float u = v * gains.fIn;
+                const float d = u * gains.fDrive * fScale;
+                const size_t uSide = d >= 0.0f ? 0 : 1;
+                const float p = std::fabs(d) * float(uHalf);
+                double y;
+                if (!(p < float(uHalf)))
+                    y = curve[2 * uHalf + uSide] / 32767.0;
+                else {
+                    const size_t k = size_t(p);
+                    const double f = double(p) - double(k);
+                    y = ((1.0 - f) * curve[2 * k + uSide] + f * curve[2 * k + 2 + uSide]) / 32767.0;
+                }
+                const double expected = (y * gains.fWet + double(u) * gains.fDry) * gains.fOut;
+                ExpectSameOrNear(x[i], float(expected), 2e-6f * (1.0f + std::fabs(u)));
+            }
+        }
+    });
+}
+
 } // namespace
