@@ -12,12 +12,12 @@ namespace Platform {
 namespace {
 
 // FFTW_MEASURE takes seconds for the larger sizes, which would stall the
-// host while a plug-in is created; estimated plans are made in milliseconds.
-// FFTW runs a plan only on arrays aligned as the ones it was planned with:
-// the UNALIGNED plans take callers' offsets into their own buffers, the
-// aligned ones (about twice as fast) arrays on SIMD boundaries.
-constexpr unsigned kRealPlanFlags = FFTW_ESTIMATE | FFTW_UNALIGNED;
-constexpr unsigned kAlignedRealPlanFlags = FFTW_ESTIMATE;
+// host while a plug-in is created, and its plans ran no faster than the
+// estimated ones at our sizes; estimated plans are made in milliseconds.
+// Planned for aligned arrays, which run about three times faster than
+// UNALIGNED plans: a caller's array off a SIMD boundary goes through the
+// scratch, two copies that cost far less than the difference.
+constexpr unsigned kRealPlanFlags = FFTW_ESTIMATE;
 // The complex set-up only ever runs on its own aligned scratch.
 constexpr unsigned kComplexPlanFlags = FFTW_ESTIMATE;
 
@@ -76,20 +76,15 @@ RealFFTSetup::RealFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, kMaxOr
 
     MakePlannerThreadSafe();
     std::lock_guard<std::mutex> guard(PlannerLock());
-    bool bPlanned = true;
-    for (Plans* pPlans : {&m_unaligned, &m_aligned}) {
-        const unsigned uFlags = pPlans == &m_aligned ? kAlignedRealPlanFlags : kRealPlanFlags;
-        pPlans->m_pForward = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pB), uFlags);
-        pPlans->m_pForwardInPlace = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pA), uFlags);
-        pPlans->m_pInverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pB, uFlags);
-        pPlans->m_pInverseInPlace = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pA, uFlags);
-        bPlanned = bPlanned && pPlans->m_pForward && pPlans->m_pForwardInPlace && pPlans->m_pInverse &&
-                   pPlans->m_pInverseInPlace;
-    }
+    m_pForward = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pB), kRealPlanFlags);
+    m_pForwardInPlace = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pA), kRealPlanFlags);
+    m_pInverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pB, kRealPlanFlags);
+    m_pInverseInPlace = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pA, kRealPlanFlags);
     fftwf_free(pB);
-    if (!bPlanned) {
-        Destroy(m_unaligned);
-        Destroy(m_aligned);
+    if (!m_pForward || !m_pForwardInPlace || !m_pInverse || !m_pInverseInPlace) {
+        for (fftwf_plan p : {m_pForward, m_pForwardInPlace, m_pInverse, m_pInverseInPlace})
+            if (p)
+                fftwf_destroy_plan(p);
         fftwf_free(m_pScratch);
         throw std::bad_alloc();
     }
@@ -99,42 +94,33 @@ RealFFTSetup::~RealFFTSetup()
 {
     {
         std::lock_guard<std::mutex> guard(PlannerLock());
-        Destroy(m_unaligned);
-        Destroy(m_aligned);
+        fftwf_destroy_plan(m_pForward);
+        fftwf_destroy_plan(m_pForwardInPlace);
+        fftwf_destroy_plan(m_pInverse);
+        fftwf_destroy_plan(m_pInverseInPlace);
     }
     fftwf_free(m_pScratch);
 }
 
-void RealFFTSetup::Destroy(Plans& plans)
+bool RealFFTSetup::IsAligned(const float* p)
 {
-    for (fftwf_plan p : {plans.m_pForward, plans.m_pForwardInPlace, plans.m_pInverse, plans.m_pInverseInPlace})
-        if (p)
-            fftwf_destroy_plan(p);
-    plans = Plans();
-}
-
-const RealFFTSetup::Plans& RealFFTSetup::Choose(const void* pA, const void* pB) const
-{
-    const bool bAligned = fftwf_alignment_of(static_cast<float*>(const_cast<void*>(pA))) == 0 &&
-                          fftwf_alignment_of(static_cast<float*>(const_cast<void*>(pB))) == 0;
-    return bAligned ? m_aligned : m_unaligned;
+    return fftwf_alignment_of(const_cast<float*>(p)) == 0;
 }
 
 void RealFFTSetup::Forward(const float* pIn, float* pOut)
 {
     const uint32_t n = m_uSize;
-    if (pIn == pOut) {
-        fftwf_execute_dft_r2c(Choose(pOut, pOut).m_pForwardInPlace, pOut, reinterpret_cast<fftwf_complex*>(pOut));
-    } else {
-        // An out-of-place plan must not see overlapping arrays.
-        const float* pSource = pIn;
-        if (Overlap(pIn, n * sizeof(float), pOut, (n + 2) * sizeof(float))) {
-            std::memcpy(m_pScratch, pIn, n * sizeof(float));
-            pSource = m_pScratch;
-        }
+    if (pIn == pOut && IsAligned(pOut)) {
+        fftwf_execute_dft_r2c(m_pForwardInPlace, pOut, reinterpret_cast<fftwf_complex*>(pOut));
+    } else if (pIn != pOut && IsAligned(pIn) && IsAligned(pOut) &&
+               !Overlap(pIn, n * sizeof(float), pOut, (n + 2) * sizeof(float))) {
         // An out-of-place r2c plan preserves its input.
-        fftwf_execute_dft_r2c(Choose(pSource, pOut).m_pForward, const_cast<float*>(pSource),
-                              reinterpret_cast<fftwf_complex*>(pOut));
+        fftwf_execute_dft_r2c(m_pForward, const_cast<float*>(pIn), reinterpret_cast<fftwf_complex*>(pOut));
+    } else {
+        // Misaligned or overlapping: in place on the scratch.
+        std::memcpy(m_pScratch, pIn, n * sizeof(float));
+        fftwf_execute_dft_r2c(m_pForwardInPlace, m_pScratch, reinterpret_cast<fftwf_complex*>(m_pScratch));
+        std::memcpy(pOut, m_pScratch, (n + 2) * sizeof(float));
     }
     pOut[1] = 0.0f;
     pOut[n + 1] = 0.0f;
@@ -143,17 +129,23 @@ void RealFFTSetup::Forward(const float* pIn, float* pOut)
 void RealFFTSetup::Inverse(const float* pIn, float* pOut)
 {
     const uint32_t n = m_uSize;
-    if (pIn == pOut) {
+    if (pIn == pOut && IsAligned(pOut)) {
         pOut[1] = 0.0f;
         pOut[n + 1] = 0.0f;
-        fftwf_execute_dft_c2r(Choose(pOut, pOut).m_pInverseInPlace, reinterpret_cast<fftwf_complex*>(pOut), pOut);
+        fftwf_execute_dft_c2r(m_pInverseInPlace, reinterpret_cast<fftwf_complex*>(pOut), pOut);
     } else {
-        // c2r overwrites its input: run it on a copy.
+        // c2r overwrites its input: run it on a copy, into the output when
+        // that is aligned, otherwise in place on the copy.
         float* pCopy = m_pScratch;
         std::memcpy(pCopy, pIn, (n + 2) * sizeof(float));
         pCopy[1] = 0.0f;
         pCopy[n + 1] = 0.0f;
-        fftwf_execute_dft_c2r(Choose(pCopy, pOut).m_pInverse, reinterpret_cast<fftwf_complex*>(pCopy), pOut);
+        if (IsAligned(pOut)) {
+            fftwf_execute_dft_c2r(m_pInverse, reinterpret_cast<fftwf_complex*>(pCopy), pOut);
+        } else {
+            fftwf_execute_dft_c2r(m_pInverseInPlace, reinterpret_cast<fftwf_complex*>(pCopy), pCopy);
+            std::memcpy(pOut, pCopy, n * sizeof(float));
+        }
     }
     const float fScale = 1.0f / static_cast<float>(n);
     for (uint32_t i = 0; i < n; ++i)

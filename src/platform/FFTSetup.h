@@ -40,7 +40,7 @@ public:
 
     // [processing] N samples to N + 2 floats. pIn == pOut transforms in place
     // (the array then holds N + 2 floats); any alignment is accepted (arrays
-    // on 64-byte boundaries run the faster aligned plans) and an
+    // off SIMD boundaries are copied through the set-up's scratch) and an
     // out-of-place input is left unchanged.
     void Forward(const float* pIn, float* pOut);
     // [processing] N + 2 floats to N samples, scaled by 1/N. pIn == pOut
@@ -48,21 +48,16 @@ public:
     void Inverse(const float* pIn, float* pOut);
 
 private:
-    // The four plans for one kind of array: any alignment, or SIMD-aligned.
-    struct Plans {
-        fftwf_plan_s* m_pForward = nullptr;
-        fftwf_plan_s* m_pForwardInPlace = nullptr;
-        fftwf_plan_s* m_pInverse = nullptr;
-        fftwf_plan_s* m_pInverseInPlace = nullptr;
-    };
-    static void Destroy(Plans& plans);
-    // The aligned plans when every array given is aligned.
-    const Plans& Choose(const void* pA, const void* pB) const;
+    // FFTW runs a plan only on arrays aligned as the ones it was planned with.
+    static bool IsAligned(const float* p);
 
     uint32_t m_uSize;
     float* m_pScratch = nullptr; // N + 2 floats, SIMD-aligned
-    Plans m_unaligned;
-    Plans m_aligned;
+    // Planned for SIMD-aligned arrays; others pass through the scratch.
+    fftwf_plan_s* m_pForward = nullptr;
+    fftwf_plan_s* m_pForwardInPlace = nullptr;
+    fftwf_plan_s* m_pInverse = nullptr;
+    fftwf_plan_s* m_pInverseInPlace = nullptr;
 };
 
 // Complex transform of N = 2^order doubles held as separate real and
