@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,13 +55,15 @@ public:
 
 private:
     void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);
+    // Channels uFirst and uFirst + 1 together (their recursions interleaved).
+    void ProcessPair(size_t uFirst, uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
 
     uint32_t m_uOrder;
     uint32_t m_uSections;
     uint32_t m_uChannels;
     std::vector<IPP::IIRState_Double*> m_States;
     std::vector<double> m_Coefficients;
-    std::vector<double> m_Scratch; // one chunk of widened samples
+    std::vector<double> m_Scratch; // a chunk of widened samples per channel of a pair
 };
 
 } // namespace DSP

@@ -84,6 +84,44 @@ TEST(IIRFilter, ChannelsMatchReferenceForEveryBlockSize)
     }
 }
 
+TEST(IIRFilter, ChannelsRunTogetherMatchSingleChannelFiltersExactly)
+{
+    // Channels run in pairs with their recursions interleaved; each must
+    // give exactly what a filter of its own gives, the odd one out too.
+    struct Case
+    {
+        uint32_t uOrder, uSections;
+        std::vector<double> coefficients;
+    };
+    const std::vector<double> first(kTwoSections.begin(), kTwoSections.begin() + 6);
+    const Case cases[] = {{1, 1, {0.5, -0.5, 1.0, -0.9}},
+                          {2, 1, first},
+                          {2, 2, kTwoSections},
+                          {3, 1, {0.2, 0.1, 0.05, 0.02, 1.0, -1.5, 0.75, -0.125}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "order " << c.uOrder << ", " << c.uSections << " sections");
+        IIRFilter together(c.uOrder, c.coefficients.data(), c.uSections, 3);
+        std::vector<std::vector<float>> x = {Noise(2000, 11), Noise(2000, 12), Noise(2000, 13)};
+        std::vector<std::vector<float>> expected = x;
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            IIRFilter alone(c.uOrder, c.coefficients.data(), c.uSections, 1);
+            alone.ProcessInPlace(2000, expected[ch].data());
+        }
+        size_t uDone = 0;
+        for (size_t uPiece : {1, 64, 512, 7, 1416})
+        {
+            float* data[3] = {x[0].data() + uDone, x[1].data() + uDone, x[2].data() + uDone};
+            together.ProcessInPlace(uint32_t(uPiece), data);
+            uDone += uPiece;
+        }
+        ASSERT_EQ(uDone, 2000u);
+        for (size_t ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(x[ch], expected[ch]) << "channel " << ch;
+    }
+}
+
 TEST(IIRFilter, BlocksEqualSampleBySample)
 {
     // 1000 samples cross the 256-sample chunks with the state carried.
