@@ -37,7 +37,10 @@ public:
 
 private:
     bool Begin();
+    void StartGlide();
     double Step(double x);
+    void Settled(uint32_t uCount, double* pData);
+    bool IsIdentity(const double* pCoefficients) const;
 
     uint32_t m_uOrder;
     uint32_t m_uSections;
@@ -46,6 +49,11 @@ private:
     double m_dStep;
     bool m_bRunning = false;
     bool m_bPending = false;
+    // Sets whose zeros cancel their poles pass the input through: such a
+    // cascade is not run, and its registers are not needed.
+    bool m_bPendingIdentity = false;
+    bool m_bNewIdentity = false;
+    bool m_bOldIdentity = false;
     std::vector<double> m_Pairs;   // per coefficient: new, old
     std::vector<double> m_Pending;
     std::vector<double> m_Target;
