@@ -151,4 +151,26 @@ void IIRFilter::ProcessInPlace(uint32_t uCount, float* const* ppData)
     Process(uCount, ppData, ppData);
 }
 
+void IIRFilter::ProcessInPlacePair(IIRFilter& a, float* pA, IIRFilter& b, float* pB, uint32_t uCount)
+{
+    if (a.m_States.empty() || b.m_States.empty())
+    {
+        a.ProcessInPlace(uCount, pA);
+        b.ProcessInPlace(uCount, pB);
+        return;
+    }
+    double* pScratchA = a.m_Scratch.data();
+    double* pScratchB = b.m_Scratch.data();
+    for (uint32_t uDone = 0; uDone < uCount;)
+    {
+        const uint32_t n = std::min(uCount - uDone, kChunk);
+        Util::ConvertFloatToDouble(n, pA + uDone, pScratchA);
+        Util::ConvertFloatToDouble(n, pB + uDone, pScratchB);
+        IPP::IIRInPlacePair_Double(n, pScratchA, a.m_States[0], pScratchB, b.m_States[0]);
+        Util::ConvertDoubleToFloat(n, pScratchA, pA + uDone);
+        Util::ConvertDoubleToFloat(n, pScratchB, pB + uDone);
+        uDone += n;
+    }
+}
+
 } // namespace DSP

@@ -45,6 +45,10 @@ public:
     // output of a channel may be the same array.
     void Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
     void ProcessInPlace(uint32_t uCount, float* const* ppData);
+    // [processing] Channel 0 of a over pA and channel 0 of b over pB, in
+    // place, their recursions interleaved: the results of two
+    // ProcessInPlace calls.
+    static void ProcessInPlacePair(IIRFilter& a, float* pA, IIRFilter& b, float* pB, uint32_t uCount);
 
     uint32_t GetOrder() const { return m_uOrder; }
     uint32_t GetSectionCount() const { return m_uSections; }

@@ -122,6 +122,32 @@ TEST(IIRFilter, ChannelsRunTogetherMatchSingleChannelFiltersExactly)
     }
 }
 
+TEST(IIRFilter, TwoFiltersRunTogetherMatchEachAloneExactly)
+{
+    // Two one-channel filters with their own coefficients, paired; also a
+    // pair with an unusable filter, which falls back to separate calls.
+    const std::vector<double> first(kTwoSections.begin(), kTwoSections.begin() + 6);
+    const std::vector<double> second(kTwoSections.begin() + 6, kTwoSections.end());
+    for (uint32_t uOrderB : {2u, 0u})
+    {
+        SCOPED_TRACE(testing::Message() << "second order " << uOrderB);
+        IIRFilter a(2, first.data(), 1, 1), b(uOrderB, second.data(), 1, 1);
+        IIRFilter aAlone(2, first.data(), 1, 1), bAlone(uOrderB, second.data(), 1, 1);
+        std::vector<float> xa = Noise(2000, 21), xb = Noise(2000, 22);
+        std::vector<float> ea = xa, eb = xb;
+        aAlone.ProcessInPlace(2000, ea.data());
+        bAlone.ProcessInPlace(2000, eb.data());
+        size_t uDone = 0;
+        for (size_t uPiece : {1, 64, 512, 7, 1416})
+        {
+            IIRFilter::ProcessInPlacePair(a, xa.data() + uDone, b, xb.data() + uDone, uint32_t(uPiece));
+            uDone += uPiece;
+        }
+        EXPECT_EQ(xa, ea);
+        EXPECT_EQ(xb, eb);
+    }
+}
+
 TEST(IIRFilter, BlocksEqualSampleBySample)
 {
     // 1000 samples cross the 256-sample chunks with the state carried.
