@@ -61,7 +61,7 @@ void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, ui
 {
     // Each model filters with its own coefficients, which only its own
     // smoothers change: filtering both first keeps the results.
-    IIRFilter::ProcessInPlacePair(*a.m_pFilter, pA, *b.m_pFilter, pB, uFrames);
+    IIRFilter::ProcessPair(*a.m_pFilter, pA, pA, *b.m_pFilter, pB, pB, uFrames);
     a.AdvanceSmoothers(uFrames);
     b.AdvanceSmoothers(uFrames);
 }

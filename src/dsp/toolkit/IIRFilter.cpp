@@ -151,12 +151,13 @@ void IIRFilter::ProcessInPlace(uint32_t uCount, float* const* ppData)
     Process(uCount, ppData, ppData);
 }
 
-void IIRFilter::ProcessInPlacePair(IIRFilter& a, float* pA, IIRFilter& b, float* pB, uint32_t uCount)
+void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFilter& b, const float* pInB,
+                            float* pOutB, uint32_t uCount)
 {
     if (a.m_States.empty() || b.m_States.empty())
     {
-        a.ProcessInPlace(uCount, pA);
-        b.ProcessInPlace(uCount, pB);
+        a.Process(uCount, pInA, pOutA);
+        b.Process(uCount, pInB, pOutB);
         return;
     }
     double* pScratchA = a.m_Scratch.data();
@@ -164,11 +165,11 @@ void IIRFilter::ProcessInPlacePair(IIRFilter& a, float* pA, IIRFilter& b, float*
     for (uint32_t uDone = 0; uDone < uCount;)
     {
         const uint32_t n = std::min(uCount - uDone, kChunk);
-        Util::ConvertFloatToDouble(n, pA + uDone, pScratchA);
-        Util::ConvertFloatToDouble(n, pB + uDone, pScratchB);
+        Util::ConvertFloatToDouble(n, pInA + uDone, pScratchA);
+        Util::ConvertFloatToDouble(n, pInB + uDone, pScratchB);
         IPP::IIRInPlacePair_Double(n, pScratchA, a.m_States[0], pScratchB, b.m_States[0]);
-        Util::ConvertDoubleToFloat(n, pScratchA, pA + uDone);
-        Util::ConvertDoubleToFloat(n, pScratchB, pB + uDone);
+        Util::ConvertDoubleToFloat(n, pScratchA, pOutA + uDone);
+        Util::ConvertDoubleToFloat(n, pScratchB, pOutB + uDone);
         uDone += n;
     }
 }

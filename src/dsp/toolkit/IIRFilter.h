@@ -45,10 +45,11 @@ public:
     // output of a channel may be the same array.
     void Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
     void ProcessInPlace(uint32_t uCount, float* const* ppData);
-    // [processing] Channel 0 of a over pA and channel 0 of b over pB, in
-    // place, their recursions interleaved: the results of two
-    // ProcessInPlace calls.
-    static void ProcessInPlacePair(IIRFilter& a, float* pA, IIRFilter& b, float* pB, uint32_t uCount);
+    // [processing] Channel 0 of a from pInA to pOutA and channel 0 of b from
+    // pInB to pOutB (each may work in place), their recursions interleaved:
+    // the results of two Process calls.
+    static void ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFilter& b, const float* pInB,
+                            float* pOutB, uint32_t uCount);
 
     uint32_t GetOrder() const { return m_uOrder; }
     uint32_t GetSectionCount() const { return m_uSections; }

@@ -140,7 +140,8 @@ TEST(IIRFilter, TwoFiltersRunTogetherMatchEachAloneExactly)
         size_t uDone = 0;
         for (size_t uPiece : {1, 64, 512, 7, 1416})
         {
-            IIRFilter::ProcessInPlacePair(a, xa.data() + uDone, b, xb.data() + uDone, uint32_t(uPiece));
+            IIRFilter::ProcessPair(a, xa.data() + uDone, xa.data() + uDone, b, xb.data() + uDone, xb.data() + uDone,
+                                   uint32_t(uPiece));
             uDone += uPiece;
         }
         EXPECT_EQ(xa, ea);
