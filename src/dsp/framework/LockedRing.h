@@ -61,6 +61,11 @@ public:
     // [any] True and the oldest value, or false (value unchanged) when empty.
     bool Pop(T& value)
     {
+        // An empty ring, the usual case on every block, answers without the
+        // lock. A Grow in progress may make a waiting value look absent
+        // until the next call; nothing is read from a slot here.
+        if (m_uRead.load(std::memory_order_relaxed) == m_uWrite.load(std::memory_order_acquire))
+            return false;
         std::lock_guard<Atomic::CriticalSection> lock(m_readLock);
         for (;;) {
             const uint32_t uRead = m_uRead.load(std::memory_order_relaxed);
