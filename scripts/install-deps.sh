@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev
   libtinyxml-dev libpng-dev libfreetype-dev zlib1g-dev libagg-dev
-  libfftw3-dev libeigen3-dev libsndfile1-dev libfontconfig-dev
+  libfftw3-dev libeigen3-dev libhwy-dev libsndfile1-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core   # copied into the bundle
   libx11-dev libxext-dev libxcursor-dev   # the editor's X11 backend
   libxtst-dev libxfixes-dev xvfb   # tests: injected input and cursor read-back on a virtual X server

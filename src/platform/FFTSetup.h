@@ -39,7 +39,8 @@ public:
     uint32_t GetSize() const { return m_uSize; }
 
     // [processing] N samples to N + 2 floats. pIn == pOut transforms in place
-    // (the array then holds N + 2 floats); any alignment is accepted and an
+    // (the array then holds N + 2 floats); any alignment is accepted (arrays
+    // off SIMD boundaries are copied through the set-up's scratch) and an
     // out-of-place input is left unchanged.
     void Forward(const float* pIn, float* pOut);
     // [processing] N + 2 floats to N samples, scaled by 1/N. pIn == pOut
@@ -47,8 +48,12 @@ public:
     void Inverse(const float* pIn, float* pOut);
 
 private:
+    // FFTW runs a plan only on arrays aligned as the ones it was planned with.
+    static bool IsAligned(const float* p);
+
     uint32_t m_uSize;
-    std::unique_ptr<float[]> m_pScratch; // N + 2 floats
+    float* m_pScratch = nullptr; // N + 2 floats, SIMD-aligned
+    // Planned for SIMD-aligned arrays; others pass through the scratch.
     fftwf_plan_s* m_pForward = nullptr;
     fftwf_plan_s* m_pForwardInPlace = nullptr;
     fftwf_plan_s* m_pInverse = nullptr;

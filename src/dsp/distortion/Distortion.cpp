@@ -4,6 +4,7 @@
 #include "dsp/distortion/AlgorithmInfo.h"
 #include "dsp/distortion/CurveTables.h"
 #include "dsp/primitives/VecMath.h"
+#include "dsp/simd/Kernels.h"
 
 #include <cmath>
 #include <cstddef>
@@ -140,7 +141,7 @@ void RunAlgorithm(Distortion& bank, Stage& st, uint32_t n, float* x)
         (void)bank, (void)st, (void)n, (void)x;
     }
     else if constexpr (A == 1)
-        RunFrame(st, n, x, [](float d) { return std::atan(3.31f * d); });
+        Simd::ArctangentShape(x, n, {st.m_fGIn, st.m_fGDrive, st.m_fGWet, st.m_fGDry, st.m_fGOut}, 3.31f);
     else if constexpr (A == 2 || A == 11)
         RunFrame(st, n, x, [](float d) { return std::sin(2.15f * std::atan(3.31f * d)); });
     else if constexpr (A == 3)
@@ -445,26 +446,8 @@ void Distortion::EnableStatefulAlgorithms(bool bEnabled)
 
 void Distortion::ApplyCurveTable(Stage& st, uint32_t uFrames, float* x, const float* pCurve, float fScale)
 {
-    constexpr float kHalf = float(kCurveTableHalf);
-    for (uint32_t i = 0; i < uFrames; ++i)
-    {
-        const float u = x[i] * st.m_fGIn;
-        const float d = u * st.m_fGDrive * fScale;
-        // The side's first entry: 0 for the positive half, 1 for the negative.
-        const uint32_t uSide = d >= 0.0f ? 0 : 1;
-        const float p = d >= 0.0f ? d * kHalf : -d * kHalf;
-        float y;
-        // Tested before truncating, so NaN and huge inputs hold the end value.
-        if (!(p < kHalf))
-            y = float(double(pCurve[2 * kCurveTableHalf + uSide]) / 32767.0);
-        else
-        {
-            const uint32_t k = uint32_t(p);
-            const float f = p - float(k);
-            y = float(double((1.0f - f) * pCurve[2 * k + uSide]) / 32767.0 + double(f * pCurve[2 * k + 2 + uSide]) / 32767.0);
-        }
-        x[i] = (y * st.m_fGWet + u * st.m_fGDry) * st.m_fGOut;
-    }
+    Simd::CurveTableShape(x, uFrames, {st.m_fGIn, st.m_fGDrive, st.m_fGWet, st.m_fGDry, st.m_fGOut}, fScale, pCurve,
+                          kCurveTableHalf);
 }
 
 } // namespace Distortion

@@ -1,6 +1,7 @@
 #include "dsp/distortion/TransferTable.h"
 
 #include "dsp/distortion/PiecewiseCurve.h"
+#include "dsp/simd/Kernels.h"
 
 #include <cmath>
 #include <cstring>
@@ -109,11 +110,6 @@ struct TableKernel {
         const float fPos = t.m_fLo == t.m_fHi ? 0.0f : (v - t.m_fLo) / (t.m_fHi - t.m_fLo) * kTop;
         return Interpolate(t.m_vSmoothed.data(), fPos);
     }
-    // The four-lane reading, from the lane constants.
-    static float Lane(const TransferTable& t, float v, int k)
-    {
-        return Interpolate(t.m_vSmoothed.data(), (v - t.m_afLaneLo[k]) * t.m_afLaneScale[k]);
-    }
 
     template <bool kBipolar>
     static void Run(uint32_t uChannels, uint32_t uFrames, float* const* pp, const TransferTable& t, bool bLog)
@@ -124,9 +120,11 @@ struct TableKernel {
             uint32_t i = 0;
             for (; i < uFrames && (reinterpret_cast<uintptr_t>(x + i) & 15) != 0; ++i)
                 x[i] = SingleSample<kBipolar>(t, x[i], bLog);
-            for (; i + 4 <= uFrames; i += 4)
-                for (int k = 0; k < 4; ++k)
-                    x[i + k] = LaneSample<kBipolar>(t, x[i + k], bLog, k);
+            // The lanes share one range: their reading runs as a kernel.
+            const uint32_t uLanes = (uFrames - i) / 4 * 4;
+            Simd::ShapeThroughTable(x + i, uLanes, t.m_vSmoothed.data(), t.m_afLaneLo[0], t.m_afLaneScale[0], kTop,
+                                    !kBipolar, bLog);
+            i += uLanes;
             for (; i < uFrames; ++i)
                 x[i] = SingleSample<kBipolar>(t, x[i], bLog);
         }
@@ -143,21 +141,6 @@ struct TableKernel {
             const float sigma = x >= 0.0f ? 1.0f : -1.0f;
             const float a = std::fabs(x);
             F = sigma * (bLog ? Unwarp(Single(t, WarpMagnitudePlatform(a))) : Single(t, a));
-        }
-        return Blend(F, x);
-    }
-
-    template <bool kBipolar>
-    static float LaneSample(const TransferTable& t, float x, bool bLog, int k)
-    {
-        float F;
-        if (kBipolar)
-            F = bLog ? Unwarp(Lane(t, Warp(x), k)) : Lane(t, x, k);
-        else
-        {
-            const float sigma = x >= 0.0f ? 1.0f : -1.0f;
-            const float a = std::fabs(x);
-            F = sigma * (bLog ? Unwarp(Lane(t, Warp(a), k)) : Lane(t, a, k));
         }
         return Blend(F, x);
     }

@@ -432,6 +432,13 @@ void CrossOver::OnProcess(uint32_t n, float**)
     m_bResetPending = false;
 }
 
+void CrossOver::ApplyBandGain(uint32_t n, float* pOut, float fGain) const
+{
+    uint8_t uPhase = m_uBandPhase;
+    for (uint32_t i = 0; i < n; ++i, ++uPhase)
+        pOut[i] = (pOut[i] + DenormalOffset(uPhase, 1e-10f)) * fGain;
+}
+
 void CrossOver::ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInput, float* const* const* pppBands,
                                  bool bAdvanceCounter)
 {
@@ -441,17 +448,31 @@ void CrossOver::ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInp
             for (uint32_t c = 0; c < m_uChannels; ++c)
                 Util::Copy<float>(n, ppInput[c], pppBands[0][c]);
         } else {
-            for (uint32_t c = 0; c < m_uChannels; ++c)
-                for (uint32_t b = 0; b < E; ++b) {
+            // Band by band, channel pairs with their recursions interleaved;
+            // every band of a channel reads the untouched input.
+            for (uint32_t b = 0; b < E; ++b) {
+                const float fGain = set.appliedGain[b];
+                const bool bSecond = b + 1 < E;
+                uint32_t c = 0;
+                for (; c + 2 <= m_uChannels; c += 2) {
+                    float* pOut0 = pppBands[b][c];
+                    float* pOut1 = pppBands[b][c + 1];
+                    IIRFilter::ProcessPair(*set.first[c][b], ppInput[c], pOut0, *set.first[c + 1][b], ppInput[c + 1],
+                                           pOut1, n);
+                    ApplyBandGain(n, pOut0, fGain);
+                    ApplyBandGain(n, pOut1, fGain);
+                    if (set.second[c][b] && set.second[c + 1][b] && bSecond)
+                        IIRFilter::ProcessPair(*set.second[c][b], pOut0, pOut0, *set.second[c + 1][b], pOut1, pOut1,
+                                               n);
+                }
+                for (; c < m_uChannels; ++c) {
                     float* pOut = pppBands[b][c];
                     set.first[c][b]->Process(n, ppInput[c], pOut);
-                    const float fGain = set.appliedGain[b];
-                    uint8_t uPhase = m_uBandPhase;
-                    for (uint32_t i = 0; i < n; ++i, ++uPhase)
-                        pOut[i] = (pOut[i] + DenormalOffset(uPhase, 1e-10f)) * fGain;
-                    if (set.second[c][b] && b + 1 < E)
+                    ApplyBandGain(n, pOut, fGain);
+                    if (set.second[c][b] && bSecond)
                         set.second[c][b]->ProcessInPlace(n, pOut);
                 }
+            }
             if (bAdvanceCounter)
                 m_uBandPhase = uint8_t(m_uBandPhase + n);
         }

@@ -151,6 +151,8 @@ private:
     bool IsDigitalActive() const { return m_uType == kDigital && IsDigitalAvailable(); }
     bool IsHybridActive() const { return m_uType == kHybrid && IsHybridAvailable(); }
 
+    // The denormal guard and the band's gain over one band's output.
+    void ApplyBandGain(uint32_t n, float* pOut, float fGain) const;
     void ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInput, float* const* const* pppBands,
                           bool bAdvanceCounter);
     void ProcessDigital(uint32_t n, float* const* ppInput, float* const* const* pppBands);

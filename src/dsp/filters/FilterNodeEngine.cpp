@@ -342,7 +342,22 @@ void FilterNodeEngine::Process(uint32_t uFrames, float* const* ppChannels)
 
 void FilterNodeEngine::ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels)
 {
-    for (uint32_t c = 0; c < m_uChannels; ++c)
+    uint32_t c = 0;
+    // Channel pairs of the standard designs run their recursions together.
+    for (; c + 2 <= m_uChannels; c += 2)
+    {
+        FilterState* pFirst = m_Current[uNode][c].get();
+        FilterState* pSecond = m_Current[uNode][c + 1].get();
+        if (pFirst == m_Models[uNode][c].m_pRBJ.get() && pSecond == m_Models[uNode][c + 1].m_pRBJ.get())
+        {
+            RBJFilter::ProcessPair(*m_Models[uNode][c].m_pRBJ, ppChannels[c] + uOffset, *m_Models[uNode][c + 1].m_pRBJ,
+                                   ppChannels[c + 1] + uOffset, uFrames);
+            continue;
+        }
+        pFirst->Process(uFrames, ppChannels[c] + uOffset);
+        pSecond->Process(uFrames, ppChannels[c + 1] + uOffset);
+    }
+    for (; c < m_uChannels; ++c)
         m_Current[uNode][c]->Process(uFrames, ppChannels[c] + uOffset);
 }
 

@@ -65,11 +65,12 @@ void FilterState::SetType(uint32_t uType, float fSampleRate)
 {
     m_uType = uType;
     PrepareSmoothers(fSampleRate);
-    UpdateCoefficients();
+    Recompute();
 }
 
 void FilterState::Reset()
 {
+    m_bDesigned = false;
     m_dWindowSum = 0.0;
     std::fill(m_Window.begin(), m_Window.end(), 0.0f);
     m_uWindowPosition = 0;
@@ -138,7 +139,7 @@ void FilterState::SetParameters(float fSampleRate, float fFrequency, float fGain
     m_pGainSmoother->SetTarget(fGain);
     m_pQSmoother->SetTarget(fQ);
     m_pResonanceSmoother->SetTarget(fResonance);
-    UpdateCoefficients();
+    Recompute();
 }
 
 void FilterState::AdvanceSmoothers(uint32_t uFrames)
@@ -158,6 +159,34 @@ void FilterState::AdvanceSmoothers(uint32_t uFrames)
         m_pLFOSmoother->m_bSnap = false;
         m_pLFOSmoother->Advance(uFrames);
     }
+    // Settled values need no new design.
+    if (!m_bDesigned || !(CurrentInputs() == m_Designed))
+        Recompute();
+}
+
+FilterState::DesignInputs FilterState::CurrentInputs() const
+{
+    DesignInputs d;
+    d.m_uType = m_uType;
+    d.m_fSampleRate = m_fSampleRate;
+    if (m_pFrequencySmoother)
+        d.m_fFrequency = m_pFrequencySmoother->m_current;
+    if (m_pQSmoother)
+        d.m_fQ = m_pQSmoother->m_current;
+    if (m_pResonanceSmoother)
+        d.m_fResonance = m_pResonanceSmoother->m_current;
+    if (m_pGainSmoother)
+    {
+        d.m_fGain = m_pGainSmoother->m_current;
+        d.m_fGainTarget = m_pGainSmoother->m_target;
+    }
+    return d;
+}
+
+void FilterState::Recompute()
+{
+    m_Designed = CurrentInputs();
+    m_bDesigned = true;
     UpdateCoefficients();
 }
 

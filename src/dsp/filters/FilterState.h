@@ -66,9 +66,12 @@ public:
     void PrepareSmoothers(float fSampleRate);
     // New smoother targets, then a recomputation; the base values stay.
     void SetParameters(float fSampleRate, float fFrequency, float fGain, float fQ, float fResonance);
-    // Advances all five smoothers, then recomputes; nothing while a
+    // Advances all five smoothers, then recomputes if a value the design
+    // reads has moved since the last recomputation; nothing while a
     // parameter smoother is missing.
     void AdvanceSmoothers(uint32_t uFrames);
+    // Recomputes now and notes the values the design was made from.
+    void Recompute();
 
     // The 10 ms coefficient of the parameter smoothers at a rate.
     static float SmootherCoefficient(float fSampleRate);
@@ -123,6 +126,28 @@ public:
     // (the engine copies each block's sidechain samples into it). Null for
     // a model outside an engine until it is given one.
     std::shared_ptr<std::vector<float>> m_pSidechain;
+
+private:
+    // What the last recomputation read; not copied with the base part.
+    struct DesignInputs
+    {
+        uint32_t m_uType = 0;
+        float m_fSampleRate = 0.0f;
+        float m_fFrequency = 0.0f;
+        float m_fQ = 0.0f;
+        float m_fResonance = 0.0f;
+        float m_fGain = 0.0f;
+        float m_fGainTarget = 0.0f;
+        bool operator==(const DesignInputs& o) const
+        {
+            return m_uType == o.m_uType && m_fSampleRate == o.m_fSampleRate && m_fFrequency == o.m_fFrequency &&
+                   m_fQ == o.m_fQ && m_fResonance == o.m_fResonance && m_fGain == o.m_fGain &&
+                   m_fGainTarget == o.m_fGainTarget;
+        }
+    };
+    DesignInputs CurrentInputs() const;
+    DesignInputs m_Designed;
+    bool m_bDesigned = false;
 };
 
 // Writes values below the smallest normal float as 0.

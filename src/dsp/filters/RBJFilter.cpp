@@ -57,6 +57,15 @@ void RBJFilter::Process(uint32_t uFrames, float* pSamples)
     AdvanceSmoothers(uFrames);
 }
 
+void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, uint32_t uFrames)
+{
+    // Each model filters with its own coefficients, which only its own
+    // smoothers change: filtering both first keeps the results.
+    IIRFilter::ProcessPair(*a.m_pFilter, pA, pA, *b.m_pFilter, pB, pB, uFrames);
+    a.AdvanceSmoothers(uFrames);
+    b.AdvanceSmoothers(uFrames);
+}
+
 void RBJFilter::Reset()
 {
     FilterState::Reset();

@@ -19,6 +19,8 @@ public:
 
     void UpdateCoefficients() override;
     void Process(uint32_t uFrames, float* pSamples) override;
+    // Two channels' models at once: the results of a.Process then b.Process.
+    static void ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, uint32_t uFrames);
     void Reset() override;
     // Leaves pOut untouched for a type above 5.
     void ComputeBiquad(double* pOut, float fSampleRate, float fFrequency, float fGain, float fQ,

@@ -56,7 +56,7 @@ void VocalFormant::SetType(uint32_t uType, float fSampleRate)
         m_pTenBand.reset(new VowelFilter(1, fSampleRate));
     m_Level.SetCoefficient(SmootherCoefficient(fSampleRate));
     PrepareSmoothers(fSampleRate);
-    UpdateCoefficients();
+    Recompute();
 }
 
 void VocalFormant::UpdateCoefficients()

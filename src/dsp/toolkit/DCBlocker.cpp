@@ -41,13 +41,11 @@ double DCBlocker::ComputePole(double dSampleRate)
     return kFallback;
 }
 
-DCBlocker::DCBlocker(uint32_t uChannels, float fSampleRate) : m_fSampleRate(fSampleRate), m_uChannels(uChannels)
+DCBlocker::DCBlocker(uint32_t uChannels, float fSampleRate) : m_fSampleRate(fSampleRate)
 {
     double coefficients[4];
     MakeCoefficients(fSampleRate, coefficients);
-    m_Filters.reserve(uChannels);
-    for (uint32_t c = 0; c < uChannels; ++c)
-        m_Filters.push_back(std::make_unique<IIRFilter>(1, coefficients, 1, 1));
+    m_pFilter = std::make_unique<IIRFilter>(1, coefficients, 1, uChannels);
 }
 
 DCBlocker::~DCBlocker() = default;
@@ -59,20 +57,17 @@ void DCBlocker::SetSampleRate(float fSampleRate)
     m_fSampleRate = fSampleRate;
     double coefficients[4];
     MakeCoefficients(fSampleRate, coefficients);
-    for (auto& pFilter : m_Filters)
-        pFilter->SetCoefficients(coefficients, false);
+    m_pFilter->SetCoefficients(coefficients, false);
 }
 
 void DCBlocker::Reset()
 {
-    for (auto& pFilter : m_Filters)
-        pFilter->Reset();
+    m_pFilter->Reset();
 }
 
 void DCBlocker::Process(uint32_t uFrames, float* const* ppSamples)
 {
-    for (uint32_t c = 0; c < m_uChannels; ++c)
-        m_Filters[c]->ProcessInPlace(uFrames, ppSamples[c]);
+    m_pFilter->ProcessInPlace(uFrames, ppSamples);
 }
 
 } // namespace DSP

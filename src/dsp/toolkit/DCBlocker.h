@@ -32,8 +32,7 @@ public:
 
 private:
     float m_fSampleRate;
-    uint32_t m_uChannels;
-    std::vector<std::unique_ptr<IIRFilter>> m_Filters;
+    std::unique_ptr<IIRFilter> m_pFilter; // every channel, the same coefficients
 };
 
 } // namespace DSP

@@ -39,7 +39,8 @@ IIRFilter::IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSec
                 IPP::IIRInitBiquad_Double(&pState, m_Coefficients.data(), uSections, nullptr);
             m_States.push_back(pState);
         }
-        m_Scratch.resize(kChunk);
+        // Channels run in pairs: a chunk of each.
+        m_Scratch.resize(uChannels >= 2 ? 2 * kChunk : kChunk);
     }
     catch (...)
     {
@@ -120,15 +121,57 @@ void IIRFilter::ProcessInPlace(uint32_t uCount, float* pData)
     Process(uCount, pData, pData);
 }
 
+void IIRFilter::ProcessPair(size_t uFirst, uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs)
+{
+    double* pScratch0 = m_Scratch.data();
+    double* pScratch1 = pScratch0 + kChunk;
+    for (uint32_t uDone = 0; uDone < uCount;)
+    {
+        const uint32_t n = std::min(uCount - uDone, kChunk);
+        Util::ConvertFloatToDouble(n, ppInputs[uFirst] + uDone, pScratch0);
+        Util::ConvertFloatToDouble(n, ppInputs[uFirst + 1] + uDone, pScratch1);
+        IPP::IIRInPlacePair_Double(n, pScratch0, m_States[uFirst], pScratch1, m_States[uFirst + 1]);
+        Util::ConvertDoubleToFloat(n, pScratch0, ppOutputs[uFirst] + uDone);
+        Util::ConvertDoubleToFloat(n, pScratch1, ppOutputs[uFirst + 1] + uDone);
+        uDone += n;
+    }
+}
+
 void IIRFilter::Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs)
 {
-    for (size_t c = 0; c < m_States.size(); ++c)
+    size_t c = 0;
+    for (; c + 2 <= m_States.size(); c += 2)
+        ProcessPair(c, uCount, ppInputs, ppOutputs);
+    if (c < m_States.size())
         ProcessChannel(m_States[c], uCount, ppInputs[c], ppOutputs[c]);
 }
 
 void IIRFilter::ProcessInPlace(uint32_t uCount, float* const* ppData)
 {
     Process(uCount, ppData, ppData);
+}
+
+void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFilter& b, const float* pInB,
+                            float* pOutB, uint32_t uCount)
+{
+    if (a.m_States.empty() || b.m_States.empty())
+    {
+        a.Process(uCount, pInA, pOutA);
+        b.Process(uCount, pInB, pOutB);
+        return;
+    }
+    double* pScratchA = a.m_Scratch.data();
+    double* pScratchB = b.m_Scratch.data();
+    for (uint32_t uDone = 0; uDone < uCount;)
+    {
+        const uint32_t n = std::min(uCount - uDone, kChunk);
+        Util::ConvertFloatToDouble(n, pInA + uDone, pScratchA);
+        Util::ConvertFloatToDouble(n, pInB + uDone, pScratchB);
+        IPP::IIRInPlacePair_Double(n, pScratchA, a.m_States[0], pScratchB, b.m_States[0]);
+        Util::ConvertDoubleToFloat(n, pScratchA, pOutA + uDone);
+        Util::ConvertDoubleToFloat(n, pScratchB, pOutB + uDone);
+        uDone += n;
+    }
 }
 
 } // namespace DSP

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     // output of a channel may be the same array.
     void Process(uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
     void ProcessInPlace(uint32_t uCount, float* const* ppData);
+    // [processing] Channel 0 of a from pInA to pOutA and channel 0 of b from
+    // pInB to pOutB (each may work in place), their recursions interleaved:
+    // the results of two Process calls.
+    static void ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFilter& b, const float* pInB,
+                            float* pOutB, uint32_t uCount);
 
     uint32_t GetOrder() const { return m_uOrder; }
     uint32_t GetSectionCount() const { return m_uSections; }
@@ -54,13 +60,15 @@ public:
 
 private:
     void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);
+    // Channels uFirst and uFirst + 1 together (their recursions interleaved).
+    void ProcessPair(size_t uFirst, uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs);
 
     uint32_t m_uOrder;
     uint32_t m_uSections;
     uint32_t m_uChannels;
     std::vector<IPP::IIRState_Double*> m_States;
     std::vector<double> m_Coefficients;
-    std::vector<double> m_Scratch; // one chunk of widened samples
+    std::vector<double> m_Scratch; // a chunk of widened samples per channel of a pair
 };
 
 } // namespace DSP

@@ -112,6 +112,50 @@ void BlockTwoBiquads(uint32_t uCount, double* pData, IIRState_Double* pState)
     pDelay[3] = r1;
 }
 
+// The pair forms: each channel's arithmetic exactly as in the single forms.
+void PairOrder1(uint32_t uCount, double* pX, IIRState_Double* pA, double* pY, IIRState_Double* pB)
+{
+    const double* t = pA->m_Taps.data();
+    const double* u = pB->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], a1 = t[3];
+    const double c0 = u[0], c1 = u[1], d1 = u[3];
+    double s0 = pA->m_DelayLine[0], r0 = pB->m_DelayLine[0];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pX[n], z = pY[n];
+        const double y = b0 * x + s0, w = c0 * z + r0;
+        s0 = b1 * x - a1 * y;
+        r0 = c1 * z - d1 * w;
+        pX[n] = y;
+        pY[n] = w;
+    }
+    pA->m_DelayLine[0] = s0;
+    pB->m_DelayLine[0] = r0;
+}
+
+void PairBiquad(uint32_t uCount, double* pX, const double* t, double* pDelayA, double* pY, const double* u,
+                double* pDelayB)
+{
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    const double c0 = u[0], c1 = u[1], c2 = u[2], d1 = u[4], d2 = u[5];
+    double s0 = pDelayA[0], s1 = pDelayA[1], r0 = pDelayB[0], r1 = pDelayB[1];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pX[n], z = pY[n];
+        const double y = b0 * x + s0, w = c0 * z + r0;
+        s0 = b1 * x + s1 - a1 * y;
+        r0 = c1 * z + r1 - d1 * w;
+        s1 = b2 * x - a2 * y;
+        r1 = c2 * z - d2 * w;
+        pX[n] = y;
+        pY[n] = w;
+    }
+    pDelayA[0] = s0;
+    pDelayA[1] = s1;
+    pDelayB[0] = r0;
+    pDelayB[1] = r1;
+}
+
 } // namespace
 
 void IIRInit_Double(IIRState_Double** ppState, const double* pTaps, uint32_t uOrder, const double* pDelayLine)
@@ -171,6 +215,29 @@ void IIRInPlace_Double(uint32_t uCount, double* pData, IIRState_Double* pState)
     else
         for (uint32_t n = 0; n < uCount; ++n)
             pData[n] = FilterGeneral(pState, pData[n]);
+}
+
+void IIRInPlacePair_Double(uint32_t uCount, double* pData0, IIRState_Double* pState0, double* pData1,
+                           IIRState_Double* pState1)
+{
+    if (uCount == 0)
+        return;
+    const bool bSameShape =
+        pState0->m_uSections == pState1->m_uSections && pState0->m_uOrder == pState1->m_uOrder;
+    if (bSameShape && pState0->m_uSections == 1 && pState0->m_uOrder == 1)
+        PairOrder1(uCount, pData0, pState0, pData1, pState1);
+    else if (bSameShape && pState0->m_uOrder == 2 && pState0->m_uSections <= 2)
+    {
+        // Section by section over the whole block, as the single forms run.
+        for (uint32_t k = 0; k < pState0->m_uSections; ++k)
+            PairBiquad(uCount, pData0, pState0->m_Taps.data() + 6 * k, pState0->m_DelayLine.data() + 2 * k, pData1,
+                       pState1->m_Taps.data() + 6 * k, pState1->m_DelayLine.data() + 2 * k);
+    }
+    else
+    {
+        IIRInPlace_Double(uCount, pData0, pState0);
+        IIRInPlace_Double(uCount, pData1, pState1);
+    }
 }
 
 void IIRFree_Double(IIRState_Double* pState)

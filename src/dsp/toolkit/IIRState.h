@@ -35,6 +35,11 @@ void IIRSetDelayLine_Double(IIRState_Double* pState, const double* pDelayLine);
 double IIROne_Double(IIRState_Double* pState, double x);
 // Filters uCount samples in place.
 void IIRInPlace_Double(uint32_t uCount, double* pData, IIRState_Double* pState);
+// Two states over two arrays at once: the same results as two
+// IIRInPlace_Double calls, with the two recursions interleaved so that each
+// runs while the other waits on its latency.
+void IIRInPlacePair_Double(uint32_t uCount, double* pData0, IIRState_Double* pState0, double* pData1,
+                           IIRState_Double* pState1);
 // Destroys the state; null is ignored.
 void IIRFree_Double(IIRState_Double* pState);
 

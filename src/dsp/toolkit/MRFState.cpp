@@ -1,5 +1,7 @@
 #include "dsp/toolkit/MRFState.h"
 
+#include "dsp/simd/Kernels.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -24,12 +26,21 @@ void SetPhase(MRFState_Float& state, int32_t nUpPhase, int32_t nDownPhase)
     }
 }
 
-// Dot product of n coefficients with samples walked at the given stride.
-inline float Dot(const float* pCoefficients, const float* pSamples, int32_t nStride, int32_t n)
+// One output over inputs that reach before the history: positions the
+// history does not hold count as silence.
+float OutputReachingPastHistory(const MRFState_Float& state, const float* pFilter, int32_t nStart, int32_t nLength,
+                                const float* pSource)
 {
+    const int32_t nHistory = int32_t(state.m_History.size());
     float fSum = 0.0f;
-    for (int32_t i = 0; i < n; ++i)
-        fSum += pCoefficients[i] * pSamples[i * nStride];
+    for (int32_t j = 0; j < nLength; ++j)
+    {
+        const int32_t t = nStart + j;
+        if (t >= 0)
+            fSum += pFilter[j] * pSource[t];
+        else if (t >= -nHistory)
+            fSum += pFilter[j] * state.m_History[size_t(nHistory + t)];
+    }
     return fSum;
 }
 
@@ -55,7 +66,25 @@ void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const
             pFilter[r] = k < uTapCount ? pTaps[k] : 0.0f;
         }
     }
-    pState->m_History.assign((uUp + uTapCount - 1) / uUp, 0.0f);
+    uint32_t uLead = 0;
+    for (; uLead < q; ++uLead)
+    {
+        bool bZero = true;
+        for (uint32_t i = 0; i < uUp && bZero; ++i)
+            bZero = pState->m_PhaseFilters[size_t(i) * (q + 1) + uLead] == 0.0f;
+        if (!bZero)
+            break;
+    }
+    pState->m_uLeadingZeros = uLead;
+    const uint32_t uKept = q + 1 - uLead;
+    pState->m_Transposed.assign(size_t(uKept) * uUp, 0.0f);
+    for (uint32_t j = 0; j < uKept; ++j)
+        for (uint32_t i = 0; i < uUp; ++i)
+            pState->m_Transposed[size_t(j) * uUp + i] = pState->m_PhaseFilters[size_t(i) * (q + 1) + uLead + j];
+    const uint32_t uHistory = (uUp + uTapCount - 1) / uUp;
+    pState->m_History.assign(uHistory, 0.0f);
+    // A window starting in the history ends within the block's first q inputs.
+    pState->m_Window.assign(size_t(uHistory) + q, 0.0f);
     SetPhase(*pState, nUpPhase, nDownPhase);
     *ppState = pState.release();
 }
@@ -85,11 +114,14 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
         return;
     MRFState_Float& state = *pState;
     const int32_t nUp = int32_t(state.m_uUp);
-    const int32_t nLength = int32_t(state.m_uPhaseLength); // q + 1
-    const int32_t q = nLength - 1;
+    const int32_t nDown = int32_t(state.m_uDown);
+    const int32_t q = int32_t(state.m_uPhaseLength) - 1;
+    const int32_t nLead = int32_t(state.m_uLeadingZeros);
+    const int32_t nKept = q + 1 - nLead; // entries each sum runs over
     const int32_t nHistory = int32_t(state.m_History.size());
     const uint32_t uOutputs = state.m_uUp * uIterations;
     const uint32_t uConsumed = state.m_uDown * uIterations;
+    const int32_t c = int32_t(uConsumed);
 
     float* pOut = pDestination;
     if (pSource == pDestination)
@@ -99,44 +131,84 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
         pOut = state.m_Scratch.data();
     }
 
-    const float* pHistory = state.m_History.data();
-    for (uint32_t k = 0; k < uOutputs; ++k)
+    // Windows that start before this block read the history and the block's
+    // first inputs from one contiguous copy.
+    float* pWindow = state.m_Window.data();
+    std::copy(state.m_History.begin(), state.m_History.end(), pWindow);
+    const int32_t nCopied = std::min(c, q);
+    std::copy(pSource, pSource + nCopied, pWindow + nHistory);
+    std::fill(pWindow + nHistory + nCopied, pWindow + nHistory + q, 0.0f);
+
+    // The output at input position nIndex sums x[nIndex - q + j] times
+    // entry j of the reversed filter; without the leading zeros the window
+    // starts at nIndex - q + nLead.
+    auto Window = [&](int32_t nStart) { return nStart >= 0 ? pSource + nStart : pWindow + nHistory + nStart; };
+
+    if (nDown == 1 && state.m_nPhase == 0 && nUp > 1)
     {
-        const float* pFilter = state.m_PhaseFilters.data() + size_t(state.m_nPhase) * nLength;
-        // The sum runs over x[index - q] ... x[index] with the reversed
-        // filter: entry j multiplies x[index - q + j].
-        const int32_t nFirst = state.m_nIndex - q;
-        float y;
-        if (nFirst >= 0)
-            y = Dot(pFilter, pSource + nFirst, 1, nLength);
-        else
+        // Interpolator: every input gives all L phases, in order.
+        const int32_t nIterations = int32_t(uIterations);
+        const int32_t nFirstStart = state.m_nIndex - q + nLead;
+        int32_t n = 0;
+        for (; n < nIterations && nFirstStart + n < -nHistory; ++n)
+            for (int32_t p = 0; p < nUp; ++p)
+                pOut[size_t(n) * nUp + p] = OutputReachingPastHistory(
+                    state, state.m_PhaseFilters.data() + size_t(p) * (q + 1) + nLead, nFirstStart + n, nKept, pSource);
+        const int32_t nInWindow = std::clamp(-nFirstStart, n, nIterations) - n;
+        if (nInWindow > 0)
+            Simd::PolyphaseInterpolate(state.m_Transposed.data(), state.m_uUp, uint32_t(nKept),
+                                       Window(nFirstStart + n), uint32_t(nInWindow), pOut + size_t(n) * nUp);
+        n += nInWindow;
+        if (n < nIterations)
+            Simd::PolyphaseInterpolate(state.m_Transposed.data(), state.m_uUp, uint32_t(nKept),
+                                       Window(nFirstStart + n), uint32_t(nIterations - n), pOut + size_t(n) * nUp);
+        state.m_nIndex += nIterations;
+    }
+    else if (nUp == 1)
+    {
+        // Decimator (or plain FIR): one filter, M inputs on per output.
+        const float* pFilter = state.m_PhaseFilters.data() + nLead;
+        const int32_t nOutputs = int32_t(uOutputs);
+        const int32_t nFirstStart = state.m_nIndex - q + nLead;
+        int32_t m = 0;
+        for (; m < nOutputs && nFirstStart + m * nDown < -nHistory; ++m)
+            pOut[m] = OutputReachingPastHistory(state, pFilter, nFirstStart + m * nDown, nKept, pSource);
+        int32_t mEnd = m;
+        while (mEnd < nOutputs && nFirstStart + mEnd * nDown < 0)
+            ++mEnd;
+        if (mEnd > m)
+            Simd::StridedFir(pFilter, uint32_t(nKept), Window(nFirstStart + m * nDown), state.m_uDown,
+                             uint32_t(mEnd - m), pOut + m);
+        if (mEnd < nOutputs)
+            Simd::StridedFir(pFilter, uint32_t(nKept), Window(nFirstStart + mEnd * nDown), state.m_uDown,
+                             uint32_t(nOutputs - mEnd), pOut + mEnd);
+        state.m_nIndex += nOutputs * nDown;
+    }
+    else
+    {
+        for (uint32_t k = 0; k < uOutputs; ++k)
         {
-            // Entries j < -nFirst reach into the history (x[-1] = history[0],
-            // walked backwards); only positions it actually holds count.
-            const int32_t nInHistory = std::min(-nFirst, nLength);
-            const int32_t nSkip = std::max(0, -nFirst - nHistory);
-            y = 0.0f;
-            if (nInHistory > nSkip)
-                y = Dot(pFilter + nSkip, pHistory + (-nFirst - 1 - nSkip), -1, nInHistory - nSkip);
-            if (nLength > nInHistory)
-                y += Dot(pFilter + nInHistory, pSource, 1, nLength - nInHistory);
-        }
-        pOut[k] = y;
-        state.m_nPhase += int32_t(state.m_uDown);
-        while (state.m_nPhase >= nUp)
-        {
-            state.m_nPhase -= nUp;
-            ++state.m_nIndex;
+            const float* pFilter = state.m_PhaseFilters.data() + size_t(state.m_nPhase) * (q + 1) + nLead;
+            const int32_t nStart = state.m_nIndex - q + nLead;
+            pOut[k] = nStart >= -nHistory ? Simd::Dot(pFilter, Window(nStart), uint32_t(nKept))
+                                          : OutputReachingPastHistory(state, pFilter, nStart, nKept, pSource);
+            state.m_nPhase += nDown;
+            while (state.m_nPhase >= nUp)
+            {
+                state.m_nPhase -= nUp;
+                ++state.m_nIndex;
+            }
         }
     }
 
-    const int32_t c = int32_t(uConsumed);
     float* pHist = state.m_History.data();
     if (c < nHistory)
-        std::copy_backward(pHist, pHist + (nHistory - c), pHist + nHistory);
-    const int32_t nNew = std::min(c, nHistory);
-    for (int32_t j = 0; j < nNew; ++j)
-        pHist[j] = pSource[c - 1 - j];
+    {
+        std::copy(pHist + c, pHist + nHistory, pHist);
+        std::copy(pSource, pSource + c, pHist + (nHistory - c));
+    }
+    else
+        std::copy(pSource + (c - nHistory), pSource + c, pHist);
     state.m_nIndex -= c;
 
     if (pOut != pDestination)

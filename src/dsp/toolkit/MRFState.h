@@ -14,7 +14,14 @@ struct MRFState_Float
     uint32_t m_uDown = 1; // M
     uint32_t m_uPhaseLength = 0; // q + 1 coefficients per phase filter
     std::vector<float> m_PhaseFilters; // L filters of m_uPhaseLength, reversed
-    std::vector<float> m_History; // ceil(T / L) newest inputs, newest first
+    // Leading entries that are zero in every phase filter (a tap count that
+    // is a multiple of L leaves one): the sums skip them.
+    uint32_t m_uLeadingZeros = 0;
+    // The phase filters without their leading zeros, transposed: row j holds
+    // entry m_uLeadingZeros + j of every phase (the interpolator's layout).
+    std::vector<float> m_Transposed;
+    std::vector<float> m_History; // ceil(T / L) newest inputs, oldest first
+    std::vector<float> m_Window; // the history followed by a block's first inputs
     int32_t m_nPhase = 0;
     int32_t m_nIndex = 0; // input position of the next output
     std::vector<float> m_Scratch; // in-place outputs

@@ -1,6 +1,7 @@
 #include "dsp/toolkit/PartConvNoLock.h"
 
 #include "base/String.h"
+#include "dsp/simd/Kernels.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/VecMath.h"
 #include "dsp/toolkit/FFTPool.h"
@@ -58,7 +59,7 @@ uint32_t SpectrumFloats(const std::vector<uint32_t>& vSizes)
 {
     uint32_t uTotal = 0;
     for (uint32_t s : vSizes)
-        uTotal += 2 * s + 2;
+        uTotal += static_cast<uint32_t>(Simd::PadFloats(2 * size_t(s) + 2));
     return uTotal;
 }
 
@@ -87,9 +88,9 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     m_impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
     m_vLevelPos.reserve(largest.uLevels);
     m_vHistory.reserve(static_cast<size_t>(m_uInputs) * uHistory);
-    m_vDelayLine.reserve(static_cast<size_t>(m_uInputs) * largest.uTails * (2 * m_uPmax + 2));
+    m_vDelayLine.reserve(static_cast<size_t>(m_uInputs) * largest.uTails * SlotFloats());
     if (largest.uTails)
-        m_vTailAccum.reserve(static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2));
+        m_vTailAccum.reserve(static_cast<size_t>(m_uInputs) * m_uFilters * SlotFloats());
     m_vAccum.assign(static_cast<size_t>(m_uInputs) * m_uFilters * 2 * m_uPmax, 0.0f);
 
     if (m_pMemoryPool) {
@@ -141,10 +142,10 @@ void PartConvNoLock::LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse
     uint32_t uOffset = 0;
     for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
         impulse.m_vOffsets[p] = uOffset;
-        uOffset += 2 * impulse.m_vSizes[p] + 2;
+        uOffset += static_cast<uint32_t>(Simd::PadFloats(2 * size_t(impulse.m_vSizes[p]) + 2));
     }
     impulse.m_uSpectrumStride = uOffset;
-    // Every float is written by the transforms.
+    // Every float but the padding is written by the transforms.
     impulse.m_vSpectra.resize(static_cast<size_t>(m_uFilters) * uOffset);
 }
 
@@ -157,11 +158,11 @@ void PartConvNoLock::SizeState()
     m_vHistory.resize(static_cast<size_t>(m_uInputs) * m_uHistoryLength);
     // Only grows: Reset leaves the delay line as it is (unwritten slots are
     // skipped), so a new layout never clears it on the processing thread.
-    const size_t uDelayFloats = static_cast<size_t>(m_uInputs) * impulse.m_uTailCount * (2 * m_uPmax + 2);
+    const size_t uDelayFloats = static_cast<size_t>(m_uInputs) * impulse.m_uTailCount * SlotFloats();
     if (uDelayFloats > m_vDelayLine.size())
         m_vDelayLine.resize(uDelayFloats);
     m_vTailAccum.resize(
-        impulse.m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * (2 * m_uPmax + 2) : 0);
+        impulse.m_uTailCount ? static_cast<size_t>(m_uInputs) * m_uFilters * SlotFloats() : 0);
 }
 
 void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& impulse,
@@ -294,7 +295,7 @@ void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount
         VecMath::Add(uCount - uFirst, pSource + uFirst, pAcc);
 }
 
-void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, float* pProduct)
+void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters)
 {
     const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
     const uint32_t uBins = m_uPmax + 1;
@@ -305,8 +306,7 @@ void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uF
                 const uint32_t uSlot = (m_uRing + j) % m_impulse.m_uTailCount;
                 if (uSlot >= m_uFilledSlots)
                     continue; // not written since the reset: silence
-                VecMath::ComplexMultiply(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pProduct);
-                VecMath::Add(2 * uBins, pProduct, pAcc);
+                Simd::ComplexMultiplyAccumulate(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pAcc);
             }
         }
 }
@@ -421,7 +421,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     }
                     // Slots are written in order from 0 after a reset.
                     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
-                    AccumulateTail(m_uTailProgress + 1, U, uFilters, pSpectrum);
+                    AccumulateTail(m_uTailProgress + 1, U, uFilters);
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             float* pTailAcc = TailAccumulator(ch, f);
@@ -438,7 +438,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     int32_t e = static_cast<int32_t>(static_cast<float>(U) * fPart - 1.0f);
                     e = std::min(e, static_cast<int32_t>(U) - 2);
                     if (e + 1 > static_cast<int32_t>(m_uTailProgress)) {
-                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters, pSpectrum);
+                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters);
                         m_uTailProgress = static_cast<uint32_t>(e + 1);
                     }
                 }

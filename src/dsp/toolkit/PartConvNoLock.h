@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/simd/AlignedAllocator.h"
 #include "dsp/toolkit/ProcessingFFTPool.h"
 #include "dsp/toolkit/ProcessingMemoryPool.h"
 #include "dsp/toolkit/FFT.h"
@@ -48,9 +49,11 @@ public:
         uint32_t m_uFilters = 0; // 0: prepared by no convolver
         uint32_t m_uLength = 0;
         std::vector<uint32_t> m_vSizes;
-        std::vector<uint32_t> m_vOffsets; // in floats, within one filter's spectra
+        // In floats, within one filter's spectra; each spectrum starts on a
+        // 64-byte boundary, so the transforms run their aligned plans.
+        std::vector<uint32_t> m_vOffsets;
         uint32_t m_uSpectrumStride = 0;
-        std::vector<float> m_vSpectra;
+        Simd::AlignedVector<float> m_vSpectra;
         uint32_t m_uLevels = 0;
         uint32_t m_uTailCount = 0;
     };
@@ -117,14 +120,15 @@ private:
     {
         return m_vAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * 2 * m_uPmax;
     }
+    // A tail spectrum's 2 Pmax + 2 floats, padded to keep the next aligned.
+    size_t SlotFloats() const { return Simd::PadFloats(2 * size_t(m_uPmax) + 2); }
     float* TailAccumulator(uint32_t uChannel, uint32_t uFilter)
     {
-        return m_vTailAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * (2 * m_uPmax + 2);
+        return m_vTailAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * SlotFloats();
     }
     float* DelaySlot(uint32_t uChannel, uint32_t uSlot)
     {
-        return m_vDelayLine.data() +
-               (static_cast<size_t>(uChannel) * m_impulse.m_uTailCount + uSlot) * (2 * m_uPmax + 2);
+        return m_vDelayLine.data() + (static_cast<size_t>(uChannel) * m_impulse.m_uTailCount + uSlot) * SlotFloats();
     }
     const float* Spectrum(uint32_t uFilter, uint32_t uPartition) const
     {
@@ -133,7 +137,7 @@ private:
     }
     // Adds uCount samples into the circular accumulator from logical index uAt.
     void AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const;
-    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, float* pProduct);
+    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters);
     // Process over the first uFilters filters.
     void Run(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters);
 
@@ -161,18 +165,18 @@ private:
 
     // Circular, 2 Pmax per channel and filter; m_uAccBase is where the
     // current B-block starts.
-    std::vector<float> m_vAccum;
+    Simd::AlignedVector<float> m_vAccum;
     uint32_t m_uAccBase = 0;
     uint32_t m_uOutPos = 0;
 
-    std::vector<float> m_vDelayLine;
+    Simd::AlignedVector<float> m_vDelayLine;
     uint32_t m_uFilledSlots = 0; // slots 0 .. this - 1 written since the last reset
     uint32_t m_uRing = 0;
     uint32_t m_uTailProgress = 0;
-    std::vector<float> m_vTailAccum;
+    Simd::AlignedVector<float> m_vTailAccum;
 
-    std::vector<float> m_vScratchTime;     // only without a memory pool
-    std::vector<float> m_vScratchSpectrum; // only without a memory pool
+    Simd::AlignedVector<float> m_vScratchTime;     // only without a memory pool
+    Simd::AlignedVector<float> m_vScratchSpectrum; // only without a memory pool
     IPP::FFTState_Float* m_pSetups[32] = {}; // looked up by Process, by order
 };
 

@@ -40,7 +40,19 @@ void SmoothIIRFilter::SetCoefficients(const double* pCoefficients)
         pSection[m_uOrder + 1] = 1.0;
     }
     m_bPending = true;
-    m_Target = m_Pending;
+    m_bPendingIdentity = IsIdentity(m_Pending.data());
+    std::copy(m_Pending.begin(), m_Pending.end(), m_Target.begin());
+}
+
+bool SmoothIIRFilter::IsIdentity(const double* pCoefficients) const
+{
+    for (uint32_t k = 0; k < m_uSections; ++k)
+    {
+        const double* c = pCoefficients + size_t(m_uStride) * k;
+        if (!(c[0] == 1.0 && c[3] == 1.0 && c[1] == c[4] && c[2] == c[5]))
+            return false;
+    }
+    return true;
 }
 
 bool SmoothIIRFilter::Begin()
@@ -53,62 +65,109 @@ bool SmoothIIRFilter::Begin()
             return false;
         for (uint32_t i = 0; i < m_uCount; ++i)
             m_Pairs[2 * i] = m_Pairs[2 * i + 1] = m_Pending[i];
+        m_bNewIdentity = m_bOldIdentity = m_bPendingIdentity;
         m_bRunning = true;
     }
     return true;
 }
 
+void SmoothIIRFilter::StartGlide()
+{
+    for (uint32_t i = 0; i < m_uCount; ++i)
+    {
+        m_Pairs[2 * i + 1] = m_Pairs[2 * i];
+        m_Pairs[2 * i] = m_Pending[i];
+    }
+    for (size_t i = 0; i < m_State.size(); i += 2)
+    {
+        m_State[i + 1] = m_State[i];
+        m_State[i] = 0.0;
+    }
+    m_bOldIdentity = m_bNewIdentity;
+    m_bNewIdentity = m_bPendingIdentity;
+    m_dRamp = -1.0;
+    m_bPending = false;
+}
+
 double SmoothIIRFilter::Step(double x)
 {
     if (m_bPending && m_dRamp >= 1.0)
-    {
-        for (uint32_t i = 0; i < m_uCount; ++i)
-        {
-            m_Pairs[2 * i + 1] = m_Pairs[2 * i];
-            m_Pairs[2 * i] = m_Pending[i];
-        }
-        for (size_t i = 0; i < m_State.size(); i += 2)
-        {
-            m_State[i + 1] = m_State[i];
-            m_State[i] = 0.0;
-        }
-        m_dRamp = -1.0;
-        m_bPending = false;
-    }
-    if (m_dRamp >= 1.0 && !m_bPending)
-        return StepSettled(x);
+        StartGlide();
     double yNew = x, yOld = x;
     const double* p = m_Pairs.data();
     double* s = m_State.data();
     for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4)
     {
         // Pairs (new, old) of b0 b1 b2 a0 a1 a2; direct form II registers.
-        const double wNew = yNew - p[8] * s[0] - p[10] * s[2];
-        const double wOld = yOld - p[9] * s[1] - p[11] * s[3];
-        yNew = p[0] * wNew + p[2] * s[0] + p[4] * s[2];
-        yOld = p[1] * wOld + p[3] * s[1] + p[5] * s[3];
-        s[2] = s[0];
-        s[3] = s[1];
-        s[0] = wNew;
-        s[1] = wOld;
+        if (!m_bNewIdentity)
+        {
+            const double wNew = yNew - p[8] * s[0] - p[10] * s[2];
+            yNew = p[0] * wNew + p[2] * s[0] + p[4] * s[2];
+            s[2] = s[0];
+            s[0] = wNew;
+        }
+        if (!m_bOldIdentity)
+        {
+            const double wOld = yOld - p[9] * s[1] - p[11] * s[3];
+            yOld = p[1] * wOld + p[3] * s[1] + p[5] * s[3];
+            s[3] = s[1];
+            s[1] = wOld;
+        }
     }
     const double y = std::max(m_dRamp, 0.0) * (yNew - yOld) + yOld;
     m_dRamp = std::min(m_dRamp + m_dStep, 1.0);
     return y;
 }
 
+void SmoothIIRFilter::Settled(uint32_t uCount, double* pData)
+{
+    // No glide: only the current cascade runs, its registers held locally.
+    if (m_bNewIdentity)
+        return;
+    const double* p = m_Pairs.data();
+    double* s = m_State.data();
+    for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4)
+    {
+        const double b0 = p[0], b1 = p[2], b2 = p[4], a1 = p[8], a2 = p[10];
+        double w1 = s[0], w2 = s[2];
+        for (uint32_t n = 0; n < uCount; ++n)
+        {
+            const double w = pData[n] - a1 * w1 - a2 * w2;
+            pData[n] = b0 * w + b1 * w1 + b2 * w2;
+            w2 = w1;
+            w1 = w;
+        }
+        s[0] = w1;
+        s[2] = w2;
+    }
+}
+
 void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
 {
     if (uCount == 0 || !Begin())
         return;
-    for (uint32_t n = 0; n < uCount; ++n)
+    uint32_t n = 0;
+    while (n < uCount)
+    {
+        if (!m_bPending && m_dRamp >= 1.0)
+        {
+            Settled(uCount - n, pData + n);
+            return;
+        }
         pData[n] = Step(pData[n]);
+        ++n;
+    }
 }
 
-double SmoothIIRFilter::ProcessSampleGliding(double x)
+double SmoothIIRFilter::ProcessSample(double x)
 {
     if (!Begin())
         return x;
+    if (!m_bPending && m_dRamp >= 1.0)
+    {
+        Settled(1, &x);
+        return x;
+    }
     return Step(x);
 }
 
@@ -120,6 +179,7 @@ void SmoothIIRFilter::Reset()
         {
             for (uint32_t i = 0; i < m_uCount; ++i)
                 m_Pending[i] = m_Pairs[2 * i];
+            m_bPendingIdentity = m_bNewIdentity;
             m_bPending = true;
         }
         m_bRunning = false;

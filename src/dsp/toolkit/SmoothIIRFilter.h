@@ -27,13 +27,7 @@ public:
     // [processing] Filters uCount samples in place.
     void ProcessBlock(uint32_t uCount, double* pData);
     // [processing]
-    double ProcessSample(double x)
-    {
-        // Inline for the common case of a filter that is not gliding.
-        if (m_bRunning && !m_bPending && m_dRamp >= 1.0 && m_uOrder == 2)
-            return StepSettled(x);
-        return ProcessSampleGliding(x);
-    }
+    double ProcessSample(double x);
     // [processing] Jumps to the latest set with cleared registers.
     void Reset();
 
@@ -43,23 +37,10 @@ public:
 
 private:
     bool Begin();
-    double ProcessSampleGliding(double x);
+    void StartGlide();
     double Step(double x);
-    double StepSettled(double x)
-    {
-        // The glide is over: the old set no longer reaches the output, and
-        // its registers are taken from the new ones when the next glide starts.
-        double y = x;
-        const double* p = m_Pairs.data();
-        double* s = m_State.data();
-        for (uint32_t k = 0; k < m_uSections; ++k, p += 12, s += 4) {
-            const double w = y - p[8] * s[0] - p[10] * s[2];
-            y = p[0] * w + p[2] * s[0] + p[4] * s[2];
-            s[2] = s[0];
-            s[0] = w;
-        }
-        return y;
-    }
+    void Settled(uint32_t uCount, double* pData);
+    bool IsIdentity(const double* pCoefficients) const;
 
     uint32_t m_uOrder;
     uint32_t m_uSections;
@@ -68,6 +49,11 @@ private:
     double m_dStep;
     bool m_bRunning = false;
     bool m_bPending = false;
+    // Sets whose zeros cancel their poles pass the input through: such a
+    // cascade is not run, and its registers are not needed.
+    bool m_bPendingIdentity = false;
+    bool m_bNewIdentity = false;
+    bool m_bOldIdentity = false;
     std::vector<double> m_Pairs;   // per coefficient: new, old
     std::vector<double> m_Pending;
     std::vector<double> m_Target;

@@ -77,6 +77,49 @@ TEST(FilterState, BaseCopySharesSmoothersAndKeepsOwnMemory)
     EXPECT_NE(b->m_pSidechain, a->m_pSidechain);
 }
 
+// Counts its designs and records the frequency each was made from.
+class CountingModel : public FilterState
+{
+public:
+    void UpdateCoefficients() override
+    {
+        ++m_uDesigns;
+        m_fDesigned = m_pFrequencySmoother ? m_pFrequencySmoother->m_current : 0.0f;
+    }
+    void Process(uint32_t uFrames, float*) override { AdvanceSmoothers(uFrames); }
+    void ComputeBiquad(double*, float, float, float, float, float) const override {}
+    uint32_t m_uDesigns = 0;
+    float m_fDesigned = 0.0f;
+};
+
+TEST(FilterState, DesignsOnlyWhileAValueMoves)
+{
+    CountingModel m;
+    m.SetType(0, 48000.0f);
+    m.SetParameters(48000.0f, 1000.0f, 0.0f, 1.0f, 0.0f);
+    std::vector<float> x(50, 0.0f);
+    m.Process(50, x.data());
+    const uint32_t uSettled = m.m_uDesigns;
+    for (int i = 0; i < 20; ++i)
+        m.Process(50, x.data());
+    EXPECT_EQ(m.m_uDesigns, uSettled);
+
+    // A glide designs on every block until it arrives.
+    m.m_pFrequencySmoother->SetTarget(2000.0f);
+    m.Process(50, x.data());
+    EXPECT_EQ(m.m_uDesigns, uSettled + 1);
+    EXPECT_EQ(m.m_fDesigned, m.m_pFrequencySmoother->m_current);
+
+    // A value snapped without a design is still picked up by the next block.
+    m.Reset();
+    m.m_pFrequencySmoother->SetTarget(300.0f);
+    m.Process(50, x.data());
+    EXPECT_EQ(m.m_fDesigned, 300.0f);
+    const uint32_t uAfterSnap = m.m_uDesigns;
+    m.Process(50, x.data());
+    EXPECT_EQ(m.m_uDesigns, uAfterSnap);
+}
+
 TEST(FilterState, NoneFilterPassesThrough)
 {
     NoneFilter n;

@@ -84,6 +84,71 @@ TEST(IIRFilter, ChannelsMatchReferenceForEveryBlockSize)
     }
 }
 
+TEST(IIRFilter, ChannelsRunTogetherMatchSingleChannelFiltersExactly)
+{
+    // Channels run in pairs with their recursions interleaved; each must
+    // give exactly what a filter of its own gives, the odd one out too.
+    struct Case
+    {
+        uint32_t uOrder, uSections;
+        std::vector<double> coefficients;
+    };
+    const std::vector<double> first(kTwoSections.begin(), kTwoSections.begin() + 6);
+    const Case cases[] = {{1, 1, {0.5, -0.5, 1.0, -0.9}},
+                          {2, 1, first},
+                          {2, 2, kTwoSections},
+                          {3, 1, {0.2, 0.1, 0.05, 0.02, 1.0, -1.5, 0.75, -0.125}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "order " << c.uOrder << ", " << c.uSections << " sections");
+        IIRFilter together(c.uOrder, c.coefficients.data(), c.uSections, 3);
+        std::vector<std::vector<float>> x = {Noise(2000, 11), Noise(2000, 12), Noise(2000, 13)};
+        std::vector<std::vector<float>> expected = x;
+        for (size_t ch = 0; ch < 3; ++ch)
+        {
+            IIRFilter alone(c.uOrder, c.coefficients.data(), c.uSections, 1);
+            alone.ProcessInPlace(2000, expected[ch].data());
+        }
+        size_t uDone = 0;
+        for (size_t uPiece : {1, 64, 512, 7, 1416})
+        {
+            float* data[3] = {x[0].data() + uDone, x[1].data() + uDone, x[2].data() + uDone};
+            together.ProcessInPlace(uint32_t(uPiece), data);
+            uDone += uPiece;
+        }
+        ASSERT_EQ(uDone, 2000u);
+        for (size_t ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(x[ch], expected[ch]) << "channel " << ch;
+    }
+}
+
+TEST(IIRFilter, TwoFiltersRunTogetherMatchEachAloneExactly)
+{
+    // Two one-channel filters with their own coefficients, paired; also a
+    // pair with an unusable filter, which falls back to separate calls.
+    const std::vector<double> first(kTwoSections.begin(), kTwoSections.begin() + 6);
+    const std::vector<double> second(kTwoSections.begin() + 6, kTwoSections.end());
+    for (uint32_t uOrderB : {2u, 0u})
+    {
+        SCOPED_TRACE(testing::Message() << "second order " << uOrderB);
+        IIRFilter a(2, first.data(), 1, 1), b(uOrderB, second.data(), 1, 1);
+        IIRFilter aAlone(2, first.data(), 1, 1), bAlone(uOrderB, second.data(), 1, 1);
+        std::vector<float> xa = Noise(2000, 21), xb = Noise(2000, 22);
+        std::vector<float> ea = xa, eb = xb;
+        aAlone.ProcessInPlace(2000, ea.data());
+        bAlone.ProcessInPlace(2000, eb.data());
+        size_t uDone = 0;
+        for (size_t uPiece : {1, 64, 512, 7, 1416})
+        {
+            IIRFilter::ProcessPair(a, xa.data() + uDone, xa.data() + uDone, b, xb.data() + uDone, xb.data() + uDone,
+                                   uint32_t(uPiece));
+            uDone += uPiece;
+        }
+        EXPECT_EQ(xa, ea);
+        EXPECT_EQ(xb, eb);
+    }
+}
+
 TEST(IIRFilter, BlocksEqualSampleBySample)
 {
     // 1000 samples cross the 256-sample chunks with the state carried.

@@ -70,7 +70,8 @@ TEST(MRFState, MatchesZeroStuffFilterDecimateAcrossBlocks)
     struct Case
     {
         uint32_t L, M, T;
-    } cases[] = {{1, 1, 5}, {2, 1, 4}, {2, 1, 31}, {1, 2, 16}, {3, 2, 25}, {2, 3, 24}, {4, 1, 64}, {1, 4, 7}};
+    } cases[] = {{1, 1, 5},  {2, 1, 4},  {2, 1, 31},  {1, 2, 16},   {3, 2, 25},  {2, 3, 24},
+                 {4, 1, 64}, {1, 4, 7},  {8, 1, 256}, {1, 8, 260}, {4, 1, 216}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.L << "/" << c.M << " taps " << c.T);

@@ -246,3 +246,45 @@ TEST(SmoothIIRFilter, OtherOrdersPassThrough)
     EXPECT_EQ(y, x);
     EXPECT_EQ(filter.ProcessSample(0.25), 0.25);
 }
+
+// A 0 dB shelf, whose zeros cancel its poles, glides to a real shelf and back:
+// the filter must follow the plain cascades, whose registers it skips for
+// the cancelling set.
+TEST(SmoothIIRFilter, CancellingSetsGlideLikeAnyOther)
+{
+    DSP::BiquadCoefficients flat, shelf;
+    flat.SetLowShelf(48000.0, 300.0, 0.0, 1.0);
+    shelf.SetLowShelf(48000.0, 300.0, 9.0, 1.0);
+    const std::vector<double> A(flat.GetData(), flat.GetData() + 6), B(shelf.GetData(), shelf.GetData() + 6);
+    const size_t uFirst = 2500, uSecond = 5000, uTotal = 8000;
+    const auto x = Noise(uTotal, 3);
+    SmoothIIRFilter filter(2, A.data(), 1, 48000.0f);
+    auto y = RunBlocks(filter, x, 0, uFirst);
+    filter.SetCoefficients(B.data());
+    y = RunBlocks(filter, y, uFirst, uSecond);
+    filter.SetCoefficients(A.data());
+    y = RunBlocks(filter, y, uSecond, uTotal);
+
+    Cascade flatC(A), shelfC(B), flatAgain(A);
+    double ramp = -1.0;
+    const double step = 1.0 / 960.0;
+    for (size_t n = 0; n < uTotal; ++n)
+    {
+        const double yFlat = flatC(x[n]);
+        double expected = yFlat;
+        if (n >= uFirst)
+        {
+            const double yShelf = shelfC(x[n]);
+            if (n < uSecond)
+                expected = std::max(ramp, 0.0) * (yShelf - yFlat) + yFlat;
+            else
+            {
+                if (n == uSecond)
+                    ramp = -1.0;
+                expected = std::max(ramp, 0.0) * (flatAgain(x[n]) - yShelf) + yShelf;
+            }
+            ramp = std::min(ramp + step, 1.0);
+        }
+        ASSERT_NEAR(y[n], expected, 1e-12) << n;
+    }
+}

@@ -1,0 +1,431 @@
+// Compiled once per target by Highway's foreach_target: everything inside
+// HWY_NAMESPACE exists for each instruction set, the dispatchers once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/Kernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+#include "dsp/simd/Kernels.h"
+
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t n)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    // Four sums hide the latency of the multiply-adds.
+    auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+    size_t i = 0;
+    for (; i + 4 * N <= n; i += 4 * N) {
+        s0 = hn::MulAdd(hn::LoadU(d, a + i), hn::LoadU(d, b + i), s0);
+        s1 = hn::MulAdd(hn::LoadU(d, a + i + N), hn::LoadU(d, b + i + N), s1);
+        s2 = hn::MulAdd(hn::LoadU(d, a + i + 2 * N), hn::LoadU(d, b + i + 2 * N), s2);
+        s3 = hn::MulAdd(hn::LoadU(d, a + i + 3 * N), hn::LoadU(d, b + i + 3 * N), s3);
+    }
+    for (; i + N <= n; i += N)
+        s0 = hn::MulAdd(hn::LoadU(d, a + i), hn::LoadU(d, b + i), s0);
+    float fSum = hn::GetLane(hn::SumOfLanes(d, hn::Add(hn::Add(s0, s1), hn::Add(s2, s3))));
+    for (; i < n; ++i)
+        fSum += a[i] * b[i];
+    return fSum;
+}
+
+void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                    uint32_t uOutputs, float* HWY_RESTRICT out)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const size_t uVector = uTaps - uTaps % N;
+    size_t m = 0;
+    // Four outputs share each load of the taps.
+    for (; m + 4 <= uOutputs; m += 4) {
+        const float* x0 = x + m * uStride;
+        const float* x1 = x0 + uStride;
+        const float* x2 = x1 + uStride;
+        const float* x3 = x2 + uStride;
+        auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+        for (size_t j = 0; j < uVector; j += N) {
+            const auto c = hn::LoadU(d, h + j);
+            s0 = hn::MulAdd(c, hn::LoadU(d, x0 + j), s0);
+            s1 = hn::MulAdd(c, hn::LoadU(d, x1 + j), s1);
+            s2 = hn::MulAdd(c, hn::LoadU(d, x2 + j), s2);
+            s3 = hn::MulAdd(c, hn::LoadU(d, x3 + j), s3);
+        }
+        float f0 = hn::GetLane(hn::SumOfLanes(d, s0));
+        float f1 = hn::GetLane(hn::SumOfLanes(d, s1));
+        float f2 = hn::GetLane(hn::SumOfLanes(d, s2));
+        float f3 = hn::GetLane(hn::SumOfLanes(d, s3));
+        for (size_t j = uVector; j < uTaps; ++j) {
+            f0 += h[j] * x0[j];
+            f1 += h[j] * x1[j];
+            f2 += h[j] * x2[j];
+            f3 += h[j] * x3[j];
+        }
+        out[m] = f0;
+        out[m + 1] = f1;
+        out[m + 2] = f2;
+        out[m + 3] = f3;
+    }
+    for (; m < uOutputs; ++m)
+        out[m] = DotImpl(h, x + m * uStride, uTaps);
+}
+
+// One group of phases at a time, D at most as wide as the phase count
+// divides; four inputs share each load of the transposed taps.
+template <class D>
+void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t uTaps, const float* HWY_RESTRICT x,
+                      size_t uInputs, float* HWY_RESTRICT out)
+{
+    const size_t N = hn::Lanes(d);
+    size_t n = 0;
+    for (; n + 4 <= uInputs; n += 4)
+        for (size_t p = 0; p < uPhases; p += N) {
+            auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+            const float* pX = x + n;
+            const float* pH = hT + p;
+            for (size_t j = 0; j < uTaps; ++j, ++pX, pH += uPhases) {
+                const auto c = hn::LoadU(d, pH);
+                s0 = hn::MulAdd(c, hn::Set(d, pX[0]), s0);
+                s1 = hn::MulAdd(c, hn::Set(d, pX[1]), s1);
+                s2 = hn::MulAdd(c, hn::Set(d, pX[2]), s2);
+                s3 = hn::MulAdd(c, hn::Set(d, pX[3]), s3);
+            }
+            float* pOut = out + n * uPhases + p;
+            hn::StoreU(s0, d, pOut);
+            hn::StoreU(s1, d, pOut + uPhases);
+            hn::StoreU(s2, d, pOut + 2 * uPhases);
+            hn::StoreU(s3, d, pOut + 3 * uPhases);
+        }
+    for (; n < uInputs; ++n)
+        for (size_t p = 0; p < uPhases; p += N) {
+            auto s = hn::Zero(d);
+            for (size_t j = 0; j < uTaps; ++j)
+                s = hn::MulAdd(hn::LoadU(d, hT + j * uPhases + p), hn::Set(d, x[n + j]), s);
+            hn::StoreU(s, d, out + n * uPhases + p);
+        }
+}
+
+void PolyphaseInterpolateImpl(const float* HWY_RESTRICT hT, uint32_t uPhases, uint32_t uTaps,
+                              const float* HWY_RESTRICT x, uint32_t uInputs, float* HWY_RESTRICT out)
+{
+    if (uPhases % 8 == 0)
+        InterpolateLanes(hn::CappedTag<float, 8>(), hT, uPhases, uTaps, x, uInputs, out);
+    else if (uPhases % 4 == 0)
+        InterpolateLanes(hn::CappedTag<float, 4>(), hT, uPhases, uTaps, x, uInputs, out);
+    else
+        InterpolateLanes(hn::CappedTag<float, 1>(), hT, uPhases, uTaps, x, uInputs, out);
+}
+
+void ComplexMultiplyAccumulateImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
+                                   float* HWY_RESTRICT acc)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t k = 0;
+    for (; k + N <= n; k += N) {
+        hn::Vec<decltype(d)> ar, ai, br, bi, cr, ci;
+        hn::LoadInterleaved2(d, a + 2 * k, ar, ai);
+        hn::LoadInterleaved2(d, b + 2 * k, br, bi);
+        hn::LoadInterleaved2(d, acc + 2 * k, cr, ci);
+        cr = hn::NegMulAdd(ai, bi, hn::MulAdd(ar, br, cr));
+        ci = hn::MulAdd(ai, br, hn::MulAdd(ar, bi, ci));
+        hn::StoreInterleaved2(cr, ci, d, acc + 2 * k);
+    }
+    for (; k < n; ++k) {
+        const float ar = a[2 * k], ai = a[2 * k + 1];
+        const float br = b[2 * k], bi = b[2 * k + 1];
+        acc[2 * k] += ar * br - ai * bi;
+        acc[2 * k + 1] += ar * bi + ai * br;
+    }
+}
+
+template <class D, class V>
+V SignOf(D d, V v)
+{
+    return hn::IfThenElse(hn::Gt(v, hn::Zero(d)), hn::Set(d, 1.0f),
+                          hn::IfThenElseZero(hn::Lt(v, hn::Zero(d)), hn::Set(d, -1.0f)));
+}
+
+// Cephes' single-precision logarithm, for x >= 1 (NaN and infinity pass).
+template <class D, class V>
+V CephesLog(D d, V x)
+{
+    const hn::RebindToSigned<D> di;
+    const auto one = hn::Set(d, 1.0f);
+    const auto bits = hn::BitCast(di, x);
+    // frexp: x = m 2^e with m in [0.5, 1).
+    auto e = hn::Sub(hn::And(hn::ShiftRight<23>(bits), hn::Set(di, 0xff)), hn::Set(di, 126));
+    auto m = hn::BitCast(d, hn::Or(hn::And(bits, hn::Set(di, int32_t(0x807fffff))), hn::Set(di, 0x3f000000)));
+    const auto small = hn::Lt(m, hn::Set(d, 0.707106781186547524f));
+    e = hn::IfThenElse(hn::RebindMask(di, small), hn::Sub(e, hn::Set(di, 1)), e);
+    m = hn::IfThenElse(small, hn::Sub(hn::Add(m, m), one), hn::Sub(m, one));
+    const auto z = hn::Mul(m, m);
+    auto y = hn::Set(d, 7.0376836292e-2f);
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.1514610310e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 1.1676998740e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.2420140846e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 1.4249322787e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 1.6668057665e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 2.0000714765e-1f));
+    y = hn::Sub(hn::Mul(y, m), hn::Set(d, 2.4999993993e-1f));
+    y = hn::Add(hn::Mul(y, m), hn::Set(d, 3.3333331174e-1f));
+    y = hn::Mul(hn::Mul(y, m), z);
+    const auto fe = hn::ConvertTo(d, e);
+    y = hn::Add(y, hn::Mul(fe, hn::Set(d, -2.12194440e-4f)));
+    y = hn::Add(y, hn::Mul(hn::Set(d, -0.5f), z));
+    const auto r = hn::Add(hn::Add(m, y), hn::Mul(fe, hn::Set(d, 0.693359375f)));
+    return hn::IfThenElse(hn::Or(hn::IsNaN(x), hn::IsInf(x)), x, r);
+}
+
+// Cephes' single-precision exponential, for 0 <= x <= 88.37626 (NaN passes).
+template <class D, class V>
+V CephesExp(D d, V x)
+{
+    const hn::RebindToSigned<D> di;
+    const auto fx = hn::Floor(hn::Add(hn::Mul(x, hn::Set(d, 1.44269504088896341f)), hn::Set(d, 0.5f)));
+    auto r = hn::Sub(x, hn::Mul(fx, hn::Set(d, 0.693359375f)));
+    r = hn::Sub(r, hn::Mul(fx, hn::Set(d, -2.12194440e-4f)));
+    const auto z = hn::Mul(r, r);
+    auto y = hn::Set(d, 1.9875691500e-4f);
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 1.3981999507e-3f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 8.3334519073e-3f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 4.1665795894e-2f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 1.6666665459e-1f));
+    y = hn::Add(hn::Mul(y, r), hn::Set(d, 5.0000001201e-1f));
+    y = hn::Add(hn::Add(hn::Mul(y, z), r), hn::Set(d, 1.0f));
+    // ldexp in two steps, so that 2^128 at the top of the range stays exact.
+    const auto n = hn::ConvertTo(di, hn::IfThenElseZero(hn::Not(hn::IsNaN(fx)), fx));
+    const auto n1 = hn::ShiftRight<1>(n);
+    const auto n2 = hn::Sub(n, n1);
+    const auto p1 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(n1, hn::Set(di, 127))));
+    const auto p2 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(n2, hn::Set(di, 127))));
+    return hn::IfThenElse(hn::IsNaN(x), x, hn::Mul(hn::Mul(y, p1), p2));
+}
+
+// sign(u) ln(49 |u| + 1) / ln 50 and its inverse, as the log-domain table
+// reading maps its input and output.
+template <class D, class V>
+V Warp(D d, V u)
+{
+    const auto l = CephesLog(d, hn::Add(hn::Mul(hn::Set(d, 49.0f), hn::Abs(u)), hn::Set(d, 1.0f)));
+    return hn::Mul(hn::Mul(SignOf(d, u), l), hn::Set(d, 0.2556222f));
+}
+
+template <class D, class V>
+V Unwarp(D d, V t)
+{
+    const auto vLimit = hn::Set(d, 88.37626f);
+    const auto a = hn::Mul(hn::Abs(t), hn::Set(d, 3.912023f));
+    // NaN reads as the limit, as a comparison that fails would choose.
+    const auto e = CephesExp(d, hn::IfThenElse(hn::Lt(a, vLimit), a, vLimit));
+    return hn::Mul(hn::Mul(SignOf(d, t), hn::Sub(e, hn::Set(d, 1.0f))), hn::Set(d, 0.02f));
+}
+
+struct TableReading {
+    const float* pTable;
+    float fLo, fScale, fTop;
+    bool bSymmetric, bLog;
+};
+
+template <class D>
+void ShapeLanes(D d, float* HWY_RESTRICT x, const TableReading& r)
+{
+    const hn::RebindToSigned<D> di;
+    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vTop = hn::Set(d, r.fTop);
+    const auto vFadeStart = hn::Set(d, 1e-7f);
+    const auto v = hn::LoadU(d, x);
+    const auto a = hn::Abs(v);
+    auto m = r.bSymmetric ? a : v;
+    if (r.bLog)
+        m = Warp(d, m);
+    const auto pos = hn::Mul(hn::Sub(m, hn::Set(d, r.fLo)), hn::Set(d, r.fScale));
+    const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
+    const auto idx = hn::ConvertTo(di, c);
+    const auto t0 = hn::GatherIndex(d, r.pTable, idx);
+    const auto t1 = hn::GatherIndex(d, r.pTable + 1, idx);
+    auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
+    if (r.bLog)
+        f = Unwarp(d, f);
+    if (r.bSymmetric)
+        f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
+    const auto w = hn::IfThenElse(hn::Lt(a, hn::Set(d, 1e-6f)),
+                                  hn::IfThenElseZero(hn::Ge(a, vFadeStart),
+                                                     hn::Div(hn::Sub(a, vFadeStart), hn::Set(d, 9e-7f))),
+                                  vOne);
+    hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x);
+}
+
+void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
+                           float fScale, float fTop, bool bSymmetric, bool bLog)
+{
+    const TableReading r = {pTable, fLo, fScale, fTop, bSymmetric, bLog};
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ShapeLanes(d, x + i, r);
+    for (; i < n; ++i)
+        ShapeLanes(hn::CappedTag<float, 1>(), x + i, r);
+}
+
+// Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
+template <class D, class V>
+V ArctangentWithLimits(D d, V v)
+{
+    return hn::IfThenElse(hn::IsInf(v), hn::CopySign(hn::Set(d, 1.5707963267948966f), v), hn::Atan(d, v));
+}
+
+template <class D>
+void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
+{
+    const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
+    const auto y = ArctangentWithLimits(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
+    const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
+    hn::StoreU(r, d, x);
+}
+
+void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fSlope)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ArctangentLanes(d, x + i, g, fSlope);
+    // The tail through the same polynomial, one lane at a time.
+    for (; i < n; ++i)
+        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g, fSlope);
+}
+
+// The float part of a curve reading: u, and the two weighted points.
+template <class DF, class V = hn::Vec<DF>>
+void CurvePoints(DF df, const float* HWY_RESTRICT x, const ShapeGains& g, float fScale, const float* HWY_RESTRICT pCurve,
+                 uint32_t uHalf, V& u, V& w0, V& w1)
+{
+    const hn::RebindToSigned<DF> di;
+    const auto vZero = hn::Zero(df), vHalf = hn::Set(df, float(uHalf));
+    u = hn::Mul(hn::LoadU(df, x), hn::Set(df, g.fIn));
+    const auto d = hn::Mul(hn::Mul(u, hn::Set(df, g.fDrive)), hn::Set(df, fScale));
+    const auto bPositive = hn::Ge(d, vZero);
+    const auto vSide = hn::IfThenZeroElse(hn::RebindMask(di, bPositive), hn::Set(di, 1));
+    const auto p = hn::IfThenElse(bPositive, hn::Mul(d, vHalf), hn::Mul(hn::Neg(d), vHalf));
+    const auto bInside = hn::Lt(p, vHalf);
+    // Outside, the end point with weight 1 and its own index again (weight 0).
+    const auto k = hn::ConvertTo(di, hn::IfThenElse(bInside, p, vHalf));
+    const auto f = hn::IfThenElseZero(bInside, hn::Sub(p, hn::ConvertTo(df, k)));
+    const auto i0 = hn::Add(hn::Add(k, k), vSide);
+    const auto i1 = hn::IfThenElse(hn::RebindMask(di, bInside), hn::Add(i0, hn::Set(di, 2)), i0);
+    w0 = hn::Mul(hn::Sub(hn::Set(df, 1.0f), f), hn::GatherIndex(df, pCurve, i0));
+    w1 = hn::Mul(f, hn::GatherIndex(df, pCurve, i1));
+}
+
+template <class DF, class V>
+V CurveOutput(DF df, V u, V y, const ShapeGains& g)
+{
+    return hn::Mul(hn::Add(hn::Mul(y, hn::Set(df, g.fWet)), hn::Mul(u, hn::Set(df, g.fDry))), hn::Set(df, g.fOut));
+}
+
+// Times the reciprocal of 32767: within a double rounding of the quotient,
+// far below the float the sum becomes.
+constexpr double kCurveUnit = 1.0 / 32767.0;
+
+// As many floats as dd has doubles.
+template <class DD>
+void CurveLanes(DD dd, float* HWY_RESTRICT x, const ShapeGains& g, float fScale, const float* HWY_RESTRICT pCurve,
+                uint32_t uHalf)
+{
+    const hn::Rebind<float, DD> df;
+    hn::Vec<decltype(df)> u, w0, w1;
+    CurvePoints(df, x, g, fScale, pCurve, uHalf, u, w0, w1);
+    const auto vUnit = hn::Set(dd, kCurveUnit);
+    const auto y = hn::Add(hn::Mul(hn::PromoteTo(dd, w0), vUnit), hn::Mul(hn::PromoteTo(dd, w1), vUnit));
+    hn::StoreU(CurveOutput(df, u, hn::DemoteTo(df, y), g), df, x);
+}
+
+void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fScale,
+                         const float* HWY_RESTRICT pCurve, uint32_t uHalf)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Full float vectors, each half summed in double.
+    const hn::ScalableTag<float> df;
+    const hn::Half<decltype(df)> dh;
+    const hn::Repartition<double, decltype(df)> dd;
+    const size_t N = hn::Lanes(df);
+    const auto vUnit = hn::Set(dd, kCurveUnit);
+    for (; i + N <= n; i += N) {
+        hn::Vec<decltype(df)> u, w0, w1;
+        CurvePoints(df, x + i, g, fScale, pCurve, uHalf, u, w0, w1);
+        const auto lo = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, w0)), vUnit),
+                                hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, w1)), vUnit));
+        const auto hi = hn::Add(hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, w0)), vUnit),
+                                hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, w1)), vUnit));
+        const auto y = hn::Combine(df, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+        hn::StoreU(CurveOutput(df, u, y, g), df, x + i);
+    }
+#endif
+    for (; i < n; ++i)
+        CurveLanes(hn::CappedTag<double, 1>(), x + i, g, fScale, pCurve, uHalf);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(DotImpl);
+HWY_EXPORT(StridedFirImpl);
+HWY_EXPORT(PolyphaseInterpolateImpl);
+HWY_EXPORT(ComplexMultiplyAccumulateImpl);
+HWY_EXPORT(ShapeThroughTableImpl);
+HWY_EXPORT(ArctangentShapeImpl);
+HWY_EXPORT(CurveTableShapeImpl);
+
+float Dot(const float* a, const float* b, uint32_t n)
+{
+    return HWY_DYNAMIC_DISPATCH(DotImpl)(a, b, n);
+}
+
+void StridedFir(const float* h, uint32_t uTaps, const float* x, uint32_t uStride, uint32_t uOutputs, float* out)
+{
+    HWY_DYNAMIC_DISPATCH(StridedFirImpl)(h, uTaps, x, uStride, uOutputs, out);
+}
+
+void PolyphaseInterpolate(const float* hT, uint32_t uPhases, uint32_t uTaps, const float* x, uint32_t uInputs,
+                          float* out)
+{
+    HWY_DYNAMIC_DISPATCH(PolyphaseInterpolateImpl)(hT, uPhases, uTaps, x, uInputs, out);
+}
+
+void ComplexMultiplyAccumulate(uint32_t n, const float* a, const float* b, float* acc)
+{
+    HWY_DYNAMIC_DISPATCH(ComplexMultiplyAccumulateImpl)(n, a, b, acc);
+}
+
+void ShapeThroughTable(float* x, uint32_t n, const float* pTable, float fLo, float fScale, float fTop, bool bSymmetric,
+                       bool bLog)
+{
+    HWY_DYNAMIC_DISPATCH(ShapeThroughTableImpl)(x, n, pTable, fLo, fScale, fTop, bSymmetric, bLog);
+}
+
+void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope)
+{
+    HWY_DYNAMIC_DISPATCH(ArctangentShapeImpl)(x, n, gains, fSlope);
+}
+
+void CurveTableShape(float* x, uint32_t n, const ShapeGains& gains, float fScale, const float* pCurve, uint32_t uHalf)
+{
+    HWY_DYNAMIC_DISPATCH(CurveTableShapeImpl)(x, n, gains, fScale, pCurve, uHalf);
+}
+
+} // namespace Simd
+#endif
