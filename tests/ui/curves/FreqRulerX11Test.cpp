@@ -3,9 +3,8 @@
 // and what the server shows is read back with XGetImage and compared with
 // the same drag injected headless.
 
-#include "../widgets/XTestUser.h"
+#include "../widgets/XEditorTest.h"
 
-#include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
@@ -13,18 +12,13 @@
 #include "ui/curves/AudioCanvas.h"
 #include "ui/curves/FreqRuler.h"
 #include "ui/curves/FreqScale.h"
-#include "ui/graphics/Font.h"
-#include "ui/graphics/FontLookup.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 
-#include "../../platform/ui/XvfbServer.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,56 +41,16 @@ const Point kPress(kRulerLeft + 100, kRulerTop + 9);
 const Point kMoves[] = {Point(kRulerLeft + 160, kRulerTop + 9), Point(kRulerLeft + 130, kRulerTop + 12),
                         Point(kRulerLeft + 190, kRulerTop + 9)};
 
-class FreqRulerX11Test : public ::testing::Test {
+class FreqRulerX11Test : public XEditorTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    FreqRulerX11Test()
-        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(nullptr)),
-          m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings())
+    FreqRulerX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight)
     {
         m_canvas.SetPalette(new UI::Palette);
         m_canvas.SetPaletteColor("TouchscreenPrimaryColor", 0xffe0e0e0u);
         m_canvas.SetPaletteColor("RulerLabelShadowColor", 0xff131313u);
-        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
-        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
-        UI::FontDescription description;
-        description.m_faceName = "Arial";
-        description.m_fPointSize = 9.0f;
-        description.m_uAntialias = 1;
-        description.m_uSmoothing = 1;
-        m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
+        InstallFont(9.0f, true);
     }
-
-    ~FreqRulerX11Test() override
-    {
-        Close();
-        UI::Native::SetBackend(nullptr);
-        Platform::RunLoop::Main().Reset();
-        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        ASSERT_TRUE(m_user.Open(s_pServer->GetDisplayName(), kWrapperX, kWrapperY, kWidth, kHeight, sError)) << sError;
-    }
+    ~FreqRulerX11Test() override { Close(); }
 
     // The editor window as a child of pParent: a fresh axis from 20 Hz to
     // 20 kHz showing 100 Hz to 5 kHz, and the ruler along it.
@@ -107,18 +61,13 @@ protected:
         m_pScale->SetRangeLimits({20.0f, 20000.0f});
         m_pScale->SetRange({100.0f, 5000.0f}, false);
         m_pScale->SetScaleType(3);
-        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-            UI::Native::CreateHostWindow(&m_canvas, "Ruler Window", nullptr, nullptr)));
-        UI::Frame* pFrame = m_pHost->GetFrame();
+        UI::Frame* pFrame = NewHost("Ruler Window");
         pFrame->SetBackgroundColor(checked_value<uint32_t>(kBackground));
         m_pRuler = new UI::OrvaneFreqRuler(&m_audio, pFrame, nullptr, "Freq Ruler", 0, m_pScale.get(), 19, true,
                                            false);
         m_pRuler->m_bEdgeLine = true;
         m_pRuler->SetRect(kRulerLeft, kRulerTop, kRulerWidth, 19);
-        m_pHost->Create(nullptr, pParent, "Ruler", Rect(0, kWidth - 1, 0, kHeight - 1), false, true,
-                        UI::Native::HostWindowStyle(), false);
-        pFrame->SetPaintingEnabled(true);
-        pFrame->Invalidate(pFrame->GetRect(), false);
+        ShowHost(pParent, "Ruler");
     }
 
     void Close()
@@ -128,51 +77,15 @@ protected:
         m_pScale.reset();
     }
 
-    UI::Native::ViewId View() const { return m_pHost->GetViewId(); }
-
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(10);
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    void Settle()
-    {
-        for (int i = 0; i < 10; ++i) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(5);
-        }
-    }
-
-    void MoveTo(const Point& point) { m_user.MoveTo(kWrapperX + point.x, kWrapperY + point.y); }
-
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
-    UI::Canvas m_canvas;
     UI::AudioCanvas m_audio{44100.0f};
     std::unique_ptr<UI::FreqScale> m_pScale;
-    std::unique_ptr<UI::Native::HostWindowBackend> m_pHost;
     UI::OrvaneFreqRuler* m_pRuler = nullptr;
-    XTestUser m_user;
 };
-
-XvfbServer* FreqRulerX11Test::s_pServer = nullptr;
-std::string FreqRulerX11Test::s_sSkipReason;
 
 TEST_F(FreqRulerX11Test, DragScrollsTheAxisAndShowsWhatHeadlessPaints)
 {
-    std::string sError;
-    std::unique_ptr<UI::Native::Backend> pBackend = OpenX11Backend(s_pServer->GetDisplayName(), sError);
-    ASSERT_TRUE(pBackend) << sError;
-    UI::Native::SetBackend(std::move(pBackend));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    OpenWindow(Wrapper());
     ASSERT_NE(View(), 0u);
     // The first picture is up once the edge line shows.
     const size_t uEdge = size_t(kRulerTop) * kWidth + size_t(kRulerLeft + 5);
@@ -209,29 +122,10 @@ TEST_F(FreqRulerX11Test, DragScrollsTheAxisAndShowsWhatHeadlessPaints)
     Close();
 
     // The same window and gesture headless, through the same translator.
-    UI::Native::HeadlessBackend* pHeadless = new UI::Native::HeadlessBackend();
-    UI::Native::SetBackend(std::unique_ptr<UI::Native::Backend>(pHeadless));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(0x4200017)));
+    UI::Native::HeadlessBackend* pHeadless = InstallHeadless();
+    OpenWindow(HeadlessParent());
     Settle();
-    UI::Native::RawButton press;
-    press.view = View();
-    press.x = kPress.x;
-    press.y = kPress.y;
-    pHeadless->InjectButton(press);
-    for (const Point& move : kMoves) {
-        UI::Native::RawMotion motion;
-        motion.view = View();
-        motion.x = move.x;
-        motion.y = move.y;
-        motion.uState = UI::Native::kModButton1;
-        pHeadless->InjectMotion(motion);
-    }
-    UI::Native::RawButton release = press;
-    release.bPress = false;
-    release.x = kMoves[2].x;
-    release.y = kMoves[2].y;
-    release.uState = UI::Native::kModButton1;
-    pHeadless->InjectButton(release);
+    InjectDrag(*pHeadless, kPress, kMoves, std::size(kMoves));
     Settle();
     EXPECT_EQ(m_pScale->GetRange(), x11Range);
     const std::vector<uint32_t> vHeadless = pHeadless->Snapshot(View());

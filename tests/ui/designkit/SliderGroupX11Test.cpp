@@ -3,27 +3,22 @@
 // the server shows is read back with XGetImage. The same drag injected into
 // the headless backend gives the same value and the same pixels.
 
-#include "../widgets/XTestUser.h"
+#include "../widgets/XEditorTest.h"
 
 #include "ValueControlTestSupport.h"
 
-#include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/designkit/MainWindowFontSet.h"
 #include "ui/designkit/OrvaneProperSlider.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
-#include "ui/graphics/FontLookup.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 
-#include "../../platform/ui/XvfbServer.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,31 +44,11 @@ const Point kMoves[] = {Point(kGroupLeft + 90, kGroupTop + 10), Point(kGroupLeft
                         Point(kGroupLeft - 50, kGroupTop + 15), Point(kGroupLeft + 12 + 52 + 4, kGroupTop + 30)};
 constexpr float kFinalValue = 52.0f;
 
-class SliderGroupX11Test : public ::testing::Test {
+class SliderGroupX11Test : public XEditorTest {
 protected:
-    static void SetUpTestSuite()
+    SliderGroupX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight), m_param(10.0f, 0.0f, 75.0f)
     {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    SliderGroupX11Test()
-        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(nullptr)),
-          m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings()),
-          m_param(10.0f, 0.0f, 75.0f)
-    {
-        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
-        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+        UseBundleFonts();
         UI::MainWindowFontSet::Build(&m_canvas, 1);
         m_canvas.SetPalette(new UI::Palette);
         m_canvas.SetPaletteColor("SliderColor", kSliderColor);
@@ -83,87 +58,31 @@ protected:
         m_canvas.SetPaletteColor("SliderHandleColor", kHandle);
         m_canvas.SetPaletteColor("LabelTextColor", kLabelColor);
     }
-
-    ~SliderGroupX11Test() override
-    {
-        m_pHost.reset();
-        UI::Native::SetBackend(nullptr);
-        Platform::RunLoop::Main().Reset();
-        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        ASSERT_TRUE(m_user.Open(s_pServer->GetDisplayName(), kWrapperX, kWrapperY, kWidth, kHeight, sError)) << sError;
-    }
+    // The group refers to m_param: closed while it lives.
+    ~SliderGroupX11Test() override { m_pHost.reset(); }
 
     // The editor window as a child of pParent, with the group at value 30.
     void OpenWindow(void* pParent)
     {
         m_param.SetFromElsewhere(30.0f);
-        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-            UI::Native::CreateHostWindow(&m_canvas, "Slider Group Window", nullptr, nullptr)));
-        UI::Frame* pFrame = m_pHost->GetFrame();
+        UI::Frame* pFrame = NewHost("Slider Group Window");
         pFrame->SetBackgroundColor(checked_value<uint32_t>(kBackground));
         UI::Window* pRoot = new UI::Window(pFrame, nullptr, "Root");
         pRoot->SetRect(0, 0, kWidth, kHeight);
         m_pGroup = new UI::OrvaneProperSliderGroup(pFrame, pRoot, "Drive", "Drive", 0, &m_param);
         m_pGroup->SetRect(kGroupLeft, kGroupTop, 100, 21);
-        m_pHost->Create(nullptr, pParent, "Slider Group", Rect(0, kWidth - 1, 0, kHeight - 1), false, true,
-                        UI::Native::HostWindowStyle(), false);
-        pFrame->SetPaintingEnabled(true);
-        pFrame->Invalidate(pFrame->GetRect(), false);
+        ShowHost(pParent, "Slider Group");
     }
 
-    UI::Native::ViewId View() const { return m_pHost->GetViewId(); }
-
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(10);
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    void Settle()
-    {
-        for (int i = 0; i < 10; ++i) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(5);
-        }
-    }
-
-    std::vector<uint32_t> ReadBack() { return m_user.ReadBack(View(), kWidth, kHeight); }
-    void MoveTo(const Point& point) { m_user.MoveTo(kWrapperX + point.x, kWrapperY + point.y); }
-
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
-    UI::Canvas m_canvas;
     CountingParam m_param;
-    std::unique_ptr<UI::Native::HostWindowBackend> m_pHost;
     UI::OrvaneProperSliderGroup* m_pGroup = nullptr;
-    XTestUser m_user;
 };
-
-XvfbServer* SliderGroupX11Test::s_pServer = nullptr;
-std::string SliderGroupX11Test::s_sSkipReason;
 
 TEST_F(SliderGroupX11Test, AnXTestDragSetsTheValueAndPixelsOfTheSameHeadlessDrag)
 {
-    std::string sError;
-    std::unique_ptr<UI::Native::Backend> pBackend = OpenX11Backend(s_pServer->GetDisplayName(), sError);
-    ASSERT_TRUE(pBackend) << sError;
-    UI::Native::SetBackend(std::move(pBackend));
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
     ASSERT_EQ(UI::Native::GetWindowSystem(), UI::Native::kWindowSystemX11);
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    OpenWindow(Wrapper());
     ASSERT_NE(View(), 0u);
     // Up once the handle's centre line shows at position 30.
     const size_t uCentre = size_t(kGroupTop + 5) * kWidth + size_t(kGroupLeft + 12 + 30);
@@ -199,30 +118,11 @@ TEST_F(SliderGroupX11Test, AnXTestDragSetsTheValueAndPixelsOfTheSameHeadlessDrag
     m_pGroup = nullptr;
 
     // The same drag headless: the same value and the server's picture.
-    UI::Native::HeadlessBackend* pHeadless = new UI::Native::HeadlessBackend();
-    UI::Native::SetBackend(std::unique_ptr<UI::Native::Backend>(pHeadless));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(0x4200017)));
+    UI::Native::HeadlessBackend* pHeadless = InstallHeadless();
+    OpenWindow(HeadlessParent());
     Settle();
     m_param.m_nBegins = m_param.m_nEnds = 0;
-    UI::Native::RawButton press;
-    press.view = View();
-    press.x = kPress.x;
-    press.y = kPress.y;
-    pHeadless->InjectButton(press);
-    for (const Point& move : kMoves) {
-        UI::Native::RawMotion motion;
-        motion.view = View();
-        motion.x = move.x;
-        motion.y = move.y;
-        motion.uState = UI::Native::kModButton1;
-        pHeadless->InjectMotion(motion);
-    }
-    UI::Native::RawButton release = press;
-    release.bPress = false;
-    release.x = kMoves[3].x;
-    release.y = kMoves[3].y;
-    release.uState = UI::Native::kModButton1;
-    pHeadless->InjectButton(release);
+    InjectDrag(*pHeadless, kPress, kMoves, std::size(kMoves));
     Settle();
     EXPECT_FLOAT_EQ(m_param.GetValue(), kFinalValue);
     EXPECT_EQ(m_param.m_nBegins, 1);

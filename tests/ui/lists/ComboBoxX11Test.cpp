@@ -4,10 +4,9 @@
 // on a row chooses it, and a press outside the list, or on the box, closes
 // it without a choice.
 
-#include "ui/widgets/XTestUser.h"
+#include "ui/widgets/XEditorTest.h"
 #include "XWindowFacts.h"
 
-#include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
@@ -19,12 +18,8 @@
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 
-#include "../../platform/ui/XvfbServer.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,54 +76,20 @@ UI::Window* MakePaintedPopup(UI::Native::HostWindow* pHost, UI::ComboBox* pBox)
     return new PaintedPopup(pHost, pBox);
 }
 
-class ComboBoxX11Test : public ::testing::Test {
+class ComboBoxX11Test : public XEditorTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    ComboBoxX11Test()
-        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(nullptr)),
-          m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings())
+    ComboBoxX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight)
     {
         m_canvas.GetCreationHooks().m_pCreateComboPopup = &MakePaintedPopup;
     }
-
-    ~ComboBoxX11Test() override
-    {
-        m_pHost.reset();
-        UI::Native::SetBackend(nullptr);
-        Platform::RunLoop::Main().Reset();
-        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        ASSERT_TRUE(m_user.Open(s_pServer->GetDisplayName(), kWrapperX, kWrapperY, kWidth, kHeight, sError)) << sError;
-    }
+    // The box logs into m_vLog: closed while it lives.
+    ~ComboBoxX11Test() override { m_pHost.reset(); }
 
     // The editor window as a child of pParent, with the box and its three
     // items.
     void OpenWindow(void* pParent)
     {
-        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-            UI::Native::CreateHostWindow(&m_canvas, "Combo Window", nullptr, nullptr)));
-        UI::Frame* pFrame = m_pHost->GetFrame();
+        UI::Frame* pFrame = NewHost("Combo Window");
         pFrame->SetBackgroundColor(checked_value<uint32_t>(0xFF203040u));
         m_pBox = new UI::ComboBox(pFrame, nullptr, "Shape", String(), nullptr, nullptr, checked_value<uint32_t>(), 0);
         m_pBox->SetRect(kBoxLeft, kBoxTop, kBoxWidth, kBoxHeight);
@@ -136,10 +97,7 @@ protected:
         m_pBox->m_sigChanged.connect([this] { m_vLog.push_back("changed"); });
         m_pBox->m_sigIndexChanged.connect([this](unsigned u) { m_vLog.push_back("index " + std::to_string(u)); });
         m_pBox->m_sigAfterChange.connect([this] { m_vLog.push_back("after"); });
-        m_pHost->Create(nullptr, pParent, "Combo", Rect(0, kWidth - 1, 0, kHeight - 1), false, true,
-                        UI::Native::HostWindowStyle(), false);
-        pFrame->SetPaintingEnabled(true);
-        pFrame->Invalidate(pFrame->GetRect(), false);
+        ShowHost(pParent, "Combo");
     }
 
     UI::Native::ViewId PopupView() const
@@ -149,26 +107,6 @@ protected:
     }
     XWindowFacts PopupFacts() const { return ReadXWindowFacts(s_pServer->GetDisplayName(), PopupView()); }
     bool PopupShown() const { return PopupView() != 0 && PopupFacts().bViewable; }
-
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(10);
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    void Settle()
-    {
-        for (int i = 0; i < 10; ++i) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(5);
-        }
-    }
 
     // A click at a point of the screen.
     void ClickAt(int x, int y)
@@ -180,25 +118,15 @@ protected:
 
     static std::vector<std::string> Chose(unsigned u) { return {"changed", "index " + std::to_string(u), "after"}; }
 
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
-    UI::Canvas m_canvas;
-    std::unique_ptr<UI::Native::HostWindowBackend> m_pHost;
     UI::ComboBox* m_pBox = nullptr;
     std::vector<std::string> m_vLog;
-    XTestUser m_user;
 };
-
-XvfbServer* ComboBoxX11Test::s_pServer = nullptr;
-std::string ComboBoxX11Test::s_sSkipReason;
 
 TEST_F(ComboBoxX11Test, PressOpensThePopupWhereComputedAndAClickOnARowChoosesIt)
 {
     // The headless picture of the open list first.
-    UI::Native::HeadlessBackend* pHeadless = new UI::Native::HeadlessBackend();
-    UI::Native::SetBackend(std::unique_ptr<UI::Native::Backend>(pHeadless));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(0x4200017)));
+    UI::Native::HeadlessBackend* pHeadless = InstallHeadless();
+    OpenWindow(HeadlessParent());
     Settle();
     UI::Native::RawButton press;
     press.view = m_pHost->GetViewId();
@@ -217,11 +145,8 @@ TEST_F(ComboBoxX11Test, PressOpensThePopupWhereComputedAndAClickOnARowChoosesIt)
     m_pBox = nullptr;
     m_vLog.clear();
 
-    std::string sError;
-    std::unique_ptr<UI::Native::Backend> pBackend = OpenX11Backend(s_pServer->GetDisplayName(), sError);
-    ASSERT_TRUE(pBackend) << sError;
-    UI::Native::SetBackend(std::move(pBackend));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    OpenWindow(Wrapper());
     ASSERT_NE(m_pHost->GetViewId(), 0u);
     ASSERT_TRUE(PumpUntil([&] { return !m_user.ReadBack(m_pHost->GetViewId(), kWidth, kHeight).empty(); }));
 

@@ -1,7 +1,7 @@
 // The palette editor in a window embedded in a wrapper's X11 window, under
 // a virtual X server: the screen pick reads another program's pixels.
 
-#include "ui/widgets/XTestUser.h"
+#include "ui/widgets/XEditorTest.h"
 #include "XColourWindow.h"
 
 #include "ui/palette/OrvanePaletteEditor.h"
@@ -11,17 +11,11 @@
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/designkit/OrvaneProperListBox.h"
-#include "ui/graphics/Font.h"
-#include "ui/graphics/FontLookup.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 
-#include "../../platform/ui/XvfbServer.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,79 +32,27 @@ constexpr int kSpotX = 700;
 constexpr int kSpotY = 500;
 constexpr uint32_t kSpotColour = 0x2A7BC4u;
 
-class PaletteEditorX11Test : public ::testing::Test {
+class PaletteEditorX11Test : public XEditorTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    PaletteEditorX11Test()
-        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(nullptr)),
-          m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings())
+    PaletteEditorX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight)
     {
         m_canvas.SetPalette(new UI::SCRALLPALETTE());
-        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
-        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
-        UI::FontDescription description;
-        description.m_faceName = "Arial";
-        description.m_fPointSize = 13.0f;
-        m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
-    }
-    ~PaletteEditorX11Test() override
-    {
-        m_pHost.reset();
-        UI::Native::SetBackend(nullptr);
-        Platform::RunLoop::Main().Reset();
-        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
+        InstallFont(13.0f, false);
     }
 
     void SetUp() override
     {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
+        XEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::string sError;
-        ASSERT_TRUE(m_user.Open(s_pServer->GetDisplayName(), kWrapperX, kWrapperY, kWidth, kHeight, sError)) << sError;
         ASSERT_TRUE(m_spot.Open(s_pServer->GetDisplayName(), kSpotX - 2, kSpotY - 2, 5, 5, kSpotColour, sError))
             << sError;
-        std::unique_ptr<UI::Native::Backend> pBackend = OpenX11Backend(s_pServer->GetDisplayName(), sError);
-        ASSERT_TRUE(pBackend) << sError;
-        UI::Native::SetBackend(std::move(pBackend));
+        ASSERT_NO_FATAL_FAILURE(InstallX11());
     }
 
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(10);
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
-    UI::Canvas m_canvas;
-    std::unique_ptr<UI::Native::HostWindowBackend> m_pHost;
-    XTestUser m_user;
     XColourWindow m_spot;
 };
-
-XvfbServer* PaletteEditorX11Test::s_pServer = nullptr;
-std::string PaletteEditorX11Test::s_sSkipReason;
 
 TEST_F(PaletteEditorX11Test, ScreenPixelColourReadsTheRootWindow)
 {
@@ -122,12 +64,9 @@ TEST_F(PaletteEditorX11Test, ScreenPixelColourReadsTheRootWindow)
 
 TEST_F(PaletteEditorX11Test, GrabDraggedOverAnotherWindowsPixel)
 {
-    m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-        UI::Native::CreateHostWindow(&m_canvas, "PaletteEditor Host Window", nullptr, nullptr)));
-    UI::Frame* pFrame = m_pHost->GetFrame();
+    UI::Frame* pFrame = NewHost("PaletteEditor Host Window");
     auto* pEditor = new UI::OrvanePaletteEditor(pFrame, nullptr, nullptr, "Palette/CustomPaletteEnable", "Palette");
-    m_pHost->Create(nullptr, reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())), "Palette Editor",
-                    Rect(0, kWidth - 1, 0, kHeight - 1), false, true, UI::Native::HostWindowStyle(), false);
+    CreateHost(Wrapper(), "Palette Editor");
     pFrame->SetClientWindow(pEditor);
     pFrame->SetPaintingEnabled(true);
     ASSERT_TRUE(PumpUntil([&] { return !m_user.ReadBack(m_pHost->GetViewId(), kWidth, kHeight).empty(); }));

@@ -2,28 +2,21 @@
 // virtual X server: the user's drag and typed value arrive through XTest,
 // and what the server shows is read back with XGetImage.
 
-#include "XTestUser.h"
+#include "XEditorTest.h"
 
-#include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DrawContext.h"
-#include "ui/graphics/Font.h"
-#include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
-#include "ui/native/DrawnInlineEditor.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 #include "ui/widgets/Slider.h"
 
-#include "../../platform/ui/XvfbServer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,124 +73,27 @@ public:
     std::vector<std::string> m_vTyped;
 };
 
-class SliderX11Test : public ::testing::Test {
+class SliderX11Test : public XEditorTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    SliderX11Test()
-        : m_pPreviousPlatform(UI::Native::SetPlatformSupport(nullptr)),
-          m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings())
-    {
-    }
-
-    ~SliderX11Test() override
-    {
-        m_pHost.reset();
-        UI::Native::SetBackend(nullptr);
-        Platform::RunLoop::Main().Reset();
-        UI::Native::SetPlatformSupport(m_pPreviousPlatform);
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        ASSERT_TRUE(m_user.Open(s_pServer->GetDisplayName(), kWrapperX, kWrapperY, kWidth, kHeight, sError)) << sError;
-    }
-
-    void InstallX11()
-    {
-        std::string sError;
-        std::unique_ptr<UI::Native::Backend> pBackend = OpenX11Backend(s_pServer->GetDisplayName(), sError);
-        ASSERT_TRUE(pBackend) << sError;
-        UI::Native::SetBackend(std::move(pBackend));
-    }
+    SliderX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight) {}
 
     // The editor window as a child of pParent, the slider at position 20.
     void OpenWindow(void* pParent)
     {
-        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-            UI::Native::CreateHostWindow(&m_canvas, "Slider Window", nullptr, nullptr)));
-        UI::Frame* pFrame = m_pHost->GetFrame();
+        UI::Frame* pFrame = NewHost("Slider Window");
         pFrame->SetBackgroundColor(checked_value<uint32_t>(kBackground));
         m_pSlider = new PaintedSlider(pFrame);
         m_pSlider->SetRect(kSliderLeft, kSliderTop, kSliderWidth, kSliderHeight);
         m_pSlider->SetPosition(20);
-        m_pHost->Create(nullptr, pParent, "Slider", Rect(0, kWidth - 1, 0, kHeight - 1), false, true,
-                        UI::Native::HostWindowStyle(), false);
-        pFrame->SetPaintingEnabled(true);
-        pFrame->Invalidate(pFrame->GetRect(), false);
+        ShowHost(pParent, "Slider");
     }
-
-    UI::Native::ViewId View() const { return m_pHost->GetViewId(); }
 
     // Slot 0 of the Canvas: the bundle's Liberation Sans, for the readout
     // and the inline field.
-    void InstallFont()
-    {
-        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
-        UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
-        UI::FontDescription description;
-        description.m_faceName = "Arial";
-        description.m_fPointSize = 11.0f;
-        description.m_uAntialias = 1;
-        description.m_uSmoothing = 1;
-        m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
-    }
+    void InstallFont() { XEditorTest::InstallFont(11.0f, true); }
 
-    // Pumps the run loop until the predicate holds; false after five seconds.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(10);
-            if (done())
-                return true;
-        }
-        return false;
-    }
-
-    // Pumps a little longer: whatever was pending has been dispatched.
-    void Settle()
-    {
-        for (int i = 0; i < 10; ++i) {
-            m_user.Sync();
-            Platform::RunLoop::Main().Pump(5);
-        }
-    }
-
-    // The editor window's pixels as the server shows them, 0xRRGGBB.
-    std::vector<uint32_t> ReadBack() { return m_user.ReadBack(View(), kWidth, kHeight); }
-    // The pointer at a point of the editor window.
-    void MoveTo(const Point& point) { m_user.MoveTo(kWrapperX + point.x, kWrapperY + point.y); }
-
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    UI::Native::PlatformSupportFactoryImpl* m_pPreviousPlatform;
-    UI::Canvas m_canvas;
-    std::unique_ptr<UI::Native::HostWindowBackend> m_pHost;
     PaintedSlider* m_pSlider = nullptr;
-    XTestUser m_user;
 };
-
-XvfbServer* SliderX11Test::s_pServer = nullptr;
-std::string SliderX11Test::s_sSkipReason;
 
 // The drag's pointer points in the editor window: a press 2 pixels right
 // of the thumb's column grabs it there, then the thumb keeps that distance
@@ -211,7 +107,7 @@ TEST_F(SliderX11Test, DragMovesByThePixelRuleAndShowsWhatHeadlessPaints)
 {
     InstallX11();
     ASSERT_EQ(UI::Native::GetWindowSystem(), UI::Native::kWindowSystemX11);
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    OpenWindow(Wrapper());
     ASSERT_NE(View(), 0u);
     // The first picture is up once the thumb shows at position 20.
     const size_t uThumb20 = size_t(kSliderTop + 5) * kWidth + size_t(kSliderLeft + 20);
@@ -255,29 +151,10 @@ TEST_F(SliderX11Test, DragMovesByThePixelRuleAndShowsWhatHeadlessPaints)
 
     // The same window and gesture headless, injected through the same
     // translator: its snapshot is the server's picture.
-    UI::Native::HeadlessBackend* pHeadless = new UI::Native::HeadlessBackend();
-    UI::Native::SetBackend(std::unique_ptr<UI::Native::Backend>(pHeadless));
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(0x4200017)));
+    UI::Native::HeadlessBackend* pHeadless = InstallHeadless();
+    OpenWindow(HeadlessParent());
     Settle();
-    UI::Native::RawButton press;
-    press.view = View();
-    press.x = kPress.x;
-    press.y = kPress.y;
-    pHeadless->InjectButton(press);
-    for (const Point& move : kMoves) {
-        UI::Native::RawMotion motion;
-        motion.view = View();
-        motion.x = move.x;
-        motion.y = move.y;
-        motion.uState = UI::Native::kModButton1;
-        pHeadless->InjectMotion(motion);
-    }
-    UI::Native::RawButton release = press;
-    release.bPress = false;
-    release.x = kMoves[2].x;
-    release.y = kMoves[2].y;
-    release.uState = UI::Native::kModButton1;
-    pHeadless->InjectButton(release);
+    InjectDrag(*pHeadless, kPress, kMoves, std::size(kMoves));
     Settle();
     EXPECT_EQ((std::vector<uint32_t>{60, 100, 73}), m_pSlider->m_vUserPositions);
     std::vector<uint32_t> vHeadless = pHeadless->Snapshot(View());
@@ -295,7 +172,7 @@ TEST_F(SliderX11Test, TypedValueFromTheX11InlineEditor)
 {
     InstallX11();
     InstallFont();
-    OpenWindow(reinterpret_cast<void*>(uintptr_t(m_user.GetWrapper())));
+    OpenWindow(Wrapper());
     ASSERT_NE(View(), 0u);
     m_pSlider->m_readout = Rect(60, kSliderWidth - 1, 0, kSliderHeight - 1);
     m_pSlider->SetReadoutText("-3.0 dB");
@@ -308,29 +185,9 @@ TEST_F(SliderX11Test, TypedValueFromTheX11InlineEditor)
     ASSERT_TRUE(PumpUntil([&] { return m_pHost->GetFrame()->GetFocus() == m_pSlider; }));
     EXPECT_EQ(20u, m_pSlider->GetPosition());
 
-    // The keys go in from inside the field's own loop, once it is up.
-    UI::Native::DrawnInlineEditorRunner& runner = UI::Native::DrawnInlineEditorRunner::Get();
     std::string sOpenedWith;
-    bool bTyped = false;
-    const auto start = std::chrono::steady_clock::now();
-    const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(10, true, [&] {
-        if (runner.GetView() == 0 || !runner.GetField())
-            return;
-        if (!bTyped) {
-            bTyped = true;
-            sOpenedWith = runner.GetField()->GetText().CString();
-            m_user.Key("4");
-            m_user.Key("2");
-            m_user.Key("Return");
-        } else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
-            // Never left hanging: a field the keys did not reach is cancelled.
-            m_user.Key("Escape");
-        }
-    });
-    m_user.Key("F2");
-    const bool bDone = PumpUntil([&] { return bTyped && runner.GetView() == 0; });
-    Platform::RunLoop::Main().RemoveTimer(timer);
-    ASSERT_TRUE(bDone) << "the field did not open";
+    ASSERT_TRUE(TypeIntoInlineField([&] { m_user.Key("F2"); }, {"4", "2", "Return"}, sOpenedWith))
+        << "the field did not open";
     EXPECT_EQ("-3.0 dB", sOpenedWith);
     EXPECT_EQ((std::vector<std::string>{"42"}), m_pSlider->m_vTyped);
     // The readout is its owner's to update; the slider keeps the focus.
