@@ -1,4 +1,4 @@
-#include "product/ui/spectrum/MiniSpectrum.h"
+#include "product/ui/analyser/MiniAnalyser.h"
 
 #include "base/ByteStream.h"
 #include "base/Clipboard.h"
@@ -14,7 +14,7 @@
 #include "product/dsp/Analyser.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/presets/HistoryWindow.h"
-#include "product/ui/spectrum/NimbrelSpectrumUI.h"
+#include "product/ui/analyser/NimbrelAnalyserView.h"
 #include "ui/core/Box.h"
 #include "ui/core/Frame.h"
 #include "ui/core/KeyCodes.h"

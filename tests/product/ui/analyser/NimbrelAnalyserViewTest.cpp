@@ -1,4 +1,4 @@
-#include "product/ui/spectrum/NimbrelSpectrumUI.h"
+#include "product/ui/analyser/NimbrelAnalyserView.h"
 
 #include "params/BoolParam.h"
 #include "params/EnumParam.h"

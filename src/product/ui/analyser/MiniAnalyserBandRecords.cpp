@@ -1,4 +1,4 @@
-#include "product/ui/spectrum/MiniSpectrumBandRecords.h"
+#include "product/ui/analyser/MiniAnalyserBandRecords.h"
 
 #include "base/ByteStream.h"
 #include "base/Exception.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "product/ui/spectrum/MiniSpectrum.h"
+#include "product/ui/analyser/MiniAnalyser.h"
 
 namespace DSP {
 namespace ScrallDynamics {

@@ -1,11 +1,11 @@
-#include "product/ui/spectrum/MultibandMiniSpectrums.h"
+#include "product/ui/analyser/MultibandMiniAnalysers.h"
 
 #include "params/BoolParam.h"
 #include "params/EnumParam.h"
 #include "product/dsp/DistortionCanopy.h"
 #include "product/dsp/ScrallDynamics.h"
 #include "product/ui/editor/ModulePrefix.h"
-#include "product/ui/spectrum/MiniSpectrumBandRecords.h"
+#include "product/ui/analyser/MiniAnalyserBandRecords.h"
 
 namespace UI {
 
