@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CheckedValue.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -24,5 +26,14 @@ inline float NarrowToFloat(double d)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
+
+// Puts the value as 4 bytes of a float under the format and as text with
+// five decimals.
+void CopyFloatValue(void* pOwner, uint32_t uFormat, float fValue);
+// The value a paste gives: the format's data when the clipboard holds any
+// (unset when shorter than 4 bytes or longer than 10000), else the text read
+// as a number (unset when it is none). May be NaN or infinite: another
+// program's bytes may be anything.
+checked_value<float> ReadPastedFloatValue(void* pOwner, uint32_t uFormat);
 
 } // namespace UI

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -505,26 +504,15 @@ void OrvaneScrubText::OnMenuCommand(int nCommand)
     void* pView = GetFrame()->GetNativeView();
     if (nCommand == 0) {
         const float v = Param()->GetValue();
-        std::vector<uint8_t> vData(sizeof(float));
-        std::memcpy(vData.data(), &v, sizeof(float));
-        Util::Clipboard::Put(pView, checked_value<unsigned>(m_uClipboardFormat), vData, String("%1").Arg(v, 5));
+        CopyFloatValue(pView, m_uClipboardFormat, v);
         return;
     }
     if (nCommand != 1)
         return;
-    float fValue;
-    if (Util::Clipboard::HasData(m_uClipboardFormat)) {
-        std::vector<uint8_t> vData;
-        Util::Clipboard::GetData(pView, m_uClipboardFormat, vData, 10000);
-        if (vData.size() < sizeof(float))
-            return;
-        std::memcpy(&fValue, vData.data(), sizeof(float));
-    } else {
-        const checked_value<float> parsed = Util::Clipboard::GetText(pView, 10000).ToFloat();
-        if (!parsed.IsValid())
-            return;
-        fValue = parsed.Get();
-    }
+    const checked_value<float> pasted = ReadPastedFloatValue(pView, m_uClipboardFormat);
+    if (!pasted.m_bValid)
+        return;
+    const float fValue = pasted.m_val;
     // Another program's bytes may be anything; only a number is a value.
     if (!std::isfinite(fValue) || fValue == Param()->GetValue())
         return;

@@ -530,11 +530,11 @@ void MainWindow::OnMenuCommand(unsigned uCommand)
         break;
     case 1:
         if (m_pGlobalMix)
-            MainWindowControls::CopyMix(m_uSliderValueFormat, m_pGlobalMix->GetValue());
+            CopyFloatValue(nullptr, m_uSliderValueFormat, m_pGlobalMix->GetValue());
         break;
     case 2: {
-        const checked_value<float> pasted = MainWindowControls::ReadPastedMix(m_uSliderValueFormat);
-        if (!pasted.m_bValid || !m_pGlobalMix)
+        const checked_value<float> pasted = ReadPastedFloatValue(nullptr, m_uSliderValueFormat);
+        if (!pasted.m_bValid || !std::isfinite(pasted.m_val) || !m_pGlobalMix)
             break;
         m_fRecallMix = m_pGlobalMix->GetValue();
         SetMix(pasted.m_val);

@@ -24,14 +24,6 @@ unsigned MixPositionForValue(float fValue, unsigned uMaximum);
 // The mix value of a thumb position; 0 on a slider without travel.
 float MixValueForPosition(unsigned uPosition, unsigned uMaximum);
 
-// Puts the value as 4 bytes of a float under the format and as text with
-// five decimals.
-void CopyMix(uint32_t uFormat, float fValue);
-// The value a paste gives: the format's data when the clipboard holds any
-// (unset when shorter than 4 bytes or longer than 10000), else the text read
-// as a number (unset when it is none).
-checked_value<float> ReadPastedMix(uint32_t uFormat);
-
 // Where a pop-up menu of width nMenuWidth opened at frame x goes: flush with
 // the editor's right edge (of width nEditorWidth) where it would reach it,
 // its opening point then moved by as much.

@@ -37,7 +37,7 @@ TEST(MainWindowControlsTest, MixValuesAndThumbPositions)
 
 TEST(MainWindowControlsTest, CopyPutsTheFloatAndItsTextAndPasteReadsTheFloatFirst)
 {
-    CopyMix(kSliderValueFormat, 42.5f);
+    UI::CopyFloatValue(nullptr, kSliderValueFormat, 42.5f);
     EXPECT_EQ(Util::Clipboard::GetText(nullptr, 100), String("42.50000"));
     std::vector<uint8_t> vBytes;
     Util::Clipboard::GetData(nullptr, kSliderValueFormat, vBytes, 100);
@@ -45,7 +45,7 @@ TEST(MainWindowControlsTest, CopyPutsTheFloatAndItsTextAndPasteReadsTheFloatFirs
     float fCopied = 0.0f;
     std::memcpy(&fCopied, vBytes.data(), 4);
     EXPECT_EQ(fCopied, 42.5f);
-    EXPECT_EQ(ReadPastedMix(kSliderValueFormat), checked_value<float>(42.5f));
+    EXPECT_EQ(UI::ReadPastedFloatValue(nullptr, kSliderValueFormat), checked_value<float>(42.5f));
 
     // Data beats text; short or oversized data gives nothing, not the text.
     const float fData = 12.25f;
@@ -67,7 +67,7 @@ TEST(MainWindowControlsTest, CopyPutsTheFloatAndItsTextAndPasteReadsTheFloatFirs
         SCOPED_TRACE(c.vData.size());
         Util::Clipboard::Put(nullptr, c.vData.empty() ? checked_value<unsigned>() : checked_value<unsigned>(kSliderValueFormat),
                              c.vData, String(c.pText));
-        EXPECT_EQ(ReadPastedMix(kSliderValueFormat), c.expected);
+        EXPECT_EQ(UI::ReadPastedFloatValue(nullptr, kSliderValueFormat), c.expected);
     }
 }
 
