@@ -21,14 +21,27 @@ void GainWindow::Clear()
     m_uFrame = 0;
 }
 
-float GainWindow::Step(bool bAsked, float fGain)
+void GainWindow::Expire(uint32_t uFrame)
 {
-    const uint32_t uFrame = m_uFrame++;
     // Frame numbers wrap; their differences stay right.
     while (m_uCount > 0 && uFrame - m_frames[m_uHead] >= m_uLength) {
         m_uHead = Wrap(m_uHead + 1);
         --m_uCount;
     }
+}
+
+void GainWindow::Skip(uint32_t uFrames)
+{
+    if (uFrames == 0)
+        return;
+    m_uFrame += uFrames;
+    Expire(m_uFrame - 1);
+}
+
+float GainWindow::Step(bool bAsked, float fGain)
+{
+    const uint32_t uFrame = m_uFrame++;
+    Expire(uFrame);
     if (bAsked) {
         // A newer gain at or below an older one outlives it in the window.
         while (m_uCount > 0 && m_gains[Wrap(m_uHead + m_uCount - 1)] >= fGain)

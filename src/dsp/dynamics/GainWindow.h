@@ -20,8 +20,14 @@ public:
     // [processing] Advances one frame, taking fGain when bAsked, and answers
     // the smallest gain of the last L frames, this one included.
     float Step(bool bAsked, float fGain);
+    // [processing] As uFrames steps that ask for no gain, answers unread.
+    void Skip(uint32_t uFrames);
+    // [any] True when no gain of the last L frames is held (Step answers 1).
+    bool IsEmpty() const { return m_uCount == 0; }
 
 private:
+    // Drops the gains asked for L or more frames before uFrame.
+    void Expire(uint32_t uFrame);
     uint32_t Wrap(uint32_t uIndex) const { return uIndex < m_uLength ? uIndex : uIndex - m_uLength; }
 
     std::vector<float> m_gains;

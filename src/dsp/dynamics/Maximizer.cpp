@@ -1,10 +1,12 @@
 #include "dsp/dynamics/Maximizer.h"
 
 #include "dsp/meters/GainReductionMonitor.h"
+#include "dsp/primitives/VecMath.h"
+#include "dsp/simd/LimiterKernels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 namespace DSP {
 namespace Shared {
@@ -43,6 +45,36 @@ uint32_t LookaheadLength(float fSampleRate)
     return dLength < 1.0 ? 1u : static_cast<uint32_t>(dLength);
 }
 
+// One frame of the envelope's fall, 0 once it is negligible.
+inline float Decay(float v, float fDecay)
+{
+    return v > 1e-9f ? v * fDecay : 0.0f;
+}
+
+// The peak envelope over n frames of peaks: e = max(p, Decay(e)) per frame,
+// which is what rising to a larger peak and falling otherwise come to. Only
+// the final envelope is answered.
+float FollowEnvelope(const float* pPeaks, uint32_t n, float e, float fDecay)
+{
+    uint32_t k = 0;
+    // Four frames a step. Decay is monotonic, so it commutes with the
+    // maximum exactly: the frames' own peaks decay outside the serial chain,
+    // and only the envelope's four decays stay in it.
+    for (; k + 4 <= n; k += 4) {
+        const float* p = pPeaks + k;
+        const float fPeaks = std::max(std::max(p[3], Decay(p[2], fDecay)),
+                                      std::max(Decay(Decay(p[1], fDecay), fDecay),
+                                               Decay(Decay(Decay(p[0], fDecay), fDecay), fDecay)));
+        const float e1 = e * fDecay, e2 = e1 * fDecay, e3 = e2 * fDecay;
+        // Above the floor every step multiplied; near it, step by step.
+        const float e4 = e3 > 1e-9f ? e3 * fDecay : Decay(Decay(Decay(Decay(e, fDecay), fDecay), fDecay), fDecay);
+        e = std::max(fPeaks, e4);
+    }
+    for (; k < n; ++k)
+        e = std::max(pPeaks[k], Decay(e, fDecay));
+    return e;
+}
+
 } // namespace
 
 Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, bool> defaults, float fSampleRate)
@@ -55,15 +87,15 @@ Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, b
 {
     m_pGainReductionMonitor = std::make_unique<GainReductionMonitor::GainReductionMonitor>(
         pHost, 1, m_uChannels, 1000, static_cast<uint32_t>(fSampleRate), 4.0f, 0, 0);
-    m_current.assign(m_uChannels, 0.0f);
     m_envelope.assign(m_uChannels, 0.0f);
     m_gain.assign(m_uChannels, 1.0f);
-    m_delay.assign(m_uChannels, std::vector<float>(m_uLookahead, 0.0f));
+    m_delay.assign(m_uChannels, std::vector<float>(m_uLookahead - 1 + kGainChunk, 0.0f));
     m_gainWindows.resize(m_uChannels);
     for (GainWindow& window : m_gainWindows)
         window.SetLength(m_uLookahead);
-    m_position.assign(m_uChannels, 0u);
     m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
+    m_peaks.assign(kGainChunk, 0.0f);
+    m_targets.assign(kGainChunk, 1.0f);
     m_chunk.assign(m_uChannels, nullptr);
 
     PostCommand(m_pGainReductionMonitor->GetCommand());
@@ -161,9 +193,8 @@ void Maximizer::OnReset()
 {
     std::fill(m_gain.begin(), m_gain.end(), 1.0f);
     std::fill(m_envelope.begin(), m_envelope.end(), 0.0f);
-    std::fill(m_position.begin(), m_position.end(), 0u);
-    for (std::vector<float>& ring : m_delay)
-        std::fill(ring.begin(), ring.end(), 0.0f);
+    for (std::vector<float>& delay : m_delay)
+        std::fill(delay.begin(), delay.end(), 0.0f);
     for (GainWindow& window : m_gainWindows)
         window.Clear();
 }
@@ -197,70 +228,106 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
     const float fSmoothComplement = bHard ? m_fLookaheadComplement : m_fAttackComplement;
     const float fRelease = m_fReleaseCoeff;
     const float fReleaseComplement = m_fReleaseComplement;
-    const uint32_t L = m_uLookahead;
+    const uint32_t uHistory = m_uLookahead - 1;
     const uint32_t C = m_uChannels;
+    float* const pPeaks = m_peaks.data();
+    float* const pTargets = m_targets.data();
 
-    for (uint32_t j = 0; j < C; ++j) {
-        if (bLink && j > 0)
-            break;
-        const uint32_t uFirst = j;
+    for (uint32_t j = 0; j < (bLink ? 1 : C); ++j) {
+        // A linked peak is the largest over every channel, so that no channel
+        // leaves above the ceiling. NaN and infinite samples are left out:
+        // they would hold the envelope, and the gain, forever.
+        const uint32_t uFirst = bLink ? 0 : j;
         const uint32_t uLast = bLink ? C : j + 1;
-        // The envelope and gain stay in registers for the chunk: as members
-        // every sample store might have changed them.
-        float* const pCurrent = m_current.data();
+        const float fChunkPeak = Simd::LimiterPeaks(ppChannels + uFirst, uLast - uFirst, uFrames, pPeaks);
+
         float e = m_envelope[j];
         float g = m_gain[j];
         GainWindow& window = m_gainWindows[j];
-        float* pGains = m_monitorGains[j].data();
-        for (uint32_t k = 0; k < uFrames; ++k) {
-            // A linked peak is the largest over every channel, so that no
-            // channel leaves above the ceiling. A NaN or infinite sample is
-            // left out: it would hold the envelope, and the gain, forever.
-            float p = 0.0f;
-            for (uint32_t c = uFirst; c < uLast; ++c) {
-                pCurrent[c] = ppChannels[c][k];
-                const float a = std::fabs(pCurrent[c]);
-                if (a > p && a <= std::numeric_limits<float>::max())
-                    p = a;
-            }
+        float* const pGains = m_monitorGains[j].data();
 
-            if (p < e)
-                e = e > 1e-9f ? e * fDecay : 0.0f;
-            e = std::max(e, p);
-
-            float t = 1.0f;
-            const bool bOver = e >= fTheta;
-            if (bHard) {
-                const float q = bOver ? fTheta / e : 1.0f;
-                // The window advances every frame, also below the threshold:
-                // it holds the gain that a delayed peak still needs.
-                const float fWindowGain = window.Step(bOver, q);
-                t = bZeroLatency ? q : fWindowGain;
-            } else if (bOver) {
-                t = std::pow(e / fTheta, -0.95f);
-            }
-
-            if (g > t)
-                g = g * fSmooth + fSmoothComplement * t;
-            else
-                g = g * fRelease + fReleaseComplement;
+        // The envelope never rises above the larger of its start and the
+        // chunk's peak: below the threshold every target is 1, unless the
+        // window still holds the gain that a delayed peak needs.
+        const bool bUnityTargets =
+            e < fTheta && fChunkPeak < fTheta && (!bHard || bZeroLatency || window.IsEmpty());
+        if (bUnityTargets) {
+            e = FollowEnvelope(pPeaks, uFrames, e, fDecay);
+            // The window advances every frame, also below the threshold.
             if (bHard)
-                g = std::min(g, t);
+                window.Skip(uFrames);
+        } else {
+            for (uint32_t k = 0; k < uFrames; ++k) {
+                const float p = pPeaks[k];
+                if (p < e)
+                    e = e > 1e-9f ? e * fDecay : 0.0f;
+                e = std::max(e, p);
 
-            const float fGain = fOutputGain * g;
-            for (uint32_t c = uFirst; c < uLast; ++c) {
-                std::vector<float>& ring = m_delay[c];
-                uint32_t& pos = m_position[c];
-                const float x = pCurrent[c];
-                ring[pos] = x;
-                pos = pos + 1 < L ? pos + 1 : 0;
-                const float s = bZeroLatency ? x : ring[pos];
-                ppChannels[c][k] = fGain * s;
+                float t = 1.0f;
+                const bool bOver = e >= fTheta;
+                if (bHard) {
+                    const float q = bOver ? fTheta / e : 1.0f;
+                    // The window advances every frame, also below the
+                    // threshold: it holds the gain that a delayed peak still
+                    // needs.
+                    const float fWindowGain = window.Step(bOver, q);
+                    t = bZeroLatency ? q : fWindowGain;
+                } else if (bOver) {
+                    t = std::pow(e / fTheta, -0.95f);
+                }
+                pTargets[k] = t;
             }
-            pGains[k] = g;
+        }
+
+        // At unity with unity targets the recovery step g r + (1 - r) stays
+        // exactly at 1 whenever r + (1 - r) rounds to 1.
+        const bool bUnityGains = bUnityTargets && g == 1.0f && fRelease + fReleaseComplement == 1.0f;
+        if (bUnityGains) {
+            std::fill(pGains, pGains + uFrames, 1.0f);
+        } else {
+            if (bUnityTargets)
+                std::fill(pTargets, pTargets + uFrames, 1.0f);
+            for (uint32_t k = 0; k < uFrames; ++k) {
+                const float t = pTargets[k];
+                if (g > t)
+                    g = g * fSmooth + fSmoothComplement * t;
+                else
+                    g = g * fRelease + fReleaseComplement;
+                if (bHard)
+                    g = std::min(g, t);
+                pGains[k] = g;
+            }
         }
         m_envelope[j] = e;
         m_gain[j] = g;
+
+        for (uint32_t c = uFirst; c < uLast; ++c) {
+            float* const x = ppChannels[c];
+            float* const pDelay = m_delay[c].data();
+            const float* pSource = x;
+            if (bZeroLatency) {
+                // Still remember the last inputs, for a later switch to the
+                // lookahead.
+                if (uFrames >= uHistory) {
+                    std::copy(x + uFrames - uHistory, x + uFrames, pDelay);
+                } else {
+                    std::memmove(pDelay, pDelay + uFrames, (uHistory - uFrames) * sizeof(float));
+                    std::copy(x, x + uFrames, pDelay + uHistory - uFrames);
+                }
+            } else {
+                std::copy(x, x + uFrames, pDelay + uHistory);
+                pSource = pDelay;
+            }
+            if (!bUnityGains)
+                Simd::ApplyGains(pSource, pGains, fOutputGain, uFrames, x);
+            else if (fOutputGain != 1.0f)
+                VecMath::Scale(uFrames, pSource, fOutputGain, x);
+            else if (pSource != x)
+                std::copy(pSource, pSource + uFrames, x);
+            if (!bZeroLatency)
+                std::memmove(pDelay, pDelay + uFrames, uHistory * sizeof(float));
+        }
+
         m_pGainReductionMonitor->RecordGains(uFrames, j, 0, pGains, false);
         // Every linked channel shows the gain it actually received.
         if (bLink)

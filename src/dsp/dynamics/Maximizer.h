@@ -87,7 +87,6 @@ private:
     unsigned int m_uThresholdMeterMode = 1;
     unsigned int m_uGainReductionDrawMode = 1;
     std::unique_ptr<GainReductionMonitor::GainReductionMonitor> m_pGainReductionMonitor;
-    std::vector<float> m_current;
     float m_fThresholdDb = 0.0f;
     float m_fMarginDb = 0.0f;
     float m_fAttackMs = 100.0f;
@@ -108,10 +107,13 @@ private:
     float m_fEnvelopeDecay;
     std::vector<float> m_envelope;
     std::vector<float> m_gain;
+    // Per channel the last L - 1 inputs, oldest first, then room for a chunk.
     std::vector<std::vector<float>> m_delay;
     std::vector<GainWindow> m_gainWindows;
-    std::vector<uint32_t> m_position;
     std::vector<std::vector<float>> m_monitorGains;
+    // A chunk's peaks and target gains.
+    std::vector<float> m_peaks;
+    std::vector<float> m_targets;
     std::vector<float*> m_chunk;
 };
 

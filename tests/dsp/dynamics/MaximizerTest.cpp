@@ -53,47 +53,63 @@ float PeakOf(const std::vector<std::vector<float>>& channels)
     return fPeak;
 }
 
-// The "Hard" law written out plainly: a gain-history ring per channel that
-// every frame over the threshold lowers whole, read and reset at the ring
-// position every frame. The element must give the same samples.
-std::vector<std::vector<float>> HardReference(std::vector<std::vector<float>> x, float fRate, float fThresholdDb,
-                                              float fMarginDb, float fReleaseMs, bool bLink, bool bZeroLatency)
+// Both laws written out plainly, frame by frame: for "Hard" a gain-history
+// ring per channel that every frame over the threshold lowers whole, read
+// and reset at the ring position every frame; "Zero Latency" flips at frame
+// uSwitch. The element must give the same samples.
+struct Settings {
+    float fRate;
+    bool bHard, bLink, bZeroLatency;
+    uint32_t uSwitch;
+};
+constexpr float kThresholdDb = -9.0f, kMarginDb = -1.0f, kAttackMs = 20.0f, kReleaseMs = 38.0f;
+
+std::vector<std::vector<float>> PlainReference(std::vector<std::vector<float>> x, const Settings& s)
 {
     const uint32_t C = uint32_t(x.size()), n = uint32_t(x[0].size());
-    const uint32_t L = uint32_t(std::floor(double(fRate) * 0.004535 + 0.5));
-    const float d = float(std::pow(0.03, 1.0 / (0.05 * double(fRate))));
-    const float theta = std::pow(10.0f, fThresholdDb / 20.0f);
-    const float fOut = std::pow(10.0f, (fMarginDb - fThresholdDb) / 20.0f);
-    const float c = float(std::exp(-2.0 / double(L))), r = float(std::exp(-1000.0 / fReleaseMs / (0.5 * fRate)));
-    const uint32_t G = bLink ? 1 : C;
+    const uint32_t L = uint32_t(std::floor(double(s.fRate) * 0.004535 + 0.5));
+    const float d = float(std::pow(0.03, 1.0 / (0.05 * double(s.fRate))));
+    const float theta = std::pow(10.0f, kThresholdDb / 20.0f);
+    const float fOut = std::pow(10.0f, (kMarginDb - kThresholdDb) / 20.0f);
+    const auto coefficient = [&](float fMs) { return float(std::exp(-1000.0 / fMs / (0.5 * s.fRate))); };
+    const float c = s.bHard ? float(std::exp(-2.0 / double(L))) : coefficient(kAttackMs);
+    const float r = coefficient(kReleaseMs);
+    const uint32_t G = s.bLink ? 1 : C;
     std::vector<std::vector<float>> history(G, std::vector<float>(L, 1.0f)), delay(C, std::vector<float>(L, 0.0f));
     std::vector<float> e(G, 0.0f), g(G, 1.0f);
     uint32_t pos = 0;
     for (uint32_t k = 0; k < n; ++k) {
-        std::vector<float> s(C);
+        const bool bZeroLatency = s.bZeroLatency != (k >= s.uSwitch);
+        std::vector<float> in(C);
         for (uint32_t ch = 0; ch < C; ++ch)
-            s[ch] = x[ch][k];
+            in[ch] = x[ch][k];
         for (uint32_t j = 0; j < G; ++j) {
-            const uint32_t first = bLink ? 0 : j, last = bLink ? C : j + 1;
+            const uint32_t first = s.bLink ? 0 : j, last = s.bLink ? C : j + 1;
             float p = 0.0f;
             for (uint32_t ch = first; ch < last; ++ch)
-                p = std::max(p, std::fabs(s[ch]));
+                p = std::max(p, std::fabs(in[ch]));
             if (p < e[j])
                 e[j] = e[j] > 1e-9f ? e[j] * d : 0.0f;
             e[j] = std::max(e[j], p);
-            float q = 1.0f;
-            if (e[j] >= theta) {
-                q = theta / e[j];
-                for (float& h : history[j])
-                    h = std::min(h, q);
+            float t = 1.0f;
+            if (s.bHard) {
+                float q = 1.0f;
+                if (e[j] >= theta) {
+                    q = theta / e[j];
+                    for (float& h : history[j])
+                        h = std::min(h, q);
+                }
+                t = bZeroLatency ? q : history[j][pos];
+                history[j][pos] = 1.0f;
+            } else if (e[j] >= theta) {
+                t = std::pow(e[j] / theta, -0.95f);
             }
-            const float t = bZeroLatency ? q : history[j][pos];
-            history[j][pos] = 1.0f;
             g[j] = g[j] > t ? g[j] * c + (1.0f - c) * t : g[j] * r + (1.0f - r);
-            g[j] = std::min(g[j], t);
+            if (s.bHard)
+                g[j] = std::min(g[j], t);
             for (uint32_t ch = first; ch < last; ++ch) {
-                delay[ch][pos] = s[ch];
-                const float out = bZeroLatency ? s[ch] : delay[ch][(pos + 1) % L];
+                delay[ch][pos] = in[ch];
+                const float out = bZeroLatency ? in[ch] : delay[ch][(pos + 1) % L];
                 x[ch][k] = fOut * g[j] * out;
             }
         }
@@ -219,32 +235,57 @@ TEST_F(MaximizerTest, HardModeNeverExceedsTheCeiling)
     }
 }
 
-TEST_F(MaximizerTest, HardModeMatchesThePlainGainHistory)
+// Bursts over and under the threshold, clicks, and a stretch of silence
+// that lets the envelope fall to nothing, in blocks of every size, with
+// "Zero Latency" switched in the middle.
+TEST_F(MaximizerTest, MatchesThePlainLaws)
 {
-    const uint32_t uFrames = 20000;
-    for (bool bLink : {true, false}) {
-        for (bool bZeroLatency : {false, true}) {
-            for (float fRate : {44100.0f, 96000.0f}) {
-                SCOPED_TRACE(testing::Message() << "link " << bLink << ", zero latency " << bZeroLatency << ", rate "
-                                                << fRate);
-                std::vector<std::vector<float>> x(2, std::vector<float>(uFrames));
-                uint32_t uSeed = 12345;
-                for (uint32_t i = 0; i < uFrames; ++i) {
-                    uSeed = uSeed * 1664525u + 1013904223u;
-                    const float fBurst = (i / 3000) % 2 ? 1.0f : 0.2f;
-                    x[0][i] = fBurst * std::sin(0.02f * float(i)) + 0.1f * (float(uSeed >> 8) / 16777216.0f - 0.5f);
-                    x[1][i] = (i % 1234 == 17) ? -1.0f : 0.3f * std::sin(0.005f * float(i));
+    const uint32_t uFrames = 40000;
+    std::vector<std::vector<float>> x(2, std::vector<float>(uFrames));
+    uint32_t uSeed = 12345;
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        uSeed = uSeed * 1664525u + 1013904223u;
+        const float fBurst = (i / 3000) % 2 ? 1.0f : 0.2f;
+        x[0][i] = fBurst * std::sin(0.02f * float(i)) + 0.1f * (float(uSeed >> 8) / 16777216.0f - 0.5f);
+        x[1][i] = (i % 1234 == 17) ? -1.0f : 0.3f * std::sin(0.005f * float(i));
+        if (i >= 16000 && i < 36000)
+            x[0][i] = x[1][i] = i > 35000 ? 1e-10f * float(i % 7) : 0.0f;
+    }
+    const uint32_t blocks[] = {1, 37, 64, 333, 512, 4096, 256, 255, 257};
+    uint32_t uRun = 0;
+    for (bool bHard : {true, false}) {
+        for (bool bLink : {true, false}) {
+            for (bool bZeroLatency : {false, true}) {
+                for (float fRate : {44100.0f, 96000.0f}) {
+                    const uint32_t uBlock = blocks[uRun++ % 9];
+                    // The switch lands on a block boundary.
+                    const Settings settings{fRate, bHard, bLink, bZeroLatency, (9000 / uBlock + 1) * uBlock};
+                    SCOPED_TRACE(testing::Message() << "hard " << bHard << ", link " << bLink << ", zero latency "
+                                                    << bZeroLatency << ", rate " << fRate << ", block " << uBlock);
+                    const auto expected = PlainReference(x, settings);
+                    auto m = Make(kStereo, fRate, bZeroLatency);
+                    m->SetEnumParam(0, Maximizer::kMode, bHard ? Maximizer::kHard : Maximizer::kSoft);
+                    m->SetFloatParam(0, Maximizer::kThreshold, kThresholdDb);
+                    m->SetFloatParam(0, Maximizer::kMargin, kMarginDb);
+                    m->SetFloatParam(0, Maximizer::kAttack, kAttackMs);
+                    m->SetFloatParam(0, Maximizer::kRelease, kReleaseMs);
+                    m->SetBoolParam(0, Maximizer::kStereoLink, bLink);
+                    std::vector<std::vector<float>> y = x;
+                    std::vector<std::vector<float>> head(2), tail(2);
+                    for (uint32_t c = 0; c < 2; ++c) {
+                        head[c].assign(y[c].begin(), y[c].begin() + settings.uSwitch);
+                        tail[c].assign(y[c].begin() + settings.uSwitch, y[c].end());
+                    }
+                    ProcessInBlocks(*m, head, uBlock);
+                    m->SetBoolParam(0, Maximizer::kZeroLatency, !bZeroLatency);
+                    ProcessInBlocks(*m, tail, uBlock);
+                    for (uint32_t c = 0; c < 2; ++c) {
+                        std::copy(tail[c].begin(), tail[c].end(),
+                                  std::copy(head[c].begin(), head[c].end(), y[c].begin()));
+                        for (uint32_t i = 0; i < uFrames; ++i)
+                            ASSERT_FLOAT_EQ(y[c][i], expected[c][i]) << c << " " << i;
+                    }
                 }
-                const auto expected = HardReference(x, fRate, -9.0f, -1.0f, 38.0f, bLink, bZeroLatency);
-                auto m = Make(kStereo, fRate, bZeroLatency);
-                m->SetFloatParam(0, Maximizer::kThreshold, -9.0f);
-                m->SetFloatParam(0, Maximizer::kMargin, -1.0f);
-                m->SetFloatParam(0, Maximizer::kRelease, 38.0f);
-                m->SetBoolParam(0, Maximizer::kStereoLink, bLink);
-                ProcessInBlocks(*m, x, 100);
-                for (uint32_t c = 0; c < 2; ++c)
-                    for (uint32_t i = 0; i < uFrames; ++i)
-                        ASSERT_FLOAT_EQ(x[c][i], expected[c][i]) << c << " " << i;
             }
         }
     }

@@ -1,0 +1,86 @@
+// Compiled once per target by Highway's foreach_target.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/LimiterKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/LimiterKernels.h"
+
+#include <cstddef>
+#include <limits>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The finite magnitudes of x at p, others as 0 (a NaN fails the comparison).
+template <class D>
+HWY_INLINE hn::Vec<D> FiniteMagnitude(D d, const float* HWY_RESTRICT p)
+{
+    const auto a = hn::Abs(hn::LoadU(d, p));
+    return hn::IfThenElseZero(hn::Le(a, hn::Set(d, std::numeric_limits<float>::max())), a);
+}
+
+float LimiterPeaksImpl(const float* const* ppChannels, uint32_t uChannels, uint32_t n, float* HWY_RESTRICT pPeaks)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    auto vBlock = hn::Zero(d);
+    size_t k = 0;
+    for (; k + N <= n; k += N) {
+        auto v = hn::Zero(d);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            v = hn::Max(v, FiniteMagnitude(d, ppChannels[c] + k));
+        hn::StoreU(v, d, pPeaks + k);
+        vBlock = hn::Max(vBlock, v);
+    }
+    float fBlock = hn::GetLane(hn::MaxOfLanes(d, vBlock));
+    const hn::CappedTag<float, 1> d1;
+    for (; k < n; ++k) {
+        auto v = hn::Zero(d1);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            v = hn::Max(v, FiniteMagnitude(d1, ppChannels[c] + k));
+        const float fPeak = hn::GetLane(v);
+        pPeaks[k] = fPeak;
+        fBlock = fPeak > fBlock ? fPeak : fBlock;
+    }
+    return fBlock;
+}
+
+void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, float fScale, uint32_t n, float* pOut)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const auto vScale = hn::Set(d, fScale);
+    size_t k = 0;
+    for (; k + N <= n; k += N)
+        hn::StoreU(hn::Mul(hn::Mul(vScale, hn::LoadU(d, pGains + k)), hn::LoadU(d, pSource + k)), d, pOut + k);
+    for (; k < n; ++k)
+        pOut[k] = (fScale * pGains[k]) * pSource[k];
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(LimiterPeaksImpl);
+HWY_EXPORT(ApplyGainsImpl);
+
+float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t n, float* pPeaks)
+{
+    return HWY_DYNAMIC_DISPATCH(LimiterPeaksImpl)(ppChannels, uChannels, n, pPeaks);
+}
+
+void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(ApplyGainsImpl)(pSource, pGains, fScale, n, pOut);
+}
+
+} // namespace Simd
+#endif

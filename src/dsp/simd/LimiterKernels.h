@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The limiter's per-sample passes that need no state from the frame before:
+// every lane does exactly what a plain loop does, so results are bit-equal
+// to one on every instruction set. All [any]: no allocation, no lock.
+namespace Simd {
+
+// pPeaks[k] = the largest |ppChannels[c][k]| over uChannels channels, 0 at
+// least; NaN and infinite samples are left out. Answers the largest
+// pPeaks[k] (0 when n is 0).
+float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t n, float* pPeaks);
+
+// pOut[k] = (fScale * pGains[k]) * pSource[k]; pSource may be pOut.
+void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut);
+
+} // namespace Simd

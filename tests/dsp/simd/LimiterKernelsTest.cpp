@@ -1,0 +1,112 @@
+#include "dsp/simd/LimiterKernels.h"
+
+#include <hwy/targets.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Both kernels do per lane exactly what the plain loops below do, so every
+// instruction set must give the same bits.
+
+template <class Fn>
+void ForEachTarget(Fn fn)
+{
+    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    for (int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        fn();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// Noise with the values a peak must leave out or keep in the mix.
+std::vector<float> Samples(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(-1.5f, 1.5f);
+    std::vector<float> v(n);
+    for (float& x : v)
+        x = dist(gen);
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::max(),    std::numeric_limits<float>::denorm_min(),
+                             -0.0f,                                 1e30f};
+    for (size_t i = 0; i < sizeof(special) / sizeof(special[0]); ++i)
+        v[(i * 37 + seed) % n] = special[i];
+    return v;
+}
+
+const uint32_t kLengths[] = {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 33, 64, 255, 256};
+
+TEST(LimiterKernels, PeaksAreTheLargestFiniteMagnitudeOverChannels)
+{
+    std::vector<std::vector<float>> channels;
+    for (unsigned c = 0; c < 3; ++c)
+        channels.push_back(Samples(300, 11 + c));
+    ForEachTarget([&] {
+        for (uint32_t uChannels : {1u, 2u, 3u}) {
+            for (uint32_t n : kLengths) {
+                SCOPED_TRACE(testing::Message() << uChannels << " channels, " << n << " frames");
+                // One float in: unaligned.
+                std::vector<const float*> pointers;
+                for (uint32_t c = 0; c < uChannels; ++c)
+                    pointers.push_back(channels[c].data() + 1);
+                std::vector<float> peaks(n + 1, -1.0f);
+                const float fBlock = Simd::LimiterPeaks(pointers.data(), uChannels, n, peaks.data() + 1);
+                float fExpectedBlock = 0.0f;
+                for (uint32_t k = 0; k < n; ++k) {
+                    float p = 0.0f;
+                    for (uint32_t c = 0; c < uChannels; ++c) {
+                        const float a = std::fabs(pointers[c][k]);
+                        if (a > p && a <= std::numeric_limits<float>::max())
+                            p = a;
+                    }
+                    ASSERT_TRUE(SameBits(peaks[k + 1], p)) << k << ": " << peaks[k + 1] << " " << p;
+                    fExpectedBlock = std::max(fExpectedBlock, p);
+                }
+                EXPECT_EQ(peaks[0], -1.0f);
+                EXPECT_EQ(fBlock, fExpectedBlock);
+            }
+        }
+    });
+}
+
+TEST(LimiterKernels, ApplyGainsScalesEachSampleByItsGain)
+{
+    const std::vector<float> source = Samples(300, 3);
+    std::vector<float> gains = Samples(300, 4);
+    for (float& g : gains)
+        g = std::fabs(g) * 0.6f;
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> out(n + 2, 7.0f), inPlace(source.begin(), source.begin() + n + 1);
+            Simd::ApplyGains(source.data() + 1, gains.data(), 0.8912509f, n, out.data() + 1);
+            Simd::ApplyGains(inPlace.data() + 1, gains.data(), 0.8912509f, n, inPlace.data() + 1);
+            for (uint32_t k = 0; k < n; ++k) {
+                const float fExpected = (0.8912509f * gains[k]) * source[k + 1];
+                ASSERT_TRUE(SameBits(out[k + 1], fExpected) || (std::isnan(fExpected) && std::isnan(out[k + 1])))
+                    << k;
+                ASSERT_TRUE(SameBits(inPlace[k + 1], out[k + 1]) || std::isnan(fExpected)) << k;
+            }
+            EXPECT_EQ(out[0], 7.0f);
+            EXPECT_EQ(out[n + 1], 7.0f);
+        }
+    });
+}
+
+} // namespace
