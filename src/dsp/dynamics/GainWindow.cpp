@@ -9,49 +9,79 @@ namespace Maximizer {
 void GainWindow::SetLength(uint32_t uLength)
 {
     m_uLength = std::max(uLength, 1u);
-    m_gains.assign(m_uLength, 1.0f);
-    m_frames.assign(m_uLength, 0u);
+    m_values.assign(m_uLength, 1.0f);
+    m_suffix.assign(m_uLength + 1, 1.0f);
     Clear();
 }
 
 void GainWindow::Clear()
 {
-    m_uHead = 0;
-    m_uCount = 0;
-    m_uFrame = 0;
+    std::fill(m_values.begin(), m_values.end(), 1.0f);
+    std::fill(m_suffix.begin(), m_suffix.end(), 1.0f);
+    m_fPrefix = 1.0f;
+    m_uIndex = 0;
+    m_uQuiet = m_uLength;
+    m_bUnity = true;
 }
 
-void GainWindow::Expire(uint32_t uFrame)
+void GainWindow::CloseBlock()
 {
-    // Frame numbers wrap; their differences stay right.
-    while (m_uCount > 0 && uFrame - m_frames[m_uHead] >= m_uLength) {
-        m_uHead = Wrap(m_uHead + 1);
-        --m_uCount;
+    float fMinimum = 1.0f;
+    for (uint32_t i = m_uLength; i-- > 0;) {
+        fMinimum = std::min(fMinimum, m_values[i]);
+        m_suffix[i] = fMinimum;
+    }
+    m_uIndex = 0;
+    m_fPrefix = 1.0f;
+}
+
+void GainWindow::Run(const float* pGains, uint32_t n, float* pMinima)
+{
+    // The newest gain below 1 decides how long the window stays non-empty.
+    uint32_t uLastAsked = n;
+    for (uint32_t k = n; k-- > 0;) {
+        if (pGains[k] < 1.0f) {
+            uLastAsked = k;
+            break;
+        }
+    }
+    const uint32_t uQuiet = uLastAsked < n ? n - 1 - uLastAsked : m_uQuiet + std::min(n, m_uLength);
+    m_uQuiet = std::min(uQuiet, m_uLength);
+    m_bUnity = m_bUnity && uLastAsked == n;
+
+    float* const pValues = m_values.data();
+    const float* const pSuffix = m_suffix.data();
+    for (uint32_t k = 0; k < n;) {
+        // The prefix stays in a register over the run to the block's end.
+        const uint32_t uEnd = k + std::min(n - k, m_uLength - m_uIndex);
+        uint32_t i = m_uIndex;
+        float fPrefix = m_fPrefix;
+        for (; k < uEnd; ++k, ++i) {
+            const float fGain = pGains[k];
+            pValues[i] = fGain;
+            fPrefix = std::min(fPrefix, fGain);
+            pMinima[k] = std::min(fPrefix, pSuffix[i + 1]);
+        }
+        m_uIndex = i;
+        m_fPrefix = fPrefix;
+        if (i == m_uLength)
+            CloseBlock();
     }
 }
 
-void GainWindow::Skip(uint32_t uFrames)
+void GainWindow::Skip(uint32_t n)
 {
-    if (uFrames == 0)
+    if (m_bUnity || n == 0)
         return;
-    m_uFrame += uFrames;
-    Expire(m_uFrame - 1);
-}
-
-float GainWindow::Step(bool bAsked, float fGain)
-{
-    const uint32_t uFrame = m_uFrame++;
-    Expire(uFrame);
-    if (bAsked) {
-        // A newer gain at or below an older one outlives it in the window.
-        while (m_uCount > 0 && m_gains[Wrap(m_uHead + m_uCount - 1)] >= fGain)
-            --m_uCount;
-        const uint32_t uTail = Wrap(m_uHead + m_uCount);
-        m_gains[uTail] = fGain;
-        m_frames[uTail] = uFrame;
-        ++m_uCount;
+    if (IsEmpty() || n >= m_uLength) {
+        // Every gain held is 1: the block positions no longer matter.
+        Clear();
+        return;
     }
-    return m_uCount > 0 ? m_gains[m_uHead] : 1.0f;
+    float fOnes[64], fUnread[64];
+    std::fill(fOnes, fOnes + 64, 1.0f);
+    for (uint32_t k = 0; k < n; k += 64)
+        Run(fOnes, std::min(n - k, 64u), fUnread);
 }
 
 } // namespace Maximizer

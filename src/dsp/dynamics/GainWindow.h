@@ -7,35 +7,41 @@ namespace DSP {
 namespace Shared {
 namespace Maximizer {
 
-// The smallest gain asked for during the last L frames (1 when none was),
-// kept as a queue of rising minima with their frame numbers, so that a frame
-// costs O(1) amortised rather than a pass over L entries. Sized at set-up;
-// stepping never allocates.
+// The smallest gain asked for during the last L frames (1 when none was).
+// Frames are taken in blocks of L: the minimum over a window is that of the
+// current block's frames so far and of the previous block's frames after
+// the same position, whose minima are taken backwards once per completed
+// block. A frame costs two comparisons and no branch on the data, rather
+// than a pass over L entries. Sized at set-up; running never allocates.
 class GainWindow {
 public:
     // [UI] Empties the window and sizes it for uLength frames (at least 1).
     void SetLength(uint32_t uLength);
     // [processing] Forgets every gain.
     void Clear();
-    // [processing] Advances one frame, taking fGain when bAsked, and answers
-    // the smallest gain of the last L frames, this one included.
-    float Step(bool bAsked, float fGain);
-    // [processing] As uFrames steps that ask for no gain, answers unread.
-    void Skip(uint32_t uFrames);
-    // [any] True when no gain of the last L frames is held (Step answers 1).
-    bool IsEmpty() const { return m_uCount == 0; }
+    // [processing] Advances n frames, frame k asking for pGains[k] (1: no
+    // gain asked), and answers in pMinima[k] the smallest gain of the L
+    // frames up to k. pMinima may be pGains.
+    void Run(const float* pGains, uint32_t n, float* pMinima);
+    // [processing] As n frames that ask for no gain, answers unread.
+    void Skip(uint32_t n);
+    // [any] True when no gain below 1 is held (every answer would be 1).
+    bool IsEmpty() const { return m_uQuiet >= m_uLength; }
 
 private:
-    // Drops the gains asked for L or more frames before uFrame.
-    void Expire(uint32_t uFrame);
-    uint32_t Wrap(uint32_t uIndex) const { return uIndex < m_uLength ? uIndex : uIndex - m_uLength; }
+    void CloseBlock();
 
-    std::vector<float> m_gains;
-    std::vector<uint32_t> m_frames;
+    // The current block's gains, then the previous block's minima from each
+    // position to its end, with a 1 past the end.
+    std::vector<float> m_values;
+    std::vector<float> m_suffix;
+    float m_fPrefix = 1.0f;
     uint32_t m_uLength = 1;
-    uint32_t m_uHead = 0;
-    uint32_t m_uCount = 0;
-    uint32_t m_uFrame = 0;
+    uint32_t m_uIndex = 0;
+    // Frames since the last gain below 1, up to L.
+    uint32_t m_uQuiet = 1;
+    // Every entry holds 1: skipping frames changes nothing.
+    bool m_bUnity = true;
 };
 
 } // namespace Maximizer

@@ -51,27 +51,41 @@ inline float Decay(float v, float fDecay)
     return v > 1e-9f ? v * fDecay : 0.0f;
 }
 
-// The peak envelope over n frames of peaks: e = max(p, Decay(e)) per frame,
-// which is what rising to a larger peak and falling otherwise come to. Only
-// the final envelope is answered.
-float FollowEnvelope(const float* pPeaks, uint32_t n, float e, float fDecay)
+// The peak envelope over n frames of peaks, in place: e = max(p, Decay(e))
+// per frame, which is what rising to a larger peak and falling otherwise
+// come to. Answers the last envelope.
+float FollowEnvelope(float* pLevels, uint32_t n, float e, float fDecay)
 {
     uint32_t k = 0;
     // Four frames a step. Decay is monotonic, so it commutes with the
-    // maximum exactly: the frames' own peaks decay outside the serial chain,
-    // and only the envelope's four decays stay in it.
+    // maximum exactly: each frame's envelope is the larger of the group's
+    // own peaks decayed since (a chain outside the serial one) and of the
+    // envelope before the group decayed as often; only those four decays
+    // stay in the serial chain.
     for (; k + 4 <= n; k += 4) {
-        const float* p = pPeaks + k;
-        const float fPeaks = std::max(std::max(p[3], Decay(p[2], fDecay)),
-                                      std::max(Decay(Decay(p[1], fDecay), fDecay),
-                                               Decay(Decay(Decay(p[0], fDecay), fDecay), fDecay)));
-        const float e1 = e * fDecay, e2 = e1 * fDecay, e3 = e2 * fDecay;
-        // Above the floor every step multiplied; near it, step by step.
-        const float e4 = e3 > 1e-9f ? e3 * fDecay : Decay(Decay(Decay(Decay(e, fDecay), fDecay), fDecay), fDecay);
-        e = std::max(fPeaks, e4);
+        float* p = pLevels + k;
+        const float a0 = p[0];
+        const float a1 = std::max(p[1], Decay(a0, fDecay));
+        const float a2 = std::max(p[2], Decay(a1, fDecay));
+        const float a3 = std::max(p[3], Decay(a2, fDecay));
+        float e1 = e * fDecay, e2 = e1 * fDecay, e3 = e2 * fDecay;
+        float e4;
+        if (e3 > 1e-9f) {
+            // Above the floor every step multiplies.
+            e4 = e3 * fDecay;
+        } else {
+            e1 = Decay(e, fDecay);
+            e2 = Decay(e1, fDecay);
+            e3 = Decay(e2, fDecay);
+            e4 = Decay(e3, fDecay);
+        }
+        p[0] = std::max(a0, e1);
+        p[1] = std::max(a1, e2);
+        p[2] = std::max(a2, e3);
+        p[3] = e = std::max(a3, e4);
     }
     for (; k < n; ++k)
-        e = std::max(pPeaks[k], Decay(e, fDecay));
+        pLevels[k] = e = std::max(pLevels[k], Decay(e, fDecay));
     return e;
 }
 
@@ -95,7 +109,7 @@ Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, b
         window.SetLength(m_uLookahead);
     m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
     m_peaks.assign(kGainChunk, 0.0f);
-    m_targets.assign(kGainChunk, 1.0f);
+    m_windowGains.assign(kGainChunk, 1.0f);
     m_chunk.assign(m_uChannels, nullptr);
 
     PostCommand(m_pGainReductionMonitor->GetCommand());
@@ -231,7 +245,7 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
     const uint32_t uHistory = m_uLookahead - 1;
     const uint32_t C = m_uChannels;
     float* const pPeaks = m_peaks.data();
-    float* const pTargets = m_targets.data();
+    float* const pWindowGains = m_windowGains.data();
 
     for (uint32_t j = 0; j < (bLink ? 1 : C); ++j) {
         // A linked peak is the largest over every channel, so that no channel
@@ -251,44 +265,35 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         // window still holds the gain that a delayed peak needs.
         const bool bUnityTargets =
             e < fTheta && fChunkPeak < fTheta && (!bHard || bZeroLatency || window.IsEmpty());
+        // The peaks become the envelope, then the target gains, in place.
+        float* const pLevels = pPeaks;
+        e = FollowEnvelope(pLevels, uFrames, e, fDecay);
+        const float* pTargets = pLevels;
         if (bUnityTargets) {
-            e = FollowEnvelope(pPeaks, uFrames, e, fDecay);
             // The window advances every frame, also below the threshold.
             if (bHard)
                 window.Skip(uFrames);
+        } else if (bHard) {
+            Simd::LimiterTargets(pLevels, uFrames, fTheta);
+            // The window holds the gain that a delayed peak still needs.
+            window.Run(pLevels, uFrames, pWindowGains);
+            if (!bZeroLatency)
+                pTargets = pWindowGains;
         } else {
-            for (uint32_t k = 0; k < uFrames; ++k) {
-                const float p = pPeaks[k];
-                if (p < e)
-                    e = e > 1e-9f ? e * fDecay : 0.0f;
-                e = std::max(e, p);
-
-                float t = 1.0f;
-                const bool bOver = e >= fTheta;
-                if (bHard) {
-                    const float q = bOver ? fTheta / e : 1.0f;
-                    // The window advances every frame, also below the
-                    // threshold: it holds the gain that a delayed peak still
-                    // needs.
-                    const float fWindowGain = window.Step(bOver, q);
-                    t = bZeroLatency ? q : fWindowGain;
-                } else if (bOver) {
-                    t = std::pow(e / fTheta, -0.95f);
-                }
-                pTargets[k] = t;
-            }
+            for (uint32_t k = 0; k < uFrames; ++k)
+                pLevels[k] = pLevels[k] >= fTheta ? std::pow(pLevels[k] / fTheta, -0.95f) : 1.0f;
         }
 
-        // At unity with unity targets the recovery step g r + (1 - r) stays
-        // exactly at 1 whenever r + (1 - r) rounds to 1.
+        // The gain moves towards its target, or recovers towards 1; "Hard"
+        // lets no peak pass the threshold. At unity with unity targets the
+        // recovery step g r + (1 - r) stays exactly at 1 whenever r + (1 - r)
+        // rounds to 1.
         const bool bUnityGains = bUnityTargets && g == 1.0f && fRelease + fReleaseComplement == 1.0f;
         if (bUnityGains) {
             std::fill(pGains, pGains + uFrames, 1.0f);
         } else {
-            if (bUnityTargets)
-                std::fill(pTargets, pTargets + uFrames, 1.0f);
             for (uint32_t k = 0; k < uFrames; ++k) {
-                const float t = pTargets[k];
+                const float t = bUnityTargets ? 1.0f : pTargets[k];
                 if (g > t)
                     g = g * fSmooth + fSmoothComplement * t;
                 else

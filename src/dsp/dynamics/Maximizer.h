@@ -111,9 +111,9 @@ private:
     std::vector<std::vector<float>> m_delay;
     std::vector<GainWindow> m_gainWindows;
     std::vector<std::vector<float>> m_monitorGains;
-    // A chunk's peaks and target gains.
+    // A chunk's peaks, envelopes and targets in turn, and its window gains.
     std::vector<float> m_peaks;
-    std::vector<float> m_targets;
+    std::vector<float> m_windowGains;
     std::vector<float*> m_chunk;
 };
 

@@ -50,6 +50,21 @@ float LimiterPeaksImpl(const float* const* ppChannels, uint32_t uChannels, uint3
     return fBlock;
 }
 
+void LimiterTargetsImpl(float* HWY_RESTRICT x, uint32_t n, float fTheta)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const auto vTheta = hn::Set(d, fTheta);
+    const auto vOne = hn::Set(d, 1.0f);
+    size_t k = 0;
+    for (; k + N <= n; k += N) {
+        const auto v = hn::LoadU(d, x + k);
+        hn::StoreU(hn::IfThenElse(hn::Ge(v, vTheta), hn::Div(vTheta, v), vOne), d, x + k);
+    }
+    for (; k < n; ++k)
+        x[k] = x[k] >= fTheta ? fTheta / x[k] : 1.0f;
+}
+
 void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, float fScale, uint32_t n, float* pOut)
 {
     const hn::ScalableTag<float> d;
@@ -71,6 +86,12 @@ namespace Simd {
 
 HWY_EXPORT(LimiterPeaksImpl);
 HWY_EXPORT(ApplyGainsImpl);
+HWY_EXPORT(LimiterTargetsImpl);
+
+void LimiterTargets(float* x, uint32_t n, float fTheta)
+{
+    HWY_DYNAMIC_DISPATCH(LimiterTargetsImpl)(x, n, fTheta);
+}
 
 float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t n, float* pPeaks)
 {

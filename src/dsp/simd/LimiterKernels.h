@@ -12,6 +12,10 @@ namespace Simd {
 // pPeaks[k] (0 when n is 0).
 float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t n, float* pPeaks);
 
+// In place over n envelope values: x[k] = fTheta / x[k] where x[k] >= fTheta,
+// else 1 (the gain that brings an envelope down to fTheta).
+void LimiterTargets(float* x, uint32_t n, float fTheta);
+
 // pOut[k] = (fScale * pGains[k]) * pSource[k]; pSource may be pOut.
 void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut);
 

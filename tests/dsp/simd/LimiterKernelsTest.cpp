@@ -109,4 +109,26 @@ TEST(LimiterKernels, ApplyGainsScalesEachSampleByItsGain)
     });
 }
 
+TEST(LimiterKernels, TargetsBringTheEnvelopeDownToTheThreshold)
+{
+    std::vector<float> levels = Samples(300, 5);
+    for (float& x : levels)
+        x = std::fabs(x);
+    levels[7] = 0.5f; // exactly at the threshold: asks for 1
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> x(levels.begin(), levels.begin() + n + 2);
+            Simd::LimiterTargets(x.data() + 1, n, 0.5f);
+            for (uint32_t k = 0; k < n; ++k) {
+                const float v = levels[k + 1];
+                const float fExpected = v >= 0.5f ? 0.5f / v : 1.0f;
+                ASSERT_TRUE(SameBits(x[k + 1], fExpected)) << k << ": " << x[k + 1] << " " << fExpected;
+            }
+            EXPECT_TRUE(SameBits(x[0], levels[0]));
+            EXPECT_TRUE(SameBits(x[n + 1], levels[n + 1]));
+        }
+    });
+}
+
 } // namespace
