@@ -291,6 +291,26 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         const bool bUnityGains = bUnityTargets && g == 1.0f && fRelease + fReleaseComplement == 1.0f;
         if (bUnityGains) {
             std::fill(pGains, pGains + uFrames, 1.0f);
+        } else if (bHard && !bUnityTargets && uFrames > 1) {
+            const auto step = [&](float fGain, float t) {
+                fGain = fGain > t ? fGain * fSmooth + fSmoothComplement * t : fGain * fRelease + fReleaseComplement;
+                return std::min(fGain, t);
+            };
+            // Most frames leave the gain clamped at its target, and from a
+            // gain equal to the previous target the next one depends on the
+            // targets alone: computed ahead for every frame, so that the
+            // serial loop only compares.
+            float* const pAhead = pWindowGains == pTargets ? pPeaks : pWindowGains;
+            for (uint32_t k = 1; k < uFrames; ++k)
+                pAhead[k] = step(pTargets[k - 1], pTargets[k]);
+            pGains[0] = g = step(g, pTargets[0]);
+            for (uint32_t k = 1; k < uFrames; ++k) {
+                if (g == pTargets[k - 1])
+                    g = pAhead[k];
+                else
+                    g = step(g, pTargets[k]);
+                pGains[k] = g;
+            }
         } else {
             for (uint32_t k = 0; k < uFrames; ++k) {
                 const float t = bUnityTargets ? 1.0f : pTargets[k];
