@@ -26,11 +26,24 @@ void GainWindow::Clear()
 
 void GainWindow::CloseBlock()
 {
+    // The minimum is exact in any order: four frames a step, only one
+    // comparison a step stays in the serial chain.
+    const float* const v = m_values.data();
+    float* const pSuffix = m_suffix.data();
     float fMinimum = 1.0f;
-    for (uint32_t i = m_uLength; i-- > 0;) {
-        fMinimum = std::min(fMinimum, m_values[i]);
-        m_suffix[i] = fMinimum;
+    uint32_t i = m_uLength;
+    for (; i >= 4; i -= 4) {
+        const float a3 = v[i - 1];
+        const float a2 = std::min(a3, v[i - 2]);
+        const float a1 = std::min(a2, v[i - 3]);
+        const float a0 = std::min(a1, v[i - 4]);
+        pSuffix[i - 1] = std::min(fMinimum, a3);
+        pSuffix[i - 2] = std::min(fMinimum, a2);
+        pSuffix[i - 3] = std::min(fMinimum, a1);
+        pSuffix[i - 4] = fMinimum = std::min(fMinimum, a0);
     }
+    while (i-- > 0)
+        pSuffix[i] = fMinimum = std::min(fMinimum, v[i]);
     m_uIndex = 0;
     m_fPrefix = 1.0f;
 }
@@ -56,6 +69,20 @@ void GainWindow::Run(const float* pGains, uint32_t n, float* pMinima)
         const uint32_t uEnd = k + std::min(n - k, m_uLength - m_uIndex);
         uint32_t i = m_uIndex;
         float fPrefix = m_fPrefix;
+        // Four frames a step, as in CloseBlock.
+        for (; k + 4 <= uEnd; k += 4, i += 4) {
+            const float g0 = pGains[k], g1 = pGains[k + 1], g2 = pGains[k + 2], g3 = pGains[k + 3];
+            pValues[i] = g0;
+            pValues[i + 1] = g1;
+            pValues[i + 2] = g2;
+            pValues[i + 3] = g3;
+            const float a1 = std::min(g0, g1), a2 = std::min(a1, g2), a3 = std::min(a2, g3);
+            pMinima[k] = std::min(std::min(fPrefix, g0), pSuffix[i + 1]);
+            pMinima[k + 1] = std::min(std::min(fPrefix, a1), pSuffix[i + 2]);
+            pMinima[k + 2] = std::min(std::min(fPrefix, a2), pSuffix[i + 3]);
+            fPrefix = std::min(fPrefix, a3);
+            pMinima[k + 3] = std::min(fPrefix, pSuffix[i + 4]);
+        }
         for (; k < uEnd; ++k, ++i) {
             const float fGain = pGains[k];
             pValues[i] = fGain;

@@ -301,8 +301,8 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
             // targets alone: computed ahead for every frame, so that the
             // serial loop only compares.
             float* const pAhead = pWindowGains == pTargets ? pPeaks : pWindowGains;
-            for (uint32_t k = 1; k < uFrames; ++k)
-                pAhead[k] = step(pTargets[k - 1], pTargets[k]);
+            Simd::ClampedGainSteps(pTargets, uFrames, fSmooth, fSmoothComplement, fRelease, fReleaseComplement,
+                                   pAhead);
             pGains[0] = g = step(g, pTargets[0]);
             for (uint32_t k = 1; k < uFrames; ++k) {
                 if (g == pTargets[k - 1])

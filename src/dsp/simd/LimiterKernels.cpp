@@ -65,6 +65,28 @@ void LimiterTargetsImpl(float* HWY_RESTRICT x, uint32_t n, float fTheta)
         x[k] = x[k] >= fTheta ? fTheta / x[k] : 1.0f;
 }
 
+void ClampedGainStepsImpl(const float* HWY_RESTRICT pTargets, uint32_t n, float fAttack, float fAttackComplement,
+                          float fRelease, float fReleaseComplement, float* HWY_RESTRICT pSteps)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const auto vAttack = hn::Set(d, fAttack), vAttackComplement = hn::Set(d, fAttackComplement);
+    const auto vRelease = hn::Set(d, fRelease), vReleaseComplement = hn::Set(d, fReleaseComplement);
+    size_t k = 1;
+    for (; k + N <= n; k += N) {
+        const auto g = hn::LoadU(d, pTargets + k - 1);
+        const auto t = hn::LoadU(d, pTargets + k);
+        const auto vTowards = hn::Add(hn::Mul(g, vAttack), hn::Mul(vAttackComplement, t));
+        const auto vRecover = hn::Add(hn::Mul(g, vRelease), vReleaseComplement);
+        hn::StoreU(hn::Min(hn::IfThenElse(hn::Gt(g, t), vTowards, vRecover), t), d, pSteps + k);
+    }
+    for (; k < n; ++k) {
+        const float g = pTargets[k - 1], t = pTargets[k];
+        const float fNext = g > t ? g * fAttack + fAttackComplement * t : g * fRelease + fReleaseComplement;
+        pSteps[k] = fNext < t ? fNext : t;
+    }
+}
+
 void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, float fScale, uint32_t n, float* pOut)
 {
     const hn::ScalableTag<float> d;
@@ -87,6 +109,14 @@ namespace Simd {
 HWY_EXPORT(LimiterPeaksImpl);
 HWY_EXPORT(ApplyGainsImpl);
 HWY_EXPORT(LimiterTargetsImpl);
+HWY_EXPORT(ClampedGainStepsImpl);
+
+void ClampedGainSteps(const float* pTargets, uint32_t n, float fAttack, float fAttackComplement, float fRelease,
+                      float fReleaseComplement, float* pSteps)
+{
+    HWY_DYNAMIC_DISPATCH(ClampedGainStepsImpl)
+    (pTargets, n, fAttack, fAttackComplement, fRelease, fReleaseComplement, pSteps);
+}
 
 void LimiterTargets(float* x, uint32_t n, float fTheta)
 {

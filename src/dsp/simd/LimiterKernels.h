@@ -16,6 +16,14 @@ float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t 
 // else 1 (the gain that brings an envelope down to fTheta).
 void LimiterTargets(float* x, uint32_t n, float fTheta);
 
+// One step of a clamped gain from each target to the next, for k from 1 to
+// n - 1: with g = pTargets[k - 1] and t = pTargets[k], g moves towards t
+// (g fAttack + fAttackComplement t) when above it, else recovers
+// (g fRelease + fReleaseComplement), and pSteps[k] is the smaller of that
+// and t. pSteps[0] is left alone.
+void ClampedGainSteps(const float* pTargets, uint32_t n, float fAttack, float fAttackComplement, float fRelease,
+                      float fReleaseComplement, float* pSteps);
+
 // pOut[k] = (fScale * pGains[k]) * pSource[k]; pSource may be pOut.
 void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -127,6 +128,31 @@ TEST(LimiterKernels, TargetsBringTheEnvelopeDownToTheThreshold)
             }
             EXPECT_TRUE(SameBits(x[0], levels[0]));
             EXPECT_TRUE(SameBits(x[n + 1], levels[n + 1]));
+        }
+    });
+}
+
+TEST(LimiterKernels, ClampedGainStepsFollowTheTargets)
+{
+    // Targets falling, rising and level, as a limiter's are.
+    std::vector<float> targets(300);
+    for (size_t k = 0; k < targets.size(); ++k)
+        targets[k] = k % 9 == 4 ? targets[k - 1] : 0.55f + 0.4f * std::sin(0.3f * float(k));
+    const float fAttack = 0.990868f, fRelease = 0.999583f;
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> steps(n + 1, -1.0f);
+            Simd::ClampedGainSteps(targets.data() + 1, n, fAttack, 1.0f - fAttack, fRelease, 1.0f - fRelease,
+                                   steps.data());
+            EXPECT_EQ(steps[0], -1.0f);
+            for (uint32_t k = 1; k < n; ++k) {
+                const float g = targets[k], t = targets[k + 1];
+                float fExpected = g > t ? g * fAttack + (1.0f - fAttack) * t : g * fRelease + (1.0f - fRelease);
+                fExpected = std::min(fExpected, t);
+                ASSERT_TRUE(SameBits(steps[k], fExpected)) << k << ": " << steps[k] << " " << fExpected;
+            }
+            EXPECT_EQ(steps[n], -1.0f);
         }
     });
 }
