@@ -106,6 +106,10 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_averagePos.assign(m_uChannels, 0);
     m_toneOffsetCount.assign(m_uChannels, 0);
     m_postOffsetCount.assign(m_uChannels, 0);
+    m_chunkGains.assign(6 * size_t(kChunk), 0.0f);
+    m_chunkDelayed.assign(size_t(m_uChannels) * kChunk, 0.0f);
+    m_chunkLoop.assign(size_t(m_uChannels) * kChunk, 0.0f);
+    m_chunkPost.assign(kChunk, 0.0);
 
     // Twice the longest delay, one frame and the deepest wow: every time up
     // to twice the longest is read where it belongs, whatever the mode.
@@ -338,46 +342,56 @@ float DelayImpl::Average(uint32_t uChannel, float u)
     return static_cast<float>(dSum / n);
 }
 
-float DelayImpl::Distort(uint32_t uChannel, float u)
+void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
-    float v;
+    uint8_t uToneCount = m_toneOffsetCount[uChannel];
     switch (m_uMode) {
     case kTape:
-        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
+        for (uint32_t j = 0; j < uCount; ++j)
+            pLoop[j] = std::sin(m_fSineDrive * pLoop[j] * static_cast<float>(kHalfPi)) / m_fSineNorm;
         break;
     case kTapeTube:
-        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
-        if (m_fTubeGain != 1.0f) {
-            const double z = double(v) * m_fTubeGain;
-            v = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+        for (uint32_t j = 0; j < uCount; ++j) {
+            float v = std::sin(m_fSineDrive * pLoop[j] * static_cast<float>(kHalfPi)) / m_fSineNorm;
+            if (m_fTubeGain != 1.0f) {
+                const double z = double(v) * m_fTubeGain;
+                v = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+            }
+            pLoop[j] = v;
         }
         break;
-    case kAnalog: {
-        float a = std::fabs(u);
-        if (a < m_fPowerFloor)
-            a = 0.0f;
-        const float fShaped = std::pow(std::atan(std::pow(a, m_fPower)), 1.0f / m_fPower);
-        v = u < 0.0f ? -fShaped : fShaped;
+    case kAnalog:
+        for (uint32_t j = 0; j < uCount; ++j) {
+            const float u = pLoop[j];
+            float a = std::fabs(u);
+            if (a < m_fPowerFloor)
+                a = 0.0f;
+            const float fShaped = std::pow(std::atan(std::pow(a, m_fPower)), 1.0f / m_fPower);
+            pLoop[j] = u < 0.0f ? -fShaped : fShaped;
+        }
         break;
-    }
-    case kLoFiDigital: {
-        // Sign and magnitude: both polarities lose their low bits towards 0.
-        const double x = ClampUnit(Average(uChannel, u));
-        const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
-        v = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
+    case kLoFiDigital:
+        for (uint32_t j = 0; j < uCount; ++j) {
+            // Sign and magnitude: both polarities lose their low bits towards 0.
+            const double x = ClampUnit(Average(uChannel, pLoop[j]));
+            const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
+            pLoop[j] = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
+        }
         break;
-    }
-    case kBrokenBit: {
-        // Two's complement: negative values lose their low bits downwards.
-        const double x = ClampUnit(Average(uChannel, u));
-        const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
-        v = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
+    case kBrokenBit:
+        for (uint32_t j = 0; j < uCount; ++j) {
+            // Two's complement: negative values lose their low bits downwards.
+            const double x = ClampUnit(Average(uChannel, pLoop[j]));
+            const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
+            pLoop[j] = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
+        }
         break;
-    }
     default:
-        return u;
+        return;
     }
-    return m_tone[uChannel]->ProcessSample(v + AlternatingOffset(m_toneOffsetCount[uChannel]));
+    for (uint32_t j = 0; j < uCount; ++j)
+        pLoop[j] += AlternatingOffset(uToneCount);
+    m_toneOffsetCount[uChannel] = uToneCount;
 }
 
 namespace {
@@ -405,6 +419,20 @@ struct BlockSmoother {
 
 } // namespace
 
+uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
+{
+    // The frames of a chunk are read before any of them is written. That
+    // holds the per-frame order as long as no read of the chunk reaches a
+    // frame written earlier in it: the read trails the write by at least the
+    // delay (which glides monotonically to its target) less the wow, and
+    // needs two frames ahead of its position.
+    const double dLeast = std::min(m_delaySamples.m_fCurrent, m_delaySamples.m_fTarget) -
+                          double(WowDepthSamples(m_fWowDepthMs, m_fSampleRate)) - 4.0;
+    if (!(dLeast >= 1.0))
+        return 1;
+    return static_cast<uint32_t>(std::min({double(uFrames), double(kChunk), dLeast}));
+}
+
 void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 {
     const uint32_t uChannels = m_uChannels;
@@ -413,7 +441,6 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     const uint32_t L = m_uMemoryFrames;
     const double dL = L;
     const bool bSoftLimit = m_fFeedbackPercent >= 99.0f;
-    float fDelayed[kMaxChannels];
     // The wow's sine by rotation from the block's first phase: the phase
     // steps evenly, and a block is too short for the rotation to drift.
     const double dStep = m_wow.GetStep();
@@ -423,88 +450,133 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     BlockSmoother<double> delaySamples(m_delaySamples, uFrames);
     BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
         feedback(m_feedback, uFrames), spread(m_spread, uFrames);
-    SmoothIIRFilter* pLowCut[kMaxChannels];
-    SmoothIIRFilter* pHighCut[kMaxChannels];
-    for (uint32_t c = 0; c < uChannels; ++c) {
-        pLowCut[c] = m_lowCut[c].get();
-        pHighCut[c] = m_highCut[c].get();
-    }
     float* const pMemory = m_memory.data();
+    float* const pGains = m_chunkGains.data();
+    float* const pD = pGains;
+    float* const pW = pD + kChunk;
+    float* const pG = pW + kChunk;
+    float* const pP = pG + kChunk;
+    float* const pF = pP + kChunk;
+    float* const pS = pF + kChunk;
+    float* const pDelayed = m_chunkDelayed.data();
+    float* const pLoop = m_chunkLoop.data();
+    double* const pPost = m_chunkPost.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
 
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const double d = delaySamples.Step();
-        m_wow.Next();
-        const double dSine = dWowSin;
-        dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-        dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-        double r = double(uWrite) - d;
-        if (m_fWowDepth > 0.0f)
-            r += dSine * m_fWowDepth;
-        if (r < 0.0)
-            r += dL;
-        if (r >= dL)
-            r -= dL;
-        if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
-            r = 0.0;
-        const uint32_t k = static_cast<uint32_t>(r);
-        const float x = static_cast<float>(r - k);
-        const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * uChannels;
-        const float* p0 = pMemory + size_t(k) * uChannels;
-        const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels;
-        const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels;
-        float* pWrite = pMemory + size_t(uWrite) * uChannels;
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        const float D = dry.Step();
-        const float W = wet.Step();
-        const float G = drive.Step();
-        const float P = post.Step();
-        const float F = feedback.Step();
-
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
-            const float a0 = y2 - y1 - ym1 + y0;
-            const float a1 = ym1 - y0 - a0;
-            const float a2 = y1 - ym1;
-            const float e = ((a0 * x + a1) * x + a2) * x + y0;
-            fDelayed[c] = e;
-
-            float s = Distort(c, G * ppChannels[c][i] + F * e);
-            if (bSoftLimit) {
-                const float fMagnitude = std::fabs(s);
-                if (fMagnitude > 0.95f) {
-                    const float t = fMagnitude - 0.95f;
-                    const float fLimited = fMagnitude > 1.0f ? 0.975f : 0.95f + t / (1.0f + (t / 0.05f) * (t / 0.05f));
-                    s = s < 0.0f ? -fLimited : fLimited;
-                }
+        // The reads and the glides, frame by frame.
+        for (uint32_t j = 0; j < n; ++j) {
+            const double d = delaySamples.Step();
+            m_wow.Next();
+            const double dSine = dWowSin;
+            dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+            dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+            const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
+            double r = double(uFrame) - d;
+            if (m_fWowDepth > 0.0f)
+                r += dSine * m_fWowDepth;
+            if (r < 0.0)
+                r += dL;
+            if (r >= dL)
+                r -= dL;
+            if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+                r = 0.0;
+            const uint32_t k = static_cast<uint32_t>(r);
+            const float x = static_cast<float>(r - k);
+            const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * uChannels;
+            const float* p0 = pMemory + size_t(k) * uChannels;
+            const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels;
+            const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels;
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
+                const float a0 = y2 - y1 - ym1 + y0;
+                const float a1 = ym1 - y0 - a0;
+                const float a2 = y1 - ym1;
+                pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
             }
-            pWrite[c] = s;
+            pD[j] = dry.Step();
+            pW[j] = wet.Step();
+            pG[j] = drive.Step();
+            pP[j] = post.Step();
+            pF[j] = feedback.Step();
+            if (uChannels == 2)
+                pS[j] = spread.Step();
+            // With the delay held the depth is the same after every frame.
+            if (!delaySamples.m_bHeld || uDone + j == 0)
+                UpdateWowDepth();
+        }
+
+        // The loop: drive, distortion and tone filter, limit, write.
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float* pIn = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            float* pU = pLoop + c * kChunk;
+            for (uint32_t j = 0; j < n; ++j)
+                pU[j] = pG[j] * pIn[j] + pF[j] * pE[j];
+            Shape(c, n, pU);
+        }
+        if (m_uMode < kDigital) {
+            uint32_t c = 0;
+            for (; c + 1 < uChannels; c += 2)
+                IIRFilter::ProcessPair(*m_tone[c], pLoop + c * kChunk, pLoop + c * kChunk, *m_tone[c + 1],
+                                       pLoop + (c + 1) * kChunk, pLoop + (c + 1) * kChunk, n);
+            if (c < uChannels)
+                m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+        }
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pU = pLoop + c * kChunk;
+            if (bSoftLimit)
+                for (uint32_t j = 0; j < n; ++j) {
+                    const float s = pU[j];
+                    const float fMagnitude = std::fabs(s);
+                    if (fMagnitude > 0.95f) {
+                        const float t = fMagnitude - 0.95f;
+                        const float fLimited =
+                            fMagnitude > 1.0f ? 0.975f : 0.95f + t / (1.0f + (t / 0.05f) * (t / 0.05f));
+                        pU[j] = s < 0.0f ? -fLimited : fLimited;
+                    }
+                }
+            uint32_t uFrame = uWrite;
+            for (uint32_t j = 0; j < n; ++j) {
+                pMemory[size_t(uFrame) * uChannels + c] = pU[j];
+                uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
+            }
         }
 
         // Widened after the loop was written: the echoes feed back unwidened.
         if (uChannels == 2) {
-            const float S = spread.Step();
-            const float m = fDelayed[0] + fDelayed[1];
-            const float side = (fDelayed[0] - fDelayed[1]) * S;
-            fDelayed[0] = (m + side) * 0.5f;
-            fDelayed[1] = (m - side) * 0.5f;
+            float* pE0 = pDelayed;
+            float* pE1 = pDelayed + kChunk;
+            for (uint32_t j = 0; j < n; ++j) {
+                const float m = pE0[j] + pE1[j];
+                const float side = (pE0[j] - pE1[j]) * pS[j];
+                pE0[j] = (m + side) * 0.5f;
+                pE1[j] = (m - side) * 0.5f;
+            }
         }
 
+        // The post filters and the mix.
         for (uint32_t c = 0; c < uChannels; ++c) {
-            const float fDry = ppChannels[c][i] * D;
-            const float e = fDelayed[c];
-            fInputPeak = std::max(fInputPeak, std::fabs(fDry));
-            fWetPeak = std::max(fWetPeak, std::fabs(e * W * P));
-            const double dOffset = AlternatingOffset(m_postOffsetCount[c]);
-            const double w = pLowCut[c]->ProcessSample(pHighCut[c]->ProcessSample(double(e) + dOffset));
-            ppChannels[c][i] = fDry + static_cast<float>(w) * W * P;
+            float* pInOut = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            uint8_t uPostCount = m_postOffsetCount[c];
+            for (uint32_t j = 0; j < n; ++j) {
+                fInputPeak = std::max(fInputPeak, std::fabs(pInOut[j] * pD[j]));
+                fWetPeak = std::max(fWetPeak, std::fabs(pE[j] * pW[j] * pP[j]));
+                pPost[j] = double(pE[j]) + double(AlternatingOffset(uPostCount));
+            }
+            m_postOffsetCount[c] = uPostCount;
+            m_highCut[c]->ProcessBlock(n, pPost);
+            m_lowCut[c]->ProcessBlock(n, pPost);
+            for (uint32_t j = 0; j < n; ++j)
+                pInOut[j] = pInOut[j] * pD[j] + static_cast<float>(pPost[j]) * pW[j] * pP[j];
         }
 
-        uWrite = uWrite + 1 == L ? 0 : uWrite + 1;
-        // With the delay held the depth is the same after every frame.
-        if (!delaySamples.m_bHeld || i == 0)
-            UpdateWowDepth();
+        uWrite = uWrite + n >= L ? uWrite + n - L : uWrite + n;
+        uDone += n;
     }
     m_uWrite = uWrite;
     m_fInputPeak = fInputPeak;
