@@ -1,5 +1,6 @@
 #include "dsp/delay/DelayImpl.h"
 
+#include "dsp/simd/DelayKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"
@@ -347,18 +348,15 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
     uint8_t uToneCount = m_toneOffsetCount[uChannel];
     switch (m_uMode) {
     case kTape:
-        for (uint32_t j = 0; j < uCount; ++j)
-            pLoop[j] = std::sin(m_fSineDrive * pLoop[j] * static_cast<float>(kHalfPi)) / m_fSineNorm;
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
         break;
     case kTapeTube:
-        for (uint32_t j = 0; j < uCount; ++j) {
-            float v = std::sin(m_fSineDrive * pLoop[j] * static_cast<float>(kHalfPi)) / m_fSineNorm;
-            if (m_fTubeGain != 1.0f) {
-                const double z = double(v) * m_fTubeGain;
-                v = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
+        if (m_fTubeGain != 1.0f)
+            for (uint32_t j = 0; j < uCount; ++j) {
+                const double z = double(pLoop[j]) * m_fTubeGain;
+                pLoop[j] = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
             }
-            pLoop[j] = v;
-        }
         break;
     case kAnalog:
         for (uint32_t j = 0; j < uCount; ++j) {
@@ -415,6 +413,15 @@ struct BlockSmoother {
             m_value.m_bJump = false;
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
+    // The next uCount values.
+    void Fill(uint32_t uCount, T* pValues)
+    {
+        if (m_bHeld)
+            std::fill(pValues, pValues + uCount, m_fHeld);
+        else
+            for (uint32_t j = 0; j < uCount; ++j)
+                pValues[j] = m_value.Step();
+    }
 };
 
 } // namespace
@@ -467,7 +474,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        // The reads and the glides, frame by frame.
+        // The reads, frame by frame.
         for (uint32_t j = 0; j < n; ++j) {
             const double d = delaySamples.Step();
             m_wow.Next();
@@ -497,17 +504,18 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 const float a2 = y1 - ym1;
                 pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
             }
-            pD[j] = dry.Step();
-            pW[j] = wet.Step();
-            pG[j] = drive.Step();
-            pP[j] = post.Step();
-            pF[j] = feedback.Step();
-            if (uChannels == 2)
-                pS[j] = spread.Step();
             // With the delay held the depth is the same after every frame.
             if (!delaySamples.m_bHeld || uDone + j == 0)
                 UpdateWowDepth();
         }
+
+        dry.Fill(n, pD);
+        wet.Fill(n, pW);
+        drive.Fill(n, pG);
+        post.Fill(n, pP);
+        feedback.Fill(n, pF);
+        if (uChannels == 2)
+            spread.Fill(n, pS);
 
         // The loop: drive, distortion and tone filter, limit, write.
         for (uint32_t c = 0; c < uChannels; ++c) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// The delay's loop kernels with run-time dispatch, like Kernels.h: each call
+// runs the best variant the processor supports. [any]: no allocation, no
+// lock, no state.
+namespace Simd {
+
+// x = sin(x fDrive fAngle) / fNorm over n samples in place, the products
+// taken in that order. The sine is a polynomial within 3 float roundings
+// (ULP) of the library's for angles up to 39000 in magnitude; a larger or
+// non-finite angle goes to the library's sine. Each sample's result depends
+// only on its own value, wherever it lies in the array.
+void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm);
+
+} // namespace Simd
