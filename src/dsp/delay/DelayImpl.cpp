@@ -110,7 +110,7 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_chunkGains.assign(6 * size_t(kChunk), 0.0f);
     m_chunkDelayed.assign(size_t(m_uChannels) * kChunk, 0.0f);
     m_chunkLoop.assign(size_t(m_uChannels) * kChunk, 0.0f);
-    m_chunkPost.assign(kChunk, 0.0);
+    m_chunkPost.assign(size_t(m_uChannels) * kChunk, 0.0);
 
     // Twice the longest delay, one frame and the deepest wow: every time up
     // to twice the longest is read where it belongs, whatever the mode.
@@ -426,6 +426,9 @@ struct BlockSmoother {
 
 } // namespace
 
+// The frames of one run of the post filters.
+constexpr uint32_t kPostRun = 16;
+
 uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
 {
     // The frames of a chunk are read before any of them is written. That
@@ -568,19 +571,31 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 
         // The post filters and the mix.
         for (uint32_t c = 0; c < uChannels; ++c) {
-            float* pInOut = ppChannels[c] + uDone;
+            const float* pIn = ppChannels[c] + uDone;
             const float* pE = pDelayed + c * kChunk;
+            double* pX = pPost + c * kChunk;
             uint8_t uPostCount = m_postOffsetCount[c];
             for (uint32_t j = 0; j < n; ++j) {
-                fInputPeak = std::max(fInputPeak, std::fabs(pInOut[j] * pD[j]));
+                fInputPeak = std::max(fInputPeak, std::fabs(pIn[j] * pD[j]));
                 fWetPeak = std::max(fWetPeak, std::fabs(pE[j] * pW[j] * pP[j]));
-                pPost[j] = double(pE[j]) + double(AlternatingOffset(uPostCount));
+                pX[j] = double(pE[j]) + double(AlternatingOffset(uPostCount));
             }
             m_postOffsetCount[c] = uPostCount;
-            m_highCut[c]->ProcessBlock(n, pPost);
-            m_lowCut[c]->ProcessBlock(n, pPost);
+        }
+        // Each filter is one serial recursion: in short runs taken in turn,
+        // the recursions of all channels and both filters overlap.
+        for (uint32_t j = 0; j < n; j += kPostRun) {
+            const uint32_t uRun = std::min(kPostRun, n - j);
+            for (uint32_t c = 0; c < uChannels; ++c)
+                m_highCut[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
+            for (uint32_t c = 0; c < uChannels; ++c)
+                m_lowCut[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
+        }
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pInOut = ppChannels[c] + uDone;
+            const double* pX = pPost + c * kChunk;
             for (uint32_t j = 0; j < n; ++j)
-                pInOut[j] = pInOut[j] * pD[j] + static_cast<float>(pPost[j]) * pW[j] * pP[j];
+                pInOut[j] = pInOut[j] * pD[j] + static_cast<float>(pX[j]) * pW[j] * pP[j];
         }
 
         uWrite = uWrite + n >= L ? uWrite + n - L : uWrite + n;

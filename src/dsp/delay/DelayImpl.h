@@ -134,7 +134,7 @@ private:
     uint32_t m_uMemoryFrames;
     uint32_t m_uWrite = 0;
     // A chunk's values per frame: dry, wet, drive, post, feedback and spread;
-    // per channel the delayed and the loop samples; one channel's post path.
+    // per channel the delayed and the loop samples; the post paths.
     std::vector<float> m_chunkGains;
     std::vector<float> m_chunkDelayed;
     std::vector<float> m_chunkLoop;
