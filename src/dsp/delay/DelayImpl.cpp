@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace DSP {
 namespace ScrallElements {
@@ -477,40 +478,51 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        // The reads, frame by frame.
-        for (uint32_t j = 0; j < n; ++j) {
-            const double d = delaySamples.Step();
-            m_wow.Next();
-            const double dSine = dWowSin;
-            dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-            dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-            const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
-            double r = double(uFrame) - d;
-            if (m_fWowDepth > 0.0f)
-                r += dSine * m_fWowDepth;
-            if (r < 0.0)
-                r += dL;
-            if (r >= dL)
-                r -= dL;
-            if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
-                r = 0.0;
-            const uint32_t k = static_cast<uint32_t>(r);
-            const float x = static_cast<float>(r - k);
-            const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * uChannels;
-            const float* p0 = pMemory + size_t(k) * uChannels;
-            const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels;
-            const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels;
-            for (uint32_t c = 0; c < uChannels; ++c) {
-                const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
-                const float a0 = y2 - y1 - ym1 + y0;
-                const float a1 = ym1 - y0 - a0;
-                const float a2 = y1 - ym1;
-                pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
+        // The reads, frame by frame; the channel count known to the
+        // compiler for mono and stereo.
+        const auto read = [&](auto channelCount) {
+            constexpr uint32_t kChannels = decltype(channelCount)::value;
+            const uint32_t C = kChannels != 0 ? kChannels : uChannels;
+            for (uint32_t j = 0; j < n; ++j) {
+                const double d = delaySamples.Step();
+                m_wow.Next();
+                const double dSine = dWowSin;
+                dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+                dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+                const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
+                double r = double(uFrame) - d;
+                if (m_fWowDepth > 0.0f)
+                    r += dSine * m_fWowDepth;
+                if (r < 0.0)
+                    r += dL;
+                if (r >= dL)
+                    r -= dL;
+                if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+                    r = 0.0;
+                const uint32_t k = static_cast<uint32_t>(r);
+                const float x = static_cast<float>(r - k);
+                const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * C;
+                const float* p0 = pMemory + size_t(k) * C;
+                const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * C;
+                const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * C;
+                for (uint32_t c = 0; c < C; ++c) {
+                    const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
+                    const float a0 = y2 - y1 - ym1 + y0;
+                    const float a1 = ym1 - y0 - a0;
+                    const float a2 = y1 - ym1;
+                    pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
+                }
+                // With the delay held the depth is the same after every frame.
+                if (!delaySamples.m_bHeld || uDone + j == 0)
+                    UpdateWowDepth();
             }
-            // With the delay held the depth is the same after every frame.
-            if (!delaySamples.m_bHeld || uDone + j == 0)
-                UpdateWowDepth();
-        }
+        };
+        if (uChannels == 2)
+            read(std::integral_constant<uint32_t, 2>());
+        else if (uChannels == 1)
+            read(std::integral_constant<uint32_t, 1>());
+        else
+            read(std::integral_constant<uint32_t, 0>());
 
         dry.Fill(n, pD);
         wet.Fill(n, pW);
@@ -550,11 +562,13 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                         pU[j] = s < 0.0f ? -fLimited : fLimited;
                     }
                 }
-            uint32_t uFrame = uWrite;
-            for (uint32_t j = 0; j < n; ++j) {
-                pMemory[size_t(uFrame) * uChannels + c] = pU[j];
-                uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
-            }
+        }
+        // Frame by frame, as the memory lies.
+        for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
+            float* pTo = pMemory + size_t(uFrame) * uChannels;
+            for (uint32_t c = 0; c < uChannels; ++c)
+                pTo[c] = pLoop[c * kChunk + j];
+            uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
         }
 
         // Widened after the loop was written: the echoes feed back unwidened.
