@@ -360,14 +360,7 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
             }
         break;
     case kAnalog:
-        for (uint32_t j = 0; j < uCount; ++j) {
-            const float u = pLoop[j];
-            float a = std::fabs(u);
-            if (a < m_fPowerFloor)
-                a = 0.0f;
-            const float fShaped = std::pow(std::atan(std::pow(a, m_fPower)), 1.0f / m_fPower);
-            pLoop[j] = u < 0.0f ? -fShaped : fShaped;
-        }
+        Simd::PowerArctangentShape(pLoop, uCount, m_fPower, 1.0f / m_fPower, m_fPowerFloor);
         break;
     case kLoFiDigital:
         for (uint32_t j = 0; j < uCount; ++j) {

@@ -48,6 +48,39 @@ void SineShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fDrive, float fAngle
         SineLanes(hn::CappedTag<float, 1>(), x + i, fDrive, fAngle, fNorm);
 }
 
+// As many floats as dd has doubles.
+template <class DD>
+void PowerArctangentLanes(DD dd, float* HWY_RESTRICT x, double dPower, double dInversePower, float fFloor)
+{
+    const hn::Rebind<float, DD> df;
+    const auto u = hn::LoadU(df, x);
+    const auto a = hn::Abs(u);
+    // Below the floor, and 0 itself, the shape is 0; infinity is the
+    // largest float (whose shape is already the limit). NaN is kept apart.
+    const auto nan = hn::IsNaN(u);
+    const auto zero = hn::Or(hn::Lt(a, hn::Set(df, fFloor)), nan);
+    const auto ad = hn::PromoteTo(dd, hn::IfThenElse(zero, hn::Set(df, 1.0f),
+                                                     hn::Min(a, hn::Set(df, 3.4028234663852886e38f))));
+    // a >= fFloor > 0: both logarithms see normal positive values, and the
+    // power stays far inside the exponential's range.
+    const auto t = hn::Exp(dd, hn::Mul(hn::Set(dd, dPower), hn::Log(dd, ad)));
+    const auto y = hn::Exp(dd, hn::Mul(hn::Set(dd, dInversePower), hn::Log(dd, hn::Atan(dd, t))));
+    const auto m = hn::IfThenZeroElse(zero, hn::DemoteTo(df, y));
+    const auto v = hn::IfThenElse(hn::Lt(u, hn::Zero(df)), hn::Neg(m), m);
+    hn::StoreU(hn::IfThenElse(nan, u, v), df, x);
+}
+
+void PowerArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fPower, float fInversePower, float fFloor)
+{
+    const hn::ScalableTag<double> dd;
+    const size_t N = hn::Lanes(dd);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        PowerArctangentLanes(dd, x + i, fPower, fInversePower, fFloor);
+    for (; i < n; ++i)
+        PowerArctangentLanes(hn::CappedTag<double, 1>(), x + i, fPower, fInversePower, fFloor);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -56,10 +89,16 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(SineShapeImpl);
+HWY_EXPORT(PowerArctangentShapeImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 {
     HWY_DYNAMIC_DISPATCH(SineShapeImpl)(x, n, fDrive, fAngle, fNorm);
+}
+
+void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor)
+{
+    HWY_DYNAMIC_DISPATCH(PowerArctangentShapeImpl)(x, n, fPower, fInversePower, fFloor);
 }
 
 } // namespace Simd

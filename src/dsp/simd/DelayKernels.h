@@ -14,4 +14,10 @@ namespace Simd {
 // only on its own value, wherever it lies in the array.
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm);
 
+// The analog shape over n samples in place: a = |x|, taken as 0 below
+// fFloor; x = sign(x) atan(a^fPower)^fInversePower, evaluated in double and
+// rounded once, so within a float rounding or two of the library's float
+// functions. NaN stays NaN; infinity reads as the largest float.
+void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor);
+
 } // namespace Simd

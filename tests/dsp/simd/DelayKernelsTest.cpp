@@ -69,4 +69,46 @@ TEST(SimdDelayKernels, SineShapeOfEmptyAndShortArrays)
     });
 }
 
+TEST(SimdDelayKernels, PowerArctangentShapeMatchesTheLibraryFunctions)
+{
+    // The analog shape at the amount's extremes and between; inputs at the
+    // floor, far beyond full scale, the extremes and the loop's level.
+    const float fInf = std::numeric_limits<float>::infinity();
+    for (float fPower : {1.0f, 4.25f, 7.5f}) {
+        SCOPED_TRACE(fPower);
+        const float fInverse = 1.0f / fPower;
+        const float fFloor = static_cast<float>(std::pow(1e-28, 1.0 / fPower));
+        std::vector<float> input = {0.0f,  -0.0f,   fFloor, -fFloor, std::nextafter(fFloor, 0.0f), 1e-30f, 0.3f,
+                                    -1.0f, 1e5f,    -3e30f, fInf,    -fInf,  std::nanf(""),         3.4e38f};
+        std::mt19937 gen(4);
+        std::uniform_real_distribution<float> dist(-3.0f, 3.0f);
+        for (int i = 0; i < 200; ++i)
+            input.push_back(dist(gen));
+        for (int e = -28; e < 4; ++e)
+            input.push_back(std::pow(10.0f, float(e)) * (e % 2 ? -1.7f : 1.3f));
+        ForEachTarget([&] {
+            for (size_t uOffset : {size_t(0), size_t(1), size_t(3)}) {
+                std::vector<float> x(input.begin() + long(uOffset), input.end());
+                Simd::PowerArctangentShape(x.data(), uint32_t(x.size()), fPower, fInverse, fFloor);
+                for (size_t i = 0; i < x.size(); ++i) {
+                    const float u = input[i + uOffset];
+                    SCOPED_TRACE(u);
+                    float a = std::fabs(u);
+                    if (a < fFloor)
+                        a = 0.0f;
+                    const float fShaped = std::pow(std::atan(std::pow(a, fPower)), fInverse);
+                    const float fExpected = u < 0.0f ? -fShaped : fShaped;
+                    if (std::isnan(fExpected)) {
+                        EXPECT_TRUE(std::isnan(x[i])) << x[i];
+                    } else {
+                        // The float functions round three times, the kernel once.
+                        EXPECT_NEAR(x[i], fExpected, 4e-7f * std::fabs(fExpected));
+                        EXPECT_EQ(std::signbit(x[i]), std::signbit(fExpected));
+                    }
+                }
+            }
+        });
+    }
+}
+
 } // namespace
