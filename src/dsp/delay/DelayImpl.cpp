@@ -330,18 +330,23 @@ std::pair<float, float> DelayImpl::TakePeaks()
     return peaks;
 }
 
-float DelayImpl::Average(uint32_t uChannel, float u)
+void DelayImpl::Average(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
     const uint32_t n = m_uAverageLength;
     if (n == 0)
-        return u;
+        return;
     float* pRing = &m_averagers[size_t(uChannel) * kMaxAverage];
-    uint32_t& uPos = m_averagePos[uChannel];
-    double& dSum = m_averageSums[uChannel];
-    dSum += double(u) - pRing[uPos];
-    pRing[uPos] = u;
-    uPos = uPos + 1 == n ? 0 : uPos + 1;
-    return static_cast<float>(dSum / n);
+    uint32_t uPos = m_averagePos[uChannel];
+    double dSum = m_averageSums[uChannel];
+    for (uint32_t j = 0; j < uCount; ++j) {
+        const float u = pLoop[j];
+        dSum += double(u) - pRing[uPos];
+        pRing[uPos] = u;
+        uPos = uPos + 1 == n ? 0 : uPos + 1;
+        pLoop[j] = static_cast<float>(dSum / n);
+    }
+    m_averagePos[uChannel] = uPos;
+    m_averageSums[uChannel] = dSum;
 }
 
 void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
@@ -363,17 +368,19 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
         Simd::PowerArctangentShape(pLoop, uCount, m_fPower, 1.0f / m_fPower, m_fPowerFloor);
         break;
     case kLoFiDigital:
+        Average(uChannel, uCount, pLoop);
         for (uint32_t j = 0; j < uCount; ++j) {
             // Sign and magnitude: both polarities lose their low bits towards 0.
-            const double x = ClampUnit(Average(uChannel, pLoop[j]));
+            const double x = ClampUnit(pLoop[j]);
             const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
             pLoop[j] = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
         }
         break;
     case kBrokenBit:
+        Average(uChannel, uCount, pLoop);
         for (uint32_t j = 0; j < uCount; ++j) {
             // Two's complement: negative values lose their low bits downwards.
-            const double x = ClampUnit(Average(uChannel, pLoop[j]));
+            const double x = ClampUnit(pLoop[j]);
             const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
             pLoop[j] = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
         }

@@ -88,7 +88,8 @@ private:
     void Shape(uint32_t uChannel, uint32_t uCount, float* pLoop);
     // The frames of the next chunk, at most uFrames.
     uint32_t ChunkFrames(uint32_t uFrames) const;
-    float Average(uint32_t uChannel, float u);
+    // The running mean over the averager's length, uCount samples in place.
+    void Average(uint32_t uChannel, uint32_t uCount, float* pLoop);
     void SetDriveAndPost();
     void ResizeAveragers();
     void UpdateWowDepth();
