@@ -54,12 +54,11 @@ float WowDepthSamples(float fDepthMs, float fSampleRate)
     return fDepthMs * 0.001f * fSampleRate;
 }
 
-// +offset while the counter's top bit is clear, -offset while it is set.
-float AlternatingOffset(uint8_t& uCount)
+// +offset while the counter's top bit is clear, -offset while it is set;
+// the counter steps once per sample and wraps.
+float OffsetAt(uint8_t uCount)
 {
-    const float f = (uCount & 0x80u) ? -kDenormalOffset : kDenormalOffset;
-    ++uCount;
-    return f;
+    return (uCount & 0x80u) ? -kDenormalOffset : kDenormalOffset;
 }
 
 // x limited to -1 ... 1, NaN read as 0: the integer conversions below must
@@ -351,7 +350,7 @@ void DelayImpl::Average(uint32_t uChannel, uint32_t uCount, float* pLoop)
 
 void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
-    uint8_t uToneCount = m_toneOffsetCount[uChannel];
+    const uint8_t uToneCount = m_toneOffsetCount[uChannel];
     switch (m_uMode) {
     case kTape:
         Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
@@ -389,8 +388,8 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
         return;
     }
     for (uint32_t j = 0; j < uCount; ++j)
-        pLoop[j] += AlternatingOffset(uToneCount);
-    m_toneOffsetCount[uChannel] = uToneCount;
+        pLoop[j] += OffsetAt(static_cast<uint8_t>(uToneCount + j));
+    m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 
 namespace {
@@ -588,13 +587,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             const float* pIn = ppChannels[c] + uDone;
             const float* pE = pDelayed + c * kChunk;
             double* pX = pPost + c * kChunk;
-            uint8_t uPostCount = m_postOffsetCount[c];
-            for (uint32_t j = 0; j < n; ++j) {
-                fInputPeak = std::max(fInputPeak, std::fabs(pIn[j] * pD[j]));
-                fWetPeak = std::max(fWetPeak, std::fabs(pE[j] * pW[j] * pP[j]));
-                pX[j] = double(pE[j]) + double(AlternatingOffset(uPostCount));
-            }
-            m_postOffsetCount[c] = uPostCount;
+            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+            const uint8_t uPostCount = m_postOffsetCount[c];
+            for (uint32_t j = 0; j < n; ++j)
+                pX[j] = double(pE[j]) + double(OffsetAt(static_cast<uint8_t>(uPostCount + j)));
+            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
         }
         // Each filter is one serial recursion: in short runs taken in turn,
         // the recursions of all channels and both filters overlap.

@@ -8,6 +8,7 @@
 
 #include "dsp/simd/DelayKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -81,6 +82,27 @@ void PowerArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fPower, f
         PowerArctangentLanes(hn::CappedTag<double, 1>(), x + i, fPower, fInversePower, fFloor);
 }
 
+float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
+                         const float* HWY_RESTRICT c, float fPeak)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    auto vPeak = hn::Zero(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        auto p = hn::Mul(hn::LoadU(d, a + i), hn::LoadU(d, b + i));
+        if (c)
+            p = hn::Mul(p, hn::LoadU(d, c + i));
+        p = hn::Abs(p);
+        vPeak = hn::Max(vPeak, hn::IfThenZeroElse(hn::IsNaN(p), p));
+    }
+    // Magnitudes only: the largest is the same in any order.
+    fPeak = std::max(fPeak, hn::GetLane(hn::MaxOfLanes(d, vPeak)));
+    for (; i < n; ++i)
+        fPeak = std::max(fPeak, std::fabs(c ? a[i] * b[i] * c[i] : a[i] * b[i]));
+    return fPeak;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -90,6 +112,7 @@ namespace Simd {
 
 HWY_EXPORT(SineShapeImpl);
 HWY_EXPORT(PowerArctangentShapeImpl);
+HWY_EXPORT(PeakOfProductsImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 {
@@ -99,6 +122,11 @@ void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor)
 {
     HWY_DYNAMIC_DISPATCH(PowerArctangentShapeImpl)(x, n, fPower, fInversePower, fFloor);
+}
+
+float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak)
+{
+    return HWY_DYNAMIC_DISPATCH(PeakOfProductsImpl)(n, a, b, c, fPeak);
 }
 
 } // namespace Simd

@@ -20,4 +20,9 @@ void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm);
 // functions. NaN stays NaN; infinity reads as the largest float.
 void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor);
 
+// max(fPeak, |a[i] b[i]|) over n values, or max(fPeak, |a[i] b[i] c[i]|)
+// with c, the products taken in that order. A NaN product is left out, as
+// std::max(peak, NaN) leaves it out, so the result is a serial loop's.
+float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak);
+
 } // namespace Simd

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -109,6 +110,42 @@ TEST(SimdDelayKernels, PowerArctangentShapeMatchesTheLibraryFunctions)
             }
         });
     }
+}
+
+TEST(SimdDelayKernels, PeakOfProductsEqualsTheSerialMaximum)
+{
+    // Exactly the serial std::max: with two and three factors, NaN products
+    // left out wherever they lie, infinities kept, every length around the
+    // vector widths, unaligned arrays and a start above every product.
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+    std::vector<float> a(80), b(80), c(80);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = dist(gen);
+        b[i] = dist(gen);
+        c[i] = dist(gen);
+    }
+    std::vector<float> withNaN = a, withInf = a;
+    withNaN[3] = std::nanf("");
+    withNaN[40] = -std::nanf("");
+    withInf[17] = -fInf;
+    ForEachTarget([&] {
+        for (const std::vector<float>* pA : {&a, &withNaN, &withInf})
+            for (bool bThree : {false, true})
+                for (float fStart : {0.0f, 0.5f, 100.0f})
+                    for (uint32_t n : {0u, 1u, 3u, 4u, 7u, 8u, 9u, 16u, 17u, 33u, 64u, 79u}) {
+                        SCOPED_TRACE(testing::Message() << "n " << n << (bThree ? ", three" : ", two") << ", start "
+                                                        << fStart << ", array " << (pA - &a));
+                        const float* pX = pA->data() + 1;
+                        float fExpected = fStart;
+                        for (uint32_t i = 0; i < n; ++i)
+                            fExpected = std::max(fExpected,
+                                                 std::fabs(bThree ? pX[i] * b[i] * c[i] : pX[i] * b[i]));
+                        EXPECT_EQ(Simd::PeakOfProducts(n, pX, b.data(), bThree ? c.data() : nullptr, fStart),
+                                  fExpected);
+                    }
+    });
 }
 
 } // namespace
