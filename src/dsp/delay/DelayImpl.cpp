@@ -54,12 +54,18 @@ float WowDepthSamples(float fDepthMs, float fSampleRate)
     return fDepthMs * 0.001f * fSampleRate;
 }
 
-// +offset while the counter's top bit is clear, -offset while it is set;
-// the counter steps once per sample and wraps.
-float OffsetAt(uint8_t uCount)
-{
-    return (uCount & 0x80u) ? -kDenormalOffset : kDenormalOffset;
-}
+// The offset at each counter value: + while the counter's top bit is
+// clear, - while it is set; the counter steps once per sample and wraps. A
+// chunk reads its offsets in a row from its counter's value on.
+struct OffsetTable {
+    float m_fValues[256 + DelayImpl::kChunk];
+    constexpr OffsetTable() : m_fValues()
+    {
+        for (uint32_t i = 0; i < 256 + DelayImpl::kChunk; ++i)
+            m_fValues[i] = (i & 0x80u) ? -kDenormalOffset : kDenormalOffset;
+    }
+};
+constexpr OffsetTable kOffsets;
 
 // x limited to -1 ... 1, NaN read as 0: the integer conversions below must
 // never see a value they cannot hold.
@@ -387,8 +393,9 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
     default:
         return;
     }
+    const float* pOffsets = kOffsets.m_fValues + uToneCount;
     for (uint32_t j = 0; j < uCount; ++j)
-        pLoop[j] += OffsetAt(static_cast<uint8_t>(uToneCount + j));
+        pLoop[j] += pOffsets[j];
     m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 
@@ -590,8 +597,9 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
             fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
             const uint8_t uPostCount = m_postOffsetCount[c];
+            const float* pOffsets = kOffsets.m_fValues + uPostCount;
             for (uint32_t j = 0; j < n; ++j)
-                pX[j] = double(pE[j]) + double(OffsetAt(static_cast<uint8_t>(uPostCount + j)));
+                pX[j] = double(pE[j]) + double(pOffsets[j]);
             m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
         }
         // Each filter is one serial recursion: in short runs taken in turn,
