@@ -602,14 +602,21 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 pX[j] = double(pE[j]) + double(pOffsets[j]);
             m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
         }
-        // Each filter is one serial recursion: in short runs taken in turn,
-        // the recursions of all channels and both filters overlap.
+        // Each filter is one serial recursion: channels run in pairs, and in
+        // short runs taken in turn the recursions of both filters overlap.
+        const auto runFilters = [&](std::vector<std::unique_ptr<SmoothIIRFilter>>& filters, uint32_t j,
+                                    uint32_t uRun) {
+            uint32_t c = 0;
+            for (; c + 1 < uChannels; c += 2)
+                SmoothIIRFilter::ProcessBlockPair(*filters[c], pPost + c * kChunk + j, *filters[c + 1],
+                                                  pPost + (c + 1) * kChunk + j, uRun);
+            if (c < uChannels)
+                filters[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
+        };
         for (uint32_t j = 0; j < n; j += kPostRun) {
             const uint32_t uRun = std::min(kPostRun, n - j);
-            for (uint32_t c = 0; c < uChannels; ++c)
-                m_highCut[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
-            for (uint32_t c = 0; c < uChannels; ++c)
-                m_lowCut[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
+            runFilters(m_highCut, j, uRun);
+            runFilters(m_lowCut, j, uRun);
         }
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pInOut = ppChannels[c] + uDone;
