@@ -117,6 +117,8 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_chunkDelayed.assign(size_t(m_uChannels) * kChunk, 0.0f);
     m_chunkLoop.assign(size_t(m_uChannels) * kChunk, 0.0f);
     m_chunkPost.assign(size_t(m_uChannels) * kChunk, 0.0);
+    m_chunkReadFrames.assign(kChunk, 0);
+    m_chunkFractions.assign(kChunk, 0.0f);
 
     // Twice the longest delay, one frame and the deepest wow: every time up
     // to twice the longest is read where it belongs, whatever the mode.
@@ -478,35 +480,46 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     float* const pDelayed = m_chunkDelayed.data();
     float* const pLoop = m_chunkLoop.data();
     double* const pPost = m_chunkPost.data();
+    uint32_t* const pReadFrame = m_chunkReadFrames.data();
+    float* const pFraction = m_chunkFractions.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        // The reads, frame by frame; the channel count known to the
+        // The read positions, frame by frame.
+        for (uint32_t j = 0; j < n; ++j) {
+            const double d = delaySamples.Step();
+            m_wow.Next();
+            const double dSine = dWowSin;
+            dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+            dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+            const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
+            double r = double(uFrame) - d;
+            if (m_fWowDepth > 0.0f)
+                r += dSine * m_fWowDepth;
+            if (r < 0.0)
+                r += dL;
+            if (r >= dL)
+                r -= dL;
+            if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+                r = 0.0;
+            const uint32_t k = static_cast<uint32_t>(r);
+            pReadFrame[j] = k;
+            pFraction[j] = static_cast<float>(r - k);
+            // With the delay held the depth is the same after every frame.
+            if (!delaySamples.m_bHeld || uDone + j == 0)
+                UpdateWowDepth();
+        }
+        // The cubic interpolation there; the channel count known to the
         // compiler for mono and stereo.
         const auto read = [&](auto channelCount) {
             constexpr uint32_t kChannels = decltype(channelCount)::value;
             const uint32_t C = kChannels != 0 ? kChannels : uChannels;
             for (uint32_t j = 0; j < n; ++j) {
-                const double d = delaySamples.Step();
-                m_wow.Next();
-                const double dSine = dWowSin;
-                dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-                dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-                const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
-                double r = double(uFrame) - d;
-                if (m_fWowDepth > 0.0f)
-                    r += dSine * m_fWowDepth;
-                if (r < 0.0)
-                    r += dL;
-                if (r >= dL)
-                    r -= dL;
-                if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
-                    r = 0.0;
-                const uint32_t k = static_cast<uint32_t>(r);
-                const float x = static_cast<float>(r - k);
+                const uint32_t k = pReadFrame[j];
+                const float x = pFraction[j];
                 const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * C;
                 const float* p0 = pMemory + size_t(k) * C;
                 const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * C;
@@ -518,9 +531,6 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     const float a2 = y1 - ym1;
                     pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
                 }
-                // With the delay held the depth is the same after every frame.
-                if (!delaySamples.m_bHeld || uDone + j == 0)
-                    UpdateWowDepth();
             }
         };
         if (uChannels == 2)

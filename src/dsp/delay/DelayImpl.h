@@ -140,6 +140,9 @@ private:
     std::vector<float> m_chunkDelayed;
     std::vector<float> m_chunkLoop;
     std::vector<double> m_chunkPost;
+    // Per frame of a chunk: the read position's frame and fraction.
+    std::vector<uint32_t> m_chunkReadFrames;
+    std::vector<float> m_chunkFractions;
     // In double: in float, a delay of seconds has too few fraction bits for
     // the interpolation, and the 250 ms glide stalls short of its target.
     SmoothedValue<double> m_delaySamples;
