@@ -512,8 +512,8 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             if (!delaySamples.m_bHeld || uDone + j == 0)
                 UpdateWowDepth();
         }
-        // The cubic interpolation there; the channel count known to the
-        // compiler for mono and stereo.
+        // The cubic interpolation there: stereo in vectors, mono with the
+        // channel count known to the compiler.
         const auto read = [&](auto channelCount) {
             constexpr uint32_t kChannels = decltype(channelCount)::value;
             const uint32_t C = kChannels != 0 ? kChannels : uChannels;
@@ -534,7 +534,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             }
         };
         if (uChannels == 2)
-            read(std::integral_constant<uint32_t, 2>());
+            Simd::CubicReadStereo(pMemory, L, pReadFrame, pFraction, n, pDelayed, pDelayed + kChunk);
         else if (uChannels == 1)
             read(std::integral_constant<uint32_t, 1>());
         else

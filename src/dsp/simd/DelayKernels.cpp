@@ -103,6 +103,60 @@ float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* H
     return fPeak;
 }
 
+template <class D, class V = hn::Vec<D>>
+V Cubic(D /*d*/, V ym1, V y0, V y1, V y2, V x)
+{
+    const V a0 = hn::Add(hn::Sub(hn::Sub(y2, y1), ym1), y0);
+    const V a1 = hn::Sub(hn::Sub(ym1, y0), a0);
+    const V a2 = hn::Sub(y1, ym1);
+    // Written as multiply-adds, so that every lane takes the same roundings
+    // however the compiler would fuse a product and a sum.
+    return hn::MulAdd(hn::MulAdd(hn::MulAdd(a0, x, a1), x, a2), x, y0);
+}
+
+// One frame through the same operations as a whole vector.
+void CubicReadFrame(const float* HWY_RESTRICT pMemory, uint32_t uFrames, uint32_t k, float x, float* pOut0,
+                    float* pOut1)
+{
+    const hn::CappedTag<float, 1> d1;
+    const size_t f[4] = {k == 0 ? uFrames - 1 : k - 1, k, k + 1 >= uFrames ? k + 1 - uFrames : k + 1,
+                         k + 2 >= uFrames ? k + 2 - uFrames : k + 2};
+    const auto vx = hn::Set(d1, x);
+    for (size_t c = 0; c < 2; ++c) {
+        const auto y = Cubic(d1, hn::Set(d1, pMemory[2 * f[0] + c]), hn::Set(d1, pMemory[2 * f[1] + c]),
+                             hn::Set(d1, pMemory[2 * f[2] + c]), hn::Set(d1, pMemory[2 * f[3] + c]), vx);
+        hn::StoreU(y, d1, c == 0 ? pOut0 : pOut1);
+    }
+}
+
+void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, const uint32_t* HWY_RESTRICT pFrames,
+                         const float* HWY_RESTRICT pFractions, uint32_t n, float* HWY_RESTRICT pOut0,
+                         float* HWY_RESTRICT pOut1)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const uint32_t k = pFrames[i];
+        const bool bRun = k >= 1 && uint64_t(k) + N + 2 <= uFrames &&
+                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Iota(du, k)));
+        if (!bRun) {
+            for (size_t q = i; q < i + N; ++q)
+                CubicReadFrame(pMemory, uFrames, pFrames[q], pFractions[q], pOut0 + q, pOut1 + q);
+            continue;
+        }
+        hn::Vec<decltype(d)> y[4][2];
+        for (size_t t = 0; t < 4; ++t)
+            hn::LoadInterleaved2(d, pMemory + 2 * (size_t(k) - 1 + t), y[t][0], y[t][1]);
+        const auto x = hn::LoadU(d, pFractions + i);
+        hn::StoreU(Cubic(d, y[0][0], y[1][0], y[2][0], y[3][0], x), d, pOut0 + i);
+        hn::StoreU(Cubic(d, y[0][1], y[1][1], y[2][1], y[3][1], x), d, pOut1 + i);
+    }
+    for (; i < n; ++i)
+        CubicReadFrame(pMemory, uFrames, pFrames[i], pFractions[i], pOut0 + i, pOut1 + i);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -113,6 +167,7 @@ namespace Simd {
 HWY_EXPORT(SineShapeImpl);
 HWY_EXPORT(PowerArctangentShapeImpl);
 HWY_EXPORT(PeakOfProductsImpl);
+HWY_EXPORT(CubicReadStereoImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 {
@@ -127,6 +182,12 @@ void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePowe
 float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak)
 {
     return HWY_DYNAMIC_DISPATCH(PeakOfProductsImpl)(n, a, b, c, fPeak);
+}
+
+void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFrames, const float* pFractions,
+                     uint32_t n, float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(CubicReadStereoImpl)(pMemory, uFrames, pFrames, pFractions, n, pOut0, pOut1);
 }
 
 } // namespace Simd

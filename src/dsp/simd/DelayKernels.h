@@ -25,4 +25,13 @@ void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePowe
 // std::max(peak, NaN) leaves it out, so the result is a serial loop's.
 float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak);
 
+// The cubic reading of a stereo memory of uFrames interleaved frames: for
+// i < n, with k = pFrames[i] (below uFrames), x = pFractions[i] and y-1, y0,
+// y1, y2 channel c's samples at the frames k - 1, k, k + 1, k + 2 modulo
+// uFrames: out_c[i] = ((a0 x + a1) x + a2) x + y0, with a0 = y2 - y1 - y-1 +
+// y0, a1 = y-1 - y0 - a0 and a2 = y1 - y-1. Runs of consecutive frames are
+// read as whole vectors; a sample's result is the same wherever it lies.
+void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFrames, const float* pFractions,
+                     uint32_t n, float* pOut0, float* pOut1);
+
 } // namespace Simd

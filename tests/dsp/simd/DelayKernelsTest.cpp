@@ -48,6 +48,11 @@ TEST(SimdDelayKernels, SineShapeMatchesTheLibrarySine)
                 const float v = input[i + uOffset];
                 SCOPED_TRACE(v);
                 const float fExpected = std::sin(v * fDrive * fAngle) / fNorm;
+                float fSingle = v; // the same value alone, in the one-lane tail
+                Simd::SineShape(&fSingle, 1, fDrive, fAngle, fNorm);
+                if (!std::isnan(fSingle)) {
+                    EXPECT_EQ(x[i], fSingle);
+                }
                 if (std::isnan(fExpected))
                     EXPECT_TRUE(std::isnan(x[i])) << x[i];
                 else // 3 ULP of the sine, one of the division
@@ -99,6 +104,11 @@ TEST(SimdDelayKernels, PowerArctangentShapeMatchesTheLibraryFunctions)
                         a = 0.0f;
                     const float fShaped = std::pow(std::atan(std::pow(a, fPower)), fInverse);
                     const float fExpected = u < 0.0f ? -fShaped : fShaped;
+                    float fSingle = u; // the same value alone, in the one-lane tail
+                    Simd::PowerArctangentShape(&fSingle, 1, fPower, fInverse, fFloor);
+                    if (!std::isnan(fSingle)) {
+                        EXPECT_EQ(x[i], fSingle);
+                    }
                     if (std::isnan(fExpected)) {
                         EXPECT_TRUE(std::isnan(x[i])) << x[i];
                     } else {
@@ -145,6 +155,54 @@ TEST(SimdDelayKernels, PeakOfProductsEqualsTheSerialMaximum)
                         EXPECT_EQ(Simd::PeakOfProducts(n, pX, b.data(), bThree ? c.data() : nullptr, fStart),
                                   fExpected);
                     }
+    });
+}
+
+TEST(SimdDelayKernels, CubicReadStereoMatchesTheFormulaWhereverTheFrameLies)
+{
+    // A memory of 100 stereo frames; reads in runs of consecutive frames
+    // (whole vectors), broken runs, repeats, steps back and reads that wrap
+    // around both ends, at lengths around the vector widths.
+    const uint32_t uFrames = 100;
+    std::mt19937 gen(6);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> memory(2 * uFrames);
+    for (float& v : memory)
+        v = dist(gen);
+    std::vector<uint32_t> frames;
+    for (uint32_t k = 1; k < 40; ++k) // a run
+        frames.push_back(k);
+    for (uint32_t k : {50u, 50u, 51u, 49u, 70u, 71u, 73u, 0u, 99u, 98u, 97u, 0u, 1u, 2u})
+        frames.push_back(k);
+    for (uint32_t k = 80; k < uFrames; ++k) // a run up to the end
+        frames.push_back(k);
+    std::vector<float> fractions(frames.size());
+    for (float& x : fractions)
+        x = 0.5f * (dist(gen) + 1.0f);
+    ForEachTarget([&] {
+        for (size_t uOffset : {size_t(0), size_t(1), size_t(5)}) {
+            const uint32_t n = uint32_t(frames.size() - uOffset);
+            std::vector<float> out0(n), out1(n);
+            Simd::CubicReadStereo(memory.data(), uFrames, frames.data() + uOffset, fractions.data() + uOffset, n,
+                                  out0.data(), out1.data());
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t k = frames[i + uOffset];
+                const float x = fractions[i + uOffset];
+                SCOPED_TRACE(testing::Message() << "frame " << k << ", position " << i);
+                float single[2];
+                Simd::CubicReadStereo(memory.data(), uFrames, &k, &x, 1, single, single + 1);
+                EXPECT_EQ(out0[i], single[0]);
+                EXPECT_EQ(out1[i], single[1]);
+                const uint32_t f[4] = {(k + uFrames - 1) % uFrames, k, (k + 1) % uFrames, (k + 2) % uFrames};
+                for (int c = 0; c < 2; ++c) {
+                    const double ym1 = memory[2 * f[0] + c], y0 = memory[2 * f[1] + c];
+                    const double y1 = memory[2 * f[2] + c], y2 = memory[2 * f[3] + c];
+                    const double a0 = y2 - y1 - ym1 + y0, a1 = ym1 - y0 - a0, a2 = y1 - ym1;
+                    // A few float roundings of terms up to 4 in magnitude.
+                    EXPECT_NEAR(c == 0 ? out0[i] : out1[i], ((a0 * x + a1) * x + a2) * x + y0, 4e-6);
+                }
+            }
+        }
     });
 }
 
