@@ -1,11 +1,13 @@
 #include "dsp/delay/DelayImpl.h"
 
+#include "dsp/simd/DelayKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace DSP {
 namespace ScrallElements {
@@ -52,13 +54,18 @@ float WowDepthSamples(float fDepthMs, float fSampleRate)
     return fDepthMs * 0.001f * fSampleRate;
 }
 
-// +offset while the counter's top bit is clear, -offset while it is set.
-float AlternatingOffset(uint8_t& uCount)
-{
-    const float f = (uCount & 0x80u) ? -kDenormalOffset : kDenormalOffset;
-    ++uCount;
-    return f;
-}
+// The offset at each counter value: + while the counter's top bit is
+// clear, - while it is set; the counter steps once per sample and wraps. A
+// chunk reads its offsets in a row from its counter's value on.
+struct OffsetTable {
+    float m_fValues[256 + DelayImpl::kChunk];
+    constexpr OffsetTable() : m_fValues()
+    {
+        for (uint32_t i = 0; i < 256 + DelayImpl::kChunk; ++i)
+            m_fValues[i] = (i & 0x80u) ? -kDenormalOffset : kDenormalOffset;
+    }
+};
+constexpr OffsetTable kOffsets;
 
 // x limited to -1 ... 1, NaN read as 0: the integer conversions below must
 // never see a value they cannot hold.
@@ -106,6 +113,12 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_averagePos.assign(m_uChannels, 0);
     m_toneOffsetCount.assign(m_uChannels, 0);
     m_postOffsetCount.assign(m_uChannels, 0);
+    m_chunkGains.assign(6 * size_t(kChunk), 0.0f);
+    m_chunkDelayed.assign(size_t(m_uChannels) * kChunk, 0.0f);
+    m_chunkLoop.assign(size_t(m_uChannels) * kChunk, 0.0f);
+    m_chunkPost.assign(size_t(m_uChannels) * kChunk, 0.0);
+    m_chunkReadFrames.assign(kChunk, 0);
+    m_chunkFractions.assign(kChunk, 0.0f);
 
     // Twice the longest delay, one frame and the deepest wow: every time up
     // to twice the longest is read where it belongs, whatever the mode.
@@ -324,60 +337,68 @@ std::pair<float, float> DelayImpl::TakePeaks()
     return peaks;
 }
 
-float DelayImpl::Average(uint32_t uChannel, float u)
+void DelayImpl::Average(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
     const uint32_t n = m_uAverageLength;
     if (n == 0)
-        return u;
+        return;
     float* pRing = &m_averagers[size_t(uChannel) * kMaxAverage];
-    uint32_t& uPos = m_averagePos[uChannel];
-    double& dSum = m_averageSums[uChannel];
-    dSum += double(u) - pRing[uPos];
-    pRing[uPos] = u;
-    uPos = uPos + 1 == n ? 0 : uPos + 1;
-    return static_cast<float>(dSum / n);
+    uint32_t uPos = m_averagePos[uChannel];
+    double dSum = m_averageSums[uChannel];
+    for (uint32_t j = 0; j < uCount; ++j) {
+        const float u = pLoop[j];
+        dSum += double(u) - pRing[uPos];
+        pRing[uPos] = u;
+        uPos = uPos + 1 == n ? 0 : uPos + 1;
+        pLoop[j] = static_cast<float>(dSum / n);
+    }
+    m_averagePos[uChannel] = uPos;
+    m_averageSums[uChannel] = dSum;
 }
 
-float DelayImpl::Distort(uint32_t uChannel, float u)
+void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
-    float v;
+    const uint8_t uToneCount = m_toneOffsetCount[uChannel];
     switch (m_uMode) {
     case kTape:
-        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
         break;
     case kTapeTube:
-        v = std::sin(m_fSineDrive * u * static_cast<float>(kHalfPi)) / m_fSineNorm;
-        if (m_fTubeGain != 1.0f) {
-            const double z = double(v) * m_fTubeGain;
-            v = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
+        if (m_fTubeGain != 1.0f)
+            for (uint32_t j = 0; j < uCount; ++j) {
+                const double z = double(pLoop[j]) * m_fTubeGain;
+                pLoop[j] = static_cast<float>(z > 0.0 ? 1.0 - 1.0 / (1.0 + z) : 1.0 / (1.0 - z) - 1.0);
+            }
+        break;
+    case kAnalog:
+        Simd::PowerArctangentShape(pLoop, uCount, m_fPower, 1.0f / m_fPower, m_fPowerFloor);
+        break;
+    case kLoFiDigital:
+        Average(uChannel, uCount, pLoop);
+        for (uint32_t j = 0; j < uCount; ++j) {
+            // Sign and magnitude: both polarities lose their low bits towards 0.
+            const double x = ClampUnit(pLoop[j]);
+            const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
+            pLoop[j] = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
         }
         break;
-    case kAnalog: {
-        float a = std::fabs(u);
-        if (a < m_fPowerFloor)
-            a = 0.0f;
-        const float fShaped = std::pow(std::atan(std::pow(a, m_fPower)), 1.0f / m_fPower);
-        v = u < 0.0f ? -fShaped : fShaped;
+    case kBrokenBit:
+        Average(uChannel, uCount, pLoop);
+        for (uint32_t j = 0; j < uCount; ++j) {
+            // Two's complement: negative values lose their low bits downwards.
+            const double x = ClampUnit(pLoop[j]);
+            const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
+            pLoop[j] = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
+        }
         break;
-    }
-    case kLoFiDigital: {
-        // Sign and magnitude: both polarities lose their low bits towards 0.
-        const double x = ClampUnit(Average(uChannel, u));
-        const uint32_t uBits = static_cast<uint32_t>(std::fabs(x) * kFullScale) & m_uBitMask;
-        v = static_cast<float>((x < 0.0 ? -double(uBits) : double(uBits)) * kTwoToMinus31);
-        break;
-    }
-    case kBrokenBit: {
-        // Two's complement: negative values lose their low bits downwards.
-        const double x = ClampUnit(Average(uChannel, u));
-        const uint32_t uBits = static_cast<uint32_t>(static_cast<int32_t>(x * kFullScale)) & m_uBitMask;
-        v = static_cast<float>(double(static_cast<int32_t>(uBits)) * kTwoToMinus31);
-        break;
-    }
     default:
-        return u;
+        return;
     }
-    return m_tone[uChannel]->ProcessSample(v + AlternatingOffset(m_toneOffsetCount[uChannel]));
+    const float* pOffsets = kOffsets.m_fValues + uToneCount;
+    for (uint32_t j = 0; j < uCount; ++j)
+        pLoop[j] += pOffsets[j];
+    m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 
 namespace {
@@ -401,9 +422,35 @@ struct BlockSmoother {
             m_value.m_bJump = false;
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
+    // The next uCount values.
+    void Fill(uint32_t uCount, T* pValues)
+    {
+        if (m_bHeld)
+            std::fill(pValues, pValues + uCount, m_fHeld);
+        else
+            for (uint32_t j = 0; j < uCount; ++j)
+                pValues[j] = m_value.Step();
+    }
 };
 
 } // namespace
+
+// The frames of one run of the post filters.
+constexpr uint32_t kPostRun = 16;
+
+uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
+{
+    // The frames of a chunk are read before any of them is written. That
+    // holds the per-frame order as long as no read of the chunk reaches a
+    // frame written earlier in it: the read trails the write by at least the
+    // delay (which glides monotonically to its target) less the wow, and
+    // needs two frames ahead of its position.
+    const double dLeast = std::min(m_delaySamples.m_fCurrent, m_delaySamples.m_fTarget) -
+                          double(WowDepthSamples(m_fWowDepthMs, m_fSampleRate)) - 4.0;
+    if (!(dLeast >= 1.0))
+        return 1;
+    return static_cast<uint32_t>(std::min({double(uFrames), double(kChunk), dLeast}));
+}
 
 void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 {
@@ -413,7 +460,6 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     const uint32_t L = m_uMemoryFrames;
     const double dL = L;
     const bool bSoftLimit = m_fFeedbackPercent >= 99.0f;
-    float fDelayed[kMaxChannels];
     // The wow's sine by rotation from the block's first phase: the phase
     // steps evenly, and a block is too short for the rotation to drift.
     const double dStep = m_wow.GetStep();
@@ -423,88 +469,174 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     BlockSmoother<double> delaySamples(m_delaySamples, uFrames);
     BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
         feedback(m_feedback, uFrames), spread(m_spread, uFrames);
-    SmoothIIRFilter* pLowCut[kMaxChannels];
-    SmoothIIRFilter* pHighCut[kMaxChannels];
-    for (uint32_t c = 0; c < uChannels; ++c) {
-        pLowCut[c] = m_lowCut[c].get();
-        pHighCut[c] = m_highCut[c].get();
-    }
     float* const pMemory = m_memory.data();
+    float* const pGains = m_chunkGains.data();
+    float* const pD = pGains;
+    float* const pW = pD + kChunk;
+    float* const pG = pW + kChunk;
+    float* const pP = pG + kChunk;
+    float* const pF = pP + kChunk;
+    float* const pS = pF + kChunk;
+    float* const pDelayed = m_chunkDelayed.data();
+    float* const pLoop = m_chunkLoop.data();
+    double* const pPost = m_chunkPost.data();
+    uint32_t* const pReadFrame = m_chunkReadFrames.data();
+    float* const pFraction = m_chunkFractions.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
 
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const double d = delaySamples.Step();
-        m_wow.Next();
-        const double dSine = dWowSin;
-        dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-        dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-        double r = double(uWrite) - d;
-        if (m_fWowDepth > 0.0f)
-            r += dSine * m_fWowDepth;
-        if (r < 0.0)
-            r += dL;
-        if (r >= dL)
-            r -= dL;
-        if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
-            r = 0.0;
-        const uint32_t k = static_cast<uint32_t>(r);
-        const float x = static_cast<float>(r - k);
-        const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * uChannels;
-        const float* p0 = pMemory + size_t(k) * uChannels;
-        const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * uChannels;
-        const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * uChannels;
-        float* pWrite = pMemory + size_t(uWrite) * uChannels;
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        const float D = dry.Step();
-        const float W = wet.Step();
-        const float G = drive.Step();
-        const float P = post.Step();
-        const float F = feedback.Step();
-
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
-            const float a0 = y2 - y1 - ym1 + y0;
-            const float a1 = ym1 - y0 - a0;
-            const float a2 = y1 - ym1;
-            const float e = ((a0 * x + a1) * x + a2) * x + y0;
-            fDelayed[c] = e;
-
-            float s = Distort(c, G * ppChannels[c][i] + F * e);
-            if (bSoftLimit) {
-                const float fMagnitude = std::fabs(s);
-                if (fMagnitude > 0.95f) {
-                    const float t = fMagnitude - 0.95f;
-                    const float fLimited = fMagnitude > 1.0f ? 0.975f : 0.95f + t / (1.0f + (t / 0.05f) * (t / 0.05f));
-                    s = s < 0.0f ? -fLimited : fLimited;
+        // The read positions, frame by frame.
+        for (uint32_t j = 0; j < n; ++j) {
+            const double d = delaySamples.Step();
+            m_wow.Next();
+            const double dSine = dWowSin;
+            dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+            dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+            const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
+            double r = double(uFrame) - d;
+            if (m_fWowDepth > 0.0f)
+                r += dSine * m_fWowDepth;
+            if (r < 0.0)
+                r += dL;
+            if (r >= dL)
+                r -= dL;
+            if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+                r = 0.0;
+            const uint32_t k = static_cast<uint32_t>(r);
+            pReadFrame[j] = k;
+            pFraction[j] = static_cast<float>(r - k);
+            // With the delay held the depth is the same after every frame.
+            if (!delaySamples.m_bHeld || uDone + j == 0)
+                UpdateWowDepth();
+        }
+        // The cubic interpolation there: stereo in vectors, mono with the
+        // channel count known to the compiler.
+        const auto read = [&](auto channelCount) {
+            constexpr uint32_t kChannels = decltype(channelCount)::value;
+            const uint32_t C = kChannels != 0 ? kChannels : uChannels;
+            for (uint32_t j = 0; j < n; ++j) {
+                const uint32_t k = pReadFrame[j];
+                const float x = pFraction[j];
+                const float* pM1 = pMemory + size_t(k == 0 ? L - 1 : k - 1) * C;
+                const float* p0 = pMemory + size_t(k) * C;
+                const float* p1 = pMemory + size_t(k + 1 >= L ? k + 1 - L : k + 1) * C;
+                const float* p2 = pMemory + size_t(k + 2 >= L ? k + 2 - L : k + 2) * C;
+                for (uint32_t c = 0; c < C; ++c) {
+                    const float ym1 = pM1[c], y0 = p0[c], y1 = p1[c], y2 = p2[c];
+                    const float a0 = y2 - y1 - ym1 + y0;
+                    const float a1 = ym1 - y0 - a0;
+                    const float a2 = y1 - ym1;
+                    pDelayed[c * kChunk + j] = ((a0 * x + a1) * x + a2) * x + y0;
                 }
             }
-            pWrite[c] = s;
+        };
+        if (uChannels == 2)
+            Simd::CubicReadStereo(pMemory, L, pReadFrame, pFraction, n, pDelayed, pDelayed + kChunk);
+        else if (uChannels == 1)
+            read(std::integral_constant<uint32_t, 1>());
+        else
+            read(std::integral_constant<uint32_t, 0>());
+
+        dry.Fill(n, pD);
+        wet.Fill(n, pW);
+        drive.Fill(n, pG);
+        post.Fill(n, pP);
+        feedback.Fill(n, pF);
+        if (uChannels == 2)
+            spread.Fill(n, pS);
+
+        // The loop: drive, distortion and tone filter, limit, write.
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float* pIn = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            float* pU = pLoop + c * kChunk;
+            for (uint32_t j = 0; j < n; ++j)
+                pU[j] = pG[j] * pIn[j] + pF[j] * pE[j];
+            Shape(c, n, pU);
+        }
+        if (m_uMode < kDigital) {
+            uint32_t c = 0;
+            for (; c + 1 < uChannels; c += 2)
+                IIRFilter::ProcessPair(*m_tone[c], pLoop + c * kChunk, pLoop + c * kChunk, *m_tone[c + 1],
+                                       pLoop + (c + 1) * kChunk, pLoop + (c + 1) * kChunk, n);
+            if (c < uChannels)
+                m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+        }
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pU = pLoop + c * kChunk;
+            if (bSoftLimit)
+                for (uint32_t j = 0; j < n; ++j) {
+                    const float s = pU[j];
+                    const float fMagnitude = std::fabs(s);
+                    if (fMagnitude > 0.95f) {
+                        const float t = fMagnitude - 0.95f;
+                        const float fLimited =
+                            fMagnitude > 1.0f ? 0.975f : 0.95f + t / (1.0f + (t / 0.05f) * (t / 0.05f));
+                        pU[j] = s < 0.0f ? -fLimited : fLimited;
+                    }
+                }
+        }
+        // Frame by frame, as the memory lies.
+        for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
+            float* pTo = pMemory + size_t(uFrame) * uChannels;
+            for (uint32_t c = 0; c < uChannels; ++c)
+                pTo[c] = pLoop[c * kChunk + j];
+            uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
         }
 
         // Widened after the loop was written: the echoes feed back unwidened.
         if (uChannels == 2) {
-            const float S = spread.Step();
-            const float m = fDelayed[0] + fDelayed[1];
-            const float side = (fDelayed[0] - fDelayed[1]) * S;
-            fDelayed[0] = (m + side) * 0.5f;
-            fDelayed[1] = (m - side) * 0.5f;
+            float* pE0 = pDelayed;
+            float* pE1 = pDelayed + kChunk;
+            for (uint32_t j = 0; j < n; ++j) {
+                const float m = pE0[j] + pE1[j];
+                const float side = (pE0[j] - pE1[j]) * pS[j];
+                pE0[j] = (m + side) * 0.5f;
+                pE1[j] = (m - side) * 0.5f;
+            }
         }
 
+        // The post filters and the mix.
         for (uint32_t c = 0; c < uChannels; ++c) {
-            const float fDry = ppChannels[c][i] * D;
-            const float e = fDelayed[c];
-            fInputPeak = std::max(fInputPeak, std::fabs(fDry));
-            fWetPeak = std::max(fWetPeak, std::fabs(e * W * P));
-            const double dOffset = AlternatingOffset(m_postOffsetCount[c]);
-            const double w = pLowCut[c]->ProcessSample(pHighCut[c]->ProcessSample(double(e) + dOffset));
-            ppChannels[c][i] = fDry + static_cast<float>(w) * W * P;
+            const float* pIn = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            double* pX = pPost + c * kChunk;
+            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+            const uint8_t uPostCount = m_postOffsetCount[c];
+            const float* pOffsets = kOffsets.m_fValues + uPostCount;
+            for (uint32_t j = 0; j < n; ++j)
+                pX[j] = double(pE[j]) + double(pOffsets[j]);
+            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
+        }
+        // Each filter is one serial recursion: channels run in pairs, and in
+        // short runs taken in turn the recursions of both filters overlap.
+        const auto runFilters = [&](std::vector<std::unique_ptr<SmoothIIRFilter>>& filters, uint32_t j,
+                                    uint32_t uRun) {
+            uint32_t c = 0;
+            for (; c + 1 < uChannels; c += 2)
+                SmoothIIRFilter::ProcessBlockPair(*filters[c], pPost + c * kChunk + j, *filters[c + 1],
+                                                  pPost + (c + 1) * kChunk + j, uRun);
+            if (c < uChannels)
+                filters[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
+        };
+        for (uint32_t j = 0; j < n; j += kPostRun) {
+            const uint32_t uRun = std::min(kPostRun, n - j);
+            runFilters(m_highCut, j, uRun);
+            runFilters(m_lowCut, j, uRun);
+        }
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pInOut = ppChannels[c] + uDone;
+            const double* pX = pPost + c * kChunk;
+            for (uint32_t j = 0; j < n; ++j)
+                pInOut[j] = pInOut[j] * pD[j] + static_cast<float>(pX[j]) * pW[j] * pP[j];
         }
 
-        uWrite = uWrite + 1 == L ? 0 : uWrite + 1;
-        // With the delay held the depth is the same after every frame.
-        if (!delaySamples.m_bHeld || i == 0)
-            UpdateWowDepth();
+        uWrite = uWrite + n >= L ? uWrite + n - L : uWrite + n;
+        uDone += n;
     }
     m_uWrite = uWrite;
     m_fInputPeak = fInputPeak;

@@ -34,6 +34,8 @@ public:
     // The largest channel configuration; further channels pass unchanged.
     static constexpr uint32_t kMaxChannels = 24;
     static constexpr uint32_t kMaxAverage = 8;
+    // Frames processed stage by stage at once, where the delay allows.
+    static constexpr uint32_t kChunk = 64;
 
     DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs = 0.1f,
               float fMaxDelayMs = 2000.0f);
@@ -81,8 +83,13 @@ public:
     uint32_t GetAverageLength() const { return m_uAverageLength; }
 
 private:
-    float Distort(uint32_t uChannel, float u);
-    float Average(uint32_t uChannel, float u);
+    // The mode's distortion of uCount loop samples in place, with the tone
+    // filter's offset added (not in "Digital").
+    void Shape(uint32_t uChannel, uint32_t uCount, float* pLoop);
+    // The frames of the next chunk, at most uFrames.
+    uint32_t ChunkFrames(uint32_t uFrames) const;
+    // The running mean over the averager's length, uCount samples in place.
+    void Average(uint32_t uChannel, uint32_t uCount, float* pLoop);
     void SetDriveAndPost();
     void ResizeAveragers();
     void UpdateWowDepth();
@@ -127,6 +134,15 @@ private:
     std::vector<float> m_memory; // interleaved by frame
     uint32_t m_uMemoryFrames;
     uint32_t m_uWrite = 0;
+    // A chunk's values per frame: dry, wet, drive, post, feedback and spread;
+    // per channel the delayed and the loop samples; the post paths.
+    std::vector<float> m_chunkGains;
+    std::vector<float> m_chunkDelayed;
+    std::vector<float> m_chunkLoop;
+    std::vector<double> m_chunkPost;
+    // Per frame of a chunk: the read position's frame and fraction.
+    std::vector<uint32_t> m_chunkReadFrames;
+    std::vector<float> m_chunkFractions;
     // In double: in float, a delay of seconds has too few fraction bits for
     // the interpolation, and the 250 ms glide stalls short of its target.
     SmoothedValue<double> m_delaySamples;

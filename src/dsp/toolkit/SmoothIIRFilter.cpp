@@ -159,6 +159,40 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
     }
 }
 
+void SmoothIIRFilter::ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIRFilter& b, double* pB,
+                                       uint32_t uCount)
+{
+    // Otherwise each runs on its own: a glide, a cascade, an identity.
+    const auto settledSection = [](const SmoothIIRFilter& f)
+    { return f.m_uSections == 1 && !f.m_bPending && f.m_dRamp >= 1.0 && !f.m_bNewIdentity; };
+    if (uCount == 0 || !a.Begin() || !b.Begin() || !settledSection(a) || !settledSection(b))
+    {
+        a.ProcessBlock(uCount, pA);
+        b.ProcessBlock(uCount, pB);
+        return;
+    }
+    const double* p = a.m_Pairs.data();
+    const double* q = b.m_Pairs.data();
+    const double ab0 = p[0], ab1 = p[2], ab2 = p[4], aa1 = p[8], aa2 = p[10];
+    const double bb0 = q[0], bb1 = q[2], bb2 = q[4], ba1 = q[8], ba2 = q[10];
+    double aw1 = a.m_State[0], aw2 = a.m_State[2], bw1 = b.m_State[0], bw2 = b.m_State[2];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double wa = pA[n] - aa1 * aw1 - aa2 * aw2;
+        const double wb = pB[n] - ba1 * bw1 - ba2 * bw2;
+        pA[n] = ab0 * wa + ab1 * aw1 + ab2 * aw2;
+        pB[n] = bb0 * wb + bb1 * bw1 + bb2 * bw2;
+        aw2 = aw1;
+        aw1 = wa;
+        bw2 = bw1;
+        bw1 = wb;
+    }
+    a.m_State[0] = aw1;
+    a.m_State[2] = aw2;
+    b.m_State[0] = bw1;
+    b.m_State[2] = bw2;
+}
+
 double SmoothIIRFilter::ProcessSample(double x)
 {
     if (!Begin())

@@ -26,6 +26,10 @@ public:
     void SetCoefficients(const double* pCoefficients);
     // [processing] Filters uCount samples in place.
     void ProcessBlock(uint32_t uCount, double* pData);
+    // [processing] a over pA and b over pB, uCount samples each, in place:
+    // the results of a.ProcessBlock and b.ProcessBlock, the two recursions
+    // interleaved while both run one settled second-order section.
+    static void ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIRFilter& b, double* pB, uint32_t uCount);
     // [processing]
     double ProcessSample(double x);
     // [processing] Jumps to the latest set with cleared registers.

@@ -436,20 +436,41 @@ TEST(DelayImpl, SameModeAgainChangesNothing)
 
 TEST(DelayImpl, BlockSizeDoesNotChangeTheResult)
 {
-    std::vector<std::vector<float>> reference;
-    for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 777u}) {
-        SCOPED_TRACE(uBlock);
-        DelayDefaults d = WetOnly(DelayImpl::kTape, 3.7f, 70.0f, 0.6f);
-        d.m_fDryPercent = 80.0f;
-        d.m_fSpread = 1.5f;
-        DelayImpl delay(2, d, kRate);
-        delay.SetDelayMs(5.1f); // gliding throughout
-        std::vector<std::vector<float>> channels = {Noise(9000, 8), Noise(9000, 9)};
-        ProcessBlocks(delay, channels, uBlock);
-        if (reference.empty())
-            reference = channels;
-        else
-            EXPECT_EQ(channels, reference);
+    // Frame by frame (blocks of 1) is the reference. Longer blocks run
+    // stage by stage over as many frames as the delay allows: delays shorter
+    // than a stage, gliding across it, a soft-limited loop and channel counts
+    // around the stereo pair must all give the same samples and peaks.
+    struct Case { uint32_t uMode; float fMs; float fThenMs; float fFeedback; uint32_t uChannels; };
+    const Case cases[] = {
+        {DelayImpl::kTape, 3.7f, 5.1f, 70.0f, 2},        {DelayImpl::kTape, 0.1f, 0.1f, 99.5f, 2},
+        {DelayImpl::kTapeTube, 0.5f, 2.5f, 99.0f, 3},    {DelayImpl::kAnalog, 1.4f, 0.2f, 90.0f, 2},
+        {DelayImpl::kLoFiDigital, 1.0f, 1.0f, 80.0f, 1}, {DelayImpl::kBrokenBit, 0.3f, 30.0f, 99.5f, 2},
+        {DelayImpl::kDigital, 2.0f, 0.1f, 120.0f, 3},    {DelayImpl::kTape, 4000.0f, 0.1f, 60.0f, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<float>> reference;
+        std::pair<float, float> referencePeaks;
+        for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 777u, 37u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.uMode << ", " << c.fMs << " ms to " << c.fThenMs
+                                            << ", " << c.uChannels << " channels, block " << uBlock);
+            DelayDefaults d = WetOnly(c.uMode, c.fMs, c.fFeedback, 0.6f);
+            d.m_fDryPercent = 80.0f;
+            d.m_fSpread = 1.5f;
+            DelayImpl delay(c.uChannels, d, kRate);
+            delay.SetDelayMs(c.fThenMs); // gliding throughout
+            std::vector<std::vector<float>> channels;
+            for (uint32_t ch = 0; ch < c.uChannels; ++ch)
+                channels.push_back(Noise(9000, 8 + ch));
+            ProcessBlocks(delay, channels, uBlock);
+            const std::pair<float, float> peaks = delay.TakePeaks();
+            if (reference.empty()) {
+                reference = channels;
+                referencePeaks = peaks;
+            } else {
+                EXPECT_EQ(channels, reference);
+                EXPECT_EQ(peaks, referencePeaks);
+            }
+        }
     }
 }
 

@@ -1,0 +1,194 @@
+// Compiled once per target by Highway's foreach_target, like Kernels.cpp.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/DelayKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+#include "dsp/simd/DelayKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The polynomial holds within this angle; beyond it (or for NaN) the lane
+// is taken again through the library.
+constexpr float kSineRange = 39000.0f;
+
+template <class D>
+void SineLanes(D d, float* HWY_RESTRICT x, float fDrive, float fAngle, float fNorm)
+{
+    const auto a = hn::Mul(hn::Mul(hn::LoadU(d, x), hn::Set(d, fDrive)), hn::Set(d, fAngle));
+    const auto inRange = hn::Le(hn::Abs(a), hn::Set(d, kSineRange));
+    hn::StoreU(hn::Div(hn::Sin(d, a), hn::Set(d, fNorm)), d, x);
+    if (!hn::AllTrue(d, inRange)) {
+        float angles[64 / sizeof(float)]; // the widest vector here: 512 bits
+        hn::StoreU(a, d, angles);
+        for (size_t i = 0; i < hn::Lanes(d); ++i)
+            if (!(std::fabs(angles[i]) <= kSineRange))
+                x[i] = std::sin(angles[i]) / fNorm;
+    }
+}
+
+void SineShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fDrive, float fAngle, float fNorm)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        SineLanes(d, x + i, fDrive, fAngle, fNorm);
+    // The tail through the same polynomial, one lane at a time.
+    for (; i < n; ++i)
+        SineLanes(hn::CappedTag<float, 1>(), x + i, fDrive, fAngle, fNorm);
+}
+
+// As many floats as dd has doubles.
+template <class DD>
+void PowerArctangentLanes(DD dd, float* HWY_RESTRICT x, double dPower, double dInversePower, float fFloor)
+{
+    const hn::Rebind<float, DD> df;
+    const auto u = hn::LoadU(df, x);
+    const auto a = hn::Abs(u);
+    // Below the floor, and 0 itself, the shape is 0; infinity is the
+    // largest float (whose shape is already the limit). NaN is kept apart.
+    const auto nan = hn::IsNaN(u);
+    const auto zero = hn::Or(hn::Lt(a, hn::Set(df, fFloor)), nan);
+    const auto ad = hn::PromoteTo(dd, hn::IfThenElse(zero, hn::Set(df, 1.0f),
+                                                     hn::Min(a, hn::Set(df, 3.4028234663852886e38f))));
+    // a >= fFloor > 0: both logarithms see normal positive values, and the
+    // power stays far inside the exponential's range.
+    const auto t = hn::Exp(dd, hn::Mul(hn::Set(dd, dPower), hn::Log(dd, ad)));
+    const auto y = hn::Exp(dd, hn::Mul(hn::Set(dd, dInversePower), hn::Log(dd, hn::Atan(dd, t))));
+    const auto m = hn::IfThenZeroElse(zero, hn::DemoteTo(df, y));
+    const auto v = hn::IfThenElse(hn::Lt(u, hn::Zero(df)), hn::Neg(m), m);
+    hn::StoreU(hn::IfThenElse(nan, u, v), df, x);
+}
+
+void PowerArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fPower, float fInversePower, float fFloor)
+{
+    const hn::ScalableTag<double> dd;
+    const size_t N = hn::Lanes(dd);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        PowerArctangentLanes(dd, x + i, fPower, fInversePower, fFloor);
+    for (; i < n; ++i)
+        PowerArctangentLanes(hn::CappedTag<double, 1>(), x + i, fPower, fInversePower, fFloor);
+}
+
+float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
+                         const float* HWY_RESTRICT c, float fPeak)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    auto vPeak = hn::Zero(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        auto p = hn::Mul(hn::LoadU(d, a + i), hn::LoadU(d, b + i));
+        if (c)
+            p = hn::Mul(p, hn::LoadU(d, c + i));
+        p = hn::Abs(p);
+        vPeak = hn::Max(vPeak, hn::IfThenZeroElse(hn::IsNaN(p), p));
+    }
+    // Magnitudes only: the largest is the same in any order.
+    fPeak = std::max(fPeak, hn::GetLane(hn::MaxOfLanes(d, vPeak)));
+    for (; i < n; ++i)
+        fPeak = std::max(fPeak, std::fabs(c ? a[i] * b[i] * c[i] : a[i] * b[i]));
+    return fPeak;
+}
+
+template <class D, class V = hn::Vec<D>>
+V Cubic(D /*d*/, V ym1, V y0, V y1, V y2, V x)
+{
+    const V a0 = hn::Add(hn::Sub(hn::Sub(y2, y1), ym1), y0);
+    const V a1 = hn::Sub(hn::Sub(ym1, y0), a0);
+    const V a2 = hn::Sub(y1, ym1);
+    // Written as multiply-adds, so that every lane takes the same roundings
+    // however the compiler would fuse a product and a sum.
+    return hn::MulAdd(hn::MulAdd(hn::MulAdd(a0, x, a1), x, a2), x, y0);
+}
+
+// One frame through the same operations as a whole vector.
+void CubicReadFrame(const float* HWY_RESTRICT pMemory, uint32_t uFrames, uint32_t k, float x, float* pOut0,
+                    float* pOut1)
+{
+    const hn::CappedTag<float, 1> d1;
+    const size_t f[4] = {k == 0 ? uFrames - 1 : k - 1, k, k + 1 >= uFrames ? k + 1 - uFrames : k + 1,
+                         k + 2 >= uFrames ? k + 2 - uFrames : k + 2};
+    const auto vx = hn::Set(d1, x);
+    for (size_t c = 0; c < 2; ++c) {
+        const auto y = Cubic(d1, hn::Set(d1, pMemory[2 * f[0] + c]), hn::Set(d1, pMemory[2 * f[1] + c]),
+                             hn::Set(d1, pMemory[2 * f[2] + c]), hn::Set(d1, pMemory[2 * f[3] + c]), vx);
+        hn::StoreU(y, d1, c == 0 ? pOut0 : pOut1);
+    }
+}
+
+void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, const uint32_t* HWY_RESTRICT pFrames,
+                         const float* HWY_RESTRICT pFractions, uint32_t n, float* HWY_RESTRICT pOut0,
+                         float* HWY_RESTRICT pOut1)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const uint32_t k = pFrames[i];
+        const bool bRun = k >= 1 && uint64_t(k) + N + 2 <= uFrames &&
+                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Iota(du, k)));
+        if (!bRun) {
+            for (size_t q = i; q < i + N; ++q)
+                CubicReadFrame(pMemory, uFrames, pFrames[q], pFractions[q], pOut0 + q, pOut1 + q);
+            continue;
+        }
+        hn::Vec<decltype(d)> y[4][2];
+        for (size_t t = 0; t < 4; ++t)
+            hn::LoadInterleaved2(d, pMemory + 2 * (size_t(k) - 1 + t), y[t][0], y[t][1]);
+        const auto x = hn::LoadU(d, pFractions + i);
+        hn::StoreU(Cubic(d, y[0][0], y[1][0], y[2][0], y[3][0], x), d, pOut0 + i);
+        hn::StoreU(Cubic(d, y[0][1], y[1][1], y[2][1], y[3][1], x), d, pOut1 + i);
+    }
+    for (; i < n; ++i)
+        CubicReadFrame(pMemory, uFrames, pFrames[i], pFractions[i], pOut0 + i, pOut1 + i);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(SineShapeImpl);
+HWY_EXPORT(PowerArctangentShapeImpl);
+HWY_EXPORT(PeakOfProductsImpl);
+HWY_EXPORT(CubicReadStereoImpl);
+
+void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
+{
+    HWY_DYNAMIC_DISPATCH(SineShapeImpl)(x, n, fDrive, fAngle, fNorm);
+}
+
+void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor)
+{
+    HWY_DYNAMIC_DISPATCH(PowerArctangentShapeImpl)(x, n, fPower, fInversePower, fFloor);
+}
+
+float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak)
+{
+    return HWY_DYNAMIC_DISPATCH(PeakOfProductsImpl)(n, a, b, c, fPeak);
+}
+
+void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFrames, const float* pFractions,
+                     uint32_t n, float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(CubicReadStereoImpl)(pMemory, uFrames, pFrames, pFractions, n, pOut0, pOut1);
+}
+
+} // namespace Simd
+#endif

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// The delay's loop kernels with run-time dispatch, like Kernels.h: each call
+// runs the best variant the processor supports. [any]: no allocation, no
+// lock, no state.
+namespace Simd {
+
+// x = sin(x fDrive fAngle) / fNorm over n samples in place, the products
+// taken in that order. The sine is a polynomial within 3 float roundings
+// (ULP) of the library's for angles up to 39000 in magnitude; a larger or
+// non-finite angle goes to the library's sine. Each sample's result depends
+// only on its own value, wherever it lies in the array.
+void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm);
+
+// The analog shape over n samples in place: a = |x|, taken as 0 below
+// fFloor; x = sign(x) atan(a^fPower)^fInversePower, evaluated in double and
+// rounded once, so within a float rounding or two of the library's float
+// functions. NaN stays NaN; infinity reads as the largest float.
+void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor);
+
+// max(fPeak, |a[i] b[i]|) over n values, or max(fPeak, |a[i] b[i] c[i]|)
+// with c, the products taken in that order. A NaN product is left out, as
+// std::max(peak, NaN) leaves it out, so the result is a serial loop's.
+float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c, float fPeak);
+
+// The cubic reading of a stereo memory of uFrames interleaved frames: for
+// i < n, with k = pFrames[i] (below uFrames), x = pFractions[i] and y-1, y0,
+// y1, y2 channel c's samples at the frames k - 1, k, k + 1, k + 2 modulo
+// uFrames: out_c[i] = ((a0 x + a1) x + a2) x + y0, with a0 = y2 - y1 - y-1 +
+// y0, a1 = y-1 - y0 - a0 and a2 = y1 - y-1. Runs of consecutive frames are
+// read as whole vectors; a sample's result is the same wherever it lies.
+void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFrames, const float* pFractions,
+                     uint32_t n, float* pOut0, float* pOut1);
+
+} // namespace Simd

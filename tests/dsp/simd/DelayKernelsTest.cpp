@@ -1,0 +1,209 @@
+#include "dsp/simd/DelayKernels.h"
+
+#include <hwy/targets.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+template <class Fn>
+void ForEachTarget(Fn fn)
+{
+    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    for (int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        fn();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+TEST(SimdDelayKernels, SineShapeMatchesTheLibrarySine)
+{
+    // The tape shape's scales; inputs around the range where the polynomial
+    // hands over to the library, the extremes and noise of the loop's level.
+    const float fDrive = 0.385f, fAngle = 1.5707964f, fNorm = 0.5726f;
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::vector<float> input = {0.0f,   -0.0f,   1e-30f, 1e-7f,  0.5f,    -1.0f,   1.0f,   3.0f,
+                                -17.0f, 6.4e4f,  -6.5e4f, 6.6e4f, 1e30f, -1e30f, fInf,   -fInf,
+                                std::nanf(""), 64494.0f, -64495.0f};
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> dist(-4.0f, 4.0f);
+    for (int i = 0; i < 200; ++i)
+        input.push_back(dist(gen));
+    ForEachTarget([&] {
+        // Offsets make the arrays unaligned and move each value to another
+        // lane and into the one-lane tail.
+        for (size_t uOffset : {size_t(0), size_t(1), size_t(7)}) {
+            std::vector<float> x(input.begin() + long(uOffset), input.end());
+            Simd::SineShape(x.data(), uint32_t(x.size()), fDrive, fAngle, fNorm);
+            for (size_t i = 0; i < x.size(); ++i) {
+                const float v = input[i + uOffset];
+                SCOPED_TRACE(v);
+                const float fExpected = std::sin(v * fDrive * fAngle) / fNorm;
+                float fSingle = v; // the same value alone, in the one-lane tail
+                Simd::SineShape(&fSingle, 1, fDrive, fAngle, fNorm);
+                if (!std::isnan(fSingle)) {
+                    EXPECT_EQ(x[i], fSingle);
+                }
+                if (std::isnan(fExpected))
+                    EXPECT_TRUE(std::isnan(x[i])) << x[i];
+                else // 3 ULP of the sine, one of the division
+                    EXPECT_NEAR(x[i], fExpected, 5e-7f / fNorm);
+            }
+        }
+    });
+}
+
+TEST(SimdDelayKernels, SineShapeOfEmptyAndShortArrays)
+{
+    ForEachTarget([&] {
+        float x[3] = {0.25f, -0.75f, 9.0f};
+        Simd::SineShape(x, 0, 1.0f, 1.0f, 1.0f);
+        EXPECT_EQ(x[0], 0.25f);
+        Simd::SineShape(x, 2, 1.0f, 1.0f, 1.0f);
+        EXPECT_NEAR(x[0], std::sin(0.25f), 3e-7f);
+        EXPECT_NEAR(x[1], std::sin(-0.75f), 3e-7f);
+        EXPECT_EQ(x[2], 9.0f); // past the end: untouched
+    });
+}
+
+TEST(SimdDelayKernels, PowerArctangentShapeMatchesTheLibraryFunctions)
+{
+    // The analog shape at the amount's extremes and between; inputs at the
+    // floor, far beyond full scale, the extremes and the loop's level.
+    const float fInf = std::numeric_limits<float>::infinity();
+    for (float fPower : {1.0f, 4.25f, 7.5f}) {
+        SCOPED_TRACE(fPower);
+        const float fInverse = 1.0f / fPower;
+        const float fFloor = static_cast<float>(std::pow(1e-28, 1.0 / fPower));
+        std::vector<float> input = {0.0f,  -0.0f,   fFloor, -fFloor, std::nextafter(fFloor, 0.0f), 1e-30f, 0.3f,
+                                    -1.0f, 1e5f,    -3e30f, fInf,    -fInf,  std::nanf(""),         3.4e38f};
+        std::mt19937 gen(4);
+        std::uniform_real_distribution<float> dist(-3.0f, 3.0f);
+        for (int i = 0; i < 200; ++i)
+            input.push_back(dist(gen));
+        for (int e = -28; e < 4; ++e)
+            input.push_back(std::pow(10.0f, float(e)) * (e % 2 ? -1.7f : 1.3f));
+        ForEachTarget([&] {
+            for (size_t uOffset : {size_t(0), size_t(1), size_t(3)}) {
+                std::vector<float> x(input.begin() + long(uOffset), input.end());
+                Simd::PowerArctangentShape(x.data(), uint32_t(x.size()), fPower, fInverse, fFloor);
+                for (size_t i = 0; i < x.size(); ++i) {
+                    const float u = input[i + uOffset];
+                    SCOPED_TRACE(u);
+                    float a = std::fabs(u);
+                    if (a < fFloor)
+                        a = 0.0f;
+                    const float fShaped = std::pow(std::atan(std::pow(a, fPower)), fInverse);
+                    const float fExpected = u < 0.0f ? -fShaped : fShaped;
+                    float fSingle = u; // the same value alone, in the one-lane tail
+                    Simd::PowerArctangentShape(&fSingle, 1, fPower, fInverse, fFloor);
+                    if (!std::isnan(fSingle)) {
+                        EXPECT_EQ(x[i], fSingle);
+                    }
+                    if (std::isnan(fExpected)) {
+                        EXPECT_TRUE(std::isnan(x[i])) << x[i];
+                    } else {
+                        // The float functions round three times, the kernel once.
+                        EXPECT_NEAR(x[i], fExpected, 4e-7f * std::fabs(fExpected));
+                        EXPECT_EQ(std::signbit(x[i]), std::signbit(fExpected));
+                    }
+                }
+            }
+        });
+    }
+}
+
+TEST(SimdDelayKernels, PeakOfProductsEqualsTheSerialMaximum)
+{
+    // Exactly the serial std::max: with two and three factors, NaN products
+    // left out wherever they lie, infinities kept, every length around the
+    // vector widths, unaligned arrays and a start above every product.
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+    std::vector<float> a(80), b(80), c(80);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = dist(gen);
+        b[i] = dist(gen);
+        c[i] = dist(gen);
+    }
+    std::vector<float> withNaN = a, withInf = a;
+    withNaN[3] = std::nanf("");
+    withNaN[40] = -std::nanf("");
+    withInf[17] = -fInf;
+    ForEachTarget([&] {
+        for (const std::vector<float>* pA : {&a, &withNaN, &withInf})
+            for (bool bThree : {false, true})
+                for (float fStart : {0.0f, 0.5f, 100.0f})
+                    for (uint32_t n : {0u, 1u, 3u, 4u, 7u, 8u, 9u, 16u, 17u, 33u, 64u, 79u}) {
+                        SCOPED_TRACE(testing::Message() << "n " << n << (bThree ? ", three" : ", two") << ", start "
+                                                        << fStart << ", array " << (pA - &a));
+                        const float* pX = pA->data() + 1;
+                        float fExpected = fStart;
+                        for (uint32_t i = 0; i < n; ++i)
+                            fExpected = std::max(fExpected,
+                                                 std::fabs(bThree ? pX[i] * b[i] * c[i] : pX[i] * b[i]));
+                        EXPECT_EQ(Simd::PeakOfProducts(n, pX, b.data(), bThree ? c.data() : nullptr, fStart),
+                                  fExpected);
+                    }
+    });
+}
+
+TEST(SimdDelayKernels, CubicReadStereoMatchesTheFormulaWhereverTheFrameLies)
+{
+    // A memory of 100 stereo frames; reads in runs of consecutive frames
+    // (whole vectors), broken runs, repeats, steps back and reads that wrap
+    // around both ends, at lengths around the vector widths.
+    const uint32_t uFrames = 100;
+    std::mt19937 gen(6);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> memory(2 * uFrames);
+    for (float& v : memory)
+        v = dist(gen);
+    std::vector<uint32_t> frames;
+    for (uint32_t k = 1; k < 40; ++k) // a run
+        frames.push_back(k);
+    for (uint32_t k : {50u, 50u, 51u, 49u, 70u, 71u, 73u, 0u, 99u, 98u, 97u, 0u, 1u, 2u})
+        frames.push_back(k);
+    for (uint32_t k = 80; k < uFrames; ++k) // a run up to the end
+        frames.push_back(k);
+    std::vector<float> fractions(frames.size());
+    for (float& x : fractions)
+        x = 0.5f * (dist(gen) + 1.0f);
+    ForEachTarget([&] {
+        for (size_t uOffset : {size_t(0), size_t(1), size_t(5)}) {
+            const uint32_t n = uint32_t(frames.size() - uOffset);
+            std::vector<float> out0(n), out1(n);
+            Simd::CubicReadStereo(memory.data(), uFrames, frames.data() + uOffset, fractions.data() + uOffset, n,
+                                  out0.data(), out1.data());
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t k = frames[i + uOffset];
+                const float x = fractions[i + uOffset];
+                SCOPED_TRACE(testing::Message() << "frame " << k << ", position " << i);
+                float single[2];
+                Simd::CubicReadStereo(memory.data(), uFrames, &k, &x, 1, single, single + 1);
+                EXPECT_EQ(out0[i], single[0]);
+                EXPECT_EQ(out1[i], single[1]);
+                const uint32_t f[4] = {(k + uFrames - 1) % uFrames, k, (k + 1) % uFrames, (k + 2) % uFrames};
+                for (int c = 0; c < 2; ++c) {
+                    const double ym1 = memory[2 * f[0] + c], y0 = memory[2 * f[1] + c];
+                    const double y1 = memory[2 * f[2] + c], y2 = memory[2 * f[3] + c];
+                    const double a0 = y2 - y1 - ym1 + y0, a1 = ym1 - y0 - a0, a2 = y1 - ym1;
+                    // A few float roundings of terms up to 4 in magnitude.
+                    EXPECT_NEAR(c == 0 ? out0[i] : out1[i], ((a0 * x + a1) * x + a2) * x + y0, 4e-6);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
