@@ -148,6 +148,86 @@ void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t u
     }
 }
 
+// With u[n] = b0 x[n] + b1 x[n - 1] and q = -a1, y[n] = u[n] + q y[n - 1]:
+// a vector of N outputs from sample i is sum_j C_j u[i + j] + P y, with C_j
+// lane l = q^(l - j) where l >= j (else 0), P lane l = q^(l + 1) and y the
+// output before the vector. Only that last output runs serially, one
+// multiply and one add per N samples. The u values are read back one at a
+// time (broadcast), never across the vectors they were stored as.
+void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0, double b1, double a1,
+                           double* HWY_RESTRICT pState)
+{
+    const DD d;
+    const DF df;
+    const size_t N = hn::Lanes(d);
+    const double q = -a1;
+    double powers[5];
+    powers[0] = 1.0;
+    for (size_t i = 1; i <= 4; ++i)
+        powers[i] = powers[i - 1] * q;
+    HWY_ALIGN double weights[4][4];
+    HWY_ALIGN double growth[4];
+    for (size_t l = 0; l < 4; ++l) {
+        for (size_t j = 0; j < 4; ++j)
+            weights[j][l] = l >= j ? powers[l - j] : 0.0;
+        growth[l] = powers[l + 1];
+    }
+    hn::Vec<DD> C[4];
+    // Lanes before j leave u[i + j] out altogether (not times 0), so that a
+    // NaN does not reach the outputs before it.
+    hn::Mask<DD> early[4];
+    for (size_t j = 0; j < 4; ++j) {
+        C[j] = hn::Load(d, weights[j]);
+        early[j] = hn::FirstN(d, j);
+    }
+    const auto P = hn::Load(d, growth);
+    const double qN = powers[N];
+    const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
+
+    HWY_ALIGN double u[kStretch];
+    double y = 0.0;     // the last output; the state enters through u[0]
+    double xPrev = 0.0; // the input before the stretch, once the first is done
+    double xLast = 0.0;
+    for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
+        const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
+        float* p = pData + uFrom;
+        // The first vector's worth one by one: sample -1 is overwritten by
+        // now (or, for the first stretch, only in the state).
+        size_t i = 0;
+        for (; i < std::min(N, n); ++i)
+            u[i] = b0 * double(p[i]) + b1 * (i == 0 ? xPrev : double(p[i - 1]));
+        if (uFrom == 0)
+            u[0] = b0 * double(p[0]) + *pState;
+        for (; i + N <= n; i += N)
+            hn::Store(hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
+                              hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1)))),
+                      d, u + i);
+        for (; i < n; ++i)
+            u[i] = b0 * double(p[i]) + b1 * double(p[i - 1]);
+        xLast = double(p[n - 1]);
+
+        for (i = 0; i + N <= n; i += N) {
+            auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+            for (size_t j = 1; j < N; ++j)
+                f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
+            const auto v = hn::Add(f, hn::Mul(P, hn::Set(d, y)));
+            y = hn::ExtractLane(f, N - 1) + qN * y;
+#if HWY_TARGET == HWY_SCALAR
+            // The scalar target's narrowing would clamp infinities.
+            p[i] = float(hn::GetLane(v));
+#else
+            hn::StoreU(hn::DemoteTo(df, v), df, p + i);
+#endif
+        }
+        for (; i < n; ++i) {
+            y = u[i] + q * y;
+            p[i] = float(y);
+        }
+        xPrev = xLast;
+    }
+    *pState = b1 * xLast - a1 * y;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -156,12 +236,20 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(CascadeTwoBiquadLanesImpl);
+HWY_EXPORT(FirstOrderInPlaceImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
 {
     if (uCount == 0 || uGroups == 0 || !pGroups)
         return;
     HWY_DYNAMIC_DISPATCH(CascadeTwoBiquadLanesImpl)(uCount, pGroups, uGroups, pOffsets);
+}
+
+void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState)
+{
+    if (uCount == 0 || !pData || !pState)
+        return;
+    HWY_DYNAMIC_DISPATCH(FirstOrderInPlaceImpl)(uCount, pData, b0, b1, a1, pState);
 }
 
 } // namespace Simd

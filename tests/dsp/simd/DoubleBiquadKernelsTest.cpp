@@ -174,3 +174,77 @@ TEST(DoubleBiquadKernels, NonFiniteInputStaysInItsLane)
 }
 
 } // namespace
+
+namespace {
+
+// The plain loop of one first-order section, the state in double.
+float FirstOrderStep(float fIn, const double* t, double& s)
+{
+    const double x = fIn;
+    const double y = t[0] * x + s;
+    s = t[1] * x - t[2] * y;
+    return float(y);
+}
+
+// Against the plain loop: within one float rounding of each output plus
+// 1e-12 of the peak (the closed form rounds differently in double), the
+// state within 1e-12 of the peak; on every target, over lengths around the
+// vector widths and the 64-sample stretches, for DC blockers at 48 and
+// 384 kHz (poles near 1, where outputs carry a long memory) and sections
+// with a negative or small pole, from a state that is not zero, in one call
+// and split in two.
+TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
+{
+    const double p48 = 0.998038, p384 = 0.999755;
+    const double taps[][3] = {{0.5 * (1 + p48), -0.5 * (1 + p48), -p48},
+                              {0.5 * (1 + p384), -0.5 * (1 + p384), -p384},
+                              {0.3, 0.2, 0.9},
+                              {1.0, -0.4, -0.1}};
+    const uint32_t lengths[] = {0, 1, 3, 4, 5, 63, 64, 65, 200, 4097};
+    ForEachTarget([&] {
+        for (const auto& t : taps) {
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "a1 " << t[2] << ", " << n << " samples");
+                std::mt19937 rng(n);
+                std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+                std::vector<float> x(n + 1);
+                for (float& f : x)
+                    f = u(rng) + 0.3f; // an offset for the blocker to remove
+                double sRef = 0.25;
+                std::vector<float> ref(n);
+                double dPeak = 1e-30;
+                for (uint32_t i = 0; i < n; ++i) {
+                    ref[i] = FirstOrderStep(x[i + 1], t, sRef);
+                    dPeak = std::max(dPeak, std::fabs(double(ref[i])));
+                }
+                for (uint32_t uSplit : {n, n / 3}) {
+                    std::vector<float> v(x);
+                    double s = 0.25;
+                    Simd::FirstOrderInPlace(uSplit, v.data() + 1, t[0], t[1], t[2], &s);
+                    Simd::FirstOrderInPlace(n - uSplit, v.data() + 1 + uSplit, t[0], t[1], t[2], &s);
+                    EXPECT_NEAR(s, sRef, 1e-12 * dPeak);
+                    for (uint32_t i = 0; i < n; ++i)
+                        ASSERT_NEAR(v[i + 1], ref[i], std::ldexp(std::fabs(ref[i]), -23) + 1e-12 * dPeak)
+                            << i << " split " << uSplit;
+                }
+            }
+        }
+    });
+}
+
+// A NaN makes that output NaN, the ones before it untouched.
+TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
+{
+    ForEachTarget([&] {
+        std::vector<float> v(100, 0.5f);
+        v[70] = std::numeric_limits<float>::quiet_NaN();
+        double s = 0.0;
+        Simd::FirstOrderInPlace(100, v.data(), 0.9, -0.9, -0.8, &s);
+        for (int i = 0; i < 70; ++i)
+            EXPECT_TRUE(std::isfinite(v[size_t(i)])) << i;
+        EXPECT_TRUE(std::isnan(v[70]));
+        EXPECT_TRUE(std::isnan(s));
+    });
+}
+
+} // namespace
