@@ -41,7 +41,7 @@ struct BandOffsets {
 const BandOffsets kBandOffsets;
 
 // A filter's two sections as lane l of a group, or an idle lane (zero taps,
-// reading pIdleInput, writing nothing) without a filter.
+// reading pIn, writing nothing) without a filter.
 void LoadLane(Simd::BiquadLanes& g, uint32_t l, const IIRFilter* pFilter, const float* pIn, float* pOut, float fGain)
 {
     g.in[l] = pIn;
