@@ -12,6 +12,39 @@ namespace {
 // Samples widened to double per piece; the scratch is sized once.
 constexpr uint32_t kChunk = 256;
 
+// Two states of one biquad each from float to float with no scratch: the
+// same arithmetic as widening, filtering and narrowing piece by piece (the
+// widening is exact, the narrowing the same rounding), without the passes
+// over memory. False for other shapes.
+bool PairBiquadsFromFloat(uint32_t uCount, const float* pInA, float* pOutA, IPP::IIRState_Double* pA,
+                          const float* pInB, float* pOutB, IPP::IIRState_Double* pB)
+{
+    if (pA->m_uOrder != 2 || pA->m_uSections != 1 || pB->m_uOrder != 2 || pB->m_uSections != 1)
+        return false;
+    const double* t = pA->m_Taps.data();
+    const double* u = pB->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    const double c0 = u[0], c1 = u[1], c2 = u[2], d1 = u[4], d2 = u[5];
+    double s0 = pA->m_DelayLine[0], s1 = pA->m_DelayLine[1];
+    double r0 = pB->m_DelayLine[0], r1 = pB->m_DelayLine[1];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pInA[n], z = pInB[n];
+        const double y = b0 * x + s0, w = c0 * z + r0;
+        s0 = b1 * x + s1 - a1 * y;
+        r0 = c1 * z + r1 - d1 * w;
+        s1 = b2 * x - a2 * y;
+        r1 = c2 * z - d2 * w;
+        pOutA[n] = float(y);
+        pOutB[n] = float(w);
+    }
+    pA->m_DelayLine[0] = s0;
+    pA->m_DelayLine[1] = s1;
+    pB->m_DelayLine[0] = r0;
+    pB->m_DelayLine[1] = r1;
+    return true;
+}
+
 } // namespace
 
 IIRFilter::IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, uint32_t uChannels)
@@ -123,6 +156,9 @@ void IIRFilter::ProcessInPlace(uint32_t uCount, float* pData)
 
 void IIRFilter::ProcessPair(size_t uFirst, uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs)
 {
+    if (PairBiquadsFromFloat(uCount, ppInputs[uFirst], ppOutputs[uFirst], m_States[uFirst], ppInputs[uFirst + 1],
+                             ppOutputs[uFirst + 1], m_States[uFirst + 1]))
+        return;
     double* pScratch0 = m_Scratch.data();
     double* pScratch1 = pScratch0 + kChunk;
     for (uint32_t uDone = 0; uDone < uCount;)
@@ -160,6 +196,8 @@ void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFi
         b.Process(uCount, pInB, pOutB);
         return;
     }
+    if (PairBiquadsFromFloat(uCount, pInA, pOutA, a.m_States[0], pInB, pOutB, b.m_States[0]))
+        return;
     double* pScratchA = a.m_Scratch.data();
     double* pScratchB = b.m_Scratch.data();
     for (uint32_t uDone = 0; uDone < uCount;)
