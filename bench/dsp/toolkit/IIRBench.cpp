@@ -2,6 +2,7 @@
 // cascade in one run, and the running Hann average across window lengths
 // (its cost per sample should not depend on the length). Reports only.
 #include "dsp/toolkit/BiquadCoefficients.h"
+#include "dsp/toolkit/DCBlocker.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/RunningHann.h"
 
@@ -99,6 +100,41 @@ void BM_DirectForm1Loop(benchmark::State& state)
     SetCounters(state, uFrames);
 }
 BENCHMARK(BM_DirectForm1Loop)->Arg(64)->Arg(4096);
+
+// The DC blocker (first-order sections over the floats, several outputs at a
+// time) against the same section through the multichannel filter's plain
+// recursion, stereo at an oversampled rate.
+void BM_DCBlocker(benchmark::State& state)
+{
+    const uint32_t uFrames = uint32_t(state.range(0));
+    DSP::DCBlocker blocker(kChannels, 384000.0f);
+    std::vector<float> a = Signal(uFrames), b = Signal(uFrames);
+    float* chans[kChannels] = {a.data(), b.data()};
+    for (auto _ : state)
+    {
+        blocker.Process(uFrames, chans);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, uFrames);
+}
+BENCHMARK(BM_DCBlocker)->Arg(64)->Arg(4096);
+
+void BM_FirstOrderIIRFilter(benchmark::State& state)
+{
+    const uint32_t uFrames = uint32_t(state.range(0));
+    const double p = DSP::DCBlocker::ComputePole(384000.0);
+    const double c[4] = {0.5 * (1.0 + p), -0.5 * (1.0 + p), 1.0, -p};
+    DSP::IIRFilter filter(1, c, 1, kChannels);
+    std::vector<float> a = Signal(uFrames), b = Signal(uFrames);
+    float* chans[kChannels] = {a.data(), b.data()};
+    for (auto _ : state)
+    {
+        filter.ProcessInPlace(uFrames, chans);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, uFrames);
+}
+BENCHMARK(BM_FirstOrderIIRFilter)->Arg(64)->Arg(4096);
 
 void BM_RunningHann(benchmark::State& state)
 {

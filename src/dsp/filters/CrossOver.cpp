@@ -4,8 +4,10 @@
 #include "dsp/filters/Crossover2band.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/Fill.h"
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/IIRFilter.h"
+#include "dsp/toolkit/IIRState.h"
 #include "dsp/toolkit/PartConvNoLock.h"
 
 #include <cmath>
@@ -25,6 +27,46 @@ const char* const kBufferSizeNames[] = {"128", "256", "512", "1024", "2048", "40
 
 // +-1e-10 square wave of period 256 frames.
 inline float DenormalOffset(uint8_t uPhase, float fAmount) { return uPhase < 128 ? fAmount : -fAmount; }
+
+// Two periods of the bands' offset, so that 256 frames from any phase are
+// one run of it.
+struct BandOffsets {
+    float values[512];
+    BandOffsets()
+    {
+        for (uint32_t i = 0; i < 512; ++i)
+            values[i] = DenormalOffset(uint8_t(i), 1e-10f);
+    }
+};
+const BandOffsets kBandOffsets;
+
+// A filter's two sections as lane l of a group, or an idle lane (zero taps,
+// reading pIn, writing nothing) without a filter.
+void LoadLane(Simd::BiquadLanes& g, uint32_t l, const IIRFilter* pFilter, const float* pIn, float* pOut, float fGain)
+{
+    g.in[l] = pIn;
+    g.out[l] = pFilter ? pOut : nullptr;
+    g.gain[l] = fGain;
+    const IPP::IIRState_Double* pState = pFilter ? pFilter->GetChannelState(0) : nullptr;
+    for (uint32_t k = 0; k < 2; ++k) {
+        const double* t = pState ? pState->m_Taps.data() + 6 * k : nullptr;
+        static const uint32_t kTap[5] = {0, 1, 2, 4, 5};
+        for (uint32_t j = 0; j < 5; ++j)
+            g.taps[k][j][l] = t ? t[kTap[j]] : 0.0;
+        for (uint32_t i = 0; i < 2; ++i)
+            g.state[k][i][l] = pState ? pState->m_DelayLine[2 * k + i] : 0.0;
+    }
+}
+
+void StoreLane(const Simd::BiquadLanes& g, uint32_t l, IIRFilter* pFilter)
+{
+    IPP::IIRState_Double* pState = pFilter ? pFilter->GetChannelState(0) : nullptr;
+    if (!pState)
+        return;
+    for (uint32_t k = 0; k < 2; ++k)
+        for (uint32_t i = 0; i < 2; ++i)
+            pState->m_DelayLine[2 * k + i] = g.state[k][i][l];
+}
 
 } // namespace
 
@@ -76,6 +118,7 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
         m_scratch.Setup(int32_t(m_uChannels), int32_t(fSampleRate), int32_t(m_uMaxBlock), 0, true);
     for (uint32_t k = 0; k < 2; ++k)
         m_sets[k] = std::make_shared<FilterSet>(m_uChannels, m_uMaxBlock, IsHybridAvailable(), fSampleRate);
+    m_laneGroups.resize((kMaxBands * size_t(m_uChannels) + 3) / 4);
     m_splitCoefficients.assign(12, 0.0);
     m_responseFrequencies.assign(kResponsePoints, 0.0f);
     for (std::vector<float>& v : m_curves)
@@ -432,13 +475,6 @@ void CrossOver::OnProcess(uint32_t n, float**)
     m_bResetPending = false;
 }
 
-void CrossOver::ApplyBandGain(uint32_t n, float* pOut, float fGain) const
-{
-    uint8_t uPhase = m_uBandPhase;
-    for (uint32_t i = 0; i < n; ++i, ++uPhase)
-        pOut[i] = (pOut[i] + DenormalOffset(uPhase, 1e-10f)) * fGain;
-}
-
 void CrossOver::ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInput, float* const* const* pppBands,
                                  bool bAdvanceCounter)
 {
@@ -448,31 +484,7 @@ void CrossOver::ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInp
             for (uint32_t c = 0; c < m_uChannels; ++c)
                 Util::Copy<float>(n, ppInput[c], pppBands[0][c]);
         } else {
-            // Band by band, channel pairs with their recursions interleaved;
-            // every band of a channel reads the untouched input.
-            for (uint32_t b = 0; b < E; ++b) {
-                const float fGain = set.appliedGain[b];
-                const bool bSecond = b + 1 < E;
-                uint32_t c = 0;
-                for (; c + 2 <= m_uChannels; c += 2) {
-                    float* pOut0 = pppBands[b][c];
-                    float* pOut1 = pppBands[b][c + 1];
-                    IIRFilter::ProcessPair(*set.first[c][b], ppInput[c], pOut0, *set.first[c + 1][b], ppInput[c + 1],
-                                           pOut1, n);
-                    ApplyBandGain(n, pOut0, fGain);
-                    ApplyBandGain(n, pOut1, fGain);
-                    if (set.second[c][b] && set.second[c + 1][b] && bSecond)
-                        IIRFilter::ProcessPair(*set.second[c][b], pOut0, pOut0, *set.second[c + 1][b], pOut1, pOut1,
-                                               n);
-                }
-                for (; c < m_uChannels; ++c) {
-                    float* pOut = pppBands[b][c];
-                    set.first[c][b]->Process(n, ppInput[c], pOut);
-                    ApplyBandGain(n, pOut, fGain);
-                    if (set.second[c][b] && bSecond)
-                        set.second[c][b]->ProcessInPlace(n, pOut);
-                }
-            }
+            ProcessAnalogBands(set, E, n, ppInput, pppBands);
             if (bAdvanceCounter)
                 m_uBandPhase = uint8_t(m_uBandPhase + n);
         }
@@ -488,6 +500,58 @@ void CrossOver::ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInp
         }
     }
     ZeroBands(std::max(E, 1u), n, pppBands);
+}
+
+void CrossOver::ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float* const* ppInput,
+                                   float* const* const* pppBands)
+{
+    // Every band of a channel reads the untouched input; its first two
+    // sections, the denormal offset and the gain, then (middle bands) the
+    // second two sections over that result.
+    const uint32_t C = m_uChannels;
+    Simd::BiquadLanes* pGroups = m_laneGroups.data();
+    for (uint32_t uStage = 0; uStage < 2; ++uStage) {
+        const uint32_t uFirstBand = uStage == 0 ? 0 : 1;
+        const uint32_t uEndBand = uStage == 0 ? E : E - 1;
+        if (uEndBand <= uFirstBand)
+            break;
+        const uint32_t uLanes = (uEndBand - uFirstBand) * C;
+        const uint32_t uGroups = (uLanes + 3) / 4;
+        for (uint32_t a = 0; a < 4 * uGroups; ++a) {
+            const uint32_t b = uFirstBand + a / C, c = a % C;
+            Simd::BiquadLanes& g = pGroups[a / 4];
+            if (a >= uLanes) {
+                LoadLane(g, a % 4, nullptr, ppInput[0], nullptr, 1.0f);
+                continue;
+            }
+            float* pOut = pppBands[b][c];
+            if (uStage == 0)
+                LoadLane(g, a % 4, set.first[c][b].get(), ppInput[c], pOut, set.appliedGain[b]);
+            else
+                LoadLane(g, a % 4, set.second[c][b].get(), pOut, pOut, 1.0f);
+        }
+        if (uStage == 0) {
+            for (uint32_t uDone = 0; uDone < n;) {
+                const uint32_t m = std::min(n - uDone, 256u);
+                if (uDone > 0)
+                    for (uint32_t k = 0; k < uGroups; ++k)
+                        for (uint32_t l = 0; l < 4; ++l) {
+                            pGroups[k].in[l] += 256;
+                            if (pGroups[k].out[l])
+                                pGroups[k].out[l] += 256;
+                        }
+                Simd::CascadeTwoBiquadLanes(m, pGroups, uGroups,
+                                            kBandOffsets.values + uint8_t(m_uBandPhase + uDone));
+                uDone += m;
+            }
+        } else {
+            Simd::CascadeTwoBiquadLanes(n, pGroups, uGroups, nullptr);
+        }
+        for (uint32_t a = 0; a < uLanes; ++a) {
+            const uint32_t b = uFirstBand + a / C, c = a % C;
+            StoreLane(pGroups[a / 4], a % 4, uStage == 0 ? set.first[c][b].get() : set.second[c][b].get());
+        }
+    }
 }
 
 void CrossOver::ProcessDigital(uint32_t n, float* const* ppInput, float* const* const* pppBands)

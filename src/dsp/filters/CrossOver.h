@@ -13,6 +13,10 @@
 
 class Fir;
 
+namespace Simd {
+struct BiquadLanes;
+}
+
 namespace DSP {
 
 class Crossover2band;
@@ -151,10 +155,12 @@ private:
     bool IsDigitalActive() const { return m_uType == kDigital && IsDigitalAvailable(); }
     bool IsHybridActive() const { return m_uType == kHybrid && IsHybridAvailable(); }
 
-    // The denormal guard and the band's gain over one band's output.
-    void ApplyBandGain(uint32_t n, float* pOut, float fGain) const;
     void ProcessFilterSet(FilterSet& set, uint32_t n, float* const* ppInput, float* const* const* pppBands,
                           bool bAdvanceCounter);
+    // The Analog bands of E >= 2 effective bands: every (band, channel)
+    // cascade of a stage runs in one call, four to a lane group.
+    void ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float* const* ppInput,
+                            float* const* const* pppBands);
     void ProcessDigital(uint32_t n, float* const* ppInput, float* const* const* pppBands);
     void ZeroBands(uint32_t uFrom, uint32_t n, float* const* const* pppBands);
     // [UI] The editor's band curves from the editor-side values.
@@ -219,6 +225,9 @@ private:
     std::vector<float> m_processingMask;
     std::array<std::vector<float>, kMaxBands> m_editorImpulses;
     std::vector<float> m_displayScratch;
+
+    // Lane groups of the Analog stages, room for every band of every channel.
+    std::vector<Simd::BiquadLanes> m_laneGroups;
 
     std::vector<double> m_splitCoefficients; // 12, handed to the splitters
     bool m_bBuilt = false;

@@ -1,6 +1,8 @@
 #include "dsp/toolkit/DCBlocker.h"
 
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
+#include "dsp/toolkit/IIRState.h"
 
 #include <cmath>
 
@@ -67,7 +69,15 @@ void DCBlocker::Reset()
 
 void DCBlocker::Process(uint32_t uFrames, float* const* ppSamples)
 {
-    m_pFilter->ProcessInPlace(uFrames, ppSamples);
+    // Each channel's section over its floats directly, several outputs at a
+    // time, with the filter's own taps and state.
+    for (uint32_t c = 0; c < m_pFilter->GetChannelCount(); ++c) {
+        IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
+        if (!pState)
+            return;
+        const double* t = pState->m_Taps.data();
+        Simd::FirstOrderInPlace(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
+    }
 }
 
 } // namespace DSP

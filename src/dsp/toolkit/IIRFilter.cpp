@@ -12,6 +12,98 @@ namespace {
 // Samples widened to double per piece; the scratch is sized once.
 constexpr uint32_t kChunk = 256;
 
+// Two states of one biquad each from float to float with no scratch: the
+// same arithmetic as widening, filtering and narrowing piece by piece (the
+// widening is exact, the narrowing the same rounding), without the passes
+// over memory. False for other shapes.
+bool PairBiquadsFromFloat(uint32_t uCount, const float* pInA, float* pOutA, IPP::IIRState_Double* pA,
+                          const float* pInB, float* pOutB, IPP::IIRState_Double* pB)
+{
+    if (pA->m_uOrder != 2 || pA->m_uSections != 1 || pB->m_uOrder != 2 || pB->m_uSections != 1)
+        return false;
+    const double* t = pA->m_Taps.data();
+    const double* u = pB->m_Taps.data();
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    const double c0 = u[0], c1 = u[1], c2 = u[2], d1 = u[4], d2 = u[5];
+    double s0 = pA->m_DelayLine[0], s1 = pA->m_DelayLine[1];
+    double r0 = pB->m_DelayLine[0], r1 = pB->m_DelayLine[1];
+    for (uint32_t n = 0; n < uCount; ++n)
+    {
+        const double x = pInA[n], z = pInB[n];
+        const double y = b0 * x + s0, w = c0 * z + r0;
+        s0 = b1 * x + s1 - a1 * y;
+        r0 = c1 * z + r1 - d1 * w;
+        s1 = b2 * x - a2 * y;
+        r1 = c2 * z - d2 * w;
+        pOutA[n] = float(y);
+        pOutB[n] = float(w);
+    }
+    pA->m_DelayLine[0] = s0;
+    pA->m_DelayLine[1] = s1;
+    pB->m_DelayLine[0] = r0;
+    pB->m_DelayLine[1] = r1;
+    return true;
+}
+
+// One state of the common shapes (first order; one or two biquads) from
+// float to float with no scratch, in the arithmetic of the in-place forms.
+// False for other shapes.
+bool ChannelFromFloat(uint32_t uCount, const float* pIn, float* pOut, IPP::IIRState_Double* pState)
+{
+    const double* t = pState->m_Taps.data();
+    double* pDelay = pState->m_DelayLine.data();
+    if (pState->m_uOrder == 1 && pState->m_uSections == 1)
+    {
+        const double b0 = t[0], b1 = t[1], a1 = t[3];
+        double s0 = pDelay[0];
+        for (uint32_t n = 0; n < uCount; ++n)
+        {
+            const double x = pIn[n];
+            const double y = b0 * x + s0;
+            s0 = b1 * x - a1 * y;
+            pOut[n] = float(y);
+        }
+        pDelay[0] = s0;
+        return true;
+    }
+    if (pState->m_uOrder != 2 || pState->m_uSections > 2)
+        return false;
+    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
+    double s0 = pDelay[0], s1 = pDelay[1];
+    if (pState->m_uSections == 1)
+    {
+        for (uint32_t n = 0; n < uCount; ++n)
+        {
+            const double x = pIn[n];
+            const double y = b0 * x + s0;
+            s0 = b1 * x + s1 - a1 * y;
+            s1 = b2 * x - a2 * y;
+            pOut[n] = float(y);
+        }
+    }
+    else
+    {
+        const double c0 = t[6], c1 = t[7], c2 = t[8], d1 = t[10], d2 = t[11];
+        double r0 = pDelay[2], r1 = pDelay[3];
+        for (uint32_t n = 0; n < uCount; ++n)
+        {
+            const double x = pIn[n];
+            const double y = b0 * x + s0;
+            s0 = b1 * x + s1 - a1 * y;
+            s1 = b2 * x - a2 * y;
+            const double z = c0 * y + r0;
+            r0 = c1 * y + r1 - d1 * z;
+            r1 = c2 * y - d2 * z;
+            pOut[n] = float(z);
+        }
+        pDelay[2] = r0;
+        pDelay[3] = r1;
+    }
+    pDelay[0] = s0;
+    pDelay[1] = s1;
+    return true;
+}
+
 } // namespace
 
 IIRFilter::IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSections, uint32_t uChannels)
@@ -98,6 +190,8 @@ float IIRFilter::ProcessSample(float x)
 
 void IIRFilter::ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput)
 {
+    if (ChannelFromFloat(uCount, pInput, pOutput, pState))
+        return;
     double* pScratch = m_Scratch.data();
     for (uint32_t uDone = 0; uDone < uCount;)
     {
@@ -123,6 +217,9 @@ void IIRFilter::ProcessInPlace(uint32_t uCount, float* pData)
 
 void IIRFilter::ProcessPair(size_t uFirst, uint32_t uCount, const float* const* ppInputs, float* const* ppOutputs)
 {
+    if (PairBiquadsFromFloat(uCount, ppInputs[uFirst], ppOutputs[uFirst], m_States[uFirst], ppInputs[uFirst + 1],
+                             ppOutputs[uFirst + 1], m_States[uFirst + 1]))
+        return;
     double* pScratch0 = m_Scratch.data();
     double* pScratch1 = pScratch0 + kChunk;
     for (uint32_t uDone = 0; uDone < uCount;)
@@ -160,6 +257,8 @@ void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFi
         b.Process(uCount, pInB, pOutB);
         return;
     }
+    if (PairBiquadsFromFloat(uCount, pInA, pOutA, a.m_States[0], pInB, pOutB, b.m_States[0]))
+        return;
     double* pScratchA = a.m_Scratch.data();
     double* pScratchB = b.m_Scratch.data();
     for (uint32_t uDone = 0; uDone < uCount;)

@@ -219,6 +219,68 @@ TEST(CrossOver, AnalogBandsMatchTheirDesign)
     }
 }
 
+// The Analog bands sample for sample against plain loops: the input's and
+// the bands' +-1e-10 square waves, each band's first two sections in double,
+// its gain, and the middle bands' second two sections. Blocks longer than
+// the offsets' period and odd ones carry the states and phases over.
+TEST(CrossOver, AnalogBandsEqualPlainCascades)
+{
+    struct Cascade {
+        const double* c;
+        double s[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+        float Run(float fIn)
+        {
+            double x = fIn;
+            for (int k = 0; k < 2; ++k) {
+                const double* t = c + 6 * k;
+                const double y = t[0] * x + s[k][0];
+                s[k][0] = t[1] * x + s[k][1] - t[4] * y;
+                s[k][1] = t[2] * x - t[5] * y;
+                x = y;
+            }
+            return float(x);
+        }
+    };
+    auto Offset = [](uint32_t i, float fAmount) { return (i & 255) < 128 ? fAmount : -fAmount; };
+    for (uint32_t uBands : {2u, 3u, 4u}) {
+        SCOPED_TRACE(uBands);
+        CrossOverTestHost host;
+        auto x = Make(host, 48000.0f, uBands, CrossOver::kAnalog);
+        AnalogDesign d;
+        DesignAnalog(x->GetSettings(kProc), d);
+        Cascade first[4][2], second[4][2];
+        for (uint32_t b = 0; b < uBands; ++b)
+            for (int c = 0; c < 2; ++c) {
+                first[b][c].c = d.bands[b].c.data();
+                second[b][c].c = d.bands[b].c.data() + 12;
+            }
+        std::mt19937 rng(uBands);
+        std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+        uint32_t uPos = 0;
+        for (uint32_t n : {1u, 37u, 64u, 333u, 600u, 17u, 512u}) {
+            std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+            for (auto& v : in)
+                for (float& f : v)
+                    f = dist(rng);
+            std::vector<float> l = in[0], r = in[1];
+            float* ch[2] = {l.data(), r.data()};
+            x->Process(n, ch);
+            for (uint32_t b = 0; b < uBands; ++b)
+                for (int c = 0; c < 2; ++c) {
+                    const float* pBand = x->GetBandChannel(b, uint32_t(c));
+                    for (uint32_t i = 0; i < n; ++i) {
+                        const float fIn = in[c][i] + Offset(uPos + i, 1e-10f * float(1 + c));
+                        float f = (first[b][c].Run(fIn) + Offset(uPos + i, 1e-10f)) * d.appliedGain[b];
+                        if (b > 0 && b + 1 < uBands)
+                            f = second[b][c].Run(f);
+                        ASSERT_EQ(pBand[i], f) << "band " << b << " channel " << c << " sample " << uPos + i;
+                    }
+                }
+            uPos += n;
+        }
+    }
+}
+
 // Moving a cutoff crossfades to the redesigned set: the output changes
 // smoothly, without the jump a set starting from silence would cause.
 TEST(CrossOver, CutoffMoveIsCrossfaded)

@@ -151,13 +151,26 @@ TEST(IIRFilter, TwoFiltersRunTogetherMatchEachAloneExactly)
 
 TEST(IIRFilter, BlocksEqualSampleBySample)
 {
-    // 1000 samples cross the 256-sample chunks with the state carried.
+    // 1000 samples cross the 256-sample chunks with the state carried; each
+    // shape with a block form of its own (first order, one and two biquads).
+    struct Case
+    {
+        uint32_t uOrder, uSections;
+        std::vector<double> coefficients;
+    };
+    const Case cases[] = {{1, 1, {0.5, -0.5, 1.0, -0.9}},
+                          {2, 1, std::vector<double>(kTwoSections.begin() + 6, kTwoSections.end())},
+                          {2, 2, kTwoSections}};
     const auto x = Noise(1000, 4);
-    IIRFilter a(2, kTwoSections.data(), 2, 1), b(2, kTwoSections.data(), 2, 1);
-    std::vector<float> block = x;
-    a.ProcessInPlace(1000, block.data());
-    for (size_t n = 0; n < x.size(); ++n)
-        ASSERT_EQ(block[n], b.ProcessSample(x[n])) << n;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "order " << c.uOrder << ", " << c.uSections << " sections");
+        IIRFilter a(c.uOrder, c.coefficients.data(), c.uSections, 1), b(c.uOrder, c.coefficients.data(), c.uSections, 1);
+        std::vector<float> block = x;
+        a.ProcessInPlace(1000, block.data());
+        for (size_t n = 0; n < x.size(); ++n)
+            ASSERT_EQ(block[n], b.ProcessSample(x[n])) << n;
+    }
 }
 
 TEST(IIRFilter, SingleArrayFormsUseChannelZero)

@@ -1,0 +1,256 @@
+// Compiled once per target by Highway's foreach_target, like Kernels.cpp.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/DoubleBiquadKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/DoubleBiquadKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Samples per stretch: a group's widened stretch (4 x 64 doubles) stays in
+// the first-level cache.
+constexpr size_t kStretch = 64;
+constexpr size_t kMaxGroups = 4;
+
+// At most four doubles per vector, so a vector never spans two groups.
+using DD = hn::CappedTag<double, 4>;
+using DF = hn::Rebind<float, DD>;
+
+// One vector's share of a group: lanes uOffset .. uOffset + N - 1.
+struct Unit {
+    double* pData; // the group's interleaved stretch, sample n at 4 n
+    BiquadLanes* pGroup;
+    size_t uOffset;
+};
+
+// Both sections of U units per sample: the units' recursions are independent
+// and hide each other's latency. The arithmetic is the one-signal loop's.
+template <size_t U>
+HWY_INLINE void RunUnits(size_t uCount, const Unit* pUnits)
+{
+    const DD d;
+    using V = hn::Vec<DD>;
+    V t[U][2][5];
+    V s[U][2][2];
+    for (size_t u = 0; u < U; ++u)
+        for (size_t k = 0; k < 2; ++k) {
+            for (size_t j = 0; j < 5; ++j)
+                t[u][k][j] = hn::LoadU(d, pUnits[u].pGroup->taps[k][j] + pUnits[u].uOffset);
+            for (size_t i = 0; i < 2; ++i)
+                s[u][k][i] = hn::LoadU(d, pUnits[u].pGroup->state[k][i] + pUnits[u].uOffset);
+        }
+    for (size_t n = 0; n < uCount; ++n)
+        for (size_t u = 0; u < U; ++u) {
+            double* p = pUnits[u].pData + 4 * n + pUnits[u].uOffset;
+            V x = hn::LoadU(d, p);
+            for (size_t k = 0; k < 2; ++k) {
+                const V y = hn::Add(hn::Mul(t[u][k][0], x), s[u][k][0]);
+                s[u][k][0] = hn::Sub(hn::Add(hn::Mul(t[u][k][1], x), s[u][k][1]), hn::Mul(t[u][k][3], y));
+                s[u][k][1] = hn::Sub(hn::Mul(t[u][k][2], x), hn::Mul(t[u][k][4], y));
+                x = y;
+            }
+            hn::StoreU(x, d, p);
+        }
+    for (size_t u = 0; u < U; ++u)
+        for (size_t k = 0; k < 2; ++k)
+            for (size_t i = 0; i < 2; ++i)
+                hn::StoreU(s[u][k][i], d, pUnits[u].pGroup->state[k][i] + pUnits[u].uOffset);
+}
+
+// The group's four inputs, widened and interleaved.
+void Gather(const BiquadLanes& g, size_t uFrom, size_t uCount, double* HWY_RESTRICT pData)
+{
+    const DD d;
+    const DF df;
+    const size_t N = hn::Lanes(d);
+    size_t n = 0;
+    for (; n + N <= uCount; n += N)
+        hn::StoreInterleaved4(hn::PromoteTo(d, hn::LoadU(df, g.in[0] + uFrom + n)),
+                              hn::PromoteTo(d, hn::LoadU(df, g.in[1] + uFrom + n)),
+                              hn::PromoteTo(d, hn::LoadU(df, g.in[2] + uFrom + n)),
+                              hn::PromoteTo(d, hn::LoadU(df, g.in[3] + uFrom + n)), d, pData + 4 * n);
+    for (; n < uCount; ++n)
+        for (size_t l = 0; l < 4; ++l)
+            pData[4 * n + l] = double(g.in[l][uFrom + n]);
+}
+
+// The group's results, de-interleaved and narrowed, through the offset and
+// gain when there are offsets.
+void Scatter(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
+             const float* pOffsets)
+{
+    const DD d;
+    const DF df;
+    const size_t N = hn::Lanes(d);
+    // The scalar target's narrowing clamps infinities and overflows to the
+    // largest float; the plain conversion below keeps them as the others do.
+    const size_t uVectorEnd = HWY_TARGET == HWY_SCALAR ? 0 : uCount;
+    size_t n = 0;
+    for (; n + N <= uVectorEnd; n += N) {
+        hn::Vec<DD> v[4];
+        hn::LoadInterleaved4(d, pData + 4 * n, v[0], v[1], v[2], v[3]);
+        for (size_t l = 0; l < 4; ++l) {
+            if (!g.out[l])
+                continue;
+            auto f = hn::DemoteTo(df, v[l]);
+            if (pOffsets)
+                f = hn::Mul(hn::Add(f, hn::LoadU(df, pOffsets + uFrom + n)), hn::Set(df, g.gain[l]));
+            hn::StoreU(f, df, g.out[l] + uFrom + n);
+        }
+    }
+    for (; n < uCount; ++n)
+        for (size_t l = 0; l < 4; ++l) {
+            if (!g.out[l])
+                continue;
+            float f = float(pData[4 * n + l]);
+            if (pOffsets)
+                f = (f + pOffsets[uFrom + n]) * g.gain[l];
+            g.out[l][uFrom + n] = f;
+        }
+}
+
+void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
+{
+    const DD d;
+    const size_t N = hn::Lanes(d);
+    const size_t uPerGroup = 4 / N;
+    HWY_ALIGN double data[kMaxGroups][4 * kStretch];
+    Unit units[kMaxGroups * 4];
+    // Batches of at most kMaxGroups groups share the stack stretch.
+    for (uint32_t g0 = 0; g0 < uGroups; g0 += kMaxGroups) {
+        const size_t G = std::min<size_t>(kMaxGroups, uGroups - g0);
+        BiquadLanes* pBatch = pGroups + g0;
+        size_t T = 0;
+        for (size_t g = 0; g < G; ++g)
+            for (size_t v = 0; v < uPerGroup; ++v)
+                units[T++] = Unit{data[g], pBatch + g, v * N};
+        for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
+            const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
+            for (size_t g = 0; g < G; ++g)
+                Gather(pBatch[g], uFrom, n, data[g]);
+            size_t u = 0;
+            for (; u + 2 <= T; u += 2)
+                RunUnits<2>(n, units + u);
+            if (u < T)
+                RunUnits<1>(n, units + u);
+            for (size_t g = 0; g < G; ++g)
+                Scatter(pBatch[g], uFrom, n, data[g], pOffsets);
+        }
+    }
+}
+
+// With u[n] = b0 x[n] + b1 x[n - 1] and q = -a1, y[n] = u[n] + q y[n - 1]:
+// a vector of N outputs from sample i is sum_j C_j u[i + j] + P y, with C_j
+// lane l = q^(l - j) where l >= j (else 0), P lane l = q^(l + 1) and y the
+// output before the vector. Only that last output runs serially, one
+// multiply and one add per N samples. The u values are read back one at a
+// time (broadcast), never across the vectors they were stored as.
+void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0, double b1, double a1,
+                           double* HWY_RESTRICT pState)
+{
+    const DD d;
+    const DF df;
+    const size_t N = hn::Lanes(d);
+    const double q = -a1;
+    double powers[5];
+    powers[0] = 1.0;
+    for (size_t i = 1; i <= 4; ++i)
+        powers[i] = powers[i - 1] * q;
+    HWY_ALIGN double weights[4][4];
+    HWY_ALIGN double growth[4];
+    for (size_t l = 0; l < 4; ++l) {
+        for (size_t j = 0; j < 4; ++j)
+            weights[j][l] = l >= j ? powers[l - j] : 0.0;
+        growth[l] = powers[l + 1];
+    }
+    hn::Vec<DD> C[4];
+    // Lanes before j leave u[i + j] out altogether (not times 0), so that a
+    // NaN does not reach the outputs before it.
+    hn::Mask<DD> early[4];
+    for (size_t j = 0; j < 4; ++j) {
+        C[j] = hn::Load(d, weights[j]);
+        early[j] = hn::FirstN(d, j);
+    }
+    const auto P = hn::Load(d, growth);
+    const double qN = powers[N];
+    const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
+
+    HWY_ALIGN double u[kStretch];
+    double y = 0.0;     // the last output; the state enters through u[0]
+    double xPrev = 0.0; // the input before the stretch, once the first is done
+    double xLast = 0.0;
+    for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
+        const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
+        float* p = pData + uFrom;
+        // The first vector's worth one by one: sample -1 is overwritten by
+        // now (or, for the first stretch, only in the state).
+        size_t i = 0;
+        for (; i < std::min(N, n); ++i)
+            u[i] = b0 * double(p[i]) + b1 * (i == 0 ? xPrev : double(p[i - 1]));
+        if (uFrom == 0)
+            u[0] = b0 * double(p[0]) + *pState;
+        for (; i + N <= n; i += N)
+            hn::Store(hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
+                              hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1)))),
+                      d, u + i);
+        for (; i < n; ++i)
+            u[i] = b0 * double(p[i]) + b1 * double(p[i - 1]);
+        xLast = double(p[n - 1]);
+
+        for (i = 0; i + N <= n; i += N) {
+            auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+            for (size_t j = 1; j < N; ++j)
+                f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
+            const auto v = hn::Add(f, hn::Mul(P, hn::Set(d, y)));
+            y = hn::ExtractLane(f, N - 1) + qN * y;
+#if HWY_TARGET == HWY_SCALAR
+            // The scalar target's narrowing would clamp infinities.
+            p[i] = float(hn::GetLane(v));
+#else
+            hn::StoreU(hn::DemoteTo(df, v), df, p + i);
+#endif
+        }
+        for (; i < n; ++i) {
+            y = u[i] + q * y;
+            p[i] = float(y);
+        }
+        xPrev = xLast;
+    }
+    *pState = b1 * xLast - a1 * y;
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(CascadeTwoBiquadLanesImpl);
+HWY_EXPORT(FirstOrderInPlaceImpl);
+
+void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
+{
+    if (uCount == 0 || uGroups == 0 || !pGroups)
+        return;
+    HWY_DYNAMIC_DISPATCH(CascadeTwoBiquadLanesImpl)(uCount, pGroups, uGroups, pOffsets);
+}
+
+void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState)
+{
+    if (uCount == 0 || !pData || !pState)
+        return;
+    HWY_DYNAMIC_DISPATCH(FirstOrderInPlaceImpl)(uCount, pData, b0, b1, a1, pState);
+}
+
+} // namespace Simd
+#endif

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// Double-precision IIR sections with run-time dispatch like Kernels.h. All
+// [any]: no allocation, no lock.
+namespace Simd {
+
+// Several independent signals at once, one per vector lane: every lane
+// computes exactly the operations of a plain one-signal loop (no fused
+// multiply-adds, no reordering), so the results are bit-equal to it on every
+// instruction set.
+
+// Four independent cascades of two second-order sections in transposed
+// direct form II (a0 taken as 1), one per lane, float in and out.
+struct BiquadLanes {
+    // taps[k][j][l]: section k's b0, b1, b2, a1, a2 (j = 0..4) for lane l.
+    double taps[2][5][4];
+    // state[k][i][l]: section k's delay values s0, s1 for lane l; updated.
+    double state[2][2][4];
+    // Lane l reads in[l] (never null) and writes out[l] (null: dropped); an
+    // output may be the same array as its lane's input.
+    const float* in[4];
+    float* out[4];
+    // Used only with an offset array (below).
+    float gain[4];
+};
+
+// Filters uCount samples through uGroups groups of four lanes. A lane's
+// double result y is narrowed to float; with pOffsets (uCount values) the
+// output is (y + pOffsets[n]) * gain[l], taken in float.
+void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets);
+
+// One first-order section y[n] = b0 x[n] + s, s = b1 x[n] - a1 y[n] (a0
+// taken as 1) over uCount floats in place, in double, *pState holding s
+// before and after. Several outputs are taken at once from their closed
+// form over the last output, so the results equal a plain loop's only to
+// double rounding (a few units in the last place of the double values,
+// which for a stable section do not build up).
+void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState);
+
+} // namespace Simd

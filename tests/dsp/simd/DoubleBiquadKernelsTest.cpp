@@ -1,0 +1,250 @@
+#include "dsp/simd/DoubleBiquadKernels.h"
+
+#include <hwy/targets.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The lanes must give exactly the plain one-signal loop's results (no fused
+// multiply-adds, no reordering): tolerance zero, on every dispatch target.
+template <class Fn>
+void ForEachTarget(Fn fn)
+{
+    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    for (int64_t target : targets) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        fn();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+// One lane's cascade, as a plain loop.
+struct Cascade {
+    double t[2][5];
+    double s[2][2];
+    float Run(float fIn)
+    {
+        double x = fIn;
+        for (int k = 0; k < 2; ++k) {
+            const double y = t[k][0] * x + s[k][0];
+            s[k][0] = t[k][1] * x + s[k][1] - t[k][3] * y;
+            s[k][1] = t[k][2] * x - t[k][4] * y;
+            x = y;
+        }
+        return float(x);
+    }
+};
+
+// Stable sections of different shapes per lane (poles at radius r, angle w),
+// and a lane state that is not zero.
+Cascade MakeCascade(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Cascade c;
+    for (int k = 0; k < 2; ++k) {
+        const double r = 0.5 + 0.49 * u(rng), w = 3.0 * u(rng);
+        c.t[k][0] = 0.1 + u(rng);
+        c.t[k][1] = u(rng) - 0.5;
+        c.t[k][2] = 0.3 * u(rng);
+        c.t[k][3] = -2.0 * r * std::cos(w);
+        c.t[k][4] = r * r;
+        c.s[k][0] = u(rng) - 0.5;
+        c.s[k][1] = 0.1 * u(rng);
+    }
+    return c;
+}
+
+void Load(Simd::BiquadLanes& g, int l, const Cascade& c)
+{
+    for (int k = 0; k < 2; ++k) {
+        for (int j = 0; j < 5; ++j)
+            g.taps[k][j][l] = c.t[k][j];
+        for (int i = 0; i < 2; ++i)
+            g.state[k][i][l] = c.s[k][i];
+    }
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Case {
+    uint32_t uGroups;
+    uint32_t uCount;
+    bool bOffsets;
+    bool bInPlace;
+};
+
+// Group counts across the kernel's batches of four, lengths around the
+// vector widths and its 64-sample stretches, offsets on and off, in place
+// and apart; inputs one float past alignment; idle lanes writing nothing.
+TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
+{
+    const Case cases[] = {{1, 0, false, false},   {1, 1, true, false},   {1, 3, false, true},
+                          {2, 4, true, false},    {2, 63, true, true},   {3, 64, false, false},
+                          {4, 65, true, false},   {5, 129, true, true},  {6, 200, false, true},
+                          {2, 1000, true, false}};
+    ForEachTarget([&] {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.uGroups << " groups, " << k.uCount << " samples");
+            std::mt19937 rng(k.uGroups * 1000 + k.uCount);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            const uint32_t uLanes = 4 * k.uGroups;
+            std::vector<std::vector<float>> ins(uLanes, std::vector<float>(k.uCount + 1));
+            std::vector<std::vector<float>> outs(uLanes, std::vector<float>(k.uCount + 1, 7.0f));
+            for (auto& v : ins)
+                for (float& f : v)
+                    f = u(rng);
+            std::vector<float> offsets(k.uCount);
+            for (float& f : offsets)
+                f = 1e-3f * u(rng);
+            std::vector<Cascade> ref(uLanes);
+            std::vector<Simd::BiquadLanes> groups(k.uGroups);
+            for (uint32_t l = 0; l < uLanes; ++l) {
+                ref[l] = MakeCascade(rng);
+                Simd::BiquadLanes& g = groups[l / 4];
+                Load(g, int(l % 4), ref[l]);
+                g.gain[l % 4] = 0.5f + u(rng);
+                g.in[l % 4] = ins[l].data() + 1;
+                // Every third lane idle.
+                g.out[l % 4] = l % 3 == 2 ? nullptr : (k.bInPlace ? ins[l].data() + 1 : outs[l].data() + 1);
+            }
+            std::vector<std::vector<float>> expected(uLanes, std::vector<float>(k.uCount));
+            for (uint32_t l = 0; l < uLanes; ++l)
+                for (uint32_t n = 0; n < k.uCount; ++n) {
+                    float f = ref[l].Run(ins[l][n + 1]);
+                    if (k.bOffsets)
+                        f = (f + offsets[n]) * groups[l / 4].gain[l % 4];
+                    expected[l][n] = f;
+                }
+            Simd::CascadeTwoBiquadLanes(k.uCount, groups.data(), k.uGroups, k.bOffsets ? offsets.data() : nullptr);
+            for (uint32_t l = 0; l < uLanes; ++l) {
+                SCOPED_TRACE(l);
+                const Simd::BiquadLanes& g = groups[l / 4];
+                for (int s = 0; s < 2; ++s)
+                    for (int i = 0; i < 2; ++i)
+                        EXPECT_EQ(g.state[s][i][l % 4], ref[l].s[s][i]);
+                const std::vector<float>& got = k.bInPlace ? ins[l] : outs[l];
+                if (l % 3 == 2) {
+                    if (!k.bInPlace) {
+                        for (float f : outs[l])
+                            EXPECT_EQ(f, 7.0f);
+                    }
+                    continue;
+                }
+                for (uint32_t n = 0; n < k.uCount; ++n)
+                    ASSERT_TRUE(SameBits(got[n + 1], expected[l][n])) << n;
+            }
+        }
+    });
+}
+
+// NaN and infinity stay in their own lane, and an infinity stays one.
+TEST(DoubleBiquadKernels, NonFiniteInputStaysInItsLane)
+{
+    ForEachTarget([&] {
+        std::mt19937 rng(5);
+        Simd::BiquadLanes g;
+        std::vector<std::vector<float>> ins(4, std::vector<float>(16, 0.25f)), outs(4, std::vector<float>(16));
+        ins[1][3] = std::numeric_limits<float>::quiet_NaN();
+        ins[2][5] = std::numeric_limits<float>::infinity();
+        for (int l = 0; l < 4; ++l) {
+            Load(g, l, MakeCascade(rng));
+            g.in[l] = ins[size_t(l)].data();
+            g.out[l] = outs[size_t(l)].data();
+            g.gain[l] = 1.0f;
+        }
+        Simd::CascadeTwoBiquadLanes(16, &g, 1, nullptr);
+        for (float f : outs[0])
+            EXPECT_TRUE(std::isfinite(f));
+        for (float f : outs[3])
+            EXPECT_TRUE(std::isfinite(f));
+        EXPECT_TRUE(std::isfinite(outs[1][2]));
+        EXPECT_TRUE(std::isnan(outs[1][3]));
+        EXPECT_TRUE(std::isfinite(outs[2][4]));
+        EXPECT_FALSE(std::isfinite(outs[2][5]));
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The plain loop of one first-order section, the state in double.
+float FirstOrderStep(float fIn, const double* t, double& s)
+{
+    const double x = fIn;
+    const double y = t[0] * x + s;
+    s = t[1] * x - t[2] * y;
+    return float(y);
+}
+
+// Against the plain loop: within one float rounding of each output plus
+// 1e-12 of the peak (the closed form rounds differently in double), the
+// state within 1e-12 of the peak; on every target, over lengths around the
+// vector widths and the 64-sample stretches, for DC blockers at 48 and
+// 384 kHz (poles near 1, where outputs carry a long memory) and sections
+// with a negative or small pole, from a state that is not zero, in one call
+// and split in two.
+TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
+{
+    const double p48 = 0.998038, p384 = 0.999755;
+    const double taps[][3] = {{0.5 * (1 + p48), -0.5 * (1 + p48), -p48},
+                              {0.5 * (1 + p384), -0.5 * (1 + p384), -p384},
+                              {0.3, 0.2, 0.9},
+                              {1.0, -0.4, -0.1}};
+    const uint32_t lengths[] = {0, 1, 3, 4, 5, 63, 64, 65, 200, 4097};
+    ForEachTarget([&] {
+        for (const auto& t : taps) {
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "a1 " << t[2] << ", " << n << " samples");
+                std::mt19937 rng(n);
+                std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+                std::vector<float> x(n + 1);
+                for (float& f : x)
+                    f = u(rng) + 0.3f; // an offset for the blocker to remove
+                double sRef = 0.25;
+                std::vector<float> ref(n);
+                double dPeak = 1e-30;
+                for (uint32_t i = 0; i < n; ++i) {
+                    ref[i] = FirstOrderStep(x[i + 1], t, sRef);
+                    dPeak = std::max(dPeak, std::fabs(double(ref[i])));
+                }
+                for (uint32_t uSplit : {n, n / 3}) {
+                    std::vector<float> v(x);
+                    double s = 0.25;
+                    Simd::FirstOrderInPlace(uSplit, v.data() + 1, t[0], t[1], t[2], &s);
+                    Simd::FirstOrderInPlace(n - uSplit, v.data() + 1 + uSplit, t[0], t[1], t[2], &s);
+                    EXPECT_NEAR(s, sRef, 1e-12 * dPeak);
+                    for (uint32_t i = 0; i < n; ++i)
+                        ASSERT_NEAR(v[i + 1], ref[i], std::ldexp(std::fabs(ref[i]), -23) + 1e-12 * dPeak)
+                            << i << " split " << uSplit;
+                }
+            }
+        }
+    });
+}
+
+// A NaN makes that output NaN, the ones before it untouched.
+TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
+{
+    ForEachTarget([&] {
+        std::vector<float> v(100, 0.5f);
+        v[70] = std::numeric_limits<float>::quiet_NaN();
+        double s = 0.0;
+        Simd::FirstOrderInPlace(100, v.data(), 0.9, -0.9, -0.8, &s);
+        for (int i = 0; i < 70; ++i)
+            EXPECT_TRUE(std::isfinite(v[size_t(i)])) << i;
+        EXPECT_TRUE(std::isnan(v[70]));
+        EXPECT_TRUE(std::isnan(s));
+    });
+}
+
+} // namespace
