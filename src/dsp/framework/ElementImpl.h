@@ -145,6 +145,10 @@ protected:
 
 private:
     void MakePointerArrays();
+    // Hands the current block pointers to OnProcess (when active) in pieces
+    // of at most uMaximum frames (0: in one piece), advancing them between
+    // pieces.
+    void ProcessBlocks(uint32_t uFrames, bool bActive, uint32_t uMaximum, float** ppBlockOutputs);
 
     ElementHost* m_pHost;
     String m_sName;
@@ -153,6 +157,10 @@ private:
     uint32_t m_uChannelCount;
     uint32_t m_uExtraInputGroups;
     uint32_t m_uExtraOutputGroups;
+    // The host's lock and maximum block stay the same while its elements
+    // exist: taken once rather than asked for in every block.
+    Atomic::CriticalSection& m_processingLock;
+    uint32_t m_uHostMaxBlockSize;
     std::unique_ptr<BlockBuffer> m_pBlockBuffer;
     std::vector<float*> m_blockInputs;
     std::vector<float*> m_blockOutputs;

@@ -130,7 +130,9 @@ void Gain::OnReset()
 void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float fTarget, bool bRamp) const
 {
     if (!bRamp) {
-        VecMath::Scale(uFrames, pChannel, fTarget);
+        // Unity, the usual setting, leaves every sample as it is.
+        if (fTarget != 1.0f)
+            VecMath::Scale(uFrames, pChannel, fTarget);
         return;
     }
     const uint32_t m = std::min(uFrames, kRampLength);
@@ -145,7 +147,7 @@ void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float f
         for (uint32_t i = 0; i < m; ++i)
             pChannel[i] *= fStart + fStep * float(i);
     }
-    if (uFrames > m)
+    if (uFrames > m && fTarget != 1.0f)
         VecMath::Scale(uFrames - m, pChannel + m, fTarget);
 }
 

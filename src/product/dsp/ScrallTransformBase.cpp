@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace DSP {
 
@@ -26,12 +27,15 @@ const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 // every NaN and infinity; returns how many it replaced.
 uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
 {
+    // Tested on the bits (all exponent bits set: NaN or infinity), which
+    // the compiler turns into vector code; std::isfinite it does not.
     uint32_t uReplaced = 0;
     for (uint32_t i = 0; i < uCount; ++i) {
-        const float f = pSource[i];
-        const bool bFinite = std::isfinite(f);
+        uint32_t uBits;
+        std::memcpy(&uBits, pSource + i, sizeof uBits);
+        const bool bFinite = (uBits & 0x7F800000u) != 0x7F800000u;
         uReplaced += bFinite ? 0u : 1u;
-        pDestination[i] = bFinite ? f : 0.0f;
+        pDestination[i] = bFinite ? pSource[i] : 0.0f;
     }
     return uReplaced;
 }

@@ -222,11 +222,23 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     gain.Process(uFrames, ppWork);
 
     m_bMixSnap = false;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
+    if (m_fMixValue + (m_fMixTarget - m_fMixValue) * m_fMixCoefficient == m_fMixValue) {
+        // The smoother stands still (at its target, or closer than its step
+        // can resolve): the same mix for every sample, channel by channel.
         const float fMix = m_fMixValue;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            ppHost[c][i] = ppHost[c][i] * (1.0f - fMix) + ppWork[c][i] * fMix;
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pHost = ppHost[c];
+            const float* pWork = ppWork[c];
+            for (uint32_t i = 0; i < uFrames; ++i)
+                pHost[i] = pHost[i] * (1.0f - fMix) + pWork[i] * fMix;
+        }
+    } else {
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
+            const float fMix = m_fMixValue;
+            for (uint32_t c = 0; c < uChannels; ++c)
+                ppHost[c][i] = ppHost[c][i] * (1.0f - fMix) + ppWork[c][i] * fMix;
+        }
     }
 
     if (bMetersOn && !bIOMode)
