@@ -130,9 +130,8 @@ void Gain::OnReset()
 void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float fTarget, bool bRamp) const
 {
     if (!bRamp) {
-        // Unity, the usual setting, leaves every sample as it is.
-        if (fTarget != 1.0f)
-            VecMath::Scale(uFrames, pChannel, fTarget);
+        // Also at unity: the multiply is what flushes denormal input to zero.
+        VecMath::Scale(uFrames, pChannel, fTarget);
         return;
     }
     const uint32_t m = std::min(uFrames, kRampLength);
@@ -147,7 +146,7 @@ void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float f
         for (uint32_t i = 0; i < m; ++i)
             pChannel[i] *= fStart + fStep * float(i);
     }
-    if (uFrames > m && fTarget != 1.0f)
+    if (uFrames > m)
         VecMath::Scale(uFrames - m, pChannel + m, fTarget);
 }
 

@@ -232,7 +232,9 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
     for (uint32_t c = 0; c < uChannels; ++c) {
         float* pDry = m_dryCopy.GetChannel(int32_t(c));
         Util::Copy<float>(uFrames, ppChannels[c], pDry);
-        if (c < vDelayLines.size())
+        // At delay 0 a line is the identity (it is cleared whenever its
+        // delay is set again).
+        if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)
             vDelayLines[c]->Process(uFrames, pDry);
         Util::Copy<float>(uFrames, pDry, m_secondDryCopy.GetChannel(int32_t(c)));
     }

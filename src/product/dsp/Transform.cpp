@@ -215,8 +215,11 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     }
     AlignDryPath(uFrames, ppHost, kDistortionModule);
     AlignDryPath(uFrames, ppHost, kDynamicsModule);
+    // A line at delay 0 gives back what it takes, and whatever it kept is
+    // cleared when its delay is set again: it need not run.
     for (uint32_t c = 0; c < uChannels && c < m_mixDelayLines.size(); ++c)
-        m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
+        if (m_mixDelayLines[c]->GetDelay() != 0)
+            m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
 
     gain.SetStage(Gain::Gain::kStageOutput);
     gain.Process(uFrames, ppWork);
