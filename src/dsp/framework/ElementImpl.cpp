@@ -242,7 +242,22 @@ void ElementImpl::PostCommand(DSPCommand* pCommand)
     m_queues.Post(pCommand, [this] { DrainProcessCommands(); });
 }
 
-void ElementImpl::AddSubElement(ElementImpl* pElement) { m_subElements.push_back(pElement); }
+void ElementImpl::AddSubElement(ElementImpl* pElement)
+{
+    m_subElements.push_back(pElement);
+    pElement->m_pParent = this;
+    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent)
+        pOwner->CollectDrainOrder();
+}
+
+void ElementImpl::CollectDrainOrder()
+{
+    m_drainOrder.clear();
+    for (ElementImpl* pSub : m_subElements) {
+        m_drainOrder.insert(m_drainOrder.end(), pSub->m_drainOrder.begin(), pSub->m_drainOrder.end());
+        m_drainOrder.push_back(pSub);
+    }
+}
 
 void ElementImpl::ReserveBlockSize(uint32_t uBlockSize)
 {
@@ -263,8 +278,15 @@ void ElementImpl::GetCurrentBlockBuffers(float**& ppInputs, float**& ppOutputs) 
 
 void ElementImpl::DrainProcessCommands()
 {
-    for (ElementImpl* pSub : m_subElements)
-        pSub->DrainProcessCommands();
+    // The sub-elements' whole trees, each sub-element after its own
+    // sub-elements, in the order they were added; then this element.
+    for (ElementImpl* pSub : m_drainOrder)
+        pSub->DrainOwnCommands();
+    DrainOwnCommands();
+}
+
+void ElementImpl::DrainOwnCommands()
+{
     m_queues.DrainOwnProcessQueue();
     OnCommandsDrained();
 }

@@ -145,6 +145,10 @@ protected:
 
 private:
     void MakePointerArrays();
+    // This element's own queue and hook, without the sub-elements.
+    void DrainOwnCommands();
+    // Refills m_drainOrder from the sub-elements' own orders.
+    void CollectDrainOrder();
     // Hands the current block pointers to OnProcess (when active) in pieces
     // of at most uMaximum frames (0: in one piece), advancing them between
     // pieces.
@@ -176,6 +180,12 @@ private:
     checked_value<uint32_t> m_blockMarker2;
     RenderContext m_renderContext;
     std::vector<ElementImpl*> m_subElements;
+    // The owner this element was added to as a sub-element, or null.
+    ElementImpl* m_pParent = nullptr;
+    // Every element below this one in drain order (each sub-element's tree
+    // before the sub-element, in the order added), kept up to date by
+    // AddSubElement up the owners so that the drain walks a flat list.
+    std::vector<ElementImpl*> m_drainOrder;
     ElementCommandQueues m_queues;
 };
 

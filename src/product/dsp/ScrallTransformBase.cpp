@@ -23,20 +23,31 @@ constexpr ElementThreadID kProcessingThread = 0;
 constexpr uint32_t kModuleSteps = 7;
 const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 
-// Copies uCount samples (source and destination may be the same), with 0 for
-// every NaN and infinity; returns how many it replaced.
-uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
+// How many of the uCount samples are NaN or infinite (every exponent bit
+// set), tested on the bits so that the loop runs as vector code.
+uint32_t CountNonFinite(uint32_t uCount, const float* pSamples)
 {
-    // Tested on the bits (all exponent bits set: NaN or infinity), which
-    // the compiler turns into vector code; std::isfinite it does not.
-    uint32_t uReplaced = 0;
+    uint32_t uFound = 0;
     for (uint32_t i = 0; i < uCount; ++i) {
         uint32_t uBits;
-        std::memcpy(&uBits, pSource + i, sizeof uBits);
-        const bool bFinite = (uBits & 0x7F800000u) != 0x7F800000u;
-        uReplaced += bFinite ? 0u : 1u;
-        pDestination[i] = bFinite ? pSource[i] : 0.0f;
+        std::memcpy(&uBits, pSamples + i, sizeof uBits);
+        uFound += (uBits & 0x7F800000u) == 0x7F800000u ? 1u : 0u;
     }
+    return uFound;
+}
+
+// Copies uCount samples (source and destination may be the same), with 0 for
+// every NaN and infinity; returns how many it replaced. Finite input, the
+// usual case, is only counted and copied.
+uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
+{
+    const uint32_t uReplaced = CountNonFinite(uCount, pSource);
+    if (pSource != pDestination)
+        Util::Copy<float>(uCount, pSource, pDestination);
+    if (uReplaced != 0)
+        for (uint32_t i = 0; i < uCount; ++i)
+            if (!std::isfinite(pDestination[i]))
+                pDestination[i] = 0.0f;
     return uReplaced;
 }
 
