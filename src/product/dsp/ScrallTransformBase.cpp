@@ -3,6 +3,7 @@
 #include "base/ResourceManager.h"
 #include "dsp/framework/ElementDispatcher.h"
 #include "dsp/primitives/Copy.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace DSP {
 
@@ -23,25 +23,12 @@ constexpr ElementThreadID kProcessingThread = 0;
 constexpr uint32_t kModuleSteps = 7;
 const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 
-// How many of the uCount samples are NaN or infinite (every exponent bit
-// set), tested on the bits so that the loop runs as vector code.
-uint32_t CountNonFinite(uint32_t uCount, const float* pSamples)
-{
-    uint32_t uFound = 0;
-    for (uint32_t i = 0; i < uCount; ++i) {
-        uint32_t uBits;
-        std::memcpy(&uBits, pSamples + i, sizeof uBits);
-        uFound += (uBits & 0x7F800000u) == 0x7F800000u ? 1u : 0u;
-    }
-    return uFound;
-}
-
 // Copies uCount samples (source and destination may be the same), with 0 for
 // every NaN and infinity; returns how many it replaced. Finite input, the
 // usual case, is only counted and copied.
 uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
 {
-    const uint32_t uReplaced = CountNonFinite(uCount, pSource);
+    const uint32_t uReplaced = Simd::CountNonFinite(pSource, uCount);
     if (pSource != pDestination)
         Util::Copy<float>(uCount, pSource, pDestination);
     if (uReplaced != 0)

@@ -7,6 +7,7 @@
 #include "dsp/meters/Level.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/Fill.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/BufferProfiler.h"
 #include "plugin/Plugin.h"
@@ -228,13 +229,8 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     if (m_fMixValue + (m_fMixTarget - m_fMixValue) * m_fMixCoefficient == m_fMixValue) {
         // The smoother stands still (at its target, or closer than its step
         // can resolve): the same mix for every sample, channel by channel.
-        const float fMix = m_fMixValue;
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            float* pHost = ppHost[c];
-            const float* pWork = ppWork[c];
-            for (uint32_t i = 0; i < uFrames; ++i)
-                pHost[i] = pHost[i] * (1.0f - fMix) + pWork[i] * fMix;
-        }
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
     } else {
         for (uint32_t i = 0; i < uFrames; ++i) {
             m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
