@@ -76,13 +76,8 @@ bool PoolAllocator::NeedsFree()
     return !IsPooled();
 }
 
-void PoolAllocator::Reset(uint32_t uMark)
+void PoolAllocator::Rewind(uint32_t uMark)
 {
-    // Nothing taken since the mark: the rewind would change nothing. Read
-    // without the lock on the terms of GetUsed (every element's scratch
-    // scope ends here once per block, most of them having taken nothing).
-    if (uMark == m_uUsed && m_uUsed <= m_uSize && m_heapBlocks.empty())
-        return;
     std::lock_guard<Atomic::CriticalSection> lock(m_lock);
     m_uUsed = m_uUsed > m_uSize ? 0 : uMark;
     // Blocks are recorded in the order taken, so those at or after the mark

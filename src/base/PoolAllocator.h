@@ -55,10 +55,18 @@ public:
     // [any] Under the lock: rewinds the used count to the mark (to 0 when it
     // was beyond the block) and frees the heap blocks taken at or after it.
     // A rewind to the current count with no heap block recorded returns at
-    // once, reading as GetUsed does.
-    void Reset(uint32_t uMark);
+    // once, reading as GetUsed does (every element's scratch scope ends
+    // here once per block, most of them having taken nothing).
+    void Reset(uint32_t uMark)
+    {
+        if (uMark == m_uUsed && m_uUsed <= m_uSize && m_heapBlocks.empty())
+            return;
+        Rewind(uMark);
+    }
 
 private:
+    void Rewind(uint32_t uMark);
+
     struct HeapBlock {
         uint32_t uTakenAt; // used count when it was taken
         void* pMemory;

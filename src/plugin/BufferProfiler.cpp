@@ -215,10 +215,8 @@ void BufferProfiler::RecomputeActive()
     m_bActive.store(bActive, std::memory_order_relaxed);
 }
 
-void BufferProfiler::BeginBuffer(uint32_t uFrames, bool bStartTimer)
+void BufferProfiler::StartBuffer(uint32_t uFrames, bool bStartTimer)
 {
-    if (!m_bActive.load(std::memory_order_relaxed) || m_bInBuffer)
-        return;
     m_fElapsed.store(0.0f, std::memory_order_relaxed);
     m_uLastFrames.store(0, std::memory_order_relaxed);
     m_uCurrentFrames = uFrames;
@@ -227,10 +225,8 @@ void BufferProfiler::BeginBuffer(uint32_t uFrames, bool bStartTimer)
         m_stopwatch.Start();
 }
 
-void BufferProfiler::EndBuffer()
+void BufferProfiler::FinishBuffer()
 {
-    if (!m_bInBuffer)
-        return;
     // Stop answers 0 when the timer was not started.
     const float fElapsed = m_fElapsed.load(std::memory_order_relaxed) + float(m_stopwatch.Stop());
     m_fElapsed.store(fElapsed, std::memory_order_relaxed);

@@ -107,11 +107,22 @@ public:
 
     // [processing] Starts timing a buffer of uFrames when active and not
     // already in a buffer; the timer starts only when bStartTimer is set.
-    void BeginBuffer(uint32_t uFrames, bool bStartTimer);
+    void BeginBuffer(uint32_t uFrames, bool bStartTimer)
+    {
+        // Inactive, the usual case, costs one load here: several profilers
+        // are asked in every block.
+        if (!m_bActive.load(std::memory_order_relaxed) || m_bInBuffer)
+            return;
+        StartBuffer(uFrames, bStartTimer);
+    }
     // [processing] Ends the buffer: adds the timer's seconds, carries out a
     // clear request, records the first dropout and logs the buffer while the
     // log has room. Without a BeginBuffer it does nothing.
-    void EndBuffer();
+    void EndBuffer()
+    {
+        if (m_bInBuffer)
+            FinishBuffer();
+    }
 
     // [UI] Copies the log; false when it is full, so that later buffers were
     // not logged.
@@ -134,6 +145,8 @@ public:
     checked_value<uint32_t> GetDropoutFrames() const;
 
 private:
+    void StartBuffer(uint32_t uFrames, bool bStartTimer);
+    void FinishBuffer();
     void RecomputeActive();
     void AppendToLog(float fElapsed, uint32_t uFrames);
 

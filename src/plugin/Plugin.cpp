@@ -578,15 +578,17 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     uint32_t uRemaining = uFrames;
     while (uRemaining != 0) {
         const uint32_t uChunk = std::min(uRemaining, uMaxBlock);
-        for (uint32_t c = 0; c < kMaxChannels; ++c)
-            m_mainChannels[c] = (c < uChannels && ppChannels != nullptr && ppChannels[c] != nullptr)
-                                    ? ppChannels[c] + uOffset
-                                    : nullptr;
-        for (uint32_t b = 0; b < kMaxSidechains; ++b) {
+        // The channels past the configuration's and the buses past the
+        // host's are null: filled as blocks, not tested pointer by pointer.
+        const uint32_t uGiven = ppChannels != nullptr ? uChannels : 0;
+        for (uint32_t c = 0; c < uGiven; ++c)
+            m_mainChannels[c] = ppChannels[c] != nullptr ? ppChannels[c] + uOffset : nullptr;
+        std::fill(m_mainChannels + uGiven, m_mainChannels + kMaxChannels, nullptr);
+        std::fill(m_sidechainTable + uBuses, m_sidechainTable + kMaxSidechains, nullptr);
+        std::fill(m_sidechainChannelCounts + uBuses, m_sidechainChannelCounts + kMaxSidechains, 0u);
+        for (uint32_t b = 0; b < uBuses; ++b) {
             m_sidechainTable[b] = nullptr;
             m_sidechainChannelCounts[b] = 0;
-            if (b >= uBuses)
-                continue;
             float** pList = m_sidechainLists[b];
             std::fill(pList, pList + kMaxChannels, nullptr);
             float** const pBus = pppSidechains != nullptr ? pppSidechains[b] : nullptr;

@@ -59,7 +59,7 @@ void ElementCommandQueues::RunPostedSteps(DSPCommand* pCommand)
     Dispose(pCommand);
 }
 
-void ElementCommandQueues::DrainOwnProcessQueue()
+void ElementCommandQueues::DrainWaitingCommands()
 {
     DSPCommand* pCommand = nullptr;
     while (m_processQueue.Pop(pCommand)) {

@@ -55,8 +55,13 @@ public:
 
     // [processing] Under the processing lock: runs the processing step of
     // every command in the process queue and moves each to the UI queue.
-    // Allocates only when the UI queue has to grow.
-    void DrainOwnProcessQueue();
+    // Allocates only when the UI queue has to grow. An empty queue, the
+    // usual case, costs one look at its counts.
+    void DrainOwnProcessQueue()
+    {
+        if (m_processQueue.MayHaveValues())
+            DrainWaitingCommands();
+    }
     // [UI] Runs the UI steps of the UI queue, deleting finished commands and
     // sending the others round again; then, when the host is not processing
     // and the processing lock is free, runs the process queue itself, each
@@ -74,6 +79,7 @@ private:
     // The command's steps on the posting thread, with the lock held.
     void RunPostedSteps(DSPCommand* pCommand);
     void RunIdleProcessQueue();
+    void DrainWaitingCommands();
     // Unregisters and deletes.
     void Dispose(DSPCommand* pCommand);
 

@@ -494,17 +494,17 @@ Controller::ControllerSet* ElementDispatcher::CreateControllerSet()
 
 float ElementDispatcher::GetFloatParam(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pState->m_dispatcher.Get(threadID, uIndex).GetFloat();
+    return m_pState->m_dispatcher.GetFloat(threadID, uIndex);
 }
 
 bool ElementDispatcher::GetBoolParam(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pState->m_dispatcher.Get(threadID, uIndex).GetBool();
+    return m_pState->m_dispatcher.GetBool(threadID, uIndex);
 }
 
 unsigned int ElementDispatcher::GetEnumParam(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pState->m_dispatcher.Get(threadID, uIndex).GetEnum();
+    return m_pState->m_dispatcher.GetEnum(threadID, uIndex);
 }
 
 void ElementDispatcher::SetFloatParam(ElementThreadID threadID, uint32_t uIndex, float fValue)

@@ -39,12 +39,14 @@ ElementImpl::ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig 
       m_uChannelCount(GetChannelCountForConfig(config)),
       m_uExtraInputGroups(uExtraInputGroups),
       m_uExtraOutputGroups(uExtraOutputGroups),
+      m_processingLock(pHost->GetProcessingLock()),
+      m_uHostMaxBlockSize(pHost->GetMaxBlockSize()),
       m_queues(*pHost, this, sName)
 {
     MakePointerArrays();
     m_pBlockBuffer.reset(new BlockBuffer(static_cast<uint32_t>(m_blockInputs.size()),
                                          static_cast<uint32_t>(m_hostOutputs.size())));
-    m_pBlockBuffer->Reserve(m_pHost->GetMaxBlockSize(), 0);
+    m_pBlockBuffer->Reserve(m_uHostMaxBlockSize, 0);
 }
 
 ElementImpl::~ElementImpl() = default;
@@ -122,7 +124,7 @@ void ElementImpl::LoadExtraState(const uint8_t*, uint32_t) {}
 
 void ElementImpl::Reset()
 {
-    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     m_pBlockBuffer->Reset();
     m_marker1 = checked_value<uint32_t>();
     m_marker2 = checked_value<uint32_t>();
@@ -141,7 +143,7 @@ void ElementImpl::ForceReset()
 
 void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 {
-    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     if (!SkipsCommandDrain()) {
         ScratchMark mark(*m_pHost);
         DrainProcessCommands();
@@ -181,50 +183,81 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
         }
     }
 
+    if (m_pBlockBuffer->GetBlockSize() == 0) {
+        // Without a fixed block size the block buffer hands out the host's
+        // own pointers as one block: take them directly, as its Begin, Next
+        // and End would, and leave it in the state they leave.
+        m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
+        std::copy(ppInputs, ppInputs + m_blockInputs.size(), m_blockInputs.begin());
+        if (ppBlockOutputs != nullptr)
+            std::copy(ppOutputs, ppOutputs + m_blockOutputs.size(), m_blockOutputs.begin());
+        ProcessBlocks(uFrames, bActive, GetMaxBlockSize(), ppBlockOutputs);
+        std::fill(m_blockInputs.begin(), m_blockInputs.end(), nullptr);
+        if (ppBlockOutputs != nullptr)
+            std::fill(m_blockOutputs.begin(), m_blockOutputs.end(), nullptr);
+        return;
+    }
     m_pBlockBuffer->Begin(uFrames, ppInputs, ppOutputs, m_marker1, m_marker2);
-    const uint32_t uMaximum = GetMaxBlockSize();
-    const bool bFixed = m_pBlockBuffer->GetBlockSize() != 0;
     uint32_t n = 0;
-    while (m_pBlockBuffer->Next(n, m_blockInputs.data(), ppBlockOutputs, m_blockMarker1, m_blockMarker2)) {
-        while (n > 0) {
-            uint32_t g = n;
-            if (!bFixed && uMaximum != 0)
-                g = std::min(n, uMaximum);
-            m_ppCurrentInput = m_blockInputs.data();
-            m_ppCurrentOutput = ppBlockOutputs;
-            if (bActive) {
-                struct ClearCurrent {
-                    ElementImpl* pThis;
-                    ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
-                } clear{this};
-                ScratchMark mark(*m_pHost);
-                OnProcess(g, m_blockInputs.data());
-            }
-            m_ppCurrentInput = nullptr;
-            m_ppCurrentOutput = nullptr;
-            for (float*& pChannel : m_blockInputs)
+    while (m_pBlockBuffer->Next(n, m_blockInputs.data(), ppBlockOutputs, m_blockMarker1, m_blockMarker2))
+        ProcessBlocks(n, bActive, 0, ppBlockOutputs);
+    m_pBlockBuffer->End(WritesOutput());
+}
+
+void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, float** ppBlockOutputs)
+{
+    while (n > 0) {
+        const uint32_t g = uMaximum != 0 ? std::min(n, uMaximum) : n;
+        m_ppCurrentInput = m_blockInputs.data();
+        m_ppCurrentOutput = ppBlockOutputs;
+        if (bActive) {
+            struct ClearCurrent {
+                ElementImpl* pThis;
+                ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
+            } clear{this};
+            ScratchMark mark(*m_pHost);
+            OnProcess(g, m_blockInputs.data());
+        }
+        m_ppCurrentInput = nullptr;
+        m_ppCurrentOutput = nullptr;
+        n -= g;
+        if (n == 0)
+            break;
+        for (float*& pChannel : m_blockInputs)
+            if (pChannel != nullptr)
+                pChannel += g;
+        if (ppBlockOutputs != nullptr)
+            for (float*& pChannel : m_blockOutputs)
                 if (pChannel != nullptr)
                     pChannel += g;
-            if (ppBlockOutputs != nullptr)
-                for (float*& pChannel : m_blockOutputs)
-                    if (pChannel != nullptr)
-                        pChannel += g;
-            n -= g;
-        }
     }
-    m_pBlockBuffer->End(WritesOutput());
 }
 
 bool ElementImpl::IsEnabled(ElementThreadID) const { return true; }
 
-uint32_t ElementImpl::GetMaxBlockSize() const { return m_pHost->GetMaxBlockSize(); }
+uint32_t ElementImpl::GetMaxBlockSize() const { return m_uHostMaxBlockSize; }
 
 void ElementImpl::PostCommand(DSPCommand* pCommand)
 {
     m_queues.Post(pCommand, [this] { DrainProcessCommands(); });
 }
 
-void ElementImpl::AddSubElement(ElementImpl* pElement) { m_subElements.push_back(pElement); }
+void ElementImpl::AddSubElement(ElementImpl* pElement)
+{
+    m_subElements.push_back(pElement);
+    pElement->m_pParent = this;
+    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent)
+        pOwner->CollectDrainOrder();
+}
+
+void ElementImpl::CollectDrainOrder()
+{
+    m_drainOrder.clear();
+    for (ElementImpl* pSub : m_subElements) {
+        m_drainOrder.insert(m_drainOrder.end(), pSub->m_drainOrder.begin(), pSub->m_drainOrder.end());
+        m_drainOrder.push_back(pSub);
+    }
+}
 
 void ElementImpl::ReserveBlockSize(uint32_t uBlockSize)
 {
@@ -233,7 +266,7 @@ void ElementImpl::ReserveBlockSize(uint32_t uBlockSize)
 
 void ElementImpl::ResetProcessingBuffers(uint32_t uBlockSize)
 {
-    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     m_pBlockBuffer->SetBlockSize(uBlockSize);
 }
 
@@ -245,8 +278,15 @@ void ElementImpl::GetCurrentBlockBuffers(float**& ppInputs, float**& ppOutputs) 
 
 void ElementImpl::DrainProcessCommands()
 {
-    for (ElementImpl* pSub : m_subElements)
-        pSub->DrainProcessCommands();
+    // The sub-elements' whole trees, each sub-element after its own
+    // sub-elements, in the order they were added; then this element.
+    for (ElementImpl* pSub : m_drainOrder)
+        pSub->DrainOwnCommands();
+    DrainOwnCommands();
+}
+
+void ElementImpl::DrainOwnCommands()
+{
     m_queues.DrainOwnProcessQueue();
     OnCommandsDrained();
 }
@@ -271,7 +311,7 @@ void ElementImpl::OnResume() {}
 
 bool ElementImpl::ProcessRegions(RegionSource& source)
 {
-    std::lock_guard<Atomic::CriticalSection> lock(m_pHost->GetProcessingLock());
+    std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     struct EndRendering {
         RenderContext& context;
         ~EndRendering() { context = RenderContext(); }

@@ -145,6 +145,14 @@ protected:
 
 private:
     void MakePointerArrays();
+    // This element's own queue and hook, without the sub-elements.
+    void DrainOwnCommands();
+    // Refills m_drainOrder from the sub-elements' own orders.
+    void CollectDrainOrder();
+    // Hands the current block pointers to OnProcess (when active) in pieces
+    // of at most uMaximum frames (0: in one piece), advancing them between
+    // pieces.
+    void ProcessBlocks(uint32_t uFrames, bool bActive, uint32_t uMaximum, float** ppBlockOutputs);
 
     ElementHost* m_pHost;
     String m_sName;
@@ -153,6 +161,10 @@ private:
     uint32_t m_uChannelCount;
     uint32_t m_uExtraInputGroups;
     uint32_t m_uExtraOutputGroups;
+    // The host's lock and maximum block stay the same while its elements
+    // exist: taken once rather than asked for in every block.
+    Atomic::CriticalSection& m_processingLock;
+    uint32_t m_uHostMaxBlockSize;
     std::unique_ptr<BlockBuffer> m_pBlockBuffer;
     std::vector<float*> m_blockInputs;
     std::vector<float*> m_blockOutputs;
@@ -168,6 +180,12 @@ private:
     checked_value<uint32_t> m_blockMarker2;
     RenderContext m_renderContext;
     std::vector<ElementImpl*> m_subElements;
+    // The owner this element was added to as a sub-element, or null.
+    ElementImpl* m_pParent = nullptr;
+    // Every element below this one in drain order (each sub-element's tree
+    // before the sub-element, in the order added), kept up to date by
+    // AddSubElement up the owners so that the drain walks a flat list.
+    std::vector<ElementImpl*> m_drainOrder;
     ElementCommandQueues m_queues;
 };
 

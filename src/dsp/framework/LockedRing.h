@@ -91,6 +91,10 @@ public:
         return m_uRead.load(std::memory_order_relaxed) != m_uWrite.load(std::memory_order_acquire);
     }
 
+    // [any] False when every value pushed so far was popped, without taking
+    // either lock; a push still under way may be missed.
+    bool MayHaveValues() const { return !SeemsEmpty(); }
+
     // [any] For diagnostics and tests; exact only while no other thread works on the ring.
     uint32_t GetCapacity() const
     {

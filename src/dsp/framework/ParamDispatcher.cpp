@@ -261,6 +261,15 @@ public:
     }
 
     template <typename T>
+    T GetValue(ElementThreadID threadID, uint32_t uIndex) const
+    {
+        const DispatchInfo<T>* pRecord = Find<T>(uIndex);
+        if (pRecord == nullptr)
+            return T();
+        return threadID == 0 ? pRecord->GetProcessingValue() : pRecord->GetUICopy();
+    }
+
+    template <typename T>
     std::shared_ptr<UISignal<T>> GetSignal(uint32_t uIndex) const
     {
         DispatchInfo<T>* pRecord = Find<T>(uIndex);
@@ -329,6 +338,21 @@ ParamValue ParamDispatcher::Get(ElementThreadID threadID, uint32_t uIndex) const
         return m_pImpl->Get<unsigned int>(threadID, uIndex);
     }
     return ParamValue();
+}
+
+float ParamDispatcher::GetFloat(ElementThreadID threadID, uint32_t uIndex) const
+{
+    return m_pImpl->GetValue<float>(threadID, uIndex);
+}
+
+bool ParamDispatcher::GetBool(ElementThreadID threadID, uint32_t uIndex) const
+{
+    return m_pImpl->GetValue<bool>(threadID, uIndex);
+}
+
+unsigned int ParamDispatcher::GetEnum(ElementThreadID threadID, uint32_t uIndex) const
+{
+    return m_pImpl->GetValue<unsigned int>(threadID, uIndex);
 }
 
 void ParamDispatcher::Set(ElementThreadID threadID, uint32_t uIndex, const ParamValue& value)

@@ -66,6 +66,11 @@ public:
     // [any] The processing-side value for thread 0, the UI copy otherwise;
     // kind float, value 0 for an unknown index.
     ParamValue Get(ElementThreadID threadID, uint32_t uIndex) const;
+    // [any] As Get(...).GetFloat(), GetBool(), GetEnum(), with one lookup:
+    // what processing loops ask for many times per block.
+    float GetFloat(ElementThreadID threadID, uint32_t uIndex) const;
+    bool GetBool(ElementThreadID threadID, uint32_t uIndex) const;
+    unsigned int GetEnum(ElementThreadID threadID, uint32_t uIndex) const;
     // [any] Sets the value on the side of the tag (0 processing, else UI) when
     // its kind is the record's; see the cpp for the steps.
     void Set(ElementThreadID threadID, uint32_t uIndex, const ParamValue& value);

@@ -50,6 +50,17 @@ public:
     // when bDeliver is set (else they keep their input) and advances the FIFOs.
     void End(bool bDeliver);
 
+    // [processing] With B = 0 only: what Begin, Next and End do to the
+    // buffer for one host block that the caller processes on the host's own
+    // pointers, without the per-call bookkeeping.
+    void PassThrough(checked_value<unsigned> firstMark, checked_value<unsigned> secondMark)
+    {
+        m_bClean = false;
+        m_bHandedOut = true;
+        m_FirstMark = firstMark;
+        m_SecondMark = secondMark;
+    }
+
     uint32_t GetBlockSize() const { return m_uBlockSize; }
     // B - 1, or 0 for pass-through.
     uint32_t GetLatency() const { return m_uBlockSize != 0 ? m_uBlockSize - 1 : 0; }

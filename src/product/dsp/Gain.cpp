@@ -1,6 +1,6 @@
 #include "product/dsp/Gain.h"
 
-#include "dsp/primitives/VecMath.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/Decibels.h"
 
 #include <algorithm>
@@ -130,7 +130,8 @@ void Gain::OnReset()
 void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float fTarget, bool bRamp) const
 {
     if (!bRamp) {
-        VecMath::Scale(uFrames, pChannel, fTarget);
+        // Also at unity: the multiply is what flushes denormal input to zero.
+        Simd::ScaleInPlace(pChannel, uFrames, fTarget);
         return;
     }
     const uint32_t m = std::min(uFrames, kRampLength);
@@ -146,7 +147,7 @@ void Gain::ApplyChannel(uint32_t uFrames, float* pChannel, float fStart, float f
             pChannel[i] *= fStart + fStep * float(i);
     }
     if (uFrames > m)
-        VecMath::Scale(uFrames - m, pChannel + m, fTarget);
+        Simd::ScaleInPlace(pChannel + m, uFrames - m, fTarget);
 }
 
 void Gain::OnProcess(uint32_t uFrames, float** ppChannels)

@@ -3,6 +3,7 @@
 #include "base/ResourceManager.h"
 #include "dsp/framework/ElementDispatcher.h"
 #include "dsp/primitives/Copy.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -23,16 +24,17 @@ constexpr uint32_t kModuleSteps = 7;
 const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
 
 // Copies uCount samples (source and destination may be the same), with 0 for
-// every NaN and infinity; returns how many it replaced.
+// every NaN and infinity; returns how many it replaced. Finite input, the
+// usual case, is only counted and copied.
 uint32_t CopyFinite(uint32_t uCount, const float* pSource, float* pDestination)
 {
-    uint32_t uReplaced = 0;
-    for (uint32_t i = 0; i < uCount; ++i) {
-        const float f = pSource[i];
-        const bool bFinite = std::isfinite(f);
-        uReplaced += bFinite ? 0u : 1u;
-        pDestination[i] = bFinite ? f : 0.0f;
-    }
+    const uint32_t uReplaced = Simd::CountNonFinite(pSource, uCount);
+    if (pSource != pDestination)
+        Util::Copy<float>(uCount, pSource, pDestination);
+    if (uReplaced != 0)
+        for (uint32_t i = 0; i < uCount; ++i)
+            if (!std::isfinite(pDestination[i]))
+                pDestination[i] = 0.0f;
     return uReplaced;
 }
 
@@ -228,7 +230,9 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
     for (uint32_t c = 0; c < uChannels; ++c) {
         float* pDry = m_dryCopy.GetChannel(int32_t(c));
         Util::Copy<float>(uFrames, ppChannels[c], pDry);
-        if (c < vDelayLines.size())
+        // At delay 0 a line is the identity (it is cleared whenever its
+        // delay is set again).
+        if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)
             vDelayLines[c]->Process(uFrames, pDry);
         Util::Copy<float>(uFrames, pDry, m_secondDryCopy.GetChannel(int32_t(c)));
     }

@@ -7,6 +7,7 @@
 #include "dsp/meters/Level.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/Fill.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/BufferProfiler.h"
 #include "plugin/Plugin.h"
@@ -215,18 +216,28 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     }
     AlignDryPath(uFrames, ppHost, kDistortionModule);
     AlignDryPath(uFrames, ppHost, kDynamicsModule);
+    // A line at delay 0 gives back what it takes, and whatever it kept is
+    // cleared when its delay is set again: it need not run.
     for (uint32_t c = 0; c < uChannels && c < m_mixDelayLines.size(); ++c)
-        m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
+        if (m_mixDelayLines[c]->GetDelay() != 0)
+            m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
 
     gain.SetStage(Gain::Gain::kStageOutput);
     gain.Process(uFrames, ppWork);
 
     m_bMixSnap = false;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
-        const float fMix = m_fMixValue;
+    if (m_fMixValue + (m_fMixTarget - m_fMixValue) * m_fMixCoefficient == m_fMixValue) {
+        // The smoother stands still (at its target, or closer than its step
+        // can resolve): the same mix for every sample, channel by channel.
         for (uint32_t c = 0; c < uChannels; ++c)
-            ppHost[c][i] = ppHost[c][i] * (1.0f - fMix) + ppWork[c][i] * fMix;
+            Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
+    } else {
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
+            const float fMix = m_fMixValue;
+            for (uint32_t c = 0; c < uChannels; ++c)
+                ppHost[c][i] = ppHost[c][i] * (1.0f - fMix) + ppWork[c][i] * fMix;
+        }
     }
 
     if (bMetersOn && !bIOMode)

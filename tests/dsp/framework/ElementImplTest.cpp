@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,46 @@ TEST(ElementImpl, SubElementsFollowTheirParent)
     parent.Process(0, nullptr);
     EXPECT_EQ(log, (Log{"child command", "parent command"}));
     parent.PumpUICommands();
+    EXPECT_EQ(host.InFlight(), 0u);
+}
+
+// The drain runs every sub-element's tree before the sub-element itself, in
+// the order added, also for a sub-element that got its own sub-elements only
+// after it was added to its owner.
+TEST(ElementImpl, DrainRunsEachTreeDepthFirstInTheOrderAdded)
+{
+    RecordingHost host;
+    host.m_bProcessingActive = true;
+    Log log;
+    const char* const kNames[] = {"Root", "A", "A1", "A2", "B", "B1", "B1x"};
+    std::vector<std::unique_ptr<HookElement>> elements;
+    for (const char* pName : kNames)
+        elements.push_back(std::make_unique<HookElement>(&host, pName, log));
+    HookElement &root = *elements[0], &a = *elements[1], &a1 = *elements[2], &a2 = *elements[3], &b = *elements[4],
+                &b1 = *elements[5], &b1x = *elements[6];
+    a.AddSubElement(&a1);
+    a.AddSubElement(&a2);
+    root.AddSubElement(&a);
+    root.AddSubElement(&b);
+    b.AddSubElement(&b1);
+    b1.AddSubElement(&b1x);
+
+    const auto postAll = [&] {
+        for (const auto& pElement : elements)
+            pElement->PostCommand(new LoggingCommand(log, pElement->GetName().CString()));
+    };
+    postAll();
+    root.Process(0, nullptr);
+    EXPECT_EQ(log, (Log{"A1", "A2", "A", "B1x", "B1", "B", "Root"}));
+    log.clear();
+    // A sub-element's own drain reaches only its tree.
+    postAll();
+    b.Process(0, nullptr);
+    EXPECT_EQ(log, (Log{"B1x", "B1", "B"}));
+    log.clear();
+    root.Process(0, nullptr);
+    EXPECT_EQ(log, (Log{"A1", "A2", "A", "Root"}));
+    root.PumpUICommands();
     EXPECT_EQ(host.InFlight(), 0u);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using DSP::ParamDispatcher;
@@ -258,3 +259,33 @@ TEST(ParamDispatcher, PollReportsWhetherAnyRecordChanged)
 }
 
 } // namespace
+
+// The typed reads answer what Get's value answers, for each side, each kind
+// and an index past the end, so that elements may use either.
+TEST(ParamDispatcher, TypedReadsAgreeWithGet)
+{
+    HeldMailbox mailbox;
+    ParamDispatcher dispatcher(&mailbox);
+    float fStorage = 3.5f;
+    bool bStorage = true;
+    unsigned int uStorage = 7;
+    dispatcher.AddFloatParam(&fStorage, value_range<float>(0.0f, 10.0f), nullptr, nullptr);
+    dispatcher.AddBoolParam(&bStorage, value_range<bool>(false, true), nullptr, nullptr);
+    dispatcher.AddEnumParam(&uStorage, value_range<unsigned int>(0, 9), nullptr, nullptr);
+    // The UI copies differ from the processing side until the commands run.
+    dispatcher.Set(1, 0, ParamValue(8.25f));
+    dispatcher.Set(1, 1, ParamValue(false));
+    dispatcher.Set(1, 2, ParamValue(2u));
+    for (DSP::ElementThreadID side : {DSP::ElementThreadID(0), DSP::ElementThreadID(1)})
+        for (uint32_t uIndex : {0u, 1u, 2u, 3u}) {
+            SCOPED_TRACE("side " + std::to_string(side) + ", index " + std::to_string(uIndex));
+            const ParamValue value = dispatcher.Get(side, uIndex);
+            EXPECT_EQ(dispatcher.GetFloat(side, uIndex), value.GetFloat());
+            EXPECT_EQ(dispatcher.GetBool(side, uIndex), value.GetBool());
+            EXPECT_EQ(dispatcher.GetEnum(side, uIndex), value.GetEnum());
+        }
+    EXPECT_EQ(dispatcher.GetFloat(0, 0), 3.5f);
+    EXPECT_EQ(dispatcher.GetFloat(1, 0), 8.25f);
+    EXPECT_TRUE(dispatcher.GetBool(0, 1));
+    EXPECT_EQ(dispatcher.GetEnum(1, 2), 2u);
+}

@@ -1,0 +1,98 @@
+// Compiled once per target by Highway's foreach_target, like Kernels.cpp.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/FrameKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/FrameKernels.h"
+
+#include <cstddef>
+#include <cstring>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr uint32_t kExponentBits = 0x7F800000u;
+
+uint32_t CountNonFiniteImpl(const float* HWY_RESTRICT pSamples, uint32_t n)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const size_t N = hn::Lanes(d);
+    const auto exponent = hn::Set(du, kExponentBits);
+    size_t uFound = 0;
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const auto bits = hn::BitCast(du, hn::LoadU(d, pSamples + i));
+        uFound += hn::CountTrue(du, hn::Eq(hn::And(bits, exponent), exponent));
+    }
+    for (; i < n; ++i) {
+        uint32_t uBits;
+        std::memcpy(&uBits, pSamples + i, sizeof uBits);
+        uFound += (uBits & kExponentBits) == kExponentBits ? 1u : 0u;
+    }
+    return uint32_t(uFound);
+}
+
+// x and y may be the same array, so neither is restrict.
+void MixIntoImpl(float* x, const float* y, uint32_t n, float fShare)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const float fKeep = 1.0f - fShare;
+    const auto keep = hn::Set(d, fKeep), share = hn::Set(d, fShare);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(hn::Add(hn::Mul(hn::LoadU(d, x + i), keep), hn::Mul(hn::LoadU(d, y + i), share)), d, x + i);
+    for (; i < n; ++i)
+        x[i] = x[i] * fKeep + y[i] * fShare;
+}
+
+void ScaleInPlaceImpl(float* HWY_RESTRICT x, uint32_t n, float fGain)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const auto gain = hn::Set(d, fGain);
+    size_t i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        hn::StoreU(hn::Mul(hn::LoadU(d, x + i), gain), d, x + i);
+        hn::StoreU(hn::Mul(hn::LoadU(d, x + i + N), gain), d, x + i + N);
+    }
+    for (; i + N <= n; i += N)
+        hn::StoreU(hn::Mul(hn::LoadU(d, x + i), gain), d, x + i);
+    for (; i < n; ++i)
+        x[i] *= fGain;
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(CountNonFiniteImpl);
+HWY_EXPORT(MixIntoImpl);
+HWY_EXPORT(ScaleInPlaceImpl);
+
+uint32_t CountNonFinite(const float* pSamples, uint32_t n)
+{
+    return HWY_DYNAMIC_DISPATCH(CountNonFiniteImpl)(pSamples, n);
+}
+
+void MixInto(float* x, const float* y, uint32_t n, float fShare)
+{
+    HWY_DYNAMIC_DISPATCH(MixIntoImpl)(x, y, n, fShare);
+}
+
+void ScaleInPlace(float* x, uint32_t n, float fGain)
+{
+    HWY_DYNAMIC_DISPATCH(ScaleInPlaceImpl)(x, n, fGain);
+}
+
+} // namespace Simd
+#endif

@@ -1,0 +1,126 @@
+// The product transform's global mix, through a real plug-in instance with
+// every module bypassed and the output gain at -6 dB, so that the processed
+// path is the input times a constant and the mix shows directly in the
+// output's ratio to the input.
+#include "plugin/Plugin.h"
+#include "plugin/PluginFactory.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/Transform.h"
+#include "support/TemporaryPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr float kRate = 48000.0f;
+
+std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
+{
+    return std::make_unique<DSP::Transform>(&plugin);
+}
+
+// [UI] Sets the named parameter on both sides, as a state load does.
+void SetElementParam(DSP::DSPSetImpl& set, const char* pElement, const char* pName, float fValue)
+{
+    const std::shared_ptr<DSP::Element> pFound = set.FindElement(String(pElement));
+    ASSERT_NE(pFound, nullptr) << pElement;
+    const auto it = pFound->GetParams().find(String(pName));
+    ASSERT_NE(it, pFound->GetParams().end()) << pElement << ": " << pName;
+    for (DSP::ElementThreadID side : {DSP::ElementThreadID(1), DSP::ElementThreadID(0)})
+        std::visit(
+            [&](const auto& param) {
+                using Value = std::decay_t<decltype(param.GetValue(side))>;
+                if constexpr (std::is_same_v<Value, bool>)
+                    param.SetValue(side, fValue >= 0.5f);
+                else
+                    param.SetValue(side, Value(fValue));
+            },
+            it->second);
+}
+
+class TransformMix : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTransformMaker(&MakeProductTransform);
+        m_pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1);
+        DSP::DSPSetImpl& set = m_pPlugin->GetDSPSet();
+        SetElementParam(set, "Distortion", "Module Bypass", 1.0f);
+        SetElementParam(set, "Limiter", "OnOff", 0.0f);
+        SetElementParam(set, "Gain", "Gain Output Locked", -6.0f);
+    }
+    void TearDown() override
+    {
+        m_pPlugin.reset();
+        SetTransformMaker(nullptr);
+    }
+
+    // One host block of noise; answers the input, leaves the output in m_output.
+    std::vector<std::vector<float>> Run(uint32_t uFrames)
+    {
+        std::vector<std::vector<float>> input(2, std::vector<float>(uFrames));
+        for (auto& channel : input)
+            for (float& f : channel) {
+                m_uNoise = m_uNoise * 1664525u + 1013904223u;
+                f = float(m_uNoise >> 8) / float(1u << 24) - 0.5f;
+            }
+        m_output = input;
+        float* channels[2] = {m_output[0].data(), m_output[1].data()};
+        m_pPlugin->onProcessInPlace(uFrames, channels, nullptr, false, false, 0, nullptr, nullptr);
+        return input;
+    }
+
+    TemporaryPreferences m_preferences{"transform-mix"};
+    std::unique_ptr<Plugin> m_pPlugin;
+    std::vector<std::vector<float>> m_output;
+    uint32_t m_uNoise = 1;
+};
+
+// The mix follows its one-pole smoother sample by sample after a change,
+// also in blocks of one and of odd lengths, and keeps following it once the
+// smoother has come as close to its target as its steps can.
+TEST_F(TransformMix, GlidesSampleBySampleAndHoldsWhereTheSmootherStops)
+{
+    ASSERT_EQ(m_pPlugin->GetReportedLatency(0), 0);
+    // Settled at full mix: the output is the processed path alone.
+    for (int k = 0; k < 20; ++k)
+        Run(64);
+    const std::vector<std::vector<float>> settled = Run(64);
+    const float fWetGain = m_output[0][10] / settled[0][10];
+    ASSERT_NEAR(fWetGain, 0.5f, 0.01f);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < 64; ++i)
+            ASSERT_NEAR(m_output[c][i], settled[c][i] * fWetGain, 1e-6f) << "channel " << c << ", frame " << i;
+
+    // 30 %: the float smoother stops short of it, a few steps' worth away.
+    SetElementParam(m_pPlugin->GetDSPSet(), "Global", "Global Mix Percent", 30.0f);
+    const float fTarget = 30.0f * 0.01f;
+    const float fCoefficient = float(1.0 - std::exp(-1.0 / (0.0100000007 * double(kRate))));
+    float fMix = 1.0f;
+    uint64_t uFrame = 0;
+    // Two seconds: 200 time constants, far past where the float smoother stops.
+    const uint32_t kBlocks[] = {1, 37, 64, 512, 4096, 333};
+    for (uint32_t b = 0; uFrame < uint64_t(2 * kRate); ++b) {
+        const uint32_t uFrames = kBlocks[b % std::size(kBlocks)];
+        const std::vector<std::vector<float>> input = Run(uFrames);
+        for (uint32_t i = 0; i < uFrames; ++i, ++uFrame) {
+            fMix += (fTarget - fMix) * fCoefficient;
+            for (uint32_t c = 0; c < 2; ++c) {
+                const float fExpected = input[c][i] * (1.0f - fMix) + input[c][i] * fWetGain * fMix;
+                ASSERT_NEAR(m_output[c][i], fExpected, 2e-7f)
+                    << "frame " << uFrame << " of the glide, channel " << c << ", mix " << fMix;
+            }
+        }
+    }
+    EXPECT_EQ(fMix + (fTarget - fMix) * fCoefficient, fMix) << "the smoother still moves";
+    EXPECT_NEAR(fMix, fTarget, 1e-4f);
+}
+
+} // namespace
