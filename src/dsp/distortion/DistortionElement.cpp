@@ -436,8 +436,10 @@ void Distortion::ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uin
 {
     Impl& impl = *m_pImpl;
     const SlotSettings& slot = impl.bands[uBand].slots[uSlot];
-    for (uint32_t c = 0; c < uChannels; ++c)
-        VecMath::Scale(uFrames, ppChannels[c], slot.inputGain);
+    // A unit gain is skipped: at the oversampled rate each pass costs.
+    if (slot.inputGain != 1.0f)
+        for (uint32_t c = 0; c < uChannels; ++c)
+            VecMath::Scale(uFrames, ppChannels[c], slot.inputGain);
     if (slot.activeAlgorithm >= kNumBuiltInAlgorithms) {
         // One preset bank serves every channel of the slot.
         for (uint32_t c = 0; c < uChannels; ++c)
@@ -449,8 +451,9 @@ void Distortion::ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uin
     }
     if (slot.waveshaperEnable)
         impl.waveshapers[uBand][uSlot]->Process(uFrames, const_cast<float**>(ppChannels));
-    for (uint32_t c = 0; c < uChannels; ++c)
-        VecMath::Scale(uFrames, ppChannels[c], slot.outputGain);
+    if (slot.outputGain != 1.0f)
+        for (uint32_t c = 0; c < uChannels; ++c)
+            VecMath::Scale(uFrames, ppChannels[c], slot.outputGain);
 }
 
 void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
@@ -495,8 +498,10 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
         const SlotSettings& slot = impl.bands[b].slots[s];
         if (!slot.slotEnable)
             continue;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, work[c], dry[c]);
+        // Only the mix reads the dry copy.
+        if (slot.mix != 1.0f)
+            for (uint32_t c = 0; c < uChannels; ++c)
+                Util::Copy<float>(d, work[c], dry[c]);
         ProcessSlotCore(d, work, uChannels, b, s, bOversampled);
         if (slot.waveshaperEnable && slot.filterDCOffset)
             impl.dcBlockers[b][s]->Process(d, work);

@@ -79,16 +79,18 @@ void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HW
 }
 
 // One group of phases at a time, D at most as wide as the phase count
-// divides; four inputs share each load of the transposed taps.
+// divides; eight inputs share each load of the transposed taps, and their
+// eight sums hide the multiply-adds' latency.
 template <class D>
 void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t uTaps, const float* HWY_RESTRICT x,
                       size_t uInputs, float* HWY_RESTRICT out)
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
-    for (; n + 4 <= uInputs; n += 4)
+    for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+            auto s4 = hn::Zero(d), s5 = hn::Zero(d), s6 = hn::Zero(d), s7 = hn::Zero(d);
             const float* pX = x + n;
             const float* pH = hT + p;
             for (size_t j = 0; j < uTaps; ++j, ++pX, pH += uPhases) {
@@ -97,12 +99,20 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
                 s1 = hn::MulAdd(c, hn::Set(d, pX[1]), s1);
                 s2 = hn::MulAdd(c, hn::Set(d, pX[2]), s2);
                 s3 = hn::MulAdd(c, hn::Set(d, pX[3]), s3);
+                s4 = hn::MulAdd(c, hn::Set(d, pX[4]), s4);
+                s5 = hn::MulAdd(c, hn::Set(d, pX[5]), s5);
+                s6 = hn::MulAdd(c, hn::Set(d, pX[6]), s6);
+                s7 = hn::MulAdd(c, hn::Set(d, pX[7]), s7);
             }
             float* pOut = out + n * uPhases + p;
             hn::StoreU(s0, d, pOut);
             hn::StoreU(s1, d, pOut + uPhases);
             hn::StoreU(s2, d, pOut + 2 * uPhases);
             hn::StoreU(s3, d, pOut + 3 * uPhases);
+            hn::StoreU(s4, d, pOut + 4 * uPhases);
+            hn::StoreU(s5, d, pOut + 5 * uPhases);
+            hn::StoreU(s6, d, pOut + 6 * uPhases);
+            hn::StoreU(s7, d, pOut + 7 * uPhases);
         }
     for (; n < uInputs; ++n)
         for (size_t p = 0; p < uPhases; p += N) {
@@ -256,9 +266,10 @@ void ShapeLanes(D d, float* HWY_RESTRICT x, const TableReading& r)
         f = Unwarp(d, f);
     if (r.bSymmetric)
         f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
+    // The fade's slope 1 / 9e-7 as a product, not a division.
     const auto w = hn::IfThenElse(hn::Lt(a, hn::Set(d, 1e-6f)),
                                   hn::IfThenElseZero(hn::Ge(a, vFadeStart),
-                                                     hn::Div(hn::Sub(a, vFadeStart), hn::Set(d, 9e-7f))),
+                                                     hn::Mul(hn::Sub(a, vFadeStart), hn::Set(d, 1111111.1f))),
                                   vOne);
     hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x);
 }
