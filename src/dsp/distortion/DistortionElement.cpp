@@ -482,17 +482,15 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     float* pFloats = reinterpret_cast<float*>(pDoubles + d);
     float* work[kMaxChannels];
     float* dry[kMaxChannels];
+    // At the base rate the slots work on the channels themselves: a copy
+    // there and back would change nothing.
     for (uint32_t c = 0; c < uChannels; ++c) {
-        work[c] = pFloats + c * d;
+        work[c] = bOversampled ? pFloats + c * d : ppChannels[c];
         dry[c] = pFloats + (uChannels + c) * d;
     }
 
-    if (bOversampled) {
+    if (bOversampled)
         impl.upsamplers[b]->Process(ppChannels, int32_t(uFrames), work);
-    } else {
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, ppChannels[c], work[c]);
-    }
 
     for (uint32_t s = 0; s < kNumSlots; ++s) {
         const SlotSettings& slot = impl.bands[b].slots[s];
@@ -521,12 +519,8 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
         }
     }
 
-    if (bOversampled) {
+    if (bOversampled)
         impl.downsamplers[b]->Process(work, int32_t(d), ppChannels);
-    } else {
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, work[c], ppChannels[c]);
-    }
 
     if (impl.bands[b].bypass || impl.bands[b].soloMute) {
         const uint32_t uLatency = bOversampled ? GetOversampledLatency() : 0;
