@@ -242,49 +242,67 @@ V Unwarp(D d, V t)
 struct TableReading {
     const float* pTable;
     float fLo, fScale, fTop;
-    bool bSymmetric, bLog;
 };
 
-template <class D>
+// The reading's variant is a template argument, so that the loop carries no
+// test of it.
+template <bool kSymmetric, bool kLog, class D>
 void ShapeLanes(D d, float* HWY_RESTRICT x, const TableReading& r)
 {
     const hn::RebindToSigned<D> di;
-    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vTop = hn::Set(d, r.fTop);
-    const auto vFadeStart = hn::Set(d, 1e-7f);
+    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f);
+    const auto vFadeStart = hn::Set(d, 1e-7f), vFadeEnd = hn::Set(d, 1e-6f);
     const auto v = hn::LoadU(d, x);
     const auto a = hn::Abs(v);
-    auto m = r.bSymmetric ? a : v;
-    if (r.bLog)
+    auto m = kSymmetric ? a : v;
+    if (kLog)
         m = Warp(d, m);
     const auto pos = hn::Mul(hn::Sub(m, hn::Set(d, r.fLo)), hn::Set(d, r.fScale));
-    const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
+    // Clamped before truncation; NaN gives an index inside the table too
+    // (0, or the top where Max passes NaN on), and a NaN value all the same.
+    const auto c = hn::Min(hn::Max(pos, vZero), hn::Set(d, r.fTop));
     const auto idx = hn::ConvertTo(di, c);
     const auto t0 = hn::GatherIndex(d, r.pTable, idx);
     const auto t1 = hn::GatherIndex(d, r.pTable + 1, idx);
     auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
-    if (r.bLog)
+    if (kLog)
         f = Unwarp(d, f);
-    if (r.bSymmetric)
+    if (kSymmetric)
         f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
+    // Audio seldom comes near the fade: most vectors are fully shaped, where
+    // the blend below is f + 0 v (NaN for an infinite input, as there).
+    const auto bSmall = hn::Lt(a, vFadeEnd);
+    if (hn::AllFalse(d, bSmall)) {
+        hn::StoreU(hn::MulAdd(vZero, v, f), d, x);
+        return;
+    }
     // The fade's slope 1 / 9e-7 as a product, not a division.
-    const auto w = hn::IfThenElse(hn::Lt(a, hn::Set(d, 1e-6f)),
-                                  hn::IfThenElseZero(hn::Ge(a, vFadeStart),
-                                                     hn::Mul(hn::Sub(a, vFadeStart), hn::Set(d, 1111111.1f))),
-                                  vOne);
+    const auto w = hn::IfThenElse(
+        bSmall, hn::IfThenElseZero(hn::Ge(a, vFadeStart), hn::Mul(hn::Sub(a, vFadeStart), hn::Set(d, 1111111.1f))),
+        vOne);
     hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x);
+}
+
+template <bool kSymmetric, bool kLog>
+void ShapeAll(float* HWY_RESTRICT x, uint32_t n, const TableReading& r)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ShapeLanes<kSymmetric, kLog>(d, x + i, r);
+    for (; i < n; ++i)
+        ShapeLanes<kSymmetric, kLog>(hn::CappedTag<float, 1>(), x + i, r);
 }
 
 void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
                            float fScale, float fTop, bool bSymmetric, bool bLog)
 {
-    const TableReading r = {pTable, fLo, fScale, fTop, bSymmetric, bLog};
-    const hn::ScalableTag<float> d;
-    const size_t N = hn::Lanes(d);
-    size_t i = 0;
-    for (; i + N <= n; i += N)
-        ShapeLanes(d, x + i, r);
-    for (; i < n; ++i)
-        ShapeLanes(hn::CappedTag<float, 1>(), x + i, r);
+    const TableReading r = {pTable, fLo, fScale, fTop};
+    if (bSymmetric)
+        bLog ? ShapeAll<true, true>(x, n, r) : ShapeAll<true, false>(x, n, r);
+    else
+        bLog ? ShapeAll<false, true>(x, n, r) : ShapeAll<false, false>(x, n, r);
 }
 
 // Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
