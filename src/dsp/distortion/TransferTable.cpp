@@ -154,7 +154,8 @@ TransferTable::TransferTable()
       m_vRaw(kN, 0.0f),
       m_vSmoothed(kN, 0.0f),
       m_vScratch(kN, 0.0f),
-      m_bBipolar(true)
+      m_bBipolar(true),
+      m_bIdentity(false)
 {
     SetRange(0.0f, 1.0f);
     Smooth();
@@ -175,7 +176,8 @@ TransferTable::TransferTable(TransferTable&& other) noexcept
       m_vRaw(std::move(other.m_vRaw)),
       m_vSmoothed(std::move(other.m_vSmoothed)),
       m_vScratch(std::move(other.m_vScratch)),
-      m_bBipolar(other.m_bBipolar)
+      m_bBipolar(other.m_bBipolar),
+      m_bIdentity(other.m_bIdentity)
 {
     std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
     std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
@@ -194,7 +196,8 @@ TransferTable& TransferTable::operator=(TransferTable& other)
         m_fScale = other.m_fScale;
         std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
         std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
-            m_bBipolar = other.m_bBipolar;
+        m_bBipolar = other.m_bBipolar;
+        m_bIdentity = other.m_bIdentity;
         m_vRaw.swap(other.m_vRaw);
         m_vSmoothed.swap(other.m_vSmoothed);
         m_vScratch.swap(other.m_vScratch);
@@ -295,6 +298,20 @@ void TransferTable::Smooth()
             sm[k] = s;
         }
     }
+    m_bIdentity = ComputeIdentity();
+}
+
+bool TransferTable::ComputeIdentity() const
+{
+    // The positions as Rebuild samples them; any other rounding only
+    // declines the shortcut. Equal ends map every input to point 0.
+    if (m_fLo == m_fHi)
+        return false;
+    const float* sm = m_vSmoothed.data();
+    for (uint32_t i = 0; i < kN; ++i)
+        if (sm[i] != m_fLo + (m_fHi - m_fLo) * (float(i) / kTop))
+            return false;
+    return true;
 }
 
 float TransferTable::Lookup(float v) const
@@ -304,11 +321,16 @@ float TransferTable::Lookup(float v) const
 
 void ProcessBipolar(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog)
 {
+    if (!bLog && table.IsIdentity())
+        return;
     TableKernel::Run<true>(uChannels, uFrames, ppChannels, table, bLog);
 }
 
 void ProcessSymmetric(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog)
 {
+    // Symmetric: the sign restored onto the identity's magnitude is the input.
+    if (!bLog && table.IsIdentity())
+        return;
     TableKernel::Run<false>(uChannels, uFrames, ppChannels, table, bLog);
 }
 
