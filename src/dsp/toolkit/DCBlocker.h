@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace DSP {
-
-class IIRFilter;
 
 // Removes DC and sub-sonic offset: one first-order high-pass per channel,
 // -3 dB at 15 Hz, zero gain at DC and unit gain at Nyquist. Built off the
@@ -32,7 +29,10 @@ public:
 
 private:
     float m_fSampleRate;
-    std::unique_ptr<IIRFilter> m_pFilter; // every channel, the same coefficients
+    double m_dPole = 0.0;
+    double m_dGain = 0.0; // (1 + p) / 2
+    // Per channel the previous input and output, in double.
+    std::vector<double> m_State;
 };
 
 } // namespace DSP

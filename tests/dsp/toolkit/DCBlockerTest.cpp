@@ -106,3 +106,41 @@ TEST(DCBlocker, SampleRateChangeReplacesCoefficientsAndClearsState)
     DCBlocker fresh2(1, 8000.0f);
     EXPECT_EQ(run(fresh, x), run(fresh2, x));
 }
+
+// The section against a plain double loop of the difference equation
+// y[n] = b0 x[n] + b1 x[n-1] - a1 y[n-1], over three channels (a pair and a
+// single one) cut into blocks of every parity, the state carried between
+// them: within the float rounding of the output.
+TEST(DCBlocker, MatchesTheDifferenceEquationAcrossBlocks)
+{
+    const float fs = 384000.0f;
+    const double p = DCBlocker::ComputePole(fs);
+    const double b0 = 0.5 * (1.0 + p), b1 = -0.5 * (1.0 + p), a1 = -p;
+    const uint32_t kChannels = 3;
+    const uint32_t blocks[] = {1, 37, 64, 333, 512, 4096, 2, 7};
+    uint32_t uTotal = 0;
+    for (uint32_t n : blocks)
+        uTotal += n;
+    std::vector<std::vector<float>> x(kChannels, std::vector<float>(uTotal));
+    for (uint32_t c = 0; c < kChannels; ++c)
+        for (uint32_t i = 0; i < uTotal; ++i)
+            x[c][i] = float(0.3 * (c + 1) + 0.6 * std::sin(0.013 * (c + 1) * i) + 0.2 * std::sin(2.9 * i));
+    std::vector<std::vector<float>> y = x;
+    DCBlocker blocker(kChannels, fs);
+    uint32_t uDone = 0;
+    for (uint32_t n : blocks) {
+        float* chans[kChannels] = {y[0].data() + uDone, y[1].data() + uDone, y[2].data() + uDone};
+        blocker.Process(n, chans);
+        uDone += n;
+    }
+    for (uint32_t c = 0; c < kChannels; ++c) {
+        SCOPED_TRACE(c);
+        double x1 = 0.0, y1 = 0.0;
+        for (uint32_t i = 0; i < uTotal; ++i) {
+            const double out = b0 * x[c][i] + b1 * x1 - a1 * y1;
+            x1 = x[c][i];
+            y1 = out;
+            ASSERT_NEAR(y[c][i], out, 1e-6 * (1.0 + std::fabs(out))) << i;
+        }
+    }
+}
