@@ -246,10 +246,17 @@ void TransferTable::Smooth()
 {
     const uint32_t n = kN;
     const float a = m_fSmoothing;
-    const float c = a == 0.0f ? 1.0f : float(1.0 - std::exp(-(m_bBipolar ? 1.0 : 0.5) / (double(n) * double(a))));
     const float* raw = m_vRaw.data();
     float* sm = m_vSmoothed.data();
     float* scr = m_vScratch.data();
+    if (a == 0.0f)
+    {
+        // Every step would copy its input: the passes leave the raw values.
+        std::memcpy(sm, raw, n * sizeof(float));
+        m_bIdentity = ComputeIdentity();
+        return;
+    }
+    const float c = float(1.0 - std::exp(-(m_bBipolar ? 1.0 : 0.5) / (double(n) * double(a))));
     float s;
     const auto step = [&s, c](float v) { s = s + (v - s) * c; };
     if (m_bBipolar)

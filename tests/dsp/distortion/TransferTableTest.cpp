@@ -130,6 +130,11 @@ TEST(TransferTable, SmoothingAndAssignment)
     const float* s = t.GetSmoothed();
     EXPECT_GT(s[1023], t.GetRaw()[1023] + 0.01f);
     EXPECT_NEAR(s[1023 - 200], s[1023 + 200], 0.005f);
+    // Back to no smoothing: the raw values again, exactly.
+    t.SetSmoothing(0.0f);
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(t.GetSmoothed()[i], t.GetRaw()[i]) << i;
+    t.SetSmoothing(0.05f);
 
     TransferTable other;
     const float* pOtherSmoothed = other.GetSmoothed();
