@@ -305,18 +305,11 @@ void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_R
         bLog ? ShapeAll<false, true>(x, n, r) : ShapeAll<false, false>(x, n, r);
 }
 
-// Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
-template <class D, class V>
-V ArctangentWithLimits(D d, V v)
-{
-    return hn::IfThenElse(hn::IsInf(v), hn::CopySign(hn::Set(d, 1.5707963267948966f), v), hn::Atan(d, v));
-}
-
 template <class D>
 void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
 {
     const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
-    const auto y = ArctangentWithLimits(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
+    const auto y = hn::Atan(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
     const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
     hn::StoreU(r, d, x);
 }
