@@ -1,9 +1,23 @@
 #include "dsp/toolkit/DCBlocker.h"
 
-#include <algorithm>
+#include "dsp/toolkit/IIRFilter.h"
+
 #include <cmath>
 
 namespace DSP {
+
+namespace {
+
+void MakeCoefficients(double dSampleRate, double* pCoefficients)
+{
+    const double p = DCBlocker::ComputePole(dSampleRate);
+    pCoefficients[0] = 0.5 * (1.0 + p);
+    pCoefficients[1] = -0.5 * (1.0 + p);
+    pCoefficients[2] = 1.0;
+    pCoefficients[3] = -p;
+}
+
+} // namespace
 
 double DCBlocker::ComputePole(double dSampleRate)
 {
@@ -27,10 +41,11 @@ double DCBlocker::ComputePole(double dSampleRate)
     return kFallback;
 }
 
-DCBlocker::DCBlocker(uint32_t uChannels, float fSampleRate)
-    : m_fSampleRate(fSampleRate), m_dPole(ComputePole(fSampleRate)), m_dGain(0.5 * (1.0 + m_dPole)),
-      m_State(2 * size_t(uChannels), 0.0)
+DCBlocker::DCBlocker(uint32_t uChannels, float fSampleRate) : m_fSampleRate(fSampleRate)
 {
+    double coefficients[4];
+    MakeCoefficients(fSampleRate, coefficients);
+    m_pFilter = std::make_unique<IIRFilter>(1, coefficients, 1, uChannels);
 }
 
 DCBlocker::~DCBlocker() = default;
@@ -40,68 +55,19 @@ void DCBlocker::SetSampleRate(float fSampleRate)
     if (fSampleRate == m_fSampleRate)
         return;
     m_fSampleRate = fSampleRate;
-    m_dPole = ComputePole(fSampleRate);
-    m_dGain = 0.5 * (1.0 + m_dPole);
-    Reset();
+    double coefficients[4];
+    MakeCoefficients(fSampleRate, coefficients);
+    m_pFilter->SetCoefficients(coefficients, false);
 }
 
 void DCBlocker::Reset()
 {
-    std::fill(m_State.begin(), m_State.end(), 0.0);
+    m_pFilter->Reset();
 }
-
-namespace {
-
-// The recursion y[n] = g (x[n] - x[n-1]) + p y[n-1] over kLanes channels at
-// once, two samples per step: y[n+1] = u[n+1] + p u[n] + p^2 y[n-1] leaves
-// one multiply and one add per two samples on each dependent chain (the
-// distortion runs this at the oversampled rate).
-template <size_t kLanes>
-void Run(uint32_t uFrames, float* const* ppSamples, double* pState, double p, double g)
-{
-    const double p2 = p * p;
-    double x1[kLanes], y1[kLanes];
-    for (size_t k = 0; k < kLanes; ++k) {
-        x1[k] = pState[2 * k];
-        y1[k] = pState[2 * k + 1];
-    }
-    uint32_t n = 0;
-    for (; n + 2 <= uFrames; n += 2)
-        for (size_t k = 0; k < kLanes; ++k) {
-            float* x = ppSamples[k];
-            const double x0 = x[n], xNext = x[n + 1];
-            const double u0 = g * (x0 - x1[k]), u1 = g * (xNext - x0);
-            const double y0 = u0 + p * y1[k];
-            y1[k] = (u1 + p * u0) + p2 * y1[k];
-            x[n] = float(y0);
-            x[n + 1] = float(y1[k]);
-            x1[k] = xNext;
-        }
-    if (n < uFrames)
-        for (size_t k = 0; k < kLanes; ++k) {
-            float* x = ppSamples[k];
-            const double x0 = x[n];
-            y1[k] = g * (x0 - x1[k]) + p * y1[k];
-            x[n] = float(y1[k]);
-            x1[k] = x0;
-        }
-    for (size_t k = 0; k < kLanes; ++k) {
-        pState[2 * k] = x1[k];
-        pState[2 * k + 1] = y1[k];
-    }
-}
-
-} // namespace
 
 void DCBlocker::Process(uint32_t uFrames, float* const* ppSamples)
 {
-    const size_t uChannels = m_State.size() / 2;
-    size_t c = 0;
-    // Channel pairs: their chains interleave.
-    for (; c + 2 <= uChannels; c += 2)
-        Run<2>(uFrames, ppSamples + c, m_State.data() + 2 * c, m_dPole, m_dGain);
-    if (c < uChannels)
-        Run<1>(uFrames, ppSamples + c, m_State.data() + 2 * c, m_dPole, m_dGain);
+    m_pFilter->ProcessInPlace(uFrames, ppSamples);
 }
 
 } // namespace DSP

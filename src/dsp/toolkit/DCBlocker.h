@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace DSP {
+
+class IIRFilter;
 
 // Removes DC and sub-sonic offset: one first-order high-pass per channel,
 // -3 dB at 15 Hz, zero gain at DC and unit gain at Nyquist. Built off the
@@ -29,10 +32,7 @@ public:
 
 private:
     float m_fSampleRate;
-    double m_dPole = 0.0;
-    double m_dGain = 0.0; // (1 + p) / 2
-    // Per channel the previous input and output, in double.
-    std::vector<double> m_State;
+    std::unique_ptr<IIRFilter> m_pFilter; // every channel, the same coefficients
 };
 
 } // namespace DSP
