@@ -154,8 +154,7 @@ TransferTable::TransferTable()
       m_vRaw(kN, 0.0f),
       m_vSmoothed(kN, 0.0f),
       m_vScratch(kN, 0.0f),
-      m_bBipolar(true),
-      m_bIdentity(false)
+      m_bBipolar(true)
 {
     SetRange(0.0f, 1.0f);
     Smooth();

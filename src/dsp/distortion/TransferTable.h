@@ -69,7 +69,7 @@ private:
     std::vector<float> m_vSmoothed;
     std::vector<float> m_vScratch;
     bool m_bBipolar;
-    bool m_bIdentity;
+    bool m_bIdentity = false;
     alignas(16) float m_afLaneScale[4];
     alignas(16) float m_afLaneLo[4];
 };
