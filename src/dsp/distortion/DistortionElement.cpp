@@ -436,8 +436,10 @@ void Distortion::ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uin
 {
     Impl& impl = *m_pImpl;
     const SlotSettings& slot = impl.bands[uBand].slots[uSlot];
-    for (uint32_t c = 0; c < uChannels; ++c)
-        VecMath::Scale(uFrames, ppChannels[c], slot.inputGain);
+    // A unit gain is skipped: at the oversampled rate each pass costs.
+    if (slot.inputGain != 1.0f)
+        for (uint32_t c = 0; c < uChannels; ++c)
+            VecMath::Scale(uFrames, ppChannels[c], slot.inputGain);
     if (slot.activeAlgorithm >= kNumBuiltInAlgorithms) {
         // One preset bank serves every channel of the slot.
         for (uint32_t c = 0; c < uChannels; ++c)
@@ -449,8 +451,9 @@ void Distortion::ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uin
     }
     if (slot.waveshaperEnable)
         impl.waveshapers[uBand][uSlot]->Process(uFrames, const_cast<float**>(ppChannels));
-    for (uint32_t c = 0; c < uChannels; ++c)
-        VecMath::Scale(uFrames, ppChannels[c], slot.outputGain);
+    if (slot.outputGain != 1.0f)
+        for (uint32_t c = 0; c < uChannels; ++c)
+            VecMath::Scale(uFrames, ppChannels[c], slot.outputGain);
 }
 
 void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
@@ -479,24 +482,24 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     float* pFloats = reinterpret_cast<float*>(pDoubles + d);
     float* work[kMaxChannels];
     float* dry[kMaxChannels];
+    // At the base rate the slots work on the channels themselves: a copy
+    // there and back would change nothing.
     for (uint32_t c = 0; c < uChannels; ++c) {
-        work[c] = pFloats + c * d;
+        work[c] = bOversampled ? pFloats + c * d : ppChannels[c];
         dry[c] = pFloats + (uChannels + c) * d;
     }
 
-    if (bOversampled) {
+    if (bOversampled)
         impl.upsamplers[b]->Process(ppChannels, int32_t(uFrames), work);
-    } else {
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, ppChannels[c], work[c]);
-    }
 
     for (uint32_t s = 0; s < kNumSlots; ++s) {
         const SlotSettings& slot = impl.bands[b].slots[s];
         if (!slot.slotEnable)
             continue;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, work[c], dry[c]);
+        // Only the mix reads the dry copy.
+        if (slot.mix != 1.0f)
+            for (uint32_t c = 0; c < uChannels; ++c)
+                Util::Copy<float>(d, work[c], dry[c]);
         ProcessSlotCore(d, work, uChannels, b, s, bOversampled);
         if (slot.waveshaperEnable && slot.filterDCOffset)
             impl.dcBlockers[b][s]->Process(d, work);
@@ -516,12 +519,8 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
         }
     }
 
-    if (bOversampled) {
+    if (bOversampled)
         impl.downsamplers[b]->Process(work, int32_t(d), ppChannels);
-    } else {
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(d, work[c], ppChannels[c]);
-    }
 
     if (impl.bands[b].bypass || impl.bands[b].soloMute) {
         const uint32_t uLatency = bOversampled ? GetOversampledLatency() : 0;

@@ -175,7 +175,8 @@ TransferTable::TransferTable(TransferTable&& other) noexcept
       m_vRaw(std::move(other.m_vRaw)),
       m_vSmoothed(std::move(other.m_vSmoothed)),
       m_vScratch(std::move(other.m_vScratch)),
-      m_bBipolar(other.m_bBipolar)
+      m_bBipolar(other.m_bBipolar),
+      m_bIdentity(other.m_bIdentity)
 {
     std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
     std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
@@ -194,7 +195,8 @@ TransferTable& TransferTable::operator=(TransferTable& other)
         m_fScale = other.m_fScale;
         std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
         std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
-            m_bBipolar = other.m_bBipolar;
+        m_bBipolar = other.m_bBipolar;
+        m_bIdentity = other.m_bIdentity;
         m_vRaw.swap(other.m_vRaw);
         m_vSmoothed.swap(other.m_vSmoothed);
         m_vScratch.swap(other.m_vScratch);
@@ -243,10 +245,17 @@ void TransferTable::Smooth()
 {
     const uint32_t n = kN;
     const float a = m_fSmoothing;
-    const float c = a == 0.0f ? 1.0f : float(1.0 - std::exp(-(m_bBipolar ? 1.0 : 0.5) / (double(n) * double(a))));
     const float* raw = m_vRaw.data();
     float* sm = m_vSmoothed.data();
     float* scr = m_vScratch.data();
+    if (a == 0.0f)
+    {
+        // Every step would copy its input: the passes leave the raw values.
+        std::memcpy(sm, raw, n * sizeof(float));
+        m_bIdentity = ComputeIdentity();
+        return;
+    }
+    const float c = float(1.0 - std::exp(-(m_bBipolar ? 1.0 : 0.5) / (double(n) * double(a))));
     float s;
     const auto step = [&s, c](float v) { s = s + (v - s) * c; };
     if (m_bBipolar)
@@ -295,6 +304,20 @@ void TransferTable::Smooth()
             sm[k] = s;
         }
     }
+    m_bIdentity = ComputeIdentity();
+}
+
+bool TransferTable::ComputeIdentity() const
+{
+    // The positions as Rebuild samples them; any other rounding only
+    // declines the shortcut. Equal ends map every input to point 0.
+    if (m_fLo == m_fHi)
+        return false;
+    const float* sm = m_vSmoothed.data();
+    for (uint32_t i = 0; i < kN; ++i)
+        if (sm[i] != m_fLo + (m_fHi - m_fLo) * (float(i) / kTop))
+            return false;
+    return true;
 }
 
 float TransferTable::Lookup(float v) const
@@ -304,11 +327,16 @@ float TransferTable::Lookup(float v) const
 
 void ProcessBipolar(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog)
 {
+    if (!bLog && table.IsIdentity())
+        return;
     TableKernel::Run<true>(uChannels, uFrames, ppChannels, table, bLog);
 }
 
 void ProcessSymmetric(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog)
 {
+    // Symmetric: the sign restored onto the identity's magnitude is the input.
+    if (!bLog && table.IsIdentity())
+        return;
     TableKernel::Run<false>(uChannels, uFrames, ppChannels, table, bLog);
 }
 

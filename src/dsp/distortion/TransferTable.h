@@ -41,6 +41,12 @@ public:
     // linearly beyond the ends.
     float Lookup(float v) const;
 
+    // True when every point holds its own x (a straight line through the
+    // origin of the mapping, unsmoothed or smoothed without effect) over a
+    // range of some width: the linear reading then gives back its input, to
+    // the interpolation's rounding.
+    bool IsIdentity() const { return m_bIdentity; }
+
     float GetLo() const { return m_fLo; }
     float GetHi() const { return m_fHi; }
     bool IsBipolar() const { return m_bBipolar; }
@@ -52,6 +58,7 @@ private:
 
     void SetRange(float fLo, float fHi);
     void Smooth();
+    bool ComputeIdentity() const;
 
     float m_fSmoothing;
     float m_fLo;
@@ -62,6 +69,7 @@ private:
     std::vector<float> m_vSmoothed;
     std::vector<float> m_vScratch;
     bool m_bBipolar;
+    bool m_bIdentity = false;
     alignas(16) float m_afLaneScale[4];
     alignas(16) float m_afLaneLo[4];
 };
@@ -69,7 +77,8 @@ private:
 // [any] Shape every channel in place through the table. Samples below 1e-7
 // in magnitude pass unchanged, above 1e-6 they are fully shaped. Bipolar
 // maps the signed input; symmetric maps the magnitude and restores the sign.
-// bLog works in the log domain. Allocation-free.
+// bLog works in the log domain. A linear reading of an identity table leaves
+// the samples as they are (infinities then stay infinite). Allocation-free.
 void ProcessBipolar(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog);
 void ProcessSymmetric(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog);
 

@@ -63,6 +63,9 @@ void ApplyGain(GainSmoother& smoother, uint32_t uChannels, uint32_t uFrames, flo
         float* p = ppChannels[c];
         g = smoother.m_current;
         if (g == fTarget) {
+            // A held unit gain leaves the samples as they are.
+            if (g == 1.0f)
+                continue;
             for (uint32_t i = 0; i < uFrames; ++i)
                 p[i] *= g;
         } else {

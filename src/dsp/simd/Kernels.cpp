@@ -79,16 +79,18 @@ void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HW
 }
 
 // One group of phases at a time, D at most as wide as the phase count
-// divides; four inputs share each load of the transposed taps.
+// divides; eight inputs share each load of the transposed taps, and their
+// eight sums hide the multiply-adds' latency.
 template <class D>
 void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t uTaps, const float* HWY_RESTRICT x,
                       size_t uInputs, float* HWY_RESTRICT out)
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
-    for (; n + 4 <= uInputs; n += 4)
+    for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
+            auto s4 = hn::Zero(d), s5 = hn::Zero(d), s6 = hn::Zero(d), s7 = hn::Zero(d);
             const float* pX = x + n;
             const float* pH = hT + p;
             for (size_t j = 0; j < uTaps; ++j, ++pX, pH += uPhases) {
@@ -97,12 +99,20 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
                 s1 = hn::MulAdd(c, hn::Set(d, pX[1]), s1);
                 s2 = hn::MulAdd(c, hn::Set(d, pX[2]), s2);
                 s3 = hn::MulAdd(c, hn::Set(d, pX[3]), s3);
+                s4 = hn::MulAdd(c, hn::Set(d, pX[4]), s4);
+                s5 = hn::MulAdd(c, hn::Set(d, pX[5]), s5);
+                s6 = hn::MulAdd(c, hn::Set(d, pX[6]), s6);
+                s7 = hn::MulAdd(c, hn::Set(d, pX[7]), s7);
             }
             float* pOut = out + n * uPhases + p;
             hn::StoreU(s0, d, pOut);
             hn::StoreU(s1, d, pOut + uPhases);
             hn::StoreU(s2, d, pOut + 2 * uPhases);
             hn::StoreU(s3, d, pOut + 3 * uPhases);
+            hn::StoreU(s4, d, pOut + 4 * uPhases);
+            hn::StoreU(s5, d, pOut + 5 * uPhases);
+            hn::StoreU(s6, d, pOut + 6 * uPhases);
+            hn::StoreU(s7, d, pOut + 7 * uPhases);
         }
     for (; n < uInputs; ++n)
         for (size_t p = 0; p < uPhases; p += N) {
@@ -232,62 +242,74 @@ V Unwarp(D d, V t)
 struct TableReading {
     const float* pTable;
     float fLo, fScale, fTop;
-    bool bSymmetric, bLog;
 };
 
-template <class D>
+// The reading's variant is a template argument, so that the loop carries no
+// test of it.
+template <bool kSymmetric, bool kLog, class D>
 void ShapeLanes(D d, float* HWY_RESTRICT x, const TableReading& r)
 {
     const hn::RebindToSigned<D> di;
-    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f), vTop = hn::Set(d, r.fTop);
-    const auto vFadeStart = hn::Set(d, 1e-7f);
+    const auto vZero = hn::Zero(d), vOne = hn::Set(d, 1.0f);
+    const auto vFadeStart = hn::Set(d, 1e-7f), vFadeEnd = hn::Set(d, 1e-6f);
     const auto v = hn::LoadU(d, x);
     const auto a = hn::Abs(v);
-    auto m = r.bSymmetric ? a : v;
-    if (r.bLog)
+    auto m = kSymmetric ? a : v;
+    if (kLog)
         m = Warp(d, m);
     const auto pos = hn::Mul(hn::Sub(m, hn::Set(d, r.fLo)), hn::Set(d, r.fScale));
-    const auto c = hn::IfThenElseZero(hn::Gt(pos, vZero), hn::IfThenElse(hn::Lt(pos, vTop), pos, vTop));
+    // Clamped before truncation; NaN gives an index inside the table too
+    // (0, or the top where Max passes NaN on), and a NaN value all the same.
+    const auto c = hn::Min(hn::Max(pos, vZero), hn::Set(d, r.fTop));
     const auto idx = hn::ConvertTo(di, c);
     const auto t0 = hn::GatherIndex(d, r.pTable, idx);
     const auto t1 = hn::GatherIndex(d, r.pTable + 1, idx);
     auto f = hn::Add(t0, hn::Mul(hn::Sub(pos, hn::ConvertTo(d, idx)), hn::Sub(t1, t0)));
-    if (r.bLog)
+    if (kLog)
         f = Unwarp(d, f);
-    if (r.bSymmetric)
+    if (kSymmetric)
         f = hn::IfThenElse(hn::Ge(v, vZero), f, hn::Neg(f));
-    const auto w = hn::IfThenElse(hn::Lt(a, hn::Set(d, 1e-6f)),
-                                  hn::IfThenElseZero(hn::Ge(a, vFadeStart),
-                                                     hn::Div(hn::Sub(a, vFadeStart), hn::Set(d, 9e-7f))),
-                                  vOne);
+    // Audio seldom comes near the fade: most vectors are fully shaped, where
+    // the blend below is f + 0 v (NaN for an infinite input, as there).
+    const auto bSmall = hn::Lt(a, vFadeEnd);
+    if (hn::AllFalse(d, bSmall)) {
+        hn::StoreU(hn::MulAdd(vZero, v, f), d, x);
+        return;
+    }
+    // The fade's slope 1 / 9e-7 as a product, not a division.
+    const auto w = hn::IfThenElse(
+        bSmall, hn::IfThenElseZero(hn::Ge(a, vFadeStart), hn::Mul(hn::Sub(a, vFadeStart), hn::Set(d, 1111111.1f))),
+        vOne);
     hn::StoreU(hn::Add(hn::Mul(f, w), hn::Mul(hn::Sub(vOne, w), v)), d, x);
+}
+
+template <bool kSymmetric, bool kLog>
+void ShapeAll(float* HWY_RESTRICT x, uint32_t n, const TableReading& r)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ShapeLanes<kSymmetric, kLog>(d, x + i, r);
+    for (; i < n; ++i)
+        ShapeLanes<kSymmetric, kLog>(hn::CappedTag<float, 1>(), x + i, r);
 }
 
 void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_RESTRICT pTable, float fLo,
                            float fScale, float fTop, bool bSymmetric, bool bLog)
 {
-    const TableReading r = {pTable, fLo, fScale, fTop, bSymmetric, bLog};
-    const hn::ScalableTag<float> d;
-    const size_t N = hn::Lanes(d);
-    size_t i = 0;
-    for (; i + N <= n; i += N)
-        ShapeLanes(d, x + i, r);
-    for (; i < n; ++i)
-        ShapeLanes(hn::CappedTag<float, 1>(), x + i, r);
-}
-
-// Highway's arctangent gives NaN at the infinities; the library gives ±pi/2.
-template <class D, class V>
-V ArctangentWithLimits(D d, V v)
-{
-    return hn::IfThenElse(hn::IsInf(v), hn::CopySign(hn::Set(d, 1.5707963267948966f), v), hn::Atan(d, v));
+    const TableReading r = {pTable, fLo, fScale, fTop};
+    if (bSymmetric)
+        bLog ? ShapeAll<true, true>(x, n, r) : ShapeAll<true, false>(x, n, r);
+    else
+        bLog ? ShapeAll<false, true>(x, n, r) : ShapeAll<false, false>(x, n, r);
 }
 
 template <class D>
 void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
 {
     const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
-    const auto y = ArctangentWithLimits(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
+    const auto y = hn::Atan(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
     const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
     hn::StoreU(r, d, x);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +130,11 @@ TEST(TransferTable, SmoothingAndAssignment)
     const float* s = t.GetSmoothed();
     EXPECT_GT(s[1023], t.GetRaw()[1023] + 0.01f);
     EXPECT_NEAR(s[1023 - 200], s[1023 + 200], 0.005f);
+    // Back to no smoothing: the raw values again, exactly.
+    t.SetSmoothing(0.0f);
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(t.GetSmoothed()[i], t.GetRaw()[i]) << i;
+    t.SetSmoothing(0.05f);
 
     TransferTable other;
     const float* pOtherSmoothed = other.GetSmoothed();
@@ -160,4 +166,65 @@ TEST(TransferTable, TensionScale)
         EXPECT_FLOAT_EQ(c.GetCurve(1).GetTensionOffset(), 0.4f);
         EXPECT_FLOAT_EQ(c.GetCurve(2).GetTensionOffset(), shape.MirrorsTension() ? -0.4f : 0.4f);
     }
+}
+
+// A table that maps each point onto its own x is skipped in linear mode: the
+// samples come back unchanged, and the reading they skip agrees with them
+// within its rounding. Any change to the line (smoothing, tension, equal
+// ends) reads the table again, and the flag travels with assignment.
+TEST(TransferTable, IdentityTablesLeaveLinearSamplesAsTheyAre)
+{
+    PiecewiseCurve straight;  // (0, 0) to (1, 1)
+    PiecewiseCurve wide;      // (-1, -1) to (1, 1) through the waveshaper's default spline
+    wide.SetPoint(0, {-1.0f, -1.0f});
+    wide.SetCurve(1, CurveValue(TensionSpline(0.5f, 0.0f)));
+    std::vector<float> in;
+    for (int i = 0; i < 203; ++i)
+        in.push_back(2.6f * std::sin(0.37f * float(i)) + (i % 5 == 0 ? 1e-3f : 0.0f));
+    struct Case {
+        const char* pName;
+        const PiecewiseCurve& curve;
+        bool bBipolar;
+    } cases[] = {{"unipolar line, symmetric", straight, false},
+                 {"unipolar line, bipolar", straight, true},
+                 {"bipolar spline, bipolar", wide, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        TransferTable t(c.curve, c.bBipolar);
+        ASSERT_TRUE(t.IsIdentity());
+        std::vector<float> x = in;
+        float* p[1] = {x.data()};
+        c.bBipolar ? ProcessBipolar(1, uint32_t(x.size()), p, t, false)
+                   : ProcessSymmetric(1, uint32_t(x.size()), p, t, false);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ(x[i], in[i]);
+            const float fRead = c.bBipolar ? t.Lookup(in[i]) : std::copysign(t.Lookup(std::fabs(in[i])), in[i]);
+            EXPECT_NEAR(fRead, in[i], 1e-6f * (1.0f + std::fabs(in[i])));
+        }
+
+        TransferTable smoothed(c.curve, c.bBipolar);
+        smoothed.SetSmoothing(0.05f);
+        EXPECT_FALSE(smoothed.IsIdentity());
+        x = in;
+        c.bBipolar ? ProcessBipolar(1, uint32_t(x.size()), p, smoothed, false)
+                   : ProcessSymmetric(1, uint32_t(x.size()), p, smoothed, false);
+        EXPECT_NE(x, in);
+
+        PiecewiseCurve bent = c.curve;
+        bent.SetCurve(1, CurveValue(TensionSpline(0.5f, 0.0f)));
+        ApplyTensionScale(bent, 0.3f);
+        TransferTable shaped(bent, c.bBipolar);
+        EXPECT_FALSE(shaped.IsIdentity());
+        shaped = t;
+        EXPECT_TRUE(shaped.IsIdentity());
+        EXPECT_TRUE(TransferTable(shaped).IsIdentity());
+        TransferTable moved(std::move(shaped));
+        EXPECT_TRUE(moved.IsIdentity());
+    }
+    PiecewiseCurve point;
+    point.SetPoint(1, {0.0f, 0.0f});  // lo equals hi: every input reads point 0
+    EXPECT_FALSE(TransferTable(point, true).IsIdentity());
+    EXPECT_FALSE(TransferTable().IsIdentity());
 }

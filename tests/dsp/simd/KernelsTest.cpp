@@ -233,7 +233,9 @@ TEST(SimdKernels, ShapeThroughTableMatchesTheInterpolatedReading)
 TEST(SimdKernels, ArctangentShapeMatchesTheLibraryArctangent)
 {
     const Simd::ShapeGains gains = {0.8f, 3.0f, 0.75f, 0.25f, 1.25f};
-    const auto input = ShaperInputs();
+    // Finite samples whose arctangent argument overflows to an infinity.
+    auto input = ShaperInputs();
+    input.insert(input.begin() + 7, {3e38f, -3e38f});
     ForEachTarget([&] {
         for (size_t uOffset : {size_t(0), size_t(5)}) {
             std::vector<float> x(input.begin() + long(uOffset), input.end());
