@@ -70,6 +70,12 @@ public:
     // reads has moved since the last recomputation; nothing while a
     // parameter smoother is missing.
     void AdvanceSmoothers(uint32_t uFrames);
+    // The smoother part of AdvanceSmoothers for two models at once (the
+    // results of a's then b's), without the recomputations.
+    static void StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFrames);
+    // Whether a value the design reads has moved since the last
+    // recomputation (or there was none).
+    bool NeedsRecompute() const;
     // Recomputes now and notes the values the design was made from.
     void Recompute();
 
@@ -127,7 +133,15 @@ public:
     // a model outside an engine until it is given one.
     std::shared_ptr<std::vector<float>> m_pSidechain;
 
+protected:
+    // Notes the current values as designed, for a model that took its
+    // coefficients from an equal design instead of computing them.
+    void NoteDesigned();
+
 private:
+    // The smoother part of AdvanceSmoothers; false while a parameter
+    // smoother is missing.
+    bool StepSmoothers(uint32_t uFrames);
     // What the last recomputation read; not copied with the base part.
     struct DesignInputs
     {

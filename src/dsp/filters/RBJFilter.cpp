@@ -1,7 +1,9 @@
 #include "dsp/filters/RBJFilter.h"
 
 #include "dsp/toolkit/BiquadCoefficients.h"
+#include "dsp/simd/FilterNodeKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
+#include "dsp/toolkit/IIRState.h"
 
 #include <algorithm>
 
@@ -37,18 +39,51 @@ double RBJFilter::ShelfSlope(double dQ)
     return 0.1 + (1.0 - 0.1) * (dQ - 1.0) / (24.0 - 1.0);
 }
 
+bool RBJFilter::CurrentKey(DesignKey& key) const
+{
+    if (!m_pFrequencySmoother || !m_pQSmoother || !m_pGainSmoother || m_uType > 5)
+        return false;
+    key.m_uType = m_uType;
+    key.m_fSampleRate = m_fSampleRate;
+    key.m_fFrequency = m_pFrequencySmoother->m_current;
+    key.m_fQ = m_pQSmoother->m_current;
+    key.m_fGain = m_pGainSmoother->m_current;
+    // A zero frequency or width has no design; the last one stays.
+    return key.m_fFrequency != 0.0f && key.m_fQ != 0.0f;
+}
+
 void RBJFilter::UpdateCoefficients()
 {
-    if (!m_pFrequencySmoother || !m_pQSmoother || !m_pGainSmoother)
+    DesignKey key;
+    if (!CurrentKey(key))
         return;
-    const float f = m_pFrequencySmoother->m_current;
-    const float q = m_pQSmoother->m_current;
-    // A zero frequency or width has no design; the last one stays.
-    if (f == 0.0f || q == 0.0f)
+    // The filter holds this design already.
+    if (m_bHasDesign && key == m_Key)
         return;
     BiquadCoefficients c;
-    if (Design(c, m_uType, m_fSampleRate, f, m_pGainSmoother->m_current, q))
-        m_pFilter->SetCoefficients(c.GetData(), true);
+    Design(c, key.m_uType, key.m_fSampleRate, key.m_fFrequency, key.m_fGain, key.m_fQ);
+    std::copy(c.GetData(), c.GetData() + 6, m_Section);
+    m_Key = key;
+    m_bHasDesign = true;
+    m_pFilter->SetCoefficients(m_Section, true);
+}
+
+void RBJFilter::FinishStep(const RBJFilter& peer)
+{
+    if (!NeedsRecompute())
+        return;
+    DesignKey key;
+    if (peer.m_bHasDesign && CurrentKey(key) && key == peer.m_Key && !(m_bHasDesign && key == m_Key))
+    {
+        // The channels of a node mostly glide alike: one design serves both.
+        std::copy(peer.m_Section, peer.m_Section + 6, m_Section);
+        m_Key = key;
+        m_bHasDesign = true;
+        m_pFilter->SetCoefficients(m_Section, true);
+        NoteDesigned();
+        return;
+    }
+    Recompute();
 }
 
 void RBJFilter::Process(uint32_t uFrames, float* pSamples)
@@ -62,8 +97,51 @@ void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, ui
     // Each model filters with its own coefficients, which only its own
     // smoothers change: filtering both first keeps the results.
     IIRFilter::ProcessPair(*a.m_pFilter, pA, pA, *b.m_pFilter, pB, pB, uFrames);
-    a.AdvanceSmoothers(uFrames);
-    b.AdvanceSmoothers(uFrames);
+    StepPair(a, b, uFrames);
+}
+
+void RBJFilter::StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames)
+{
+    StepSmoothersPair(a, b, uFrames);
+    if (a.NeedsRecompute())
+        a.Recompute();
+    b.FinishStep(a);
+}
+
+void RBJFilter::FilterCascadePair(RBJFilter* const* ppA, float* pA, RBJFilter* const* ppB, float* pB, uint32_t uNodes,
+                                  uint32_t uFrames)
+{
+    if (uNodes == 0 || uNodes > Simd::kMaxCascadeSections)
+        return;
+    // The sections' taps and registers interleaved by channel for the
+    // kernel, and the registers back afterwards.
+    double taps[10 * Simd::kMaxCascadeSections];
+    double state[4 * Simd::kMaxCascadeSections];
+    IPP::IIRState_Double* pStates[2 * Simd::kMaxCascadeSections];
+    for (uint32_t k = 0; k < uNodes; ++k)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            IPP::IIRState_Double* pState = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0);
+            pStates[2 * k + c] = pState;
+            const double* t = pState->m_Taps.data();
+            double* pTaps = taps + 10 * k + c;
+            pTaps[0] = t[0];
+            pTaps[2] = t[1];
+            pTaps[4] = t[2];
+            pTaps[6] = t[4];
+            pTaps[8] = t[5];
+            state[4 * k + c] = pState->m_DelayLine[0];
+            state[4 * k + 2 + c] = pState->m_DelayLine[1];
+        }
+    }
+    Simd::BiquadCascadePair(uNodes, taps, state, pA, pB, uFrames);
+    for (uint32_t k = 0; k < uNodes; ++k)
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            pStates[2 * k + c]->m_DelayLine[0] = state[4 * k + c];
+            pStates[2 * k + c]->m_DelayLine[1] = state[4 * k + 2 + c];
+        }
 }
 
 void RBJFilter::Reset()

@@ -21,6 +21,14 @@ public:
     void Process(uint32_t uFrames, float* pSamples) override;
     // Two channels' models at once: the results of a.Process then b.Process.
     static void ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, uint32_t uFrames);
+    // The filtering of ProcessPair for uNodes (1 to 6) pairs of models in
+    // series over the same two channels, ppA[0] and ppB[0] first: the
+    // results of ProcessPair node after node, without the smoother steps.
+    static void FilterCascadePair(RBJFilter* const* ppA, float* pA, RBJFilter* const* ppB, float* pB,
+                                  uint32_t uNodes, uint32_t uFrames);
+    // The part of ProcessPair after the filtering: both models' smoothers
+    // advance by uFrames and their designs follow.
+    static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
     void Reset() override;
     // Leaves pOut untouched for a type above 5.
     void ComputeBiquad(double* pOut, float fSampleRate, float fFrequency, float fGain, float fQ,
@@ -31,7 +39,32 @@ public:
     static double ShelfSlope(double dQ);
 
 private:
+    // The values a design is made from; equal keys give equal sections.
+    struct DesignKey
+    {
+        uint32_t m_uType = 0;
+        float m_fSampleRate = 0.0f;
+        float m_fFrequency = 0.0f;
+        float m_fGain = 0.0f;
+        float m_fQ = 0.0f;
+        bool operator==(const DesignKey& o) const
+        {
+            return m_uType == o.m_uType && m_fSampleRate == o.m_fSampleRate && m_fFrequency == o.m_fFrequency &&
+                   m_fGain == o.m_fGain && m_fQ == o.m_fQ;
+        }
+    };
+    // False when the smoothers are missing or the values have no design.
+    bool CurrentKey(DesignKey& key) const;
+    // Recomputes if the smoothers moved, taking the section from a model
+    // whose last design had the same values.
+    void FinishStep(const RBJFilter& peer);
+
     std::unique_ptr<IIRFilter> m_pFilter;
+    // The filter's section and what it was designed from; no design yet
+    // while m_bHasDesign is false.
+    DesignKey m_Key;
+    double m_Section[6] = {};
+    bool m_bHasDesign = false;
 };
 
 } // namespace Filter

@@ -57,6 +57,9 @@ public:
     bool IsUsable() const { return !m_States.empty(); }
     // The coefficient array (sections * (2 * order + 2) doubles).
     const double* GetCoefficients() const { return m_Coefficients.data(); }
+    // [processing] A channel's state, for a caller that runs it in its own
+    // loop; null for a channel out of range.
+    IPP::IIRState_Double* GetState(uint32_t uChannel) { return uChannel < m_States.size() ? m_States[uChannel] : nullptr; }
 
 private:
     void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);

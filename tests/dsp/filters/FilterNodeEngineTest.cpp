@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace DSP::FilterNode;
@@ -430,4 +431,91 @@ TEST(FilterNodeEngine, NoiseShapeGlidesOverOnePeriod)
     RunMono(e, x, 0, 50);
     RunMono(e, x, 50, 50);
     EXPECT_FLOAT_EQ(e.GetCurrentModel(0, 0)->m_pLFOSmoother->m_k, float(1.0 - std::exp(-1.0 / 100.0)));
+}
+
+// A stereo engine runs neighbouring nodes of the standard designs together,
+// each chunk through all of them; a mono engine runs them one after the
+// other. Without an envelope node (whose detector sums both channels) each
+// channel of the stereo engine must come out as a mono engine fed that
+// channel alone, bit for bit, through glides, LFO sweeps, a node that the
+// run skips and type changes.
+TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
+{
+    const auto configure = [](Engine& e) {
+        e.SetTriggerType(1, kTriggerLFO);
+        e.SetNodeParam(1, Engine::kLFOPeriod, 143.0f);
+        e.SetNodeParam(1, Engine::kGain, 6.0f);
+        e.SetTriggerType(2, kTriggerLFO);
+        e.SetLFOShape(2, kShapeTriangle);
+        e.SetNodeParam(2, Engine::kLFOPeriod, 37.0f);
+        e.SetNodeParam(2, Engine::kTargetQ, 3.0f);
+        e.SetNodeEnabled(3, false);
+        e.SetTriggerType(4, kTriggerLFO);
+        e.SetNodeParam(4, Engine::kLFOPeriod, 0.001f); // a period of 0: untouched
+    };
+    Engine stereo(2, 48000.0f, checked_value<unsigned>(1u));
+    Engine left(1, 48000.0f, checked_value<unsigned>(1u));
+    Engine right(1, 48000.0f, checked_value<unsigned>(1u));
+    for (Engine* e : {&stereo, &left, &right})
+        configure(*e);
+    const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 50, 7};
+    const auto l = Noise(4096 * 8, 1), r = Noise(4096 * 8, 2);
+    size_t uPos = 0;
+    for (int b = 0; b < 24; ++b)
+    {
+        SCOPED_TRACE(b);
+        if (b == 8)
+            for (Engine* e : {&stereo, &left, &right})
+            {
+                e->SetNodeParam(0, Engine::kFrequency, 900.0f);
+                e->SetNodeParam(5, Engine::kGain, 9.0f);
+            }
+        if (b == 12)
+            for (Engine* e : {&stereo, &left, &right})
+                e->SetFilterType(2, 0);
+        if (b == 16)
+            for (Engine* e : {&stereo, &left, &right})
+                e->SetFilterType(5, 9); // a ladder ends the run before it
+        const uint32_t n = kBlocks[b % 8];
+        std::vector<float> sl(l.begin() + uPos, l.begin() + uPos + n), sr(r.begin() + uPos, r.begin() + uPos + n);
+        std::vector<float> ml = sl, mr = sr;
+        uPos += n;
+        float* ch[2] = {sl.data(), sr.data()};
+        stereo.Process(n, ch);
+        RunMono(left, ml, 0, n);
+        RunMono(right, mr, 0, n);
+        ASSERT_EQ(sl, ml);
+        ASSERT_EQ(sr, mr);
+    }
+}
+
+// The detector listens to its node's input: what the nodes before it left
+// of each chunk, not the block as it entered the engine.
+TEST(FilterNodeEngine, EnvelopeHearsTheNodesBeforeIt)
+{
+    for (bool bHighPass : {false, true})
+    {
+        SCOPED_TRACE(bHighPass);
+        Engine e(2, 48000.0f, checked_value<unsigned>(1u));
+        e.SetFilterType(0, 1);
+        e.SetNodeParam(0, Engine::kFrequency, 15000.0f);
+        e.SetNodeParam(0, Engine::kQ, 0.7f);
+        e.SetNodeEnabled(0, bHighPass);
+        e.SetTriggerType(1, kTriggerEnvelope);
+        e.SetNodeParam(1, Engine::kThreshold, -20.0f);
+        e.SetNodeParam(1, Engine::kAttack, 10.0f);
+        // A loud 100 Hz tone, which the high-pass removes.
+        std::vector<float> a(512), b(512);
+        for (int blk = 0; blk < 20; ++blk)
+        {
+            for (size_t i = 0; i < a.size(); ++i)
+                a[i] = b[i] = 0.9f * float(std::sin(2.0 * 3.141592653589793 * 100.0 * double(blk * 512 + i) / 48000.0));
+            float* ch[2] = {a.data(), b.data()};
+            e.Process(512, ch);
+        }
+        if (bHighPass)
+            EXPECT_EQ(e.GetModulationValue(1), 0.0f);
+        else
+            EXPECT_EQ(e.GetModulationValue(1), 1.0f);
+    }
 }

@@ -1,0 +1,189 @@
+// Compiled once per target by Highway's foreach_target (see Kernels.cpp).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/FilterNodeKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/FilterNodeKernels.h"
+
+#include <cstddef>
+#include <limits>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Samples widened and interleaved per piece, on the stack.
+constexpr uint32_t kPiece = 64;
+
+// The value rounded to float and widened again, as a float buffer between
+// two filters does; the scalar target's DemoteTo would clamp infinities.
+template <class D>
+HWY_INLINE hn::Vec<D> RoundToFloat(D d, hn::Vec<D> x)
+{
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Set(d, double(float(hn::GetLane(x))));
+#else
+    return hn::PromoteTo(d, hn::DemoteTo(hn::Rebind<float, D>(), x));
+#endif
+}
+
+// K sections over one piece of interleaved samples, the lanes of d being
+// channels starting at uLane. The sections' registers stay in vectors over
+// the piece; each section's recursion waits only on itself, so the
+// sections of one sample overlap with the next sample's.
+template <uint32_t K, class D>
+HWY_INLINE void CascadePiece(D d, const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, size_t uLane,
+                             double* HWY_RESTRICT pData, uint32_t uFrames)
+{
+    using V = hn::Vec<D>;
+    V s0[K], s1[K];
+    for (uint32_t k = 0; k < K; ++k)
+    {
+        s0[k] = hn::LoadU(d, pState + 4 * k + uLane);
+        s1[k] = hn::LoadU(d, pState + 4 * k + 2 + uLane);
+    }
+    for (uint32_t n = 0; n < uFrames; ++n)
+    {
+        V x = hn::LoadU(d, pData + 2 * n + uLane);
+        for (uint32_t k = 0; k < K; ++k)
+        {
+            const double* t = pTaps + 10 * k + uLane;
+            if (k > 0)
+                x = RoundToFloat(d, x);
+            const V y = hn::Add(hn::Mul(hn::LoadU(d, t), x), s0[k]);
+            s0[k] = hn::Sub(hn::Add(hn::Mul(hn::LoadU(d, t + 2), x), s1[k]), hn::Mul(hn::LoadU(d, t + 6), y));
+            s1[k] = hn::Sub(hn::Mul(hn::LoadU(d, t + 4), x), hn::Mul(hn::LoadU(d, t + 8), y));
+            x = y;
+        }
+        hn::StoreU(x, d, pData + 2 * n + uLane);
+    }
+    for (uint32_t k = 0; k < K; ++k)
+    {
+        hn::StoreU(s0[k], d, pState + 4 * k + uLane);
+        hn::StoreU(s1[k], d, pState + 4 * k + 2 + uLane);
+    }
+}
+
+template <uint32_t K>
+void Cascade(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, float* HWY_RESTRICT pA,
+             float* HWY_RESTRICT pB, uint32_t uFrames)
+{
+    // Both channels in one vector where the target has two double lanes.
+    const hn::CappedTag<double, 2> d;
+    const size_t N = hn::Lanes(d);
+    HWY_ALIGN double data[2 * kPiece];
+    for (uint32_t uDone = 0; uDone < uFrames; uDone += kPiece)
+    {
+        const uint32_t m = uFrames - uDone < kPiece ? uFrames - uDone : kPiece;
+        for (uint32_t n = 0; n < m; ++n)
+        {
+            data[2 * n] = double(pA[uDone + n]);
+            data[2 * n + 1] = double(pB[uDone + n]);
+        }
+        for (size_t uLane = 0; uLane < 2; uLane += N)
+            CascadePiece<K>(d, pTaps, pState, uLane, data, m);
+        for (uint32_t n = 0; n < m; ++n)
+        {
+            pA[uDone + n] = float(data[2 * n]);
+            pB[uDone + n] = float(data[2 * n + 1]);
+        }
+    }
+}
+
+void BiquadCascadePairImpl(uint32_t uSections, const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState,
+                           float* HWY_RESTRICT pA, float* HWY_RESTRICT pB, uint32_t uFrames)
+{
+    switch (uSections)
+    {
+    case 1: Cascade<1>(pTaps, pState, pA, pB, uFrames); break;
+    case 2: Cascade<2>(pTaps, pState, pA, pB, uFrames); break;
+    case 3: Cascade<3>(pTaps, pState, pA, pB, uFrames); break;
+    case 4: Cascade<4>(pTaps, pState, pA, pB, uFrames); break;
+    case 5: Cascade<5>(pTaps, pState, pA, pB, uFrames); break;
+    case 6: Cascade<6>(pTaps, pState, pA, pB, uFrames); break;
+    default: break;
+    }
+}
+
+// V vectors of lanes from pCurrent on, stepped together so that their
+// recursions overlap.
+template <size_t V, class D>
+HWY_INLINE void StepVectors(D d, float* HWY_RESTRICT pCurrent, const float* HWY_RESTRICT pTarget,
+                            const float* HWY_RESTRICT pK, const float* HWY_RESTRICT pLow, uint32_t uSteps)
+{
+    const size_t N = hn::Lanes(d);
+    using V_ = hn::Vec<D>;
+    V_ c[V], t[V], k[V], lo[V];
+    for (size_t i = 0; i < V; ++i)
+    {
+        c[i] = hn::LoadU(d, pCurrent + i * N);
+        t[i] = hn::LoadU(d, pTarget + i * N);
+        k[i] = hn::LoadU(d, pK + i * N);
+        lo[i] = hn::LoadU(d, pLow + i * N);
+    }
+    const V_ vMin = hn::Set(d, std::numeric_limits<float>::min());
+    for (uint32_t n = 0; n < uSteps; ++n)
+        for (size_t i = 0; i < V; ++i)
+        {
+            V_ v = hn::Add(c[i], hn::Mul(hn::Sub(t[i], c[i]), k[i]));
+            v = hn::IfThenZeroElse(hn::And(hn::Gt(v, lo[i]), hn::Lt(v, vMin)), v);
+            c[i] = hn::IfThenElse(hn::Ne(c[i], t[i]), v, c[i]);
+        }
+    for (size_t i = 0; i < V; ++i)
+        hn::StoreU(c[i], d, pCurrent + i * N);
+}
+
+void SmootherStepsImpl(float* HWY_RESTRICT pCurrent, const float* HWY_RESTRICT pTarget, const float* HWY_RESTRICT pK,
+                       const float* HWY_RESTRICT pLow, uint32_t uLanes, uint32_t uSteps)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    if (uLanes > kSmootherLanes)
+        uLanes = kSmootherLanes;
+    // Up to four vectors at a time, never reading past the arrays' end (N
+    // divides kSmootherLanes, so at least one vector always fits).
+    for (size_t i = 0; i < uLanes;)
+    {
+        const size_t uFit = (kSmootherLanes - i) / N;
+        const size_t uNeed = (uLanes - i + N - 1) / N;
+        const size_t v = uNeed < uFit ? uNeed : uFit;
+        if (v >= 4)
+            StepVectors<4>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
+        else if (v == 3)
+            StepVectors<3>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
+        else if (v == 2)
+            StepVectors<2>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
+        else
+            StepVectors<1>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
+        i += (v < 4 ? v : 4) * N;
+    }
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(BiquadCascadePairImpl);
+HWY_EXPORT(SmootherStepsImpl);
+
+void SmootherSteps(float* pCurrent, const float* pTarget, const float* pK, const float* pLow, uint32_t uLanes,
+                   uint32_t uSteps)
+{
+    HWY_DYNAMIC_DISPATCH(SmootherStepsImpl)(pCurrent, pTarget, pK, pLow, uLanes, uSteps);
+}
+
+void BiquadCascadePair(uint32_t uSections, const double* pTaps, double* pState, float* pA, float* pB,
+                       uint32_t uFrames)
+{
+    HWY_DYNAMIC_DISPATCH(BiquadCascadePairImpl)(uSections, pTaps, pState, pA, pB, uFrames);
+}
+
+} // namespace Simd
+#endif
