@@ -159,7 +159,7 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
     }
 }
 
-double SmoothIIRFilter::ProcessSample(double x)
+double SmoothIIRFilter::ProcessSampleGeneral(double x)
 {
     if (!Begin())
         return x;
