@@ -32,39 +32,125 @@ HWY_INLINE hn::Vec<D> RoundToFloat(D d, hn::Vec<D> x)
 }
 
 // K sections over one piece of interleaved samples, the lanes of d being
-// channels starting at uLane. The sections' registers stay in vectors over
-// the piece; each section's recursion waits only on itself, so the
-// sections of one sample overlap with the next sample's.
+// channels starting at uLane. The sections are skewed: in one iteration
+// section k takes sample it - k, whose input section k - 1 rounded in the
+// iteration before, so no section waits on another within an iteration and
+// only each section's own recursion limits the pace.
 template <uint32_t K, class D>
-HWY_INLINE void CascadePiece(D d, const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, size_t uLane,
-                             double* HWY_RESTRICT pData, uint32_t uFrames)
+class CascadePiece
 {
+public:
     using V = hn::Vec<D>;
-    V s0[K], s1[K];
-    for (uint32_t k = 0; k < K; ++k)
+
+    CascadePiece(D d, const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, size_t uLane)
+        : m_d(d), m_pTaps(pTaps + uLane), m_pState(pState + uLane)
     {
-        s0[k] = hn::LoadU(d, pState + 4 * k + uLane);
-        s1[k] = hn::LoadU(d, pState + 4 * k + 2 + uLane);
-    }
-    for (uint32_t n = 0; n < uFrames; ++n)
-    {
-        V x = hn::LoadU(d, pData + 2 * n + uLane);
         for (uint32_t k = 0; k < K; ++k)
         {
-            const double* t = pTaps + 10 * k + uLane;
-            if (k > 0)
-                x = RoundToFloat(d, x);
-            const V y = hn::Add(hn::Mul(hn::LoadU(d, t), x), s0[k]);
-            s0[k] = hn::Sub(hn::Add(hn::Mul(hn::LoadU(d, t + 2), x), s1[k]), hn::Mul(hn::LoadU(d, t + 6), y));
-            s1[k] = hn::Sub(hn::Mul(hn::LoadU(d, t + 4), x), hn::Mul(hn::LoadU(d, t + 8), y));
-            x = y;
+            m_s0[k] = hn::LoadU(d, m_pState + 4 * k);
+            m_s1[k] = hn::LoadU(d, m_pState + 4 * k + 2);
         }
-        hn::StoreU(x, d, pData + 2 * n + uLane);
     }
-    for (uint32_t k = 0; k < K; ++k)
+
+    void Run(double* HWY_RESTRICT pData, uint32_t uFrames)
     {
-        hn::StoreU(s0[k], d, pState + 4 * k + uLane);
-        hn::StoreU(s1[k], d, pState + 4 * k + 2 + uLane);
+        const uint32_t uEnd = uFrames + K - 1;
+        uint32_t it = 0;
+        for (; it < K - 1 && it < uEnd; ++it)
+            Iterate<true>(pData, uFrames, it);
+        for (; it < uFrames; ++it)
+            Iterate<false>(pData, uFrames, it);
+        for (; it < uEnd; ++it)
+            Iterate<true>(pData, uFrames, it);
+    }
+
+    ~CascadePiece()
+    {
+        for (uint32_t k = 0; k < K; ++k)
+        {
+            hn::StoreU(m_s0[k], m_d, m_pState + 4 * k);
+            hn::StoreU(m_s1[k], m_d, m_pState + 4 * k + 2);
+        }
+    }
+
+private:
+    template <bool bCheck>
+    HWY_INLINE void Iterate(double* HWY_RESTRICT pData, uint32_t uFrames, uint32_t it)
+    {
+        // The last section first: each reads the input the one before it
+        // left in the previous iteration.
+        for (uint32_t kk = K; kk-- > 0;)
+        {
+            const uint32_t k = kk;
+            if (bCheck && (it < k || it - k >= uFrames))
+                continue;
+            double* pSample = pData + 2 * size_t(it - k);
+            const V x = k == 0 ? hn::LoadU(m_d, pSample) : m_in[k];
+            const double* t = m_pTaps + 10 * k;
+            const V y = hn::Add(hn::Mul(hn::LoadU(m_d, t), x), m_s0[k]);
+            m_s0[k] = hn::Sub(hn::Add(hn::Mul(hn::LoadU(m_d, t + 2), x), m_s1[k]), hn::Mul(hn::LoadU(m_d, t + 6), y));
+            m_s1[k] = hn::Sub(hn::Mul(hn::LoadU(m_d, t + 4), x), hn::Mul(hn::LoadU(m_d, t + 8), y));
+            if (k + 1 == K)
+                hn::StoreU(y, m_d, pSample);
+            else
+                m_in[k + 1] = RoundToFloat(m_d, y);
+        }
+    }
+
+    D m_d;
+    const double* HWY_RESTRICT m_pTaps;
+    double* HWY_RESTRICT m_pState;
+    V m_s0[K], m_s1[K];
+    // m_in[k]: section k's next input; m_in[0] unused.
+    V m_in[K];
+};
+
+// Two float channels into interleaved doubles (A, B, A, B, ...) and back.
+template <class D>
+HWY_INLINE void Interleave(D d, const float* HWY_RESTRICT pA, const float* HWY_RESTRICT pB, double* HWY_RESTRICT pData,
+                           uint32_t uFrames)
+{
+    uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Rebind<float, D> df;
+    for (; n + 2 <= uFrames; n += 2)
+    {
+        const auto a = hn::PromoteTo(d, hn::LoadU(df, pA + n));
+        const auto b = hn::PromoteTo(d, hn::LoadU(df, pB + n));
+        hn::StoreU(hn::InterleaveLower(d, a, b), d, pData + 2 * n);
+        hn::StoreU(hn::InterleaveUpper(d, a, b), d, pData + 2 * n + 2);
+    }
+#else
+    (void)d;
+#endif
+    for (; n < uFrames; ++n)
+    {
+        pData[2 * n] = double(pA[n]);
+        pData[2 * n + 1] = double(pB[n]);
+    }
+}
+
+template <class D>
+HWY_INLINE void Deinterleave(D d, const double* HWY_RESTRICT pData, float* HWY_RESTRICT pA, float* HWY_RESTRICT pB,
+                             uint32_t uFrames)
+{
+    uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::Rebind<float, D> df;
+    for (; n + 2 <= uFrames; n += 2)
+    {
+        const auto lo = hn::LoadU(d, pData + 2 * n);
+        const auto hi = hn::LoadU(d, pData + 2 * n + 2);
+        hn::StoreU(hn::DemoteTo(df, hn::InterleaveLower(d, lo, hi)), df, pA + n);
+        hn::StoreU(hn::DemoteTo(df, hn::InterleaveUpper(d, lo, hi)), df, pB + n);
+    }
+#else
+    (void)d;
+#endif
+    for (; n < uFrames; ++n)
+    {
+        pA[n] = float(pData[2 * n]);
+        pB[n] = float(pData[2 * n + 1]);
     }
 }
 
@@ -79,18 +165,10 @@ void Cascade(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, floa
     for (uint32_t uDone = 0; uDone < uFrames; uDone += kPiece)
     {
         const uint32_t m = uFrames - uDone < kPiece ? uFrames - uDone : kPiece;
-        for (uint32_t n = 0; n < m; ++n)
-        {
-            data[2 * n] = double(pA[uDone + n]);
-            data[2 * n + 1] = double(pB[uDone + n]);
-        }
+        Interleave(d, pA + uDone, pB + uDone, data, m);
         for (size_t uLane = 0; uLane < 2; uLane += N)
-            CascadePiece<K>(d, pTaps, pState, uLane, data, m);
-        for (uint32_t n = 0; n < m; ++n)
-        {
-            pA[uDone + n] = float(data[2 * n]);
-            pB[uDone + n] = float(data[2 * n + 1]);
-        }
+            CascadePiece<K, decltype(d)>(d, pTaps, pState, uLane).Run(data + uLane, m);
+        Deinterleave(d, data, pA + uDone, pB + uDone, m);
     }
 }
 
