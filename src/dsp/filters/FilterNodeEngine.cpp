@@ -10,6 +10,7 @@
 #include "dsp/filters/SaturatedFilter.h"
 #include "dsp/filters/SynthFilter.h"
 #include "dsp/filters/VocalFormant.h"
+#include "dsp/simd/FilterNodeKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,7 +370,7 @@ void FilterNodeEngine::Process(uint32_t uFrames, float* const* ppChannels)
 
 bool FilterNodeEngine::IsFusable(uint32_t uNode) const
 {
-    if (m_uChannels % 2 != 0)
+    if (m_uChannels != 2)
         return false;
     const FilterState& m0 = *m_Current[uNode][0];
     // The random shapes draw from the engine's generator: their nodes keep
@@ -385,8 +386,27 @@ bool FilterNodeEngine::IsFusable(uint32_t uNode) const
 void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const uint32_t* pPeriods, uint32_t uFrames,
                                   float* const* ppChannels)
 {
-    RBJFilter* pFirst[kNodeCount];
-    RBJFilter* pSecond[kNodeCount];
+    static_assert(kNodeCount <= Simd::kMaxCascadeSections, "a run fits the cascade kernel");
+    RBJFilter* pFirst[kNodeCount] = {};
+    RBJFilter* pSecond[kNodeCount] = {};
+    // A node without modulation whose values rest stays as it is over the
+    // whole block: its smoothers advance once at the end.
+    bool bResting[kNodeCount] = {};
+    for (uint32_t i = 0; i < uNodes; ++i)
+    {
+        pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
+        pSecond[i] = m_Models[pNodes[i]][1].m_pRBJ.get();
+        bResting[i] =
+            m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerOff && pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+    }
+    // The sections' taps and registers stay in the kernel's layout over the
+    // block; a node's taps are read again when its filters get new ones.
+    double taps[10 * kNodeCount];
+    double state[4 * kNodeCount];
+    uint32_t uHandovers[kNodeCount] = {};
+    RBJFilter::LoadCascade(pFirst, pSecond, uNodes, taps, state);
+    for (uint32_t i = 0; i < uNodes; ++i)
+        uHandovers[i] = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
     for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
     {
         const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
@@ -399,19 +419,17 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             case kTriggerEnvelope: ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels); break;
             default: break;
             }
-        }
-        for (uint32_t c = 0; c < m_uChannels; c += 2)
-        {
-            for (uint32_t i = 0; i < uNodes; ++i)
+            const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
+            if (uCount != uHandovers[i])
             {
-                pFirst[i] = m_Models[pNodes[i]][c].m_pRBJ.get();
-                pSecond[i] = m_Models[pNodes[i]][c + 1].m_pRBJ.get();
+                uHandovers[i] = uCount;
+                RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
             }
-            RBJFilter::FilterCascadePair(pFirst, ppChannels[c] + uOffset, pSecond, ppChannels[c + 1] + uOffset, uNodes,
-                                         n);
-            for (uint32_t i = 0; i < uNodes; ++i)
-                RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
         }
+        Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
+        for (uint32_t i = 0; i < uNodes; ++i)
+            if (!bResting[i])
+                RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
         for (uint32_t i = 0; i < uNodes; ++i)
         {
             FilterState& m0 = *m_Current[pNodes[i]][0];
@@ -419,6 +437,10 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
                 m0.m_uLFOPhase = uint32_t((uint64_t(m0.m_uLFOPhase) + n) % pPeriods[pNodes[i]]);
         }
     }
+    RBJFilter::StoreCascadeState(pFirst, pSecond, uNodes, state);
+    for (uint32_t i = 0; i < uNodes; ++i)
+        if (bResting[i])
+            RBJFilter::StepPair(*pFirst[i], *pSecond[i], uFrames);
 }
 
 void FilterNodeEngine::ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels)

@@ -143,7 +143,8 @@ private:
     void ProcessLFO(uint32_t uNode, uint32_t uFrames, float* const* ppChannels);
     void ProcessEnvelope(uint32_t uNode, uint32_t uFrames, float* const* ppChannels);
     void ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
-    // Whether a node can run in series with its neighbours chunk by chunk.
+    // Whether a node can run in series with its neighbours chunk by chunk
+    // (stereo, standard designs, no random LFO shape).
     bool IsFusable(uint32_t uNode) const;
     // Nodes pNodes[0..uNodes) in series over the block, chunk by chunk, each
     // chunk through all of them at once; the results of processing them

@@ -159,17 +159,23 @@ public:
     // Two models' five smoothers.
     static constexpr uint32_t kCapacity = 10;
 
-    // Takes a smoother that will still move; a settled one, or one whose
-    // next step would change nothing (a glide stuck an ulp short of its
-    // target in float), keeps its value for good and is left out.
+    // A settled smoother, or one whose next step changes nothing (a glide
+    // stuck an ulp short of its target in float), keeps its value for good.
+    template <typename Smoother>
+    static bool IsResting(const Smoother& s, float fLow)
+    {
+        if (s.m_current == s.m_target)
+            return true;
+        const float fNext = Step(s.m_current, s.m_target, s.m_k, fLow);
+        return std::memcmp(&fNext, &s.m_current, sizeof(float)) == 0;
+    }
+
+    // Takes a smoother that will still move; a resting one is left out.
     template <typename Smoother>
     void Add(Smoother& s, float fLow)
     {
         s.m_bSnap = false;
-        if (s.m_current == s.m_target)
-            return;
-        const float fNext = Step(s.m_current, s.m_target, s.m_k, fLow);
-        if (std::memcmp(&fNext, &s.m_current, sizeof(float)) == 0)
+        if (IsResting(s, fLow))
             return;
         m_pValues[m_uCount] = &s.m_current;
         m_Current[m_uCount] = s.m_current;
@@ -288,6 +294,15 @@ void FilterState::StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFr
     }
     AddModel(lanes, b);
     lanes.Run(uFrames);
+}
+
+bool FilterState::IsQuiet() const
+{
+    if (!HasSmoothers(*this))
+        return false;
+    const auto resting = [](const auto& s) { return SmootherLanes::IsResting(s, LowBound(s)); };
+    return resting(*m_pFrequencySmoother) && resting(*m_pQSmoother) && resting(*m_pResonanceSmoother) &&
+           resting(*m_pGainSmoother) && (!m_pLFOSmoother || resting(*m_pLFOSmoother)) && !NeedsRecompute();
 }
 
 bool FilterState::NeedsRecompute() const

@@ -76,6 +76,10 @@ public:
     // Whether a value the design reads has moved since the last
     // recomputation (or there was none).
     bool NeedsRecompute() const;
+    // Whether AdvanceSmoothers would change nothing but the snap flags,
+    // however many frames: every smoother settled or stuck, the design
+    // made from the current values.
+    bool IsQuiet() const;
     // Recomputes now and notes the values the design was made from.
     void Recompute();
 

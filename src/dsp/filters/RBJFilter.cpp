@@ -1,7 +1,6 @@
 #include "dsp/filters/RBJFilter.h"
 
 #include "dsp/toolkit/BiquadCoefficients.h"
-#include "dsp/simd/FilterNodeKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/IIRState.h"
 
@@ -66,6 +65,7 @@ void RBJFilter::UpdateCoefficients()
     m_Key = key;
     m_bHasDesign = true;
     m_pFilter->SetCoefficients(m_Section, true);
+    ++m_uHandovers;
 }
 
 void RBJFilter::FinishStep(const RBJFilter& peer)
@@ -80,6 +80,7 @@ void RBJFilter::FinishStep(const RBJFilter& peer)
         m_Key = key;
         m_bHasDesign = true;
         m_pFilter->SetCoefficients(m_Section, true);
+        ++m_uHandovers;
         NoteDesigned();
         return;
     }
@@ -108,39 +109,44 @@ void RBJFilter::StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames)
     b.FinishStep(a);
 }
 
-void RBJFilter::FilterCascadePair(RBJFilter* const* ppA, float* pA, RBJFilter* const* ppB, float* pB, uint32_t uNodes,
-                                  uint32_t uFrames)
+void RBJFilter::LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps)
 {
-    if (uNodes == 0 || uNodes > Simd::kMaxCascadeSections)
-        return;
-    // The sections' taps and registers interleaved by channel for the
-    // kernel, and the registers back afterwards.
-    double taps[10 * Simd::kMaxCascadeSections];
-    double state[4 * Simd::kMaxCascadeSections];
-    IPP::IIRState_Double* pStates[2 * Simd::kMaxCascadeSections];
+    // The filters' normalised taps b0 b1 b2 a0 a1 a2, a0 left out.
+    const RBJFilter* pModels[2] = {&a, &b};
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        const double* t = pModels[c]->m_pFilter->GetState(0)->m_Taps.data();
+        pSectionTaps[c] = t[0];
+        pSectionTaps[2 + c] = t[1];
+        pSectionTaps[4 + c] = t[2];
+        pSectionTaps[6 + c] = t[4];
+        pSectionTaps[8 + c] = t[5];
+    }
+}
+
+void RBJFilter::LoadCascade(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, double* pTaps,
+                            double* pState)
+{
     for (uint32_t k = 0; k < uNodes; ++k)
     {
+        LoadCascadeTaps(*ppA[k], *ppB[k], pTaps + 10 * k);
         for (uint32_t c = 0; c < 2; ++c)
         {
-            IPP::IIRState_Double* pState = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0);
-            pStates[2 * k + c] = pState;
-            const double* t = pState->m_Taps.data();
-            double* pTaps = taps + 10 * k + c;
-            pTaps[0] = t[0];
-            pTaps[2] = t[1];
-            pTaps[4] = t[2];
-            pTaps[6] = t[4];
-            pTaps[8] = t[5];
-            state[4 * k + c] = pState->m_DelayLine[0];
-            state[4 * k + 2 + c] = pState->m_DelayLine[1];
+            const std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0)->m_DelayLine;
+            pState[4 * k + c] = d[0];
+            pState[4 * k + 2 + c] = d[1];
         }
     }
-    Simd::BiquadCascadePair(uNodes, taps, state, pA, pB, uFrames);
+}
+
+void RBJFilter::StoreCascadeState(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, const double* pState)
+{
     for (uint32_t k = 0; k < uNodes; ++k)
         for (uint32_t c = 0; c < 2; ++c)
         {
-            pStates[2 * k + c]->m_DelayLine[0] = state[4 * k + c];
-            pStates[2 * k + c]->m_DelayLine[1] = state[4 * k + 2 + c];
+            std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0)->m_DelayLine;
+            d[0] = pState[4 * k + c];
+            d[1] = pState[4 * k + 2 + c];
         }
 }
 

@@ -21,14 +21,21 @@ public:
     void Process(uint32_t uFrames, float* pSamples) override;
     // Two channels' models at once: the results of a.Process then b.Process.
     static void ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, uint32_t uFrames);
-    // The filtering of ProcessPair for uNodes (1 to 6) pairs of models in
-    // series over the same two channels, ppA[0] and ppB[0] first: the
-    // results of ProcessPair node after node, without the smoother steps.
-    static void FilterCascadePair(RBJFilter* const* ppA, float* pA, RBJFilter* const* ppB, float* pB,
-                                  uint32_t uNodes, uint32_t uFrames);
     // The part of ProcessPair after the filtering: both models' smoothers
     // advance by uFrames and their designs follow.
     static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
+    // Counts the coefficient hand-overs to the filter: a caller holding the
+    // taps elsewhere reads them again when it moves.
+    uint32_t GetHandoverCount() const { return m_uHandovers; }
+    // The filters of node pairs in series (ppA[k] and ppB[k] filter the two
+    // channels at node k) in the layout of Simd::BiquadCascadePair: taps
+    // and registers of uNodes sections, and the registers back. While the
+    // registers are out, the models' own filters must not run.
+    static void LoadCascade(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, double* pTaps,
+                            double* pState);
+    static void LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps);
+    static void StoreCascadeState(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes,
+                                  const double* pState);
     void Reset() override;
     // Leaves pOut untouched for a type above 5.
     void ComputeBiquad(double* pOut, float fSampleRate, float fFrequency, float fGain, float fQ,
@@ -65,6 +72,8 @@ private:
     DesignKey m_Key;
     double m_Section[6] = {};
     bool m_bHasDesign = false;
+    // Counts the coefficient hand-overs to the filter.
+    uint32_t m_uHandovers = 0;
 };
 
 } // namespace Filter
