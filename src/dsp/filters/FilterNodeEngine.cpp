@@ -390,14 +390,19 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     RBJFilter* pFirst[kNodeCount] = {};
     RBJFilter* pSecond[kNodeCount] = {};
     // A node without modulation whose values rest stays as it is over the
-    // whole block: its smoothers advance once at the end.
+    // whole block: its smoothers advance once at the end. A resting
+    // envelope node stays so until the follower moves it.
     bool bResting[kNodeCount] = {};
+    bool bQuietEnvelope = false;
     for (uint32_t i = 0; i < uNodes; ++i)
     {
         pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
         pSecond[i] = m_Models[pNodes[i]][1].m_pRBJ.get();
-        bResting[i] =
-            m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerOff && pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        const uint32_t uTrigger = m_Current[pNodes[i]][0]->m_uTriggerType;
+        if (uTrigger == kTriggerOff)
+            bResting[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        else if (uTrigger == kTriggerEnvelope)
+            bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
     }
     // The sections' taps and registers stay in the kernel's layout over the
     // block; a node's taps are read again when its filters get new ones.
@@ -416,7 +421,10 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             switch (m_Current[uNode][0]->m_uTriggerType)
             {
             case kTriggerLFO: ModulateLFOChunk(uNode, n, pPeriods[uNode]); break;
-            case kTriggerEnvelope: ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels); break;
+            case kTriggerEnvelope:
+                if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
+                    bQuietEnvelope = false;
+                break;
             default: break;
             }
             const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
@@ -428,8 +436,19 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
         }
         Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         for (uint32_t i = 0; i < uNodes; ++i)
-            if (!bResting[i])
+        {
+            if (bResting[i])
+                continue;
+            if (m_Current[pNodes[i]][0]->m_uTriggerType != kTriggerEnvelope)
                 RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
+            // Only an envelope leads a run. The first chunk also clears the
+            // snap flags, as any first step does.
+            else if (!bQuietEnvelope || uOffset == 0)
+            {
+                RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
+                bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+            }
+        }
         for (uint32_t i = 0; i < uNodes; ++i)
         {
             FilterState& m0 = *m_Current[pNodes[i]][0];
@@ -639,7 +658,7 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     return m0.m_uWindowPosition == 0 ? 0.0f : float(m0.m_dWindowSum * N / m0.m_uWindowPosition);
 }
 
-void FilterNodeEngine::ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t n, float* const* ppChannels)
+bool FilterNodeEngine::ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t n, float* const* ppChannels)
 {
     FilterState& m0 = *m_Current[uNode][0];
     const double dChunksPerSecond = double(m_fSampleRate) / kChunkFrames;
@@ -713,7 +732,9 @@ void FilterNodeEngine::ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, u
     {
         m_bParamsChanged[uNode] = false;
         ApplyModulation(uNode, level);
+        return true;
     }
+    return false;
 }
 
 void FilterNodeEngine::ProcessEnvelope(uint32_t uNode, uint32_t uFrames, float* const* ppChannels)

@@ -154,9 +154,10 @@ private:
     // The LFO period of the block after the phase lock; 0: the node stays
     // untouched for the block.
     uint32_t PrepareLFO(uint32_t uNode);
-    // The modulation that precedes the filtering of one chunk.
+    // The modulation that precedes the filtering of one chunk; the envelope
+    // answers whether it handed the models new values.
     void ModulateLFOChunk(uint32_t uNode, uint32_t uFrames, uint32_t uPeriod);
-    void ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
+    bool ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     void ApplyModulation(uint32_t uNode, float m);
     float MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     double QuarterNotesPerBar() const;

@@ -434,11 +434,11 @@ TEST(FilterNodeEngine, NoiseShapeGlidesOverOnePeriod)
 }
 
 // A stereo engine runs neighbouring nodes of the standard designs together,
-// each chunk through all of them; a mono engine runs them one after the
-// other. Without an envelope node (whose detector sums both channels) each
-// channel of the stereo engine must come out as a mono engine fed that
-// channel alone, bit for bit, through glides, LFO sweeps, a node that the
-// run skips and type changes.
+// each chunk through all of them; an engine of four channels runs them one
+// after the other. Its detectors and LFOs read channels 0 and 1 as a stereo
+// engine's do, so those two channels must come out bit for bit alike
+// through glides, LFO sweeps, an envelope that attacks, holds and releases,
+// a node that a run skips, and type changes that break a run.
 TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
 {
     const auto configure = [](Engine& e) {
@@ -449,44 +449,68 @@ TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
         e.SetLFOShape(2, kShapeTriangle);
         e.SetNodeParam(2, Engine::kLFOPeriod, 37.0f);
         e.SetNodeParam(2, Engine::kTargetQ, 3.0f);
-        e.SetNodeEnabled(3, false);
+        e.SetTriggerType(3, kTriggerEnvelope);
+        e.SetNodeParam(3, Engine::kThreshold, -12.0f);
+        e.SetNodeParam(3, Engine::kAttack, 10.0f);
+        e.SetNodeParam(3, Engine::kRelease, 30.0f);
+        e.SetNodeParam(3, Engine::kGain, -3.0f);
+        e.SetNodeParam(3, Engine::kTargetGain, 9.0f);
         e.SetTriggerType(4, kTriggerLFO);
         e.SetNodeParam(4, Engine::kLFOPeriod, 0.001f); // a period of 0: untouched
     };
     Engine stereo(2, 48000.0f, checked_value<unsigned>(1u));
-    Engine left(1, 48000.0f, checked_value<unsigned>(1u));
-    Engine right(1, 48000.0f, checked_value<unsigned>(1u));
-    for (Engine* e : {&stereo, &left, &right})
-        configure(*e);
+    Engine four(4, 48000.0f, checked_value<unsigned>(1u));
+    configure(stereo);
+    configure(four);
     const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 50, 7};
-    const auto l = Noise(4096 * 8, 1), r = Noise(4096 * 8, 2);
+    const auto l = Noise(4096 * 8, 1), r = Noise(4096 * 8, 2), o = Noise(4096 * 8, 3);
     size_t uPos = 0;
-    for (int b = 0; b < 24; ++b)
+    bool bHeld = false, bReleased = false;
+    for (int b = 0; b < 42; ++b)
     {
         SCOPED_TRACE(b);
-        if (b == 8)
-            for (Engine* e : {&stereo, &left, &right})
+        if (b == 4)
+            for (Engine* e : {&stereo, &four})
             {
                 e->SetNodeParam(0, Engine::kFrequency, 900.0f);
                 e->SetNodeParam(5, Engine::kGain, 9.0f);
             }
         if (b == 12)
-            for (Engine* e : {&stereo, &left, &right})
+            for (Engine* e : {&stereo, &four})
                 e->SetFilterType(2, 0);
         if (b == 16)
-            for (Engine* e : {&stereo, &left, &right})
+            for (Engine* e : {&stereo, &four})
                 e->SetFilterType(5, 9); // a ladder ends the run before it
+        if (b == 38)
+            for (Engine* e : {&stereo, &four})
+                e->SetNodeEnabled(3, false);
         const uint32_t n = kBlocks[b % 8];
-        std::vector<float> sl(l.begin() + uPos, l.begin() + uPos + n), sr(r.begin() + uPos, r.begin() + uPos + n);
-        std::vector<float> ml = sl, mr = sr;
+        // Loud and quiet stretches move the envelope up and down; the long
+        // quiet one lets its glides come to rest before the next attack.
+        const float fLevel = (b < 10 || b >= 34 || (b >= 16 && b < 19)) ? 1.0f : 0.05f;
+        if (b == 34)
+            EXPECT_TRUE(stereo.GetCurrentModel(3, 0)->IsQuiet());
+        std::vector<float> a(n), c(n), x(n), y(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            a[i] = fLevel * l[uPos + i];
+            c[i] = fLevel * r[uPos + i];
+            x[i] = o[uPos + i];
+            y[i] = -o[uPos + i];
+        }
+        std::vector<float> a4 = a, c4 = c;
         uPos += n;
-        float* ch[2] = {sl.data(), sr.data()};
+        float* ch[2] = {a.data(), c.data()};
+        float* ch4[4] = {a4.data(), c4.data(), x.data(), y.data()};
         stereo.Process(n, ch);
-        RunMono(left, ml, 0, n);
-        RunMono(right, mr, 0, n);
-        ASSERT_EQ(sl, ml);
-        ASSERT_EQ(sr, mr);
+        four.Process(n, ch4);
+        ASSERT_EQ(a, a4);
+        ASSERT_EQ(c, c4);
+        EXPECT_EQ(stereo.GetModulationValue(3), four.GetModulationValue(3));
+        bHeld = bHeld || stereo.GetModulationValue(3) == 1.0f;
+        bReleased = bReleased || (bHeld && stereo.GetModulationValue(3) < 0.5f);
     }
+    EXPECT_TRUE(bHeld && bReleased);
 }
 
 // The detector listens to its node's input: what the nodes before it left
