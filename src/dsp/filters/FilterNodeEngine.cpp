@@ -387,6 +387,7 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
                                   float* const* ppChannels)
 {
     static_assert(kNodeCount <= Simd::kMaxCascadeSections, "a run fits the cascade kernel");
+    static_assert(2 * kNodeCount <= FilterState::kMaxModelsStepped, "a run's models step together");
     RBJFilter* pFirst[kNodeCount] = {};
     RBJFilter* pSecond[kNodeCount] = {};
     // A node without modulation whose values rest stays as it is over the
@@ -435,20 +436,31 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             }
         }
         Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
+        // The moving nodes' smoothers all step together, then their designs
+        // follow. A resting envelope node (only one leads a run) skips the
+        // step; the first chunk also clears its snap flags, as any first
+        // step does.
+        FilterState* pStepped[2 * kNodeCount];
+        bool bStepped[kNodeCount] = {};
+        uint32_t uStepped = 0;
         for (uint32_t i = 0; i < uNodes; ++i)
         {
-            if (bResting[i])
-                continue;
-            if (m_Current[pNodes[i]][0]->m_uTriggerType != kTriggerEnvelope)
-                RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
-            // Only an envelope leads a run. The first chunk also clears the
-            // snap flags, as any first step does.
-            else if (!bQuietEnvelope || uOffset == 0)
+            const bool bEnvelope = m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope;
+            bStepped[i] = !bResting[i] && (!bEnvelope || !bQuietEnvelope || uOffset == 0);
+            if (bStepped[i])
             {
-                RBJFilter::StepPair(*pFirst[i], *pSecond[i], n);
-                bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+                pStepped[uStepped++] = pFirst[i];
+                pStepped[uStepped++] = pSecond[i];
             }
         }
+        FilterState::StepSmoothersOf(pStepped, uStepped, n);
+        for (uint32_t i = 0; i < uNodes; ++i)
+            if (bStepped[i])
+            {
+                RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
+                if (m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope)
+                    bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+            }
         for (uint32_t i = 0; i < uNodes; ++i)
         {
             FilterState& m0 = *m_Current[pNodes[i]][0];

@@ -152,12 +152,12 @@ namespace {
 // Smoothers stepped side by side: each lane is one smoother's recursion,
 // exactly as its own Step computes it, so independent glides overlap
 // instead of waiting on each other's latency.
-static_assert(Simd::kSmootherLanes >= 10, "two models' smoothers fit the lanes");
+
 class SmootherLanes
 {
 public:
-    // Two models' five smoothers.
-    static constexpr uint32_t kCapacity = 10;
+    // Five smoothers of each of FilterState::kMaxModelsStepped models.
+    static constexpr uint32_t kCapacity = 5 * FilterState::kMaxModelsStepped;
 
     // A settled smoother, or one whose next step changes nothing (a glide
     // stuck an ulp short of its target in float), keeps its value for good.
@@ -190,8 +190,10 @@ public:
     {
         if (m_uCount == 0)
             return;
-        // The unused lanes sit at their targets and never move.
-        for (uint32_t i = m_uCount; i < Simd::kSmootherLanes; ++i)
+        // The unused lanes up to the kernel's block sit at their targets.
+        const uint32_t uEnd = (m_uCount + Simd::kSmootherLaneBlock - 1) / Simd::kSmootherLaneBlock *
+                              Simd::kSmootherLaneBlock;
+        for (uint32_t i = m_uCount; i < uEnd; ++i)
             m_Current[i] = m_Target[i] = m_K[i] = m_Low[i] = 0.0f;
         Simd::SmootherSteps(m_Current, m_Target, m_K, m_Low, m_uCount, uSteps);
         for (uint32_t i = 0; i < m_uCount; ++i)
@@ -221,10 +223,12 @@ private:
 
     // Lanes at and above m_uCount are unset.
     float* m_pValues[kCapacity];
-    float m_Current[Simd::kSmootherLanes];
-    float m_Target[Simd::kSmootherLanes];
-    float m_K[Simd::kSmootherLanes];
-    float m_Low[Simd::kSmootherLanes];
+    static constexpr uint32_t kPadded =
+        (kCapacity + Simd::kSmootherLaneBlock - 1) / Simd::kSmootherLaneBlock * Simd::kSmootherLaneBlock;
+    float m_Current[kPadded];
+    float m_Target[kPadded];
+    float m_K[kPadded];
+    float m_Low[kPadded];
     uint32_t m_uCount = 0;
 };
 
@@ -293,6 +297,15 @@ void FilterState::StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFr
         return;
     }
     AddModel(lanes, b);
+    lanes.Run(uFrames);
+}
+
+void FilterState::StepSmoothersOf(FilterState* const* ppModels, uint32_t uModels, uint32_t uFrames)
+{
+    SmootherLanes lanes;
+    for (uint32_t i = 0; i < uModels && i < kMaxModelsStepped; ++i)
+        if (HasSmoothers(*ppModels[i]))
+            AddModel(lanes, *ppModels[i]);
     lanes.Run(uFrames);
 }
 

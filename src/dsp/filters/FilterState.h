@@ -73,6 +73,11 @@ public:
     // The smoother part of AdvanceSmoothers for two models at once (the
     // results of a's then b's), without the recomputations.
     static void StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFrames);
+    // The same for up to kMaxModelsStepped models that share no smoother
+    // (the current models of different nodes or channels); models beyond
+    // that count are left out.
+    static constexpr uint32_t kMaxModelsStepped = 12;
+    static void StepSmoothersOf(FilterState* const* ppModels, uint32_t uModels, uint32_t uFrames);
     // Whether a value the design reads has moved since the last
     // recomputation (or there was none).
     bool NeedsRecompute() const;

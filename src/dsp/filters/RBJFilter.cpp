@@ -104,6 +104,11 @@ void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, ui
 void RBJFilter::StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames)
 {
     StepSmoothersPair(a, b, uFrames);
+    FinishPair(a, b);
+}
+
+void RBJFilter::FinishPair(RBJFilter& a, RBJFilter& b)
+{
     if (a.NeedsRecompute())
         a.Recompute();
     b.FinishStep(a);

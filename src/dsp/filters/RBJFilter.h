@@ -24,6 +24,8 @@ public:
     // The part of ProcessPair after the filtering: both models' smoothers
     // advance by uFrames and their designs follow.
     static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
+    // The designs' part of StepPair, for smoothers advanced elsewhere.
+    static void FinishPair(RBJFilter& a, RBJFilter& b);
     // Counts the coefficient hand-overs to the filter: a caller holding the
     // taps elsewhere reads them again when it moves.
     uint32_t GetHandoverCount() const { return m_uHandovers; }

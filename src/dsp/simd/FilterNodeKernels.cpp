@@ -220,24 +220,25 @@ void SmootherStepsImpl(float* HWY_RESTRICT pCurrent, const float* HWY_RESTRICT p
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
-    if (uLanes > kSmootherLanes)
-        uLanes = kSmootherLanes;
-    // Up to four vectors at a time, never reading past the arrays' end (N
-    // divides kSmootherLanes, so at least one vector always fits).
+    // Up to eight vectors at a time, never reading past the lanes rounded up
+    // to a vector (N divides kSmootherLaneBlock).
     for (size_t i = 0; i < uLanes;)
     {
-        const size_t uFit = (kSmootherLanes - i) / N;
-        const size_t uNeed = (uLanes - i + N - 1) / N;
-        const size_t v = uNeed < uFit ? uNeed : uFit;
-        if (v >= 4)
-            StepVectors<4>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
-        else if (v == 3)
-            StepVectors<3>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
-        else if (v == 2)
-            StepVectors<2>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
-        else
-            StepVectors<1>(d, pCurrent + i, pTarget + i, pK + i, pLow + i, uSteps);
-        i += (v < 4 ? v : 4) * N;
+        const size_t v = (uLanes - i + N - 1) / N;
+        float* c = pCurrent + i;
+        const float *t = pTarget + i, *k = pK + i, *lo = pLow + i;
+        switch (v < 8 ? v : 8)
+        {
+        case 1: StepVectors<1>(d, c, t, k, lo, uSteps); break;
+        case 2: StepVectors<2>(d, c, t, k, lo, uSteps); break;
+        case 3: StepVectors<3>(d, c, t, k, lo, uSteps); break;
+        case 4: StepVectors<4>(d, c, t, k, lo, uSteps); break;
+        case 5: StepVectors<5>(d, c, t, k, lo, uSteps); break;
+        case 6: StepVectors<6>(d, c, t, k, lo, uSteps); break;
+        case 7: StepVectors<7>(d, c, t, k, lo, uSteps); break;
+        default: StepVectors<8>(d, c, t, k, lo, uSteps); break;
+        }
+        i += (v < 8 ? v : 8) * N;
     }
 }
 

@@ -24,13 +24,13 @@ constexpr uint32_t kMaxCascadeSections = 6;
 void BiquadCascadePair(uint32_t uSections, const double* pTaps, double* pState, float* pA, float* pB,
                        uint32_t uFrames);
 
-// The most smoothers SmootherSteps takes; its arrays hold this many values.
-constexpr uint32_t kSmootherLanes = 16;
+// SmootherSteps reads its arrays in blocks of this many values.
+constexpr uint32_t kSmootherLaneBlock = 16;
 
-// uSteps steps of one-pole smoothers side by side, lanes 0 to uLanes - 1
-// (at most kSmootherLanes); every array holds kSmootherLanes values, and
-// lanes from uLanes on must sit at their targets (c == t). Per lane and step,
-// while c != t:
+// uSteps steps of one-pole smoothers side by side, lanes 0 to uLanes - 1.
+// Every array holds uLanes rounded up to a multiple of kSmootherLaneBlock
+// values, and the lanes from uLanes on must sit at their targets (c == t).
+// Per lane and step, while c != t:
 //   v = c + (t - c) k; c = (low < v < FLT_MIN) ? 0 : v
 // in single precision without fused multiply-adds, so the values equal a
 // plain loop's bit for bit. low gives the flush range: just below -0 keeps

@@ -489,7 +489,9 @@ TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
         // quiet one lets its glides come to rest before the next attack.
         const float fLevel = (b < 10 || b >= 34 || (b >= 16 && b < 19)) ? 1.0f : 0.05f;
         if (b == 34)
+        {
             EXPECT_TRUE(stereo.GetCurrentModel(3, 0)->IsQuiet());
+        }
         std::vector<float> a(n), c(n), x(n), y(n);
         for (uint32_t i = 0; i < n; ++i)
         {

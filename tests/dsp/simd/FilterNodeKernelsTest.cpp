@@ -191,31 +191,37 @@ TEST(FilterNodeKernels, SmootherStepsEqualEachSmoothersOwnSteps)
         {-1e-37f, -1e-39f, 0.25f, true},
         {1.0f, 0.0f, 0.05f, false},
     };
-    ASSERT_EQ(lanes.size(), Simd::kSmootherLanes);
+    // Up to sixty lanes: the cases repeated, each repetition a little
+    // further from its target.
+    constexpr uint32_t kMax = 64;
     ForEachTarget([&] {
-        for (uint32_t uLanes : {1u, 3u, 4u, 5u, 8u, 10u, 13u, 16u})
+        for (uint32_t uLanes : {1u, 3u, 4u, 5u, 8u, 10u, 13u, 16u, 17u, 30u, 60u})
             for (uint32_t uSteps : {0u, 1u, 50u, 5000u})
             {
                 SCOPED_TRACE(testing::Message() << uLanes << " lanes, " << uSteps << " steps");
-                float c[Simd::kSmootherLanes], t[Simd::kSmootherLanes], k[Simd::kSmootherLanes],
-                    lo[Simd::kSmootherLanes];
-                for (uint32_t i = 0; i < Simd::kSmootherLanes; ++i)
+                float c[kMax], t[kMax], k[kMax], lo[kMax];
+                std::vector<Lane> used(uLanes);
+                for (uint32_t i = 0; i < kMax; ++i)
                 {
-                    const bool bUsed = i < uLanes;
-                    c[i] = bUsed ? lanes[i].c : 9.0f;
-                    t[i] = bUsed ? lanes[i].t : 9.0f;
-                    k[i] = lanes[i].k;
-                    lo[i] = lanes[i].bSigned ? kSignedLow : kUnsignedLow;
+                    Lane lane = lanes[i % lanes.size()];
+                    if (i >= lanes.size() && lane.c != lane.t)
+                        lane.c *= 1.0f + 0.25f * float(i / lanes.size());
+                    if (i < uLanes)
+                        used[i] = lane;
+                    c[i] = i < uLanes ? lane.c : 9.0f;
+                    t[i] = i < uLanes ? lane.t : 9.0f;
+                    k[i] = lane.k;
+                    lo[i] = lane.bSigned ? kSignedLow : kUnsignedLow;
                 }
                 Simd::SmootherSteps(c, t, k, lo, uLanes, uSteps);
                 for (uint32_t i = 0; i < uLanes; ++i)
                 {
-                    float ref = lanes[i].c;
-                    for (uint32_t n = 0; n < uSteps && ref != lanes[i].t; ++n)
-                        ref = PlainStep(ref, lanes[i].t, lanes[i].k, lanes[i].bSigned);
+                    float ref = used[i].c;
+                    for (uint32_t n = 0; n < uSteps && ref != used[i].t; ++n)
+                        ref = PlainStep(ref, used[i].t, used[i].k, used[i].bSigned);
                     EXPECT_TRUE(SameBits(c[i], ref)) << "lane " << i << ": " << c[i] << " vs " << ref;
                 }
-                for (uint32_t i = uLanes; i < Simd::kSmootherLanes; ++i)
+                for (uint32_t i = uLanes; i < kMax; ++i)
                     EXPECT_EQ(c[i], 9.0f);
             }
     });
