@@ -152,7 +152,6 @@ namespace {
 // Smoothers stepped side by side: each lane is one smoother's recursion,
 // exactly as its own Step computes it, so independent glides overlap
 // instead of waiting on each other's latency.
-
 class SmootherLanes
 {
 public:
