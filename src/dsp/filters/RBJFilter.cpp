@@ -120,7 +120,7 @@ void RBJFilter::LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* 
     const RBJFilter* pModels[2] = {&a, &b};
     for (uint32_t c = 0; c < 2; ++c)
     {
-        const double* t = pModels[c]->m_pFilter->GetState(0)->m_Taps.data();
+        const double* t = pModels[c]->m_pFilter->GetChannelState(0)->m_Taps.data();
         pSectionTaps[c] = t[0];
         pSectionTaps[2 + c] = t[1];
         pSectionTaps[4 + c] = t[2];
@@ -137,7 +137,7 @@ void RBJFilter::LoadCascade(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32
         LoadCascadeTaps(*ppA[k], *ppB[k], pTaps + 10 * k);
         for (uint32_t c = 0; c < 2; ++c)
         {
-            const std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0)->m_DelayLine;
+            const std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetChannelState(0)->m_DelayLine;
             pState[4 * k + c] = d[0];
             pState[4 * k + 2 + c] = d[1];
         }
@@ -149,7 +149,7 @@ void RBJFilter::StoreCascadeState(RBJFilter* const* ppA, RBJFilter* const* ppB, 
     for (uint32_t k = 0; k < uNodes; ++k)
         for (uint32_t c = 0; c < 2; ++c)
         {
-            std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetState(0)->m_DelayLine;
+            std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetChannelState(0)->m_DelayLine;
             d[0] = pState[4 * k + c];
             d[1] = pState[4 * k + 2 + c];
         }

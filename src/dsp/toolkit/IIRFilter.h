@@ -57,9 +57,10 @@ public:
     bool IsUsable() const { return !m_States.empty(); }
     // The coefficient array (sections * (2 * order + 2) doubles).
     const double* GetCoefficients() const { return m_Coefficients.data(); }
-    // [processing] A channel's state, for a caller that runs it in its own
-    // loop; null for a channel out of range.
-    IPP::IIRState_Double* GetState(uint32_t uChannel) { return uChannel < m_States.size() ? m_States[uChannel] : nullptr; }
+    // [processing] Channel c's state (the normalised taps it filters with and
+    // its delay values), for callers that run several filters' recursions
+    // side by side; null when unusable or c is out of range.
+    IPP::IIRState_Double* GetChannelState(uint32_t c) const { return c < m_States.size() ? m_States[c] : nullptr; }
 
 private:
     void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);

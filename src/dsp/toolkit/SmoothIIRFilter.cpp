@@ -159,7 +159,7 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
     }
 }
 
-double SmoothIIRFilter::ProcessSampleGeneral(double x)
+double SmoothIIRFilter::ProcessSample(double x)
 {
     if (!Begin())
         return x;

@@ -27,24 +27,7 @@ public:
     // [processing] Filters uCount samples in place.
     void ProcessBlock(uint32_t uCount, double* pData);
     // [processing]
-    double ProcessSample(double x)
-    {
-        // A single settled section, the common case, without the calls;
-        // the same arithmetic as the block path.
-        if (m_bRunning && !m_bPending && m_dRamp >= 1.0 && m_uSections == 1)
-        {
-            if (m_bNewIdentity)
-                return x;
-            const double* p = m_Pairs.data();
-            double* s = m_State.data();
-            const double w = x - p[8] * s[0] - p[10] * s[2];
-            const double y = p[0] * w + p[2] * s[0] + p[4] * s[2];
-            s[2] = s[0];
-            s[0] = w;
-            return y;
-        }
-        return ProcessSampleGeneral(x);
-    }
+    double ProcessSample(double x);
     // [processing] Jumps to the latest set with cleared registers.
     void Reset();
 
@@ -53,7 +36,6 @@ public:
     float GetSampleRate() const { return m_fSampleRate; }
 
 private:
-    double ProcessSampleGeneral(double x);
     bool Begin();
     void StartGlide();
     double Step(double x);

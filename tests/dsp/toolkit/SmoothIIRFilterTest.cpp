@@ -183,38 +183,17 @@ TEST(SmoothIIRFilter, FreshFilterAndResetUseTheLatestSetAtOnce)
 
 TEST(SmoothIIRFilter, BlocksEqualSampleBySample)
 {
-    // Two sections, one section, and one section leaving and returning to a
-    // set that passes the input through: sample by sample the glides and the
-    // settled stretches between them give the blocks' values exactly.
     const auto A = TwoSections(2000, 500, 6), B = TwoSections(9000, 3000, -12);
-    DSP::BiquadCoefficients flat;
-    flat.SetLowShelf(44100.0, 300.0, 0.0, 1.0);
-    const std::vector<double> F(flat.GetData(), flat.GetData() + 6);
-    const std::vector<double> A1(A.begin(), A.begin() + 6), B1(B.begin() + 6, B.end());
-    struct Case
-    {
-        uint32_t uSections;
-        std::vector<const std::vector<double>*> sets; // one every 3000 samples
-    } cases[] = {{2, {&A, &B, &A, &B}}, {1, {&A1, &B1, &A1, &B1}}, {1, {&F, &B1, &F, &A1}}};
     const auto x = Noise(12000, 4);
-    for (const Case& c : cases)
+    SmoothIIRFilter blocks(2, A.data(), 2, 44100.0f), samples(2, A.data(), 2, 44100.0f);
+    auto y = RunBlocks(blocks, x, 0, 600);
+    blocks.SetCoefficients(B.data());
+    y = RunBlocks(blocks, y, 600, x.size());
+    for (size_t n = 0; n < x.size(); ++n)
     {
-        SCOPED_TRACE(c.uSections);
-        SmoothIIRFilter blocks(2, c.sets[0]->data(), c.uSections, 44100.0f);
-        SmoothIIRFilter samples(2, c.sets[0]->data(), c.uSections, 44100.0f);
-        std::vector<double> y = x;
-        for (size_t k = 0; k < c.sets.size(); ++k)
-        {
-            if (k > 0)
-                blocks.SetCoefficients(c.sets[k]->data());
-            y = RunBlocks(blocks, y, 3000 * k, 3000 * (k + 1));
-        }
-        for (size_t n = 0; n < x.size(); ++n)
-        {
-            if (n > 0 && n % 3000 == 0)
-                samples.SetCoefficients(c.sets[n / 3000]->data());
-            ASSERT_EQ(y[n], samples.ProcessSample(x[n])) << n;
-        }
+        if (n == 600)
+            samples.SetCoefficients(B.data());
+        ASSERT_EQ(y[n], samples.ProcessSample(x[n])) << n;
     }
 }
 
