@@ -51,3 +51,40 @@ static void BM_SixNodeEngine(benchmark::State& state)
 BENCHMARK(BM_SixNodeEngine)
     ->ArgNames({"type", "trigger"})
     ->ArgsProduct({{5, 7, 9, 11, 13, 15, 19, 21, 22}, {0, 1}});
+
+// The full chain's heavy setting of one filter element: the default nodes,
+// node 2 swept by a 7 Hz LFO with 6 dB gain, node 4 following the envelope
+// with -6 dB; stereo noise, after a second of warm-up. Argument: block size.
+static void BM_HeavyEngine(benchmark::State& state)
+{
+    const uint32_t uFrames = uint32_t(state.range(0));
+    FilterNodeEngine engine(2, 48000.0f, checked_value<unsigned>(1u));
+    engine.SetTriggerType(1, 1);
+    engine.SetNodeParam(1, FilterNodeEngine::kLFOPeriod, 1000.0f / 7.0f);
+    engine.SetNodeParam(1, FilterNodeEngine::kGain, 6.0f);
+    engine.SetTriggerType(3, 2);
+    engine.SetNodeParam(3, FilterNodeEngine::kGain, -6.0f);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> source(2 * uFrames);
+    for (float& v : source)
+        v = noise(rng);
+    std::vector<float> l(uFrames), r(uFrames);
+    float* ch[2] = {l.data(), r.data()};
+    const auto run = [&] {
+        std::copy(source.begin(), source.begin() + uFrames, l.begin());
+        std::copy(source.begin() + uFrames, source.end(), r.begin());
+        engine.Process(uFrames, ch);
+    };
+    for (uint32_t uDone = 0; uDone < 48000; uDone += uFrames)
+        run();
+    for (auto _ : state)
+    {
+        run();
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(double(state.iterations()) * uFrames * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HeavyEngine)->Arg(64)->Arg(512);

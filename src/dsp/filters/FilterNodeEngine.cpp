@@ -10,6 +10,7 @@
 #include "dsp/filters/SaturatedFilter.h"
 #include "dsp/filters/SynthFilter.h"
 #include "dsp/filters/VocalFormant.h"
+#include "dsp/simd/FilterNodeKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,18 +327,151 @@ void FilterNodeEngine::Process(uint32_t uFrames, float* const* ppChannels)
 {
     if (uFrames == 0 || !ppChannels || m_uChannels == 0)
         return;
+    // The nodes that touch the audio, in order; LFO nodes with their period.
+    uint32_t uActive[kNodeCount];
+    uint32_t uPeriods[kNodeCount] = {};
+    uint32_t uCount = 0;
     for (uint32_t n = 0; n < kNodeCount; ++n)
     {
         const FilterState& m0 = *m_Current[n][0];
         if (!m0.m_bEnabled)
             continue;
-        switch (m0.m_uTriggerType)
+        if (m0.m_uTriggerType == kTriggerLFO && IsFusable(n))
         {
-        case kTriggerLFO: ProcessLFO(n, uFrames, ppChannels); break;
-        case kTriggerEnvelope: ProcessEnvelope(n, uFrames, ppChannels); break;
-        default: ProcessPlain(n, uFrames, ppChannels); break;
+            // A node whose period comes to 0 passes the block untouched.
+            uPeriods[n] = PrepareLFO(n);
+            if (uPeriods[n] == 0)
+                continue;
+        }
+        uActive[uCount++] = n;
+    }
+    for (uint32_t i = 0; i < uCount;)
+    {
+        const uint32_t n = uActive[i];
+        // Nodes in series on the standard designs run together chunk by
+        // chunk; an envelope node reads its input, so it can only lead.
+        uint32_t uEnd = i + 1;
+        if (IsFusable(n))
+            while (uEnd < uCount && IsFusable(uActive[uEnd]) &&
+                   m_Current[uActive[uEnd]][0]->m_uTriggerType != kTriggerEnvelope)
+                ++uEnd;
+        if (uEnd - i >= 2)
+            ProcessRun(uActive + i, uEnd - i, uPeriods, uFrames, ppChannels);
+        else
+            switch (m_Current[n][0]->m_uTriggerType)
+            {
+            case kTriggerLFO: ProcessLFO(n, uFrames, ppChannels); break;
+            case kTriggerEnvelope: ProcessEnvelope(n, uFrames, ppChannels); break;
+            default: ProcessPlain(n, uFrames, ppChannels); break;
+            }
+        i = uEnd;
+    }
+}
+
+bool FilterNodeEngine::IsFusable(uint32_t uNode) const
+{
+    if (m_uChannels != 2)
+        return false;
+    const FilterState& m0 = *m_Current[uNode][0];
+    // The random shapes draw from the engine's generator: their nodes keep
+    // their turn, one after the other.
+    if (m0.m_uTriggerType == kTriggerLFO && (m0.m_uLFOShape == kShapeSampleHold || m0.m_uLFOShape == kShapeNoise))
+        return false;
+    for (uint32_t c = 0; c < m_uChannels; ++c)
+        if (m_Current[uNode][c].get() != m_Models[uNode][c].m_pRBJ.get())
+            return false;
+    return true;
+}
+
+void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const uint32_t* pPeriods, uint32_t uFrames,
+                                  float* const* ppChannels)
+{
+    static_assert(kNodeCount <= Simd::kMaxCascadeSections, "a run fits the cascade kernel");
+    static_assert(2 * kNodeCount <= FilterState::kMaxModelsStepped, "a run's models step together");
+    RBJFilter* pFirst[kNodeCount] = {};
+    RBJFilter* pSecond[kNodeCount] = {};
+    // A node without modulation whose values rest stays as it is over the
+    // whole block: its smoothers advance once at the end. A resting
+    // envelope node stays so until the follower moves it.
+    bool bResting[kNodeCount] = {};
+    bool bQuietEnvelope = false;
+    for (uint32_t i = 0; i < uNodes; ++i)
+    {
+        pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
+        pSecond[i] = m_Models[pNodes[i]][1].m_pRBJ.get();
+        const uint32_t uTrigger = m_Current[pNodes[i]][0]->m_uTriggerType;
+        if (uTrigger == kTriggerOff)
+            bResting[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        else if (uTrigger == kTriggerEnvelope)
+            bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+    }
+    // The sections' taps and registers stay in the kernel's layout over the
+    // block; a node's taps are read again when its filters get new ones.
+    double taps[10 * kNodeCount];
+    double state[4 * kNodeCount];
+    uint32_t uHandovers[kNodeCount] = {};
+    RBJFilter::LoadCascade(pFirst, pSecond, uNodes, taps, state);
+    for (uint32_t i = 0; i < uNodes; ++i)
+        uHandovers[i] = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
+    for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
+    {
+        const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
+        for (uint32_t i = 0; i < uNodes; ++i)
+        {
+            const uint32_t uNode = pNodes[i];
+            switch (m_Current[uNode][0]->m_uTriggerType)
+            {
+            case kTriggerLFO: ModulateLFOChunk(uNode, n, pPeriods[uNode]); break;
+            case kTriggerEnvelope:
+                if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
+                    bQuietEnvelope = false;
+                break;
+            default: break;
+            }
+            const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
+            if (uCount != uHandovers[i])
+            {
+                uHandovers[i] = uCount;
+                RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
+            }
+        }
+        Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
+        // The moving nodes' smoothers all step together, then their designs
+        // follow. A resting envelope node (only one leads a run) skips the
+        // step; the first chunk also clears its snap flags, as any first
+        // step does.
+        FilterState* pStepped[2 * kNodeCount];
+        bool bStepped[kNodeCount] = {};
+        uint32_t uStepped = 0;
+        for (uint32_t i = 0; i < uNodes; ++i)
+        {
+            const bool bEnvelope = m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope;
+            bStepped[i] = !bResting[i] && (!bEnvelope || !bQuietEnvelope || uOffset == 0);
+            if (bStepped[i])
+            {
+                pStepped[uStepped++] = pFirst[i];
+                pStepped[uStepped++] = pSecond[i];
+            }
+        }
+        FilterState::StepSmoothersOf(pStepped, uStepped, n);
+        for (uint32_t i = 0; i < uNodes; ++i)
+            if (bStepped[i])
+            {
+                RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
+                if (m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope)
+                    bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+            }
+        for (uint32_t i = 0; i < uNodes; ++i)
+        {
+            FilterState& m0 = *m_Current[pNodes[i]][0];
+            if (m0.m_uTriggerType == kTriggerLFO)
+                m0.m_uLFOPhase = uint32_t((uint64_t(m0.m_uLFOPhase) + n) % pPeriods[pNodes[i]]);
         }
     }
+    RBJFilter::StoreCascadeState(pFirst, pSecond, uNodes, state);
+    for (uint32_t i = 0; i < uNodes; ++i)
+        if (bResting[i])
+            RBJFilter::StepPair(*pFirst[i], *pSecond[i], uFrames);
 }
 
 void FilterNodeEngine::ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels)
@@ -437,39 +571,54 @@ void FilterNodeEngine::LockPhase(FilterState& m0, uint32_t uPeriod) const
     m0.m_uLFOPhase = uint32_t((uBars * t + (t - H)) % uPeriod);
 }
 
-void FilterNodeEngine::ProcessLFO(uint32_t uNode, uint32_t uFrames, float* const* ppChannels)
+uint32_t FilterNodeEngine::PrepareLFO(uint32_t uNode)
 {
     FilterState& m0 = *m_Current[uNode][0];
     const uint32_t P = ComputeLFOPeriod(uNode);
     if (P == 0)
-        return;
+        return 0;
     if (m0.m_bLFOSyncEnabled)
         LockPhase(m0, P);
     // After a shorter period the phase may lie beyond it.
     m0.m_uLFOPhase %= P;
+    return P;
+}
+
+void FilterNodeEngine::ModulateLFOChunk(uint32_t uNode, uint32_t uFrames, uint32_t uPeriod)
+{
+    FilterState& m0 = *m_Current[uNode][0];
     FilterState::UnsignedSmoother& lfo = *m0.m_pLFOSmoother;
+    const uint32_t uPhase = m0.m_uLFOPhase;
+    const uint32_t uShape = m0.m_uLFOShape;
+    if (uShape == kShapeSampleHold || uShape == kShapeNoise)
+    {
+        if (uint64_t(uPhase) + uFrames >= uPeriod)
+        {
+            if (uShape == kShapeNoise)
+            {
+                const double dPeriod = double(m0.m_fLFOPeriodMs) / 1000.0 * m_fSampleRate;
+                lfo.SetCoefficient(dPeriod > 0.0 ? float(1.0 - std::exp(-1.0 / dPeriod)) : 1.0f);
+            }
+            lfo.SetTarget(std::clamp(m_Random.NextFloat(), 0.0f, 1.0f));
+        }
+    }
+    else
+        lfo.SetTarget(LFOValue(uShape, double(uPhase) / uPeriod));
+    ApplyModulation(uNode, lfo.m_current);
+}
+
+void FilterNodeEngine::ProcessLFO(uint32_t uNode, uint32_t uFrames, float* const* ppChannels)
+{
+    FilterState& m0 = *m_Current[uNode][0];
+    const uint32_t P = PrepareLFO(uNode);
+    if (P == 0)
+        return;
     for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
     {
         const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
-        const uint32_t uPhase = m0.m_uLFOPhase;
-        const uint32_t uShape = m0.m_uLFOShape;
-        if (uShape == kShapeSampleHold || uShape == kShapeNoise)
-        {
-            if (uint64_t(uPhase) + n >= P)
-            {
-                if (uShape == kShapeNoise)
-                {
-                    const double dPeriod = double(m0.m_fLFOPeriodMs) / 1000.0 * m_fSampleRate;
-                    lfo.SetCoefficient(dPeriod > 0.0 ? float(1.0 - std::exp(-1.0 / dPeriod)) : 1.0f);
-                }
-                lfo.SetTarget(std::clamp(m_Random.NextFloat(), 0.0f, 1.0f));
-            }
-        }
-        else
-            lfo.SetTarget(LFOValue(uShape, double(uPhase) / P));
-        ApplyModulation(uNode, lfo.m_current);
+        ModulateLFOChunk(uNode, n, P);
         ProcessChunk(uNode, uOffset, n, ppChannels);
-        m0.m_uLFOPhase = uint32_t((uint64_t(uPhase) + n) % P);
+        m0.m_uLFOPhase = uint32_t((uint64_t(m0.m_uLFOPhase) + n) % P);
     }
 }
 
@@ -491,101 +640,121 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;
     const uint32_t uReadable = m0.m_bSidechainEnabled ? std::min(uFrames, uSidechainAvailable) : uFrames;
     bool bFilled = m0.m_bWindowFilled;
-    for (uint32_t j = 0; j < uFrames; ++j)
-    {
-        float c = 0.0f;
-        if (j < uReadable)
-            c = s1 ? s0[j] * s0[j] + s1[j] * s1[j] : s0[j] * s0[j] * 1.5f;
-        m0.m_Window[m0.m_uWindowPosition] = c;
-        m0.m_uWindowPosition = (m0.m_uWindowPosition + 1) % N;
-        if (m0.m_uWindowPosition == 0)
+    // The window, its position and sum in locals over the chunk; the same
+    // sums in the same order.
+    float* pWindow = m0.m_Window.data();
+    uint32_t uPosition = m0.m_uWindowPosition % N;
+    double dSum = m0.m_dWindowSum;
+    const auto add = [&](float c) {
+        pWindow[uPosition] = c;
+        if (++uPosition == N)
+        {
+            uPosition = 0;
             bFilled = true;
-        m0.m_dWindowSum += double(c) - m0.m_Window[m0.m_uWindowPosition];
-    }
+        }
+        dSum += double(c) - pWindow[uPosition];
+    };
+    if (s1)
+        for (uint32_t j = 0; j < uReadable; ++j)
+            add(s0[j] * s0[j] + s1[j] * s1[j]);
+    else
+        for (uint32_t j = 0; j < uReadable; ++j)
+            add(s0[j] * s0[j] * 1.5f);
+    for (uint32_t j = uReadable; j < uFrames; ++j)
+        add(0.0f);
+    m0.m_uWindowPosition = uPosition;
+    m0.m_dWindowSum = dSum;
     m0.m_bWindowFilled = bFilled;
     if (bFilled)
         return float(m0.m_dWindowSum);
     return m0.m_uWindowPosition == 0 ? 0.0f : float(m0.m_dWindowSum * N / m0.m_uWindowPosition);
 }
 
-void FilterNodeEngine::ProcessEnvelope(uint32_t uNode, uint32_t uFrames, float* const* ppChannels)
+bool FilterNodeEngine::ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t n, float* const* ppChannels)
 {
     FilterState& m0 = *m_Current[uNode][0];
     const double dChunksPerSecond = double(m_fSampleRate) / kChunkFrames;
-    for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
+    const float E = MeasureWindowEnergy(uNode, uOffset, n, ppChannels);
+    const float a = float(m0.m_fAttack / 1000.0 * dChunksPerSecond);
+    const float r = float(m0.m_fRelease / 1000.0 * dChunksPerSecond);
+    const float fBefore = m0.m_fEnvelopeLevel;
+    uint32_t& state = m0.m_uEnvelopeState;
+    float& level = m0.m_fEnvelopeLevel;
+    float& increment = m0.m_fEnvelopeIncrement;
+    const bool bAbove = E > m0.m_fThresholdEnergy;
+    if (bAbove && (state == 0 || state == 2))
     {
-        const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
-        const float E = MeasureWindowEnergy(uNode, uOffset, n, ppChannels);
-        const float a = float(m0.m_fAttack / 1000.0 * dChunksPerSecond);
-        const float r = float(m0.m_fRelease / 1000.0 * dChunksPerSecond);
-        const float fBefore = m0.m_fEnvelopeLevel;
-        uint32_t& state = m0.m_uEnvelopeState;
-        float& level = m0.m_fEnvelopeLevel;
-        float& increment = m0.m_fEnvelopeIncrement;
-        const bool bAbove = E > m0.m_fThresholdEnergy;
-        if (bAbove && (state == 0 || state == 2))
+        if (level >= 1.0f)
         {
-            if (level >= 1.0f)
-            {
-                state = 3;
-                level = 1.0f;
-                increment = 0.0f;
-            }
-            else
-            {
-                state = 1;
-                increment = (1.0f - level) / a;
-                level += increment;
-                if (level > 1.0f)
-                {
-                    state = 3;
-                    level = 1.0f;
-                    increment = 0.0f;
-                }
-            }
-        }
-        else if (!bAbove && (state == 1 || state == 3))
-        {
-            if (level <= 0.0f)
-            {
-                state = 0;
-                level = 0.0f;
-                increment = 0.0f;
-            }
-            else
-            {
-                state = 2;
-                increment = -level / r;
-                level += increment;
-                if (level < 0.0f)
-                {
-                    state = 0;
-                    level = 0.0f;
-                    increment = 0.0f;
-                }
-            }
+            state = 3;
+            level = 1.0f;
+            increment = 0.0f;
         }
         else
         {
+            state = 1;
+            increment = (1.0f - level) / a;
             level += increment;
-            if (state == 1 && level >= 1.0f)
+            if (level > 1.0f)
             {
                 state = 3;
                 level = 1.0f;
                 increment = 0.0f;
             }
-            else if (state == 2 && level <= 0.0f)
+        }
+    }
+    else if (!bAbove && (state == 1 || state == 3))
+    {
+        if (level <= 0.0f)
+        {
+            state = 0;
+            level = 0.0f;
+            increment = 0.0f;
+        }
+        else
+        {
+            state = 2;
+            increment = -level / r;
+            level += increment;
+            if (level < 0.0f)
             {
                 state = 0;
                 level = 0.0f;
                 increment = 0.0f;
             }
         }
-        if (level != fBefore || m_bParamsChanged[uNode])
+    }
+    else
+    {
+        level += increment;
+        if (state == 1 && level >= 1.0f)
         {
-            m_bParamsChanged[uNode] = false;
-            ApplyModulation(uNode, level);
+            state = 3;
+            level = 1.0f;
+            increment = 0.0f;
         }
+        else if (state == 2 && level <= 0.0f)
+        {
+            state = 0;
+            level = 0.0f;
+            increment = 0.0f;
+        }
+    }
+    if (level != fBefore || m_bParamsChanged[uNode])
+    {
+        m_bParamsChanged[uNode] = false;
+        ApplyModulation(uNode, level);
+        return true;
+    }
+    return false;
+}
+
+void FilterNodeEngine::ProcessEnvelope(uint32_t uNode, uint32_t uFrames, float* const* ppChannels)
+{
+    for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
+    {
+        const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
+        ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels);
         ProcessChunk(uNode, uOffset, n, ppChannels);
     }
 }

@@ -143,6 +143,21 @@ private:
     void ProcessLFO(uint32_t uNode, uint32_t uFrames, float* const* ppChannels);
     void ProcessEnvelope(uint32_t uNode, uint32_t uFrames, float* const* ppChannels);
     void ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
+    // Whether a node can run in series with its neighbours chunk by chunk
+    // (stereo, standard designs, no random LFO shape).
+    bool IsFusable(uint32_t uNode) const;
+    // Nodes pNodes[0..uNodes) in series over the block, chunk by chunk, each
+    // chunk through all of them at once; the results of processing them
+    // node after node. pPeriods: the LFO period of each node index.
+    void ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const uint32_t* pPeriods, uint32_t uFrames,
+                    float* const* ppChannels);
+    // The LFO period of the block after the phase lock; 0: the node stays
+    // untouched for the block.
+    uint32_t PrepareLFO(uint32_t uNode);
+    // The modulation that precedes the filtering of one chunk; the envelope
+    // answers whether it handed the models new values.
+    void ModulateLFOChunk(uint32_t uNode, uint32_t uFrames, uint32_t uPeriod);
+    bool ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     void ApplyModulation(uint32_t uNode, float m);
     float MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     double QuarterNotesPerBar() const;

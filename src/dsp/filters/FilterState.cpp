@@ -1,7 +1,12 @@
 #include "dsp/filters/FilterState.h"
 
+#include "dsp/simd/FilterNodeKernels.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace DSP {
 namespace ScrallShared {
@@ -142,26 +147,185 @@ void FilterState::SetParameters(float fSampleRate, float fFrequency, float fGain
     Recompute();
 }
 
+namespace {
+
+// Smoothers stepped side by side: each lane is one smoother's recursion,
+// exactly as its own Step computes it, so independent glides overlap
+// instead of waiting on each other's latency.
+class SmootherLanes
+{
+public:
+    // Five smoothers of each of FilterState::kMaxModelsStepped models.
+    static constexpr uint32_t kCapacity = 5 * FilterState::kMaxModelsStepped;
+
+    // A settled smoother, or one whose next step changes nothing (a glide
+    // stuck an ulp short of its target in float), keeps its value for good.
+    template <typename Smoother>
+    static bool IsResting(const Smoother& s, float fLow)
+    {
+        if (s.m_current == s.m_target)
+            return true;
+        const float fNext = Step(s.m_current, s.m_target, s.m_k, fLow);
+        return std::memcmp(&fNext, &s.m_current, sizeof(float)) == 0;
+    }
+
+    // Takes a smoother that will still move; a resting one is left out.
+    template <typename Smoother>
+    void Add(Smoother& s, float fLow)
+    {
+        s.m_bSnap = false;
+        if (IsResting(s, fLow))
+            return;
+        m_pValues[m_uCount] = &s.m_current;
+        m_Current[m_uCount] = s.m_current;
+        m_Target[m_uCount] = s.m_target;
+        m_K[m_uCount] = s.m_k;
+        m_Low[m_uCount] = fLow;
+        ++m_uCount;
+    }
+
+    // The lanes' values after uSteps steps.
+    void Run(uint32_t uSteps)
+    {
+        if (m_uCount == 0)
+            return;
+        // The unused lanes up to the kernel's block sit at their targets.
+        const uint32_t uEnd = (m_uCount + Simd::kSmootherLaneBlock - 1) / Simd::kSmootherLaneBlock *
+                              Simd::kSmootherLaneBlock;
+        for (uint32_t i = m_uCount; i < uEnd; ++i)
+            m_Current[i] = m_Target[i] = m_K[i] = m_Low[i] = 0.0f;
+        Simd::SmootherSteps(m_Current, m_Target, m_K, m_Low, m_uCount, uSteps);
+        for (uint32_t i = 0; i < m_uCount; ++i)
+            *m_pValues[i] = m_Current[i];
+    }
+
+    bool Holds(const void* pValue) const
+    {
+        for (uint32_t i = 0; i < m_uCount; ++i)
+            if (m_pValues[i] == pValue)
+                return true;
+        return false;
+    }
+
+    // The flush bounds: a value v with fLow < v < FLT_MIN becomes 0. Just
+    // below -0 for values that are never negative (0 <= v), -FLT_MIN for
+    // signed ones (|v| < FLT_MIN).
+    static constexpr float kUnsignedLow = -std::numeric_limits<float>::denorm_min();
+    static constexpr float kSignedLow = -std::numeric_limits<float>::min();
+
+private:
+    static float Step(float c, float t, float k, float fLow)
+    {
+        const float v = c + (t - c) * k;
+        return (v > fLow && v < std::numeric_limits<float>::min()) ? 0.0f : v;
+    }
+
+    // Lanes at and above m_uCount are unset.
+    float* m_pValues[kCapacity];
+    static constexpr uint32_t kPadded =
+        (kCapacity + Simd::kSmootherLaneBlock - 1) / Simd::kSmootherLaneBlock * Simd::kSmootherLaneBlock;
+    float m_Current[kPadded];
+    float m_Target[kPadded];
+    float m_K[kPadded];
+    float m_Low[kPadded];
+    uint32_t m_uCount = 0;
+};
+
+template <typename Smoother>
+float LowBound(const Smoother&)
+{
+    return std::is_same<Smoother, FilterState::SignedSmoother>::value ? SmootherLanes::kSignedLow
+                                                                      : SmootherLanes::kUnsignedLow;
+}
+
+void AddModel(SmootherLanes& lanes, FilterState& m)
+{
+    const auto add = [&lanes](auto& s) { lanes.Add(s, LowBound(s)); };
+    add(*m.m_pFrequencySmoother);
+    add(*m.m_pQSmoother);
+    add(*m.m_pResonanceSmoother);
+    add(*m.m_pGainSmoother);
+    if (m.m_pLFOSmoother)
+        add(*m.m_pLFOSmoother);
+}
+
+bool HasSmoothers(const FilterState& m)
+{
+    return m.m_pFrequencySmoother && m.m_pQSmoother && m.m_pResonanceSmoother && m.m_pGainSmoother;
+}
+
+} // namespace
+
+bool FilterState::StepSmoothers(uint32_t uFrames)
+{
+    if (!HasSmoothers(*this))
+        return false;
+    SmootherLanes lanes;
+    AddModel(lanes, *this);
+    lanes.Run(uFrames);
+    return true;
+}
+
 void FilterState::AdvanceSmoothers(uint32_t uFrames)
 {
-    if (!m_pFrequencySmoother || !m_pQSmoother || !m_pResonanceSmoother || !m_pGainSmoother)
-        return;
-    m_pFrequencySmoother->m_bSnap = false;
-    m_pQSmoother->m_bSnap = false;
-    m_pResonanceSmoother->m_bSnap = false;
-    m_pGainSmoother->m_bSnap = false;
-    m_pFrequencySmoother->Advance(uFrames);
-    m_pQSmoother->Advance(uFrames);
-    m_pResonanceSmoother->Advance(uFrames);
-    m_pGainSmoother->Advance(uFrames);
-    if (m_pLFOSmoother)
-    {
-        m_pLFOSmoother->m_bSnap = false;
-        m_pLFOSmoother->Advance(uFrames);
-    }
     // Settled values need no new design.
-    if (!m_bDesigned || !(CurrentInputs() == m_Designed))
+    if (StepSmoothers(uFrames) && NeedsRecompute())
         Recompute();
+}
+
+void FilterState::StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFrames)
+{
+    if (!HasSmoothers(a) || !HasSmoothers(b))
+    {
+        a.StepSmoothers(uFrames);
+        b.StepSmoothers(uFrames);
+        return;
+    }
+    SmootherLanes lanes;
+    AddModel(lanes, a);
+    // A smoother the two share would move twice, once for each model: that
+    // takes the models one after the other.
+    const bool bShared = lanes.Holds(&b.m_pFrequencySmoother->m_current) ||
+                         lanes.Holds(&b.m_pQSmoother->m_current) || lanes.Holds(&b.m_pResonanceSmoother->m_current) ||
+                         lanes.Holds(&b.m_pGainSmoother->m_current) ||
+                         (b.m_pLFOSmoother && lanes.Holds(&b.m_pLFOSmoother->m_current));
+    if (bShared)
+    {
+        lanes.Run(uFrames);
+        b.StepSmoothers(uFrames);
+        return;
+    }
+    AddModel(lanes, b);
+    lanes.Run(uFrames);
+}
+
+void FilterState::StepSmoothersOf(FilterState* const* ppModels, uint32_t uModels, uint32_t uFrames)
+{
+    SmootherLanes lanes;
+    for (uint32_t i = 0; i < uModels && i < kMaxModelsStepped; ++i)
+        if (HasSmoothers(*ppModels[i]))
+            AddModel(lanes, *ppModels[i]);
+    lanes.Run(uFrames);
+}
+
+bool FilterState::IsQuiet() const
+{
+    if (!HasSmoothers(*this))
+        return false;
+    const auto resting = [](const auto& s) { return SmootherLanes::IsResting(s, LowBound(s)); };
+    return resting(*m_pFrequencySmoother) && resting(*m_pQSmoother) && resting(*m_pResonanceSmoother) &&
+           resting(*m_pGainSmoother) && (!m_pLFOSmoother || resting(*m_pLFOSmoother)) && !NeedsRecompute();
+}
+
+bool FilterState::NeedsRecompute() const
+{
+    return !m_bDesigned || !(CurrentInputs() == m_Designed);
+}
+
+void FilterState::NoteDesigned()
+{
+    m_Designed = CurrentInputs();
+    m_bDesigned = true;
 }
 
 FilterState::DesignInputs FilterState::CurrentInputs() const

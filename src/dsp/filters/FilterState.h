@@ -70,6 +70,21 @@ public:
     // reads has moved since the last recomputation; nothing while a
     // parameter smoother is missing.
     void AdvanceSmoothers(uint32_t uFrames);
+    // The smoother part of AdvanceSmoothers for two models at once (the
+    // results of a's then b's), without the recomputations.
+    static void StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFrames);
+    // The same for up to kMaxModelsStepped models that share no smoother
+    // (the current models of different nodes or channels); models beyond
+    // that count are left out.
+    static constexpr uint32_t kMaxModelsStepped = 12;
+    static void StepSmoothersOf(FilterState* const* ppModels, uint32_t uModels, uint32_t uFrames);
+    // Whether a value the design reads has moved since the last
+    // recomputation (or there was none).
+    bool NeedsRecompute() const;
+    // Whether AdvanceSmoothers would change nothing but the snap flags,
+    // however many frames: every smoother settled or stuck, the design
+    // made from the current values.
+    bool IsQuiet() const;
     // Recomputes now and notes the values the design was made from.
     void Recompute();
 
@@ -127,7 +142,15 @@ public:
     // a model outside an engine until it is given one.
     std::shared_ptr<std::vector<float>> m_pSidechain;
 
+protected:
+    // Notes the current values as designed, for a model that took its
+    // coefficients from an equal design instead of computing them.
+    void NoteDesigned();
+
 private:
+    // The smoother part of AdvanceSmoothers; false while a parameter
+    // smoother is missing.
+    bool StepSmoothers(uint32_t uFrames);
     // What the last recomputation read; not copied with the base part.
     struct DesignInputs
     {

@@ -2,6 +2,7 @@
 
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
+#include "dsp/toolkit/IIRState.h"
 
 #include <algorithm>
 
@@ -37,18 +38,53 @@ double RBJFilter::ShelfSlope(double dQ)
     return 0.1 + (1.0 - 0.1) * (dQ - 1.0) / (24.0 - 1.0);
 }
 
+bool RBJFilter::CurrentKey(DesignKey& key) const
+{
+    if (!m_pFrequencySmoother || !m_pQSmoother || !m_pGainSmoother || m_uType > 5)
+        return false;
+    key.m_uType = m_uType;
+    key.m_fSampleRate = m_fSampleRate;
+    key.m_fFrequency = m_pFrequencySmoother->m_current;
+    key.m_fQ = m_pQSmoother->m_current;
+    key.m_fGain = m_pGainSmoother->m_current;
+    // A zero frequency or width has no design; the last one stays.
+    return key.m_fFrequency != 0.0f && key.m_fQ != 0.0f;
+}
+
 void RBJFilter::UpdateCoefficients()
 {
-    if (!m_pFrequencySmoother || !m_pQSmoother || !m_pGainSmoother)
+    DesignKey key;
+    if (!CurrentKey(key))
         return;
-    const float f = m_pFrequencySmoother->m_current;
-    const float q = m_pQSmoother->m_current;
-    // A zero frequency or width has no design; the last one stays.
-    if (f == 0.0f || q == 0.0f)
+    // The filter holds this design already.
+    if (m_bHasDesign && key == m_Key)
         return;
     BiquadCoefficients c;
-    if (Design(c, m_uType, m_fSampleRate, f, m_pGainSmoother->m_current, q))
-        m_pFilter->SetCoefficients(c.GetData(), true);
+    Design(c, key.m_uType, key.m_fSampleRate, key.m_fFrequency, key.m_fGain, key.m_fQ);
+    std::copy(c.GetData(), c.GetData() + 6, m_Section);
+    m_Key = key;
+    m_bHasDesign = true;
+    m_pFilter->SetCoefficients(m_Section, true);
+    ++m_uHandovers;
+}
+
+void RBJFilter::FinishStep(const RBJFilter& peer)
+{
+    if (!NeedsRecompute())
+        return;
+    DesignKey key;
+    if (peer.m_bHasDesign && CurrentKey(key) && key == peer.m_Key && !(m_bHasDesign && key == m_Key))
+    {
+        // The channels of a node mostly glide alike: one design serves both.
+        std::copy(peer.m_Section, peer.m_Section + 6, m_Section);
+        m_Key = key;
+        m_bHasDesign = true;
+        m_pFilter->SetCoefficients(m_Section, true);
+        ++m_uHandovers;
+        NoteDesigned();
+        return;
+    }
+    Recompute();
 }
 
 void RBJFilter::Process(uint32_t uFrames, float* pSamples)
@@ -62,8 +98,61 @@ void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, ui
     // Each model filters with its own coefficients, which only its own
     // smoothers change: filtering both first keeps the results.
     IIRFilter::ProcessPair(*a.m_pFilter, pA, pA, *b.m_pFilter, pB, pB, uFrames);
-    a.AdvanceSmoothers(uFrames);
-    b.AdvanceSmoothers(uFrames);
+    StepPair(a, b, uFrames);
+}
+
+void RBJFilter::StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames)
+{
+    StepSmoothersPair(a, b, uFrames);
+    FinishPair(a, b);
+}
+
+void RBJFilter::FinishPair(RBJFilter& a, RBJFilter& b)
+{
+    if (a.NeedsRecompute())
+        a.Recompute();
+    b.FinishStep(a);
+}
+
+void RBJFilter::LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps)
+{
+    // The filters' normalised taps b0 b1 b2 a0 a1 a2, a0 left out.
+    const RBJFilter* pModels[2] = {&a, &b};
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        const double* t = pModels[c]->m_pFilter->GetChannelState(0)->m_Taps.data();
+        pSectionTaps[c] = t[0];
+        pSectionTaps[2 + c] = t[1];
+        pSectionTaps[4 + c] = t[2];
+        pSectionTaps[6 + c] = t[4];
+        pSectionTaps[8 + c] = t[5];
+    }
+}
+
+void RBJFilter::LoadCascade(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, double* pTaps,
+                            double* pState)
+{
+    for (uint32_t k = 0; k < uNodes; ++k)
+    {
+        LoadCascadeTaps(*ppA[k], *ppB[k], pTaps + 10 * k);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            const std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetChannelState(0)->m_DelayLine;
+            pState[4 * k + c] = d[0];
+            pState[4 * k + 2 + c] = d[1];
+        }
+    }
+}
+
+void RBJFilter::StoreCascadeState(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, const double* pState)
+{
+    for (uint32_t k = 0; k < uNodes; ++k)
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::vector<double>& d = (c == 0 ? ppA : ppB)[k]->m_pFilter->GetChannelState(0)->m_DelayLine;
+            d[0] = pState[4 * k + c];
+            d[1] = pState[4 * k + 2 + c];
+        }
 }
 
 void RBJFilter::Reset()

@@ -21,6 +21,23 @@ public:
     void Process(uint32_t uFrames, float* pSamples) override;
     // Two channels' models at once: the results of a.Process then b.Process.
     static void ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, uint32_t uFrames);
+    // The part of ProcessPair after the filtering: both models' smoothers
+    // advance by uFrames and their designs follow.
+    static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
+    // The designs' part of StepPair, for smoothers advanced elsewhere.
+    static void FinishPair(RBJFilter& a, RBJFilter& b);
+    // Counts the coefficient hand-overs to the filter: a caller holding the
+    // taps elsewhere reads them again when it moves.
+    uint32_t GetHandoverCount() const { return m_uHandovers; }
+    // The filters of node pairs in series (ppA[k] and ppB[k] filter the two
+    // channels at node k) in the layout of Simd::BiquadCascadePair: taps
+    // and registers of uNodes sections, and the registers back. While the
+    // registers are out, the models' own filters must not run.
+    static void LoadCascade(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes, double* pTaps,
+                            double* pState);
+    static void LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps);
+    static void StoreCascadeState(RBJFilter* const* ppA, RBJFilter* const* ppB, uint32_t uNodes,
+                                  const double* pState);
     void Reset() override;
     // Leaves pOut untouched for a type above 5.
     void ComputeBiquad(double* pOut, float fSampleRate, float fFrequency, float fGain, float fQ,
@@ -31,7 +48,34 @@ public:
     static double ShelfSlope(double dQ);
 
 private:
+    // The values a design is made from; equal keys give equal sections.
+    struct DesignKey
+    {
+        uint32_t m_uType = 0;
+        float m_fSampleRate = 0.0f;
+        float m_fFrequency = 0.0f;
+        float m_fGain = 0.0f;
+        float m_fQ = 0.0f;
+        bool operator==(const DesignKey& o) const
+        {
+            return m_uType == o.m_uType && m_fSampleRate == o.m_fSampleRate && m_fFrequency == o.m_fFrequency &&
+                   m_fGain == o.m_fGain && m_fQ == o.m_fQ;
+        }
+    };
+    // False when the smoothers are missing or the values have no design.
+    bool CurrentKey(DesignKey& key) const;
+    // Recomputes if the smoothers moved, taking the section from a model
+    // whose last design had the same values.
+    void FinishStep(const RBJFilter& peer);
+
     std::unique_ptr<IIRFilter> m_pFilter;
+    // The filter's section and what it was designed from; no design yet
+    // while m_bHasDesign is false.
+    DesignKey m_Key;
+    double m_Section[6] = {};
+    bool m_bHasDesign = false;
+    // Counts the coefficient hand-overs to the filter.
+    uint32_t m_uHandovers = 0;
 };
 
 } // namespace Filter

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <random>
+#include <tuple>
 
 using namespace DSP::ScrallShared::Filter;
 using namespace FilterTest;
@@ -118,6 +121,65 @@ TEST(FilterState, DesignsOnlyWhileAValueMoves)
     const uint32_t uAfterSnap = m.m_uDesigns;
     m.Process(50, x.data());
     EXPECT_EQ(m.m_uDesigns, uAfterSnap);
+}
+
+// The smoothers of two models advance side by side; each must end where its
+// own Advance takes it: glides either way, one stuck an ulp short of its
+// target (it never arrives in float), one reaching the flush range, settled
+// ones, and the snap cleared on all.
+TEST(FilterState, SmoothersAdvanceAsEachOnItsOwn)
+{
+    using Unsigned = FilterState::UnsignedSmoother;
+    using Signed = FilterState::SignedSmoother;
+    RBJFilter a, b;
+    for (RBJFilter* m : {&a, &b})
+    {
+        m->SetType(5, 48000.0f);
+        m->SetParameters(48000.0f, 1000.0f, 3.0f, 2.0f, 0.5f);
+    }
+    a.m_pFrequencySmoother->m_bSnap = false;
+    a.m_pFrequencySmoother->SetTarget(4000.0f);
+    a.m_pGainSmoother->m_bSnap = false;
+    a.m_pGainSmoother->SetTarget(-12.0f);
+    a.m_pLFOSmoother->m_target = 0.75f;
+    b.m_pFrequencySmoother->m_current = std::nextafter(1000.0f, 0.0f);
+    b.m_pQSmoother->m_bSnap = false;
+    b.m_pQSmoother->SetTarget(0.0f);
+    b.m_pQSmoother->m_current = 1e-36f;
+    b.m_pResonanceSmoother->m_bSnap = false;
+    b.m_pResonanceSmoother->SetTarget(0.9f);
+    b.m_pGainSmoother->m_current = -2e-38f;
+    b.m_pGainSmoother->m_target = 0.0f;
+    const auto shadow = [](const RBJFilter& m) {
+        return std::make_tuple(*m.m_pFrequencySmoother, *m.m_pQSmoother, *m.m_pResonanceSmoother, *m.m_pGainSmoother,
+                               *m.m_pLFOSmoother);
+    };
+    auto sa = shadow(a), sb = shadow(b);
+    const auto expectSame = [](const std::tuple<Unsigned, Unsigned, Unsigned, Signed, Unsigned>& s, const RBJFilter& m) {
+        const auto same = [](const auto& x, const auto& y) {
+            EXPECT_EQ(std::memcmp(&x.m_current, &y.m_current, sizeof(float)), 0) << x.m_current << " " << y.m_current;
+            EXPECT_FALSE(y.m_bSnap);
+        };
+        same(std::get<0>(s), *m.m_pFrequencySmoother);
+        same(std::get<1>(s), *m.m_pQSmoother);
+        same(std::get<2>(s), *m.m_pResonanceSmoother);
+        same(std::get<3>(s), *m.m_pGainSmoother);
+        same(std::get<4>(s), *m.m_pLFOSmoother);
+    };
+    std::vector<float> xa(50, 0.25f), xb(50, -0.25f);
+    for (uint32_t n : {1u, 50u, 13u, 50u, 50u, 50u})
+    {
+        SCOPED_TRACE(n);
+        std::apply([n](auto&... s) { (s.Advance(n), ...); }, sa);
+        std::apply([n](auto&... s) { (s.Advance(n), ...); }, sb);
+        RBJFilter::ProcessPair(a, xa.data(), b, xb.data(), n);
+        expectSame(sa, a);
+        expectSame(sb, b);
+    }
+    // One model alone takes the same steps.
+    std::apply([](auto&... s) { (s.Advance(50), ...); }, sa);
+    a.Process(50, xa.data());
+    expectSame(sa, a);
 }
 
 TEST(FilterState, NoneFilterPassesThrough)

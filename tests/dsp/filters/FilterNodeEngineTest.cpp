@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace DSP::FilterNode;
@@ -430,4 +431,117 @@ TEST(FilterNodeEngine, NoiseShapeGlidesOverOnePeriod)
     RunMono(e, x, 0, 50);
     RunMono(e, x, 50, 50);
     EXPECT_FLOAT_EQ(e.GetCurrentModel(0, 0)->m_pLFOSmoother->m_k, float(1.0 - std::exp(-1.0 / 100.0)));
+}
+
+// A stereo engine runs neighbouring nodes of the standard designs together,
+// each chunk through all of them; an engine of four channels runs them one
+// after the other. Its detectors and LFOs read channels 0 and 1 as a stereo
+// engine's do, so those two channels must come out bit for bit alike
+// through glides, LFO sweeps, an envelope that attacks, holds and releases,
+// a node that a run skips, and type changes that break a run.
+TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
+{
+    const auto configure = [](Engine& e) {
+        e.SetTriggerType(1, kTriggerLFO);
+        e.SetNodeParam(1, Engine::kLFOPeriod, 143.0f);
+        e.SetNodeParam(1, Engine::kGain, 6.0f);
+        e.SetTriggerType(2, kTriggerLFO);
+        e.SetLFOShape(2, kShapeTriangle);
+        e.SetNodeParam(2, Engine::kLFOPeriod, 37.0f);
+        e.SetNodeParam(2, Engine::kTargetQ, 3.0f);
+        e.SetTriggerType(3, kTriggerEnvelope);
+        e.SetNodeParam(3, Engine::kThreshold, -12.0f);
+        e.SetNodeParam(3, Engine::kAttack, 10.0f);
+        e.SetNodeParam(3, Engine::kRelease, 30.0f);
+        e.SetNodeParam(3, Engine::kGain, -3.0f);
+        e.SetNodeParam(3, Engine::kTargetGain, 9.0f);
+        e.SetTriggerType(4, kTriggerLFO);
+        e.SetNodeParam(4, Engine::kLFOPeriod, 0.001f); // a period of 0: untouched
+    };
+    Engine stereo(2, 48000.0f, checked_value<unsigned>(1u));
+    Engine four(4, 48000.0f, checked_value<unsigned>(1u));
+    configure(stereo);
+    configure(four);
+    const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 50, 7};
+    const auto l = Noise(4096 * 8, 1), r = Noise(4096 * 8, 2), o = Noise(4096 * 8, 3);
+    size_t uPos = 0;
+    bool bHeld = false, bReleased = false;
+    for (int b = 0; b < 42; ++b)
+    {
+        SCOPED_TRACE(b);
+        if (b == 4)
+            for (Engine* e : {&stereo, &four})
+            {
+                e->SetNodeParam(0, Engine::kFrequency, 900.0f);
+                e->SetNodeParam(5, Engine::kGain, 9.0f);
+            }
+        if (b == 12)
+            for (Engine* e : {&stereo, &four})
+                e->SetFilterType(2, 0);
+        if (b == 16)
+            for (Engine* e : {&stereo, &four})
+                e->SetFilterType(5, 9); // a ladder ends the run before it
+        if (b == 38)
+            for (Engine* e : {&stereo, &four})
+                e->SetNodeEnabled(3, false);
+        const uint32_t n = kBlocks[b % 8];
+        // Loud and quiet stretches move the envelope up and down; the long
+        // quiet one lets its glides come to rest before the next attack.
+        const float fLevel = (b < 10 || b >= 34 || (b >= 16 && b < 19)) ? 1.0f : 0.05f;
+        if (b == 34)
+        {
+            EXPECT_TRUE(stereo.GetCurrentModel(3, 0)->IsQuiet());
+        }
+        std::vector<float> a(n), c(n), x(n), y(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            a[i] = fLevel * l[uPos + i];
+            c[i] = fLevel * r[uPos + i];
+            x[i] = o[uPos + i];
+            y[i] = -o[uPos + i];
+        }
+        std::vector<float> a4 = a, c4 = c;
+        uPos += n;
+        float* ch[2] = {a.data(), c.data()};
+        float* ch4[4] = {a4.data(), c4.data(), x.data(), y.data()};
+        stereo.Process(n, ch);
+        four.Process(n, ch4);
+        ASSERT_EQ(a, a4);
+        ASSERT_EQ(c, c4);
+        EXPECT_EQ(stereo.GetModulationValue(3), four.GetModulationValue(3));
+        bHeld = bHeld || stereo.GetModulationValue(3) == 1.0f;
+        bReleased = bReleased || (bHeld && stereo.GetModulationValue(3) < 0.5f);
+    }
+    EXPECT_TRUE(bHeld && bReleased);
+}
+
+// The detector listens to its node's input: what the nodes before it left
+// of each chunk, not the block as it entered the engine.
+TEST(FilterNodeEngine, EnvelopeHearsTheNodesBeforeIt)
+{
+    for (bool bHighPass : {false, true})
+    {
+        SCOPED_TRACE(bHighPass);
+        Engine e(2, 48000.0f, checked_value<unsigned>(1u));
+        e.SetFilterType(0, 1);
+        e.SetNodeParam(0, Engine::kFrequency, 15000.0f);
+        e.SetNodeParam(0, Engine::kQ, 0.7f);
+        e.SetNodeEnabled(0, bHighPass);
+        e.SetTriggerType(1, kTriggerEnvelope);
+        e.SetNodeParam(1, Engine::kThreshold, -20.0f);
+        e.SetNodeParam(1, Engine::kAttack, 10.0f);
+        // A loud 100 Hz tone, which the high-pass removes.
+        std::vector<float> a(512), b(512);
+        for (int blk = 0; blk < 20; ++blk)
+        {
+            for (size_t i = 0; i < a.size(); ++i)
+                a[i] = b[i] = 0.9f * float(std::sin(2.0 * 3.141592653589793 * 100.0 * double(blk * 512 + i) / 48000.0));
+            float* ch[2] = {a.data(), b.data()};
+            e.Process(512, ch);
+        }
+        if (bHighPass)
+            EXPECT_EQ(e.GetModulationValue(1), 0.0f);
+        else
+            EXPECT_EQ(e.GetModulationValue(1), 1.0f);
+    }
 }
