@@ -156,8 +156,8 @@ TransferTable::TransferTable()
       m_vScratch(kN, 0.0f),
       m_bBipolar(true)
 {
+    // Smoothing zeros gives zeros: the tables are already what Smooth makes.
     SetRange(0.0f, 1.0f);
-    Smooth();
 }
 
 TransferTable::TransferTable(const PiecewiseCurve& curve, bool bBipolar) : TransferTable()
