@@ -1,5 +1,7 @@
 #include "base/PoolAllocator.h"
 
+#include "base/ZeroPageBuffer.h"
+
 #include <cstring>
 #include <new>
 
@@ -7,7 +9,6 @@ namespace Util {
 
 namespace {
 
-constexpr std::align_val_t kBlockAlignment{64};
 constexpr size_t kPreallocatedHeapRecords = 64;
 
 } // namespace
@@ -19,14 +20,12 @@ PoolAllocator::PoolAllocator(const String& sName, uint32_t uSize)
       m_uSize(uSize),
       m_uUsed(0)
 {
-    if (uSize != 0) {
-        m_pBlock = static_cast<uint8_t*>(::operator new(uSize, kBlockAlignment));
-        std::memset(m_pBlock, 0, uSize);
-    }
+    // Untouched zero pages: only the part the blocks reach becomes resident.
+    m_pBlock = static_cast<uint8_t*>(ZeroPageStorage::Allocate(uSize));
     try {
         m_heapBlocks.reserve(kPreallocatedHeapRecords);
     } catch (...) {
-        ::operator delete(m_pBlock, kBlockAlignment);
+        ZeroPageStorage::Free(m_pBlock, m_uSize);
         throw;
     }
 }
@@ -35,8 +34,7 @@ PoolAllocator::~PoolAllocator()
 {
     for (const HeapBlock& block : m_heapBlocks)
         ::operator delete(block.pMemory);
-    if (m_pBlock)
-        ::operator delete(m_pBlock, kBlockAlignment);
+    ZeroPageStorage::Free(m_pBlock, m_uSize);
 }
 
 void* PoolAllocator::Allocate(uint32_t uSize)

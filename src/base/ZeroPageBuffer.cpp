@@ -1,14 +1,16 @@
 #include "base/ZeroPageBuffer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
 namespace {
 
 // Below this a mapping of its own wastes more than the pages it leaves
-// untouched; the heap's calloc serves.
+// untouched; the heap serves.
 constexpr size_t kMapThreshold = 64 * 1024;
+constexpr size_t kAlignment = ZeroPageStorage::kAlignment;
 
 } // namespace
 
@@ -17,9 +19,12 @@ void* ZeroPageStorage::Allocate(size_t uBytes)
     if (uBytes == 0)
         return nullptr;
     if (uBytes < kMapThreshold) {
-        void* p = std::calloc(1, uBytes);
+        // aligned_alloc wants a multiple of the alignment.
+        const size_t uRounded = (uBytes + kAlignment - 1) / kAlignment * kAlignment;
+        void* p = std::aligned_alloc(kAlignment, uRounded);
         if (p == nullptr)
             throw std::bad_alloc();
+        std::memset(p, 0, uRounded);
         return p;
     }
     // A fresh anonymous mapping reads as zero and has no resident pages.

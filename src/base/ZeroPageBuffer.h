@@ -13,7 +13,10 @@
 class ZeroPageStorage
 {
 public:
-    // Zeroed bytes; null for 0 bytes. Throws std::bad_alloc.
+    // Every block starts on a multiple of this (a cache line).
+    static constexpr size_t kAlignment = 64;
+
+    // Zeroed bytes, aligned to kAlignment; null for 0 bytes. Throws std::bad_alloc.
     static void* Allocate(size_t uBytes);
     static void Free(void* p, size_t uBytes);
 };

@@ -37,9 +37,10 @@ struct PlannerSetUp {
     PlannerSetUp() { MakePlannerThreadSafe(); }
 } g_plannerSetUp;
 
-std::mutex& PlannerLock()
+// Recursive: the last holder of shared plans may let them go while planning.
+std::recursive_mutex& PlannerLock()
 {
-    static std::mutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 
@@ -59,46 +60,118 @@ uint32_t SizeOfOrder(uint32_t uOrder, uint32_t uMaxOrder)
 
 } // namespace
 
-RealFFTSetup::RealFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, kMaxOrder))
-{
-    const int n = static_cast<int>(m_uSize);
-    // Planning with ESTIMATE reads no data; the second array only gives the
-    // out-of-place plans distinct arrays. fftwf_malloc aligns both.
-    m_pScratch = static_cast<float*>(fftwf_malloc(sizeof(float) * (m_uSize + 2)));
-    float* pB = static_cast<float*>(fftwf_malloc(sizeof(float) * (m_uSize + 2)));
-    if (!m_pScratch || !pB) {
-        fftwf_free(pB);
-        fftwf_free(m_pScratch);
-        throw std::bad_alloc();
-    }
-    std::memset(m_pScratch, 0, sizeof(float) * (m_uSize + 2));
-    float* pA = m_pScratch;
+// The four real plans of one order, shared by every set-up of that order.
+struct RealFFTSetup::Plans {
+    fftwf_plan pForward = nullptr;
+    fftwf_plan pForwardInPlace = nullptr;
+    fftwf_plan pInverse = nullptr;
+    fftwf_plan pInverseInPlace = nullptr;
 
-    MakePlannerThreadSafe();
-    std::lock_guard<std::mutex> guard(PlannerLock());
-    m_pForward = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pB), kRealPlanFlags);
-    m_pForwardInPlace = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pA), kRealPlanFlags);
-    m_pInverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pB, kRealPlanFlags);
-    m_pInverseInPlace = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pA, kRealPlanFlags);
-    fftwf_free(pB);
-    if (!m_pForward || !m_pForwardInPlace || !m_pInverse || !m_pInverseInPlace) {
-        for (fftwf_plan p : {m_pForward, m_pForwardInPlace, m_pInverse, m_pInverseInPlace})
+    // Under the planner lock; throws std::bad_alloc when FFTW fails.
+    explicit Plans(uint32_t uSize)
+    {
+        const int n = static_cast<int>(uSize);
+        // Planning with ESTIMATE reads no data; the second array only gives
+        // the out-of-place plans distinct arrays. fftwf_malloc aligns both
+        // as every set-up's scratch is aligned.
+        float* pA = static_cast<float*>(fftwf_malloc(sizeof(float) * (uSize + 2)));
+        float* pB = static_cast<float*>(fftwf_malloc(sizeof(float) * (uSize + 2)));
+        if (pA && pB) {
+            pForward = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pB), kRealPlanFlags);
+            pForwardInPlace = fftwf_plan_dft_r2c_1d(n, pA, reinterpret_cast<fftwf_complex*>(pA), kRealPlanFlags);
+            pInverse = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pB, kRealPlanFlags);
+            pInverseInPlace = fftwf_plan_dft_c2r_1d(n, reinterpret_cast<fftwf_complex*>(pA), pA, kRealPlanFlags);
+        }
+        fftwf_free(pB);
+        fftwf_free(pA);
+        if (!pForward || !pForwardInPlace || !pInverse || !pInverseInPlace) {
+            Destroy();
+            throw std::bad_alloc();
+        }
+    }
+    Plans(const Plans&) = delete;
+    Plans& operator=(const Plans&) = delete;
+    // Under the planner lock.
+    void Destroy()
+    {
+        for (fftwf_plan p : {pForward, pForwardInPlace, pInverse, pInverseInPlace})
             if (p)
                 fftwf_destroy_plan(p);
-        fftwf_free(m_pScratch);
+    }
+};
+
+// The complex plans of one order, shared likewise.
+struct ComplexFFTSetup::Plans {
+    fftw_plan pForward = nullptr;
+    fftw_plan pInverse = nullptr;
+
+    // Under the planner lock; throws std::bad_alloc when FFTW fails.
+    explicit Plans(uint32_t uSize)
+    {
+        auto* pData = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * uSize));
+        if (pData) {
+            const int n = static_cast<int>(uSize);
+            pForward = fftw_plan_dft_1d(n, pData, pData, FFTW_FORWARD, kComplexPlanFlags);
+            pInverse = fftw_plan_dft_1d(n, pData, pData, FFTW_BACKWARD, kComplexPlanFlags);
+        }
+        fftw_free(pData);
+        if (!pForward || !pInverse) {
+            Destroy();
+            throw std::bad_alloc();
+        }
+    }
+    Plans(const Plans&) = delete;
+    Plans& operator=(const Plans&) = delete;
+    void Destroy()
+    {
+        for (fftw_plan p : {pForward, pInverse})
+            if (p)
+                fftw_destroy_plan(p);
+    }
+};
+
+namespace {
+
+// The plans of an order while any set-up holds them; the last one to go
+// destroys them under the planner lock.
+template <typename TPlans, uint32_t kMaxOrder>
+std::shared_ptr<const TPlans> SharedPlans(uint32_t uOrder)
+{
+    static std::weak_ptr<const TPlans> cache[kMaxOrder + 1];
+    MakePlannerThreadSafe();
+    std::lock_guard<std::recursive_mutex> guard(PlannerLock());
+    if (std::shared_ptr<const TPlans> pPlans = cache[uOrder].lock())
+        return pPlans;
+    std::shared_ptr<const TPlans> pPlans(new TPlans(1u << uOrder), [](const TPlans* p) {
+        {
+            std::lock_guard<std::recursive_mutex> destroying(PlannerLock());
+            const_cast<TPlans*>(p)->Destroy();
+        }
+        delete p;
+    });
+    cache[uOrder] = pPlans;
+    return pPlans;
+}
+
+} // namespace
+
+RealFFTSetup::RealFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, kMaxOrder))
+{
+    m_pScratch = static_cast<float*>(fftwf_malloc(sizeof(float) * (m_uSize + 2)));
+    if (!m_pScratch)
         throw std::bad_alloc();
+    std::memset(m_pScratch, 0, sizeof(float) * (m_uSize + 2));
+    try {
+        m_pPlans = SharedPlans<Plans, kMaxOrder>(uOrder);
+    } catch (...) {
+        fftwf_free(m_pScratch);
+        throw;
     }
 }
 
 RealFFTSetup::~RealFFTSetup()
 {
-    {
-        std::lock_guard<std::mutex> guard(PlannerLock());
-        fftwf_destroy_plan(m_pForward);
-        fftwf_destroy_plan(m_pForwardInPlace);
-        fftwf_destroy_plan(m_pInverse);
-        fftwf_destroy_plan(m_pInverseInPlace);
-    }
+    m_pPlans.reset();
     fftwf_free(m_pScratch);
 }
 
@@ -111,15 +184,15 @@ void RealFFTSetup::Forward(const float* pIn, float* pOut)
 {
     const uint32_t n = m_uSize;
     if (pIn == pOut && IsAligned(pOut)) {
-        fftwf_execute_dft_r2c(m_pForwardInPlace, pOut, reinterpret_cast<fftwf_complex*>(pOut));
+        fftwf_execute_dft_r2c(m_pPlans->pForwardInPlace, pOut, reinterpret_cast<fftwf_complex*>(pOut));
     } else if (pIn != pOut && IsAligned(pIn) && IsAligned(pOut) &&
                !Overlap(pIn, n * sizeof(float), pOut, (n + 2) * sizeof(float))) {
         // An out-of-place r2c plan preserves its input.
-        fftwf_execute_dft_r2c(m_pForward, const_cast<float*>(pIn), reinterpret_cast<fftwf_complex*>(pOut));
+        fftwf_execute_dft_r2c(m_pPlans->pForward, const_cast<float*>(pIn), reinterpret_cast<fftwf_complex*>(pOut));
     } else {
         // Misaligned or overlapping: in place on the scratch.
         std::memcpy(m_pScratch, pIn, n * sizeof(float));
-        fftwf_execute_dft_r2c(m_pForwardInPlace, m_pScratch, reinterpret_cast<fftwf_complex*>(m_pScratch));
+        fftwf_execute_dft_r2c(m_pPlans->pForwardInPlace, m_pScratch, reinterpret_cast<fftwf_complex*>(m_pScratch));
         std::memcpy(pOut, m_pScratch, (n + 2) * sizeof(float));
     }
     pOut[1] = 0.0f;
@@ -132,7 +205,7 @@ void RealFFTSetup::Inverse(const float* pIn, float* pOut)
     if (pIn == pOut && IsAligned(pOut)) {
         pOut[1] = 0.0f;
         pOut[n + 1] = 0.0f;
-        fftwf_execute_dft_c2r(m_pInverseInPlace, reinterpret_cast<fftwf_complex*>(pOut), pOut);
+        fftwf_execute_dft_c2r(m_pPlans->pInverseInPlace, reinterpret_cast<fftwf_complex*>(pOut), pOut);
     } else {
         // c2r overwrites its input: run it on a copy, into the output when
         // that is aligned, otherwise in place on the copy.
@@ -141,9 +214,9 @@ void RealFFTSetup::Inverse(const float* pIn, float* pOut)
         pCopy[1] = 0.0f;
         pCopy[n + 1] = 0.0f;
         if (IsAligned(pOut)) {
-            fftwf_execute_dft_c2r(m_pInverse, reinterpret_cast<fftwf_complex*>(pCopy), pOut);
+            fftwf_execute_dft_c2r(m_pPlans->pInverse, reinterpret_cast<fftwf_complex*>(pCopy), pOut);
         } else {
-            fftwf_execute_dft_c2r(m_pInverseInPlace, reinterpret_cast<fftwf_complex*>(pCopy), pCopy);
+            fftwf_execute_dft_c2r(m_pPlans->pInverseInPlace, reinterpret_cast<fftwf_complex*>(pCopy), pCopy);
             std::memcpy(pOut, pCopy, n * sizeof(float));
         }
     }
@@ -161,40 +234,28 @@ ComplexFFTSetup::ComplexFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, 
     if (!m_pScratch)
         throw std::bad_alloc();
     std::memset(m_pScratch, 0, sizeof(fftw_complex) * m_uSize);
-    auto* pData = reinterpret_cast<fftw_complex*>(m_pScratch);
-    const int n = static_cast<int>(m_uSize);
-
-    MakePlannerThreadSafe();
-    std::lock_guard<std::mutex> guard(PlannerLock());
-    m_pForward = fftw_plan_dft_1d(n, pData, pData, FFTW_FORWARD, kComplexPlanFlags);
-    m_pInverse = fftw_plan_dft_1d(n, pData, pData, FFTW_BACKWARD, kComplexPlanFlags);
-    if (!m_pForward || !m_pInverse) {
-        for (fftw_plan p : {m_pForward, m_pInverse})
-            if (p)
-                fftw_destroy_plan(p);
+    try {
+        m_pPlans = SharedPlans<Plans, kMaxOrder>(uOrder);
+    } catch (...) {
         fftw_free(m_pScratch);
-        throw std::bad_alloc();
+        throw;
     }
 }
 
 ComplexFFTSetup::~ComplexFFTSetup()
 {
-    {
-        std::lock_guard<std::mutex> guard(PlannerLock());
-        fftw_destroy_plan(m_pForward);
-        fftw_destroy_plan(m_pInverse);
-    }
+    m_pPlans.reset();
     fftw_free(m_pScratch);
 }
 
 void ComplexFFTSetup::Forward(const double* pInRe, const double* pInIm, double* pOutRe, double* pOutIm)
 {
-    Run(m_pForward, pInRe, pInIm, pOutRe, pOutIm, 1.0);
+    Run(m_pPlans->pForward, pInRe, pInIm, pOutRe, pOutIm, 1.0);
 }
 
 void ComplexFFTSetup::Inverse(const double* pInRe, const double* pInIm, double* pOutRe, double* pOutIm)
 {
-    Run(m_pInverse, pInRe, pInIm, pOutRe, pOutIm, 1.0 / static_cast<double>(m_uSize));
+    Run(m_pPlans->pInverse, pInRe, pInIm, pOutRe, pOutIm, 1.0 / static_cast<double>(m_uSize));
 }
 
 void ComplexFFTSetup::Run(fftw_plan_s* pPlan, const double* pInRe, const double* pInIm, double* pOutRe,

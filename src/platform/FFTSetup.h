@@ -10,10 +10,12 @@ namespace Platform {
 
 // Our FFT engine over FFTW3. Plans are made and destroyed under one
 // process-wide lock, with FFTW's thread-safe planner switched on when the
-// library loads (other plug-ins in the host may share the same FFTW). Making
-// and destroying a set-up plans, allocates and locks: never on the processing
-// thread. Transforms allocate nothing and take no lock; one set-up serves one
-// thread at a time (it owns a scratch buffer).
+// library loads (other plug-ins in the host may share the same FFTW). The
+// set-ups of one kind and order share their plans, which FFTW runs on any
+// arrays from any thread: a further instance plans nothing its first one has.
+// Making and destroying a set-up plans, allocates and locks: never on the
+// processing thread. Transforms allocate nothing and take no lock; one set-up
+// serves one thread at a time (it owns a scratch buffer).
 //
 // Conventions: forward unscaled, inverse scaled by 1/N, so a round trip
 // returns the input.
@@ -51,13 +53,12 @@ private:
     // FFTW runs a plan only on arrays aligned as the ones it was planned with.
     static bool IsAligned(const float* p);
 
+    struct Plans;
+
     uint32_t m_uSize;
     float* m_pScratch = nullptr; // N + 2 floats, SIMD-aligned
     // Planned for SIMD-aligned arrays; others pass through the scratch.
-    fftwf_plan_s* m_pForward = nullptr;
-    fftwf_plan_s* m_pForwardInPlace = nullptr;
-    fftwf_plan_s* m_pInverse = nullptr;
-    fftwf_plan_s* m_pInverseInPlace = nullptr;
+    std::shared_ptr<const Plans> m_pPlans;
 };
 
 // Complex transform of N = 2^order doubles held as separate real and
@@ -86,10 +87,11 @@ private:
     void Run(fftw_plan_s* pPlan, const double* pInRe, const double* pInIm, double* pOutRe, double* pOutIm,
              double dScale);
 
+    struct Plans;
+
     uint32_t m_uSize;
     double* m_pScratch = nullptr; // N interleaved complex values, SIMD-aligned
-    fftw_plan_s* m_pForward = nullptr;
-    fftw_plan_s* m_pInverse = nullptr;
+    std::shared_ptr<const Plans> m_pPlans;
 };
 
 } // namespace Platform

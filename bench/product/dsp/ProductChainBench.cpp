@@ -323,7 +323,7 @@ double ResidentBytes()
 }
 
 // Instances made one after another and kept, each at 48 kHz stereo with the
-// default settings: the time from its creation to the end of its first
+// default settings and the built bundle's resources: the time from its creation to the end of its first
 // 512-frame block and the resident memory it added by then, and its resident
 // memory after three seconds of audio (editor closed). The first
 // instance also pays for what the process shares between instances, so the
@@ -344,7 +344,8 @@ void BM_InstanceCreation(benchmark::State& state)
             float* channels[2] = {audio[0].data(), audio[1].data()};
             const double dBytesBefore = ResidentBytes();
             const auto start = std::chrono::steady_clock::now();
-            vPlugins.push_back(std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1));
+            vPlugins.push_back(
+                std::make_unique<Plugin>(nullptr, nullptr, String(SCRALL_BUNDLE_DIR), String("Scrall"), 0, kRate, 1));
             ProcessBlock(*vPlugins.back(), kBlock, channels);
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double dBytes = ResidentBytes() - dBytesBefore;

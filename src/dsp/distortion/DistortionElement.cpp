@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace DSP {
@@ -48,18 +50,28 @@ const char* const kLegacyAlgorithmNames[Distortion::kNumBuiltInAlgorithms] = {
     "Pellix Aliasing", "AM Radio", "Destruktor", "Statik", "Modulus"};
 
 // A bank of the shipped presets; the default bank ("None" only) when the
-// resource is missing or unreadable.
+// resource is missing or unreadable. The file is read once per process and
+// content: resource bytes stay where they are until the process ends, so
+// their address and size name them, and every further bank is a copy.
 std::unique_ptr<PresetBank> LoadPresetBank()
 {
     const Util::ResourceManager::Resource resource =
         Util::ResourceManager::GetInstance().GetResource(String("DSP/WaveshaperPresets.xml"));
-    static const char kEmpty[] = "";
-    const void* pData = resource.first ? static_cast<const void*>(resource.first) : kEmpty;
-    try {
-        return std::make_unique<PresetBank>(pData, resource.second);
-    } catch (const std::runtime_error&) {
-        return std::make_unique<PresetBank>();
+    static std::mutex lock;
+    static Util::ResourceManager::Resource read(nullptr, 0);
+    static std::unique_ptr<const PresetBank> pRead;
+    std::lock_guard<std::mutex> guard(lock);
+    if (pRead == nullptr || resource != read) {
+        static const char kEmpty[] = "";
+        const void* pData = resource.first ? static_cast<const void*>(resource.first) : kEmpty;
+        try {
+            pRead = std::make_unique<PresetBank>(pData, resource.second);
+        } catch (const std::runtime_error&) {
+            pRead = std::make_unique<PresetBank>();
+        }
+        read = resource;
     }
+    return std::make_unique<PresetBank>(*pRead);
 }
 
 uint32_t FactorForRate(float fSampleRate)

@@ -156,8 +156,8 @@ TransferTable::TransferTable()
       m_vScratch(kN, 0.0f),
       m_bBipolar(true)
 {
+    // Smoothing zeros gives zeros: the tables are already what Smooth makes.
     SetRange(0.0f, 1.0f);
-    Smooth();
 }
 
 TransferTable::TransferTable(const PiecewiseCurve& curve, bool bBipolar) : TransferTable()
@@ -237,7 +237,12 @@ void TransferTable::Rebuild(const PiecewiseCurve& curve, bool bBipolar)
 
 void TransferTable::SetSmoothing(float fAmount)
 {
-    m_fSmoothing = fAmount > 0.0f ? fAmount : 0.0f;
+    const float fNew = fAmount > 0.0f ? fAmount : 0.0f;
+    // The smoothed table always follows the raw one and the amount: the
+    // same amount again would compute the same table.
+    if (std::memcmp(&fNew, &m_fSmoothing, sizeof(float)) == 0)
+        return;
+    m_fSmoothing = fNew;
     Smooth();
 }
 
@@ -340,15 +345,22 @@ void ProcessSymmetric(uint32_t uChannels, uint32_t uFrames, float* const* ppChan
     TableKernel::Run<false>(uChannels, uFrames, ppChannels, table, bLog);
 }
 
-void ApplyTensionScale(PiecewiseCurve& curve, float fAmount)
+bool ApplyTensionScale(PiecewiseCurve& curve, float fAmount)
 {
+    bool bChanged = false;
     for (uint32_t s = 1; s < curve.GetNumPoints(); ++s)
     {
         CurveValue c = curve.GetCurve(s);
         const bool bFalling = curve.GetPoint(s - 1).y > curve.GetPoint(s).y;
-        c.SetTensionOffset(bFalling && c.MirrorsTension() ? -fAmount : fAmount);
+        const float fOffset = bFalling && c.MirrorsTension() ? -fAmount : fAmount;
+        const float fOld = c.GetTensionOffset();
+        if (std::memcmp(&fOld, &fOffset, sizeof(float)) == 0)
+            continue;
+        c.SetTensionOffset(fOffset);
         curve.SetCurve(s, c);
+        bChanged = true;
     }
+    return bChanged;
 }
 
 float LogWarp(float x) { return Warp(x); }

@@ -83,8 +83,9 @@ void ProcessBipolar(uint32_t uChannels, uint32_t uFrames, float* const* ppChanne
 void ProcessSymmetric(uint32_t uChannels, uint32_t uFrames, float* const* ppChannels, const TransferTable& table, bool bLog);
 
 // Sets every segment's tension offset to fAmount (in [-1, 1]); falling
-// segments of the shapes that mirror their tension get -fAmount.
-void ApplyTensionScale(PiecewiseCurve& curve, float fAmount);
+// segments of the shapes that mirror their tension get -fAmount. True when
+// an offset changed (bit for bit), so a table of the curve is out of date.
+bool ApplyTensionScale(PiecewiseCurve& curve, float fAmount);
 
 // The log-domain mapping of the editor and its counterpart;
 // LogUnwarp(LogWarp(u)) is 0.98 u.

@@ -228,8 +228,9 @@ Waveshaper::Impl::Impl(Waveshaper& element) : m_element(element)
 
 void Waveshaper::Impl::UpdateTensionScale(float)
 {
-    ApplyTensionScale(m_processing.curve, TensionAmount(m_fTensionScale));
-    m_processing.table.Rebuild(m_processing.curve, m_processing.bBipolar);
+    // The table follows the curve: an unchanged curve keeps it.
+    if (ApplyTensionScale(m_processing.curve, TensionAmount(m_fTensionScale)))
+        m_processing.table.Rebuild(m_processing.curve, m_processing.bBipolar);
 }
 
 void Waveshaper::Impl::UpdateSmoothing(float)

@@ -94,14 +94,31 @@ WaveshaperPresetBank::WaveshaperPresetBank(const void* pData, size_t uSize)
     : m_uSelected(0), m_fAmount(0.0f), m_fDCCorrection(0.0f)
 {
     LoadFromXML(pData, uSize);
+    ReserveCurve();
+    Start();
+}
+
+WaveshaperPresetBank::WaveshaperPresetBank(const WaveshaperPresetBank& other)
+    : m_vAlgorithms(other.m_vAlgorithms),
+      m_uSelected(other.m_uSelected),
+      m_fAmount(other.m_fAmount),
+      m_Curve(other.m_Curve),
+      m_Table(other.m_Table),
+      m_fDCCorrection(other.m_fDCCorrection)
+{
+    // A copied vector keeps only its size; selecting must not allocate.
+    ReserveCurve();
+}
+
+WaveshaperPresetBank::~WaveshaperPresetBank() = default;
+
+void WaveshaperPresetBank::ReserveCurve()
+{
     size_t uLargest = 0;
     for (const Algorithm& a : m_vAlgorithms)
         uLargest = std::max(uLargest, a.m_vPoints.size());
     m_Curve.Reserve(uint32_t(uLargest + 1));
-    Start();
 }
-
-WaveshaperPresetBank::~WaveshaperPresetBank() = default;
 
 void WaveshaperPresetBank::Start()
 {

@@ -70,6 +70,10 @@ public:
     // Reads the presets file's bytes; throws std::runtime_error with the
     // reader's message when they are not a valid presets file.
     WaveshaperPresetBank(const void* pData, size_t uSize);
+    // A bank in the same state, with room reserved for its largest algorithm
+    // as the reading constructor leaves it.
+    WaveshaperPresetBank(const WaveshaperPresetBank& other);
+    WaveshaperPresetBank& operator=(const WaveshaperPresetBank&) = delete;
     ~WaveshaperPresetBank();
 
     uint32_t GetAlgorithmCount() const { return uint32_t(m_vAlgorithms.size()); }
@@ -108,6 +112,7 @@ public:
 
 private:
     void Start();
+    void ReserveCurve();
     void RebuildCurve();
     void ApplyAmount();
     void UpdateTable();

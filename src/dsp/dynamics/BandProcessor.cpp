@@ -91,6 +91,8 @@ double BandProcessor::GateCurve(double o, double G, double K, double r)
 
 void BandProcessor::BuildCompTables()
 {
+    if (m_bDeferTables)
+        return;
     const double T = ToDb(m_fCompThreshold);
     const double K = m_fCompKnee;
     const bool bUpward = m_fCompRatio < 1.0f;
@@ -117,6 +119,8 @@ void BandProcessor::BuildCompTables()
 
 void BandProcessor::BuildGateTable()
 {
+    if (m_bDeferTables)
+        return;
     const double G = ToDb(m_fGateThreshold);
     const double K = m_fGateKnee;
     const double r = 1.0 - std::min(1.0, double(m_fCompRatio)) + double(m_fGateRatio);

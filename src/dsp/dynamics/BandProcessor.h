@@ -102,6 +102,9 @@ public:
     std::unique_ptr<SidechainFilter> m_pCompFilter;
     std::unique_ptr<SidechainFilter> m_pGateFilter;
     bool m_bDualStage = false;
+    // While set, the table builds wait: the registration's pushes move the
+    // inputs one at a time, and only the last state is ever used.
+    bool m_bDeferTables = false;
 
     // Parameter storages (processing side).
     float m_fCompThresholdDb = 1.0f;

@@ -45,8 +45,17 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
     m_Interleaved.assign(size_t(m_uMaxBlock) * std::max(m_uChannels, 1u), 0.0f);
 
     RegisterParams();
-    ForEachBand([&](BandProcessor& band) { band.SetLookahead(m_fLookaheadMs); });
+    ForEachBand([&](BandProcessor& band) {
+        band.SetLookahead(m_fLookaheadMs);
+        band.m_bDeferTables = true;
+    });
     FinishParamRegistration();
+    // The gain tables once, for the values the registration left.
+    ForEachBand([](BandProcessor& band) {
+        band.m_bDeferTables = false;
+        band.BuildCompTables();
+        band.BuildGateTable();
+    });
     m_bRegistered = true;
     m_fPeakDecay = std::pow(0.03f, 1.0f / (fSampleRate * 0.05f));
     UpdateTimeConstants();

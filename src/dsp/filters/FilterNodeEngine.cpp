@@ -800,9 +800,12 @@ void FilterNodeEngine::ReserveDetectorWindows(uint32_t uLengthIndex)
     if (uLengthIndex >= kWindowLengthCount)
         return;
     const uint32_t N = WindowLength(uLengthIndex);
+    // Only the first channel's current model measures the window (and a
+    // type change copies it into the next model); the other channels' stay
+    // empty and need no room.
     for (uint32_t n = 0; n < kNodeCount; ++n)
-        for (ModelSet& set : m_Models[n])
-            ForEachModel(set, [N](FilterState& m) { m.m_Window.reserve(N); });
+        if (!m_Models[n].empty())
+            ForEachModel(m_Models[n][0], [N](FilterState& m) { m.m_Window.reserve(N); });
 }
 
 TransferFunction FilterNodeEngine::GetTransferFunction(uint32_t uNode, bool bUseTargets) const

@@ -29,13 +29,10 @@ float PowerToLoudness(float fPower)
     return std::fabs(fPower) < 1e-36f ? -1e36f : 10.0f * std::log10(fPower);
 }
 
-void SizePointers(std::vector<std::vector<float>>& buffers, std::vector<float*>& pointers, uint32_t uChannels,
-                  size_t uLength)
-{
-    buffers.assign(uChannels, std::vector<float>(uLength, 0.0f));
-    pointers.clear();
-    for (auto& b : buffers) pointers.push_back(b.data());
-}
+// Floats of one call's scratch per channel and frame: the magnitudes (the
+// oversampled signal, made absolute in place), then the mid/side, K-weighted
+// and Leq-weighted signals.
+const uint32_t kScratchFloatsPerFrame = kOversampling + 3;
 
 } // namespace
 
@@ -157,12 +154,15 @@ Level::Level(ElementHost* pHost, ChannelConfig config, const String& sName, unsi
         }
     }
 
-    SizePointers(m_MidSide, m_MidSidePtrs, C, m_uMaxBlock);
-    SizePointers(m_Weighted, m_WeightedPtrs, C, m_uMaxBlock);
-    SizePointers(m_LeqWeighted, m_LeqWeightedPtrs, C, m_uMaxBlock);
-    SizePointers(m_Oversampled, m_OversampledPtrs, C, size_t(kOversampling) * m_uMaxBlock);
-    SizePointers(m_Magnitudes, m_MagnitudePtrs, C, size_t(kOversampling) * m_uMaxBlock);
+    // The signals of one call live in the host's scratch, shared with the
+    // other elements, and only while the editor runs the meters.
+    m_MidSidePtrs.assign(C, nullptr);
+    m_WeightedPtrs.assign(C, nullptr);
+    m_LeqWeightedPtrs.assign(C, nullptr);
+    m_MagnitudePtrs.assign(C, nullptr);
     m_SourcePtrs.assign(C, nullptr);
+    GetHost()->Reserve(uint32_t(std::min<uint64_t>(uint64_t(C) * m_uMaxBlock * kScratchFloatsPerFrame * sizeof(float),
+                                                   UINT32_MAX)));
 
     m_PowerTable.resize(kHistogramBins);
     for (uint32_t i = 0; i < kHistogramBins; ++i) {
@@ -311,6 +311,17 @@ void Level::OnProcess(uint32_t uFrames, float** ppChannels)
     if (m.m_bResetRequest) ResetMeters(true);
     const uint32_t C = m_uChannels;
     uFrames = std::min(uFrames, m_uMaxBlock);
+    const bool bOversampled = m_bDetectIntersamplePeaks || m_bEnableLufs;
+    const uint32_t uFactor = bOversampled ? kOversampling : 1;
+    const uint32_t uScratchBytes = C * uFrames * kScratchFloatsPerFrame * uint32_t(sizeof(float));
+    float* const pScratch = static_cast<float*>(GetHost()->Allocate(uScratchBytes));
+    {
+        float* p = pScratch;
+        for (uint32_t c = 0; c < C; ++c, p += size_t(kOversampling) * uFrames) m_MagnitudePtrs[c] = p;
+        for (uint32_t c = 0; c < C; ++c, p += uFrames) m_MidSidePtrs[c] = p;
+        for (uint32_t c = 0; c < C; ++c, p += uFrames) m_WeightedPtrs[c] = p;
+        for (uint32_t c = 0; c < C; ++c, p += uFrames) m_LeqWeightedPtrs[c] = p;
+    }
 
     // Source: mid/side only for the plain meters; loudness needs left/right.
     const float* const* ppSource = ppChannels;
@@ -323,10 +334,9 @@ void Level::OnProcess(uint32_t uFrames, float** ppChannels)
         for (uint32_t c = 2; c < C; ++c) std::fill(m_MidSidePtrs[c], m_MidSidePtrs[c] + uFrames, 0.0f);
         ppSource = m_MidSidePtrs.data();
     }
-    const bool bOversampled = m_bDetectIntersamplePeaks || m_bEnableLufs;
     if (bOversampled) {
         for (uint32_t c = 0; c < C; ++c) m_SourcePtrs[c] = const_cast<float*>(ppSource[c]);
-        m.m_pOversampler->Process(m_SourcePtrs.data(), static_cast<int32_t>(uFrames), m_OversampledPtrs.data());
+        m.m_pOversampler->Process(m_SourcePtrs.data(), static_cast<int32_t>(uFrames), m_MagnitudePtrs.data());
     }
     if (m_bEnableLufs) {
         m.m_pKShelf->Process(uFrames, ppSource, m_WeightedPtrs.data());
@@ -336,9 +346,8 @@ void Level::OnProcess(uint32_t uFrames, float** ppChannels)
     if (bLeq) (m_eLeqWeightingFilter == 1 ? m.m_pLeqM : m.m_pLeqA)->Process(uFrames, ppSource, m_LeqWeightedPtrs.data());
 
     if (C <= 6) {
-        const uint32_t uFactor = bOversampled ? kOversampling : 1;
         for (uint32_t c = 0; c < C; ++c) {
-            const float* pFrom = bOversampled ? m_OversampledPtrs[c] : ppSource[c];
+            const float* pFrom = bOversampled ? m_MagnitudePtrs[c] : ppSource[c];
             for (uint32_t i = 0; i < uFactor * uFrames; ++i) m_MagnitudePtrs[c][i] = std::fabs(pFrom[i]);
         }
         const float fThreshold = m_fPeakTarget < -400.0f
@@ -349,6 +358,7 @@ void Level::OnProcess(uint32_t uFrames, float** ppChannels)
         std::fill(m.m_ReaderFresh.begin(), m.m_ReaderFresh.end(), true);
         PostResults(m, uFrames);
     }
+    GetHost()->Release(pScratch, uScratchBytes);
     m_bResetFlag = false;
 }
 

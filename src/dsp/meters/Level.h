@@ -166,9 +166,8 @@ private:
     uint32_t m_uMaxBlock;
     std::vector<MeterState> m_Meters;
     unsigned m_nActiveMeter = 0;
-    // Scratch of one call, sized at construction.
-    std::vector<std::vector<float>> m_MidSide, m_Weighted, m_LeqWeighted, m_Oversampled, m_Magnitudes;
-    std::vector<float*> m_MidSidePtrs, m_WeightedPtrs, m_LeqWeightedPtrs, m_OversampledPtrs, m_MagnitudePtrs;
+    // Channel pointers into the host scratch of the current call.
+    std::vector<float*> m_MidSidePtrs, m_WeightedPtrs, m_LeqWeightedPtrs, m_MagnitudePtrs;
     std::vector<float*> m_SourcePtrs;
     float m_fBinsPerLU = 20.0f;
     float m_fGateFloor = -70.0f;

@@ -41,33 +41,46 @@ public:
     using Result = typename Mess::Result;
 
     explicit MeterResultManager(MeterResultDelegate<Mess>* pOwner) : m_pOwner(pOwner) {}
-    ~MeterResultManager() { delete[] m_pPool; }
+    ~MeterResultManager() { delete[] m_pPool.load(); }
     MeterResultManager(const MeterResultManager&) = delete;
     MeterResultManager& operator=(const MeterResultManager&) = delete;
 
-    // [UI] Makes the pool for the owner's pool size; the free list stays
-    // empty until the first reset.
+    // [UI] Sizes the pool for the owner's pool size; the free list stays
+    // empty until the first reset. The records themselves are made when a
+    // receiver first attaches (MakeRecords): an instance whose editor never
+    // shows a meter keeps none of its thousands of records.
     void AllocatePool()
     {
         const unsigned uSize = m_pOwner->GetPoolSize();
-        Result* pPool = new Result[uSize];
-        delete[] m_pPool;
-        m_pPool = pPool;
+        delete[] m_pPool.exchange(nullptr);
         m_nPoolSize = uSize;
         m_Free.clear();
         m_Filled.clear();
         m_Free.reserve(uSize);
         m_Filled.reserve(uSize);
-        m_pOwner->OnPoolAllocated(m_pPool, uSize);
     }
 
+    // [UI] Makes the records once, before the reset that hands them out;
+    // the processing side sees them through that reset.
+    void MakeRecords()
+    {
+        if (m_pPool.load(std::memory_order_acquire) != nullptr) return;
+        Result* pPool = new Result[m_nPoolSize];
+        m_pPool.store(pPool, std::memory_order_release);
+        m_pOwner->OnPoolAllocated(pPool, m_nPoolSize);
+    }
+    // [any] Whether the records exist yet.
+    bool HasRecords() const { return m_pPool.load(std::memory_order_acquire) != nullptr; }
+
     // [processing] Every record free again, in pool order (the last one is
-    // handed out first).
+    // handed out first); none while the records are not made.
     void Reset()
     {
         m_Filled.clear();
         m_Free.clear();
-        for (unsigned i = 0; i < m_nPoolSize; ++i) m_Free.push_back(&m_pPool[i]);
+        Result* pPool = m_pPool.load(std::memory_order_acquire);
+        if (pPool == nullptr) return;
+        for (unsigned i = 0; i < m_nPoolSize; ++i) m_Free.push_back(&pPool[i]);
     }
 
     // [processing] A free record to fill, or null when none is left.
@@ -126,7 +139,7 @@ private:
     unsigned m_nPoolSize = 0;
     std::vector<Result*> m_Free;
     std::vector<Result*> m_Filled;
-    Result* m_pPool = nullptr;
+    std::atomic<Result*> m_pPool{nullptr};
     std::atomic<const MeterDataShuttle<Mess>*> m_pCurrent{nullptr};
     std::atomic<int> m_nRetired{0};
     std::atomic<uint32_t> m_uResetRequests{0};
@@ -210,7 +223,7 @@ public:
         if (uSize == 0) return 4096;
         return std::min(500000u / uSize, 4096u);
     }
-    // [UI] Called once the pool exists.
+    // [UI] Called once the pool's records exist.
     virtual void OnPoolAllocated(Result* /*pPool*/, unsigned /*uCount*/) {}
     // [UI] How many deliveries a receiver keeps.
     virtual unsigned GetHistoryLimit() { return 255; }
@@ -230,6 +243,7 @@ public:
         if (m_pShuttle) return;
         m_pShuttle = new MeterDataShuttle<Mess>(this, m_pManager);
         m_bActive = true;
+        m_pManager->MakeRecords();
         m_pManager->SetCurrentShuttle(m_pShuttle);
         m_pManager->RequestReset();
         PostShuttle();

@@ -1,24 +1,11 @@
 #include "dsp/toolkit/MemoryPool.h"
 
+#include "base/ZeroPageBuffer.h"
+
 #include <algorithm>
-#include <cstring>
 #include <mutex>
-#include <new>
 
 namespace Util {
-
-namespace {
-
-// Slices keep the alignment their sizes allow.
-constexpr std::align_val_t kBufferAlignment{64};
-
-void FreeBuffer(uint8_t* pBuffer)
-{
-    if (pBuffer)
-        ::operator delete(pBuffer, kBufferAlignment);
-}
-
-} // namespace
 
 MemoryPool::MemoryPool(const String& sName, uint32_t uInitialBytes)
     : m_sName(sName), m_lock(String("%1 Critical Section").Arg(sName))
@@ -28,18 +15,18 @@ MemoryPool::MemoryPool(const String& sName, uint32_t uInitialBytes)
 
 MemoryPool::~MemoryPool()
 {
-    FreeBuffer(m_pBuffer);
+    ZeroPageStorage::Free(m_pBuffer, m_uSize);
 }
 
 void MemoryPool::Grow(uint32_t uBytes)
 {
     if (uBytes <= m_uSize)
         return;
-    auto* pNew = static_cast<uint8_t*>(::operator new(uBytes, kBufferAlignment));
-    if (m_uSize)
-        std::memcpy(pNew, m_pBuffer, m_uSize);
-    std::memset(pNew + m_uSize, 0, uBytes - m_uSize);
-    FreeBuffer(m_pBuffer);
+    // Only called with no slice out, so the old bytes are nobody's: the new
+    // buffer starts as untouched zero pages and becomes resident as far as
+    // the processing steps reach, not as far as the largest block could.
+    auto* pNew = static_cast<uint8_t*>(ZeroPageStorage::Allocate(uBytes));
+    ZeroPageStorage::Free(m_pBuffer, m_uSize);
     m_pBuffer = pNew;
     m_uSize = uBytes;
 }

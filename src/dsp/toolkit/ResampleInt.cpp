@@ -103,7 +103,9 @@ void ResampleInt::Setup(int32_t nChannels, int32_t nSampleRate, int32_t nMaxFram
     } else {
         m_nMaxFrames = nMaxFrames;
     }
-    m_vInPlace.resize(static_cast<size_t>(m_nUp) * static_cast<size_t>(m_nMaxFrames / m_nDown));
+    const size_t uInPlace = static_cast<size_t>(m_nUp) * static_cast<size_t>(m_nMaxFrames / m_nDown);
+    if (uInPlace != m_vInPlace.size())
+        m_vInPlace = ZeroPageBuffer<float>(uInPlace);
     Reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Object.h"
+#include "base/ZeroPageBuffer.h"
 #include "dsp/toolkit/AudioProcessor.h"
 #include "dsp/toolkit/MRFState.h"
 
@@ -82,7 +83,7 @@ private:
     int32_t m_nUp = 1;
     int32_t m_nDown = 1;
     float m_fKaiserBeta = 0.0f;
-    std::vector<float> m_vInPlace; // outputs of an in-place call
+    ZeroPageBuffer<float> m_vInPlace; // outputs of an in-place call; resident only where used
 };
 
 } // namespace DSP

@@ -161,10 +161,13 @@ TEST(TransferTable, TensionScale)
         c.SetPoint(2, {1.0f, 0.0f});
         c.SetCurve(1, shape);
         c.SetCurve(2, shape);
-        ApplyTensionScale(c, 0.4f);
-        ApplyTensionScale(c, 0.4f);
+        // The answer tells whether a table of the curve must be rebuilt.
+        EXPECT_TRUE(ApplyTensionScale(c, 0.4f));
+        EXPECT_FALSE(ApplyTensionScale(c, 0.4f));
         EXPECT_FLOAT_EQ(c.GetCurve(1).GetTensionOffset(), 0.4f);
         EXPECT_FLOAT_EQ(c.GetCurve(2).GetTensionOffset(), shape.MirrorsTension() ? -0.4f : 0.4f);
+        EXPECT_TRUE(ApplyTensionScale(c, 0.0f));
+        EXPECT_TRUE(ApplyTensionScale(c, -0.0f)); // a saved curve keeps the sign
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Atomic.h"
 #include "dsp/framework/ElementHost.h"
+#include "dsp/toolkit/MemoryPool.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,13 @@ public:
         return m_inFlight.size();
     }
 
-    void Reserve(uint32_t) override {}
-    void* Allocate(uint32_t) override { return nullptr; }
-    void Release(void*, uint32_t) override {}
-    uint32_t GetUsedBytes() override { return 0; }
+    // [any] The pool behind the scratch operations.
+    Util::MemoryPool& GetScratch() { return m_scratch; }
+    // Scratch from a real pool, as the plug-in serves it.
+    void Reserve(uint32_t uBytes) override { m_scratch.Reserve(uBytes); }
+    void* Allocate(uint32_t uBytes) override { return m_scratch.Allocate(uBytes); }
+    void Release(void* p, uint32_t uBytes) override { m_scratch.Release(p, uBytes); }
+    uint32_t GetUsedBytes() override { return m_scratch.GetUsedBytes(); }
     void Prepare(uint32_t) override {}
     IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
     uint8_t* GetWorkBuffer() override { return nullptr; }
@@ -62,6 +66,7 @@ public:
 
 private:
     Atomic::CriticalSection m_lock;
+    Util::MemoryPool m_scratch{String("Fake Scratch"), 0};
     std::mutex m_recordsLock;
     std::map<DSP::DSPCommand*, DSP::Element*> m_inFlight;
 };

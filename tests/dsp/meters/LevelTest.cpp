@@ -142,6 +142,10 @@ TEST(LevelLoudness, BlockSizeKeepsTheMeasures)
         meter.m_uBlock = uBlock;
         meter.level.SetFloatParam(0, Level::kPeakTarget, -20.0f);
         meter.Feed({{4, -20}}, 997.0, 0.3);
+        // The signals of a call fit the scratch the meter reserved, even at
+        // the largest block, and all of it is given back.
+        EXPECT_EQ(meter.host.GetScratch().GetHeapAllocationCount(), 0u);
+        EXPECT_EQ(meter.host.GetScratch().GetUsedBytes(), 0u);
         const auto& s = meter.level.GetMeter(0);
         return Reading{s.m_RmsPower[1], s.m_MaxPeak[1], s.m_OversCount[1], meter.Integrated()};
     };

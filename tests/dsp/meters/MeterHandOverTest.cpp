@@ -87,11 +87,22 @@ protected:
 
 } // namespace
 
+// The records are made only when a receiver first attaches; until then a
+// stop (as the editor's teardown sends) resets to an empty free list.
 TEST_F(MeterHandOver, NothingIsProducedWithoutAReceiver)
 {
     ProducerElement element(&m_host);
     element.Produce(10);
-    EXPECT_EQ(element.m_nDropped, 10u);
+    element.m_delegate.StopShuttle();
+    element.Block();
+    element.Produce(10);
+    EXPECT_EQ(element.m_nDropped, 20u);
+    EXPECT_FALSE(element.m_delegate.GetManager().HasRecords());
+
+    element.m_delegate.StartShuttle();
+    EXPECT_TRUE(element.m_delegate.GetManager().HasRecords());
+    element.Block();
+    EXPECT_EQ(element.CountFree(), 4096u);
 }
 
 TEST_F(MeterHandOver, DeliversEveryRecordInOrderOncePerPump)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -83,6 +86,29 @@ TEST(MemoryPool, ReserveGrowsOnlyAndKeepsNewBytesZero)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(pGrown) % 64, 0u);
     pool.Release(pGrown, 4096);
     EXPECT_EQ(pool.GetHeapAllocationCount(), 0u);
+}
+
+// A pool reserved for the largest block costs resident memory only as far
+// as the slices handed out are written.
+TEST(MemoryPool, ReservedBytesBecomeResidentOnlyWhenWritten)
+{
+    const size_t uPage = size_t(sysconf(_SC_PAGESIZE));
+    const uint32_t uBytes = 1u << 20;
+    Util::MemoryPool pool("Test", 4096);
+    pool.Reserve(uBytes);
+    auto* pSlice = static_cast<uint8_t*>(pool.Allocate(uBytes));
+    auto resident = [&] {
+        std::vector<unsigned char> vPages((uBytes + uPage - 1) / uPage);
+        EXPECT_EQ(mincore(pSlice, uBytes, vPages.data()), 0);
+        size_t n = 0;
+        for (unsigned char u : vPages)
+            n += u & 1u;
+        return n;
+    };
+    EXPECT_EQ(resident(), 0u);
+    std::memset(pSlice, 1, 2 * uPage);
+    EXPECT_EQ(resident(), 2u);
+    pool.Release(pSlice, uBytes);
 }
 
 // Growing would move slices that are out: the pool keeps the buffer where it

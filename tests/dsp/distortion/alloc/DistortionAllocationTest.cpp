@@ -1,4 +1,5 @@
 #include "dsp/distortion/DistortionElement.h"
+#include "dsp/distortion/WaveshaperPresetBank.h"
 
 #include "dsp/distortion/DistortionTestHost.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using DSP::ScrallElements::Distortion::Distortion;
@@ -62,6 +64,38 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
         EXPECT_EQ(host.Pool().GetHeapAllocationCount(), 0u);
         EXPECT_TRUE(std::isfinite(left[0]));
     }
+}
+
+// Instances copy the bank they read once; a copy must select its largest
+// algorithm as the read bank does, without allocating.
+TEST(DistortionAllocation, CopiedPresetBankSelectsWithoutAllocating)
+{
+    using DSP::ScrallShared::Distortion::WaveshaperPresetBank;
+    auto preset = [](const char* pName, const std::string& points) {
+        return std::string("<Preset Name=\"") + pName +
+               "\" Smoothing=\"10\" TensionScale=\"0\" Bipolar=\"false\" Log=\"false\"><FirstPoint X=\"0\" Y=\"0\"/>" +
+               points + "</Preset>";
+    };
+    auto algorithm = [&](const char* pName, const std::string& points) {
+        return std::string("<Algorithm Name=\"") + pName + "\" Category=\"C\">" + preset("MIN", points) +
+               preset("MAX", points) + "</Algorithm>";
+    };
+    std::string five;
+    for (int k = 1; k <= 5; ++k)
+        five += "<Point X=\"" + std::to_string(0.2 * k) + "\" Y=\"" + std::to_string(0.15 * k) +
+                "\" Shape=\"SineWave\" Tension=\"0.5\"/>";
+    const std::string text = "<WaveshaperPresets>" +
+                             algorithm("Two", "<Point X=\"1\" Y=\"1\" Shape=\"LinearCurve\" Tension=\"0.5\"/>") +
+                             algorithm("Five", five) + "</WaveshaperPresets>";
+    const WaveshaperPresetBank read(text.data(), text.size());
+    WaveshaperPresetBank copy(read);
+    AllocationCounter counting;
+    copy.SelectAlgorithm(1);
+    copy.SetAmount(0.5f);
+    copy.SelectAlgorithm(0);
+    copy.SelectAlgorithm(1);
+    EXPECT_EQ(counting.Stop(), 0u);
+    EXPECT_EQ(copy.GetCurve().GetNumPoints(), 6u);
 }
 
 } // namespace
