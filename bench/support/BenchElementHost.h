@@ -2,17 +2,20 @@
 
 #include "base/Atomic.h"
 #include "dsp/framework/ElementHost.h"
+#include "dsp/toolkit/MemoryPool.h"
 
-// A host for benchmarks: always processing, no pools, asks nothing. Whether
-// the editor counts as open is given, since meters do more work for it.
+// A host for benchmarks: always processing, scratch from a real pool as the
+// plug-in serves it (the meters take theirs from it), no FFT pools, asks
+// nothing. Whether the editor counts as open is given, since meters do more
+// work for it.
 class BenchElementHost : public DSP::ElementHost {
 public:
     explicit BenchElementHost(bool bEditorOpen = false) : m_bEditorOpen(bEditorOpen), m_lock("Bench Processing CritSec") {}
 
-    void Reserve(uint32_t) override {}
-    void* Allocate(uint32_t) override { return nullptr; }
-    void Release(void*, uint32_t) override {}
-    uint32_t GetUsedBytes() override { return 0; }
+    void Reserve(uint32_t uBytes) override { m_scratch.Reserve(uBytes); }
+    void* Allocate(uint32_t uBytes) override { return m_scratch.Allocate(uBytes); }
+    void Release(void* p, uint32_t uBytes) override { m_scratch.Release(p, uBytes); }
+    uint32_t GetUsedBytes() override { return m_scratch.GetUsedBytes(); }
     void Prepare(uint32_t) override {}
     IPP::FFTState_Float* Get(uint32_t) override { return nullptr; }
     uint8_t* GetWorkBuffer() override { return nullptr; }
@@ -36,4 +39,5 @@ public:
 private:
     bool m_bEditorOpen;
     Atomic::CriticalSection m_lock;
+    Util::MemoryPool m_scratch{String("Bench Scratch"), 0};
 };
