@@ -1,5 +1,7 @@
 #include "dsp/simd/DelayKernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -11,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
 
 TEST(SimdDelayKernels, SineShapeMatchesTheLibrarySine)
 {

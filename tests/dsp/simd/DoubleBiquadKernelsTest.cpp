@@ -1,5 +1,7 @@
 #include "dsp/simd/DoubleBiquadKernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -14,19 +16,6 @@ namespace {
 
 // The lanes must give exactly the plain one-signal loop's results (no fused
 // multiply-adds, no reordering): tolerance zero, on every dispatch target.
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
 // One lane's cascade, as a plain loop.
 struct Cascade {
     double t[2][5];
@@ -72,8 +61,6 @@ void Load(Simd::BiquadLanes& g, int l, const Cascade& c)
             g.state[k][i][l] = c.s[k][i];
     }
 }
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct Case {
     uint32_t uGroups;

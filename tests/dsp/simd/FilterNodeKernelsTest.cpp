@@ -1,5 +1,7 @@
 #include "dsp/simd/FilterNodeKernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -14,30 +16,6 @@ namespace {
 
 // Both kernels promise the plain loops' results bit for bit on every target
 // this machine runs (the scalar fallback included).
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets)
-    {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof(double)) == 0;
-}
-
 // One channel's sections one after the other over a float buffer, as the
 // standard IIR filter runs them.
 struct Section

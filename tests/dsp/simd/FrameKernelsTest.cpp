@@ -1,5 +1,7 @@
 #include "dsp/simd/FrameKernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -15,19 +17,6 @@ namespace {
 // These kernels promise the plain loops' bits on every instruction set this
 // machine runs and the library was built for (the scalar fallback included):
 // the same multiplies and adds in the same order, lane by lane.
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
 // Noise with the awkward values sprinkled in: NaN, both infinities, the
 // largest finite value, a denormal and negative zero.
 std::vector<float> Samples(size_t n, unsigned seed, bool bSpecials)

@@ -1,5 +1,7 @@
 #include "dsp/simd/Kernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -27,20 +29,6 @@ std::vector<float> Noise(size_t n, unsigned seed)
     for (float& x : v)
         x = dist(gen);
     return v;
-}
-
-// Runs fn once per dispatch target, then restores the normal choice.
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
 }
 
 struct Sum {

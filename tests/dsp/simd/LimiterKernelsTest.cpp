@@ -1,5 +1,7 @@
 #include "dsp/simd/LimiterKernels.h"
 
+#include "dsp/simd/EachTarget.h"
+
 #include <hwy/targets.h>
 
 #include <gtest/gtest.h>
@@ -15,24 +17,6 @@ namespace {
 
 // Both kernels do per lane exactly what the plain loops below do, so every
 // instruction set must give the same bits.
-
-template <class Fn>
-void ForEachTarget(Fn fn)
-{
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (int64_t target : targets) {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        fn();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
 
 // Noise with the values a peak must leave out or keep in the mix.
 std::vector<float> Samples(size_t n, unsigned seed)
