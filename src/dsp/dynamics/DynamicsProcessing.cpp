@@ -5,6 +5,7 @@
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/SidechainFilter.h"
 #include "dsp/primitives/VecMath.h"
+#include "dsp/simd/DynamicsKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>
@@ -65,17 +66,18 @@ void DetectEnvelope(uint32_t uFrames, uint32_t uChannels, const float* const* pp
     }
 }
 
-// Moves the state toward each gain; a rising gain uses fRise, any other fFall.
-void Smooth(uint32_t uFrames, float* pGain, float& fState, float fRise, float fFall)
-{
-    float s = fState;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const float g = pGain[i];
-        s += (g - s) * (g > s ? fRise : fFall);
-        pGain[i] = s;
+// Moves the state toward each gain; a rising gain uses the rise
+// coefficient, any other the fall one.
+struct Smoother {
+    float m_fState;
+    float m_fRise;
+    float m_fFall;
+    float Step(float fGain)
+    {
+        m_fState += (fGain - m_fState) * (fGain > m_fState ? m_fRise : m_fFall);
+        return m_fState;
     }
-    fState = s;
-}
+};
 
 } // namespace
 
@@ -151,36 +153,25 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     float* gG = m_GateGain.data();
 
     // 6. and 7. Static gains.
+    const uint32_t uSize = BandProcessor::kTableSize;
+    const float fTableScale = BandProcessor::kTableScale;
     const float* pTableA = band.m_CompTableA.data();
     const float* pTableB = band.m_CompTableB.data();
     if (!bDual) {
-        for (uint32_t i = 0; i < n; ++i)
-            gA[i] = BandProcessor::Lookup(pTableA, Lc[i]);
+        Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
     } else {
+        // The history's recurrence alone between the table work around it.
+        // gA and gB carry the history's input and outputs until the gains
+        // replace them.
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
-        const float fCap = history.m_fCap;
-        const float fK0 = history.m_fK0, fK1 = history.m_fK1;
-        // In passes: the history's recurrence alone in the middle, the
-        // independent per-sample work around it. gA and gB carry the
-        // history's input and outputs until the gains replace them.
-        for (uint32_t i = 0; i < n; ++i) {
-            gC[i] = BandProcessor::Lookup(pTableB, Lc[i]);
-            const float q = std::max(1e-8f, std::min(Lc[i], fCap));
-            const float q2 = q * q;
-            gA[i] = q2 * q2;
-        }
+        Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
+        Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
         history.Process(n, gA, gA, gB);
-        for (uint32_t i = 0; i < n; ++i) {
-            const float fMean0 = std::sqrt(std::sqrt(std::max(0.0f, gA[i]))) * fK0 * kInvRoot4Of2;
-            const float fMean1 = std::sqrt(std::sqrt(std::max(0.0f, gB[i]))) * fK1 * kInvRoot4Of2;
-            gA[i] = BandProcessor::Lookup(pTableA, std::max(Lc[i], fMean0));
-            gB[i] = BandProcessor::Lookup(pTableB, std::max(Lc[i], fMean1));
-        }
+        Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
+        Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
     }
-    const float* pGateTable = band.m_GateTable.data();
-    for (uint32_t i = 0; i < n; ++i)
-        gG[i] = BandProcessor::Lookup(pGateTable, Lg[i]);
+    Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
 
     // 8. Meters only while the editor shows them.
     const bool bEditor = GetHost()->IsEditorOpen();
@@ -189,25 +180,41 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const bool bBlock = bEditor && m_bMeterBlockGain.load(std::memory_order_relaxed);
     const bool bLevels = bEditor && m_bMeterLevels.load(std::memory_order_relaxed);
 
-    // 9. Ballistics: for downward ratios a rising gain is the release.
+    // 9. Ballistics: for downward ratios a rising gain is the release. The
+    // smoothers run side by side, so that their serial steps overlap.
     const bool bDownward = band.m_fCompRatio >= 1.0f;
-    auto smoothComp = [&](float* pGain, float& fState, float fAttack, float fRelease) {
-        if (bDownward)
-            Smooth(n, pGain, fState, fRelease, fAttack);
-        else
-            Smooth(n, pGain, fState, fAttack, fRelease);
-    };
-    smoothComp(gA, band.m_fStateA, band.m_fAttackCoef, band.m_fReleaseCoef);
-    if (bDual) {
-        smoothComp(gB, band.m_fStateB, band.m_fFastAttackCoef, band.m_fReleaseCoef2);
-        smoothComp(gC, band.m_fStateC, band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef);
-        for (uint32_t i = 0; i < n; ++i)
-            gA[i] = gA[i] * gB[i] * gC[i];
-    }
-    Smooth(n, gG, band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef);
+    auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
+    auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    for (uint32_t i = 0; i < n; ++i)
-        g[i] *= gG[i];
+    if (bDual) {
+        Smoother stages[4] = {
+            {band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+             fall(band.m_fAttackCoef, band.m_fReleaseCoef)},
+            {band.m_fStateB, rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+             fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2)},
+            {band.m_fStateC, rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef),
+             fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef)},
+            {band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef}};
+        for (uint32_t i = 0; i < n; ++i) {
+            const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
+            const float gate = stages[3].Step(gG[i]);
+            g[i] = a * b * cc * gate;
+        }
+        band.m_fStateA = stages[0].m_fState;
+        band.m_fStateB = stages[1].m_fState;
+        band.m_fStateC = stages[2].m_fState;
+        band.m_fGateState = stages[3].m_fState;
+    } else {
+        Smoother comp{band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+                      fall(band.m_fAttackCoef, band.m_fReleaseCoef)};
+        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
+        for (uint32_t i = 0; i < n; ++i) {
+            const float a = comp.Step(gA[i]);
+            g[i] = a * gate.Step(gG[i]);
+        }
+        band.m_fStateA = comp.m_fState;
+        band.m_fGateState = gate.m_fState;
+    }
 
     // 10. and 11. Per frame, interleaved.
     float* X = m_Interleaved.data();

@@ -1,6 +1,7 @@
 #include "dsp/dynamics/Excitation.h"
 
 #include "dsp/dynamics/ExcitationLookupTable.h"
+#include "dsp/simd/DynamicsKernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +25,7 @@ Excitation::Excitation(int32_t nChannels, std::shared_ptr<const ExcitationLookup
     const float fEnvelopeCoeff = static_cast<float>(1.0 - b);
     m_Channels.assign(static_cast<size_t>(m_nChannels),
                       ChannelState{{1.0f, 0.0f, fEnvelopeCoeff}, {0.0f, 0.0f, fPowerCoeff}, {0.0f, 0.0f, fPowerCoeff}});
+    m_Scratch.assign(8 * kRun, 0.0f);
 }
 
 void Excitation::SetMode(int32_t nMode)
@@ -79,6 +81,43 @@ T Shape(T x, T envelope, const ExcitationLookupTable::Entry* pEntries, T scale, 
 // the float product's bits wherever that is finite.
 float LimitToFloat(double v) { return static_cast<float>(std::min(std::max(v, double(-FLT_MAX)), double(FLT_MAX))); }
 
+// The two recurrences of the input side over one run, the channels side by
+// side so that their serial steps overlap.
+template <int kCount>
+void StepInputs(Excitation::ChannelState* const* ppStates, const float* const* ppInput, float* const* ppInPower,
+                float* const* ppEnvelope, uint32_t n)
+{
+    Excitation::Smoother inPower[kCount], envelope[kCount];
+    for (int c = 0; c < kCount; ++c) {
+        inPower[c] = ppStates[c]->m_InputPower;
+        envelope[c] = ppStates[c]->m_Envelope;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        for (int c = 0; c < kCount; ++c) {
+            const float x = ppInput[c][i];
+            ppInPower[c][i] = inPower[c].Step(x * x);
+            ppEnvelope[c][i] = envelope[c].Step(std::fabs(x));
+        }
+    for (int c = 0; c < kCount; ++c) {
+        ppStates[c]->m_InputPower = inPower[c];
+        ppStates[c]->m_Envelope = envelope[c];
+    }
+}
+
+template <int kCount>
+void StepOutputs(Excitation::ChannelState* const* ppStates, const float* const* ppShaped, float* const* ppOutPower,
+                 uint32_t n)
+{
+    Excitation::Smoother outPower[kCount];
+    for (int c = 0; c < kCount; ++c)
+        outPower[c] = ppStates[c]->m_OutputPower;
+    for (uint32_t i = 0; i < n; ++i)
+        for (int c = 0; c < kCount; ++c)
+            ppOutPower[c][i] = outPower[c].Step(ppShaped[c][i] * ppShaped[c][i]);
+    for (int c = 0; c < kCount; ++c)
+        ppStates[c]->m_OutputPower = outPower[c];
+}
+
 } // namespace
 
 void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
@@ -87,43 +126,61 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
         return;
     const ExcitationLookupTable& table = *m_pTable;
     const ExcitationLookupTable::Entry* pEntries = table.GetEntries();
+    static_assert(sizeof(ExcitationLookupTable::Entry) == 2 * sizeof(float), "entries are pairs of floats");
+    const float* pEntryValues = reinterpret_cast<const float*>(pEntries);
     const float fScale = table.GetScale();
     const float fOffset = table.GetOffset();
     const int32_t nMaxIndex = table.GetMaxIndex();
     const float k = m_nMode == 1 ? 0.5625f : 0.0f;
 
-    for (int32_t ch = 0; ch < m_nChannels; ++ch) {
-        ChannelState& state = m_Channels[static_cast<size_t>(ch)];
-        // Copies, so that the states stay in registers over the block.
-        Smoother inPower = state.m_InputPower, envelope = state.m_Envelope, outPower = state.m_OutputPower;
-        float* pData = ppChannels[ch];
-        for (uint32_t n = 0; n < uFrames; ++n) {
-            const float x = pData[n];
-            const float fInPower = inPower.Step(x * x);
-            const float fEnvelope = envelope.Step(std::fabs(x));
-
-            float y = Shape<float>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k);
-            if (!std::isfinite(y))
-                y = LimitToFloat(Shape<double>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k));
-
-            const float fOutPower = outPower.Step(y * y);
-            // A power that overflowed counts as infinite here, so the gain
-            // goes to its limit; with both overflowed there is no ratio to
-            // match and the level stays.
-            float g = std::sqrt((fInPower + 1e-15f) / (fOutPower + 1e-15f));
-            if (std::isnan(g))
-                g = 1.0f;
-            g = std::min(std::max(g, 0.03f), 10.0f);
-            // The float product where it is finite (it rounds the exact
-            // product as the double one does), saturated where not.
-            float fOut = g * y;
-            if (!std::isfinite(fOut))
-                fOut = LimitToFloat(double(g) * double(y));
-            pData[n] = fOut;
+    // In passes over runs of at most kRun frames: the three smoothers'
+    // recurrences alone, the shaping and the loudness match (no recurrence)
+    // on the vector kernels between them.
+    for (int32_t nFirst = 0; nFirst < m_nChannels; nFirst += 2) {
+        const int32_t nCount = std::min<int32_t>(2, m_nChannels - nFirst);
+        ChannelState* states[2] = {&m_Channels[size_t(nFirst)], &m_Channels[size_t(nFirst + nCount - 1)]};
+        float* pScratch = m_Scratch.data();
+        float* inPower[2] = {pScratch, pScratch + kRun};
+        float* envelope[2] = {pScratch + 2 * kRun, pScratch + 3 * kRun};
+        float* shaped[2] = {pScratch + 4 * kRun, pScratch + 5 * kRun};
+        float* outPower[2] = {pScratch + 6 * kRun, pScratch + 7 * kRun};
+        for (uint32_t uDone = 0; uDone < uFrames; uDone += kRun) {
+            const uint32_t n = std::min<uint32_t>(kRun, uFrames - uDone);
+            float* data[2] = {ppChannels[nFirst] + uDone, ppChannels[nFirst + nCount - 1] + uDone};
+            if (nCount == 2)
+                StepInputs<2>(states, data, inPower, envelope, n);
+            else
+                StepInputs<1>(states, data, inPower, envelope, n);
+            for (int32_t c = 0; c < nCount; ++c) {
+                Simd::ExcitationShape(data[c], envelope[c], pEntryValues, fScale, fOffset, nMaxIndex, k, n,
+                                      shaped[c]);
+                for (uint32_t i = 0; i < n; ++i)
+                    if (!std::isfinite(shaped[c][i]))
+                        shaped[c][i] = LimitToFloat(
+                            Shape<double>(data[c][i], envelope[c][i], pEntries, fScale, fOffset, nMaxIndex, k));
+            }
+            if (nCount == 2)
+                StepOutputs<2>(states, shaped, outPower, n);
+            else
+                StepOutputs<1>(states, shaped, outPower, n);
+            for (int32_t c = 0; c < nCount; ++c) {
+                Simd::ExcitationGain(inPower[c], outPower[c], shaped[c], n, data[c]);
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (std::isfinite(data[c][i]))
+                        continue;
+                    // The product overflowed (the float product rounds the
+                    // exact one as the double one does where it is finite):
+                    // saturate. A power that overflowed counts as infinite,
+                    // so the gain goes to its limit; with both overflowed
+                    // there is no ratio to match and the level stays.
+                    float g = std::sqrt((inPower[c][i] + 1e-15f) / (outPower[c][i] + 1e-15f));
+                    if (std::isnan(g))
+                        g = 1.0f;
+                    g = std::min(std::max(g, 0.03f), 10.0f);
+                    data[c][i] = LimitToFloat(double(g) * double(shaped[c][i]));
+                }
+            }
         }
-        state.m_InputPower = inPower;
-        state.m_Envelope = envelope;
-        state.m_OutputPower = outPower;
     }
 }
 

@@ -60,11 +60,16 @@ public:
     const ChannelState& GetChannelState(int32_t nChannel) const { return m_Channels[static_cast<size_t>(nChannel)]; }
 
 private:
+    // Frames per pass of the processing; the scratch holds four runs for
+    // each of two channels.
+    static constexpr uint32_t kRun = 256;
+
     float m_fSampleRate;
     int32_t m_nChannels;
     int32_t m_nMode = 0;
     std::shared_ptr<const ExcitationLookupTable> m_pTable;
     std::vector<ChannelState> m_Channels;
+    std::vector<float> m_Scratch;
 };
 
 } // namespace Dynamics

@@ -1,0 +1,199 @@
+// Compiled once per target by Highway's foreach_target, like Kernels.cpp.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/DynamicsKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/DynamicsKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DF = hn::ScalableTag<float>;
+using VF = hn::Vec<DF>;
+
+constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
+
+// Runs body(offset, inputs..., output) over whole vectors; the last partial
+// vector goes through the same body on padded copies, so that a sample's
+// result never depends on its place in the block.
+template <size_t kInputs, class Body>
+void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOut, const Body& body)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF v[kInputs];
+        for (size_t k = 0; k < kInputs; ++k)
+            v[k] = hn::LoadU(d, inputs[k] + i);
+        hn::StoreU(body(v), d, pOut + i);
+    }
+    if (i == n)
+        return;
+    const size_t uRest = n - i;
+    HWY_ALIGN float padded[kInputs][kMaxLanes] = {};
+    HWY_ALIGN float result[kMaxLanes];
+    VF v[kInputs];
+    for (size_t k = 0; k < kInputs; ++k) {
+        std::copy(inputs[k] + i, inputs[k] + n, padded[k]);
+        v[k] = hn::Load(d, padded[k]);
+    }
+    hn::Store(body(v), d, result);
+    std::copy(result, result + uRest, pOut + i);
+}
+
+// The table reading at v >= 0 (not NaN).
+HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
+    const auto index = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF f = hn::Sub(v, hn::ConvertTo(d, index));
+    const VF t0 = hn::GatherIndex(d, pTable, index);
+    const VF t1 = hn::GatherIndex(d, pTable + 1, index);
+    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
+}
+
+HWY_INLINE VF TablePosition(VF level, VF vScale)
+{
+    const DF d;
+    return hn::IfThenElseZero(hn::Gt(level, hn::Zero(d)), hn::Mul(hn::Sqrt(level), vScale));
+}
+
+void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
+                         uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
+    const float* const inputs[1] = {pLevels};
+    ForEachVector(n, inputs, pOut,
+                  [&](const VF* v) { return ReadTable(pTable, TablePosition(v[0], vScale), vTop, vLast); });
+}
+
+void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
+                               const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
+    const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
+    const float* const inputs[2] = {pLevels, pMeans};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF w = hn::IfThenElseZero(hn::Lt(hn::Zero(d), v[1]), v[1]);
+        const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
+        const VF level = hn::IfThenElse(hn::Lt(v[0], m), m, v[0]);
+        return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
+    });
+}
+
+void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
+    const float* const inputs[1] = {pLevels};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF c = hn::IfThenElse(hn::Lt(vCap, v[0]), vCap, v[0]);
+        const VF q = hn::IfThenElse(hn::Lt(vFloor, c), c, vFloor);
+        const VF q2 = hn::Mul(q, q);
+        return hn::Mul(q2, q2);
+    });
+}
+
+void ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
+                         float fScale, float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const VF vScale = hn::Set(d, fScale), vOffset = hn::Set(d, fOffset), vMax = hn::Set(d, float(nMaxIndex));
+    const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
+             vHalf = hn::Set(d, 0.5f);
+    const float* const inputs[2] = {pInput, pEnvelope};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF x = v[0];
+        const VF x08 = hn::Mul(v08, x);
+        const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
+        // The position is limited in float first, so that a huge or NaN
+        // value never reaches the integer conversion.
+        const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
+        const auto index = hn::ConvertTo(di, clamped);
+        const VF f = hn::Sub(pos, hn::ConvertTo(d, index));
+        const auto even = hn::Add(index, index);
+        const VF a0 = hn::GatherIndex(d, pEntries, even);
+        const VF b0 = hn::GatherIndex(d, pEntries + 1, even);
+        const VF a1 = hn::GatherIndex(d, pEntries + 2, even);
+        const VF b1 = hn::GatherIndex(d, pEntries + 3, even);
+        const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
+        const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
+        const VF p = hn::Add(hn::Mul(v125, a), x);
+        const VF q = hn::Add(hn::Mul(v125, b), x);
+        const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
+        const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
+        return hn::Add(p, hn::Mul(vK, blend));
+    });
+}
+
+void ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
+    const float* const inputs[3] = {pInPower, pOutPower, pY};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
+        g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
+        g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
+        g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
+        return hn::Mul(g, v[2]);
+    });
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(LookupGainTableImpl);
+HWY_EXPORT(LookupGainTableAtMeanImpl);
+HWY_EXPORT(CappedFourthPowerImpl);
+HWY_EXPORT(ExcitationShapeImpl);
+HWY_EXPORT(ExcitationGainImpl);
+
+void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
+                     float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(LookupGainTableImpl)(pTable, uSize, fScale, pLevels, n, pOut);
+}
+
+void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
+                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(LookupGainTableAtMeanImpl)(pTable, uSize, fScale, pLevels, pMeans, fK0, fK1, n, pOut);
+}
+
+void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(CappedFourthPowerImpl)(pLevels, fFloor, fCap, n, pOut);
+}
+
+void ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
+}
+
+void ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+}
+
+} // namespace Simd
+#endif
