@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -548,4 +549,90 @@ TEST(ConcurrencyDynamics, SharedSettingsChangeWhileTheUISidePolls)
     EXPECT_EQ(filter.GetHighPassFreq(), value(kLast, 40.0f, 100.0f));
     EXPECT_EQ(filter.GetLowPassQ(), value(kLast, 0.6f, 0.5f));
     EXPECT_EQ(dyn.GetLatency(1), uint32_t(Dynamics::LookaheadToLatency(48000.0f, value(kLast, 0.0f, 1.5f))));
+}
+
+namespace {
+
+// FNV-1a over the bits of every sample.
+uint64_t HashBits(const std::vector<std::vector<float>>& channels)
+{
+    uint64_t uHash = 0xcbf29ce484222325ull;
+    for (const auto& channel : channels)
+        for (float f : channel) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof(u));
+            for (int b = 0; b < 4; ++b) {
+                uHash ^= (u >> (8 * b)) & 0xffu;
+                uHash *= 0x100000001b3ull;
+            }
+        }
+    return uHash;
+}
+
+// Noise under a slow swell and a loud burst, from a fixed integer generator.
+std::vector<std::vector<float>> SwellingNoise(uint32_t uChannels, size_t n)
+{
+    std::vector<std::vector<float>> v(uChannels, std::vector<float>(n));
+    uint32_t uState = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        const double dSwell = 0.05 + 0.9 * std::fabs(std::sin(kPi * double(i) / 9000.0));
+        const double dBurst = (i / 3000) % 5 == 2 ? 4.0 : 1.0;
+        for (auto& ch : v) {
+            uState = uState * 1664525u + 1013904223u;
+            ch[i] = float((double(uState >> 8) / double(1u << 24) - 0.5) * dSwell * dBurst);
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
+{
+    // Digests recorded before the gain computer, the smoothers and the
+    // excitation stage ran on vector kernels: a rewrite of those paths must
+    // not change a bit, whatever the block sizes.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+        float fRatio;
+        DSP::ChannelConfig config;
+        uint64_t uHash;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 0xc1ab304718ba2f3full},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 0x02b3286e2a6484e9ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 0x8b3c3ad8fb347f5dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 0x60879161cece33feull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0x40776283c2d0d73dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 0x39fa249560203e35ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 0xfd347af5baaa9143ull},
+    };
+    const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection << " ratio " << c.fRatio);
+        Rig rig(c.config);
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+        rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+        rig.SetBand(Dynamics::kCompRatio, c.fRatio);
+        rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+        rig.SetBand(Dynamics::kCompAttack, 3.0f);
+        rig.SetBand(Dynamics::kCompRelease, 40.0f);
+        rig.SetBand(Dynamics::kGateThreshold, -30.0f);
+        rig.SetBand(Dynamics::kGateRatio, 2.0f);
+        auto audio = SwellingNoise(rig.uChannels, 30000);
+        size_t uStart = 0;
+        for (size_t k = 0; uStart < audio[0].size(); ++k) {
+            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
+            std::vector<float*> ptrs;
+            for (auto& ch : audio)
+                ptrs.push_back(ch.data() + uStart);
+            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.Process(uBlock, ptrs.data());
+            uStart += uBlock;
+        }
+        EXPECT_EQ(HashBits(audio), c.uHash);
+    }
 }
