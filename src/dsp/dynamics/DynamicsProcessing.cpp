@@ -37,6 +37,33 @@ void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* con
 
 namespace {
 
+// DetectPeak over both sidechains in one pass: their serial maxima overlap.
+void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
+                    float* pCompOut, float* pGateOut, float& fCompState, float& fGateState, float fScale,
+                    float fDecay)
+{
+    float e = fCompState, f = fGateState;
+    if (uChannels >= 2) {
+        const float *c0 = ppComp[0], *c1 = ppComp[1], *g0 = ppGate[0], *g1 = ppGate[1];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::max(std::fabs(c0[i]), std::fabs(c1[i])));
+            f = std::max(f * fDecay, std::max(std::fabs(g0[i]), std::fabs(g1[i])));
+            pCompOut[i] = e * fScale;
+            pGateOut[i] = f * fScale;
+        }
+    } else {
+        const float *c0 = ppComp[0], *g0 = ppGate[0];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::fabs(c0[i]));
+            f = std::max(f * fDecay, std::fabs(g0[i]));
+            pCompOut[i] = e * fScale;
+            pGateOut[i] = f * fScale;
+        }
+    }
+    fCompState = e;
+    fGateState = f;
+}
+
 void DetectRMS(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
                RunningHann<double>& window, float fScale)
 {
@@ -86,10 +113,9 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
     case kDetectPeak:
-        DetectPeak(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_fCompPeak,
-                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
-        DetectPeak(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_fGatePeak,
-                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
+        DetectPeakPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+                       m_GateLevel.data(), band.m_fCompPeak, band.m_fGatePeak, bEmphasis ? 0.7f : 1.0f,
+                       m_fPeakDecay);
         break;
     case kDetectRMS:
         DetectRMS(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompWindow,
@@ -138,10 +164,10 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
         band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
     }
-    for (uint32_t ch = 0; ch < c; ++ch)
-        for (float* p : {band.m_CompSidechain[ch], band.m_GateSidechain[ch]})
-            for (uint32_t i = 0; i < n; ++i)
-                p[i] = std::isfinite(p[i]) ? p[i] + 1e-12f : 1e-12f;
+    for (uint32_t ch = 0; ch < c; ++ch) {
+        Simd::OffsetFinite(band.m_CompSidechain[ch], n, 1e-12f);
+        Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
+    }
 
     // 5. Detection.
     Detect(band, n, bEmphasis);

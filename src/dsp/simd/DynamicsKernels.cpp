@@ -154,6 +154,15 @@ void ExcitationGainImpl(const float* pInPower, const float* pOutPower, const flo
     });
 }
 
+void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
+{
+    const DF d;
+    const VF vOffset = hn::Set(d, fOffset);
+    const float* const inputs[1] = {x};
+    ForEachVector(n, inputs, x,
+                  [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -166,6 +175,7 @@ HWY_EXPORT(LookupGainTableAtMeanImpl);
 HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
+HWY_EXPORT(OffsetFiniteImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -194,6 +204,8 @@ void ExcitationGain(const float* pInPower, const float* pOutPower, const float* 
 {
     HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
 }
+
+void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
 
 } // namespace Simd
 #endif

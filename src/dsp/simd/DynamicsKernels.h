@@ -40,4 +40,7 @@ void ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 // out = g y (which may overflow: the caller saturates). pOut may be pY.
 void ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
+// In place over n samples: x + fOffset where x is finite, else fOffset.
+void OffsetFinite(float* x, uint32_t n, float fOffset);
+
 } // namespace Simd

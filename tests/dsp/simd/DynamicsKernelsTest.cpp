@@ -123,6 +123,21 @@ TEST(DynamicsKernels, GainTableReadingsMatchThePlainLoop)
     });
 }
 
+TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
+{
+    const std::vector<float> levels = Levels(1001, 4);
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(levels.begin() + 1, levels.begin() + 1 + n);
+            for (uint32_t i = 0; i < n; ++i)
+                expected[i] = std::isfinite(levels[i + 1]) ? levels[i + 1] + 1e-12f : 1e-12f;
+            Simd::OffsetFinite(actual.data(), n, 1e-12f);
+            ExpectSameBits(actual, expected, n);
+        }
+    });
+}
+
 TEST(DynamicsKernels, TableEndsHold)
 {
     // A ramp table reads back the position itself up to the last entry and
