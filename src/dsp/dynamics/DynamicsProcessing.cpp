@@ -9,6 +9,7 @@
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace DSP {
@@ -105,6 +106,83 @@ struct Smoother {
         return m_fState;
     }
 };
+
+struct FrameGains {
+    const float* pGain;
+    float fMix;
+    float fOutputGain;
+    bool bAutoGain;
+};
+
+// Mix, anti-denormal offset, level followers, compensation and output gain
+// per frame, on C channels: in place on the channel buffers (ppPlanar, no
+// lookahead) or on interleaved frames through the lookahead ring.
+template <uint32_t C, bool kRing>
+void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, float* const* ppPlanar, float* X)
+{
+    float* pRing = band.m_Lookahead.data();
+    const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
+    uint32_t uPos = band.m_uLookaheadPos;
+    float fLevelIn = band.m_fLevelIn;
+    float fLevelOut = band.m_fLevelOut;
+    const float fLevelCoef = band.m_fLevelCoef;
+    const float m = gains.fMix;
+    uint8_t uOffsetCounter = band.m_uOffsetCounter;
+    float* pChannel[C];
+    for (uint32_t ch = 0; ch < C; ++ch)
+        pChannel[ch] = ppPlanar != nullptr ? ppPlanar[ch] : nullptr;
+    float Y[C] = {};
+    for (uint32_t i = 0; i < n; ++i) {
+        if (kRing) {
+            const float* pFrame = X + size_t(i) * C;
+            for (uint32_t ch = 0; ch < C; ++ch)
+                pRing[uPos + ch] = pFrame[ch];
+            uPos += C;
+            if (uPos >= uRingLength)
+                uPos = 0;
+            for (uint32_t ch = 0; ch < C; ++ch)
+                Y[ch] = pRing[uPos + ch];
+        } else {
+            for (uint32_t ch = 0; ch < C; ++ch)
+                Y[ch] = pChannel[ch][i];
+        }
+
+        const float fWet = (gains.pGain[i] - 1.0f) * m + 1.0f;
+        float fOut[C];
+        float fSumIn = 0.0f, fSumOut = 0.0f;
+        for (uint32_t ch = 0; ch < C; ++ch) {
+            fOut[ch] = Y[ch] * fWet;
+            fSumIn += std::fabs(Y[ch]);
+            fSumOut += std::fabs(fOut[ch]);
+        }
+        const float d = (uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
+        fOut[0] += d;
+        if (C > 1)
+            fOut[C - 1] += 2.0f * d;
+        // Written so that a NaN or infinity falls back to 0 instead of
+        // sticking: one range test catches both.
+        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
+        if (!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX))
+            fLevelIn = 0.0f;
+        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
+        if (!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX))
+            fLevelOut = 0.0f;
+        float fFrameGain = gains.fOutputGain;
+        if (gains.bAutoGain)
+            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
+        for (uint32_t ch = 0; ch < C; ++ch) {
+            if (kRing)
+                X[size_t(i) * C + ch] = fOut[ch] * fFrameGain;
+            else
+                pChannel[ch][i] = fOut[ch] * fFrameGain;
+        }
+        ++uOffsetCounter;
+    }
+    band.m_uOffsetCounter = uOffsetCounter;
+    band.m_uLookaheadPos = uPos;
+    band.m_fLevelIn = fLevelIn;
+    band.m_fLevelOut = fLevelOut;
+}
 
 } // namespace
 
@@ -242,68 +320,33 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         band.m_fGateState = gate.m_fState;
     }
 
-    // 10. and 11. Per frame, interleaved.
-    float* X = m_Interleaved.data();
-    VecMath::Interleave(c, n, ppOut, X);
-    float* pRing = band.m_Lookahead.data();
-    const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
-    uint32_t uPos = band.m_uLookaheadPos;
-    float fLevelIn = band.m_fLevelIn;
-    float fLevelOut = band.m_fLevelOut;
-    const float fLevelCoef = band.m_fLevelCoef;
-    float lo = g[0], hi = g[0];
-    uint8_t uOffsetCounter = band.m_uOffsetCounter;
-    for (uint32_t i = 0; i < n; ++i) {
-        float* pFrame = X + size_t(i) * c;
-        float Y[2];
-        for (uint32_t ch = 0; ch < c; ++ch)
-            pRing[uPos + ch] = pFrame[ch];
-        uPos += c;
-        if (uPos >= uRingLength)
-            uPos = 0;
-        for (uint32_t ch = 0; ch < c; ++ch)
-            Y[ch] = pRing[uPos + ch];
-
-        const float gi = g[i];
-        if (bHeld)
-            band.m_Meters.TrackHeldGain(gi);
-        if (bCurve)
-            band.m_Meters.TrackGainCurve(i, gi);
-
-        const float fWet = (gi - 1.0f) * m + 1.0f;
-        float fSumIn = 0.0f, fSumOut = 0.0f;
-        for (uint32_t ch = 0; ch < c; ++ch) {
-            pFrame[ch] = Y[ch] * fWet;
-            fSumIn += std::fabs(Y[ch]);
-            fSumOut += std::fabs(pFrame[ch]);
+    // 10. to 12. Per frame. Without lookahead the ring holds one frame,
+    // which is read back as soon as it is written: the frames are then taken
+    // in place, without interleaving.
+    if (bHeld || bCurve)
+        for (uint32_t i = 0; i < n; ++i) {
+            if (bHeld)
+                band.m_Meters.TrackHeldGain(g[i]);
+            if (bCurve)
+                band.m_Meters.TrackGainCurve(i, g[i]);
         }
-        const float d = (uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
-        pFrame[0] += d;
-        if (c > 1)
-            pFrame[1] += 2.0f * d;
-        // Written so that a NaN or infinity falls back to 0 instead of sticking.
-        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
-        if (!(fLevelIn >= 1e-15f) || !std::isfinite(fLevelIn))
-            fLevelIn = 0.0f;
-        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
-        if (!(fLevelOut >= 1e-15f) || !std::isfinite(fLevelOut))
-            fLevelOut = 0.0f;
-        float fFrameGain = G;
-        if (m_bAutoGain)
-            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
-        for (uint32_t ch = 0; ch < c; ++ch)
-            pFrame[ch] *= fFrameGain;
-        ++uOffsetCounter;
-        lo = std::min(lo, gi);
-        hi = std::max(hi, gi);
+    const FrameGains gains{g, m, G, m_bAutoGain};
+    if (band.m_Lookahead.size() == c) {
+        if (c == 2)
+            ApplyFrameGains<2, false>(band, gains, n, ppOut, nullptr);
+        else
+            ApplyFrameGains<1, false>(band, gains, n, ppOut, nullptr);
+    } else {
+        float* X = m_Interleaved.data();
+        VecMath::Interleave(c, n, ppOut, X);
+        if (c == 2)
+            ApplyFrameGains<2, true>(band, gains, n, nullptr, X);
+        else
+            ApplyFrameGains<1, true>(band, gains, n, nullptr, X);
+        VecMath::Deinterleave(c, n, X, ppOut);
     }
-    band.m_uOffsetCounter = uOffsetCounter;
-    band.m_uLookaheadPos = uPos;
-    band.m_fLevelIn = fLevelIn;
-    band.m_fLevelOut = fLevelOut;
 
-    // 12. to 14.
-    VecMath::Deinterleave(c, n, X, ppOut);
+    // 13. and 14.
     if (m_eMode == kModeVintage)
         band.m_pExcitation->Process(n, ppOut);
     if (m_bSoloSidechain || m_bSoloInput)
@@ -312,7 +355,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
 
     // 15. Per-chunk meters.
     if (bBlock)
-        band.m_Meters.UpdateBlockGain(lo, hi, n, GetSampleRate());
+        band.m_Meters.UpdateBlockGain(*std::min_element(g, g + n), *std::max_element(g, g + n), n, GetSampleRate());
     if (bLevels)
         band.m_Meters.UpdateLevels(*std::max_element(Lc, Lc + n), *std::max_element(Lg, Lg + n), n,
                                    GetSampleRate());

@@ -152,8 +152,9 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             else
                 StepInputs<1>(states, data, inPower, envelope, n);
             for (int32_t c = 0; c < nCount; ++c) {
-                Simd::ExcitationShape(data[c], envelope[c], pEntryValues, fScale, fOffset, nMaxIndex, k, n,
-                                      shaped[c]);
+                if (Simd::ExcitationShape(data[c], envelope[c], pEntryValues, fScale, fOffset, nMaxIndex, k, n,
+                                          shaped[c]))
+                    continue;
                 for (uint32_t i = 0; i < n; ++i)
                     if (!std::isfinite(shaped[c][i]))
                         shaped[c][i] = LimitToFloat(
@@ -164,7 +165,8 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             else
                 StepOutputs<1>(states, shaped, outPower, n);
             for (int32_t c = 0; c < nCount; ++c) {
-                Simd::ExcitationGain(inPower[c], outPower[c], shaped[c], n, data[c]);
+                if (Simd::ExcitationGain(inPower[c], outPower[c], shaped[c], n, data[c]))
+                    continue;
                 for (uint32_t i = 0; i < n; ++i) {
                     if (std::isfinite(data[c][i]))
                         continue;

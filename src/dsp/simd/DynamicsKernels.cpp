@@ -107,7 +107,7 @@ void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint3
     });
 }
 
-void ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
+bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
                          float fScale, float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
 {
     const DF d;
@@ -116,6 +116,7 @@ void ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
     const float* const inputs[2] = {pInput, pEnvelope};
+    bool bFinite = true;
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         const VF x = v[0];
         const VF x08 = hn::Mul(v08, x);
@@ -136,22 +137,29 @@ void ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         const VF q = hn::Add(hn::Mul(v125, b), x);
         const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
         const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
-        return hn::Add(p, hn::Mul(vK, blend));
+        const VF y = hn::Add(p, hn::Mul(vK, blend));
+        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(y));
+        return y;
     });
+    return bFinite;
 }
 
-void ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
 {
     const DF d;
     const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
     const float* const inputs[3] = {pInPower, pOutPower, pY};
+    bool bFinite = true;
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
         g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
         g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
         g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
-        return hn::Mul(g, v[2]);
+        const VF out = hn::Mul(g, v[2]);
+        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(out));
+        return out;
     });
+    return bFinite;
 }
 
 void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
@@ -194,15 +202,15 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
     HWY_DYNAMIC_DISPATCH(CappedFourthPowerImpl)(pLevels, fFloor, fCap, n, pOut);
 }
 
-void ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
+bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
                      float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
 {
-    HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
 }
 
-void ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
 {
-    HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }

@@ -31,14 +31,16 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
 // (NaN too); a and b the two curves of pEntries (pairs of floats per point)
 // read at i with the fraction d - i; p = 1.25 a + x, q = 1.25 b + x, s =
 // |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5 (q - s) + s - p).
-// A y that overflows comes out as float arithmetic gives it (inf or NaN).
-void ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
+// A y that overflows comes out as float arithmetic gives it (inf or NaN);
+// returns whether every y is finite.
+bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
                      float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut);
 
 // The excitation stage's loudness match over n samples: g = sqrt((p_in +
 // 1e-15) / (p_out + 1e-15)), 1 where that is NaN, limited to 0.03 ... 10;
-// out = g y (which may overflow: the caller saturates). pOut may be pY.
-void ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
+// out = g y (which may overflow: the caller saturates); returns whether
+// every out is finite. pOut may be pY.
+bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);

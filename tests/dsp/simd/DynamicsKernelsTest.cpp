@@ -199,9 +199,10 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
                     const float s = std::fabs(0.8f * xi) * 0.3f * envelope[i + 1] + xi;
                     expected[i] = p + k * (0.5f * (q - s) + s - p);
                 }
-                Simd::ExcitationShape(x.data() + 1, envelope.data() + 1, entries.data(), fScale, fOffset, nMaxIndex,
-                                      k, n, actual.data());
+                const bool bFinite = Simd::ExcitationShape(x.data() + 1, envelope.data() + 1, entries.data(), fScale,
+                                                           fOffset, nMaxIndex, k, n, actual.data());
                 ExpectSameBits(actual, expected, n);
+                EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
             }
         }
         for (uint32_t n : kLengths) {
@@ -214,8 +215,10 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
                 g = std::min(std::max(g, 0.03f), 10.0f);
                 expected[i] = g * x[i + 1];
             }
-            Simd::ExcitationGain(inPower.data() + 1, outPower.data() + 1, actual.data(), n, actual.data());
+            const bool bFinite =
+                Simd::ExcitationGain(inPower.data() + 1, outPower.data() + 1, actual.data(), n, actual.data());
             ExpectSameBits(actual, expected, n);
+            EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
         }
     });
 }
