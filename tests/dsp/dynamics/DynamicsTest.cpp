@@ -596,16 +596,21 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         unsigned uMode, uVintage, uDetection;
         float fRatio;
         DSP::ChannelConfig config;
+        float fLookaheadMs;
+        bool bAutoGain;
         uint64_t uHash;
     };
     const Case cases[] = {
-        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 0xc1ab304718ba2f3full},
-        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 0x02b3286e2a6484e9ull},
-        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 0x8b3c3ad8fb347f5dull},
-        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 0x60879161cece33feull},
-        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0x40776283c2d0d73dull},
-        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 0x39fa249560203e35ull},
-        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 0xfd347af5baaa9143ull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 0xc1ab304718ba2f3full},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 1.0f, true, 0x90f5c6f226b05985ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 1.0f, false, 0x8b3c3ad8fb347f5dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 1.0f, false, 0x60879161cece33feull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 0x40776283c2d0d73dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 1.0f, false, 0x39fa249560203e35ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 1.0f, false, 0xfd347af5baaa9143ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 0x21c43dc2591ad8dcull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 4.0f, 0, 0.0f, true, 0xf2d3cbd043d4773eull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 0.5f, 1, 0.0f, false, 0x9cf8df2b55ffaa2cull},
     };
     const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 7};
     for (const Case& c : cases) {
@@ -615,6 +620,8 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
         rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
         rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, c.fLookaheadMs);
+        rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, c.bAutoGain);
         rig.SetBand(Dynamics::kCompRatio, c.fRatio);
         rig.SetBand(Dynamics::kCompThreshold, -20.0f);
         rig.SetBand(Dynamics::kCompAttack, 3.0f);
