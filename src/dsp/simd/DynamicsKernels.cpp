@@ -50,6 +50,79 @@ void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOu
     std::copy(result, result + uRest, pOut + i);
 }
 
+// Table rows without gathers, which cost more than plain loads here: every
+// lane's row of consecutive floats at pBase + pOffsets[lane] is loaded whole
+// and the rows are transposed, so that vector j holds value j of each row.
+#if HWY_TARGET == HWY_SCALAR
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+{
+    v0 = hn::Set(d, pBase[pOffsets[0]]);
+    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
+}
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+                             VF& v3)
+{
+    v0 = hn::Set(d, pBase[pOffsets[0]]);
+    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
+    v2 = hn::Set(d, pBase[pOffsets[0] + 2]);
+    v3 = hn::Set(d, pBase[pOffsets[0] + 3]);
+}
+#else
+// Rows of two: consecutive rows side by side, the lower half first.
+template <class D>
+HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+{
+    constexpr size_t N = hn::MaxLanes(D());
+    if constexpr (N == 2) {
+        return hn::LoadU(d, pBase + pOffsets[0]);
+    } else {
+        const hn::Half<D> dh;
+        return hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + N / 4), RowsOfTwo(dh, pBase, pOffsets));
+    }
+}
+
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+{
+    const size_t N = hn::MaxLanes(d);
+    const hn::Half<DF> dh;
+    const VF lo = hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + N / 4), RowsOfTwo(dh, pBase, pOffsets));
+    const VF hi = hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + 3 * N / 4), RowsOfTwo(dh, pBase, pOffsets + N / 2));
+    v0 = hn::ConcatEven(d, hi, lo);
+    v1 = hn::ConcatOdd(d, hi, lo);
+}
+
+// Rows of four, one per 128-bit block: rows k, k + 4, k + 8, ... (offsets
+// taken with a stride of 4).
+template <class D>
+HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+{
+    constexpr size_t N = hn::MaxLanes(D());
+    if constexpr (N == 4) {
+        return hn::LoadU(d, pBase + pOffsets[0]);
+    } else {
+        const hn::Half<D> dh;
+        return hn::Combine(d, RowsOfFour(dh, pBase, pOffsets + N / 2), RowsOfFour(dh, pBase, pOffsets));
+    }
+}
+
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+                             VF& v3)
+{
+    // Within each block the four rows transpose as a 4 x 4 matrix.
+    const VF r0 = RowsOfFour(d, pBase, pOffsets), r1 = RowsOfFour(d, pBase, pOffsets + 1);
+    const VF r2 = RowsOfFour(d, pBase, pOffsets + 2), r3 = RowsOfFour(d, pBase, pOffsets + 3);
+    const hn::Repartition<uint64_t, DF> d64;
+    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+    v0 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t1));
+    v1 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1));
+    v2 = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
+    v3 = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
+}
+#endif
+
 // The table reading at v >= 0 (not NaN).
 HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
 {
@@ -58,8 +131,10 @@ HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLas
     v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
     const auto index = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
     const VF f = hn::Sub(v, hn::ConvertTo(d, index));
-    const VF t0 = hn::GatherIndex(d, pTable, index);
-    const VF t1 = hn::GatherIndex(d, pTable + 1, index);
+    HWY_ALIGN int32_t offsets[kMaxLanes];
+    hn::Store(index, di, offsets);
+    VF t0, t1;
+    LoadRowPairs(d, pTable, offsets, t0, t1);
     return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
 }
 
@@ -126,11 +201,10 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
         const auto index = hn::ConvertTo(di, clamped);
         const VF f = hn::Sub(pos, hn::ConvertTo(d, index));
-        const auto even = hn::Add(index, index);
-        const VF a0 = hn::GatherIndex(d, pEntries, even);
-        const VF b0 = hn::GatherIndex(d, pEntries + 1, even);
-        const VF a1 = hn::GatherIndex(d, pEntries + 2, even);
-        const VF b1 = hn::GatherIndex(d, pEntries + 3, even);
+        HWY_ALIGN int32_t offsets[kMaxLanes];
+        hn::Store(hn::Add(index, index), di, offsets);
+        VF a0, b0, a1, b1;
+        LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
         const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
         const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
         const VF p = hn::Add(hn::Mul(v125, a), x);
