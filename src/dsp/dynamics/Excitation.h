@@ -60,9 +60,9 @@ public:
     const ChannelState& GetChannelState(int32_t nChannel) const { return m_Channels[static_cast<size_t>(nChannel)]; }
 
 private:
-    // Frames per pass of the processing; the scratch holds four runs for
-    // each of two channels.
-    static constexpr uint32_t kRun = 256;
+    // Frames per pass of the processing; the scratch holds two slots of
+    // four runs for each of two channels.
+    static constexpr uint32_t kRun = 64;
 
     float m_fSampleRate;
     int32_t m_nChannels;
