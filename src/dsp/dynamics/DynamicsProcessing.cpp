@@ -160,12 +160,13 @@ void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, f
         if (C > 1)
             fOut[C - 1] += 2.0f * d;
         // Written so that a NaN or infinity falls back to 0 instead of
-        // sticking: one range test catches both.
+        // sticking: one range test catches both. A branch rather than a
+        // select, which would lengthen the followers' serial step.
         fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
-        if (!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX))
+        if (__builtin_expect(!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX), 0))
             fLevelIn = 0.0f;
         fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
-        if (!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX))
+        if (__builtin_expect(!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX), 0))
             fLevelOut = 0.0f;
         float fFrameGain = gains.fOutputGain;
         if (gains.bAutoGain)
