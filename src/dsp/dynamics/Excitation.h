@@ -45,7 +45,11 @@ public:
         float Step(float x)
         {
             const float fNext = m_fState + (x - m_fState) * m_fCoeff;
-            m_fState = std::min(fNext, FLT_MAX);
+            // A branch rather than a minimum, which would lengthen the
+            // serial step.
+            m_fState = fNext;
+            if (__builtin_expect(fNext > FLT_MAX, 0))
+                m_fState = FLT_MAX;
             return fNext;
         }
         void Settle() { m_fState = m_fSettle; }
