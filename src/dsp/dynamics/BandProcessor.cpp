@@ -3,6 +3,7 @@
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/ExcitationLookupTable.h"
 #include "dsp/dynamics/SidechainFilter.h"
+#include "dsp/simd/DynamicsKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 
@@ -60,6 +61,13 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
 }
 
 BandProcessor::~BandProcessor() = default;
+
+float BandProcessor::Lookup(const float* pTable, float fLevel)
+{
+    float fGain = 0.0f;
+    Simd::LookupGainTable(pTable, kTableSize, kTableScale, &fLevel, 1, &fGain);
+    return fGain;
+}
 
 double BandProcessor::CompCurve(double o, double T, double K, double s, bool bUpward)
 {

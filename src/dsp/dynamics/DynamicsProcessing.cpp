@@ -257,7 +257,8 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     float* gC = m_GainC.data();
     float* gG = m_GateGain.data();
 
-    // 6. and 7. Static gains.
+    // 6. and 7. Static gains. Beyond the table a gain holds its last value:
+    // extrapolating a falling curve crossed zero and grew without bound.
     const uint32_t uSize = BandProcessor::kTableSize;
     const float fTableScale = BandProcessor::kTableScale;
     const float* pTableA = band.m_CompTableA.data();
