@@ -65,16 +65,25 @@ void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* pp
     fGateState = f;
 }
 
-void DetectRMS(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
-               RunningHann<double>& window, float fScale)
+// The RMS detector over both sidechains in one pass, so that the two
+// windows' serial updates overlap: per frame the mean power over the
+// channels (in double) through each window, the root of its mean out.
+void DetectRMSPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
+                   float* pCompOut, float* pGateOut, RunningHann<double>& compWindow,
+                   RunningHann<double>& gateWindow, float fScale)
 {
     const double dInvChannels = 1.0 / double(uChannels);
+    auto level = [fScale](double m) { return m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * fScale : 0.0f; };
     for (uint32_t i = 0; i < uFrames; ++i) {
-        double p = 0.0;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            p += double(ppChannels[c][i]) * double(ppChannels[c][i]);
-        const double m = window.Process(p * dInvChannels);
-        pOutput[i] = m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * fScale : 0.0f;
+        double p = 0.0, q = 0.0;
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            p += double(ppComp[c][i]) * double(ppComp[c][i]);
+            q += double(ppGate[c][i]) * double(ppGate[c][i]);
+        }
+        const double mComp = compWindow.Process(p * dInvChannels);
+        const double mGate = gateWindow.Process(q * dInvChannels);
+        pCompOut[i] = level(mComp);
+        pGateOut[i] = level(mGate);
     }
 }
 
@@ -197,10 +206,8 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
                        m_fPeakDecay);
         break;
     case kDetectRMS:
-        DetectRMS(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompWindow,
-                  bEmphasis ? 0.98994696f : 1.41421f);
-        DetectRMS(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateWindow,
-                  bEmphasis ? 0.98994696f : 1.41421f);
+        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+                      m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f);
         break;
     default:
         DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,
