@@ -67,23 +67,29 @@ void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* pp
 
 // The RMS detector over both sidechains in one pass, so that the two
 // windows' serial updates overlap: per frame the mean power over the
-// channels (in double) through each window, the root of its mean out.
+// channels (in double) through each window; the roots of the means then on
+// the vector kernel, a run at a time.
 void DetectRMSPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
                    float* pCompOut, float* pGateOut, RunningHann<double>& compWindow,
-                   RunningHann<double>& gateWindow, float fScale)
+                   RunningHann<double>& gateWindow, float fScale, double* pMeans, uint32_t uRun)
 {
     const double dInvChannels = 1.0 / double(uChannels);
-    auto level = [fScale](double m) { return m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * fScale : 0.0f; };
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        double p = 0.0, q = 0.0;
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            p += double(ppComp[c][i]) * double(ppComp[c][i]);
-            q += double(ppGate[c][i]) * double(ppGate[c][i]);
+    double* pCompMeans = pMeans;
+    double* pGateMeans = pMeans + uRun;
+    for (uint32_t uDone = 0; uDone < uFrames; uDone += uRun) {
+        const uint32_t n = std::min(uRun, uFrames - uDone);
+        for (uint32_t i = 0; i < n; ++i) {
+            double p = 0.0, q = 0.0;
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                const double x = ppComp[c][uDone + i], y = ppGate[c][uDone + i];
+                p += x * x;
+                q += y * y;
+            }
+            pCompMeans[i] = compWindow.Process(p * dInvChannels);
+            pGateMeans[i] = gateWindow.Process(q * dInvChannels);
         }
-        const double mComp = compWindow.Process(p * dInvChannels);
-        const double mGate = gateWindow.Process(q * dInvChannels);
-        pCompOut[i] = level(mComp);
-        pGateOut[i] = level(mGate);
+        Simd::RootOfMeans(pCompMeans, 1.0000000180025095e-35, fScale, n, pCompOut + uDone);
+        Simd::RootOfMeans(pGateMeans, 1.0000000180025095e-35, fScale, n, pGateOut + uDone);
     }
 }
 
@@ -207,7 +213,8 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
         break;
     case kDetectRMS:
         DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
-                      m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f);
+                      m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,
+                      m_MeanPowers.data(), kMeanRun);
         break;
     default:
         DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,

@@ -236,6 +236,30 @@ bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const flo
     return bFinite;
 }
 
+void RootOfMeansImpl(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const size_t N = hn::Lanes(dd);
+    const auto vFloor = hn::Set(dd, dFloor);
+    const auto vScale = hn::Set(df, fScale);
+    auto level = [&](hn::Vec<decltype(dd)> m) {
+        const auto root = hn::IfThenElseZero(hn::Gt(m, vFloor), hn::Sqrt(m));
+        return hn::Mul(hn::DemoteTo(df, root), vScale);
+    };
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(level(hn::LoadU(dd, pMeans + i)), df, pOut + i);
+    if (i == n)
+        return;
+    // The tail through the same body on a padded copy.
+    HWY_ALIGN double padded[kMaxLanes] = {};
+    HWY_ALIGN float result[kMaxLanes];
+    std::copy(pMeans + i, pMeans + n, padded);
+    hn::Store(level(hn::Load(dd, padded)), df, result);
+    std::copy(result, result + (n - i), pOut + i);
+}
+
 void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
 {
     const DF d;
@@ -258,6 +282,7 @@ HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
+HWY_EXPORT(RootOfMeansImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -285,6 +310,11 @@ bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
 {
     return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+}
+
+void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(RootOfMeansImpl)(pMeans, dFloor, fScale, n, pOut);
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }

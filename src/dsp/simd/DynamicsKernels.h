@@ -42,6 +42,10 @@ bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 // every out is finite. pOut may be pY.
 bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
+// The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
+// m > fFloor, else 0 (NaN too).
+void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);
+
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
 

@@ -138,6 +138,34 @@ TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
     });
 }
 
+TEST(DynamicsKernels, RootOfMeansMatchesThePlainLoop)
+{
+    // Mean powers over many decades, the floor itself, and values whose
+    // root leaves the float range.
+    std::mt19937 gen(6);
+    std::uniform_real_distribution<double> exponent(-40.0, 10.0);
+    std::vector<double> means(1001);
+    for (double& m : means)
+        m = std::pow(10.0, exponent(gen));
+    const double special[] = {0.0, -1.0, 1.0000000180025095e-35, 1.0000000180025096e-35, 1e-36,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              1e300, 1.2e77};
+    for (size_t k = 0; k < means.size(); k += 5)
+        means[k] = special[(k / 5) % (sizeof(special) / sizeof(special[0]))];
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                const double m = means[i + 1];
+                expected[i] = m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * 1.41421f : 0.0f;
+            }
+            Simd::RootOfMeans(means.data() + 1, 1.0000000180025095e-35, 1.41421f, n, actual.data());
+            ExpectSameBits(actual, expected, n);
+        }
+    });
+}
+
 TEST(DynamicsKernels, TableEndsHold)
 {
     // A ramp table reads back the position itself up to the last entry and
