@@ -66,7 +66,7 @@ public:
 private:
     // Frames per pass of the processing; the scratch holds two slots of
     // four runs for each of two channels.
-    static constexpr uint32_t kRun = 64;
+    static constexpr uint32_t kRun = 32;
 
     float m_fSampleRate;
     int32_t m_nChannels;
