@@ -141,6 +141,7 @@ void BandProcessor::BuildGateTable()
         const double dDiff = GateCurve(o, G, K, r) - o;
         m_GateTable[k] = dDiff < -100.0 ? 0.0f : float(std::pow(10.0, dDiff / 20.0));
     }
+    m_bGateTableUnity = std::all_of(m_GateTable.begin(), m_GateTable.end(), [](float f) { return f == 1.0f; });
 }
 
 void BandProcessor::SetCompRatio(float x)

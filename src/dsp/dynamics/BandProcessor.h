@@ -158,6 +158,8 @@ public:
                    m_bRaisesSilence == o.m_bRaisesSilence;
         }
     };
+    // Whether every gate table entry is 1 (the gate then leaves the gain alone).
+    bool m_bGateTableUnity = true;
     bool m_bCompTablesBuilt = false;
     bool m_bGateTableBuilt = false;
     CompTableInputs m_compTableInputs{};

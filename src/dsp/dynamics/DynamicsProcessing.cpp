@@ -291,7 +291,12 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
         Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
     }
-    Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
+    // A gate whose table is 1 throughout and whose smoother rests at 1 gives
+    // a gain of exactly 1 on every frame: its reading and smoothing are left
+    // out then (its detector still runs, for its state and the meters).
+    const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
+    if (!bGateIdle)
+        Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
 
     // 8. Meters only while the editor shows them.
     const bool bEditor = GetHost()->IsEditorOpen();
@@ -315,10 +320,17 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
             {band.m_fStateC, rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef),
              fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef)},
             {band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef}};
-        for (uint32_t i = 0; i < n; ++i) {
-            const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
-            const float gate = stages[3].Step(gG[i]);
-            g[i] = a * b * cc * gate;
+        if (bGateIdle) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
+                g[i] = a * b * cc;
+            }
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
+                const float gate = stages[3].Step(gG[i]);
+                g[i] = a * b * cc * gate;
+            }
         }
         band.m_fStateA = stages[0].m_fState;
         band.m_fStateB = stages[1].m_fState;
@@ -328,9 +340,14 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         Smoother comp{band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
                       fall(band.m_fAttackCoef, band.m_fReleaseCoef)};
         Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
-        for (uint32_t i = 0; i < n; ++i) {
-            const float a = comp.Step(gA[i]);
-            g[i] = a * gate.Step(gG[i]);
+        if (bGateIdle) {
+            for (uint32_t i = 0; i < n; ++i)
+                g[i] = comp.Step(gA[i]);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = comp.Step(gA[i]);
+                g[i] = a * gate.Step(gG[i]);
+            }
         }
         band.m_fStateA = comp.m_fState;
         band.m_fGateState = gate.m_fState;

@@ -598,19 +598,22 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         DSP::ChannelConfig config;
         float fLookaheadMs;
         bool bAutoGain;
+        float fGateRatio;
         uint64_t uHash;
     };
     const Case cases[] = {
-        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 0xc1ab304718ba2f3full},
-        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 1.0f, true, 0x90f5c6f226b05985ull},
-        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 1.0f, false, 0x8b3c3ad8fb347f5dull},
-        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 1.0f, false, 0x60879161cece33feull},
-        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 0x40776283c2d0d73dull},
-        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 1.0f, false, 0x39fa249560203e35ull},
-        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 1.0f, false, 0xfd347af5baaa9143ull},
-        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 0x21c43dc2591ad8dcull},
-        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 4.0f, 0, 0.0f, true, 0xf2d3cbd043d4773eull},
-        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 0.5f, 1, 0.0f, false, 0x9cf8df2b55ffaa2cull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 2.0f, 0xc1ab304718ba2f3full},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 1.0f, true, 2.0f, 0x90f5c6f226b05985ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 1.0f, false, 2.0f, 0x8b3c3ad8fb347f5dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 1.0f, false, 2.0f, 0x60879161cece33feull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 2.0f, 0x40776283c2d0d73dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 1.0f, false, 2.0f, 0x39fa249560203e35ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 1.0f, false, 2.0f, 0xfd347af5baaa9143ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 2.0f, 0x21c43dc2591ad8dcull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 4.0f, 0, 0.0f, true, 2.0f, 0xf2d3cbd043d4773eull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 0.5f, 1, 0.0f, false, 2.0f, 0x9cf8df2b55ffaa2cull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 1.0f, 0x598fe35ae3ee2e9cull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 1.0f, 0x52ba204bed05c653ull},
     };
     const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 7};
     for (const Case& c : cases) {
@@ -627,7 +630,9 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         rig.SetBand(Dynamics::kCompAttack, 3.0f);
         rig.SetBand(Dynamics::kCompRelease, 40.0f);
         rig.SetBand(Dynamics::kGateThreshold, -30.0f);
-        rig.SetBand(Dynamics::kGateRatio, 2.0f);
+        rig.SetBand(Dynamics::kGateRatio, c.fGateRatio);
+        // A gate of ratio 1 leaves the gain alone, and is left out.
+        EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bGateTableUnity, c.fGateRatio == 1.0f);
         auto audio = SwellingNoise(rig.uChannels, 30000);
         size_t uStart = 0;
         for (size_t k = 0; uStart < audio[0].size(); ++k) {
