@@ -121,6 +121,10 @@ void BandProcessor::BuildCompTables()
         m_CompTableA[k] = gain(o, sA);
         m_CompTableB[k] = gain(o, sB);
     }
+    auto unity = [](const std::vector<float>& table) {
+        return std::all_of(table.begin(), table.end(), [](float f) { return f == 1.0f; });
+    };
+    m_bCompTablesUnity = unity(m_CompTableA) && unity(m_CompTableB);
 }
 
 void BandProcessor::BuildGateTable()

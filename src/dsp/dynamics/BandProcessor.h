@@ -158,7 +158,9 @@ public:
                    m_bRaisesSilence == o.m_bRaisesSilence;
         }
     };
-    // Whether every gate table entry is 1 (the gate then leaves the gain alone).
+    // Whether every entry of the compressor tables, or of the gate table, is
+    // 1 (the stage then leaves the gain alone).
+    bool m_bCompTablesUnity = true;
     bool m_bGateTableUnity = true;
     bool m_bCompTablesBuilt = false;
     bool m_bGateTableBuilt = false;

@@ -277,24 +277,30 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const float fTableScale = BandProcessor::kTableScale;
     const float* pTableA = band.m_CompTableA.data();
     const float* pTableB = band.m_CompTableB.data();
+    // A compressor or gate whose tables are 1 throughout and whose smoothers
+    // rest at 1 gives a gain of exactly 1 on every frame: its readings and
+    // smoothing are left out then (its detector and the release history
+    // still run, for their states and the meters).
+    const bool bCompIdle = band.m_bCompTablesUnity && band.m_fStateA == 1.0f &&
+                           (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
     if (!bDual) {
-        Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
+        if (!bCompIdle)
+            Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
     } else {
         // The history's recurrence alone between the table work around it.
         // gA and gB carry the history's input and outputs until the gains
         // replace them.
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
-        Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
         Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
         history.Process(n, gA, gA, gB);
-        Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
-        Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
+        if (!bCompIdle) {
+            Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
+            Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
+            Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
+        }
     }
-    // A gate whose table is 1 throughout and whose smoother rests at 1 gives
-    // a gain of exactly 1 on every frame: its reading and smoothing are left
-    // out then (its detector still runs, for its state and the meters).
-    const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
     if (!bGateIdle)
         Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
 
@@ -311,7 +317,16 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
     auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    if (bDual) {
+    if (bCompIdle) {
+        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
+        if (bGateIdle) {
+            std::fill(g, g + n, 1.0f);
+        } else {
+            for (uint32_t i = 0; i < n; ++i)
+                g[i] = gate.Step(gG[i]);
+        }
+        band.m_fGateState = gate.m_fState;
+    } else if (bDual) {
         Smoother stages[4] = {
             {band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
              fall(band.m_fAttackCoef, band.m_fReleaseCoef)},

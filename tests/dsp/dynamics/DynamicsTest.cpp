@@ -614,6 +614,8 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 0.5f, 1, 0.0f, false, 2.0f, 0x9cf8df2b55ffaa2cull},
         {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 1.0f, 0x598fe35ae3ee2e9cull},
         {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 1.0f, 0x52ba204bed05c653ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 1.0f, 1, 0.0f, false, 1.0f, 0x5ea01eb5ee02bacfull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 1.0f, 1, 1.0f, true, 2.0f, 0x77ce2119e4c8ba42ull},
     };
     const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 7};
     for (const Case& c : cases) {
@@ -631,7 +633,8 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         rig.SetBand(Dynamics::kCompRelease, 40.0f);
         rig.SetBand(Dynamics::kGateThreshold, -30.0f);
         rig.SetBand(Dynamics::kGateRatio, c.fGateRatio);
-        // A gate of ratio 1 leaves the gain alone, and is left out.
+        // A compressor or gate of ratio 1 leaves the gain alone, and is left out.
+        EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bCompTablesUnity, c.fRatio == 1.0f);
         EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bGateTableUnity, c.fGateRatio == 1.0f);
         auto audio = SwellingNoise(rig.uChannels, 30000);
         size_t uStart = 0;
