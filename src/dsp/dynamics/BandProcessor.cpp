@@ -3,6 +3,7 @@
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/ExcitationLookupTable.h"
 #include "dsp/dynamics/SidechainFilter.h"
+#include "dsp/simd/DynamicsKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 
@@ -61,6 +62,13 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
 
 BandProcessor::~BandProcessor() = default;
 
+float BandProcessor::Lookup(const float* pTable, float fLevel)
+{
+    float fGain = 0.0f;
+    Simd::LookupGainTable(pTable, kTableSize, kTableScale, &fLevel, 1, &fGain);
+    return fGain;
+}
+
 double BandProcessor::CompCurve(double o, double T, double K, double s, bool bUpward)
 {
     if (!bUpward) {
@@ -115,6 +123,10 @@ void BandProcessor::BuildCompTables()
         m_CompTableA[k] = gain(o, sA);
         m_CompTableB[k] = gain(o, sB);
     }
+    auto unity = [](const std::vector<float>& table) {
+        return std::all_of(table.begin(), table.end(), [](float f) { return f == 1.0f; });
+    };
+    m_bCompTablesUnity = unity(m_CompTableA) && unity(m_CompTableB);
 }
 
 void BandProcessor::BuildGateTable()
@@ -137,6 +149,7 @@ void BandProcessor::BuildGateTable()
         const double dDiff = GateCurve(o, G, K, r) - o;
         m_GateTable[k] = dDiff < -100.0 ? 0.0f : float(std::pow(10.0, dDiff / 20.0));
     }
+    m_bGateTableUnity = std::all_of(m_GateTable.begin(), m_GateTable.end(), [](float f) { return f == 1.0f; });
 }
 
 void BandProcessor::SetCompRatio(float x)

@@ -59,19 +59,10 @@ public:
     // [processing] Everything back to silence (the settings stay).
     void Reset(float fLookaheadMs);
 
-    // [any] Table lookup with linear interpolation; levels beyond the last
+    // [any] One level read from a table as the processing reads them
+    // (Simd::LookupGainTable): linear interpolation, levels beyond the last
     // entry take the last entry, NaN counts as 0.
-    static float Lookup(const float* pTable, float fLevel)
-    {
-        float v = fLevel > 0.0f ? std::sqrt(fLevel) * kTableScale : 0.0f;
-        // Beyond the table the gain holds its last value: extrapolating a
-        // falling curve crossed zero and grew without bound.
-        if (!(v < float(kTableSize - 1)))
-            v = float(kTableSize - 1);
-        const uint32_t i = v < float(kTableSize - 2) ? uint32_t(v) : kTableSize - 2;
-        const float f = v - float(i);
-        return pTable[i] + (pTable[i + 1] - pTable[i]) * f;
-    }
+    static float Lookup(const float* pTable, float fLevel);
     // [any] The compressor curve (output dB for input dB) with threshold,
     // knee and slope; the slope is 1/ratio for ratios of at least 1.
     static double CompCurve(double o, double dThreshold, double dKnee, double dSlope, bool bUpward);
@@ -170,6 +161,10 @@ public:
                    m_bRaisesSilence == o.m_bRaisesSilence;
         }
     };
+    // Whether every entry of the compressor tables, or of the gate table, is
+    // 1 (the stage then leaves the gain alone).
+    bool m_bCompTablesUnity = true;
+    bool m_bGateTableUnity = true;
     bool m_bCompTablesBuilt = false;
     bool m_bGateTableBuilt = false;
     CompTableInputs m_compTableInputs{};

@@ -43,6 +43,7 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
     for (std::vector<float>* pScratch : {&m_CompLevel, &m_GateLevel, &m_GainA, &m_GainB, &m_GainC, &m_GateGain})
         pScratch->assign(m_uMaxBlock, 0.0f);
     m_Interleaved.assign(size_t(m_uMaxBlock) * std::max(m_uChannels, 1u), 0.0f);
+    m_MeanPowers.assign(2 * kMeanRun, 0.0);
 
     RegisterParams();
     ForEachBand([&](BandProcessor& band) {

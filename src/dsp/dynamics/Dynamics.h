@@ -213,8 +213,11 @@ private:
     bool m_bSidechainFilter = false;
     bool m_bRegistered = false;
 
-    // Per-chunk scratch, sized for the maximum block at construction.
+    // Per-chunk scratch, sized for the maximum block at construction; the
+    // RMS detector's mean powers a run of kMeanRun frames at a time.
+    static constexpr uint32_t kMeanRun = 256;
     std::vector<float> m_CompLevel, m_GateLevel, m_GainA, m_GainB, m_GainC, m_GateGain, m_Interleaved;
+    std::vector<double> m_MeanPowers;
 };
 
 } // namespace Dynamics

@@ -5,9 +5,11 @@
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/SidechainFilter.h"
 #include "dsp/primitives/VecMath.h"
+#include "dsp/simd/DynamicsKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace DSP {
@@ -36,16 +38,58 @@ void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* con
 
 namespace {
 
-void DetectRMS(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
-               RunningHann<double>& window, float fScale)
+// DetectPeak over both sidechains in one pass: their serial maxima overlap.
+void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
+                    float* pCompOut, float* pGateOut, float& fCompState, float& fGateState, float fScale,
+                    float fDecay)
+{
+    float e = fCompState, f = fGateState;
+    if (uChannels >= 2) {
+        const float *c0 = ppComp[0], *c1 = ppComp[1], *g0 = ppGate[0], *g1 = ppGate[1];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::max(std::fabs(c0[i]), std::fabs(c1[i])));
+            f = std::max(f * fDecay, std::max(std::fabs(g0[i]), std::fabs(g1[i])));
+            pCompOut[i] = e * fScale;
+            pGateOut[i] = f * fScale;
+        }
+    } else {
+        const float *c0 = ppComp[0], *g0 = ppGate[0];
+        for (uint32_t i = 0; i < uFrames; ++i) {
+            e = std::max(e * fDecay, std::fabs(c0[i]));
+            f = std::max(f * fDecay, std::fabs(g0[i]));
+            pCompOut[i] = e * fScale;
+            pGateOut[i] = f * fScale;
+        }
+    }
+    fCompState = e;
+    fGateState = f;
+}
+
+// The RMS detector over both sidechains in one pass, so that the two
+// windows' serial updates overlap: per frame the mean power over the
+// channels (in double) through each window; the roots of the means then on
+// the vector kernel, a run at a time.
+void DetectRMSPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
+                   float* pCompOut, float* pGateOut, RunningHann<double>& compWindow,
+                   RunningHann<double>& gateWindow, float fScale, double* pMeans, uint32_t uRun)
 {
     const double dInvChannels = 1.0 / double(uChannels);
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        double p = 0.0;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            p += double(ppChannels[c][i]) * double(ppChannels[c][i]);
-        const double m = window.Process(p * dInvChannels);
-        pOutput[i] = m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * fScale : 0.0f;
+    double* pCompMeans = pMeans;
+    double* pGateMeans = pMeans + uRun;
+    for (uint32_t uDone = 0; uDone < uFrames; uDone += uRun) {
+        const uint32_t n = std::min(uRun, uFrames - uDone);
+        for (uint32_t i = 0; i < n; ++i) {
+            double p = 0.0, q = 0.0;
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                const double x = ppComp[c][uDone + i], y = ppGate[c][uDone + i];
+                p += x * x;
+                q += y * y;
+            }
+            pCompMeans[i] = compWindow.Process(p * dInvChannels);
+            pGateMeans[i] = gateWindow.Process(q * dInvChannels);
+        }
+        Simd::RootOfMeans(pCompMeans, 1.0000000180025095e-35, fScale, n, pCompOut + uDone);
+        Simd::RootOfMeans(pGateMeans, 1.0000000180025095e-35, fScale, n, pGateOut + uDone);
     }
 }
 
@@ -65,16 +109,95 @@ void DetectEnvelope(uint32_t uFrames, uint32_t uChannels, const float* const* pp
     }
 }
 
-// Moves the state toward each gain; a rising gain uses fRise, any other fFall.
-void Smooth(uint32_t uFrames, float* pGain, float& fState, float fRise, float fFall)
-{
-    float s = fState;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const float g = pGain[i];
-        s += (g - s) * (g > s ? fRise : fFall);
-        pGain[i] = s;
+// Moves the state toward each gain; a rising gain uses the rise
+// coefficient, any other the fall one.
+struct Smoother {
+    float m_fState;
+    float m_fRise;
+    float m_fFall;
+    float Step(float fGain)
+    {
+        m_fState += (fGain - m_fState) * (fGain > m_fState ? m_fRise : m_fFall);
+        return m_fState;
     }
-    fState = s;
+};
+
+struct FrameGains {
+    const float* pGain;
+    float fMix;
+    float fOutputGain;
+    bool bAutoGain;
+};
+
+// Mix, anti-denormal offset, level followers, compensation and output gain
+// per frame, on C channels: in place on the channel buffers (ppPlanar, no
+// lookahead) or on interleaved frames through the lookahead ring.
+template <uint32_t C, bool kRing>
+void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, float* const* ppPlanar, float* X)
+{
+    float* pRing = band.m_Lookahead.data();
+    const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
+    uint32_t uPos = band.m_uLookaheadPos;
+    float fLevelIn = band.m_fLevelIn;
+    float fLevelOut = band.m_fLevelOut;
+    const float fLevelCoef = band.m_fLevelCoef;
+    const float m = gains.fMix;
+    uint8_t uOffsetCounter = band.m_uOffsetCounter;
+    float* pChannel[C];
+    for (uint32_t ch = 0; ch < C; ++ch)
+        pChannel[ch] = ppPlanar != nullptr ? ppPlanar[ch] : nullptr;
+    float Y[C] = {};
+    for (uint32_t i = 0; i < n; ++i) {
+        if (kRing) {
+            const float* pFrame = X + size_t(i) * C;
+            for (uint32_t ch = 0; ch < C; ++ch)
+                pRing[uPos + ch] = pFrame[ch];
+            uPos += C;
+            if (uPos >= uRingLength)
+                uPos = 0;
+            for (uint32_t ch = 0; ch < C; ++ch)
+                Y[ch] = pRing[uPos + ch];
+        } else {
+            for (uint32_t ch = 0; ch < C; ++ch)
+                Y[ch] = pChannel[ch][i];
+        }
+
+        const float fWet = (gains.pGain[i] - 1.0f) * m + 1.0f;
+        float fOut[C];
+        float fSumIn = 0.0f, fSumOut = 0.0f;
+        for (uint32_t ch = 0; ch < C; ++ch) {
+            fOut[ch] = Y[ch] * fWet;
+            fSumIn += std::fabs(Y[ch]);
+            fSumOut += std::fabs(fOut[ch]);
+        }
+        const float d = (uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
+        fOut[0] += d;
+        if (C > 1)
+            fOut[C - 1] += 2.0f * d;
+        // Written so that a NaN or infinity falls back to 0 instead of
+        // sticking: one range test catches both. A branch rather than a
+        // select, which would lengthen the followers' serial step.
+        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
+        if (__builtin_expect(!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX), 0))
+            fLevelIn = 0.0f;
+        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
+        if (__builtin_expect(!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX), 0))
+            fLevelOut = 0.0f;
+        float fFrameGain = gains.fOutputGain;
+        if (gains.bAutoGain)
+            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
+        for (uint32_t ch = 0; ch < C; ++ch) {
+            if (kRing)
+                X[size_t(i) * C + ch] = fOut[ch] * fFrameGain;
+            else
+                pChannel[ch][i] = fOut[ch] * fFrameGain;
+        }
+        ++uOffsetCounter;
+    }
+    band.m_uOffsetCounter = uOffsetCounter;
+    band.m_uLookaheadPos = uPos;
+    band.m_fLevelIn = fLevelIn;
+    band.m_fLevelOut = fLevelOut;
 }
 
 } // namespace
@@ -84,16 +207,14 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
     case kDetectPeak:
-        DetectPeak(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_fCompPeak,
-                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
-        DetectPeak(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_fGatePeak,
-                   bEmphasis ? 0.7f : 1.0f, m_fPeakDecay);
+        DetectPeakPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+                       m_GateLevel.data(), band.m_fCompPeak, band.m_fGatePeak, bEmphasis ? 0.7f : 1.0f,
+                       m_fPeakDecay);
         break;
     case kDetectRMS:
-        DetectRMS(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompWindow,
-                  bEmphasis ? 0.98994696f : 1.41421f);
-        DetectRMS(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateWindow,
-                  bEmphasis ? 0.98994696f : 1.41421f);
+        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+                      m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,
+                      m_MeanPowers.data(), kMeanRun);
         break;
     default:
         DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,
@@ -136,10 +257,10 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
         band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
     }
-    for (uint32_t ch = 0; ch < c; ++ch)
-        for (float* p : {band.m_CompSidechain[ch], band.m_GateSidechain[ch]})
-            for (uint32_t i = 0; i < n; ++i)
-                p[i] = std::isfinite(p[i]) ? p[i] + 1e-12f : 1e-12f;
+    for (uint32_t ch = 0; ch < c; ++ch) {
+        Simd::OffsetFinite(band.m_CompSidechain[ch], n, 1e-12f);
+        Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
+    }
 
     // 5. Detection.
     Detect(band, n, bEmphasis);
@@ -150,37 +271,38 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     float* gC = m_GainC.data();
     float* gG = m_GateGain.data();
 
-    // 6. and 7. Static gains.
+    // 6. and 7. Static gains. Beyond the table a gain holds its last value:
+    // extrapolating a falling curve crossed zero and grew without bound.
+    const uint32_t uSize = BandProcessor::kTableSize;
+    const float fTableScale = BandProcessor::kTableScale;
     const float* pTableA = band.m_CompTableA.data();
     const float* pTableB = band.m_CompTableB.data();
+    // A compressor or gate whose tables are 1 throughout and whose smoothers
+    // rest at 1 gives a gain of exactly 1 on every frame: its readings and
+    // smoothing are left out then (its detector and the release history
+    // still run, for their states and the meters).
+    const bool bCompIdle = band.m_bCompTablesUnity && band.m_fStateA == 1.0f &&
+                           (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
     if (!bDual) {
-        for (uint32_t i = 0; i < n; ++i)
-            gA[i] = BandProcessor::Lookup(pTableA, Lc[i]);
+        if (!bCompIdle)
+            Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
     } else {
+        // The history's recurrence alone between the table work around it.
+        // gA and gB carry the history's input and outputs until the gains
+        // replace them.
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
-        const float fCap = history.m_fCap;
-        const float fK0 = history.m_fK0, fK1 = history.m_fK1;
-        // In passes: the history's recurrence alone in the middle, the
-        // independent per-sample work around it. gA and gB carry the
-        // history's input and outputs until the gains replace them.
-        for (uint32_t i = 0; i < n; ++i) {
-            gC[i] = BandProcessor::Lookup(pTableB, Lc[i]);
-            const float q = std::max(1e-8f, std::min(Lc[i], fCap));
-            const float q2 = q * q;
-            gA[i] = q2 * q2;
-        }
+        Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
         history.Process(n, gA, gA, gB);
-        for (uint32_t i = 0; i < n; ++i) {
-            const float fMean0 = std::sqrt(std::sqrt(std::max(0.0f, gA[i]))) * fK0 * kInvRoot4Of2;
-            const float fMean1 = std::sqrt(std::sqrt(std::max(0.0f, gB[i]))) * fK1 * kInvRoot4Of2;
-            gA[i] = BandProcessor::Lookup(pTableA, std::max(Lc[i], fMean0));
-            gB[i] = BandProcessor::Lookup(pTableB, std::max(Lc[i], fMean1));
+        if (!bCompIdle) {
+            Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
+            Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
+            Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
         }
     }
-    const float* pGateTable = band.m_GateTable.data();
-    for (uint32_t i = 0; i < n; ++i)
-        gG[i] = BandProcessor::Lookup(pGateTable, Lg[i]);
+    if (!bGateIdle)
+        Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
 
     // 8. Meters only while the editor shows them.
     const bool bEditor = GetHost()->IsEditorOpen();
@@ -189,88 +311,90 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const bool bBlock = bEditor && m_bMeterBlockGain.load(std::memory_order_relaxed);
     const bool bLevels = bEditor && m_bMeterLevels.load(std::memory_order_relaxed);
 
-    // 9. Ballistics: for downward ratios a rising gain is the release.
+    // 9. Ballistics: for downward ratios a rising gain is the release. The
+    // smoothers run side by side, so that their serial steps overlap.
     const bool bDownward = band.m_fCompRatio >= 1.0f;
-    auto smoothComp = [&](float* pGain, float& fState, float fAttack, float fRelease) {
-        if (bDownward)
-            Smooth(n, pGain, fState, fRelease, fAttack);
-        else
-            Smooth(n, pGain, fState, fAttack, fRelease);
-    };
-    smoothComp(gA, band.m_fStateA, band.m_fAttackCoef, band.m_fReleaseCoef);
-    if (bDual) {
-        smoothComp(gB, band.m_fStateB, band.m_fFastAttackCoef, band.m_fReleaseCoef2);
-        smoothComp(gC, band.m_fStateC, band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef);
-        for (uint32_t i = 0; i < n; ++i)
-            gA[i] = gA[i] * gB[i] * gC[i];
-    }
-    Smooth(n, gG, band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef);
+    auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
+    auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    for (uint32_t i = 0; i < n; ++i)
-        g[i] *= gG[i];
-
-    // 10. and 11. Per frame, interleaved.
-    float* X = m_Interleaved.data();
-    VecMath::Interleave(c, n, ppOut, X);
-    float* pRing = band.m_Lookahead.data();
-    const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
-    uint32_t uPos = band.m_uLookaheadPos;
-    float fLevelIn = band.m_fLevelIn;
-    float fLevelOut = band.m_fLevelOut;
-    const float fLevelCoef = band.m_fLevelCoef;
-    float lo = g[0], hi = g[0];
-    uint8_t uOffsetCounter = band.m_uOffsetCounter;
-    for (uint32_t i = 0; i < n; ++i) {
-        float* pFrame = X + size_t(i) * c;
-        float Y[2];
-        for (uint32_t ch = 0; ch < c; ++ch)
-            pRing[uPos + ch] = pFrame[ch];
-        uPos += c;
-        if (uPos >= uRingLength)
-            uPos = 0;
-        for (uint32_t ch = 0; ch < c; ++ch)
-            Y[ch] = pRing[uPos + ch];
-
-        const float gi = g[i];
-        if (bHeld)
-            band.m_Meters.TrackHeldGain(gi);
-        if (bCurve)
-            band.m_Meters.TrackGainCurve(i, gi);
-
-        const float fWet = (gi - 1.0f) * m + 1.0f;
-        float fSumIn = 0.0f, fSumOut = 0.0f;
-        for (uint32_t ch = 0; ch < c; ++ch) {
-            pFrame[ch] = Y[ch] * fWet;
-            fSumIn += std::fabs(Y[ch]);
-            fSumOut += std::fabs(pFrame[ch]);
+    if (bCompIdle) {
+        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
+        if (bGateIdle) {
+            std::fill(g, g + n, 1.0f);
+        } else {
+            for (uint32_t i = 0; i < n; ++i)
+                g[i] = gate.Step(gG[i]);
         }
-        const float d = (uOffsetCounter & 0x80) ? -1e-10f : 1e-10f;
-        pFrame[0] += d;
-        if (c > 1)
-            pFrame[1] += 2.0f * d;
-        // Written so that a NaN or infinity falls back to 0 instead of sticking.
-        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
-        if (!(fLevelIn >= 1e-15f) || !std::isfinite(fLevelIn))
-            fLevelIn = 0.0f;
-        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
-        if (!(fLevelOut >= 1e-15f) || !std::isfinite(fLevelOut))
-            fLevelOut = 0.0f;
-        float fFrameGain = G;
-        if (m_bAutoGain)
-            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
-        for (uint32_t ch = 0; ch < c; ++ch)
-            pFrame[ch] *= fFrameGain;
-        ++uOffsetCounter;
-        lo = std::min(lo, gi);
-        hi = std::max(hi, gi);
+        band.m_fGateState = gate.m_fState;
+    } else if (bDual) {
+        Smoother stages[4] = {
+            {band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+             fall(band.m_fAttackCoef, band.m_fReleaseCoef)},
+            {band.m_fStateB, rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+             fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2)},
+            {band.m_fStateC, rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef),
+             fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef)},
+            {band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef}};
+        if (bGateIdle) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
+                g[i] = a * b * cc;
+            }
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
+                const float gate = stages[3].Step(gG[i]);
+                g[i] = a * b * cc * gate;
+            }
+        }
+        band.m_fStateA = stages[0].m_fState;
+        band.m_fStateB = stages[1].m_fState;
+        band.m_fStateC = stages[2].m_fState;
+        band.m_fGateState = stages[3].m_fState;
+    } else {
+        Smoother comp{band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+                      fall(band.m_fAttackCoef, band.m_fReleaseCoef)};
+        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
+        if (bGateIdle) {
+            for (uint32_t i = 0; i < n; ++i)
+                g[i] = comp.Step(gA[i]);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                const float a = comp.Step(gA[i]);
+                g[i] = a * gate.Step(gG[i]);
+            }
+        }
+        band.m_fStateA = comp.m_fState;
+        band.m_fGateState = gate.m_fState;
     }
-    band.m_uOffsetCounter = uOffsetCounter;
-    band.m_uLookaheadPos = uPos;
-    band.m_fLevelIn = fLevelIn;
-    band.m_fLevelOut = fLevelOut;
 
-    // 12. to 14.
-    VecMath::Deinterleave(c, n, X, ppOut);
+    // 10. to 12. Per frame. Without lookahead the ring holds one frame,
+    // which is read back as soon as it is written: the frames are then taken
+    // in place, without interleaving.
+    if (bHeld || bCurve)
+        for (uint32_t i = 0; i < n; ++i) {
+            if (bHeld)
+                band.m_Meters.TrackHeldGain(g[i]);
+            if (bCurve)
+                band.m_Meters.TrackGainCurve(i, g[i]);
+        }
+    const FrameGains gains{g, m, G, m_bAutoGain};
+    if (band.m_Lookahead.size() == c) {
+        if (c == 2)
+            ApplyFrameGains<2, false>(band, gains, n, ppOut, nullptr);
+        else
+            ApplyFrameGains<1, false>(band, gains, n, ppOut, nullptr);
+    } else {
+        float* X = m_Interleaved.data();
+        VecMath::Interleave(c, n, ppOut, X);
+        if (c == 2)
+            ApplyFrameGains<2, true>(band, gains, n, nullptr, X);
+        else
+            ApplyFrameGains<1, true>(band, gains, n, nullptr, X);
+        VecMath::Deinterleave(c, n, X, ppOut);
+    }
+
+    // 13. and 14.
     if (m_eMode == kModeVintage)
         band.m_pExcitation->Process(n, ppOut);
     if (m_bSoloSidechain || m_bSoloInput)
@@ -279,7 +403,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
 
     // 15. Per-chunk meters.
     if (bBlock)
-        band.m_Meters.UpdateBlockGain(lo, hi, n, GetSampleRate());
+        band.m_Meters.UpdateBlockGain(*std::min_element(g, g + n), *std::max_element(g, g + n), n, GetSampleRate());
     if (bLevels)
         band.m_Meters.UpdateLevels(*std::max_element(Lc, Lc + n), *std::max_element(Lg, Lg + n), n,
                                    GetSampleRate());

@@ -1,6 +1,7 @@
 #include "dsp/dynamics/Excitation.h"
 
 #include "dsp/dynamics/ExcitationLookupTable.h"
+#include "dsp/simd/DynamicsKernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +25,7 @@ Excitation::Excitation(int32_t nChannels, std::shared_ptr<const ExcitationLookup
     const float fEnvelopeCoeff = static_cast<float>(1.0 - b);
     m_Channels.assign(static_cast<size_t>(m_nChannels),
                       ChannelState{{1.0f, 0.0f, fEnvelopeCoeff}, {0.0f, 0.0f, fPowerCoeff}, {0.0f, 0.0f, fPowerCoeff}});
+    m_Scratch.assign(16 * kRun, 0.0f);
 }
 
 void Excitation::SetMode(int32_t nMode)
@@ -79,6 +81,45 @@ T Shape(T x, T envelope, const ExcitationLookupTable::Entry* pEntries, T scale, 
 // the float product's bits wherever that is finite.
 float LimitToFloat(double v) { return static_cast<float>(std::min(std::max(v, double(-FLT_MAX)), double(FLT_MAX))); }
 
+// The smoothers' recurrences, the channels side by side so that their
+// serial steps overlap: the input side (power and envelope) of one run over
+// nIn frames together with the output power of the run before over nOut >=
+// nIn frames (either count may be 0).
+template <int kCount>
+void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* const* ppInput, float* const* ppInPower,
+                     float* const* ppEnvelope, uint32_t nIn, const float* const* ppShaped, float* const* ppOutPower,
+                     uint32_t nOut)
+{
+    Excitation::Smoother inPower[kCount], envelope[kCount], outPower[kCount];
+    for (int c = 0; c < kCount; ++c) {
+        inPower[c] = ppStates[c]->m_InputPower;
+        envelope[c] = ppStates[c]->m_Envelope;
+        outPower[c] = ppStates[c]->m_OutputPower;
+    }
+    uint32_t i = 0;
+    for (; i < nIn && i < nOut; ++i)
+        for (int c = 0; c < kCount; ++c) {
+            const float x = ppInput[c][i];
+            ppInPower[c][i] = inPower[c].Step(x * x);
+            ppEnvelope[c][i] = envelope[c].Step(std::fabs(x));
+            ppOutPower[c][i] = outPower[c].Step(ppShaped[c][i] * ppShaped[c][i]);
+        }
+    for (uint32_t j = i; j < nIn; ++j)
+        for (int c = 0; c < kCount; ++c) {
+            const float x = ppInput[c][j];
+            ppInPower[c][j] = inPower[c].Step(x * x);
+            ppEnvelope[c][j] = envelope[c].Step(std::fabs(x));
+        }
+    for (uint32_t j = i; j < nOut; ++j)
+        for (int c = 0; c < kCount; ++c)
+            ppOutPower[c][j] = outPower[c].Step(ppShaped[c][j] * ppShaped[c][j]);
+    for (int c = 0; c < kCount; ++c) {
+        ppStates[c]->m_InputPower = inPower[c];
+        ppStates[c]->m_Envelope = envelope[c];
+        ppStates[c]->m_OutputPower = outPower[c];
+    }
+}
+
 } // namespace
 
 void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
@@ -87,43 +128,96 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
         return;
     const ExcitationLookupTable& table = *m_pTable;
     const ExcitationLookupTable::Entry* pEntries = table.GetEntries();
+    static_assert(sizeof(ExcitationLookupTable::Entry) == 2 * sizeof(float), "entries are pairs of floats");
+    const float* pEntryValues = reinterpret_cast<const float*>(pEntries);
     const float fScale = table.GetScale();
     const float fOffset = table.GetOffset();
     const int32_t nMaxIndex = table.GetMaxIndex();
     const float k = m_nMode == 1 ? 0.5625f : 0.0f;
 
-    for (int32_t ch = 0; ch < m_nChannels; ++ch) {
-        ChannelState& state = m_Channels[static_cast<size_t>(ch)];
-        // Copies, so that the states stay in registers over the block.
-        Smoother inPower = state.m_InputPower, envelope = state.m_Envelope, outPower = state.m_OutputPower;
-        float* pData = ppChannels[ch];
-        for (uint32_t n = 0; n < uFrames; ++n) {
-            const float x = pData[n];
-            const float fInPower = inPower.Step(x * x);
-            const float fEnvelope = envelope.Step(std::fabs(x));
-
-            float y = Shape<float>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k);
-            if (!std::isfinite(y))
-                y = LimitToFloat(Shape<double>(x, fEnvelope, pEntries, fScale, fOffset, nMaxIndex, k));
-
-            const float fOutPower = outPower.Step(y * y);
-            // A power that overflowed counts as infinite here, so the gain
-            // goes to its limit; with both overflowed there is no ratio to
-            // match and the level stays.
-            float g = std::sqrt((fInPower + 1e-15f) / (fOutPower + 1e-15f));
-            if (std::isnan(g))
-                g = 1.0f;
-            g = std::min(std::max(g, 0.03f), 10.0f);
-            // The float product where it is finite (it rounds the exact
-            // product as the double one does), saturated where not.
-            float fOut = g * y;
-            if (!std::isfinite(fOut))
-                fOut = LimitToFloat(double(g) * double(y));
-            pData[n] = fOut;
+    // In passes over runs of at most kRun frames: the smoothers'
+    // recurrences alone, the shaping and the loudness match (no recurrence)
+    // on the vector kernels between them. The output power of a run needs
+    // that run's shaping, which needs its envelope; so the output power of
+    // one run goes along with the input side of the next, in two slots of
+    // scratch taken in turn.
+    for (int32_t nFirst = 0; nFirst < m_nChannels; nFirst += 2) {
+        const int32_t nCount = std::min<int32_t>(2, m_nChannels - nFirst);
+        ChannelState* states[2] = {&m_Channels[size_t(nFirst)], &m_Channels[size_t(nFirst + nCount - 1)]};
+        struct Slot {
+            float* data[2];
+            float* inPower[2];
+            float* envelope[2];
+            float* shaped[2];
+            float* outPower[2];
+            uint32_t n;
+        } slots[2];
+        for (int s = 0; s < 2; ++s) {
+            float* p = m_Scratch.data() + size_t(s) * 8 * kRun;
+            slots[s] = Slot{{nullptr, nullptr}, {p, p + kRun}, {p + 2 * kRun, p + 3 * kRun},
+                            {p + 4 * kRun, p + 5 * kRun}, {p + 6 * kRun, p + 7 * kRun}, 0};
         }
-        state.m_InputPower = inPower;
-        state.m_Envelope = envelope;
-        state.m_OutputPower = outPower;
+        auto step = [&](Slot* pIn, Slot* pOut) {
+            static const float* const kNone[2] = {nullptr, nullptr};
+            const uint32_t nIn = pIn ? pIn->n : 0, nOut = pOut ? pOut->n : 0;
+            const float* const* ppInput = pIn ? pIn->data : kNone;
+            float* const* ppInPower = pIn ? pIn->inPower : nullptr;
+            float* const* ppEnvelope = pIn ? pIn->envelope : nullptr;
+            const float* const* ppShaped = pOut ? pOut->shaped : kNone;
+            float* const* ppOutPower = pOut ? pOut->outPower : nullptr;
+            if (nCount == 2)
+                StepRecurrences<2>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut);
+            else
+                StepRecurrences<1>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut);
+        };
+        auto shape = [&](Slot& slot) {
+            for (int32_t c = 0; c < nCount; ++c) {
+                float* pShaped = slot.shaped[c];
+                const float* pData = slot.data[c];
+                if (Simd::ExcitationShape(pData, slot.envelope[c], pEntryValues, fScale, fOffset, nMaxIndex, k,
+                                          slot.n, pShaped))
+                    continue;
+                for (uint32_t i = 0; i < slot.n; ++i)
+                    if (!std::isfinite(pShaped[i]))
+                        pShaped[i] = LimitToFloat(
+                            Shape<double>(pData[i], slot.envelope[c][i], pEntries, fScale, fOffset, nMaxIndex, k));
+            }
+        };
+        auto match = [&](Slot& slot) {
+            for (int32_t c = 0; c < nCount; ++c) {
+                float* pData = slot.data[c];
+                if (Simd::ExcitationGain(slot.inPower[c], slot.outPower[c], slot.shaped[c], slot.n, pData))
+                    continue;
+                for (uint32_t i = 0; i < slot.n; ++i) {
+                    if (std::isfinite(pData[i]))
+                        continue;
+                    // The product overflowed (the float product rounds the
+                    // exact one as the double one does where it is finite):
+                    // saturate. A power that overflowed counts as infinite,
+                    // so the gain goes to its limit; with both overflowed
+                    // there is no ratio to match and the level stays.
+                    float g = std::sqrt((slot.inPower[c][i] + 1e-15f) / (slot.outPower[c][i] + 1e-15f));
+                    if (std::isnan(g))
+                        g = 1.0f;
+                    g = std::min(std::max(g, 0.03f), 10.0f);
+                    pData[i] = LimitToFloat(double(g) * double(slot.shaped[c][i]));
+                }
+            }
+        };
+        Slot* pPrevious = nullptr;
+        for (uint32_t uDone = 0, r = 0; uDone < uFrames; uDone += kRun, ++r) {
+            Slot& slot = slots[r & 1];
+            slot.n = std::min<uint32_t>(kRun, uFrames - uDone);
+            slot.data[0] = ppChannels[nFirst] + uDone;
+            slot.data[1] = ppChannels[nFirst + nCount - 1] + uDone;
+            step(&slot, pPrevious);
+            if (pPrevious)
+                match(*pPrevious);
+            shape(slot);
+            pPrevious = &slot;
+        }
+        step(nullptr, pPrevious);
+        match(*pPrevious);
     }
 }
 

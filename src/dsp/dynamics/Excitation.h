@@ -45,7 +45,11 @@ public:
         float Step(float x)
         {
             const float fNext = m_fState + (x - m_fState) * m_fCoeff;
-            m_fState = std::min(fNext, FLT_MAX);
+            // A branch rather than a minimum, which would lengthen the
+            // serial step.
+            m_fState = fNext;
+            if (__builtin_expect(fNext > FLT_MAX, 0))
+                m_fState = FLT_MAX;
             return fNext;
         }
         void Settle() { m_fState = m_fSettle; }
@@ -60,11 +64,16 @@ public:
     const ChannelState& GetChannelState(int32_t nChannel) const { return m_Channels[static_cast<size_t>(nChannel)]; }
 
 private:
+    // Frames per pass of the processing; the scratch holds two slots of
+    // four runs for each of two channels.
+    static constexpr uint32_t kRun = 32;
+
     float m_fSampleRate;
     int32_t m_nChannels;
     int32_t m_nMode = 0;
     std::shared_ptr<const ExcitationLookupTable> m_pTable;
     std::vector<ChannelState> m_Channels;
+    std::vector<float> m_Scratch;
 };
 
 } // namespace Dynamics

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -548,4 +549,105 @@ TEST(ConcurrencyDynamics, SharedSettingsChangeWhileTheUISidePolls)
     EXPECT_EQ(filter.GetHighPassFreq(), value(kLast, 40.0f, 100.0f));
     EXPECT_EQ(filter.GetLowPassQ(), value(kLast, 0.6f, 0.5f));
     EXPECT_EQ(dyn.GetLatency(1), uint32_t(Dynamics::LookaheadToLatency(48000.0f, value(kLast, 0.0f, 1.5f))));
+}
+
+namespace {
+
+// FNV-1a over the bits of every sample.
+uint64_t HashBits(const std::vector<std::vector<float>>& channels)
+{
+    uint64_t uHash = 0xcbf29ce484222325ull;
+    for (const auto& channel : channels)
+        for (float f : channel) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof(u));
+            for (int b = 0; b < 4; ++b) {
+                uHash ^= (u >> (8 * b)) & 0xffu;
+                uHash *= 0x100000001b3ull;
+            }
+        }
+    return uHash;
+}
+
+// Noise under a slow swell and a loud burst, from a fixed integer generator.
+std::vector<std::vector<float>> SwellingNoise(uint32_t uChannels, size_t n)
+{
+    std::vector<std::vector<float>> v(uChannels, std::vector<float>(n));
+    uint32_t uState = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        const double dSwell = 0.05 + 0.9 * std::fabs(std::sin(kPi * double(i) / 9000.0));
+        const double dBurst = (i / 3000) % 5 == 2 ? 4.0 : 1.0;
+        for (auto& ch : v) {
+            uState = uState * 1664525u + 1013904223u;
+            ch[i] = float((double(uState >> 8) / double(1u << 24) - 0.5) * dSwell * dBurst);
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
+{
+    // Digests recorded before the gain computer, the smoothers and the
+    // excitation stage ran on vector kernels: a rewrite of those paths must
+    // not change a bit, whatever the block sizes.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+        float fRatio;
+        DSP::ChannelConfig config;
+        float fLookaheadMs;
+        bool bAutoGain;
+        float fGateRatio;
+        uint64_t uHash;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 2.0f, 0xc1ab304718ba2f3full},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 0.5f, 1, 1.0f, true, 2.0f, 0x90f5c6f226b05985ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 4.0f, 1, 1.0f, false, 2.0f, 0x8b3c3ad8fb347f5dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageOptical, Dynamics::kDetectRMS, 8.0f, 1, 1.0f, false, 2.0f, 0x60879161cece33feull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 2.0f, 0x40776283c2d0d73dull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 0.5f, 1, 1.0f, false, 2.0f, 0x39fa249560203e35ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, 3.0f, 0, 1.0f, false, 2.0f, 0xfd347af5baaa9143ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 2.0f, 0x21c43dc2591ad8dcull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 4.0f, 0, 0.0f, true, 2.0f, 0xf2d3cbd043d4773eull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectEnvelope, 0.5f, 1, 0.0f, false, 2.0f, 0x9cf8df2b55ffaa2cull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak, 4.0f, 1, 1.0f, false, 1.0f, 0x598fe35ae3ee2e9cull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 4.0f, 1, 0.0f, false, 1.0f, 0x52ba204bed05c653ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 1.0f, 1, 0.0f, false, 1.0f, 0x5ea01eb5ee02bacfull},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 1.0f, 1, 1.0f, true, 2.0f, 0x77ce2119e4c8ba42ull},
+    };
+    const uint32_t kBlocks[] = {1, 37, 64, 333, 512, 4096, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection << " ratio " << c.fRatio);
+        Rig rig(c.config);
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+        rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, c.fLookaheadMs);
+        rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, c.bAutoGain);
+        rig.SetBand(Dynamics::kCompRatio, c.fRatio);
+        rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+        rig.SetBand(Dynamics::kCompAttack, 3.0f);
+        rig.SetBand(Dynamics::kCompRelease, 40.0f);
+        rig.SetBand(Dynamics::kGateThreshold, -30.0f);
+        rig.SetBand(Dynamics::kGateRatio, c.fGateRatio);
+        // A compressor or gate of ratio 1 leaves the gain alone, and is left out.
+        EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bCompTablesUnity, c.fRatio == 1.0f);
+        EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bGateTableUnity, c.fGateRatio == 1.0f);
+        auto audio = SwellingNoise(rig.uChannels, 30000);
+        size_t uStart = 0;
+        for (size_t k = 0; uStart < audio[0].size(); ++k) {
+            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
+            std::vector<float*> ptrs;
+            for (auto& ch : audio)
+                ptrs.push_back(ch.data() + uStart);
+            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.Process(uBlock, ptrs.data());
+            uStart += uBlock;
+        }
+        EXPECT_EQ(HashBits(audio), c.uHash);
+    }
 }

@@ -1,0 +1,323 @@
+// Compiled once per target by Highway's foreach_target, like Kernels.cpp.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/simd/DynamicsKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "dsp/simd/DynamicsKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+HWY_BEFORE_NAMESPACE();
+namespace Simd {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DF = hn::ScalableTag<float>;
+using VF = hn::Vec<DF>;
+
+constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
+
+// Runs body(offset, inputs..., output) over whole vectors; the last partial
+// vector goes through the same body on padded copies, so that a sample's
+// result never depends on its place in the block.
+template <size_t kInputs, class Body>
+void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOut, const Body& body)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF v[kInputs];
+        for (size_t k = 0; k < kInputs; ++k)
+            v[k] = hn::LoadU(d, inputs[k] + i);
+        hn::StoreU(body(v), d, pOut + i);
+    }
+    if (i == n)
+        return;
+    const size_t uRest = n - i;
+    HWY_ALIGN float padded[kInputs][kMaxLanes] = {};
+    HWY_ALIGN float result[kMaxLanes];
+    VF v[kInputs];
+    for (size_t k = 0; k < kInputs; ++k) {
+        std::copy(inputs[k] + i, inputs[k] + n, padded[k]);
+        v[k] = hn::Load(d, padded[k]);
+    }
+    hn::Store(body(v), d, result);
+    std::copy(result, result + uRest, pOut + i);
+}
+
+// Table rows without gathers, which cost more than plain loads here: every
+// lane's row of consecutive floats at pBase + pOffsets[lane] is loaded whole
+// and the rows are transposed, so that vector j holds value j of each row.
+#if HWY_TARGET == HWY_SCALAR
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+{
+    v0 = hn::Set(d, pBase[pOffsets[0]]);
+    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
+}
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+                             VF& v3)
+{
+    v0 = hn::Set(d, pBase[pOffsets[0]]);
+    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
+    v2 = hn::Set(d, pBase[pOffsets[0] + 2]);
+    v3 = hn::Set(d, pBase[pOffsets[0] + 3]);
+}
+#else
+// Rows of two: consecutive rows side by side, the lower half first.
+template <class D>
+HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+{
+    constexpr size_t N = hn::MaxLanes(D());
+    if constexpr (N == 2) {
+        return hn::LoadU(d, pBase + pOffsets[0]);
+    } else {
+        const hn::Half<D> dh;
+        return hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + N / 4), RowsOfTwo(dh, pBase, pOffsets));
+    }
+}
+
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+{
+    const size_t N = hn::MaxLanes(d);
+    const hn::Half<DF> dh;
+    const VF lo = hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + N / 4), RowsOfTwo(dh, pBase, pOffsets));
+    const VF hi = hn::Combine(d, RowsOfTwo(dh, pBase, pOffsets + 3 * N / 4), RowsOfTwo(dh, pBase, pOffsets + N / 2));
+    v0 = hn::ConcatEven(d, hi, lo);
+    v1 = hn::ConcatOdd(d, hi, lo);
+}
+
+// Rows of four, one per 128-bit block: rows k, k + 4, k + 8, ... (offsets
+// taken with a stride of 4).
+template <class D>
+HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+{
+    constexpr size_t N = hn::MaxLanes(D());
+    if constexpr (N == 4) {
+        return hn::LoadU(d, pBase + pOffsets[0]);
+    } else {
+        const hn::Half<D> dh;
+        return hn::Combine(d, RowsOfFour(dh, pBase, pOffsets + N / 2), RowsOfFour(dh, pBase, pOffsets));
+    }
+}
+
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+                             VF& v3)
+{
+    // Within each block the four rows transpose as a 4 x 4 matrix.
+    const VF r0 = RowsOfFour(d, pBase, pOffsets), r1 = RowsOfFour(d, pBase, pOffsets + 1);
+    const VF r2 = RowsOfFour(d, pBase, pOffsets + 2), r3 = RowsOfFour(d, pBase, pOffsets + 3);
+    const hn::Repartition<uint64_t, DF> d64;
+    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+    v0 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t1));
+    v1 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1));
+    v2 = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
+    v3 = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
+}
+#endif
+
+// The table reading at v >= 0 (not NaN).
+HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
+    const auto index = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF f = hn::Sub(v, hn::ConvertTo(d, index));
+    HWY_ALIGN int32_t offsets[kMaxLanes];
+    hn::Store(index, di, offsets);
+    VF t0, t1;
+    LoadRowPairs(d, pTable, offsets, t0, t1);
+    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
+}
+
+HWY_INLINE VF TablePosition(VF level, VF vScale)
+{
+    const DF d;
+    return hn::IfThenElseZero(hn::Gt(level, hn::Zero(d)), hn::Mul(hn::Sqrt(level), vScale));
+}
+
+void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
+                         uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
+    const float* const inputs[1] = {pLevels};
+    ForEachVector(n, inputs, pOut,
+                  [&](const VF* v) { return ReadTable(pTable, TablePosition(v[0], vScale), vTop, vLast); });
+}
+
+void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
+                               const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
+    const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
+    const float* const inputs[2] = {pLevels, pMeans};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF w = hn::IfThenElseZero(hn::Lt(hn::Zero(d), v[1]), v[1]);
+        const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
+        const VF level = hn::IfThenElse(hn::Lt(v[0], m), m, v[0]);
+        return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
+    });
+}
+
+void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
+    const float* const inputs[1] = {pLevels};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF c = hn::IfThenElse(hn::Lt(vCap, v[0]), vCap, v[0]);
+        const VF q = hn::IfThenElse(hn::Lt(vFloor, c), c, vFloor);
+        const VF q2 = hn::Mul(q, q);
+        return hn::Mul(q2, q2);
+    });
+}
+
+bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
+                         float fScale, float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const VF vScale = hn::Set(d, fScale), vOffset = hn::Set(d, fOffset), vMax = hn::Set(d, float(nMaxIndex));
+    const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
+             vHalf = hn::Set(d, 0.5f);
+    const float* const inputs[2] = {pInput, pEnvelope};
+    bool bFinite = true;
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        const VF x = v[0];
+        const VF x08 = hn::Mul(v08, x);
+        const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
+        // The position is limited in float first, so that a huge or NaN
+        // value never reaches the integer conversion.
+        const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
+        const auto index = hn::ConvertTo(di, clamped);
+        const VF f = hn::Sub(pos, hn::ConvertTo(d, index));
+        HWY_ALIGN int32_t offsets[kMaxLanes];
+        hn::Store(hn::Add(index, index), di, offsets);
+        VF a0, b0, a1, b1;
+        LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
+        const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
+        const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
+        const VF p = hn::Add(hn::Mul(v125, a), x);
+        const VF q = hn::Add(hn::Mul(v125, b), x);
+        const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
+        const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
+        const VF y = hn::Add(p, hn::Mul(vK, blend));
+        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(y));
+        return y;
+    });
+    return bFinite;
+}
+
+bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+{
+    const DF d;
+    const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
+    const float* const inputs[3] = {pInPower, pOutPower, pY};
+    bool bFinite = true;
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
+        g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
+        g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
+        g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
+        const VF out = hn::Mul(g, v[2]);
+        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(out));
+        return out;
+    });
+    return bFinite;
+}
+
+void RootOfMeansImpl(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
+{
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const size_t N = hn::Lanes(dd);
+    const auto vFloor = hn::Set(dd, dFloor);
+    const auto vScale = hn::Set(df, fScale);
+    auto level = [&](hn::Vec<decltype(dd)> m) {
+        const auto root = hn::IfThenElseZero(hn::Gt(m, vFloor), hn::Sqrt(m));
+        return hn::Mul(hn::DemoteTo(df, root), vScale);
+    };
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(level(hn::LoadU(dd, pMeans + i)), df, pOut + i);
+    if (i == n)
+        return;
+    // The tail through the same body on a padded copy.
+    HWY_ALIGN double padded[kMaxLanes] = {};
+    HWY_ALIGN float result[kMaxLanes];
+    std::copy(pMeans + i, pMeans + n, padded);
+    hn::Store(level(hn::Load(dd, padded)), df, result);
+    std::copy(result, result + (n - i), pOut + i);
+}
+
+void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
+{
+    const DF d;
+    const VF vOffset = hn::Set(d, fOffset);
+    const float* const inputs[1] = {x};
+    ForEachVector(n, inputs, x,
+                  [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace Simd
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Simd {
+
+HWY_EXPORT(LookupGainTableImpl);
+HWY_EXPORT(LookupGainTableAtMeanImpl);
+HWY_EXPORT(CappedFourthPowerImpl);
+HWY_EXPORT(ExcitationShapeImpl);
+HWY_EXPORT(ExcitationGainImpl);
+HWY_EXPORT(OffsetFiniteImpl);
+HWY_EXPORT(RootOfMeansImpl);
+
+void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
+                     float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(LookupGainTableImpl)(pTable, uSize, fScale, pLevels, n, pOut);
+}
+
+void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
+                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(LookupGainTableAtMeanImpl)(pTable, uSize, fScale, pLevels, pMeans, fK0, fK1, n, pOut);
+}
+
+void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(CappedFourthPowerImpl)(pLevels, fFloor, fCap, n, pOut);
+}
+
+bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+{
+    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
+}
+
+bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+{
+    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+}
+
+void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(RootOfMeansImpl)(pMeans, dFloor, fScale, n, pOut);
+}
+
+void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+} // namespace Simd
+#endif

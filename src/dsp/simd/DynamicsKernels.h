@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+// The dynamics module's per-sample work that has no recurrence in it, with
+// run-time dispatch like Kernels.h. Each sample gets the same arithmetic
+// wherever it falls in a block (a short tail runs through the vector body
+// too), so results do not depend on how a signal is cut into blocks; a
+// target that fuses a multiply and an add may differ from a plain loop by a
+// rounding. All [any]: no allocation, no lock, no state.
+namespace Simd {
+
+// A gain table's reading over n levels: v = sqrt(L) fScale for L > 0, else
+// 0 (NaN too); v limited to uSize - 1, the index i = trunc(v) to uSize - 2;
+// out = t[i] + (t[i + 1] - t[i]) (v - i). pTable holds uSize (>= 2) values.
+void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
+                     float* pOut);
+
+// The same reading at max(L, m), m = max(0, w)^(1/4) fK0 fK1 (two
+// products, in that order): a level against the fourth-power mean w.
+// pOut may be pMeans.
+void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
+                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut);
+
+// out = q^4 with q = max(fFloor, min(L, fCap)) (NaN gives fFloor), as
+// (q q)(q q).
+void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut);
+
+// The excitation stage's shaping over n samples: d = fScale (0.8 x) +
+// fOffset; i = nMaxIndex for d >= nMaxIndex, trunc(d) for d > 0, else 0
+// (NaN too); a and b the two curves of pEntries (pairs of floats per point)
+// read at i with the fraction d - i; p = 1.25 a + x, q = 1.25 b + x, s =
+// |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5 (q - s) + s - p).
+// A y that overflows comes out as float arithmetic gives it (inf or NaN);
+// returns whether every y is finite.
+bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut);
+
+// The excitation stage's loudness match over n samples: g = sqrt((p_in +
+// 1e-15) / (p_out + 1e-15)), 1 where that is NaN, limited to 0.03 ... 10;
+// out = g y (which may overflow: the caller saturates); returns whether
+// every out is finite. pOut may be pY.
+bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
+
+// The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
+// m > fFloor, else 0 (NaN too).
+void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);
+
+// In place over n samples: x + fOffset where x is finite, else fOffset.
+void OffsetFinite(float* x, uint32_t n, float fOffset);
+
+} // namespace Simd

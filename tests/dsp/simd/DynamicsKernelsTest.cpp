@@ -1,0 +1,242 @@
+#include "dsp/simd/DynamicsKernels.h"
+
+#include "dsp/simd/EachTarget.h"
+
+#include <hwy/targets.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Every kernel against a plain float loop with the same operations, on every
+// instruction set this machine runs and the library was built for (scalar
+// included). The kernels neither fuse nor reorder, so the tolerance is none:
+// the bits must match, NaN for NaN.
+void ExpectSameBits(const std::vector<float>& actual, const std::vector<float>& expected, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(expected[i])) {
+            ASSERT_TRUE(std::isnan(actual[i])) << i;
+            continue;
+        }
+        uint32_t a, e;
+        std::memcpy(&a, &actual[i], 4);
+        std::memcpy(&e, &expected[i], 4);
+        ASSERT_EQ(a, e) << "at " << i << ": " << actual[i] << " vs " << expected[i];
+    }
+}
+
+// Levels over the table's range and beyond, with the awkward values mixed in.
+std::vector<float> Levels(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> exponent(-12.0f, 3.0f);
+    std::vector<float> v(n);
+    for (float& x : v)
+        x = std::pow(10.0f, exponent(gen));
+    const float special[] = {0.0f, -0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             16.0f, 15.99f, 1e-30f, 3.4e38f};
+    for (size_t k = 0; k < n; k += 7)
+        v[k] = special[(k / 7) % (sizeof(special) / sizeof(special[0]))];
+    return v;
+}
+
+float ReferenceLookup(const std::vector<float>& table, float fScale, float fLevel)
+{
+    const uint32_t uSize = uint32_t(table.size());
+    float v = fLevel > 0.0f ? std::sqrt(fLevel) * fScale : 0.0f;
+    if (!(v < float(uSize - 1)))
+        v = float(uSize - 1);
+    const uint32_t i = v < float(uSize - 2) ? uint32_t(v) : uSize - 2;
+    const float f = v - float(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+std::vector<float> GainTable(unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(0.0f, 1.0f);
+    std::vector<float> table(4096);
+    for (float& t : table)
+        t = dist(gen);
+    return table;
+}
+
+// Lengths around every vector width; the offset of one float makes the
+// arrays unaligned.
+const uint32_t kLengths[] = {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 64, 333, 1000};
+
+TEST(DynamicsKernels, GainTableReadingsMatchThePlainLoop)
+{
+    const std::vector<float> table = GainTable(1);
+    const std::vector<float> levels = Levels(1001, 2);
+    std::vector<float> means = Levels(1001, 3);
+    for (size_t k = 3; k < means.size(); k += 11)
+        means[k] = -means[k];
+    const float fK0 = 1.2f, fK1 = 0.8408964f, fCap = 2.5f;
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(n, -7.0f);
+            for (uint32_t i = 0; i < n; ++i)
+                expected[i] = ReferenceLookup(table, 1024.0f, levels[i + 1]);
+            Simd::LookupGainTable(table.data(), 4096, 1024.0f, levels.data() + 1, n, actual.data());
+            ExpectSameBits(actual, expected, n);
+
+            for (uint32_t i = 0; i < n; ++i) {
+                const float m = std::sqrt(std::sqrt(std::max(0.0f, means[i]))) * fK0 * fK1;
+                expected[i] = ReferenceLookup(table, 1024.0f, std::max(levels[i + 1], m));
+            }
+            // In place over the means, as the element calls it.
+            actual.assign(means.begin(), means.begin() + n);
+            Simd::LookupGainTableAtMean(table.data(), 4096, 1024.0f, levels.data() + 1, actual.data(), fK0, fK1, n,
+                                        actual.data());
+            ExpectSameBits(actual, expected, n);
+
+            for (uint32_t i = 0; i < n; ++i) {
+                const float q = std::max(1e-8f, std::min(levels[i + 1], fCap));
+                expected[i] = (q * q) * (q * q);
+            }
+            Simd::CappedFourthPower(levels.data() + 1, 1e-8f, fCap, n, actual.data());
+            ExpectSameBits(actual, expected, n);
+        }
+    });
+}
+
+TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
+{
+    const std::vector<float> levels = Levels(1001, 4);
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(levels.begin() + 1, levels.begin() + 1 + n);
+            for (uint32_t i = 0; i < n; ++i)
+                expected[i] = std::isfinite(levels[i + 1]) ? levels[i + 1] + 1e-12f : 1e-12f;
+            Simd::OffsetFinite(actual.data(), n, 1e-12f);
+            ExpectSameBits(actual, expected, n);
+        }
+    });
+}
+
+TEST(DynamicsKernels, RootOfMeansMatchesThePlainLoop)
+{
+    // Mean powers over many decades, the floor itself, and values whose
+    // root leaves the float range.
+    std::mt19937 gen(6);
+    std::uniform_real_distribution<double> exponent(-40.0, 10.0);
+    std::vector<double> means(1001);
+    for (double& m : means)
+        m = std::pow(10.0, exponent(gen));
+    const double special[] = {0.0, -1.0, 1.0000000180025095e-35, 1.0000000180025096e-35, 1e-36,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              1e300, 1.2e77};
+    for (size_t k = 0; k < means.size(); k += 5)
+        means[k] = special[(k / 5) % (sizeof(special) / sizeof(special[0]))];
+    ForEachTarget([&] {
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                const double m = means[i + 1];
+                expected[i] = m > 1.0000000180025095e-35 ? float(std::sqrt(m)) * 1.41421f : 0.0f;
+            }
+            Simd::RootOfMeans(means.data() + 1, 1.0000000180025095e-35, 1.41421f, n, actual.data());
+            ExpectSameBits(actual, expected, n);
+        }
+    });
+}
+
+TEST(DynamicsKernels, TableEndsHold)
+{
+    // A ramp table reads back the position itself up to the last entry and
+    // holds it beyond; a table of two entries still reads.
+    std::vector<float> ramp(16);
+    for (size_t k = 0; k < ramp.size(); ++k)
+        ramp[k] = float(k);
+    const std::vector<float> levels = {0.25f, 1.0f, 3.0f, 100.0f, std::numeric_limits<float>::infinity(), -2.0f};
+    std::vector<float> out(levels.size());
+    Simd::LookupGainTable(ramp.data(), 16, 4.0f, levels.data(), uint32_t(levels.size()), out.data());
+    EXPECT_EQ(out, (std::vector<float>{2.0f, 4.0f, 4.0f * std::sqrt(3.0f), 15.0f, 15.0f, 0.0f}));
+    const float two[2] = {3.0f, 5.0f};
+    Simd::LookupGainTable(two, 2, 1.0f, levels.data(), uint32_t(levels.size()), out.data());
+    EXPECT_EQ(out, (std::vector<float>{4.0f, 5.0f, 5.0f, 5.0f, 5.0f, 3.0f}));
+}
+
+TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
+{
+    // A table of 64 points with a scale and offset like the stage's own.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> entries(128);
+    for (float& e : entries)
+        e = dist(gen);
+    const float fScale = 4.0f, fOffset = 32.0f;
+    const int32_t nMaxIndex = 62;
+    std::vector<float> x(1001), envelope(1001), inPower(1001), outPower(1001);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = dist(gen) * (i % 5 == 0 ? 40.0f : 2.0f);
+        envelope[i] = std::fabs(dist(gen));
+        inPower[i] = std::fabs(dist(gen)) * (i % 9 == 0 ? 0.0f : 1.0f);
+        outPower[i] = std::fabs(dist(gen)) * (i % 13 == 0 ? 1e-12f : 1.0f);
+    }
+    const float kInf = std::numeric_limits<float>::infinity();
+    x[10] = std::numeric_limits<float>::quiet_NaN();
+    x[20] = kInf;
+    x[30] = 3e38f;
+    inPower[40] = outPower[40] = kInf;
+    inPower[50] = kInf;
+    outPower[60] = kInf;
+
+    ForEachTarget([&] {
+        for (float k : {0.0f, 0.5625f}) {
+            for (uint32_t n : kLengths) {
+                SCOPED_TRACE(testing::Message() << "k " << k << " n " << n);
+                std::vector<float> expected(n), actual(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float xi = x[i + 1];
+                    const float d = fScale * (0.8f * xi) + fOffset;
+                    int32_t j = 0;
+                    if (d >= float(nMaxIndex))
+                        j = nMaxIndex;
+                    else if (d > 0.0f)
+                        j = int32_t(d);
+                    const float f = d - float(j);
+                    const float a = entries[2 * j] + (entries[2 * j + 2] - entries[2 * j]) * f;
+                    const float b = entries[2 * j + 1] + (entries[2 * j + 3] - entries[2 * j + 1]) * f;
+                    const float p = 1.25f * a + xi, q = 1.25f * b + xi;
+                    const float s = std::fabs(0.8f * xi) * 0.3f * envelope[i + 1] + xi;
+                    expected[i] = p + k * (0.5f * (q - s) + s - p);
+                }
+                const bool bFinite = Simd::ExcitationShape(x.data() + 1, envelope.data() + 1, entries.data(), fScale,
+                                                           fOffset, nMaxIndex, k, n, actual.data());
+                ExpectSameBits(actual, expected, n);
+                EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
+            }
+        }
+        for (uint32_t n : kLengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> expected(n), actual(x.begin() + 1, x.begin() + 1 + n);
+            for (uint32_t i = 0; i < n; ++i) {
+                float g = std::sqrt((inPower[i + 1] + 1e-15f) / (outPower[i + 1] + 1e-15f));
+                if (std::isnan(g))
+                    g = 1.0f;
+                g = std::min(std::max(g, 0.03f), 10.0f);
+                expected[i] = g * x[i + 1];
+            }
+            const bool bFinite =
+                Simd::ExcitationGain(inPower.data() + 1, outPower.data() + 1, actual.data(), n, actual.data());
+            ExpectSameBits(actual, expected, n);
+            EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
+        }
+    });
+}
+
+} // namespace
