@@ -12,6 +12,7 @@
 #include "plugin/PluginFactory.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/DistortionCanopy.h"
+#include "product/dsp/ElementParamSupport.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallDynamics.h"
 #include "product/dsp/Transform.h"
@@ -42,23 +43,6 @@ constexpr double kToleranceDB = -90.0;
 std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
 {
     return std::make_unique<DSP::Transform>(&plugin);
-}
-
-// [UI] Sets the named parameter on both sides, as a state load does.
-void SetElementParam(DSP::Element& element, const char* pName, float fValue)
-{
-    const auto it = element.GetParams().find(String(pName));
-    ASSERT_NE(it, element.GetParams().end()) << element.GetName().CString() << ": " << pName;
-    for (DSP::ElementThreadID side : {DSP::ElementThreadID(1), DSP::ElementThreadID(0)})
-        std::visit(
-            [&](const auto& param) {
-                using Value = std::decay_t<decltype(param.GetValue(side))>;
-                if constexpr (std::is_same_v<Value, bool>)
-                    param.SetValue(side, fValue >= 0.5f);
-                else
-                    param.SetValue(side, Value(fValue));
-            },
-            it->second);
 }
 
 void SetUpHeavy(DSP::DSPSet& set)

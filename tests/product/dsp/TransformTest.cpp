@@ -5,6 +5,7 @@
 #include "plugin/Plugin.h"
 #include "plugin/PluginFactory.h"
 #include "product/dsp/DSPSet.h"
+#include "product/dsp/ElementParamSupport.h"
 #include "product/dsp/Transform.h"
 #include "support/TemporaryPreferences.h"
 
@@ -31,18 +32,7 @@ void SetElementParam(DSP::DSPSetImpl& set, const char* pElement, const char* pNa
 {
     const std::shared_ptr<DSP::Element> pFound = set.FindElement(String(pElement));
     ASSERT_NE(pFound, nullptr) << pElement;
-    const auto it = pFound->GetParams().find(String(pName));
-    ASSERT_NE(it, pFound->GetParams().end()) << pElement << ": " << pName;
-    for (DSP::ElementThreadID side : {DSP::ElementThreadID(1), DSP::ElementThreadID(0)})
-        std::visit(
-            [&](const auto& param) {
-                using Value = std::decay_t<decltype(param.GetValue(side))>;
-                if constexpr (std::is_same_v<Value, bool>)
-                    param.SetValue(side, fValue >= 0.5f);
-                else
-                    param.SetValue(side, Value(fValue));
-            },
-            it->second);
+    SetElementParam(*pFound, pName, fValue);
 }
 
 class TransformMix : public ::testing::Test {
