@@ -271,6 +271,7 @@ Plugin::~Plugin()
     m_vKeptElements.clear();
     m_pWatcher.reset();
     // The elements go before the pools and the register they use.
+    m_vDrainList.clear();
     m_pTransform.reset();
 }
 
@@ -339,16 +340,24 @@ void Plugin::BuildElementParamList()
 {
     m_elementParams.clear();
     m_elementParamKeys.clear();
+    m_vDrainList.clear();
     uint32_t uCount = 0;
     GetElementParamCount(uCount);
     m_elementParams.reserve(uCount);
     m_elementParamKeys.reserve(uCount);
     ForEachElement([this](const String& sKey, DSP::Element& element) {
+        m_vDrainList.push_back(&element);
         for (const auto& param : element.GetParams()) {
             m_elementParams.push_back(param.second);
             m_elementParamKeys.push_back(sKey);
         }
     });
+}
+
+void Plugin::DrainElements()
+{
+    for (DSP::Element* pElement : m_vDrainList)
+        pElement->Process(0, nullptr);
 }
 
 // --- Life cycle selectors ------------------------------------------------------------
@@ -570,7 +579,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
 
     const uint32_t uBuses = std::min(uSidechainCount, kMaxSidechains);
     m_uSidechainCount = uBuses;
-    ForEachElement([](const String&, DSP::Element& element) { element.Process(0, nullptr); });
+    DrainElements();
 
     const uint32_t uMaxBlock = GetMaxBlockSize();
     const uint32_t uChannels = std::min(m_uChannelCount, kMaxChannels);
@@ -694,7 +703,7 @@ int32_t Plugin::GetReportedLatency(uint32_t uThreadIndex)
 
 int32_t Plugin::UpdateLatency(uint32_t uThreadIndex)
 {
-    ForEachElement([](const String&, DSP::Element& element) { element.Process(0, nullptr); });
+    DrainElements();
     RecomputeLatency(1, false);
     RecomputeLatency(0, false);
     return GetReportedLatency(uThreadIndex);

@@ -242,7 +242,12 @@ public:
     void RequestReinstantiation();
 
 private:
+    // [UI] After the element set is built: the parameter list and the drain
+    // list below.
     void BuildElementParamList();
+    // [processing] Every element's command drain in key order, over the flat
+    // list rather than the map.
+    void DrainElements();
     // Every element in key order, or nothing when there is no transform.
     template <typename F>
     void ForEachElement(F fn);
@@ -292,6 +297,9 @@ private:
     std::unique_ptr<DSP::BufferProfiler> m_pProfiler;
     std::vector<DSP::ElementParamHandle> m_elementParams;
     std::vector<String> m_elementParamKeys;
+    // The elements in key order; rebuilt with the parameter list wherever the
+    // set is rebuilt (the processing lock is held or nothing processes yet).
+    std::vector<DSP::Element*> m_vDrainList;
     checked_value<uint32_t> m_cachedStateSize;
     std::unique_ptr<DSP::TransformBase> m_pTransform;
     std::shared_ptr<PluginUICodeToken> m_pUIToken;

@@ -4,6 +4,8 @@
 // output's ratio to the input.
 #include "plugin/Plugin.h"
 #include "plugin/PluginFactory.h"
+#include "dsp/framework/DSPCommand.h"
+#include "dsp/framework/ElementImpl.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/ElementParamSupport.h"
 #include "product/dsp/Transform.h"
@@ -111,6 +113,44 @@ TEST_F(TransformMix, GlidesSampleBySampleAndHoldsWhereTheSmootherStops)
     }
     EXPECT_EQ(fMix + (fTarget - fMix) * fCoefficient, fMix) << "the smoother still moves";
     EXPECT_NEAR(fMix, fTarget, 1e-4f);
+}
+
+
+// Counts its processing steps; finished after the first.
+class CountingCommand : public DSP::DSPCommand {
+public:
+    explicit CountingCommand(std::shared_ptr<int> pCount) : m_pCount(std::move(pCount)) {}
+    bool ExecuteProcess() override
+    {
+        ++*m_pCount;
+        return false;
+    }
+
+private:
+    std::shared_ptr<int> m_pCount;
+};
+
+// A command queued while the host processes runs at the start of the next
+// host block, also for an element that the chain does not call (the
+// single-band distortion leaves its crossover out) and also after a rate
+// change has replaced that element with a new one.
+TEST_F(TransformMix, EveryBlockDrainsTheCommandsOfTheCurrentElements)
+{
+    for (const float fRate : {kRate, 2.0f * kRate}) {
+        if (fRate != m_pPlugin->GetSampleRate())
+            m_pPlugin->SetSampleRateAndChannelConfig(1, m_pPlugin->GetChannelConfig(), fRate);
+        Run(64);
+        ASSERT_TRUE(m_pPlugin->IsProcessingActive());
+        auto* pCrossover =
+            dynamic_cast<DSP::ElementImpl*>(m_pPlugin->GetDSPSet().FindElement(String("Distortion Crossover")).get());
+        ASSERT_NE(pCrossover, nullptr);
+        EXPECT_EQ(pCrossover->GetSampleRate(), fRate);
+        auto pCount = std::make_shared<int>(0);
+        pCrossover->PostCommand(new CountingCommand(pCount));
+        EXPECT_EQ(*pCount, 0) << "the command should wait for the processing side at " << fRate;
+        Run(64);
+        EXPECT_EQ(*pCount, 1) << "at " << fRate;
+    }
 }
 
 } // namespace
