@@ -270,6 +270,7 @@ void DynamicsCanopy::SetCurrentBand(uint32_t uBandSet, bool bBypassed)
 void DynamicsCanopy::SetSidechainBuffers(uint32_t uBandSet, uint32_t uFrames, const float* const* ppBuffers,
                                          uint32_t uBufferCount, bool bIsGate)
 {
+    m_bSidechainSkipped = false;
     if (bIsGate)
         m_pDynamics->CopyGateSidechain(uBandSet, uFrames, ppBuffers, uBufferCount);
     else
@@ -343,7 +344,7 @@ void DynamicsCanopy::OnReset()
         pTail->Reset(0.0f);
 }
 
-bool DynamicsCanopy::ShouldProcess() { return IsEnabled(0); }
+bool DynamicsCanopy::ShouldProcess() { return !m_bSidechainSkipped && IsEnabled(0); }
 
 void DynamicsCanopy::OnProcess(uint32_t uFrames, float** ppChannels)
 {

@@ -129,6 +129,11 @@ public:
     // [processing] The band set's compressor (or gate) sidechain for the next chunk.
     void SetSidechainBuffers(uint32_t uBandSet, uint32_t uFrames, const float* const* ppBuffers,
                              uint32_t uBufferCount, bool bIsGate);
+    // [processing] No sidechain copies for the next chunk, because the caller
+    // found the module off: the chunk is passed as bypassed even when a
+    // command drained at its start turns the module on, so that it never
+    // detects on an earlier chunk's keys. The next SetSidechainBuffers ends it.
+    void SkipSidechainBuffers() { m_bSidechainSkipped = true; }
 
     // Meters. [UI]
     void SetMeterFlags(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve);
@@ -247,6 +252,8 @@ private:
     std::shared_ptr<IIRDesign> m_pFilterDesigner;
     // Written by the editor, read by the processing thread.
     std::atomic<bool> m_bGainCurveWanted{false};
+    // [processing]
+    bool m_bSidechainSkipped = false;
 };
 
 } // namespace DynamicsCanopy

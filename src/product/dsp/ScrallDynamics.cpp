@@ -163,6 +163,8 @@ void ScrallDynamics::SetDetectorSignal(checked_value<unsigned> band, uint32_t uF
         m_pCanopy->SetSidechainBuffers(band.m_val, uFrames, ppBuffers, uBufferCount, bGate);
 }
 
+void ScrallDynamics::SkipDetectorSignals() { m_pCanopy->SkipSidechainBuffers(); }
+
 void ScrallDynamics::SetMeterRequests(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve)
 {
     m_pCanopy->SetMeterFlags(bLevels, bBlockGain, bHeldGain, bGainCurve);

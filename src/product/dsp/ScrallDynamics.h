@@ -85,6 +85,9 @@ public:
     // invalid band.
     void SetDetectorSignal(checked_value<unsigned> band, uint32_t uFrames, const float* const* ppBuffers,
                            uint32_t uBufferCount, bool bGate);
+    // [processing] No detector signals for the next chunk: the module was
+    // found off, and the chunk passes as bypassed.
+    void SkipDetectorSignals();
 
     // Editor meters. [UI]
     void SetMeterRequests(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve);

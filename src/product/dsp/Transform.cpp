@@ -399,9 +399,13 @@ void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
         crossover.Reset();
         if (m_pDynamicsDryCrossover)
             m_pDynamicsDryCrossover->Reset();
-        RouteDynamicsKeys(uFrames, ppWork, kSingleBandSet, nullptr);
-        if (bEnabled)
+        // A module that is off reads no keys: they are not copied.
+        if (bEnabled) {
+            RouteDynamicsKeys(uFrames, ppWork, kSingleBandSet, nullptr);
             set.GetDynamicsInputHistogram(0)->Process(uFrames, ppWork);
+        } else {
+            dynamics.SkipDetectorSignals();
+        }
         dynamics.Process(uFrames, ppWork);
         if (bEnabled)
             set.GetDynamicsOutputHistogram(0)->Process(uFrames, ppWork);
@@ -412,8 +416,12 @@ void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
     if (adaptation.GetBoolParam(kProcessingThread, CrossoverAdaptation::CrossoverAdaptation::kEnable))
         adaptation.Process(uFrames, ppWork);
     const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
-    for (uint32_t b = 0; b < uBands; ++b)
-        RouteDynamicsKeys(uFrames, ppWork, b, &crossover);
+    if (bEnabled) {
+        for (uint32_t b = 0; b < uBands; ++b)
+            RouteDynamicsKeys(uFrames, ppWork, b, &crossover);
+    } else {
+        dynamics.SkipDetectorSignals();
+    }
     for (uint32_t b = 0; b < uBands; ++b) {
         float** ppBand = const_cast<float**>(crossover.GetBandBuffers(b));
         if (bEnabled)

@@ -213,6 +213,27 @@ TEST_F(DynamicsCanopyTest, BypassedBandIsItsInputDelayedByTheLatency)
     }
 }
 
+// A chunk announced without sidechain copies passes as bypassed although the
+// module is on (it must not detect on an earlier chunk's keys); the next
+// chunk with copies is processed again.
+TEST_F(DynamicsCanopyTest, AChunkWithoutSidechainCopiesPassesAsBypassed)
+{
+    auto pCanopy = Make();
+    pCanopy->SetBoolParam(0, DynamicsCanopy::kZeroLatency, true);
+    pCanopy->SetFloatParam(0, Band(4, DynamicsCanopy::kBandGain), 6.0f);
+    for (const uint32_t n : {1u, 64u, 333u}) {
+        auto x = Signal(n, 0.05f);
+        const auto input = x;
+        float* ptrs[2] = {x[0].data(), x[1].data()};
+        pCanopy->SkipSidechainBuffers();
+        pCanopy->SetCurrentBand(4, false);
+        pCanopy->Process(n, ptrs);
+        EXPECT_EQ(x, input) << n << " frames";
+        Run(*pCanopy, x, 4, false, {n});
+        EXPECT_NE(x, input) << n << " frames";
+    }
+}
+
 // Without "Enable Multiband" every block runs with the "Single-band"
 // settings, whatever band the caller selected.
 TEST_F(DynamicsCanopyTest, SingleBandModeIgnoresTheSelectedBand)
