@@ -285,12 +285,6 @@ void ElementImpl::DrainProcessCommands()
     DrainOwnCommands();
 }
 
-void ElementImpl::DrainOwnCommands()
-{
-    m_queues.DrainOwnProcessQueue();
-    OnCommandsDrained();
-}
-
 uint32_t ElementImpl::ComputeLatency(ElementThreadID) { return 0; }
 uint32_t ElementImpl::ComputeMaximumLatency() { return 0; }
 void ElementImpl::OnReset() {}

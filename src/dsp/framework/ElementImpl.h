@@ -145,8 +145,13 @@ protected:
 
 private:
     void MakePointerArrays();
-    // This element's own queue and hook, without the sub-elements.
-    void DrainOwnCommands();
+    // This element's own queue and hook, without the sub-elements. Inline:
+    // every processing call runs it for each element of the tree.
+    void DrainOwnCommands()
+    {
+        m_queues.DrainOwnProcessQueue();
+        OnCommandsDrained();
+    }
     // Refills m_drainOrder from the sub-elements' own orders.
     void CollectDrainOrder();
     // Hands the current block pointers to OnProcess (when active) in pieces
