@@ -92,6 +92,8 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     if (largest.uTails)
         m_vTailAccum.reserve(static_cast<size_t>(m_uInputs) * m_uFilters * SlotFloats());
     m_vAccum.assign(static_cast<size_t>(m_uInputs) * m_uFilters * 2 * m_uPmax, 0.0f);
+    if (m_uB < m_uPmax)
+        m_vBlockSpectra.assign(size_t(m_uInputs) * 2 * Simd::PadFloats(2 * size_t(m_uB) + 2), 0.0f);
 
     if (m_pMemoryPool) {
         m_pMemoryPool->Reserve(16 * m_uPmax + 8);
@@ -283,6 +285,8 @@ void PartConvNoLock::Reset()
     m_uRing = 0;
     m_uTailProgress = 0;
     std::fill(m_vLevelPos.begin(), m_vLevelPos.end(), 0);
+    m_bBlockSpectrum = false;
+    m_uPendingFilters = 0;
 }
 
 void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const
@@ -338,6 +342,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
     const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
     const bool bHistory = uPartitions > 1;
     IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
+    // The first level (partition 1, of size B) shares the direct transform.
+    const bool bFuse = bHistory && m_uB < m_uPmax;
 
     uint32_t o = 0;
     while (o < uFrames) {
@@ -352,20 +358,48 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         }
 
         const uint32_t w = m_uOutPos;
+        // A whole B-block in one chunk: its direct spectrum is kept for the
+        // first level and the previous block's first-level product joins
+        // this one's direct product.
+        const bool bWhole = bFuse && pDirect && w == 0 && c == B;
+        if (w == 0)
+            m_bBlockSpectrum = false;
+        const uint32_t uFused = bWhole ? std::min(m_uPendingFilters, uFilters) : 0;
+        if (m_uPendingFilters > uFused) {
+            const uint32_t uPrev = m_uBlockSlot ^ 1;
+            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+                for (uint32_t f = uFused; f < m_uPendingFilters; ++f) {
+                    VecMath::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
+                    IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
+                    AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
+                }
+        }
         for (uint32_t ch = 0; ch < m_uInputs; ++ch)
             for (uint32_t f = 0; f < uFilters; ++f) {
                 float* pAcc = Accumulator(ch, f);
                 if (pDirect) {
                     Util::Copy<float>(c, pppIn[f][ch] + o, pTime);
                     Zero(2 * B - c, pTime + c);
-                    IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
-                    VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum);
+                    if (bWhole && f == 0) {
+                        float* pKept = BlockSpectrum(ch, m_uBlockSlot);
+                        IPP::FFTForward_Float(pTime, pKept, pDirect, nullptr);
+                        VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
+                    } else {
+                        IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
+                        VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum);
+                    }
+                    if (f < uFused)
+                        Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
+                                                        pSpectrum);
                     IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
                     AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
             }
+        m_uPendingFilters = 0;
+        if (bWhole)
+            m_bBlockSpectrum = true;
 
         m_uOutPos += c;
         if (m_uOutPos == B) {
@@ -387,7 +421,12 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     continue;
                 const uint32_t uPartition = l + 1;
                 IPP::FFTState_Float* pSetup = m_pSetups[m_uMinOrder + l + 1];
-                if (pSetup) {
+                if (l == 0 && m_bBlockSpectrum) {
+                    // Owed to the next block, from the kept spectrum.
+                    m_uPendingFilters = uFilters;
+                    m_uBlockSlot ^= 1;
+                    m_bBlockSpectrum = false;
+                } else if (pSetup) {
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
                         Util::Copy<float>(A, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + q,
                                           pTime);
