@@ -358,13 +358,14 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         }
 
         const uint32_t w = m_uOutPos;
-        // A whole B-block in one chunk: its direct spectrum is kept for the
-        // first level and the previous block's first-level product joins
-        // this one's direct product.
+        // The previous block's first-level product joins the direct product
+        // of this block's first chunk (both start at its first sample); a
+        // whole B-block in one chunk keeps its direct spectrum for the first
+        // level.
         const bool bWhole = bFuse && pDirect && w == 0 && c == B;
         if (w == 0)
             m_bBlockSpectrum = false;
-        const uint32_t uFused = bWhole ? std::min(m_uPendingFilters, uFilters) : 0;
+        const uint32_t uFused = w == 0 ? std::min(m_uPendingFilters, uFilters) : 0;
         if (m_uPendingFilters > uFused) {
             const uint32_t uPrev = m_uBlockSlot ^ 1;
             for (uint32_t ch = 0; ch < m_uInputs; ++ch)
@@ -391,8 +392,9 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
                                                         pSpectrum);
-                    IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
-                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
+                    // In place: an out-of-place inverse copies its input first.
+                    IPP::FFTInverse_Float(pSpectrum, pSpectrum, pDirect, nullptr);
+                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pSpectrum);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
@@ -421,8 +423,15 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     continue;
                 const uint32_t uPartition = l + 1;
                 IPP::FFTState_Float* pSetup = m_pSetups[m_uMinOrder + l + 1];
-                if (l == 0 && m_bBlockSpectrum) {
-                    // Owed to the next block, from the kept spectrum.
+                if (l == 0 && pSetup) {
+                    // Owed to the next block's first chunk.
+                    if (!m_bBlockSpectrum)
+                        for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+                            Util::Copy<float>(A, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + q,
+                                              pTime);
+                            Zero(A, pTime + A);
+                            IPP::FFTForward_Float(pTime, BlockSpectrum(ch, m_uBlockSlot), pSetup, nullptr);
+                        }
                     m_uPendingFilters = uFilters;
                     m_uBlockSlot ^= 1;
                     m_bBlockSpectrum = false;
@@ -465,8 +474,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             float* pTailAcc = TailAccumulator(ch, f);
                             if (pSetup) {
-                                IPP::FFTInverse_Float(pTailAcc, pTime, pSetup, nullptr);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTime);
+                                IPP::FFTInverse_Float(pTailAcc, pTailAcc, pSetup, nullptr);
+                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTailAcc);
                             }
                             Zero(2 * m_uPmax + 2, pTailAcc);
                         }
