@@ -1,6 +1,7 @@
 #include "dsp/toolkit/PartConvNoLock.h"
 
 #include "base/String.h"
+#include "dsp/simd/ConvolutionKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/VecMath.h"
@@ -370,7 +371,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
             const uint32_t uPrev = m_uBlockSlot ^ 1;
             for (uint32_t ch = 0; ch < m_uInputs; ++ch)
                 for (uint32_t f = uFused; f < m_uPendingFilters; ++f) {
-                    VecMath::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
+                    Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
                     IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
                     AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
                 }
@@ -384,10 +385,10 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     if (bWhole && f == 0) {
                         float* pKept = BlockSpectrum(ch, m_uBlockSlot);
                         IPP::FFTForward_Float(pTime, pKept, pDirect, nullptr);
-                        VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
+                        Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
                     } else {
                         IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
-                        VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum);
+                        Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum, pSpectrum);
                     }
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
@@ -443,7 +444,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             // 2A + 2 <= 2 Pmax floats: the product fits the time array.
-                            VecMath::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
+                            Simd::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
                             IPP::FFTInverse_Float(pTime, pTime, pSetup, nullptr);
                             AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
                         }
