@@ -393,9 +393,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
                                                         pSpectrum);
-                    // In place: an out-of-place inverse copies its input first.
-                    IPP::FFTInverse_Float(pSpectrum, pSpectrum, pDirect, nullptr);
-                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pSpectrum);
+                    IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
+                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
@@ -475,8 +474,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             float* pTailAcc = TailAccumulator(ch, f);
                             if (pSetup) {
-                                IPP::FFTInverse_Float(pTailAcc, pTailAcc, pSetup, nullptr);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTailAcc);
+                                IPP::FFTInverse_Float(pTailAcc, pTime, pSetup, nullptr);
+                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTime);
                             }
                             Zero(2 * m_uPmax + 2, pTailAcc);
                         }
