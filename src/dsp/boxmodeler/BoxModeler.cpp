@@ -5,6 +5,7 @@
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementHost.h"
 #include "dsp/toolkit/Decibels.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/PartConvNoLock.h"
 #include "dsp/toolkit/SmoothedValue.h"
 #include "dsp/toolkit/SwitchCrossfader.h"
@@ -242,6 +243,18 @@ struct BoxModeler::Impl {
 
     // [processing] One piece of at most m_uDryCapacity frames, unless the
     // host's pool gave the dry copy.
+    // A glide that a step leaves where it is (arrived, or stuck an ulp
+    // short, as a float one-pole ends) stays there: its value is used as a
+    // constant, after the one step that shows it.
+    static bool AtRest(SmoothedValue& value)
+    {
+        SmoothedValue next = value;
+        if (!(next.Step() == value.m_fCurrent))
+            return false;
+        value = next;
+        return true;
+    }
+
     void ProcessChunk(uint32_t uFrames, float** ppChannels)
     {
         const uint32_t uBytes = uint32_t(std::min<uint64_t>(uint64_t(m_uChannels) * uFrames * 4, UINT32_MAX));
@@ -275,31 +288,59 @@ struct BoxModeler::Impl {
             m_separationLines[1].Process(uFrames, ppChannels[1]);
             float* pL = ppChannels[0];
             float* pR = ppChannels[1];
-            for (uint32_t i = 0; i < uFrames; ++i) {
-                const float s = m_spread.Step();
-                const float fMid = pL[i] + pR[i];
-                const float fSide = (pL[i] - pR[i]) * s;
-                pL[i] = (fMid + fSide) * 0.5f;
-                pR[i] = (fMid - fSide) * 0.5f;
+            if (AtRest(m_spread)) {
+                const float s = m_spread.m_fCurrent;
+                for (uint32_t i = 0; i < uFrames; ++i) {
+                    const float fMid = pL[i] + pR[i];
+                    const float fSide = (pL[i] - pR[i]) * s;
+                    pL[i] = (fMid + fSide) * 0.5f;
+                    pR[i] = (fMid - fSide) * 0.5f;
+                }
+            } else {
+                for (uint32_t i = 0; i < uFrames; ++i) {
+                    const float s = m_spread.Step();
+                    const float fMid = pL[i] + pR[i];
+                    const float fSide = (pL[i] - pR[i]) * s;
+                    pL[i] = (fMid + fSide) * 0.5f;
+                    pR[i] = (fMid - fSide) * 0.5f;
+                }
             }
         }
 
-        for (uint32_t i = 0; i < uFrames; ++i) {
-            const float m = m_mix.Step();
-            for (uint32_t c = 0; c < m_uChannels; ++c)
-                ppChannels[c][i] = ppChannels[c][i] * m + m_ppDry[c][i] * (1.0f - m);
+        if (AtRest(m_mix)) {
+            const float m = m_mix.m_fCurrent;
+            const float fDry = 1.0f - m;
+            for (uint32_t c = 0; c < m_uChannels; ++c) {
+                float* p = ppChannels[c];
+                const float* pDryChannel = m_ppDry[c];
+                for (uint32_t i = 0; i < uFrames; ++i)
+                    p[i] = p[i] * m + pDryChannel[i] * fDry;
+            }
+        } else {
+            for (uint32_t i = 0; i < uFrames; ++i) {
+                const float m = m_mix.Step();
+                for (uint32_t c = 0; c < m_uChannels; ++c)
+                    ppChannels[c][i] = ppChannels[c][i] * m + m_ppDry[c][i] * (1.0f - m);
+            }
         }
 
-        const SmoothedValue gainStart = m_gain;
-        for (uint32_t c = 0; c < m_uChannels; ++c) {
-            m_gain = gainStart;
-            float* p = ppChannels[c];
-            for (uint32_t i = 0; i < uFrames; ++i)
-                p[i] *= m_gain.Step();
+        if (AtRest(m_gain)) {
+            // Unity leaves every sample's bits as they are.
+            if (m_gain.m_fCurrent != 1.0f)
+                for (uint32_t c = 0; c < m_uChannels; ++c)
+                    Simd::ScaleInPlace(ppChannels[c], uFrames, m_gain.m_fCurrent);
+        } else {
+            const SmoothedValue gainStart = m_gain;
+            for (uint32_t c = 0; c < m_uChannels; ++c) {
+                m_gain = gainStart;
+                float* p = ppChannels[c];
+                for (uint32_t i = 0; i < uFrames; ++i)
+                    p[i] *= m_gain.Step();
+            }
+            if (m_uChannels == 0)
+                for (uint32_t i = 0; i < uFrames; ++i)
+                    m_gain.Step();
         }
-        if (m_uChannels == 0)
-            for (uint32_t i = 0; i < uFrames; ++i)
-                m_gain.Step();
 
         SwitchCrossfader::Process(m_pCrossfader, uFrames, ppChannels);
         std::fill(m_ppDry.begin(), m_ppDry.end(), nullptr);

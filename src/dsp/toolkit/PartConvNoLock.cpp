@@ -1,6 +1,7 @@
 #include "dsp/toolkit/PartConvNoLock.h"
 
 #include "base/String.h"
+#include "dsp/simd/ConvolutionKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "dsp/primitives/Copy.h"
 #include "dsp/primitives/VecMath.h"
@@ -92,6 +93,8 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     if (largest.uTails)
         m_vTailAccum.reserve(static_cast<size_t>(m_uInputs) * m_uFilters * SlotFloats());
     m_vAccum.assign(static_cast<size_t>(m_uInputs) * m_uFilters * 2 * m_uPmax, 0.0f);
+    if (m_uB < m_uPmax)
+        m_vBlockSpectra.assign(size_t(m_uInputs) * 2 * Simd::PadFloats(2 * size_t(m_uB) + 2), 0.0f);
 
     if (m_pMemoryPool) {
         m_pMemoryPool->Reserve(16 * m_uPmax + 8);
@@ -283,6 +286,8 @@ void PartConvNoLock::Reset()
     m_uRing = 0;
     m_uTailProgress = 0;
     std::fill(m_vLevelPos.begin(), m_vLevelPos.end(), 0);
+    m_bBlockSpectrum = false;
+    m_uPendingFilters = 0;
 }
 
 void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const
@@ -338,6 +343,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
     const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
     const bool bHistory = uPartitions > 1;
     IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
+    // The first level (partition 1, of size B) shares the direct transform.
+    const bool bFuse = bHistory && m_uB < m_uPmax;
 
     uint32_t o = 0;
     while (o < uFrames) {
@@ -352,20 +359,49 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         }
 
         const uint32_t w = m_uOutPos;
+        // The previous block's first-level product joins the direct product
+        // of this block's first chunk (both start at its first sample); a
+        // whole B-block in one chunk keeps its direct spectrum for the first
+        // level.
+        const bool bWhole = bFuse && pDirect && w == 0 && c == B;
+        if (w == 0)
+            m_bBlockSpectrum = false;
+        const uint32_t uFused = w == 0 ? std::min(m_uPendingFilters, uFilters) : 0;
+        if (m_uPendingFilters > uFused) {
+            const uint32_t uPrev = m_uBlockSlot ^ 1;
+            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+                for (uint32_t f = uFused; f < m_uPendingFilters; ++f) {
+                    Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
+                    IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
+                    AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
+                }
+        }
         for (uint32_t ch = 0; ch < m_uInputs; ++ch)
             for (uint32_t f = 0; f < uFilters; ++f) {
                 float* pAcc = Accumulator(ch, f);
                 if (pDirect) {
                     Util::Copy<float>(c, pppIn[f][ch] + o, pTime);
                     Zero(2 * B - c, pTime + c);
-                    IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
-                    VecMath::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum);
+                    if (bWhole && f == 0) {
+                        float* pKept = BlockSpectrum(ch, m_uBlockSlot);
+                        IPP::FFTForward_Float(pTime, pKept, pDirect, nullptr);
+                        Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
+                    } else {
+                        IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
+                        Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum, pSpectrum);
+                    }
+                    if (f < uFused)
+                        Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
+                                                        pSpectrum);
                     IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
                     AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
             }
+        m_uPendingFilters = 0;
+        if (bWhole)
+            m_bBlockSpectrum = true;
 
         m_uOutPos += c;
         if (m_uOutPos == B) {
@@ -387,7 +423,19 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     continue;
                 const uint32_t uPartition = l + 1;
                 IPP::FFTState_Float* pSetup = m_pSetups[m_uMinOrder + l + 1];
-                if (pSetup) {
+                if (l == 0 && pSetup) {
+                    // Owed to the next block's first chunk.
+                    if (!m_bBlockSpectrum)
+                        for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+                            Util::Copy<float>(A, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + q,
+                                              pTime);
+                            Zero(A, pTime + A);
+                            IPP::FFTForward_Float(pTime, BlockSpectrum(ch, m_uBlockSlot), pSetup, nullptr);
+                        }
+                    m_uPendingFilters = uFilters;
+                    m_uBlockSlot ^= 1;
+                    m_bBlockSpectrum = false;
+                } else if (pSetup) {
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
                         Util::Copy<float>(A, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength + q,
                                           pTime);
@@ -395,7 +443,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             // 2A + 2 <= 2 Pmax floats: the product fits the time array.
-                            VecMath::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
+                            Simd::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
                             IPP::FFTInverse_Float(pTime, pTime, pSetup, nullptr);
                             AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
                         }

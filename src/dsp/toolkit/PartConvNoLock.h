@@ -169,6 +169,19 @@ private:
     uint32_t m_uAccBase = 0;
     uint32_t m_uOutPos = 0;
 
+    // The spectra of the last two B-blocks that arrived whole (row 0, per
+    // input, two slots each): the first level reuses the direct transform's
+    // spectrum and is summed into the next block's direct product, one
+    // inverse transform for both.
+    float* BlockSpectrum(uint32_t uChannel, uint32_t uSlot)
+    {
+        return m_vBlockSpectra.data() + (size_t(uChannel) * 2 + uSlot) * Simd::PadFloats(2 * size_t(m_uB) + 2);
+    }
+    Simd::AlignedVector<float> m_vBlockSpectra;
+    uint32_t m_uBlockSlot = 0;        // where the current block's spectrum goes
+    bool m_bBlockSpectrum = false;    // the current block's spectrum is in its slot
+    uint32_t m_uPendingFilters = 0;   // first-level products still owed to the next block
+
     Simd::AlignedVector<float> m_vDelayLine;
     uint32_t m_uFilledSlots = 0; // slots 0 .. this - 1 written since the last reset
     uint32_t m_uRing = 0;
