@@ -12,7 +12,7 @@
 #include "plugin/PluginFactory.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/DistortionCanopy.h"
-#include "product/dsp/ElementParamSupport.h"
+#include "product/dsp/HeavySetting.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallDynamics.h"
 #include "product/dsp/Transform.h"
@@ -47,39 +47,10 @@ std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
 
 void SetUpHeavy(DSP::DSPSet& set)
 {
-    for (DSP::Element* pFilter : {static_cast<DSP::Element*>(set.GetPrimaryFilter().get()),
-                                  static_cast<DSP::Element*>(set.GetSecondaryFilter().get())}) {
-        SetElementParam(*pFilter, "Bypass", 0.0f);
-        SetElementParam(*pFilter, "Trigger Type: Filter 2", 1.0f);
-        SetElementParam(*pFilter, "LFO Freq: Filter 2", 7.0f);
-        SetElementParam(*pFilter, "Filter Gain: Filter 2", 6.0f);
-        SetElementParam(*pFilter, "Trigger Type: Filter 4", 2.0f);
-        SetElementParam(*pFilter, "Filter Gain: Filter 4", -6.0f);
-    }
-    SetElementParam(*set.GetDistortion(), "Module Bypass", 0.0f);
-    SetElementParam(*set.GetDistortion(), "Enable Multiband", 1.0f);
-    SetElementParam(*set.GetDistortion(), "Oversampling", 1.0f);
-    SetElementParam(*set.GetDistortionCrossover(), "Number of Bands", 4.0f);
-    SetElementParam(*set.GetBoxModeler(), "Bypass", 0.0f);
-    SetElementParam(*set.GetDynamics(), "Bypass", 0.0f);
-    SetElementParam(*set.GetDynamics(), "Enable Multiband", 1.0f);
-    SetElementParam(*set.GetDynamics(), "Band 2 Comp Ratio", 4.0f);
-    SetElementParam(*set.GetDynamics(), "Band 2 Comp Threshold", -30.0f);
-    SetElementParam(*set.GetDynamicsCrossover(), "Number of Bands", 4.0f);
-    SetElementParam(*set.GetDelay(), "Bypass", 0.0f);
-    SetElementParam(*set.GetDelay(), "Wet Gain", -6.0f);
-    SetElementParam(*set.GetDelay(), "Feedback", 60.0f);
-    SetElementParam(*set.GetLimiter(), "OnOff", 1.0f);
-    SetElementParam(*set.GetLimiter(), "Zero Latency", 0.0f);
-
-    DSP::BoxModelsLoader::BoxModelsLoader& library = *set.GetBoxModelsLoader();
-    library.SetImpulseFolder(String((std::string(SCRALL_FACTORY_IMPULSE_DIR) + "/..").c_str()));
-    const std::vector<String> categories = library.GetCategoryNames();
-    const auto itFactory = std::find(categories.begin(), categories.end(), String("Factory"));
-    ASSERT_NE(itFactory, categories.end()) << "no factory impulses in " << SCRALL_FACTORY_IMPULSE_DIR;
-    const uint32_t uFactory = uint32_t(itFactory - categories.begin());
-    ASSERT_FALSE(library.GetModelNames(uFactory).empty());
-    set.GetBoxModeler()->PostLoadImpulse(library.GetModelImpulsePath(uFactory, 0));
+    SetHeavyParams(set);
+    const FilePath impulse = FirstFactoryImpulse(set);
+    ASSERT_FALSE(impulse.IsEmpty());
+    set.GetBoxModeler()->PostLoadImpulse(impulse);
 }
 
 // Stereo noise from a fixed generator (the standard distributions may differ

@@ -7,7 +7,7 @@
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementImpl.h"
 #include "product/dsp/DSPSet.h"
-#include "product/dsp/ElementParamSupport.h"
+#include "product/dsp/HeavySetting.h"
 #include "product/dsp/Transform.h"
 #include "support/TemporaryPreferences.h"
 
