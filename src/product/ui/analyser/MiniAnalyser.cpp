@@ -1157,17 +1157,42 @@ void MiniSpectrum::OnBandMenuCommand(unsigned uCommand)
 
 // ---- inserting and removing bands
 
+std::vector<std::vector<unsigned char>> MiniSpectrum::SaveAllBandSettings(unsigned uBands)
+{
+    std::vector<std::vector<unsigned char>> records;
+    for (unsigned b = 0; b < uBands; ++b) {
+        Util::ByteStream stream(64);
+        SaveBandSettings(b, stream);
+        records.push_back(stream.GetData());
+    }
+    return records;
+}
+
+void MiniSpectrum::ApplyBandLayout(unsigned uBands, const std::vector<float>& cutoffs,
+                                   const std::vector<std::vector<unsigned char>>& records, const String& sUndoName)
+{
+    PostCutoffs(uBands, cutoffs, checked_value<unsigned>(), false);
+    if (m_pCrossoverAdaptation)
+        SetThroughEdit(m_pCrossoverAdaptation->GetEnumController(String("Num Cutoffs")), uBands - 1);
+    for (unsigned b = 0; b < uBands; ++b) {
+        if (records[b].empty())
+            continue;
+        Util::ByteStream stream(records[b]);
+        LoadBandSettings(b, stream);
+    }
+    BandsChanged();
+    if (m_pPlugin)
+        m_pPlugin->PostEditorRefresh();
+    AddUndoStep(m_strUndoPrefix + sUndoName);
+    UpdateBandCurves();
+}
+
 void MiniSpectrum::InsertBand(unsigned s)
 {
     const unsigned n = GetBandCount();
     if (m_bSingleBand || n > 3 || s >= n)
         return;
-    std::vector<std::vector<unsigned char>> records;
-    for (unsigned b = 0; b < n; ++b) {
-        Util::ByteStream stream(64);
-        SaveBandSettings(b, stream);
-        records.push_back(stream.GetData());
-    }
+    std::vector<std::vector<unsigned char>> records = SaveAllBandSettings(n);
     records.insert(records.begin() + s, records[s]);
 
     std::vector<float> cutoffs = CurrentCutoffs();
@@ -1190,20 +1215,7 @@ void MiniSpectrum::InsertBand(unsigned s)
     cutoffs.pop_back();
     m_menuPoint = checked_value<Point>();
 
-    PostCutoffs(n + 1, cutoffs, checked_value<unsigned>(), false);
-    if (m_pCrossoverAdaptation)
-        SetThroughEdit(m_pCrossoverAdaptation->GetEnumController(String("Num Cutoffs")), n);
-    for (unsigned b = 0; b < n + 1; ++b) {
-        if (records[b].empty())
-            continue;
-        Util::ByteStream stream(records[b]);
-        LoadBandSettings(b, stream);
-    }
-    BandsChanged();
-    if (m_pPlugin)
-        m_pPlugin->PostEditorRefresh();
-    AddUndoStep(m_strUndoPrefix + String(" Crossover: Insert Band"));
-    UpdateBandCurves();
+    ApplyBandLayout(n + 1, cutoffs, records, String(" Crossover: Insert Band"));
     UpdateControls();
 }
 
@@ -1212,12 +1224,7 @@ void MiniSpectrum::RemoveBand(unsigned s)
     const unsigned n = GetBandCount();
     if (m_bSingleBand || n < 2 || s >= n)
         return;
-    std::vector<std::vector<unsigned char>> records;
-    for (unsigned b = 0; b < n; ++b) {
-        Util::ByteStream stream(64);
-        SaveBandSettings(b, stream);
-        records.push_back(stream.GetData());
-    }
+    std::vector<std::vector<unsigned char>> records = SaveAllBandSettings(n);
     records.erase(records.begin() + s);
 
     std::vector<float> cutoffs = CurrentCutoffs();
@@ -1238,20 +1245,7 @@ void MiniSpectrum::RemoveBand(unsigned s)
     position = std::max(std::min(position, pmax - kMinSpacing), pmin + kMinSpacing);
     cutoffs.push_back(FreqOf(position));
 
-    PostCutoffs(n - 1, cutoffs, checked_value<unsigned>(), false);
-    if (m_pCrossoverAdaptation)
-        SetThroughEdit(m_pCrossoverAdaptation->GetEnumController(String("Num Cutoffs")), n - 2);
-    for (unsigned b = 0; b + 1 < n; ++b) {
-        if (records[b].empty())
-            continue;
-        Util::ByteStream stream(records[b]);
-        LoadBandSettings(b, stream);
-    }
-    BandsChanged();
-    if (m_pPlugin)
-        m_pPlugin->PostEditorRefresh();
-    AddUndoStep(m_strUndoPrefix + String(" Crossover: Remove Band"));
-    UpdateBandCurves();
+    ApplyBandLayout(n - 1, cutoffs, records, String(" Crossover: Remove Band"));
     if (s + 1 == n)
         SetSelectedBand(s - 1);
     UpdateControls();

@@ -131,6 +131,12 @@ public:
     void OnBandMenuCommand(unsigned uCommand);
     void InsertBand(unsigned uBand);
     void RemoveBand(unsigned uBand);
+    // Each band's settings record, for re-applying after a band change.
+    std::vector<std::vector<unsigned char>> SaveAllBandSettings(unsigned uBands);
+    // Posts the new band count and cutoffs, reloads each band's record (an
+    // empty one is skipped), refreshes and adds the undo step.
+    void ApplyBandLayout(unsigned uBands, const std::vector<float>& cutoffs,
+                         const std::vector<std::vector<unsigned char>>& records, const String& sUndoName);
 
     // A typed cutoff: blanks collapsed and trimmed, an optional "hz" and
     // then "k" (any case, times 1000) dropped from its end; unset when the
