@@ -1,6 +1,7 @@
 #include "dsp/toolkit/IIRFilter.h"
 
 #include "dsp/primitives/Convert.h"
+#include "dsp/toolkit/IIRRecursions.h"
 #include "dsp/toolkit/IIRState.h"
 
 #include <algorithm>
@@ -53,54 +54,13 @@ bool ChannelFromFloat(uint32_t uCount, const float* pIn, float* pOut, IPP::IIRSt
     const double* t = pState->m_Taps.data();
     double* pDelay = pState->m_DelayLine.data();
     if (pState->m_uOrder == 1 && pState->m_uSections == 1)
-    {
-        const double b0 = t[0], b1 = t[1], a1 = t[3];
-        double s0 = pDelay[0];
-        for (uint32_t n = 0; n < uCount; ++n)
-        {
-            const double x = pIn[n];
-            const double y = b0 * x + s0;
-            s0 = b1 * x - a1 * y;
-            pOut[n] = float(y);
-        }
-        pDelay[0] = s0;
-        return true;
-    }
-    if (pState->m_uOrder != 2 || pState->m_uSections > 2)
-        return false;
-    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
-    double s0 = pDelay[0], s1 = pDelay[1];
-    if (pState->m_uSections == 1)
-    {
-        for (uint32_t n = 0; n < uCount; ++n)
-        {
-            const double x = pIn[n];
-            const double y = b0 * x + s0;
-            s0 = b1 * x + s1 - a1 * y;
-            s1 = b2 * x - a2 * y;
-            pOut[n] = float(y);
-        }
-    }
+        IPP::RunFirstOrder(uCount, pIn, pOut, t, pDelay);
+    else if (pState->m_uOrder == 2 && pState->m_uSections == 1)
+        IPP::RunBiquad(uCount, pIn, pOut, t, pDelay);
+    else if (pState->m_uOrder == 2 && pState->m_uSections == 2)
+        IPP::RunTwoBiquads(uCount, pIn, pOut, t, pDelay);
     else
-    {
-        const double c0 = t[6], c1 = t[7], c2 = t[8], d1 = t[10], d2 = t[11];
-        double r0 = pDelay[2], r1 = pDelay[3];
-        for (uint32_t n = 0; n < uCount; ++n)
-        {
-            const double x = pIn[n];
-            const double y = b0 * x + s0;
-            s0 = b1 * x + s1 - a1 * y;
-            s1 = b2 * x - a2 * y;
-            const double z = c0 * y + r0;
-            r0 = c1 * y + r1 - d1 * z;
-            r1 = c2 * y - d2 * z;
-            pOut[n] = float(z);
-        }
-        pDelay[2] = r0;
-        pDelay[3] = r1;
-    }
-    pDelay[0] = s0;
-    pDelay[1] = s1;
+        return false;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "dsp/toolkit/IIRState.h"
 
+#include "dsp/toolkit/IIRRecursions.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -58,58 +60,18 @@ inline double FilterGeneral(IIRState_Double* pState, double x)
 
 void BlockOrder1(uint32_t uCount, double* pData, IIRState_Double* pState)
 {
-    const double* t = pState->m_Taps.data();
-    const double b0 = t[0], b1 = t[1], a1 = t[3];
-    double s0 = pState->m_DelayLine[0];
-    for (uint32_t n = 0; n < uCount; ++n)
-    {
-        const double x = pData[n];
-        const double y = b0 * x + s0;
-        s0 = b1 * x - a1 * y;
-        pData[n] = y;
-    }
-    pState->m_DelayLine[0] = s0;
+    RunFirstOrder(uCount, pData, pData, pState->m_Taps.data(), pState->m_DelayLine.data());
 }
 
 // One second-order section over the whole block.
 void BlockBiquad(uint32_t uCount, double* pData, const double* t, double* pDelay)
 {
-    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
-    double s0 = pDelay[0], s1 = pDelay[1];
-    for (uint32_t n = 0; n < uCount; ++n)
-    {
-        const double x = pData[n];
-        const double y = b0 * x + s0;
-        s0 = b1 * x + s1 - a1 * y;
-        s1 = b2 * x - a2 * y;
-        pData[n] = y;
-    }
-    pDelay[0] = s0;
-    pDelay[1] = s1;
+    RunBiquad(uCount, pData, pData, t, pDelay);
 }
 
 void BlockTwoBiquads(uint32_t uCount, double* pData, IIRState_Double* pState)
 {
-    const double* t = pState->m_Taps.data();
-    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
-    const double c0 = t[6], c1 = t[7], c2 = t[8], d1 = t[10], d2 = t[11];
-    double* pDelay = pState->m_DelayLine.data();
-    double s0 = pDelay[0], s1 = pDelay[1], r0 = pDelay[2], r1 = pDelay[3];
-    for (uint32_t n = 0; n < uCount; ++n)
-    {
-        const double x = pData[n];
-        const double y = b0 * x + s0;
-        s0 = b1 * x + s1 - a1 * y;
-        s1 = b2 * x - a2 * y;
-        const double z = c0 * y + r0;
-        r0 = c1 * y + r1 - d1 * z;
-        r1 = c2 * y - d2 * z;
-        pData[n] = z;
-    }
-    pDelay[0] = s0;
-    pDelay[1] = s1;
-    pDelay[2] = r0;
-    pDelay[3] = r1;
+    RunTwoBiquads(uCount, pData, pData, pState->m_Taps.data(), pState->m_DelayLine.data());
 }
 
 // The pair forms: each channel's arithmetic exactly as in the single forms.
