@@ -156,6 +156,36 @@ void ProcessBlock(Plugin& plugin, uint32_t uFrames, float** ppChannels)
     plugin.onProcessInPlace(uFrames, ppChannels, nullptr, false, false, 0, nullptr, nullptr);
 }
 
+std::vector<std::vector<float>> MakeNoise(uint32_t uFrames)
+{
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<std::vector<float>> input(2, std::vector<float>(uFrames));
+    for (auto& channel : input)
+        for (float& f : channel)
+            f = noise(random);
+    return input;
+}
+
+// A second of warm-up (the impulse loads and every smoother settles), then
+// the timed blocks, each on the same noise.
+void RunBlocks(benchmark::State& state, Plugin& plugin, uint32_t uBlock)
+{
+    const std::vector<std::vector<float>> input = MakeNoise(uBlock);
+    std::vector<std::vector<float>> audio = input;
+    float* channels[2] = {audio[0].data(), audio[1].data()};
+    for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
+        ProcessBlock(plugin, uBlock, channels);
+
+    for (auto _ : state) {
+        std::copy(input[0].begin(), input[0].end(), audio[0].begin());
+        std::copy(input[1].begin(), input[1].end(), audio[1].begin());
+        ProcessBlock(plugin, uBlock, channels);
+        benchmark::DoNotOptimize(audio[0].data());
+        benchmark::DoNotOptimize(audio[1].data());
+    }
+}
+
 // Arguments: host block size, heavy setting.
 void BM_ProductChain(benchmark::State& state)
 {
@@ -177,25 +207,7 @@ void BM_ProductChain(benchmark::State& state)
             return;
         }
 
-        std::mt19937 random(1);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        std::vector<std::vector<float>> input(2, std::vector<float>(uBlock));
-        for (auto& channel : input)
-            for (float& f : channel)
-                f = noise(random);
-        std::vector<std::vector<float>> audio = input;
-        float* channels[2] = {audio[0].data(), audio[1].data()};
-        // A second of warm-up: the impulse loads and every smoother settles.
-        for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
-            ProcessBlock(plugin, uBlock, channels);
-
-        for (auto _ : state) {
-            std::copy(input[0].begin(), input[0].end(), audio[0].begin());
-            std::copy(input[1].begin(), input[1].end(), audio[1].begin());
-            ProcessBlock(plugin, uBlock, channels);
-            benchmark::DoNotOptimize(audio[0].data());
-            benchmark::DoNotOptimize(audio[1].data());
-        }
+        RunBlocks(state, plugin, uBlock);
         state.counters["realtime"] =
             benchmark::Counter(double(state.iterations()) * uBlock / double(kRate), benchmark::Counter::kIsRate);
         state.counters["latency"] = plugin.GetReportedLatency(0);
@@ -255,17 +267,6 @@ const std::vector<ModuleCase>& GetModuleCases()
 }
 
 // Stereo noise at -6 dBFS peak, the same every run.
-std::vector<std::vector<float>> MakeNoise(uint32_t uFrames)
-{
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<std::vector<float>> input(2, std::vector<float>(uFrames));
-    for (auto& channel : input)
-        for (float& f : channel)
-            f = noise(random);
-    return input;
-}
-
 // Arguments: module case, host block size. Reports ns per stereo frame.
 void BM_ProductModule(benchmark::State& state)
 {
@@ -285,19 +286,7 @@ void BM_ProductModule(benchmark::State& state)
                 return;
             }
         }
-        const std::vector<std::vector<float>> input = MakeNoise(uBlock);
-        std::vector<std::vector<float>> audio = input;
-        float* channels[2] = {audio[0].data(), audio[1].data()};
-        for (uint32_t uDone = 0; uDone < uint32_t(kRate); uDone += uBlock)
-            ProcessBlock(plugin, uBlock, channels);
-
-        for (auto _ : state) {
-            std::copy(input[0].begin(), input[0].end(), audio[0].begin());
-            std::copy(input[1].begin(), input[1].end(), audio[1].begin());
-            ProcessBlock(plugin, uBlock, channels);
-            benchmark::DoNotOptimize(audio[0].data());
-            benchmark::DoNotOptimize(audio[1].data());
-        }
+        RunBlocks(state, plugin, uBlock);
         const double dFrames = double(state.iterations()) * uBlock;
         state.counters["ns_per_frame"] =
             benchmark::Counter(dFrames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
