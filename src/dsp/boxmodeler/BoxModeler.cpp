@@ -243,18 +243,6 @@ struct BoxModeler::Impl {
 
     // [processing] One piece of at most m_uDryCapacity frames, unless the
     // host's pool gave the dry copy.
-    // A glide that a step leaves where it is (arrived, or stuck an ulp
-    // short, as a float one-pole ends) stays there: its value is used as a
-    // constant, after the one step that shows it.
-    static bool AtRest(SmoothedValue& value)
-    {
-        SmoothedValue next = value;
-        if (!(next.Step() == value.m_fCurrent))
-            return false;
-        value = next;
-        return true;
-    }
-
     void ProcessChunk(uint32_t uFrames, float** ppChannels)
     {
         const uint32_t uBytes = uint32_t(std::min<uint64_t>(uint64_t(m_uChannels) * uFrames * 4, UINT32_MAX));
@@ -288,7 +276,7 @@ struct BoxModeler::Impl {
             m_separationLines[1].Process(uFrames, ppChannels[1]);
             float* pL = ppChannels[0];
             float* pR = ppChannels[1];
-            if (AtRest(m_spread)) {
+            if (m_spread.StepIsIdle()) {
                 const float s = m_spread.m_fCurrent;
                 for (uint32_t i = 0; i < uFrames; ++i) {
                     const float fMid = pL[i] + pR[i];
@@ -307,7 +295,7 @@ struct BoxModeler::Impl {
             }
         }
 
-        if (AtRest(m_mix)) {
+        if (m_mix.StepIsIdle()) {
             const float m = m_mix.m_fCurrent;
             const float fDry = 1.0f - m;
             for (uint32_t c = 0; c < m_uChannels; ++c) {
@@ -324,7 +312,7 @@ struct BoxModeler::Impl {
             }
         }
 
-        if (AtRest(m_gain)) {
+        if (m_gain.StepIsIdle()) {
             // Unity leaves every sample's bits as they are.
             if (m_gain.m_fCurrent != 1.0f)
                 for (uint32_t c = 0; c < m_uChannels; ++c)

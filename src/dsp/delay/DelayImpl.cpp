@@ -403,9 +403,8 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
 
 namespace {
 
-// A smoother already on its target steps to the same value: such a value is
-// read once per block instead of stepped per frame. Its first step is taken
-// here, so that a later target is glided to as after a step.
+// A smoother whose step changes nothing is read once per block instead of
+// stepped per frame.
 template <typename T>
 struct BlockSmoother {
     SmoothedValue<T>& m_value;
@@ -413,13 +412,8 @@ struct BlockSmoother {
     T m_fHeld;
 
     BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
-        : m_value(value),
-          m_bHeld(value.m_fCurrent == value.m_fTarget && std::isfinite(value.m_fCurrent) &&
-                  std::isfinite(value.m_fCoeff)),
-          m_fHeld(value.m_fCurrent)
+        : m_value(value), m_bHeld(uFrames != 0 && value.StepIsIdle()), m_fHeld(value.m_fCurrent)
     {
-        if (m_bHeld && uFrames != 0)
-            m_value.m_bJump = false;
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
     // The next uCount values.

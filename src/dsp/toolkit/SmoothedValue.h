@@ -23,6 +23,19 @@ struct SmoothedValue {
         m_bJump = false;
         return m_fCurrent += (m_fTarget - m_fCurrent) * m_fCoeff;
     }
+    // True when a step would leave the value where it is (arrived, or stuck
+    // an ulp short, as a float one-pole ends; never for a value that is not
+    // a number); that step is then taken, so that a later target is glided
+    // to as after a step, and every further step until a new target gives
+    // the same value.
+    bool StepIsIdle()
+    {
+        SmoothedValue next = *this;
+        if (!(next.Step() == m_fCurrent))
+            return false;
+        *this = next;
+        return true;
+    }
     void Jump()
     {
         m_fCurrent = m_fTarget;
