@@ -2,7 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/String.h"
-#include "dsp/primitives/Copy.h"
+#include "base/primitives/Copy.h"
 
 #include <limits>
 

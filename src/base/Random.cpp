@@ -1,6 +1,6 @@
 #include "base/Random.h"
 
-#include "dsp/primitives/UniformNoise.h"
+#include "base/primitives/UniformNoise.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 #include "base/String.h"
 #include "base/StringTestHooks.h"
 
-#include "dsp/primitives/Copy.h"
+#include "base/primitives/Copy.h"
 #include "platform/Locale.h"
 
 #include <atomic>

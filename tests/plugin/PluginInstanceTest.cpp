@@ -7,7 +7,7 @@
 #include "base/ResourceManager.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
-#include "plugin/BufferProfiler.h"
+#include "dsp/framework/BufferProfiler.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "plugin/Plugin.h"
 #include "plugin/ReinstantiationWatcher.h"

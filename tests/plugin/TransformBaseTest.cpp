@@ -2,7 +2,7 @@
 
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/toolkit/DelayLine.h"
-#include "plugin/BufferProfiler.h"
+#include "dsp/framework/BufferProfiler.h"
 
 #include <gtest/gtest.h>
 

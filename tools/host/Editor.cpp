@@ -487,6 +487,32 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
     return true;
 }
 
+namespace {
+
+// The mouse kinds by name; "click" is a press and a release at one point.
+const int32_t kMouseClick = -1;
+const struct {
+    const char* m_pName;
+    int32_t m_iKind;
+} kMouseKindNames[] = {
+    {"down", 0},         {"up", 1},   {"double", 2},  {"right-down", 3},      {"right-up", 4},
+    {"right-double", 5}, {"move", 6}, {"wheel", 7},   {"click", kMouseClick},
+};
+const char* const kMouseKindList = "down, up, double, right-down, right-up, right-double, move, wheel, click";
+
+bool ParseMouseKind(const std::string& sWord, int32_t& iKind)
+{
+    for (const auto& entry : kMouseKindNames) {
+        if (sWord == entry.m_pName) {
+            iKind = entry.m_iKind;
+            return true;
+        }
+    }
+    return ParseInt(sWord, 0, 8, iKind);
+}
+
+} // namespace
+
 bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error)
 {
     std::istringstream lines(sText);
@@ -505,12 +531,20 @@ bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEven
         bool bGood = false;
         if (vWords[0] == "mouse" && vWords.size() >= 4 && vWords.size() <= 6) {
             event.m_kind = EditorEvent::kMouse;
-            bGood = ParseInt(vWords[1], 0, 8, event.m_iKind) && ParseInt(vWords[2], -32768, 32767, event.m_iX) &&
-                    ParseInt(vWords[3], -32768, 32767, event.m_iY) &&
+            if (!ParseMouseKind(vWords[1], event.m_iKind)) {
+                error = sWhere + "unknown mouse kind \"" + vWords[1] + "\": use " + kMouseKindList + " or 0 to 8";
+                return false;
+            }
+            bGood = ParseInt(vWords[2], -32768, 32767, event.m_iX) && ParseInt(vWords[3], -32768, 32767, event.m_iY) &&
                     (vWords.size() < 5 || ParseInt(vWords[4], 0, 0xFFFF, event.m_iFlags)) &&
                     (vWords.size() < 6 || ParseInt(vWords[5], -1200000, 1200000, event.m_iDelta));
             if (!bGood)
-                error = sWhere + "mouse needs KIND (0 to 8) X Y [FLAGS [DELTA]]";
+                error = sWhere + "mouse needs KIND X Y [FLAGS [DELTA]]";
+            if (bGood && event.m_iKind == kMouseClick) {
+                event.m_iKind = 0;
+                vEvents.push_back(event);
+                event.m_iKind = 1;
+            }
         } else if (vWords[0] == "key" && vWords.size() >= 3 && vWords.size() <= 4 &&
                    (vWords[1] == "down" || vWords[1] == "up")) {
             event.m_kind = EditorEvent::kKey;

@@ -70,7 +70,10 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
 
 // Reads the events file's text: lines "mouse KIND X Y [FLAGS [DELTA]]",
 // "key down|up CODE [FLAGS]" and "wait MS"; blank lines and lines starting
-// with '#' are skipped. False with the line's number and the reason.
+// with '#' are skipped. KIND is a number from 0 to 8 or a name: down, up,
+// double, right-down, right-up, right-double, move, wheel (0 to 7), or click,
+// which gives a down and an up at the point. False with the line's number
+// and the reason.
 bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error);
 
 // Writes 0xAARRGGBB pixels (stride = width) as an 8-bit RGB PNG; false with

@@ -60,8 +60,10 @@ int Usage()
                  "the categories it carries, then the --set values are applied.\n"
                  "editor opens the editor in a window of the host's (headless with --headless or\n"
                  "without a display) for S seconds (default: until the window is closed; headless:\n"
-                 "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (kinds 0 to\n"
-                 "8), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it shows as a PNG.\n"
+                 "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (KIND 0 to 8,\n"
+                 "or down, up, double, right-down, right-up, right-double, move, wheel, or click for a\n"
+                 "down and an up), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it\n"
+                 "shows as a PNG.\n"
                  "While it is open the host plays FILE of --input in real time, looped (default: a\n"
                  "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
                  SCRALL_DEFAULT_BUNDLE);

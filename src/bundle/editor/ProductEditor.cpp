@@ -1,7 +1,6 @@
 #include "bundle/editor/ProductEditor.h"
 
 #include "bundle/editor/PluginCanvasToken.h"
-#include "bundle/editor/StandInMainWindow.h"
 #include "plugin/HelpFile.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -88,12 +87,6 @@ void ProductEditor::PostRefresh(void* pView)
 {
     if (pView)
         Native::PostCustomEvent(pView, PluginMainWindow::kEditorEventId, nullptr);
-}
-
-std::unique_ptr<PluginMainWindow> CreateStandInMainWindow(Canvas* pCanvas, void* pParentView, int32_t iX, int32_t iY,
-                                                          Plugin& plugin, std::shared_ptr<void>&)
-{
-    return std::unique_ptr<PluginMainWindow>(new StandInMainWindow(pCanvas, plugin, pParentView, Point(iX, iY)));
 }
 
 namespace {

@@ -49,8 +49,5 @@ private:
 
 // The maker the bundle installs (SetEditorMaker).
 const EditorMaker& GetProductEditorMaker();
-// The root the bundle installs (SetMainWindowMaker): the stand-in.
-std::unique_ptr<PluginMainWindow> CreateStandInMainWindow(Canvas* pCanvas, void* pParentView, int32_t iX, int32_t iY,
-                                                          Plugin& plugin, std::shared_ptr<void>& pSharedData);
 
 } // namespace UI

@@ -8,7 +8,7 @@
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/FileStream.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/toolkit/Resampler.h"
 #include "platform/MessageDialog.h"
 

@@ -3,7 +3,7 @@
 #include "base/Time.h"
 #include "dsp/distortion/AlgorithmInfo.h"
 #include "dsp/distortion/CurveTables.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/simd/Kernels.h"
 
 #include <cmath>

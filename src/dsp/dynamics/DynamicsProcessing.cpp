@@ -4,7 +4,7 @@
 
 #include "dsp/dynamics/Excitation.h"
 #include "dsp/dynamics/SidechainFilter.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/simd/DynamicsKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 

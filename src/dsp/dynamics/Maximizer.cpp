@@ -1,7 +1,7 @@
 #include "dsp/dynamics/Maximizer.h"
 
 #include "dsp/meters/GainReductionMonitor.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/simd/LimiterKernels.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "dsp/dynamics/GainWindow.h"
 #include "dsp/framework/ElementDispatcher.h"
-#include "plugin/BufferProfiler.h"
+#include "dsp/framework/BufferProfiler.h"
 
 #include <cstdint>
 #include <memory>

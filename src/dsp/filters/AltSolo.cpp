@@ -1,6 +1,6 @@
 #include "dsp/filters/AltSolo.h"
 
-#include "dsp/primitives/Convert.h"
+#include "base/primitives/Convert.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/Decibels.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"

@@ -2,8 +2,8 @@
 
 #include "dsp/filters/CrossOverSetParamsCommand.h"
 #include "dsp/filters/Crossover2band.h"
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/Fill.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/Fill.h"
 #include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/IIRFilter.h"

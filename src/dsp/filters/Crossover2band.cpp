@@ -1,7 +1,7 @@
 #include "dsp/filters/Crossover2band.h"
 
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/Fill.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/Fill.h"
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "dsp/framework/ElementHost.h"
 #include "dsp/meters/MonitorWidthQueue.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/VecMath.h"
 
 #include <algorithm>
 #include <limits>

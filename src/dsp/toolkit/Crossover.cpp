@@ -1,8 +1,8 @@
 #include "dsp/toolkit/Crossover.h"
 
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/Fill.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/Fill.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/PartConvNoLock.h"
 

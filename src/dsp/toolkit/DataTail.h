@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/Fill.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/Fill.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dsp/toolkit/DelayLine.h"
 
-#include "dsp/primitives/Fill.h"
+#include "base/primitives/Fill.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "dsp/toolkit/Fir.h"
 
-#include "dsp/primitives/Convert.h"
-#include "dsp/primitives/Copy.h"
+#include "base/primitives/Convert.h"
+#include "base/primitives/Copy.h"
 #include "dsp/toolkit/KaiserWindow.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "dsp/toolkit/IIRDesign.h"
 
-#include "dsp/primitives/Statistics.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/Statistics.h"
+#include "base/primitives/VecMath.h"
 
 #include <Eigen/Cholesky>
 

@@ -1,6 +1,6 @@
 #include "dsp/toolkit/IIRFilter.h"
 
-#include "dsp/primitives/Convert.h"
+#include "base/primitives/Convert.h"
 #include "dsp/toolkit/IIRRecursions.h"
 #include "dsp/toolkit/IIRState.h"
 

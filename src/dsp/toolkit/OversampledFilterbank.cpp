@@ -1,8 +1,8 @@
 #include "dsp/toolkit/OversampledFilterbank.h"
 
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/Fill.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/Fill.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/toolkit/FFT.h"
 #include "dsp/toolkit/KaiserWindow.h"
 

@@ -3,8 +3,8 @@
 #include "base/String.h"
 #include "dsp/simd/ConvolutionKernels.h"
 #include "dsp/simd/Kernels.h"
-#include "dsp/primitives/Copy.h"
-#include "dsp/primitives/VecMath.h"
+#include "base/primitives/Copy.h"
+#include "base/primitives/VecMath.h"
 #include "dsp/toolkit/FFTPool.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "dsp/toolkit/ResampleInt.h"
 
-#include "dsp/primitives/Copy.h"
+#include "base/primitives/Copy.h"
 #include "dsp/toolkit/KaiserWindow.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "product/dsp/Analyser.h"
 
 #include "base/Exception.h"
-#include "dsp/primitives/VecMath.h"
-#include "dsp/primitives/Window.h"
+#include "base/primitives/VecMath.h"
+#include "base/primitives/Window.h"
 #include "dsp/toolkit/FFT.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "base/ResourceManager.h"
 #include "dsp/framework/ElementDispatcher.h"
-#include "dsp/primitives/Copy.h"
+#include "base/primitives/Copy.h"
 #include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "plugin/Plugin.h"

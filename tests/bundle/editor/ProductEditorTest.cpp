@@ -2,13 +2,13 @@
 // backend: the stand-in root, the editor sub-types, input, refreshes, the
 // snapshot request and the editor's end with the instance.
 #include "bundle/editor/ProductEditor.h"
-#include "bundle/editor/StandInMainWindow.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "plugin/EntryRecords.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginFactory.h"
+#include "support/StandInMainWindow.h"
 #include "support/TemporaryPreferences.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"

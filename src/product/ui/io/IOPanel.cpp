@@ -126,20 +126,24 @@ IOPanel::IOPanel(Frame* pFrame, Window* pParent, Dialog::Option* pOptions, DSP::
     const Rect rect = GetRect();
     SetRect(rect.left, rect.top, 119, 300);
     SetLayoutMode(1);
-    m_pReadouts = new IOReadoutPanel(pFrame, this, "I/O Readout Panel", 0, true);
+    // The 8-point slot: in the 11-point one the values fill their cells
+    // edge to edge and the left and right numbers run together.
+    m_pReadouts = new IOReadoutPanel(pFrame, this, "I/O Readout Panel", 2, true);
     m_pReadouts->SetRect(3, 18, 134, 32);
     // The peak row beside the "Peak" label, the RMS row beside "RMS", left
-    // and right of each side over its meter; the loudness values take the
-    // RMS places, which the loudness types leave empty. Channels past the
-    // second have no place in this strip.
-    const int kReadoutLeft[4] = {0, 27, 79, 106};
+    // and right of each side over its meter, on either side of the side's
+    // separator column (25 and 104 here); the loudness values take the RMS
+    // places, which the loudness types leave empty. Channels past the second
+    // have no place in this strip.
+    const int kReadoutLeft[4] = {0, 26, 79, 105};
+    const int kReadoutWidth = 25;
     for (unsigned uSide = 0; uSide < 2; ++uSide) {
         for (unsigned c = 0; c < 2; ++c) {
             const int x = kReadoutLeft[2 * uSide + c];
-            m_pReadouts->GetReadout(6 * uSide + c)->SetRect(x, 2, 27, 12);
-            m_pReadouts->GetReadout(12 + 6 * uSide + c)->SetRect(x, 19, 27, 12);
+            m_pReadouts->GetReadout(6 * uSide + c)->SetRect(x, 2, kReadoutWidth, 12);
+            m_pReadouts->GetReadout(12 + 6 * uSide + c)->SetRect(x, 19, kReadoutWidth, 12);
         }
-        m_pReadouts->GetReadout(24 + uSide)->SetRect(kReadoutLeft[2 * uSide], 19, 54, 12);
+        m_pReadouts->GetReadout(24 + uSide)->SetRect(kReadoutLeft[2 * uSide], 19, 2 * kReadoutWidth + 1, 12);
     }
     const checked_value<unsigned> letterFont = pFactory ? pFactory->GetLetterFontIndex() : checked_value<unsigned>();
     const checked_value<unsigned> textFont = pFactory ? pFactory->GetTextFontIndex() : checked_value<unsigned>();
