@@ -126,9 +126,9 @@ IOPanel::IOPanel(Frame* pFrame, Window* pParent, Dialog::Option* pOptions, DSP::
     const Rect rect = GetRect();
     SetRect(rect.left, rect.top, 119, 300);
     SetLayoutMode(1);
-    // The 8-point slot: in the 11-point one the values fill their cells
-    // edge to edge and the left and right numbers run together.
-    m_pReadouts = new IOReadoutPanel(pFrame, this, "I/O Readout Panel", 2, true);
+    // The 7-point slot: in the 11-point one the values fill their cells edge
+    // to edge and the left and right numbers run together.
+    m_pReadouts = new IOReadoutPanel(pFrame, this, "I/O Readout Panel", 3, true);
     m_pReadouts->SetRect(3, 18, 134, 32);
     // The peak row beside the "Peak" label, the RMS row beside "RMS", left
     // and right of each side over its meter, on either side of the side's

@@ -23,6 +23,7 @@
 #include "support/ResourceOverrideFolder.h"
 #include "support/TemporaryPreferences.h"
 #include "ui/core/Canvas.h"
+#include "ui/designkit/MainWindowFontSet.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/PlatformSupport.h"
 
@@ -68,9 +69,11 @@ public:
 
 class TestEditor : public PluginEditor {
 public:
+    // The canvas has the product's font slots, as the main window fills them.
     TestEditor()
         : m_canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String(), UI::Canvas::StringWidthCacheSettings())
     {
+        UI::MainWindowFontSet::Build(&m_canvas, 0);
     }
     UI::Canvas* GetCanvas() const override { return const_cast<UI::Canvas*>(&m_canvas); }
     void PostRefresh(void* pView) override { UI::Native::PostCustomEvent(pView, PluginMainWindow::kEditorEventId, nullptr); }

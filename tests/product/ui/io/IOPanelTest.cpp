@@ -6,11 +6,16 @@
 #include "params/FloatParam.h"
 #include "product/ui/io/IOLevelMeter.h"
 #include "product/ui/io/IOPanelGlyphText.h"
+#include "product/ui/io/IOReadoutPanel.h"
 #include "product/ui/io/IOSlider.h"
+#include "ui/graphics/DrawContext.h"
 #include "ui/widgets/GlyphText.h"
 #include "ui/widgets/OnOffButton.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -149,3 +154,79 @@ TEST_F(IOPanelTest, ZoomStepsAndAStoredLevelOutOfRange)
 }
 
 } // namespace
+
+namespace {
+
+// A pixel of a white readout glyph: the tinted backgrounds and the olive
+// separator stay dark in at least one channel.
+bool IsGlyphPixel(uint32_t uPixel)
+{
+    return ((uPixel >> 16) & 0xFF) >= 0x70 && ((uPixel >> 8) & 0xFF) >= 0x70 && (uPixel & 0xFF) >= 0x70;
+}
+
+bool IsSeparatorPixel(uint32_t uPixel) { return (uPixel & 0xFFFFFFu) == 0x546C38u; }
+
+} // namespace
+
+TEST_F(IOPanelTest, ReadoutsStandApartOnEitherSideOfTheirSeparator)
+{
+    Open();
+    UI::IOPanel& panel = Panel();
+    UI::IOReadoutPanel& readouts = *panel.GetReadoutPanel();
+    const UI::Rect area = readouts.GetRect();
+    for (const char* pValue : {"-Inf", "-96.0", "-12.0", "+10.4", "-0.1"}) {
+        SCOPED_TRACE(pValue);
+        // Left and right peak and RMS readouts of both sides.
+        for (unsigned uIndex : {0u, 1u, 6u, 7u, 12u, 13u, 18u, 19u})
+            readouts.SetReadout(uIndex, pValue, 0);
+        UI::MemoryDrawContext dc("Snapshot");
+        dc.Resize(UI::Point(panel.GetWidth(), panel.GetHeight()));
+        dc.Clear();
+        panel.Paint(dc);
+        const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
+        auto pixel = [&](int x, int y) { return pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)]; };
+
+        std::vector<int> vSeparators;
+        for (int x = area.left; x <= area.right; ++x) {
+            for (int y = area.top; y <= area.bottom; ++y) {
+                if (IsSeparatorPixel(pixel(x, y))) {
+                    vSeparators.push_back(x);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(vSeparators.size(), 2u);
+        for (unsigned uSide = 0; uSide < 2; ++uSide) {
+            for (unsigned uRow = 0; uRow < 2; ++uRow) {
+                const unsigned uLeft = 12 * uRow + 6 * uSide;
+                const UI::Rect left = readouts.GetReadout(uLeft)->GetRect();
+                const UI::Rect right = readouts.GetReadout(uLeft + 1)->GetRect();
+                const int nSeparator = vSeparators[uSide];
+                EXPECT_LT(area.left + left.right, nSeparator) << "the left cell ends before the separator";
+                EXPECT_GT(area.left + right.left, nSeparator) << "the right cell starts after it";
+                // Every glyph pixel of the row lies in one of the two cells,
+                // none in the separator's column, and background parts them.
+                int nLeftEnd = -1, nRightStart = 1 << 20;
+                for (int y = area.top + left.top; y <= area.top + left.bottom; ++y) {
+                    for (int x = area.left + left.left; x <= area.left + right.right; ++x) {
+                        if (!IsGlyphPixel(pixel(x, y)))
+                            continue;
+                        ASSERT_NE(x, nSeparator) << "a glyph on the separator at row " << y;
+                        if (x < nSeparator) {
+                            ASSERT_TRUE(x >= area.left + left.left && x <= area.left + left.right)
+                                << "outside the left cell at " << x;
+                            nLeftEnd = std::max(nLeftEnd, x);
+                        } else {
+                            ASSERT_TRUE(x >= area.left + right.left && x <= area.left + right.right)
+                                << "outside the right cell at " << x;
+                            nRightStart = std::min(nRightStart, x);
+                        }
+                    }
+                }
+                ASSERT_GE(nLeftEnd, 0) << "the left number shows";
+                ASSERT_LT(nRightStart, 1 << 20) << "the right number shows";
+                EXPECT_GE(nRightStart - nLeftEnd - 1, 2) << "background between the numbers";
+            }
+        }
+    }
+}

@@ -27,17 +27,21 @@ bool Overlap(const Box& a, const Box& b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+const std::set<std::string> kShownReadouts = {"0", "1", "6", "7", "12", "13", "18", "19"};
+
 // Children that share their parent's space with their siblings by design:
-// the panels of the stack, the bypass overlay over a panel, and the readouts
-// a stereo instance leaves empty.
+// the panels of the stack, the bypass overlay over a panel, the readouts a
+// stereo instance leaves empty, and the "Peak" and "RMS" labels in the
+// readout panel's gap between its input and output readouts (checked
+// against the readouts on their own).
 bool IsAside(const std::string& sParent, const std::string& sName)
 {
-    if (sParent == "Panel Window Stack" || sName == "Bypass Overlay")
+    if (sParent == "Panel Window Stack" || sName == "Bypass Overlay" || sName == "IO panel Peak text" ||
+        sName == "IO panel RMS text")
         return true;
-    static const std::set<std::string> kShown = {"0", "1", "6", "7", "12", "13", "18", "19"};
     const std::string kReadout = "I/O Readout ";
     return sName.rfind(kReadout, 0) == 0 && sName != "I/O Readout Panel" &&
-           kShown.count(sName.substr(kReadout.size())) == 0;
+           kShownReadouts.count(sName.substr(kReadout.size())) == 0;
 }
 
 class LayoutFile {
@@ -105,7 +109,7 @@ TEST(MainWindowLayoutTest, FixedPlacesAndSizes)
         {"I/O Panel/Output IOLevelMeter", -1, -1, 25, 274},
         {"I/O Panel/Left Input Gain Slider", -1, -1, -1, 237},
         {"I/O Panel/Right Output Gain Slider", -1, -1, -1, 237},
-        {"I/O Panel/I/O Readout Panel", -1, -1, 134, 32},
+        {"I/O Panel/I/O Readout Panel", -1, -1, 186, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pPath);
@@ -156,6 +160,35 @@ TEST(MainWindowLayoutTest, EveryWindowInsideItsParentAndNoneOverlapping)
     LayoutFile file;
     ASSERT_TRUE(file.IsLoaded());
     CheckChildren(file.GetRoot(), "", 977, 626);
+
+    const std::map<std::string, Box> boxes = file.Collect();
+    const Box& panel = boxes.at("I/O Panel/I/O Readout Panel");
+    for (const char* pLabel : {"I/O Panel/IO panel Peak text", "I/O Panel/IO panel RMS text"}) {
+        for (const std::string& sIndex : kShownReadouts) {
+            Box readout = boxes.at("I/O Panel/I/O Readout Panel/I/O Readout " + sIndex);
+            readout.x += panel.x;
+            readout.y += panel.y;
+            EXPECT_FALSE(Overlap(boxes.at(pLabel), readout)) << pLabel << " overlaps readout " << sIndex;
+        }
+    }
+    // Each side's dotted separator, midway between the left edges of its "L"
+    // and "R" labels, runs between its left and right readouts.
+    const struct {
+        const char *pLeftLabel, *pRightLabel;
+        int nLeftReadout;
+    } kSides[] = {{"in L", "in R", 0}, {"out L", "out R", 6}};
+    for (const auto& side : kSides) {
+        const int nSeparator = (boxes.at(std::string("I/O Panel/IO panel ") + side.pLeftLabel + " text").x +
+                                boxes.at(std::string("I/O Panel/IO panel ") + side.pRightLabel + " text").x) /
+                               2;
+        for (int nRow : {0, 12}) {
+            const std::string sReadout = "I/O Panel/I/O Readout Panel/I/O Readout ";
+            const Box& left = boxes.at(sReadout + std::to_string(side.nLeftReadout + nRow));
+            const Box& right = boxes.at(sReadout + std::to_string(side.nLeftReadout + nRow + 1));
+            EXPECT_LT(panel.x + left.x + left.w - 1, nSeparator) << side.pLeftLabel;
+            EXPECT_GT(panel.x + right.x, nSeparator) << side.pRightLabel;
+        }
+    }
 }
 
 TEST(MainWindowLayoutTest, NothingButThePanelAreaUnderTheDockedPresetDialog)
