@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -87,10 +88,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
+    // Exactly those seconds: a stamp worked out from two clock readings is a
+    // second off when a second begins between them.
     void SetFontTime(int64_t seconds)
     {
-        fs::last_write_time(m_fontFile, fs::file_time_type::clock::now() +
-                                            (std::chrono::seconds(seconds) - std::chrono::seconds(time(nullptr))));
+        const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_fontFile.c_str(), times, 0), 0);
     }
 
     FontDescription Description(float fSize = 11.0f) const
