@@ -983,6 +983,18 @@ bool WriteDistortionPanelImages(const std::filesystem::path& folder)
     return bOk;
 }
 
+// The filter panels' info area: the frame of the tab row and of the open
+// area, and the inner fills of the node table and the two modulation pages.
+bool WriteFilterPanelImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    bool bOk = WriteRoundedMask(726, 36, 4.0, path("Filter_MiniInfoFrame"));
+    bOk = WriteRoundedMask(726, 156, 4.0, path("Filter_InfoBackgroundFrame")) && bOk;
+    for (const char* pFill : {"Filter_InfoBackgroundFill", "Filter_LFOBackgroundFill", "Filter_EnvBackgroundFill"})
+        bOk = WriteRoundedMask(716, 121, 3.0, path(pFill)) && bOk;
+    return bOk;
+}
+
 // The product's control-curve kit: one border and fill for every point, a
 // halo underlay per state, wider for a selected point and hollow for a
 // modulation target, and the fraction dot.
@@ -1063,5 +1075,6 @@ int main(int argc, char** argv)
     // The distortion panel's frames and tabs, and the product's curve points.
     bOk = WriteDistortionPanelImages(folder) && bOk;
     bOk = WriteProductControlCurveImages(folder) && bOk;
+    bOk = WriteFilterPanelImages(folder) && bOk;
     return bOk ? 0 : 1;
 }
