@@ -14,6 +14,7 @@
 #include "product/ui/filter/FilterCurveReadout.h"
 #include "product/ui/filter/FilterInfoPanel.h"
 #include "product/ui/filter/FilterMiniInfoPanel.h"
+#include "product/ui/filter/FilterModulationPanel.h"
 #include "product/ui/filter/GridOverlay.h"
 #include "product/ui/presets/HistoryWindow.h"
 #include "ui/core/Frame.h"
@@ -119,6 +120,13 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
     auto* pControllers = static_cast<Controller::PreFilter::ControllerSet*>(&m_pElement->GetControllerSet());
     m_pInfoPanel = new FilterInfoPanel(pFrame, this, pControllers, m_strPrefix);
     m_pMiniInfoPanel = new FilterMiniInfoPanel(pFrame, this, pControllers, m_strPrefix);
+    DSP::Element* pInputMeter = nullptr;
+    if (pSet)
+        pInputMeter = pSet->FindElement(String(nModuleIndex == 0 ? "Primary Filter Input Meter"
+                                                                 : "Secondary Filter Input Meter"))
+                          .get();
+    m_pModulationPanel = new FilterModulationPanel(pFrame, this, pControllers, m_strPrefix, pInputMeter,
+                                                   m_pEnableMeters);
 
     m_curveHeights.assign(2, checked_value<int>());
     m_pElement->StartFracUpdates();
@@ -135,7 +143,8 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
                                        Point(45, 465), true});
 
     // A stored level range is shown as stored, even outside the limits.
-    Util::ConfigFile* pSettings = GetSettings();
+    m_pSettings = GetSettings();
+    Util::ConfigFile* pSettings = m_pSettings;
     m_pFilterMagScale->SetRange(ReadRange(pSettings, GetPreferenceKey("FilterMagScaleMin"),
                                           GetPreferenceKey("FilterMagScaleMax"), value_range<float>(-10.0f, 10.0f))
                                     .Get(),
@@ -216,6 +225,8 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
                                             *this);
     m_pMiniInfoPanel->SetLayoutMode(1);
     m_pMiniInfoPanel->m_sigHistoryText.connect([this](const String& text) { AddStep(text); }, *this);
+    m_pModulationPanel->SetLayoutMode(1);
+    m_pModulationPanel->m_sigHistoryText.connect([this](const String& text) { AddStep(text); }, *this);
 
     const char* const kTabNames[2] = {"Filter Info Tab", "Modulation Tab"};
     const char* const kTabCaptions[2] = {"FILTER", "MODULATION"};
@@ -249,6 +260,7 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
 
     m_pInfoPanel->AlignAfterLayout();
     m_pMiniInfoPanel->AlignAfterLayout();
+    m_pModulationPanel->PlaceTargetLabel();
 
     m_nInfoState = pSettings && pSettings->GetBool(GetPreferenceKey("InfoPanelVisible"), false) ? kInfoOpen
                                                                                                 : kInfoClosed;
@@ -263,7 +275,8 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
 
 Filter::~Filter()
 {
-    if (Util::ConfigFile* pSettings = GetSettings()) {
+    // The frame is no plug-in frame any more while it deletes its windows.
+    if (Util::ConfigFile* pSettings = m_pSettings) {
         pSettings->SetBool(GetPreferenceKey("InfoPanelVisible"), m_nInfoState == kInfoOpen);
         const value_range<float> spectrum = m_pSpectrumMagScale->GetRange();
         pSettings->SetFloat(GetPreferenceKey("SpectrumMagScaleMin"), spectrum.m_min);
@@ -275,7 +288,6 @@ Filter::~Filter()
         pSettings->SetFloat(GetPreferenceKey("FreqScaleMin"), freq.m_min);
         pSettings->SetFloat(GetPreferenceKey("FreqScaleMax"), freq.m_max);
     }
-    GetFrame()->GetAnimator().CancelAnimationsWithTag(kAnimationTag);
     // The child windows go with the base; the owned buttons and the scales
     // they follow go before it.
     m_moduleButtons.clear();
@@ -437,6 +449,7 @@ void Filter::CollectFocusWindows(std::vector<Window*>& vWindows)
     vWindows.push_back(m_pShowInfoButton.get());
     m_pMiniInfoPanel->AppendFocusOrder(vWindows);
     m_pInfoPanel->AppendFocusOrder(vWindows);
+    m_pModulationPanel->AppendFocusOrder(vWindows);
 }
 
 void Filter::CollectMoreFocusWindows(std::vector<Window*>& vWindows)
@@ -489,6 +502,7 @@ void Filter::PassSelectedNode()
         node = m_pCurve->GetPointNode(m_pCurve->m_uSelected.Get());
     m_pInfoPanel->SetNode(node);
     m_pMiniInfoPanel->SetNode(node);
+    m_pModulationPanel->SetNode(node);
 }
 
 void Filter::OnCurveSelectionChanged()
@@ -629,7 +643,7 @@ void Filter::LayoutCurveArea()
 
 unsigned Filter::GetInfoTab() const
 {
-    Util::ConfigFile* pSettings = GetSettings();
+    Util::ConfigFile* pSettings = m_pSettings;
     const int32_t nTab = pSettings ? pSettings->GetInt(GetPreferenceKey("InfoPanelTab"), 0) : 0;
     return nTab == 1 ? 1u : 0u;
 }
@@ -659,8 +673,6 @@ void Filter::ApplyInfoPanelState()
         SetTabsSelected(false);
     }
     for (Window* pPanel : {static_cast<Window*>(m_pInfoPanel), static_cast<Window*>(m_pModulationPanel)}) {
-        if (!pPanel)
-            continue;
         pPanel->SetAlpha(255);
         const bool bShown = bOpen && (uTab == 1) == (pPanel == m_pModulationPanel);
         if (bShown)
@@ -756,7 +768,7 @@ void Filter::StartOpenSequence(const Rect& small, const Rect& big)
     const unsigned uTab = m_pTabGroup->GetSelectedIndex();
     if (uTab < m_tabs.size())
         m_tabs[uTab]->SetSelected(true);
-    if (uTab == 1 && m_pModulationPanel) {
+    if (uTab == 1) {
         m_pModulationPanel->Show();
         animator.FadeIn(tag, m_pModulationPanel, kAnimationMs, afterCurve);
     } else {
@@ -771,8 +783,7 @@ void Filter::StartCloseSequence(const Rect& small, const Rect& big)
     WindowAnimator& animator = GetFrame()->GetAnimator();
     const checked_value<unsigned> tag(kAnimationTag);
     const unsigned uFade = animator.FadeOut(tag, m_pInfoPanel, kAnimationMs);
-    if (m_pModulationPanel)
-        animator.FadeOut(tag, m_pModulationPanel, kAnimationMs);
+    animator.FadeOut(tag, m_pModulationPanel, kAnimationMs);
     SetTabsSelected(false);
     const checked_value<unsigned> after = uFade != 0 ? checked_value<unsigned>(uFade) : checked_value<unsigned>();
     for (OrvaneProperTab* pTab : m_tabs)
@@ -812,16 +823,14 @@ void Filter::OnInfoTabChanged(unsigned uIndex)
 {
     if (m_nInfoState == kInfoClosed)
         ToggleInfoPanel();
-    if (Util::ConfigFile* pSettings = GetSettings())
+    if (Util::ConfigFile* pSettings = m_pSettings)
         pSettings->SetInt(GetPreferenceKey("InfoPanelTab"), static_cast<int32_t>(uIndex));
     if (uIndex == 0) {
         m_pInfoPanel->Show();
-        if (m_pModulationPanel)
-            m_pModulationPanel->Hide();
+        m_pModulationPanel->Hide();
     } else {
         m_pInfoPanel->Hide();
-        if (m_pModulationPanel)
-            m_pModulationPanel->Show();
+        m_pModulationPanel->Show();
     }
     PassSelectedNode();
 }

@@ -24,6 +24,10 @@ class PreFilter;
 }
 } // namespace DSP
 
+namespace Util {
+class ConfigFile;
+}
+
 namespace UI {
 
 class AudioCanvas;
@@ -32,6 +36,7 @@ class FilterCurve;
 class FilterCurveReadout;
 class FilterInfoPanel;
 class FilterMiniInfoPanel;
+class FilterModulationPanel;
 class FreqScale;
 class GridOverlay;
 class MagScale;
@@ -132,7 +137,7 @@ public:
     OrvaneProperTabGroup* GetTabGroup() const { return m_pTabGroup; }
     FilterInfoPanel* GetInfoPanel() const { return m_pInfoPanel; }
     FilterMiniInfoPanel* GetMiniInfoPanel() const { return m_pMiniInfoPanel; }
-    Window* GetModulationPanel() const { return m_pModulationPanel; }
+    FilterModulationPanel* GetModulationPanel() const { return m_pModulationPanel; }
     // The preference key of a view-state name ("Panel Filter 1.InfoPanelTab").
     String GetPreferenceKey(const char* pName) const;
     // The undo text of module button 0 (bypass) or 1 (solo: none).
@@ -187,12 +192,13 @@ private:
     FilterInfoPanel* m_pInfoPanel = nullptr;
     int m_nInfoState = kInfoClosed;
     FilterMiniInfoPanel* m_pMiniInfoPanel = nullptr;
-    Window* m_pModulationPanel = nullptr;
+    FilterModulationPanel* m_pModulationPanel = nullptr;
     std::vector<checked_value<int>> m_curveHeights;
     Controller::BoolParam* m_pEnableMeters = nullptr;
     Controller::BoolParam* m_pEnableEQSpectrum = nullptr;
     Controller::BoolParam* m_pReadoutFlag = nullptr;
     MenuKind m_menuKind = kMenuOptions;
+    Util::ConfigFile* m_pSettings = nullptr;
 };
 
 } // namespace Panel
