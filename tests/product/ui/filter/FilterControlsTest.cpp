@@ -12,12 +12,17 @@
 #include "product/ui/filter/FilterModulationPanel.h"
 #include "product/ui/filter/FilterShapeMenu.h"
 #include "product/ui/filter/FilterShapeSelector.h"
+#include "product/ui/filter/GridOverlay.h"
+#include "ui/curves/MagScale.h"
+#include "ui/graphics/DIBits.h"
+#include "ui/graphics/DrawContext.h"
 #include "ui/designkit/OrvaneLabel.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 #include "ui/designkit/OrvaneScrubText.h"
 #include "ui/lists/DrawnMenu.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -44,8 +49,9 @@ TEST_F(FilterControlsTest, TheShapeMenuOpensOnTheTypesFamilyAndItem)
     for (const auto& c : cases) {
         menu.Show(c.type);
         EXPECT_EQ(menu.GetTopMenu()->GetHighlighted(), c.family);
-        if (c.family.IsValid())
+        if (c.family.IsValid()) {
             EXPECT_EQ(menu.GetFamilyMenu(c.family.Get())->GetHighlighted(), c.item);
+        }
         menu.Close();
     }
     // Every type has exactly one item.
@@ -183,8 +189,9 @@ TEST_F(FilterControlsTest, TheModulationPanelFollowsTheTriggerType)
     mod.SetNode(checked_value<unsigned>());
     // The meters follow the meter switch, and show nothing at alpha 0.
     for (UI::Window* pWindow : mod.GetEnableList())
-        if (pWindow != mod.GetEnvelopeMeter() && pWindow != mod.GetSidechainMeter())
+        if (pWindow != mod.GetEnvelopeMeter() && pWindow != mod.GetSidechainMeter()) {
             EXPECT_FALSE(pWindow->IsEnabled()) << pWindow->GetName().CString();
+        }
     EXPECT_EQ(mod.GetEnvelopeMeter()->GetAlpha(), 0);
     EXPECT_FALSE(mod.GetTargetField(0)->IsVisible());
 
@@ -245,6 +252,29 @@ TEST_F(FilterControlsTest, MetersOnOneDelegateShareItsShuttleUntilTheLastGoes)
     Close();
     EXPECT_EQ(UI::EnvelopeLevelMeter::GetAttachedCount(pDelegate), 0u);
     EXPECT_FALSE(pDelegate->IsActive());
+}
+
+TEST_F(FilterControlsTest, TheZeroLineSitsOnTheRowBelowAFractionalPosition)
+{
+    UI::GridOverlay& overlay = *m_pPanel->GetGridOverlay();
+    UI::MagScale& scale = *m_pPanel->GetFilterMagScale();
+    for (const auto& range : {value_range<float>(-10.0f, 10.0f), value_range<float>(-13.7f, 8.1f)}) {
+        scale.SetRange(range, true, true);
+        const double dY = scale.DbToPixel(false, 0.0);
+        EXPECT_DOUBLE_EQ(overlay.GetZeroLineY(), std::ceil(dY) + 0.5);
+        UI::MemoryDrawContext dc("Overlay");
+        dc.Resize(UI::Point(overlay.GetWidth(), overlay.GetHeight()));
+        dc.Clear();
+        overlay.Paint(dc);
+        const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
+        const int nRow = int(std::ceil(dY));
+        const uint32_t uOn = pBits->m_pBits[size_t(nRow) * size_t(pBits->m_nStride) + 100];
+        const uint32_t uAbove = pBits->m_pBits[size_t(nRow - 2) * size_t(pBits->m_nStride) + 100];
+        EXPECT_NE(uOn & 0x00FFFFFFu, uAbove & 0x00FFFFFFu) << range.m_min;
+    }
+    // Off the visible range the line leaves the overlay.
+    scale.SetRange(value_range<float>(3.0f, 12.0f), true, true);
+    EXPECT_GT(overlay.GetZeroLineY(), overlay.GetHeight());
 }
 
 } // namespace
