@@ -768,13 +768,13 @@ void Filter::StartOpenSequence(const Rect& small, const Rect& big)
     const unsigned uTab = m_pTabGroup->GetSelectedIndex();
     if (uTab < m_tabs.size())
         m_tabs[uTab]->SetSelected(true);
-    if (uTab == 1) {
+    if (uTab == 1)
         m_pModulationPanel->Show();
-        animator.FadeIn(tag, m_pModulationPanel, kAnimationMs, afterCurve);
-    } else {
+    else
         m_pInfoPanel->Show();
-        animator.FadeIn(tag, m_pInfoPanel, kAnimationMs, afterCurve, [this] { OnInfoPanelOpened(); });
-    }
+    // Both fade in; the info panel's, hidden or not, completes the opening.
+    animator.FadeIn(tag, m_pModulationPanel, kAnimationMs, afterCurve);
+    animator.FadeIn(tag, m_pInfoPanel, kAnimationMs, afterCurve, [this] { OnInfoPanelOpened(); });
 }
 
 void Filter::StartCloseSequence(const Rect& small, const Rect& big)

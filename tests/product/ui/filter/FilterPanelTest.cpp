@@ -146,7 +146,7 @@ TEST_F(FilterPanelTest, TheAreaOpensAndClosesOnTheClockAndASecondClickReverses)
     EXPECT_EQ(panel.GetCurveBackground()->GetHeight(), 377);
 
     // A tab click while closed opens the area on that tab and stores it.
-    panel.GetTabGroup()->m_sigTabClicked(1);
+    panel.GetTab(1)->Click();
     EXPECT_EQ(Prefs().GetInt(String("Panel Filter 1.InfoPanelTab"), 0), 1);
     for (int i = 0; i < 6; ++i)
         Idle(50);
