@@ -20,6 +20,7 @@
 #include "ui/designkit/OrvaneProperTab.h"
 #include "ui/designkit/OrvaneProperTabGroup.h"
 #include "ui/lists/DrawnMenu.h"
+#include "ui/native/PlatformSupport.h"
 #include "ui/widgets/StretchableBitmap.h"
 
 #include <tinyxml.h>
@@ -246,6 +247,32 @@ TEST_F(FilterPanelTest, ClosingAnEditorWithBypassedFiltersLeavesThePulseTimerAlo
     Close();
     Open(2);
     Close();
+}
+
+TEST_F(FilterPanelTest, TheReadoutShowsTheLevelAndFrequencyUnderTheMouseOnlyOverTheCurve)
+{
+    UI::Panel::Filter& panel = Open();
+    m_pPlugin->GetDSPSet().FindElement(String("Spectrum State"))->GetBoolController(String("Readout"))->SetValue(true);
+    m_pWindow->SelectPanel(0);
+    panel.OnActivated();
+    UI::FilterCurveReadout& readout = *panel.GetReadout();
+    ASSERT_TRUE(readout.IsVisibleUpTo(nullptr));
+    UI::FilterCurve& curve = *panel.GetCurve();
+    const UI::Point screen = UI::Native::GetFrameScreenPosition(panel.GetFrame());
+    auto mouse = [&](int lx, int ly) {
+        m_pBackend->SetMousePosition(screen.x + curve.GetOrigin().x + lx, screen.y + curve.GetOrigin().y + ly);
+        readout.Update();
+        return std::string(readout.GetLabel()->GetText().CString());
+    };
+    EXPECT_EQ(mouse(-40, 20), "");
+    const std::string inside = mouse(200, 20);
+    const float fFreq = curve.PixelToFreq(200, false);
+    EXPECT_EQ(inside, (String("%1 dB %1 Hz").Arg(0.0f, 1).Arg(fFreq, 0)).CString());
+    // The text keeps its right edge at the box's.
+    EXPECT_EQ(readout.GetLabel()->GetRect().right, readout.GetWidth() - 1);
+    const int nLast = curve.GetRect().right - curve.GetRect().left;
+    EXPECT_NE(mouse(nLast, 20), "");
+    EXPECT_EQ(mouse(nLast + 1, 20), "");
 }
 
 TEST_F(FilterPanelTest, TheCurvesSelectionReachesTheInfoPanelsAndBack)
