@@ -8,6 +8,8 @@
 #include "product/ui/filter/FilterCurveReadout.h"
 #include "product/ui/filter/FilterInfoPanel.h"
 #include "product/ui/filter/FilterMiniInfoPanel.h"
+#include "product/ui/analyser/NimbrelAnalyserView.h"
+#include "ui/designkit/OrvaneScrubText.h"
 #include "product/ui/filter/FilterModulationPanel.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
@@ -273,6 +275,35 @@ TEST_F(FilterPanelTest, TheReadoutShowsTheLevelAndFrequencyUnderTheMouseOnlyOver
     const int nLast = curve.GetRect().right - curve.GetRect().left;
     EXPECT_NE(mouse(nLast, 20), "");
     EXPECT_EQ(mouse(nLast + 1, 20), "");
+}
+
+TEST_F(FilterPanelTest, TheSpectrumFollowsTheEQSpectrumSwitch)
+{
+    UI::Panel::Filter& panel = Open();
+    m_pWindow->SelectPanel(0);
+    Controller::BoolParam* pSwitch =
+        m_pPlugin->GetDSPSet().FindElement(String("Spectrum State"))->GetBoolController(String("Enable EQ Spectrum"));
+    ASSERT_NE(pSwitch, nullptr);
+    pSwitch->SetValue(false);
+    EXPECT_FALSE(panel.GetSpectrumView()->IsVisible());
+    pSwitch->SetValue(true);
+    EXPECT_TRUE(panel.GetSpectrumView()->IsVisible());
+}
+
+TEST_F(FilterPanelTest, TheFocusFollowsTheCurvesSelectionAlongTheNodeTable)
+{
+    Prefs().SetBool(String("Panel Filter 1.InfoPanelVisible"), true);
+    UI::Panel::Filter& panel = Open();
+    m_pWindow->SelectPanel(0);
+    UI::FilterInfoPanel& info = *panel.GetInfoPanel();
+    UI::Window* pGain2 = info.GetRow(1).m_fields[UI::FilterNodeRow::kGain];
+    UI::Window* pGain5 = info.GetRow(4).m_fields[UI::FilterNodeRow::kGain];
+    for (unsigned n : {1u, 4u})
+        Enum("Filter Type: Filter %1", n)->SetValue(5);
+    pGain2->Focus();
+    ASSERT_EQ(panel.GetFrame()->GetFocus(), pGain2);
+    info.SetNode(4u);
+    EXPECT_EQ(panel.GetFrame()->GetFocus(), pGain5);
 }
 
 TEST_F(FilterPanelTest, TheCurvesSelectionReachesTheInfoPanelsAndBack)
