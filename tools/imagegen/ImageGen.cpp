@@ -860,6 +860,169 @@ bool WriteMiniSpectrumHandle(const std::string& sPath)
     return handle.Write(sPath);
 }
 
+// A white rounded rectangle filling the picture: the module panels' frame
+// and fill masks, tinted with the frame colours at run time.
+bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string& sPath)
+{
+    Picture picture(nWidth, nHeight);
+    agg::path_storage shape;
+    const double w = nWidth, h = nHeight, r = dRadius;
+    const double dCorners[4][3] = {{w - r, r, -0.5}, {w - r, h - r, 0.0}, {r, h - r, 0.5}, {r, r, 1.0}};
+    for (int nCorner = 0; nCorner < 4; ++nCorner) {
+        for (int nStep = 0; nStep <= 6; ++nStep) {
+            const double dAngle = 3.14159265358979 * (dCorners[nCorner][2] + nStep / 12.0);
+            const double x = dCorners[nCorner][0] + r * std::cos(dAngle);
+            const double y = dCorners[nCorner][1] + r * std::sin(dAngle);
+            if (nCorner == 0 && nStep == 0)
+                shape.move_to(x, y);
+            else
+                shape.line_to(x, y);
+        }
+    }
+    shape.close_polygon();
+    picture.Fill(shape, kWhite);
+    return picture.Write(sPath);
+}
+
+// The product tab's masks: the frame and filter tabs rise from the frame
+// below them with slanted sides, the fill tab is a rounded block.
+bool WriteScrallTabMask(int nWidth, int nHeight, bool bSlanted, const std::string& sPath)
+{
+    if (!bSlanted)
+        return WriteRoundedMask(nWidth, nHeight, 3.0, sPath);
+    Picture picture(nWidth, nHeight);
+    agg::path_storage shape;
+    const double w = nWidth, h = nHeight, dSlant = h / 3.0;
+    shape.move_to(0.0, h);
+    shape.line_to(dSlant, 0.0);
+    shape.line_to(w - dSlant, 0.0);
+    shape.line_to(w, h);
+    shape.close_polygon();
+    picture.Fill(shape, kWhite);
+    return picture.Write(sPath);
+}
+
+// The meter-view buttons, 24 x 18: band curves over a baseline for the
+// mini-spectrum, an envelope for the scrolling waveform; light grey, white
+// when selected.
+bool WriteMeterViewIcon(bool bWaveform, bool bSelected, const std::string& sPath)
+{
+    Picture picture(24, 18);
+    const agg::rgba8 colour = bSelected ? kWhite : agg::rgba8(150, 150, 150, 255);
+    agg::path_storage path;
+    if (bWaveform) {
+        for (int x = 0; x <= 20; ++x) {
+            const double dEnvelope = 6.0 * std::fabs(std::sin(x * 0.45)) * (1.0 - x / 30.0) + 1.0;
+            path.move_to(2.5 + x, 9.0 - dEnvelope);
+            path.line_to(2.5 + x, 9.0 + dEnvelope);
+        }
+        picture.Stroke(path, 0.8, colour);
+    } else {
+        for (int nBand = 0; nBand < 3; ++nBand) {
+            const double x0 = 2.0 + nBand * 7.0;
+            path.move_to(x0, 15.0);
+            path.line_to(x0 + 2.0, 5.0 + nBand * 2.0);
+            path.line_to(x0 + 5.0, 5.0 + nBand * 2.0);
+            path.line_to(x0 + 7.0, 15.0);
+        }
+        path.move_to(1.0, 16.0);
+        path.line_to(23.0, 16.0);
+        picture.Stroke(path, 1.2, colour);
+    }
+    return picture.Write(sPath);
+}
+
+// The slot power button, 14 x 14: a broken ring with a bar, amber when on.
+bool WritePowerButton(bool bActive, const std::string& sPath)
+{
+    Picture picture(14, 14);
+    const agg::rgba8 colour = bActive ? agg::rgba8(0xF0, 0xA0, 0x30, 255) : agg::rgba8(110, 110, 110, 255);
+    agg::path_storage ring;
+    for (int nStep = 0; nStep <= 20; ++nStep) {
+        const double dAngle = 3.14159265358979 * (-0.3 - 1.4 * nStep / 20.0);
+        const double x = 7.0 + 4.5 * std::cos(dAngle), y = 7.5 - 4.5 * std::sin(dAngle);
+        if (nStep == 0)
+            ring.move_to(x, y);
+        else
+            ring.line_to(x, y);
+    }
+    picture.Stroke(ring, 1.6, colour);
+    agg::path_storage bar;
+    bar.move_to(7.0, 1.5);
+    bar.line_to(7.0, 7.0);
+    picture.Stroke(bar, 1.6, colour);
+    return picture.Write(sPath);
+}
+
+// The distortion panel's frames, fills, tabs, buttons and covers, and the
+// product's control-curve points.
+bool WriteDistortionPanelImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    bool bOk = true;
+    bOk = WriteRoundedMask(726, 32, 4.0, path("menu bar frame")) && bOk;
+    bOk = WriteRoundedMask(726, 144, 4.0, path("2 button minispectrum frame")) && bOk;
+    for (const char* pPage : {"waveshaper", "filter"}) {
+        bOk = WriteRoundedMask(726, 267, 4.0, path(std::string("scrall with ") + pPage + " frame")) && bOk;
+        bOk = WriteRoundedMask(548, 257, 3.0, path(std::string("scrall with ") + pPage + " fill")) && bOk;
+    }
+    bOk = WriteRoundedMask(163, 223, 3.0, path("Scrall_List_Fill")) && bOk;
+    bOk = WriteRoundedMask(726, 267, 4.0, path("scrall slot overlay 2")) && bOk;
+    for (const char* pState : {"active", "inactive"}) {
+        const std::string sState(pState);
+        bOk = WriteScrallTabMask(87, 18, true, path("ScrallProperTab frame " + sState)) && bOk;
+        bOk = WriteScrallTabMask(72, 18, false, path("ScrallProperTab fill " + sState)) && bOk;
+        bOk = WriteScrallTabMask(113, 30, true, path("ScrallProperTab filter " + sState)) && bOk;
+        bOk = WritePowerButton(sState == "active", path("tab power button " + sState)) && bOk;
+    }
+    for (bool bSelected : {false, true}) {
+        const std::string sState = bSelected ? "selected" : "unselected";
+        bOk = WriteMeterViewIcon(false, bSelected, path("crossover view icon " + sState)) && bOk;
+        bOk = WriteMeterViewIcon(true, bSelected, path("waveform-view-icon-" + sState)) && bOk;
+    }
+    return bOk;
+}
+
+// The filter panels' info area: the frame of the tab row and of the open
+// area, and the inner fills of the node table and the two modulation pages.
+bool WriteFilterPanelImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    bool bOk = WriteRoundedMask(726, 36, 4.0, path("Filter_MiniInfoFrame"));
+    bOk = WriteRoundedMask(726, 156, 4.0, path("Filter_InfoBackgroundFrame")) && bOk;
+    for (const char* pFill : {"Filter_InfoBackgroundFill", "Filter_LFOBackgroundFill", "Filter_EnvBackgroundFill"})
+        bOk = WriteRoundedMask(716, 121, 3.0, path(pFill)) && bOk;
+    return bOk;
+}
+
+// The product's control-curve kit: one border and fill for every point, a
+// halo underlay per state, wider for a selected point and hollow for a
+// modulation target, and the fraction dot.
+bool WriteProductControlCurveImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    auto circle = [](int nSize, double dRadius, double dStroke, const agg::rgba8& colour, const std::string& sPath) {
+        Picture picture(nSize, nSize);
+        agg::ellipse shape(nSize / 2.0, nSize / 2.0, dRadius, dRadius, 48);
+        agg::path_storage outline;
+        outline.concat_path(shape);
+        if (dStroke > 0.0)
+            picture.Stroke(outline, dStroke, colour);
+        else
+            picture.Fill(outline, colour);
+        return picture.Write(sPath);
+    };
+    bool bOk = true;
+    bOk = circle(13, 5.5, 1.5, kWhite, path("ControlCurve_All_Selected_Border")) && bOk;
+    bOk = circle(13, 4.0, 0.0, kWhite, path("ControlCurve_All_Selected_Fill")) && bOk;
+    bOk = circle(25, 12.0, 0.0, agg::rgba8(255, 255, 255, 110), path("ControlCurve_Point_Selected_Underlay")) && bOk;
+    bOk = circle(25, 8.5, 0.0, agg::rgba8(255, 255, 255, 70), path("ControlCurve_Point_Unselected_Underlay")) && bOk;
+    bOk = circle(25, 11.0, 2.0, agg::rgba8(255, 255, 255, 150), path("ControlCurve_Target_Selected_Underlay")) && bOk;
+    bOk = circle(25, 8.0, 1.5, agg::rgba8(255, 255, 255, 100), path("ControlCurve_Target_Unselected_Underlay")) && bOk;
+    bOk = circle(7, 3.5, 0.0, kWhite, path("ControlCurve_FracDot")) && bOk;
+    return bOk;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -909,5 +1072,9 @@ int main(int argc, char** argv)
     bOk = WriteMainFrameImages(folder) && bOk;
     // The multiband strip's crossover handle.
     bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
+    // The distortion panel's frames and tabs, and the product's curve points.
+    bOk = WriteDistortionPanelImages(folder) && bOk;
+    bOk = WriteProductControlCurveImages(folder) && bOk;
+    bOk = WriteFilterPanelImages(folder) && bOk;
     return bOk ? 0 : 1;
 }

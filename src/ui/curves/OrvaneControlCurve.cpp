@@ -448,10 +448,14 @@ void OrvaneControlCurve::SetReadoutActive(unsigned n, bool bActive) {
 
 bool OrvaneControlCurve::LeftDown(const Point& p, unsigned uFlags) {
     Frame* pFrame = GetFrame();
+    // A nudge still pending is its own edit, not part of what the press starts.
+    CommitIfDirty();
+    if (pFrame) pFrame->SetFocus(this);
     Point grab;
     const DragType hit = HitTestSelectedPoint(p, &grab);
     if (hit != DragNone) {
         const unsigned uPrimary = m_uSelected.Get();
+        m_nudgeTarget = hit;
         if (hit == DragLeftHandle || hit == DragRightHandle) {
             SetReadoutActive(3, false);
             SetReadoutActive(2, true);
@@ -489,6 +493,7 @@ bool OrvaneControlCurve::LeftDown(const Point& p, unsigned uFlags) {
         m_sigSelectionChanged(m_uSelected);
         if (pFrame) pFrame->SetMouseCapture(this);
         m_dragType = DragPoint;
+        m_nudgeTarget = DragPoint;
         // The selection hook may have rebuilt the list.
         const std::shared_ptr<OrvaneControlPoint> pNow = GetPoint(k);
         const Point at = pNow ? pNow->m_ptPosition : p;
@@ -694,6 +699,66 @@ bool OrvaneControlCurve::Wheel(const Point& p, int nDelta, unsigned uFlags) {
     CommitEdit();
     Invalidate();
     return true;
+}
+
+bool OrvaneControlCurve::KeyDown(int nKey, unsigned uFlags, bool bRepeat) {
+    if (nKey >= 37 && nKey <= 40) return OnNudgeKey(nKey, uFlags);
+    return Window::KeyDown(nKey, uFlags, bRepeat);
+}
+
+bool OrvaneControlCurve::KeyUp(int nKey, unsigned uFlags) {
+    if (nKey >= 37 && nKey <= 40 && m_bNudgeDirty) {
+        CommitIfDirty();
+        return true;
+    }
+    return Window::KeyUp(nKey, uFlags);
+}
+
+bool OrvaneControlCurve::OnNudgeKey(int nKey, unsigned uFlags) {
+    if (nKey < 37 || nKey > 40 || !m_uSelected.IsValid() || m_uSelected.Get() >= m_points.size()) return false;
+    const int nStep = (uFlags & kShift) ? 10 : 1;
+    const bool bHorizontal = nKey == 37 || nKey == 39;
+    // Left and up go towards smaller pixel coordinates.
+    const int nSign = (nKey == 37 || nKey == 38) ? -1 : 1;
+    const unsigned uPrimary = m_uSelected.Get();
+    OrvaneControlPoint& point = *m_points[uPrimary];
+    const bool bXHandle = (m_nudgeTarget == DragLeftHandle || m_nudgeTarget == DragRightHandle) &&
+                          point.HasXHandles() && !point.m_bNoXHandle;
+    const bool bYHandle = (m_nudgeTarget == DragTopHandle || m_nudgeTarget == DragBottomHandle) && point.HasYHandles();
+    if (bXHandle && bHorizontal) {
+        // The key moves the pressed handle's end; the other end mirrors it.
+        const int d = (m_nudgeTarget == DragRightHandle ? nSign : -nSign) * nStep;
+        MoveOtherSelectedPoints(DragLeftHandle, d, 0);
+        point.m_nXHandle = ClampInt(point.m_nXHandle + d, point.m_nXHandleMin, point.m_nXHandleMax);
+        OnPointChanged(uPrimary, false, true, false);
+    } else if (bYHandle && !bHorizontal) {
+        const int d = (m_nudgeTarget == DragBottomHandle ? nSign : -nSign) * nStep;
+        MoveOtherSelectedPoints(DragTopHandle, 0, d);
+        point.m_nYHandle = ClampInt(point.m_nYHandle + d, point.m_nYHandleMin, point.m_nYHandleMax);
+        OnPointChanged(uPrimary, false, false, true);
+    } else {
+        const Point from = point.m_ptPosition;
+        Point to(bHorizontal ? from.x + nSign * nStep : from.x, bHorizontal ? from.y : from.y + nSign * nStep);
+        if (point.m_bLockX) to.x = from.x;
+        if (point.m_bLockY) to.y = from.y;
+        to = ClampInto(to, GetPlotRect());
+        // At the edge or along a locked axis the key is spent on nothing.
+        if (to == from) return true;
+        SetReadoutActive(2, false);
+        SetReadoutActive(3, false);
+        MoveOtherSelectedPoints(DragPoint, to.x - from.x, to.y - from.y);
+        point.m_ptPosition = to;
+        OnPointChanged(uPrimary, true, false, false);
+    }
+    m_bNudgeDirty = true;
+    Invalidate();
+    return true;
+}
+
+void OrvaneControlCurve::CommitIfDirty() {
+    if (!m_bNudgeDirty) return;
+    m_bNudgeDirty = false;
+    CommitEdit();
 }
 
 void OrvaneControlCurve::MoveOtherSelectedPoints(DragType kind, int dx, int dy) {

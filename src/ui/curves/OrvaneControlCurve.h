@@ -64,12 +64,20 @@ public:
     bool RightDblClk(const Point& point, unsigned uFlags) override;
     bool Move(const Point& point, unsigned uFlags) override;
     bool Wheel(const Point& point, int nDelta, unsigned uFlags) override;
+    // Arrow keys nudge the primary point; the release commits the nudge.
+    bool KeyDown(int nKey, unsigned uFlags, bool bRepeat) override;
+    bool KeyUp(int nKey, unsigned uFlags) override;
 
     virtual int GetTopMargin() { return 10; }
     virtual int GetBottomMargin() { return 10; }
     virtual int GetLeftMargin() { return 0; }
     virtual int GetRightMargin() { return 0; }
     virtual float GetHandleStep(unsigned uIndex, int nAxis);
+    // An arrow key (37 to 40) moves the primary point, or the handle last
+    // pressed, by a pixel, by ten with flag 0x10, and marks the curve dirty.
+    virtual bool OnNudgeKey(int nKey, unsigned uFlags);
+    // Commits a pending nudge through CommitEdit.
+    virtual void CommitIfDirty();
     virtual void DrawPoints(DrawContext& dc);
     virtual void OnPointChanged(unsigned uIndex, bool bPointMoved, bool bXHandleChanged, bool bYHandleChanged);
     virtual void OnPointDoubleClick() {}
@@ -136,6 +144,9 @@ public:
     checked_value<Point> m_marqueeAnchor;
     bool m_readoutActive[4] = {true, true, false, false};
     bool m_bPointMoved = false;
+    // What the arrow keys move: the point, or the handle pressed last.
+    DragType m_nudgeTarget = DragPoint;
+    bool m_bNudgeDirty = false;
 
     // What of the primary point lies under the point, with the grab offset
     // from the area's reference point.

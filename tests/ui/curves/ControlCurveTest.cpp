@@ -213,6 +213,72 @@ TEST_F(ControlCurveTest, PointDragsFollowModifiersAndStopAtThePlot)
     curve.LeftUp(Point(150, 50), 0);
 }
 
+TEST_F(ControlCurveTest, ArrowKeysNudgeThePointAndTheReleaseCommitsOnce)
+{
+    PointCurve& curve = MakeCurve();
+    auto p = curve.Add(100, 50);
+    // Without a selection the keys are not the curve's.
+    EXPECT_FALSE(curve.KeyDown(39, 0, false));
+    // The press selects the point and takes the keyboard focus.
+    ASSERT_TRUE(curve.LeftDown(Point(100, 50), 0x02));
+    curve.LeftUp(Point(100, 50), 0);
+    EXPECT_EQ(GetFrame().GetFocus(), &curve);
+    EXPECT_EQ(curve.m_nCommits, 0);
+    const struct {
+        int nKey;
+        unsigned uFlags;
+        Point expected;
+    } steps[] = {
+        {39, 0, Point(101, 50)}, {37, 0, Point(100, 50)}, {40, 0, Point(100, 51)},
+        {38, 0, Point(100, 50)}, {39, 0x10, Point(110, 50)}, {38, 0x10, Point(110, 40)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.nKey);
+        EXPECT_TRUE(curve.KeyDown(step.nKey, step.uFlags, true));
+        EXPECT_EQ(p->m_ptPosition, step.expected);
+    }
+    EXPECT_EQ(curve.m_nCommits, 0) << "a nudge commits at the key's release";
+    EXPECT_TRUE(curve.KeyUp(38, 0));
+    EXPECT_EQ(curve.m_nCommits, 1);
+    EXPECT_FALSE(curve.KeyUp(38, 0)) << "nothing is left to commit";
+    EXPECT_EQ(curve.m_nCommits, 1);
+    // The plot's margin stops it; a key that moves nothing leaves nothing to commit.
+    for (int n = 0; n < 5; ++n) curve.KeyDown(38, 0x10, true);
+    EXPECT_EQ(p->m_ptPosition.y, 10);
+    curve.KeyUp(38, 0);
+    EXPECT_EQ(curve.m_nCommits, 2);
+    curve.KeyDown(38, 0, false);
+    EXPECT_FALSE(curve.KeyUp(38, 0));
+    // Other keys pass on.
+    EXPECT_FALSE(curve.KeyDown(65, 0, false));
+    // A press commits a nudge still held.
+    curve.KeyDown(40, 0, false);
+    ASSERT_TRUE(curve.LeftDown(Point(110, 11), 0x02));
+    EXPECT_EQ(curve.m_nCommits, 3);
+    curve.LeftUp(Point(110, 11), 0);
+}
+
+TEST_F(HandleTest, ArrowKeysLengthenTheHandlePressedLast)
+{
+    PointCurve& curve = *m_pCurve;
+    // The right handle, 20 pixels right of the point.
+    ASSERT_TRUE(curve.LeftDown(Point(122, 50), 0x02));
+    ASSERT_EQ(curve.m_dragType, UI::OrvaneControlCurve::DragRightHandle);
+    curve.LeftUp(Point(122, 50), 0);
+    const int nCommits = curve.m_nCommits;
+    const Point at = m_pPoint->m_ptPosition;
+    curve.KeyDown(39, 0, false);
+    EXPECT_EQ(m_pPoint->m_nXHandle, 21);
+    curve.KeyDown(37, 0x10, false);
+    EXPECT_EQ(m_pPoint->m_nXHandle, 11);
+    // Up and down still move the point itself.
+    curve.KeyDown(40, 0, false);
+    EXPECT_EQ(m_pPoint->m_ptPosition, Point(at.x, at.y + 1));
+    EXPECT_EQ(m_pPoint->m_nXHandle, 11);
+    curve.KeyUp(40, 0);
+    EXPECT_EQ(curve.m_nCommits, nCommits + 1);
+}
+
 TEST_F(ControlCurveTest, OtherSelectedPointsFollowTheirOwnLocks)
 {
     PointCurve& curve = MakeCurve();

@@ -19,6 +19,7 @@
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
+#include "product/ui/filter/FilterPanel.h"
 #include "product/ui/io/IOSlider.h"
 #include "product/ui/mainwindow/FilterGraphDialog.h"
 #include "product/ui/mainwindow/MainWindowControls.h"
@@ -141,9 +142,17 @@ void MainWindow::CreateModulePanels()
 {
     DSPFrame* pFrame = GetFrame();
     WindowStack* pStack = GetPanelStack();
+    DSP::DSPSet* pSet = ProductSet(GetPlugin());
     for (unsigned uModule : kPanelOrder) {
-        Panel::Base* pPanel =
-            new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        Panel::Base* pPanel = nullptr;
+        DSP::PreFilter::PreFilter* pFilter = nullptr;
+        if (pSet && (uModule == kModuleFilter1 || uModule == kModuleFilter2))
+            pFilter = (uModule == kModuleFilter1 ? pSet->GetPrimaryFilter() : pSet->GetSecondaryFilter()).get();
+        if (pFilter)
+            pPanel = new Panel::Filter(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(), pFilter,
+                                       String(uModule == kModuleFilter1 ? "Filter 1" : "Filter 2"), int(uModule));
+        else
+            pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
         if (uModule == kModuleDistortion)
             if (Window* pWindow = pStack->GetWindow(kModuleDistortion))
