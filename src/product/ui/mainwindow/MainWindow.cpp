@@ -16,6 +16,7 @@
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
+#include "product/ui/distortion/DistortionPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -143,7 +144,10 @@ void MainWindow::CreateModulePanels()
     WindowStack* pStack = GetPanelStack();
     for (unsigned uModule : kPanelOrder) {
         Panel::Base* pPanel =
-            new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+            uModule == kModuleDistortion
+                ? static_cast<Panel::Base*>(
+                      new Panel::Distortion(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer()))
+                : new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
         if (uModule == kModuleDistortion)
             if (Window* pWindow = pStack->GetWindow(kModuleDistortion))
