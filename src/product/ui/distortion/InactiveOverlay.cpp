@@ -22,7 +22,8 @@ InactiveOverlay::InactiveOverlay(Frame* pFrame, Window* pParent, const String& n
     : Window(pFrame, pParent, name), m_pSet(pSet), m_pParam(nullptr)
 {
     SetLayoutMode(1);
-    SetSize(100, 100);
+    // Not locked: the host panel's layout places and sizes it.
+    SetRect(GetRect().left, GetRect().top, 100, 100);
     if (!imageName.IsEmpty()) {
         m_bHasImage = true;
         const DIBits::Ptr pShared = GetImageFromResource(imageName, 0.0f);

@@ -27,7 +27,8 @@ ScrollingWaveform::ScrollingWaveform(Frame* pFrame, Window* pParent, const Strin
         band.vMin.resize(uChannels);
     }
     SetLayoutMode(1);
-    SetSize(100, 100);
+    // Not locked: the host panel's layout places and sizes it.
+    SetRect(GetRect().left, GetRect().top, 100, 100);
     if (pMonitor && pMonitor->GetCommand())
         pMonitor->GetCommand()->m_sigRowData.connect(
             [this](unsigned int uRow, std::vector<unsigned int> vIn, std::vector<unsigned int> vOut,

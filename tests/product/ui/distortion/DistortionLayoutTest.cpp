@@ -95,6 +95,10 @@ TEST_F(DistortionLayoutTest, EveryEntryFindsItsWindowAndEveryNamedChildSitsInsid
     }
     EXPECT_EQ(panel.GetAlgorithmList()->GetRect(), UI::Rect(7, 165, 190, 407));
     EXPECT_EQ(panel.GetAlgorithmList()->GetCategoryList()->GetWidth(), 159);
+    // Views and covers take the layout's sizes.
+    EXPECT_EQ(panel.FindChild(String("Distortion Scrolling Waveform"))->GetRect(),
+              panel.FindChild(String("Distortion Mini-Spectrum"))->GetRect());
+    EXPECT_EQ(panel.FindChild(String("First Slot Bypass Overlay"))->GetRect(), UI::Rect(0, 725, 149, 415));
     // The base's own two, which the main window's layout places.
     EXPECT_NE(panel.FindChild(String("Reset PushButton")), nullptr);
     EXPECT_NE(panel.FindChild(String("Bypass Overlay")), nullptr);
