@@ -1,6 +1,5 @@
 #include "product/ui/distortion/DistortionFilterCurve.h"
 
-#include "product/ui/distortion/DistortionParamNames.h"
 #include "dsp/distortion/DistortionControllerSet.h"
 #include "dsp/distortion/DistortionElement.h"
 #include "dsp/distortion/PostFilterController.h"
@@ -10,6 +9,7 @@
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/DistortionCanopy.h"
 #include "product/ui/analyser/NimbrelAnalyserView.h"
+#include "product/ui/distortion/DistortionParamNames.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"

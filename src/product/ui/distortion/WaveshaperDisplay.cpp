@@ -1,6 +1,5 @@
 #include "product/ui/distortion/WaveshaperDisplay.h"
 
-#include "product/ui/distortion/DistortionParamNames.h"
 #include "base/Time.h"
 #include "dsp/distortion/DistortionElement.h"
 #include "dsp/distortion/PiecewiseCurve.h"
@@ -11,6 +10,7 @@
 #include "params/FloatParam.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/DistortionCanopy.h"
+#include "product/ui/distortion/DistortionParamNames.h"
 #include "product/ui/distortion/WaveshaperPanel.h"
 #include "ui/core/Frame.h"
 #include "ui/core/KeyCodes.h"

@@ -1,6 +1,5 @@
 #include "product/ui/distortion/WaveshaperPanel.h"
 
-#include "product/ui/distortion/DistortionParamNames.h"
 #include "dsp/distortion/DistortionElement.h"
 #include "dsp/distortion/Waveshaper.h"
 #include "dsp/distortion/WaveshaperController.h"
@@ -9,6 +8,7 @@
 #include "params/FloatParam.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/DistortionCanopy.h"
+#include "product/ui/distortion/DistortionParamNames.h"
 #include "product/ui/distortion/WaveshaperDisplay.h"
 #include "product/ui/distortion/WaveshaperZoomControl.h"
 #include "ui/core/Text.h"

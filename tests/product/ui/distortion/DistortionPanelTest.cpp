@@ -71,6 +71,9 @@ TEST_F(DistortionPanelTest, ANewPanelShowsStageOneTheShapePageAndTheStoredMeterV
     EXPECT_EQ(panel.GetMeterViewParam()->GetValue(), 0u);
     EXPECT_TRUE(panel.GetMiniSpectrum()->IsVisible());
     EXPECT_FALSE(panel.GetScrollingWaveform()->IsVisible());
+    // A stereo instance: the waveform's second channel flag is cleared.
+    EXPECT_TRUE(panel.GetScrollingWaveform()->GetChannelFlag(0));
+    EXPECT_FALSE(panel.GetScrollingWaveform()->GetChannelFlag(1));
     const char* const kCaptions[4] = {"STAGE 1", "STAGE 2", "SHAPE", "FILTER"};
     UI::OrvaneProperTab* pTabs[4] = {panel.GetStageTabs()->GetTab(0), panel.GetStageTabs()->GetTab(1),
                                      panel.GetPageTabs()->GetTab(0), panel.GetPageTabs()->GetTab(1)};

@@ -11,6 +11,7 @@
 #include "params/FloatParam.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
+#include "product/ui/distortion/DistortionPanel.h"
 #include "product/ui/editor/PanelBase.h"
 #include "product/ui/io/IOSlider.h"
 #include "product/ui/mainwindow/MainWindow.h"
@@ -55,6 +56,15 @@ protected:
 
     std::unique_ptr<UI::MainWindow> m_pWindow;
 };
+
+TEST_F(MainWindowTest, TheDistortionPanelSitsAtIndexOneAndShowsOnANewInstance)
+{
+    UI::MainWindow& window = Open();
+    UI::Panel::Distortion* pPanel = dynamic_cast<UI::Panel::Distortion*>(window.GetPanel(1));
+    ASSERT_NE(pPanel, nullptr);
+    EXPECT_EQ(window.GetPanelStack()->GetShownWindow(), pPanel);
+    EXPECT_TRUE(pPanel->IsVisible());
+}
 
 TEST_F(MainWindowTest, PanelsSitAtTheirStackIndexesAndFollowTheNavigation)
 {
