@@ -459,17 +459,22 @@ void WaveshaperDisplay::ResetCurve()
     Invalidate();
 }
 
+bool IsMouseOutside(const Window& window)
+{
+    Frame* pFrame = window.GetFrame();
+    if (!pFrame)
+        return false;
+    const Point mouse = pFrame->GetMousePosition();
+    const Rect r = window.GetFrameRect();
+    return mouse.x < r.left || mouse.x > r.right || mouse.y < r.top || mouse.y > r.bottom;
+}
+
 void WaveshaperDisplay::OnTick()
 {
-    Frame* pFrame = GetFrame();
-    if (m_bHovering && pFrame) {
-        const Point mouse = pFrame->GetMousePosition();
-        const Rect r = GetFrameRect();
-        if (mouse.x < r.left || mouse.x > r.right || mouse.y < r.top || mouse.y > r.bottom) {
-            m_bHovering = false;
-            m_uHoverIndex = 0;
-            Invalidate();
-        }
+    if (m_bHovering && IsMouseOutside(*this)) {
+        m_bHovering = false;
+        m_uHoverIndex = 0;
+        Invalidate();
     }
     if (m_bStarMode)
         Invalidate();

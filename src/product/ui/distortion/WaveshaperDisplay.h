@@ -32,6 +32,10 @@ class SimpleTimer;
 class VectorRenderer;
 class WaveshaperPanel;
 
+// [UI] The frame's mouse lies outside the window's frame rectangle (its
+// bounds count as inside); false without a frame.
+bool IsMouseOutside(const Window& window);
+
 // The 190 x 190 editor of one band's and slot's waveshaper curve: points
 // and tension handles dragged, added by double-click, reset or removed with
 // Option or the context menu, over the algorithm's and the combined curves.

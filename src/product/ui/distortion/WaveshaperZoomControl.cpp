@@ -1,7 +1,6 @@
 #include "product/ui/distortion/WaveshaperZoomControl.h"
 
 #include "product/ui/distortion/WaveshaperDisplay.h"
-#include "ui/core/Frame.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/VectorRenderer.h"
 #include "ui/native/SimpleTimer.h"
@@ -81,12 +80,7 @@ bool WaveshaperZoomControl::Move(const Point& point, unsigned)
 
 void WaveshaperZoomControl::OnTick()
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return;
-    const Point mouse = pFrame->GetMousePosition();
-    const Rect r = GetFrameRect();
-    if (mouse.x < r.left || mouse.x > r.right || mouse.y < r.top || mouse.y > r.bottom) {
+    if (IsMouseOutside(*this)) {
         m_bHovering = false;
         m_nHoverRegion = 0;
         Invalidate();

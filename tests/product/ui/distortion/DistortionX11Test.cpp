@@ -3,7 +3,7 @@
 // display, through XTest, adds a point with one undo step.
 #include "../../../ui/widgets/XEditorTest.h"
 
-#include "../editor/EditorFixture.h"
+#include "DistortionTestSupport.h"
 #include "dsp/distortion/PiecewiseCurve.h"
 #include "dsp/distortion/WaveshaperController.h"
 #include "product/ui/distortion/DistortionPanel.h"
@@ -43,13 +43,7 @@ protected:
         m_pPlugin->Initialize();
         // After the plug-in, which sets the resources up its own way.
         m_resources.emplace("product-ui-distortion-x11-resources");
-        EXPECT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
-        for (const char* pFolder : {"DSP", "UI/Layout"}) {
-            std::filesystem::create_directories(m_resources->GetPath() / pFolder);
-            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder, m_resources->GetPath() / pFolder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        }
+        DistortionTest::FillResources(*m_resources);
         InstallFont(9.0f, true);
     }
     ~DistortionX11Test() override
