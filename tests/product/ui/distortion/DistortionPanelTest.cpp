@@ -102,6 +102,26 @@ TEST_F(DistortionPanelTest, TheWaveformButtonSwitchesTheMeterViewWithoutAnUndoSt
     EXPECT_EQ(StepCount(), uSteps);
 }
 
+TEST_F(DistortionPanelTest, TheWaveformRunsOnlyWhileMetersAreOnThePanelShowsAndItIsTheView)
+{
+    Distortion& panel = MakePanel();
+    Controller::BoolParam* pMeters = m_pFrame->GetBoolParam(String("Global"), String("Global Enable Meters"));
+    ASSERT_NE(pMeters, nullptr);
+    Controller::SetInEditBracket<bool>(*pMeters, true);
+    panel.Show();
+    Controller::SetInEditBracket<unsigned int>(*panel.GetMeterViewParam(), 1u);
+    EXPECT_TRUE(panel.GetScrollingWaveform()->IsActive());
+    Controller::SetInEditBracket<bool>(*pMeters, false);
+    EXPECT_FALSE(panel.GetScrollingWaveform()->IsActive());
+    Controller::SetInEditBracket<bool>(*pMeters, true);
+    EXPECT_TRUE(panel.GetScrollingWaveform()->IsActive());
+    panel.Hide();
+    EXPECT_FALSE(panel.GetScrollingWaveform()->IsActive());
+    panel.Show();
+    Controller::SetInEditBracket<unsigned int>(*panel.GetMeterViewParam(), 0u);
+    EXPECT_FALSE(panel.GetScrollingWaveform()->IsActive());
+}
+
 TEST_F(DistortionPanelTest, TheFilterTabShowsTheCurveAndSwapsTheFramesAndCovers)
 {
     Distortion& panel = MakePanel();
