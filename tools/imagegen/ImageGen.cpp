@@ -885,12 +885,25 @@ bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string
 }
 
 // The product tab's masks: the frame and filter tabs rise from the frame
-// below them with slanted sides, the fill tab is a rounded block.
+// below them with slanted sides, the fill tab is a rounded block. The tab
+// tints them opaque when selected, so their alpha carries the frame
+// colours' own translucency.
 bool WriteScrallTabMask(int nWidth, int nHeight, bool bSlanted, const std::string& sPath)
 {
-    if (!bSlanted)
-        return WriteRoundedMask(nWidth, nHeight, 3.0, sPath);
     Picture picture(nWidth, nHeight);
+    if (!bSlanted) {
+        const double r = 3.0, w = nWidth, h = nHeight;
+        agg::path_storage shape;
+        shape.move_to(r, 0.0);
+        shape.line_to(w - r, 0.0);
+        shape.line_to(w, r);
+        shape.line_to(w, h);
+        shape.line_to(0.0, h);
+        shape.line_to(0.0, r);
+        shape.close_polygon();
+        picture.Fill(shape, agg::rgba8(255, 255, 255, 0x24));
+        return picture.Write(sPath);
+    }
     agg::path_storage shape;
     const double w = nWidth, h = nHeight, dSlant = h / 3.0;
     shape.move_to(0.0, h);
@@ -898,7 +911,7 @@ bool WriteScrallTabMask(int nWidth, int nHeight, bool bSlanted, const std::strin
     shape.line_to(w - dSlant, 0.0);
     shape.line_to(w, h);
     shape.close_polygon();
-    picture.Fill(shape, kWhite);
+    picture.Fill(shape, agg::rgba8(255, 255, 255, 0xE6));
     return picture.Write(sPath);
 }
 
@@ -995,7 +1008,8 @@ bool WriteFilterPanelImages(const std::filesystem::path& folder)
     return bOk;
 }
 
-// The product's control-curve kit: one border and fill for every point, a
+// The product's control-curve kit, drawn in its colours since the curves
+// show it untinted: one dark border and amber fill for every point, a white
 // halo underlay per state, wider for a selected point and hollow for a
 // modulation target, and the fraction dot.
 bool WriteProductControlCurveImages(const std::filesystem::path& folder)
@@ -1013,8 +1027,8 @@ bool WriteProductControlCurveImages(const std::filesystem::path& folder)
         return picture.Write(sPath);
     };
     bool bOk = true;
-    bOk = circle(13, 5.5, 1.5, kWhite, path("ControlCurve_All_Selected_Border")) && bOk;
-    bOk = circle(13, 4.0, 0.0, kWhite, path("ControlCurve_All_Selected_Fill")) && bOk;
+    bOk = circle(13, 5.5, 1.5, agg::rgba8(0x18, 0x19, 0x1A, 255), path("ControlCurve_All_Selected_Border")) && bOk;
+    bOk = circle(13, 4.0, 0.0, agg::rgba8(0xA1, 0x6D, 0x0D, 255), path("ControlCurve_All_Selected_Fill")) && bOk;
     bOk = circle(25, 12.0, 0.0, agg::rgba8(255, 255, 255, 110), path("ControlCurve_Point_Selected_Underlay")) && bOk;
     bOk = circle(25, 8.5, 0.0, agg::rgba8(255, 255, 255, 70), path("ControlCurve_Point_Unselected_Underlay")) && bOk;
     bOk = circle(25, 11.0, 2.0, agg::rgba8(255, 255, 255, 150), path("ControlCurve_Target_Selected_Underlay")) && bOk;

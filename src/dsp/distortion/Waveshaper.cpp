@@ -102,6 +102,18 @@ float DecibelsToGain(const float& fDecibels)
     return std::exp(fDecibels * 0.115129255f);
 }
 
+float LinearToLog(float fAmplitude)
+{
+    const float fMagnitude = std::log(1.0f + 49.0f * std::fabs(fAmplitude)) / std::log(50.0f);
+    return fAmplitude < 0.0f ? -fMagnitude : fMagnitude;
+}
+
+float LogToLinear(float fPosition)
+{
+    const float fMagnitude = (std::pow(50.0f, std::fabs(fPosition)) - 1.0f) * 0.02f;
+    return fPosition < 0.0f ? -fMagnitude : fMagnitude;
+}
+
 // The curve, flag and table that the processing thread reads; replaced as
 // one group.
 struct ProcessingGroup {

@@ -14,6 +14,10 @@ namespace Waveshaper {
 
 // [any] 10^(dB/20); 0 below -400 dB.
 float DecibelsToGain(const float& fDecibels);
+// [any] The editor's log amplitude scale: sign(a) ln(1 + 49 |a|) / ln 50,
+// and its near-inverse sign(u) (50^|u| - 1) 0.02; both odd.
+float LinearToLog(float fAmplitude);
+float LogToLinear(float fPosition);
 
 // An element that shapes audio through a user-drawn transfer curve, between
 // a pre gain and a post gain. It keeps a UI-side curve, bipolar flag and

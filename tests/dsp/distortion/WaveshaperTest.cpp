@@ -362,6 +362,21 @@ TEST(WaveshaperGain, DecibelsToGain)
     EXPECT_NEAR(DSP::Waveshaper::DecibelsToGain(-400.0f), 1e-20f, 1e-24f);
 }
 
+TEST(WaveshaperGain, LogScaleIsOddAndNearlyInvertible)
+{
+    using DSP::Waveshaper::LinearToLog;
+    using DSP::Waveshaper::LogToLinear;
+    const float cases[][2] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {0.5f, 0.827878f}, {-0.02f, -0.174615f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(LinearToLog(c[0]), c[1], 1e-5f) << c[0];
+        EXPECT_NEAR(LinearToLog(-c[0]), -c[1], 1e-5f) << c[0];
+    }
+    // 0.02, not 1/49: the round trip lands just short of the start.
+    EXPECT_NEAR(LogToLinear(1.0f), 0.98f, 1e-6f);
+    EXPECT_NEAR(LogToLinear(-0.5f), -(std::sqrt(50.0f) - 1.0f) * 0.02f, 1e-6f);
+    EXPECT_NEAR(LogToLinear(LinearToLog(0.3f)), 0.3f * 49.0f * 0.02f, 1e-5f);
+}
+
 TEST_F(WaveshaperElementTest, LogModeSelectsTheLogKernel)
 {
     Edit().AddPoint(0.3f, 0.8f);

@@ -4,6 +4,7 @@
 #include "dsp/filters/CrossOverSetParamsCommand.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "params/BoolParam.h"
+#include "product/dsp/DSPSet.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/OptionsDialogAccess.h"
 #include "ui/core/Box.h"
@@ -146,6 +147,12 @@ void Base::ShowOptions(OptionsPage page)
     case kOptionsSpectrum: m_pOptionsDialog->Open(checked_value<unsigned>(1u)); break;
     default: break;
     }
+}
+
+void Base::ReseedRandomParam()
+{
+    if (DSP::DSPSet* pSet = dynamic_cast<DSP::DSPSet*>(GetDSPSet()))
+        pSet->ReseedRandomParam(true);
 }
 
 void Base::AddDeferredSetup(std::function<void()> action)

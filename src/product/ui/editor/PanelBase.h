@@ -99,6 +99,9 @@ public:
     Point GetDecorationPosition(unsigned uIndex) const;
     bool IsDecorationEnabled(unsigned uIndex) const;
     void UpdateMetersIfVisible();
+    // A new random seed for the processing side, after an edit that changes
+    // what the module sounds like outside a plain parameter change.
+    void ReseedRandomParam();
 
     const String& GetModuleName() const { return m_strName; }
     int GetModuleIndex() const { return m_nModuleIndex; }

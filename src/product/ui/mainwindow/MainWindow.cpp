@@ -16,6 +16,7 @@
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
+#include "product/ui/distortion/DistortionPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -148,7 +149,9 @@ void MainWindow::CreateModulePanels()
         DSP::PreFilter::PreFilter* pFilter = nullptr;
         if (pSet && (uModule == kModuleFilter1 || uModule == kModuleFilter2))
             pFilter = (uModule == kModuleFilter1 ? pSet->GetPrimaryFilter() : pSet->GetSecondaryFilter()).get();
-        if (pFilter)
+        if (uModule == kModuleDistortion)
+            pPanel = new Panel::Distortion(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        else if (pFilter)
             pPanel = new Panel::Filter(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(), pFilter,
                                        String(uModule == kModuleFilter1 ? "Filter 1" : "Filter 2"), int(uModule));
         else

@@ -72,23 +72,26 @@ TEST_F(ScrallProperTabTest, EachStyleHasItsSizeAndCaptionPlace)
 TEST_F(ScrallProperTabTest, SelectedTabsAreOpaqueAndOthersTranslucentInTheFrameColours)
 {
     UseGeneratedImages();
+    // The masks carry the frame colours' own translucency.
     const struct {
         int nStyle;
         uint32_t uColor;
-    } cases[] = {{0, kFrame}, {1, kInner}, {2, kFrame}};
+        unsigned uMask;
+    } cases[] = {{0, kFrame, 0xE6}, {1, kInner, 0x24}, {2, kFrame, 0xE6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nStyle);
         ScrallProperTab* pTab = Make(c.nStyle);
         const int x = pTab->GetWidth() / 2, y = pTab->GetHeight() / 2;
-        EXPECT_TRUE(DesignKitTest::ColorNear(OverBlack(c.uColor, 170), PixelAt(*Fill(*pTab), x, y)));
+        EXPECT_TRUE(DesignKitTest::ColorNear(OverBlack(c.uColor, (c.uMask * 170 + 127) / 255),
+                                             PixelAt(*Fill(*pTab), x, y)));
         EXPECT_EQ(pTab->GetCaptionWindow()->GetColor(), 0xFFAFAFAFu);
         pTab->SetSelected(true);
-        EXPECT_EQ(PixelAt(*Fill(*pTab), x, y), c.uColor | 0xFF000000u);
+        EXPECT_TRUE(DesignKitTest::ColorNear(OverBlack(c.uColor, c.uMask), PixelAt(*Fill(*pTab), x, y)));
         EXPECT_EQ(pTab->GetCaptionWindow()->GetColor(), 0xFFFFFFFFu);
         EXPECT_EQ(pTab->GetCaptionWindow()->GetAlpha(), 0xFF);
         // Disabled, the selected tab keeps its picture but greys its caption.
         pTab->SetEnabled(false);
-        EXPECT_EQ(PixelAt(*Fill(*pTab), x, y), c.uColor | 0xFF000000u);
+        EXPECT_TRUE(DesignKitTest::ColorNear(OverBlack(c.uColor, c.uMask), PixelAt(*Fill(*pTab), x, y)));
         EXPECT_EQ(pTab->GetCaptionWindow()->GetColor(), 0xFFAFAFAFu);
     }
 }
@@ -105,7 +108,7 @@ TEST_F(ScrallProperTabTest, MirroredTabsAreUpsideDown)
         const int yNarrow = bMirrored ? 17 : 0;
         const int yWide = bMirrored ? 0 : 17;
         EXPECT_EQ(PixelAt(*pBits, 1, yNarrow), kBlack);
-        EXPECT_EQ(PixelAt(*pBits, 1, yWide), kFrame | 0xFF000000u);
+        EXPECT_TRUE(DesignKitTest::ColorNear(OverBlack(kFrame, 0xE6), PixelAt(*pBits, 1, yWide)));
     }
 }
 

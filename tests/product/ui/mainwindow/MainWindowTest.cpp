@@ -11,6 +11,7 @@
 #include "params/FloatParam.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
+#include "product/ui/distortion/DistortionPanel.h"
 #include "product/ui/editor/PanelBase.h"
 #include "product/ui/io/IOSlider.h"
 #include "product/ui/mainwindow/MainWindow.h"
@@ -56,10 +57,19 @@ protected:
     std::unique_ptr<UI::MainWindow> m_pWindow;
 };
 
+TEST_F(MainWindowTest, TheDistortionPanelSitsAtIndexOneAndShowsOnANewInstance)
+{
+    UI::MainWindow& window = Open();
+    UI::Panel::Distortion* pPanel = dynamic_cast<UI::Panel::Distortion*>(window.GetPanel(1));
+    ASSERT_NE(pPanel, nullptr);
+    EXPECT_EQ(window.GetPanelStack()->GetShownWindow(), pPanel);
+    EXPECT_TRUE(pPanel->IsVisible());
+}
+
 TEST_F(MainWindowTest, PanelsSitAtTheirStackIndexesAndFollowTheNavigation)
 {
     UI::MainWindow& window = Open();
-    const char* const kNames[6] = {"Panel Filter 1", "Panel Scrall",  "Panel Filter 2",
+    const char* const kNames[6] = {"Panel Filter 1", "Panel Distortion", "Panel Filter 2",
                                    "Panel Convolve", "Panel Dynamics", "Panel Delay"};
     for (unsigned u = 0; u < 6; ++u) {
         UI::Panel::Base* pPanel = window.GetPanel(u);

@@ -1,0 +1,110 @@
+// The distortion panel in an editor window embedded in a wrapper's X11
+// window under a virtual X server: a user's double-click on the waveshaper
+// display, through XTest, adds a point with one undo step.
+#include "../../../ui/widgets/XEditorTest.h"
+
+#include "DistortionTestSupport.h"
+#include "dsp/distortion/PiecewiseCurve.h"
+#include "dsp/distortion/WaveshaperController.h"
+#include "product/ui/distortion/DistortionPanel.h"
+#include "product/ui/distortion/WaveshaperDisplay.h"
+#include "product/ui/distortion/WaveshaperPanel.h"
+#include "product/ui/editor/DSPFrame.h"
+#include "product/ui/presets/HistoryWindow.h"
+#include "product/ui/presets/ScrallHistoryAdaptor.h"
+#include "support/ResourceOverrideFolder.h"
+#include "support/TemporaryPreferences.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 726;
+constexpr int kHeight = 453;
+
+class DistortionX11Test : public XEditorTest {
+protected:
+    DistortionX11Test()
+        : XEditorTest(60, 40, kWidth, kHeight), m_preferences("product-ui-distortion-x11"),
+          m_previousResources(Util::ResourceManager::GetInstance().GetOverride())
+    {
+        // The source tree's resources for the plug-in's start.
+        Util::ResourceManager::OverrideSettings resources;
+        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
+        resources.m_bEnabled = true;
+        Util::ResourceManager::GetInstance().SetOverride(resources);
+        m_dataRoot = std::filesystem::temp_directory_path() / ("product-ui-distortion-x11-data-" + std::to_string(getpid()));
+        setenv("XDG_DATA_HOME", m_dataRoot.c_str(), 1);
+        SetTransformMaker(&EditorTest::MakeProductTransform);
+        m_pPlugin.reset(new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin->Initialize();
+        // After the plug-in, which sets the resources up its own way.
+        m_resources.emplace("product-ui-distortion-x11-resources");
+        DistortionTest::FillResources(*m_resources);
+        InstallFont(9.0f, true);
+    }
+    ~DistortionX11Test() override
+    {
+        m_pHost.reset();
+        m_resources.reset();
+        m_pPlugin.reset();
+        SetTransformMaker(nullptr);
+        Util::ResourceManager::GetInstance().SetOverride(m_previousResources);
+        std::filesystem::remove_all(m_dataRoot);
+    }
+
+    TemporaryPreferences m_preferences;
+    Util::ResourceManager::OverrideSettings m_previousResources;
+    std::optional<ResourceOverrideFolder> m_resources;
+    std::filesystem::path m_dataRoot;
+    std::unique_ptr<Plugin> m_pPlugin;
+    UI::ScrallHistoryAdaptor m_adaptor{nullptr};
+};
+
+TEST_F(DistortionX11Test, ADoubleClickOnTheDisplayAddsAPointWithOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    UI::DSPFrame* pFrame = new UI::DSPFrame(&m_canvas, UI::Point(0, 0), m_pPlugin.get(), String("Distortion Window"),
+                                            UI::Rect(0, kWidth - 1, 0, kHeight - 1), nullptr);
+    m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
+        UI::Native::CreateHostWindow(&m_canvas, String("Distortion Window"), pFrame, nullptr)));
+    UI::HistoryWindow* pHistory = new UI::HistoryWindow(pFrame, nullptr, m_pPlugin.get(), &m_adaptor);
+    pHistory->Hide();
+    UI::Panel::Distortion* pPanel = new UI::Panel::Distortion(pFrame, nullptr, nullptr, pHistory, nullptr);
+    pPanel->SetRect(0, 0, kWidth, kHeight);
+    UI::WaveshaperDisplay* pDisplay = pPanel->GetWaveshaperPanel()->GetDisplay();
+    ShowHost(Wrapper(), "Distortion");
+    ASSERT_NE(View(), 0u);
+    // The first picture is up once the display's curve shows.
+    const UI::Rect display = pDisplay->GetFrameRect();
+    const size_t uCurve = size_t(display.top + 5) * kWidth + size_t(display.left + 184);
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<uint32_t> v = ReadBack();
+        return v.size() > uCurve && v[uCurve] != 0u;
+    }));
+    Settle();
+    const size_t uSteps = pHistory->GetModel().entries.size();
+    const unsigned uPoints = pDisplay->GetController()->GetCurve().GetNumPoints();
+    // Half-way along x, near the bottom of the plot: a new point in segment 1.
+    MoveTo(UI::Point(display.left + 139, display.top + 150));
+    Settle();
+    for (int n = 0; n < 2; ++n) {
+        m_user.Button(1, true);
+        m_user.Button(1, false);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return pDisplay->GetController()->GetCurve().GetNumPoints() == uPoints + 1; }));
+    Settle();
+    const auto& entries = pHistory->GetModel().entries;
+    ASSERT_EQ(entries.size(), uSteps + 1);
+    EXPECT_EQ(std::string(entries.back().description.CString()).rfind("Scrall: ", 0), 0u)
+        << entries.back().description.CString();
+    EXPECT_NE(std::string(entries.back().description.CString()).find("Add point 2 at ("), std::string::npos)
+        << entries.back().description.CString();
+    // The frame's windows, the history among them, go with the host.
+    m_pHost.reset();
+}
+
+} // namespace
