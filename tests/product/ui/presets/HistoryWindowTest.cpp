@@ -16,7 +16,8 @@
 #include "product/ui/presets/PresetWindow.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/MainWindowFontSet.h"
-#include "ui/designkit/OrvaneProperPushButton.h"
+#include "product/ui/presets/PresetExplorerView.h"
+#include "ui/designkit/OrvaneDialogButton.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/Element.h"
@@ -364,9 +365,10 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     m_canvas.SetPalette(new UI::Palette);
     UI::MainWindowFontSet::Build(&m_canvas, 0);
     auto* pPresets = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin.get(), 7, UI::Point(3, 4), nullptr);
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 724, 4, 314));
-    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(722, 311));
-    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304));
+    EXPECT_TRUE(pPresets->IsDocked());
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(471, 301));
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
 
     int nDock = 0, nClose = 0;
     pPresets->m_sigDockRequested.connect([&] { ++nDock; });
@@ -376,13 +378,13 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_EQ(nDock, 1);
     EXPECT_EQ(nClose, 1);
 
-    pPresets->SetDocked(true);
-    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(471, 301));
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304));
-    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
     pPresets->SetDocked(false);
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304)); // undocking keeps the size
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(722, 311));
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304)); // undocking leaves the size to the frame
     EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+    EXPECT_EQ(pPresets->GetDockButton()->GetRect().left, 100);
+    pPresets->SetDocked(true);
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
 
     auto* pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin.get(), 7, pPresets);
     pDialog->SetRect(209, 56, 800, 800);
@@ -393,7 +395,7 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_EQ(pPresets->GetRect(), UI::Rect(0, 520, 0, 389));
     int nHelp = 0;
     pDialog->m_sigHelpRequested.connect([&](int nTopic) { nHelp = nTopic; });
-    pPresets->m_sigHelpRequested(7);
+    pPresets->GetHelpButton()->PerformClick();
     EXPECT_EQ(nHelp, 7);
 
     // Docked, a refresh captures the working settings of every module.
@@ -401,9 +403,21 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_FALSE(pPresets->GetWorkingState().m_params.empty());
     EXPECT_TRUE(pPresets->IsVisible());
 
-    pPresets->SetModified(true);
-    EXPECT_TRUE(pPresets->IsModified());
-    EXPECT_EQ(pPresets->GetNameText()->GetText(), String(" *"));
+    // The dialog takes the preset window's focus chain.
+    std::vector<UI::Window*> order;
+    pDialog->GetTabOrder(order);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), static_cast<UI::Window*>(pPresets->GetBrowser()));
+
+    // Close on the preset window closes the dialog with its animation.
+    UITest::ManualClock clock(1000);
+    pDialog->Show();
+    for (int i = 0; i < 50 && pDialog->GetState() != UI::Dialog::Base::kVisible; ++i) {
+        clock.Advance(20);
+        GetFrame().OnIdle();
+    }
+    pPresets->GetCloseButton()->PerformClick();
+    EXPECT_EQ(pDialog->GetState(), UI::Dialog::Base::kDisappearing);
 }
 
 TEST_F(HistoryWindowTest, ThePresetFrameBringsItsChildForwardWhenActive)
