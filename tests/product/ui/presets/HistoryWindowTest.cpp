@@ -102,6 +102,9 @@ protected:
         SetTransformMaker(&MakeProductTransform);
         m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
+        // The plug-in takes the override from its settings: the layouts
+        // come from the sources again.
+        Util::ResourceManager::GetInstance().SetOverride(resources);
     }
     ~HistoryWindowTest() override
     {
@@ -272,6 +275,82 @@ TEST_F(HistoryWindowTest, TheHistoryOutlivesTheWindowUntilCleared)
         EXPECT_FALSE(pWindow->GetRecallButton(i)->IsEnabled()) << i;
 }
 
+TEST_F(HistoryWindowTest, StoreWithoutASelectionLightsTheButtonAndRecallsNothing)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    const float fInitial = Value();
+    pWindow->GetList()->Clear();
+    pWindow->onStore(0);
+    EXPECT_TRUE(pWindow->GetRecallButton(0)->IsEnabled());
+    EXPECT_EQ(pWindow->GetRecallButton(0)->GetOpacity(), 255);
+    SetValue(1.0f - fInitial);
+    pWindow->onRecall(0);
+    EXPECT_EQ(Value(), 1.0f - fInitial);
+}
+
+TEST_F(HistoryWindowTest, AStateThePluginRefusesLeavesTheCursorOnTheRowItReflects)
+{
+    // A stored history whose middle entry is of another state size.
+    const uint32_t uSize = m_pPlugin->GetStateSize();
+    UI::HistoryModel model;
+    for (const char* pText : {"<Initial State>", "foreign", "last"}) {
+        UI::HistoryEntry entry;
+        entry.state.assign(uSize, 0);
+        ASSERT_TRUE(m_pPlugin->SaveState(uSize, entry.state.data()));
+        entry.description = pText;
+        model.entries.push_back(entry);
+    }
+    model.entries[1].state.resize(uSize + 4);
+    model.slots[0] = checked_value<unsigned>(1u);
+    HistoryFile::PluginStateSource source(*m_pPlugin);
+    HistoryFile::Save(source, model);
+
+    UI::HistoryWindow* pWindow = MakeWindow();
+    ASSERT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "foreign", "last"}));
+    ASSERT_EQ(pWindow->GetModel().entries[1].state.size(), uSize + 4);
+    const float fValue = Value();
+    pWindow->Undo();
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    pWindow->GetList()->ClickItem(1);
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    pWindow->onRecall(0);
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    EXPECT_EQ(Value(), fValue);
+    // A readable row still loads, and the cursor then stays there.
+    pWindow->GetList()->ClickItem(0);
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    pWindow->Redo();
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+}
+
+TEST_F(HistoryWindowTest, ADepthOfFiftyThroughTheProductAdaptorTrimsTheOldestStep)
+{
+    std::shared_ptr<DSP::Element> pElement = m_pPlugin->GetDSPSet().FindElement("Global");
+    ASSERT_NE(pElement, nullptr);
+    UI::ScrallHistoryAdaptor adaptor(pElement.get());
+    Controller::EnumParam* pDepth = pElement->GetEnumController("Global History Depth");
+    ASSERT_NE(pDepth, nullptr);
+    pDepth->SetValue(0); // "50"
+    auto* pWindow = new UI::HistoryWindow(&GetFrame(), nullptr, m_pPlugin.get(), &adaptor);
+    pWindow->onClear();
+    for (unsigned i = 1; i < 50; ++i) {
+        pWindow->AddStep(String("step %1").Arg(i));
+        if (i == 5)
+            pWindow->onStore(1);
+    }
+    pWindow->GetList()->SelectItem(0, false);
+    pWindow->onStore(0);
+    pWindow->GetList()->SelectItem(49, false);
+    ASSERT_EQ(pWindow->GetModel().entries.size(), 50u);
+    pWindow->AddStep("one more");
+    EXPECT_EQ(pWindow->GetModel().entries.size(), 50u);
+    EXPECT_EQ(Rows(*pWindow).front(), "step 1");
+    EXPECT_FALSE(pWindow->GetModel().slots[0].IsValid());
+    ASSERT_TRUE(pWindow->GetModel().slots[1].IsValid());
+    EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 4u);
+    delete pWindow;
+}
+
 TEST_F(HistoryWindowTest, LayoutAndFocusOrder)
 {
     UI::HistoryWindow* pWindow = MakeWindow();
@@ -359,6 +438,18 @@ TEST_F(HistoryWindowTest, TheDialogCoversItsAreaWithTheHistoryAndClosesFromItsBu
 } // namespace
 
 namespace {
+
+TEST_F(HistoryWindowTest, TheHistoryDialogTakesItsLayout)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    auto* pDialog = new UI::Dialog::History(&GetFrame(), nullptr, pWindow, &m_adaptor);
+    pWindow->SetParent(pDialog, &GetFrame());
+    EXPECT_EQ(pDialog->GetWidth(), 240);
+    EXPECT_EQ(pDialog->GetHeight(), 320);
+    EXPECT_EQ(pWindow->GetRect(), UI::Rect(0, 239, 0, 319));
+    EXPECT_EQ(pWindow->GetList()->GetRect(), UI::Rect(5, 234, 35, 272));
+    EXPECT_EQ(pDialog->GetCloseButton()->GetRect(), UI::Rect(189, 234, 297, 314));
+}
 
 TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromItsButtons)
 {
