@@ -1,0 +1,532 @@
+// The preset manager over a real product instance and a preset folder of
+// its own: the browser, the buttons, choosing and writing presets, and the
+// framed window that holds it when detached.
+
+#include "base/ConfigFile.h"
+#include "base/ResourceManager.h"
+#include "dsp/framework/DSPSetImpl.h"
+#include "platform/RunLoop.h"
+#include "plugin/Plugin.h"
+#include "plugin/PluginFactory.h"
+#include "presets/PresetDSPInterface.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetHub.h"
+#include "product/dsp/ScrallTransformBase.h"
+#include "product/dsp/Transform.h"
+#include "product/ui/presets/PresetDialog.h"
+#include "product/ui/presets/PresetExplorerView.h"
+#include "product/ui/presets/PresetFrame.h"
+#include "product/ui/presets/PresetWindow.h"
+#include "support/ResourceOverrideFolder.h"
+#include "support/TemporaryPreferences.h"
+#include "ui/core/Palette.h"
+#include "ui/core/Text.h"
+#include "ui/core/UITestSupport.h"
+#include "ui/designkit/MainWindowFontSet.h"
+#include "ui/designkit/OrvaneDialogButton.h"
+#include "ui/designkit/OrvaneProperCheckBox.h"
+#include "ui/designkit/OrvaneProperMenu.h"
+#include "ui/designkit/OrvaneProperRadioButton.h"
+#include "ui/native/InlineEditor.h"
+#include "ui/native/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr DSP::ElementThreadID kUI = 1;
+
+int32_t WrapperCallback(int32_t, uint32_t, uint32_t, void*, void*)
+{
+    return 0;
+}
+
+std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
+{
+    return std::make_unique<DSP::Transform>(&plugin);
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// The text without the value of one root attribute.
+std::string Without(const std::string& text, const char* pAttribute)
+{
+    return std::regex_replace(text, std::regex(std::string(" ") + pAttribute + "=\"[0-9]*\""), "");
+}
+
+class PresetWindowTest : public UITest::FrameTest {
+protected:
+    PresetWindowTest()
+        : m_preferences("product-ui-presetwindow"),
+          m_home(fs::temp_directory_path() / ("presetwindow-home-" + std::to_string(getpid())))
+    {
+        fs::create_directories(m_home / "Presets");
+        setenv("XDG_DATA_HOME", (m_home / "data").c_str(), 1);
+        SetTransformMaker(&MakeProductTransform);
+        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin->Initialize();
+        // The plug-in takes its override from the settings: ours comes after.
+        m_pResources.reset(new ResourceOverrideFolder("presetwindow-resources"));
+        EXPECT_TRUE(m_pResources->RunImageGenerator(SCRALL_IMAGEGEN));
+        fs::copy(SCRALL_RESOURCES_DIR "/UI/Layout", m_pResources->GetPath() / "UI" / "Layout",
+                 fs::copy_options::recursive);
+        fs::copy(SCRALL_RESOURCES_DIR "/DSP", m_pResources->GetPath() / "DSP", fs::copy_options::recursive);
+        Preset::SetPresetFolder(*m_pPlugin, String(Folder().c_str()) + "/");
+        m_canvas.SetPalette(new UI::Palette);
+        UI::MainWindowFontSet::Build(&m_canvas, 0);
+        UI::Native::AlertScript::Get().Reset();
+        UI::Native::InlineEditorScript::Get().Reset();
+    }
+    ~PresetWindowTest() override
+    {
+        m_pFrame.reset();
+        m_pPlugin.reset();
+        m_pResources.reset();
+        SetTransformMaker(nullptr);
+        Platform::RunLoop::Main().Reset();
+        UI::Native::AlertScript::Get().Reset();
+        UI::Native::InlineEditorScript::Get().Reset();
+        fs::remove_all(m_home);
+    }
+
+    fs::path Folder() const { return m_home / "Presets"; }
+    String PathText(const std::string& sName) const { return String((Folder() / sName).c_str()); }
+
+    // Docked in its dialog and refreshed, as the editor shows it.
+    UI::PresetWindow* OpenWindow()
+    {
+        m_pWindow = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin.get(), 14, UI::Point(0, 0), nullptr);
+        m_pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin.get(), 14, m_pWindow);
+        m_pDialog->SetRect(209, 56, m_pDialog->GetWidth(), m_pDialog->GetHeight());
+        m_pDialog->SetDocked(true);
+        m_pWindow->Refresh();
+        return m_pWindow;
+    }
+    Preset::PresetHub& Hub()
+    {
+        return dynamic_cast<DSP::ScrallTransformBase&>(*m_pPlugin->GetTransform()).GetPresetHub();
+    }
+    // As a click on the entry's row does it.
+    void Choose(const String& path)
+    {
+        m_pWindow->GetBrowser()->ClearSelectedFiles();
+        m_pWindow->GetBrowser()->AddSelectedFile(path);
+        m_pWindow->onPresetChosen(path);
+    }
+    Preset::PresetDSPInterfaceBase& Interface() { return *m_pPlugin->GetDSPSet().GetPresetInterface(); }
+    void Apply() { Platform::RunLoop::Main().Pump(0); }
+
+    // Writes the record as a preset file with only the given categories on.
+    void WritePreset(const std::string& sName, Preset::PresetData data, const std::vector<std::string>& vEnabled)
+    {
+        for (auto& category : data.m_categories)
+            category.second = std::find(vEnabled.begin(), vEnabled.end(), category.first.CString()) != vEnabled.end();
+        Preset::PresetFile file(m_pPlugin.get());
+        file.SaveAs(FilePath(PathText(sName)), data, true);
+    }
+    // The first float parameter of the category whose range leaves room
+    // beside its default; the value there is moved to the other end.
+    Preset::PresetParamKey MoveFirstFloat(const char* pCategory)
+    {
+        Preset::PresetData current = Interface().CaptureCurrent();
+        for (auto& entry : current.m_params) {
+            auto* pParam = std::get_if<Preset::PresetParam<float>>(&entry.second);
+            if (!pParam || pParam->m_strCategory != pCategory)
+                continue;
+            const value_range<float> range = pParam->m_param.GetRange();
+            const float fDefault = pParam->m_param.GetDefault();
+            const float fOther = fDefault == range.m_max ? range.m_min : range.m_max;
+            if (fOther == fDefault)
+                continue;
+            pParam->m_param.SetValue(kUI, fOther);
+            return entry.first;
+        }
+        ADD_FAILURE() << "no float parameter in " << pCategory;
+        return Preset::PresetParamKey();
+    }
+    float CurrentValue(const Preset::PresetParamKey& key)
+    {
+        const Preset::PresetData current = Interface().CaptureCurrent();
+        return std::get<Preset::PresetParam<float>>(current.m_params.at(key)).m_value.Get();
+    }
+    float DefaultValue(const Preset::PresetParamKey& key)
+    {
+        const Preset::PresetData defaults = Interface().CaptureDefaults();
+        return std::get<Preset::PresetParam<float>>(defaults.m_params.at(key)).m_value.Get();
+    }
+    std::vector<std::string> FileRows()
+    {
+        std::vector<std::string> rows;
+        for (const UI::FileExplorer::Row& row : m_pWindow->GetBrowser()->GetRows())
+            rows.push_back(row.m_strName.CString());
+        return rows;
+    }
+
+    TemporaryPreferences m_preferences;
+    fs::path m_home;
+    std::unique_ptr<Plugin> m_pPlugin;
+    std::unique_ptr<ResourceOverrideFolder> m_pResources;
+    UI::PresetWindow* m_pWindow = nullptr;
+    UI::Dialog::Preset* m_pDialog = nullptr;
+};
+
+TEST_F(PresetWindowTest, DockedTheChildrenTakeTheirPlacesInTheLockedDialog)
+{
+    UI::PresetWindow* pWindow = OpenWindow();
+    EXPECT_EQ(pWindow->GetRect(), UI::Rect(0, 520, 0, 389));
+    struct Place {
+        UI::Window* pWindow;
+        int x, y, w, h;
+    };
+    const Place kPlaces[] = {
+        {pWindow->GetBrowser(), 7, 50, 430, 285},          {pWindow->GetAddButton(), 447, 50, 65, 20},
+        {pWindow->GetDeleteButton(), 447, 74, 65, 20},     {pWindow->GetUpdateButton(), 447, 98, 65, 20},
+        {pWindow->GetCompareButton(), 447, 122, 65, 20},   {pWindow->GetNewFolderButton(), 447, 146, 65, 20},
+        {pWindow->GetCloseButton(), 447, 363, 65, 20},     {pWindow->GetHelpButton(), 422, 363, 20, 20},
+        {pWindow->GetChangeFolderButton(), 7, 363, 85, 20}, {pWindow->GetDockButton(), 97, 363, 85, 20},
+    };
+    for (const Place& place : kPlaces) {
+        SCOPED_TRACE(place.pWindow->GetName().CString());
+        EXPECT_EQ(place.pWindow->GetRect(), UI::Rect(place.x, place.x + place.w - 1, place.y, place.y + place.h - 1));
+    }
+    EXPECT_EQ(pWindow->GetShowAtStartupCheckBox()->GetRect().top, 176);
+    EXPECT_EQ(pWindow->GetSortLabel()->GetRect().left, 7);
+    EXPECT_EQ(pWindow->GetSortLabel()->GetRect().top, 35);
+    EXPECT_EQ(pWindow->GetSortButton(0)->GetRect().top, 36);
+    EXPECT_EQ(pWindow->GetDockButton()->GetCaptionText(), String("Undock"));
+
+    // The chain: browser, Add, Delete, Update, Compare, New Folder, the box,
+    // Change folder, Undock, Close, the sort buttons; no help button.
+    std::vector<UI::Window*> chain;
+    pWindow->GetFocusWindows(chain);
+    ASSERT_EQ(chain.size(), 13u);
+    EXPECT_EQ(chain[0], static_cast<UI::Window*>(pWindow->GetBrowser()));
+    EXPECT_EQ(chain[1], static_cast<UI::Window*>(pWindow->GetAddButton()));
+    EXPECT_EQ(chain[9], static_cast<UI::Window*>(pWindow->GetCloseButton()));
+    EXPECT_EQ(chain[12], static_cast<UI::Window*>(pWindow->GetSortButton(2)));
+}
+
+TEST_F(PresetWindowTest, AFreshEditorSelectsDefaultAndTheBuiltInEntriesCannotBeDeletedOrUpdated)
+{
+    UI::PresetWindow* pWindow = OpenWindow();
+    EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
+    EXPECT_EQ(pWindow->GetBrowser()->GetLastSelectedFile().Get(), String("<Default>"));
+    EXPECT_EQ(FileRows(), std::vector<std::string>({"<Working Settings>", "<Default>"}));
+    for (const char* pEntry : {"<Working Settings>", "<Default>"}) {
+        Choose(pEntry);
+        Apply();
+        pWindow->SetModified(true);
+        EXPECT_FALSE(pWindow->GetDeleteButton()->IsEnabled()) << pEntry;
+        EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled()) << pEntry;
+        pWindow->onUpdate(); // nothing to write
+        EXPECT_TRUE(pWindow->IsModified());
+    }
+}
+
+TEST_F(PresetWindowTest, ChoosingAFilterOnlyPresetChangesOnlyTheFilters)
+{
+    WritePreset("Filters.xml", Interface().CaptureDefaults(), {"Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    const Preset::PresetParamKey filter = MoveFirstFloat("Filter");
+    const Preset::PresetParamKey distortion = MoveFirstFloat("Distortion");
+    const float fMovedDistortion = CurrentValue(distortion);
+    pWindow->SetModified(true);
+    Choose(PathText("Filters.xml"));
+    Apply();
+    EXPECT_EQ(CurrentValue(filter), DefaultValue(filter));
+    EXPECT_EQ(CurrentValue(distortion), fMovedDistortion);
+    EXPECT_FALSE(pWindow->IsModified());
+    EXPECT_EQ(Hub().GetCurrentPresetName(), PathText("Filters.xml"));
+
+    // "<Default>" takes every category back to the factory settings.
+    Choose("<Default>");
+    Apply();
+    EXPECT_EQ(CurrentValue(distortion), DefaultValue(distortion));
+}
+
+TEST_F(PresetWindowTest, CompareSwitchesBetweenTheChangedSettingsAndTheSelectedPreset)
+{
+    WritePreset("Plain.xml", Interface().CaptureDefaults(), {"Global", "Meters", "Distortion", "BoxModeler", "Delay",
+                                                               "Limiter", "Dynamics", "Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    Choose(PathText("Plain.xml"));
+    Apply();
+    const Preset::PresetParamKey key = MoveFirstFloat("Distortion");
+    const float fChanged = CurrentValue(key);
+    pWindow->SetModified(true);
+
+    pWindow->onCompare();
+    Apply();
+    EXPECT_EQ(CurrentValue(key), DefaultValue(key));
+    EXPECT_FALSE(pWindow->IsModified());
+    pWindow->onCompare();
+    Apply();
+    EXPECT_EQ(CurrentValue(key), fChanged);
+    EXPECT_TRUE(pWindow->IsModified());
+    EXPECT_EQ(Hub().GetCurrentPresetName(), PathText("Plain.xml"));
+}
+
+TEST_F(PresetWindowTest, ChoosingOrRenamingWritesOnlyItsStampAndKeepsTheRestOfTheFile)
+{
+    // A file with an element no record carries and a disabled category
+    // that holds parameters.
+    WritePreset("Kept.xml", Interface().CaptureDefaults(), {"Global", "Distortion", "Filter"});
+    std::string text = ReadText(Folder() / "Kept.xml");
+    const std::string sFilter = "<Filter Enabled=\"1\"";
+    ASSERT_NE(text.find(sFilter), std::string::npos);
+    text.replace(text.find(sFilter), sFilter.size(), "<Filter Enabled=\"0\"");
+    text.replace(text.find("<BoxModeler"), 0, "<Unknown Extra=\"x\" />\n    ");
+    WriteText(Folder() / "Kept.xml", text);
+    std::string readOnly = text;
+    readOnly.replace(readOnly.find("PresetVer"), 0, "ReadOnly=\"1\" ");
+    WriteText(Folder() / "Locked.xml", readOnly);
+
+    UI::PresetWindow* pWindow = OpenWindow();
+    for (const char* pName : {"Kept.xml", "Locked.xml"}) {
+        SCOPED_TRACE(pName);
+        const std::string sBefore = ReadText(Folder() / pName);
+        Choose(PathText(pName));
+        Apply();
+        const std::string sAfter = ReadText(Folder() / pName);
+        EXPECT_NE(sAfter.find("LastUsed="), std::string::npos);
+        EXPECT_EQ(Without(sAfter, "LastUsed"), Without(sBefore, "LastUsed"));
+    }
+    EXPECT_FALSE(pWindow->GetDeleteButton()->IsEnabled()); // "Locked" is read-only
+    pWindow->SetModified(true);
+    EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled());
+
+    // A rename in the browser: the moved file gets its LastModified only.
+    const std::string sBefore = ReadText(Folder() / "Kept.xml");
+    UI::Native::InlineEditorScript::Get().QueueAccept("Renamed");
+    const String renamed = pWindow->GetBrowser()->RenamePath(PathText("Kept.xml"), false);
+    EXPECT_EQ(renamed, PathText("Renamed.xml"));
+    ASSERT_TRUE(fs::exists(Folder() / "Renamed.xml"));
+    EXPECT_FALSE(fs::exists(Folder() / "Kept.xml"));
+    const std::string sAfter = ReadText(Folder() / "Renamed.xml");
+    EXPECT_EQ(Without(sAfter, "LastModified"), Without(sBefore, "LastModified"));
+    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 0u); // no overwrite question
+}
+
+TEST_F(PresetWindowTest, AddWritesNumberedNewPresetsIntoTheRootWhileDefaultIsSelected)
+{
+    UI::PresetWindow* pWindow = OpenWindow();
+    pWindow->SetModified(true);
+    UI::Native::InlineEditorScript::Get().QueueCancel();
+    pWindow->onAdd();
+    EXPECT_TRUE(fs::exists(Folder() / "New Preset.xml"));
+    EXPECT_FALSE(pWindow->IsModified());
+    Choose("<Default>");
+    Apply();
+    UI::Native::InlineEditorScript::Get().QueueAccept("Mine");
+    pWindow->onAdd();
+    Apply();
+    EXPECT_TRUE(fs::exists(Folder() / "Mine.xml"));
+    EXPECT_FALSE(fs::exists(Folder() / "New Preset 2.xml"));
+    EXPECT_EQ(Hub().GetCurrentPresetName(), PathText("Mine.xml"));
+    EXPECT_EQ(pWindow->GetBrowser()->GetLastSelectedFile().Get(), PathText("Mine.xml"));
+    UI::Native::InlineEditorScript::Get().QueueCancel();
+    Choose("<Default>");
+    pWindow->onAdd();
+    EXPECT_TRUE(fs::exists(Folder() / "New Preset 2.xml"));
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetFailureCount(), 0u);
+}
+
+TEST_F(PresetWindowTest, AWriteThatFailsIsToldAndKeepsTheSettingsModified)
+{
+    WritePreset("Target.xml", Interface().CaptureDefaults(), {"Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    Choose(PathText("Target.xml"));
+    Apply();
+    MoveFirstFloat("Filter");
+    pWindow->SetModified(true);
+    ASSERT_TRUE(pWindow->GetUpdateButton()->IsEnabled());
+
+    // Update: the file has become a folder.
+    fs::remove(Folder() / "Target.xml");
+    fs::create_directories(Folder() / "Target.xml" / "inside");
+    UI::Native::AlertScript::Get().QueueButton("OK");
+    pWindow->onUpdate();
+    ASSERT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 1u);
+    EXPECT_NE(UI::Native::AlertScript::Get().GetCalls()[0].sMessage.Find("could not be written").m_bValid,
+              false);
+    EXPECT_TRUE(pWindow->IsModified());
+    EXPECT_FALSE(Hub().IsApplyWaiting());
+
+    // Add: the preset folder is a file now.
+    Choose("<Default>");
+    Apply();
+    pWindow->SetModified(true);
+    fs::remove_all(Folder());
+    WriteText(Folder(), "not a folder");
+    UI::Native::AlertScript::Get().QueueButton("OK");
+    pWindow->onAdd();
+    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 2u);
+    EXPECT_TRUE(pWindow->IsModified());
+    EXPECT_EQ(pWindow->GetBrowser()->GetLastSelectedFile().Get(), String("<Default>"));
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetCalls().size(), 0u); // no rename began
+    EXPECT_EQ(ReadText(Folder()), "not a folder");
+}
+
+TEST_F(PresetWindowTest, DeletingTheSelectedPresetSelectsTheWorkingSettings)
+{
+    WritePreset("Gone.xml", Interface().CaptureDefaults(), {"Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    Choose(PathText("Gone.xml"));
+    Apply();
+    UI::Native::AlertScript::Get().QueueButton("No");
+    pWindow->onDelete();
+    EXPECT_TRUE(fs::exists(Folder() / "Gone.xml"));
+    EXPECT_EQ(Hub().GetCurrentPresetName(), PathText("Gone.xml"));
+    UI::Native::AlertScript::Get().QueueButton("Yes");
+    pWindow->onDelete();
+    EXPECT_FALSE(fs::exists(Folder() / "Gone.xml"));
+    EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Working Settings>"));
+    EXPECT_EQ(pWindow->GetBrowser()->GetLastSelectedFile().Get(), String("<Working Settings>"));
+}
+
+TEST_F(PresetWindowTest, NewFolderIsOffAtTwentyFolders)
+{
+    for (int i = 1; i <= 19; ++i)
+        fs::create_directories(Folder() / ("Folder " + std::to_string(i)));
+    UI::PresetWindow* pWindow = OpenWindow();
+    EXPECT_TRUE(pWindow->GetNewFolderButton()->IsEnabled());
+    UI::Native::InlineEditorScript::Get().QueueCancel();
+    pWindow->onNewFolder();
+    EXPECT_TRUE(fs::exists(Folder() / "New Folder"));
+    EXPECT_FALSE(pWindow->GetNewFolderButton()->IsEnabled());
+}
+
+TEST_F(PresetWindowTest, SortingByLastUseAndByNameWithTiesInByteOrder)
+{
+    Preset::PresetData data = Interface().CaptureDefaults();
+    for (const char* pName : {"beta.xml", "Alpha.xml", "alpha.xml", "Used.xml", "Later.xml"})
+        WritePreset(pName, data, {"Filter"});
+    for (const auto& [pName, pStamp] : {std::pair("Used.xml", "100"), std::pair("Later.xml", "200")}) {
+        std::string text = ReadText(Folder() / pName);
+        text.replace(text.find("PresetVer"), 0, std::string("LastUsed=\"") + pStamp + "\" ");
+        WriteText(Folder() / pName, text);
+    }
+    OpenWindow();
+    const std::vector<std::string> kTop = {"<Working Settings>", "<Default>"};
+    auto withTop = [&](std::vector<std::string> v) {
+        v.insert(v.begin(), kTop.begin(), kTop.end());
+        return v;
+    };
+    EXPECT_EQ(FileRows(), withTop({"Alpha", "alpha", "beta", "Later", "Used"}));
+    m_pWindow->GetSortButton(2)->PerformClick();
+    EXPECT_EQ(m_pWindow->GetBrowser()->GetSortMode(), UI::PresetExplorerView::kSortByLastUsed);
+    EXPECT_EQ(FileRows(), withTop({"Later", "Used", "Alpha", "alpha", "beta"}));
+}
+
+TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFrame)
+{
+    fs::create_directories(Folder() / "One" / "Two");
+    WritePreset("One/Two/Deep.xml", Interface().CaptureDefaults(), {"Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    UI::PresetExplorerView* pBrowser = pWindow->GetBrowser();
+    // Without the frame's shared menu the click is not handled.
+    EXPECT_FALSE(pBrowser->RightDown(UI::Point(5, 5), 0));
+
+    auto* pMenu = new UI::OrvaneProperMenu(&GetFrame(), nullptr, "Shared Context Menu");
+    GetFrame().SetContextMenu(pMenu);
+    EXPECT_TRUE(pBrowser->RightDown(UI::Point(pBrowser->GetWidth() - 2, 5), 0));
+    EXPECT_LE(pMenu->GetRect().right, GetFrame().GetSize().x - 1);
+    EXPECT_GE(pMenu->GetRect().left, 0);
+
+    pBrowser->SetAllFoldersExpanded(1);
+    EXPECT_NE(std::find(FileRows().begin(), FileRows().end(), "Deep"), FileRows().end());
+    m_pFrame.reset(); // the view writes its folders as it goes
+    const String remembered = m_pPlugin->GetPreferences().GetString("FileExplorer/ExpandedFolders", String());
+    EXPECT_TRUE(remembered.Find("One/Two").m_bValid) << remembered.CString();
+}
+
+TEST_F(PresetWindowTest, APresetChosenAfterARebuildReachesTheNewElements)
+{
+    WritePreset("Dist.xml", Interface().CaptureDefaults(), {"Distortion"});
+    UI::PresetWindow* pWindow = OpenWindow();
+
+    // A new hub with the window open.
+    m_pPlugin->Initialize();
+    Preset::PresetParamKey key = MoveFirstFloat("Distortion");
+    Choose(PathText("Dist.xml"));
+    Apply();
+    EXPECT_EQ(CurrentValue(key), DefaultValue(key));
+    EXPECT_EQ(Hub().GetCurrentPresetName(), PathText("Dist.xml"));
+
+    // A prepare replaces the elements the built-in records refer to.
+    m_pPlugin->Reprepare();
+    key = MoveFirstFloat("Distortion");
+    const Preset::PresetParamKey filter = MoveFirstFloat("Filter");
+    // Not modified: choosing takes the working record as it was captured.
+    pWindow->SetModified(false);
+    Choose("<Default>");
+    Apply();
+    EXPECT_EQ(CurrentValue(filter), DefaultValue(filter));
+    key = MoveFirstFloat("Distortion");
+    Choose(PathText("Dist.xml"));
+    Apply();
+    EXPECT_EQ(CurrentValue(key), DefaultValue(key));
+}
+
+TEST_F(PresetWindowTest, ThePresetFramePlacesItsChildInsideTheBorder)
+{
+    auto* pChild = new UI::Window(&GetFrame(), nullptr, "Child");
+    auto* pFrameWindow = new UI::PresetFrame(&GetFrame(), nullptr, "Preset Frame", pChild, true);
+    pChild->SetParent(pFrameWindow, &GetFrame());
+    EXPECT_EQ(pFrameWindow->GetWidth(), 250);
+    pFrameWindow->SetRect(0, 0, 571, 390);
+    EXPECT_EQ(pChild->GetRect(), UI::Rect(48, 48 + 475 - 1, 29, 29 + 332 - 1));
+    EXPECT_EQ(pFrameWindow->GetInterior(), UI::Rect(48, 48 + 570 - 96, 29, 29 + 389 - 58));
+
+    const UI::DIBits::Ptr pEdge = pFrameWindow->GetTopEdge();
+    ASSERT_TRUE(pEdge);
+    EXPECT_EQ(pEdge->m_nWidth, 571 - 96);
+    pFrameWindow->SetRect(0, 0, 571, 390);
+    EXPECT_EQ(pFrameWindow->GetTopEdge(), pEdge); // the same size: nothing rebuilt
+    pFrameWindow->SetRect(0, 0, 572, 390);
+    EXPECT_NE(pFrameWindow->GetTopEdge(), pEdge);
+    EXPECT_EQ(pFrameWindow->GetTopEdge()->m_nWidth, 572 - 96);
+
+    // Smaller than its corners: corners only, and the child is never negative.
+    pFrameWindow->SetRect(0, 0, 60, 40);
+    EXPECT_FALSE(pFrameWindow->GetTopEdge());
+    EXPECT_EQ(pChild->GetWidth(), 0);
+    EXPECT_EQ(pChild->GetHeight(), 0);
+}
+
+TEST_F(PresetWindowTest, TheGlareSitsAtItsCornersOverTheChildren)
+{
+    auto* pFrameWindow = new UI::PresetFrame(&GetFrame(), nullptr, "Preset Frame", nullptr, true);
+    pFrameWindow->SetRect(0, 0, 300, 200);
+    pFrameWindow->Show();
+    UI::MemoryDrawContext dc("Glare");
+    dc.Resize(UI::Point(300, 200));
+    pFrameWindow->Paint(dc);
+    const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
+    auto blue = [&](int x, int y) { return pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)] & 0xFFu; };
+    // The glare is a white mask: its middle lifts the dark interior, and the
+    // right-hand glare begins at x 237.
+    EXPECT_GT(blue(237 + 10, 51 + 10), blue(150, 100));
+    EXPECT_EQ(blue(236, 61), blue(150, 100));
+}
+
+} // namespace
