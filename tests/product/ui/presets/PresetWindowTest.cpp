@@ -437,6 +437,27 @@ TEST_F(PresetWindowTest, SortingByLastUseAndByNameWithTiesInByteOrder)
     EXPECT_EQ(FileRows(), withTop({"Later", "Used", "Alpha", "alpha", "beta"}));
 }
 
+TEST_F(PresetWindowTest, ACorruptPresetFileIsRefusedCleanly)
+{
+    WritePreset("Good.xml", Interface().CaptureDefaults(), {"Filter"});
+    const std::string sGood = ReadText(Folder() / "Good.xml");
+    WriteText(Folder() / "Broken.xml", sGood.substr(0, sGood.size() / 2));
+    WriteText(Folder() / "Empty.xml", "");
+    UI::PresetWindow* pWindow = OpenWindow();
+    for (const char* pName : {"Broken.xml", "Empty.xml"}) {
+        SCOPED_TRACE(pName);
+        const std::string sBefore = ReadText(Folder() / pName);
+        Choose(PathText(pName));
+        Apply();
+        EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
+        EXPECT_FALSE(Hub().IsApplyWaiting());
+        EXPECT_EQ(ReadText(Folder() / pName), sBefore);
+    }
+    // Sorted by date, unreadable files come last, by name.
+    pWindow->GetSortButton(1)->PerformClick();
+    EXPECT_EQ(FileRows(), std::vector<std::string>({"<Working Settings>", "<Default>", "Good", "Broken", "Empty"}));
+}
+
 TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFrame)
 {
     fs::create_directories(Folder() / "One" / "Two");
