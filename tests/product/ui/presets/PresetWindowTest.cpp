@@ -81,15 +81,19 @@ protected:
     {
         fs::create_directories(m_home / "Presets");
         setenv("XDG_DATA_HOME", (m_home / "data").c_str(), 1);
-        SetTransformMaker(&MakeProductTransform);
-        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
-        m_pPlugin->Initialize();
-        // The plug-in takes its override from the settings: ours comes after.
         m_pResources.reset(new ResourceOverrideFolder("presetwindow-resources"));
         EXPECT_TRUE(m_pResources->RunImageGenerator(SCRALL_IMAGEGEN));
         fs::copy(SCRALL_RESOURCES_DIR "/UI/Layout", m_pResources->GetPath() / "UI" / "Layout",
                  fs::copy_options::recursive);
         fs::copy(SCRALL_RESOURCES_DIR "/DSP", m_pResources->GetPath() / "DSP", fs::copy_options::recursive);
+        SetTransformMaker(&MakeProductTransform);
+        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin->Initialize();
+        // The plug-in takes the override from its settings: ours again.
+        Util::ResourceManager::OverrideSettings resources;
+        resources.m_folder = FolderPath(String((m_pResources->GetPath().string() + "/").c_str()));
+        resources.m_bEnabled = true;
+        Util::ResourceManager::GetInstance().SetOverride(resources);
         Preset::SetPresetFolder(*m_pPlugin, String(Folder().c_str()) + "/");
         m_canvas.SetPalette(new UI::Palette);
         UI::MainWindowFontSet::Build(&m_canvas, 0);
