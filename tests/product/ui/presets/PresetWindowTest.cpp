@@ -28,6 +28,7 @@
 #include "ui/designkit/OrvaneProperCheckBox.h"
 #include "ui/designkit/OrvaneProperMenu.h"
 #include "ui/designkit/OrvaneProperRadioButton.h"
+#include "ui/native/FileDialog.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/native/MessageBox.h"
 
@@ -140,12 +141,17 @@ protected:
     void Apply() { Platform::RunLoop::Main().Pump(0); }
 
     // Writes the record as a preset file with only the given categories on.
-    void WritePreset(const std::string& sName, Preset::PresetData data, const std::vector<std::string>& vEnabled)
+    void WritePreset(const std::string& sName, const Preset::PresetData& data,
+                     const std::vector<std::string>& vEnabled)
+    {
+        WritePresetAt(Folder() / sName, data, vEnabled);
+    }
+    void WritePresetAt(const fs::path& path, Preset::PresetData data, const std::vector<std::string>& vEnabled)
     {
         for (auto& category : data.m_categories)
             category.second = std::find(vEnabled.begin(), vEnabled.end(), category.first.CString()) != vEnabled.end();
         Preset::PresetFile file(m_pPlugin.get());
-        file.SaveAs(FilePath(PathText(sName)), data, true);
+        file.SaveAs(FilePath(String(path.c_str())), data, true);
     }
     // The first float parameter of the category whose range leaves room
     // beside its default; the value there is moved to the other end.
@@ -176,6 +182,11 @@ protected:
     {
         const Preset::PresetData defaults = Interface().CaptureDefaults();
         return std::get<Preset::PresetParam<float>>(defaults.m_params.at(key)).m_value.Get();
+    }
+    bool HasRow(const std::string& sName)
+    {
+        const std::vector<std::string> rows = FileRows();
+        return std::find(rows.begin(), rows.end(), sName) != rows.end();
     }
     std::vector<std::string> FileRows()
     {
@@ -318,6 +329,11 @@ TEST_F(PresetWindowTest, ChoosingOrRenamingWritesOnlyItsStampAndKeepsTheRestOfTh
     pWindow->SetModified(true);
     EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled());
 
+    // Names with a refused character are not taken.
+    for (const char* pTyped : {"A:B", "Why?"}) {
+        UI::Native::InlineEditorScript::Get().QueueAccept(pTyped);
+        EXPECT_EQ(pWindow->GetBrowser()->RenamePath(PathText("Kept.xml"), false), PathText("Kept.xml")) << pTyped;
+    }
     // A rename in the browser: the moved file gets its LastModified only.
     const std::string sBefore = ReadText(Folder() / "Kept.xml");
     UI::Native::InlineEditorScript::Get().QueueAccept("Renamed");
@@ -407,6 +423,24 @@ TEST_F(PresetWindowTest, DeletingTheSelectedPresetSelectsTheWorkingSettings)
     EXPECT_EQ(pWindow->GetBrowser()->GetLastSelectedFile().Get(), String("<Working Settings>"));
 }
 
+TEST_F(PresetWindowTest, ChangeFolderTakesTheChosenFolderAndACancelChangesNothing)
+{
+    WritePreset("Here.xml", Interface().CaptureDefaults(), {"Filter"});
+    fs::create_directories(m_home / "Other");
+    WritePresetAt(m_home / "Other" / "There.xml", Interface().CaptureDefaults(), {"Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    UI::Native::FileDialog::Script::Get().QueueCancel();
+    pWindow->onChangeFolder();
+    EXPECT_EQ(Preset::GetPresetFolder(*m_pPlugin), String(Folder().c_str()) + "/");
+    EXPECT_TRUE(HasRow("Here"));
+
+    UI::Native::FileDialog::Script::Get().QueuePaths({String((m_home / "Other").c_str()) + "/"});
+    pWindow->onChangeFolder();
+    EXPECT_EQ(Preset::GetPresetFolder(*m_pPlugin), String((m_home / "Other").c_str()) + "/");
+    EXPECT_TRUE(HasRow("There"));
+    EXPECT_FALSE(HasRow("Here"));
+}
+
 TEST_F(PresetWindowTest, NewFolderIsOffAtTwentyFolders)
 {
     for (int i = 1; i <= 19; ++i)
@@ -478,7 +512,7 @@ TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFra
     EXPECT_GE(pMenu->GetRect().left, 0);
 
     pBrowser->SetAllFoldersExpanded(1);
-    EXPECT_NE(std::find(FileRows().begin(), FileRows().end(), "Deep"), FileRows().end());
+    EXPECT_TRUE(HasRow("Deep"));
     m_pFrame.reset(); // the view writes its folders as it goes
     const String remembered = m_pPlugin->GetPreferences().GetString("FileExplorer/ExpandedFolders", String());
     EXPECT_TRUE(remembered.Find("One/Two").m_bValid) << remembered.CString();
