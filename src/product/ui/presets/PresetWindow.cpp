@@ -408,6 +408,9 @@ void PresetWindow::onPresetChosen(const String& path)
         pHub->ApplyPreset(pPreset, pPreset->MergeInto(copy, Preset::MergeFilterSource));
     }
     MarkSelectedUsed();
+    // A file row's click is no selection change for the browser; an
+    // unreadable file must still be deletable.
+    UpdateButtons(pPreset);
 }
 
 void PresetWindow::onSelectionChanged()

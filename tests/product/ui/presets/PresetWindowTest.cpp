@@ -490,6 +490,7 @@ TEST_F(PresetWindowTest, ACorruptPresetFileIsRefusedCleanly)
         EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
         EXPECT_FALSE(Hub().IsApplyWaiting());
         EXPECT_EQ(ReadText(Folder() / pName), sBefore);
+        EXPECT_TRUE(pWindow->GetDeleteButton()->IsEnabled());
     }
     // Sorted by date, unreadable files come last, by name.
     pWindow->GetSortButton(1)->PerformClick();
