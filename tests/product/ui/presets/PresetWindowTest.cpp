@@ -12,6 +12,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetHub.h"
+#include "product/dsp/PresetRequests.h"
 #include "product/dsp/ScrallTransformBase.h"
 #include "product/dsp/Transform.h"
 #include "product/ui/presets/PresetDialog.h"
@@ -34,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -545,6 +548,55 @@ TEST_F(PresetWindowTest, APresetChosenAfterARebuildReachesTheNewElements)
     Choose(PathText("Dist.xml"));
     Apply();
     EXPECT_EQ(CurrentValue(key), DefaultValue(key));
+}
+
+TEST_F(PresetWindowTest, AClickedPresetLeavesTheStateTheHostsPresetRequestGives)
+{
+    Preset::PresetData data = Interface().CaptureDefaults();
+    for (auto& entry : data.m_params) {
+        auto* pParam = std::get_if<Preset::PresetParam<float>>(&entry.second);
+        if (pParam && pParam->m_strCategory == "Filter") {
+            pParam->m_value = checked_value<float>(pParam->m_param.GetRange().m_max);
+            break;
+        }
+    }
+    WritePreset("Bright Lead.xml", data, {"Global", "Meters", "Distortion", "BoxModeler", "Delay", "Limiter",
+                                          "Dynamics", "Filter"});
+    UI::PresetWindow* pWindow = OpenWindow();
+    UI::PresetExplorerView* pBrowser = pWindow->GetBrowser();
+    ASSERT_EQ(FileRows().at(2), "Bright Lead");
+    const int y = 2 * pBrowser->GetRowHeight() + pBrowser->GetRowHeight() / 2;
+    GetFrame().SendMouseEventToWindow(0, pBrowser, UI::Point(100, y), 0, 0);
+    GetFrame().SendMouseEventToWindow(1, pBrowser, UI::Point(100, y), 0, 0);
+    Apply();
+    ASSERT_EQ(Hub().GetCurrentPresetName(), PathText("Bright Lead.xml"));
+    const uint32_t uSize = m_pPlugin->GetStateSize();
+    std::vector<uint8_t> chosen(uSize);
+    ASSERT_TRUE(m_pPlugin->SaveState(uSize, chosen.data()));
+
+    // A second instance takes the same file through the host's request.
+    Plugin other(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1);
+    other.Initialize();
+    const std::string sPath = PathText("Bright Lead.xml").CString();
+    char message[256] = {};
+    DSP::PresetRequestRecord record{sPath.c_str(), message, sizeof message, 0};
+    ASSERT_TRUE(other.EditorExtension(int32_t(DSP::PresetRequest::kApplyFile), &record)) << message;
+    Apply();
+    ASSERT_EQ(other.GetStateSize(), uSize);
+    std::vector<uint8_t> requested(uSize);
+    ASSERT_TRUE(other.SaveState(uSize, requested.data()));
+
+    // Element by element: each a 32-bit length and its bytes.
+    size_t uOffset = 0;
+    for (unsigned uElement = 0; uOffset + 4 <= uSize; ++uElement) {
+        uint32_t uLength = 0;
+        std::memcpy(&uLength, chosen.data() + uOffset, 4);
+        ASSERT_LE(uOffset + 4 + uLength, uSize);
+        EXPECT_TRUE(std::equal(chosen.begin() + long(uOffset), chosen.begin() + long(uOffset + 4 + uLength),
+                               requested.begin() + long(uOffset)))
+            << "element " << uElement;
+        uOffset += 4 + uLength;
+    }
 }
 
 TEST_F(PresetWindowTest, ThePresetFramePlacesItsChildInsideTheBorder)
