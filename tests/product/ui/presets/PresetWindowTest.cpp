@@ -7,20 +7,17 @@
 #include "dsp/framework/DSPSetImpl.h"
 #include "platform/RunLoop.h"
 #include "plugin/Plugin.h"
-#include "plugin/PluginFactory.h"
 #include "presets/PresetDSPInterface.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetHub.h"
 #include "product/dsp/PresetRequests.h"
 #include "product/dsp/ScrallTransformBase.h"
-#include "product/dsp/Transform.h"
 #include "product/ui/presets/PresetDialog.h"
 #include "product/ui/presets/PresetExplorerView.h"
 #include "product/ui/presets/PresetFrame.h"
+#include "product/ui/presets/PresetTestHome.h"
 #include "product/ui/presets/PresetWindow.h"
-#include "support/ResourceOverrideFolder.h"
-#include "support/TemporaryPreferences.h"
 #include "ui/core/Palette.h"
 #include "ui/core/Text.h"
 #include "ui/core/UITestSupport.h"
@@ -49,16 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr DSP::ElementThreadID kUI = 1;
 
-int32_t WrapperCallback(int32_t, uint32_t, uint32_t, void*, void*)
-{
-    return 0;
-}
-
-std::unique_ptr<DSP::TransformBase> MakeProductTransform(Plugin& plugin)
-{
-    return std::make_unique<DSP::Transform>(&plugin);
-}
-
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path);
@@ -79,26 +66,8 @@ std::string Without(const std::string& text, const char* pAttribute)
 
 class PresetWindowTest : public UITest::FrameTest {
 protected:
-    PresetWindowTest()
-        : m_preferences("product-ui-presetwindow"),
-          m_home(fs::temp_directory_path() / ("presetwindow-home-" + std::to_string(getpid())))
+    PresetWindowTest() : m_home("product-ui-presetwindow"), m_pPlugin(&m_home.GetPlugin())
     {
-        fs::create_directories(m_home / "Presets");
-        setenv("XDG_DATA_HOME", (m_home / "data").c_str(), 1);
-        m_pResources.reset(new ResourceOverrideFolder("presetwindow-resources"));
-        EXPECT_TRUE(m_pResources->RunImageGenerator(SCRALL_IMAGEGEN));
-        fs::copy(SCRALL_RESOURCES_DIR "/UI/Layout", m_pResources->GetPath() / "UI" / "Layout",
-                 fs::copy_options::recursive);
-        fs::copy(SCRALL_RESOURCES_DIR "/DSP", m_pResources->GetPath() / "DSP", fs::copy_options::recursive);
-        SetTransformMaker(&MakeProductTransform);
-        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
-        m_pPlugin->Initialize();
-        // The plug-in takes the override from its settings: ours again.
-        Util::ResourceManager::OverrideSettings resources;
-        resources.m_folder = FolderPath(String((m_pResources->GetPath().string() + "/").c_str()));
-        resources.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(resources);
-        Preset::SetPresetFolder(*m_pPlugin, String(Folder().c_str()) + "/");
         m_canvas.SetPalette(new UI::Palette);
         UI::MainWindowFontSet::Build(&m_canvas, 0);
         UI::Native::AlertScript::Get().Reset();
@@ -107,23 +76,19 @@ protected:
     ~PresetWindowTest() override
     {
         m_pFrame.reset();
-        m_pPlugin.reset();
-        m_pResources.reset();
-        SetTransformMaker(nullptr);
         Platform::RunLoop::Main().Reset();
         UI::Native::AlertScript::Get().Reset();
         UI::Native::InlineEditorScript::Get().Reset();
-        fs::remove_all(m_home);
     }
 
-    fs::path Folder() const { return m_home / "Presets"; }
+    fs::path Folder() const { return m_home.GetPresetFolder(); }
     String PathText(const std::string& sName) const { return String((Folder() / sName).c_str()); }
 
     // Docked in its dialog and refreshed, as the editor shows it.
     UI::PresetWindow* OpenWindow()
     {
-        m_pWindow = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin.get(), 14, UI::Point(0, 0), nullptr);
-        m_pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin.get(), 14, m_pWindow);
+        m_pWindow = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin, 14, UI::Point(0, 0), nullptr);
+        m_pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin, 14, m_pWindow);
         m_pDialog->SetRect(209, 56, m_pDialog->GetWidth(), m_pDialog->GetHeight());
         m_pDialog->SetDocked(true);
         m_pWindow->Refresh();
@@ -153,7 +118,7 @@ protected:
     {
         for (auto& category : data.m_categories)
             category.second = std::find(vEnabled.begin(), vEnabled.end(), category.first.CString()) != vEnabled.end();
-        Preset::PresetFile file(m_pPlugin.get());
+        Preset::PresetFile file(m_pPlugin);
         file.SaveAs(FilePath(String(path.c_str())), data, true);
     }
     // The first float parameter of the category whose range leaves room
@@ -199,10 +164,8 @@ protected:
         return rows;
     }
 
-    TemporaryPreferences m_preferences;
-    fs::path m_home;
-    std::unique_ptr<Plugin> m_pPlugin;
-    std::unique_ptr<ResourceOverrideFolder> m_pResources;
+    PresetTestHome m_home;
+    Plugin* m_pPlugin;
     UI::PresetWindow* m_pWindow = nullptr;
     UI::Dialog::Preset* m_pDialog = nullptr;
 };
@@ -429,17 +392,17 @@ TEST_F(PresetWindowTest, DeletingTheSelectedPresetSelectsTheWorkingSettings)
 TEST_F(PresetWindowTest, ChangeFolderTakesTheChosenFolderAndACancelChangesNothing)
 {
     WritePreset("Here.xml", Interface().CaptureDefaults(), {"Filter"});
-    fs::create_directories(m_home / "Other");
-    WritePresetAt(m_home / "Other" / "There.xml", Interface().CaptureDefaults(), {"Filter"});
+    fs::create_directories(m_home.GetHome() / "Other");
+    WritePresetAt(m_home.GetHome() / "Other" / "There.xml", Interface().CaptureDefaults(), {"Filter"});
     UI::PresetWindow* pWindow = OpenWindow();
     UI::Native::FileDialog::Script::Get().QueueCancel();
     pWindow->onChangeFolder();
     EXPECT_EQ(Preset::GetPresetFolder(*m_pPlugin), String(Folder().c_str()) + "/");
     EXPECT_TRUE(HasRow("Here"));
 
-    UI::Native::FileDialog::Script::Get().QueuePaths({String((m_home / "Other").c_str()) + "/"});
+    UI::Native::FileDialog::Script::Get().QueuePaths({String((m_home.GetHome() / "Other").c_str()) + "/"});
     pWindow->onChangeFolder();
-    EXPECT_EQ(Preset::GetPresetFolder(*m_pPlugin), String((m_home / "Other").c_str()) + "/");
+    EXPECT_EQ(Preset::GetPresetFolder(*m_pPlugin), String((m_home.GetHome() / "Other").c_str()) + "/");
     EXPECT_TRUE(HasRow("There"));
     EXPECT_FALSE(HasRow("Here"));
 }
@@ -575,8 +538,8 @@ TEST_F(PresetWindowTest, AClickedPresetLeavesTheStateTheHostsPresetRequestGives)
     ASSERT_TRUE(m_pPlugin->SaveState(uSize, chosen.data()));
 
     // A second instance takes the same file through the host's request.
-    Plugin other(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1);
-    other.Initialize();
+    const std::unique_ptr<Plugin> pOther = m_home.MakeOtherPlugin();
+    Plugin& other = *pOther;
     const std::string sPath = PathText("Bright Lead.xml").CString();
     char message[256] = {};
     DSP::PresetRequestRecord record{sPath.c_str(), message, sizeof message, 0};
