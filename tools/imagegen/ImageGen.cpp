@@ -901,7 +901,7 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
         Picture glare(20, 20);
         for (int r = 10; r >= 1; --r) {
             agg::ellipse dot(10, 10, r, r, 32);
-            glare.Fill(dot, agg::rgba8(255, 255, 255, static_cast<uint8_t>(6 + (10 - r) * 3)));
+            glare.Fill(dot, agg::rgba8(255, 255, 255, static_cast<uint8_t>(2 + (10 - r))));
         }
         bOk = glare.Write(path(std::string("Glare_") + pCorner)) && bOk;
     }
