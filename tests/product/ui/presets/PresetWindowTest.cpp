@@ -190,6 +190,7 @@ TEST_F(PresetWindowTest, DockedTheChildrenTakeTheirPlacesInTheLockedDialog)
         EXPECT_EQ(place.pWindow->GetRect(), UI::Rect(place.x, place.x + place.w - 1, place.y, place.y + place.h - 1));
     }
     EXPECT_EQ(pWindow->GetShowAtStartupCheckBox()->GetRect().top, 176);
+    EXPECT_TRUE(pWindow->GetShowAtStartupCheckBox()->IsChecked()); // "PresetShowAtStartup" is on by default
     EXPECT_EQ(pWindow->GetSortLabel()->GetRect().left, 7);
     EXPECT_EQ(pWindow->GetSortLabel()->GetRect().top, 35);
     EXPECT_EQ(pWindow->GetSortButton(0)->GetRect().top, 36);
