@@ -405,12 +405,23 @@ void PresetFileBase::SaveAs(const FilePath& path, const PresetData& data, bool b
 void PresetFileBase::StoreLastUsed()
 {
     TouchLastUsed();
+    StoreStamp("LastUsed");
+}
+
+void PresetFileBase::StoreLastModified()
+{
+    TouchLastModified();
+    StoreStamp("LastModified");
+}
+
+void PresetFileBase::StoreStamp(const char* pAttribute)
+{
     TiXmlDocument document;
     LoadXmlDocument(document, m_path);
     TiXmlElement* pRoot = document.RootElement();
     if (!pRoot)
         HV_THROW(Exception::Parse(String("Missing root element.")));
-    SetAttr(*pRoot, "LastUsed", GetAttribute(String("LastUsed")));
+    SetAttr(*pRoot, pAttribute, GetAttribute(String(pAttribute)));
     SaveXmlDocument(document, m_path);
 }
 

@@ -88,6 +88,8 @@ public:
     // of the file as it is, through a temporary file and rename. Throws
     // Util::Exception::FileIO or Preset::Exception::Parse.
     void StoreLastUsed();
+    // The same for "LastModified": a moved file keeps everything else.
+    void StoreLastModified();
 
     // Stamps "LastUsed" or "LastModified" with the current time.
     void TouchLastUsed();
@@ -98,6 +100,8 @@ public:
 
     const FilePath& GetPath() const { return m_path; }
     const String& GetName() const { return m_strName; }
+    // The name a built-in preset shows; a file takes its own from its path.
+    void SetName(const String& sName) { m_strName = sName; }
     const String& GetRootName() const { return m_strRootName; }
     PresetData& GetData() { return m_data; }
     const PresetData& GetData() const { return m_data; }
@@ -112,6 +116,7 @@ public:
     void SetReadThroughLegacy(bool bLegacy) { m_bReadThroughLegacy = bLegacy; }
 
 protected:
+    void StoreStamp(const char* pAttribute);
     void ReadSliders(TiXmlElement& root);
     void ReadCheckBoxes(TiXmlElement& root);
     void ReadCategories(TiXmlElement& root, bool bLegacy, unsigned int uPluginVersion);

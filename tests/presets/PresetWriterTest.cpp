@@ -204,37 +204,51 @@ TEST_F(PresetWriterTest, AFailedSaveThrowsAndLeavesTheOldFile)
     EXPECT_EQ(uEntries, 2u);
 }
 
-TEST_F(PresetWriterTest, StoreLastUsedChangesOnlyThatAttribute)
+TEST_F(PresetWriterTest, StoringAStampChangesOnlyThatAttribute)
 {
-    const std::string sOriginal =
-        "<?xml version=\"1.0\" standalone=\"yes\" ?>\n"
-        "<Scrall PresetVer=\"1\" PluginVer=\"2050\" PluginBuild=\"322\" Comments=\"mine\" LastUsed=\"5\">\n"
-        "    <!--kept-->\n"
-        "    <Unknown Extra=\"x\" />\n"
-        "    <Global Enabled=\"1\" />\n"
-        "</Scrall>\n";
-    const FilePath path = WriteText("used.xml", sOriginal);
-    auto pFile = Reader();
-    pFile->Load(path);
-    // The record changes, but StoreLastUsed writes none of it.
-    Entry<float>(pFile->GetData(), "Global", "Gain").m_value = checked_value<float>(5.0f);
-    pFile->StoreLastUsed();
-    const std::string sText = ReadText(path);
-    EXPECT_TRUE(Has(sText, "<!--kept-->"));
-    EXPECT_TRUE(Has(sText, "<Unknown Extra=\"x\" />"));
-    EXPECT_TRUE(Has(sText, "Comments=\"mine\""));
-    EXPECT_FALSE(Has(sText, "LastUsed=\"5\""));
-    EXPECT_FALSE(Has(sText, "Param"));
-    EXPECT_GT(pFile->GetLastUsed(), 1600000000u);
-    auto pReader = Reader();
-    pReader->Load(path);
-    EXPECT_EQ(pReader->GetLastUsed(), pFile->GetLastUsed());
+    struct Case {
+        const char* pAttribute;
+        void (Preset::PresetFileBase::*pStore)();
+        uint64_t (Preset::PresetFileBase::*pGet)() const;
+    };
+    const Case kCases[] = {
+        {"LastUsed", &Preset::PresetFileBase::StoreLastUsed, &Preset::PresetFileBase::GetLastUsed},
+        {"LastModified", &Preset::PresetFileBase::StoreLastModified, &Preset::PresetFileBase::GetLastModified},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pAttribute);
+        const std::string sOriginal =
+            std::string("<?xml version=\"1.0\" standalone=\"yes\" ?>\n"
+                        "<Scrall PresetVer=\"1\" PluginVer=\"2050\" PluginBuild=\"322\" Comments=\"mine\" ") +
+            c.pAttribute +
+            "=\"5\">\n"
+            "    <!--kept-->\n"
+            "    <Unknown Extra=\"x\" />\n"
+            "    <Global Enabled=\"1\" />\n"
+            "</Scrall>\n";
+        const FilePath path = WriteText("used.xml", sOriginal);
+        auto pFile = Reader();
+        pFile->Load(path);
+        // The record changes, but storing a stamp writes none of it.
+        Entry<float>(pFile->GetData(), "Global", "Gain").m_value = checked_value<float>(5.0f);
+        ((*pFile).*c.pStore)();
+        const std::string sText = ReadText(path);
+        EXPECT_TRUE(Has(sText, "<!--kept-->"));
+        EXPECT_TRUE(Has(sText, "<Unknown Extra=\"x\" />"));
+        EXPECT_TRUE(Has(sText, "Comments=\"mine\""));
+        EXPECT_FALSE(Has(sText, std::string(c.pAttribute) + "=\"5\""));
+        EXPECT_FALSE(Has(sText, "Param"));
+        EXPECT_GT(((*pFile).*c.pGet)(), 1600000000u);
+        auto pReader = Reader();
+        pReader->Load(path);
+        EXPECT_EQ(((*pReader).*c.pGet)(), ((*pFile).*c.pGet)());
 
-    TestPresetFile missing;
-    missing.GetData() = Defaults();
-    EXPECT_THROW(missing.Load(Path("gone.xml")), Util::Exception::FileIO);
-    EXPECT_THROW(missing.StoreLastUsed(), Util::Exception::FileIO);
-    EXPECT_FALSE(std::filesystem::exists(m_sFolder + "/gone.xml"));
+        TestPresetFile missing;
+        missing.GetData() = Defaults();
+        EXPECT_THROW(missing.Load(Path("gone.xml")), Util::Exception::FileIO);
+        EXPECT_THROW((missing.*c.pStore)(), Util::Exception::FileIO);
+        EXPECT_FALSE(std::filesystem::exists(m_sFolder + "/gone.xml"));
+    }
 }
 
 } // namespace

@@ -850,6 +850,64 @@ bool WriteMainFrameImages(const std::filesystem::path& folder)
 }
 } // namespace
 
+// The framed window's nine-part border: corners 48 x 29, the top and
+// bottom edges 16 x 29, the left and right edges 48 x 16, stretched along
+// their length at run time. A dark rim with a lighter bevel one pixel in;
+// the glare masks are white with a soft falloff, tinted by their alpha.
+bool WriteScrallFrameImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / ("ScrallFrame_" + sName + ".png")).string(); };
+    const agg::rgba8 kRim(0x2a, 0x2c, 0x30, 255);
+    const agg::rgba8 kEdge(0x0c, 0x0c, 0x0e, 255);
+    const agg::rgba8 kBevel(0x4a, 0x4c, 0x52, 255);
+    const agg::rgba8 kInner(0x0d, 0x0d, 0x0d, 255);
+    // One piece: the frame's outer edge on the sides named, the inner edge
+    // (towards the interior) on the opposite sides, so that the pieces meet.
+    auto piece = [&](const std::string& sName, int w, int h, bool bLeft, bool bRight, bool bTop, bool bBottom) {
+        Picture picture(w, h);
+        FillBlock(picture, 0, 0, w, h, kRim);
+        if (bLeft)
+            FillBlock(picture, 0, 0, 1, h, kEdge);
+        if (bRight)
+            FillBlock(picture, w - 1, 0, w, h, kEdge);
+        if (bTop)
+            FillBlock(picture, 0, 0, w, 1, kEdge);
+        if (bBottom)
+            FillBlock(picture, 0, h - 1, w, h, kEdge);
+        if (bLeft)
+            FillBlock(picture, 1, bTop ? 1 : 0, 2, bBottom ? h - 1 : h, kBevel);
+        if (bTop)
+            FillBlock(picture, bLeft ? 1 : 0, 1, bRight ? w - 1 : w, 2, kBevel);
+        // The interior's lip: a dark line where the piece meets the inside.
+        if (!bLeft && bRight && !bTop && !bBottom)
+            FillBlock(picture, 0, 0, 1, h, kInner);
+        if (bLeft && !bRight && !bTop && !bBottom)
+            FillBlock(picture, w - 1, 0, w, h, kInner);
+        if (bTop && !bBottom && !bLeft && !bRight)
+            FillBlock(picture, 0, h - 1, w, h, kInner);
+        if (bBottom && !bTop && !bLeft && !bRight)
+            FillBlock(picture, 0, 0, w, 1, kInner);
+        return picture.Write(path(sName));
+    };
+    bool bOk = piece("TopLeft", 48, 29, true, false, true, false);
+    bOk = piece("TopRight", 48, 29, false, true, true, false) && bOk;
+    bOk = piece("BottomLeft", 48, 29, true, false, false, true) && bOk;
+    bOk = piece("BottomRight", 48, 29, false, true, false, true) && bOk;
+    bOk = piece("Top", 16, 29, false, false, true, false) && bOk;
+    bOk = piece("Bottom", 16, 29, false, false, false, true) && bOk;
+    bOk = piece("Left", 48, 16, true, false, false, false) && bOk;
+    bOk = piece("Right", 48, 16, false, true, false, false) && bOk;
+    for (const char* pCorner : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"}) {
+        Picture glare(20, 20);
+        for (int r = 10; r >= 1; --r) {
+            agg::ellipse dot(10, 10, r, r, 32);
+            glare.Fill(dot, agg::rgba8(255, 255, 255, static_cast<uint8_t>(2 + (10 - r))));
+        }
+        bOk = glare.Write(path(std::string("Glare_") + pCorner)) && bOk;
+    }
+    return bOk;
+}
+
 // The crossover handle of the multiband strip, a white mask tinted at run
 // time: a three-pixel line down the strip's height with a grip in the middle.
 bool WriteMiniSpectrumHandle(const std::string& sPath)
@@ -1084,6 +1142,8 @@ int main(int argc, char** argv)
     bOk = WriteMainWindowImages(folder) && bOk;
     // The main frame's bypass, lights, label, glare and navigation buttons.
     bOk = WriteMainFrameImages(folder) && bOk;
+    // The preset frame's border and glare.
+    bOk = WriteScrallFrameImages(folder) && bOk;
     // The multiband strip's crossover handle.
     bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
     // The distortion panel's frames and tabs, and the product's curve points.

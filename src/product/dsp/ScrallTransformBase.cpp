@@ -114,6 +114,8 @@ void ScrallTransformBase::Initialize()
     // The new hub first, then the old one goes.
     std::unique_ptr<Preset::PresetHub> pHub = MakePresetHub();
     m_pPresetHub.swap(pHub);
+    pHub.reset();
+    PresetHubReplaced();
 }
 
 bool ScrallTransformBase::OnEditorExtension(uint32_t uKind, void* pData)

@@ -68,6 +68,9 @@ public:
     // so that a pending preset is not lost); Initialize replaces it.
     Preset::PresetHub& GetPresetHub();
     void Initialize() override;
+    // [UI] After Initialize replaced the hub; the old one is gone by then,
+    // so whoever keeps a hub or its connections asks GetPresetHub again.
+    Signal<> PresetHubReplaced;
     // [UI] The preset requests of a host without the preset window
     // (PresetRequests); every other kind is refused.
     bool OnEditorExtension(uint32_t uKind, void* pData) override;

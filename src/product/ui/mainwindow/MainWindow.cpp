@@ -215,13 +215,10 @@ void MainWindow::CreatePresetTools()
     m_pPresetWindow->m_sigDockRequested.connect([this] { OnPresetDockRequested(); }, *this);
     m_pPresetWindow->m_sigCloseRequested.connect([this] { OnPresetCloseRequested(); }, *this);
     m_pPresetWindow->m_sigHelpRequested.connect([this](int nTopic) { OpenHelp(nTopic); }, *this);
-    if (m_pPresetHub)
-        m_pPresetHub->SettingsChanged.connect(
-            [this] {
-                if (m_pPresetWindow)
-                    m_pPresetWindow->SetModified(true);
-            },
-            *this);
+    // The preset window follows the hub's changes itself; every
+    // initialization brings a new hub.
+    if (auto* pTransform = dynamic_cast<DSP::ScrallTransformBase*>(pPlugin ? pPlugin->GetTransform() : nullptr))
+        pTransform->PresetHubReplaced.connect([this] { m_pPresetHub = FindPresetHub(GetPlugin()); }, *this);
 
     // 5, 6. The preset frame and the tool window's own context menu.
     if (pToolFrame) {

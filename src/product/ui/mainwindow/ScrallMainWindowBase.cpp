@@ -295,9 +295,13 @@ void ScrallMainWindowBase::BuildFrame()
 
     // 30: preset loads add their undo steps.
     if (auto* pTransform = dynamic_cast<DSP::ScrallTransformBase*>(pPlugin->GetTransform())) {
-        Preset::PresetHub& hub = pTransform->GetPresetHub();
-        hub.UndoStepRequested.connect([this](String text) { m_pHistory->AddStep(text); }, *this);
-        hub.SyncFromPresetState();
+        auto connectHub = [this, pTransform] {
+            m_presetUndoSteps = pTransform->GetPresetHub().UndoStepRequested.connect(
+                [this](String text) { m_pHistory->AddStep(text); }, *this);
+        };
+        connectHub();
+        pTransform->PresetHubReplaced.connect(connectHub, *this);
+        pTransform->GetPresetHub().SyncFromPresetState();
     }
 
     // 31: lights and the shown panel.

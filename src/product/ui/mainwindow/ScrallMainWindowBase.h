@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CheckedValue.h"
+#include "base/Signal.h"
 #include "base/String.h"
 #include "product/ui/editor/ConsoleCommand.h"
 #include "product/ui/editor/MainPluginWindow.h"
@@ -158,6 +159,8 @@ private:
     Dialog::Option* m_pOptionsDialog = nullptr;
     std::shared_ptr<ScrallHistoryAdaptor> m_pHistoryAdaptor;
     Dialog::History* m_pHistoryDialog = nullptr;
+    // The preset hub's undo steps; renewed with every new hub.
+    ScopedConnection m_presetUndoSteps;
     HistoryWindow* m_pHistory = nullptr;
     std::vector<OnOffButton*> m_vActiveLights;
     OnOffButton* m_pBypassButton = nullptr;

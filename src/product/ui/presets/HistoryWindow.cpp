@@ -101,6 +101,13 @@ unsigned HistoryWindow::GetHistoryDepthIndex()
 
 void HistoryWindow::AddStep(const String& description)
 {
+    // The state first: a step the plug-in cannot save changes nothing.
+    HistoryEntry entry;
+    entry.state.assign(m_pPlugin->GetStateSize(), 0);
+    if (entry.state.empty() || !m_pPlugin->SaveState(static_cast<uint32_t>(entry.state.size()), entry.state.data()))
+        return;
+    entry.description = description;
+
     std::vector<HistoryEntry>& entries = m_pModel->entries;
     const unsigned n = m_pList->GetItemCount();
     const checked_value<unsigned>& cursor = m_pList->GetSelection();
@@ -132,10 +139,6 @@ void HistoryWindow::AddStep(const String& description)
         }
     }
 
-    HistoryEntry entry;
-    entry.state.assign(m_pPlugin->GetStateSize(), 0);
-    m_pPlugin->SaveState(static_cast<uint32_t>(entry.state.size()), entry.state.data());
-    entry.description = description;
     entries.push_back(std::move(entry));
     RefreshList();
 }
@@ -172,6 +175,7 @@ void HistoryWindow::RefreshList()
         m_pList->AddItem(entry.description);
     if (m_pList->GetItemCount() > 0)
         m_pList->SelectItem(m_pList->GetItemCount() - 1, false);
+    m_reflectedRow = m_pList->GetSelection();
     if (IsVisible())
         ScrollToCurrent();
 }
@@ -193,9 +197,8 @@ void HistoryWindow::onRecall(unsigned uSlot)
     if (!slot.IsValid() || slot.Get() >= m_pModel->entries.size())
         return;
     const unsigned k = slot.Get();
-    const HistoryEntry& entry = m_pModel->entries[k];
-    m_pPlugin->LoadState(static_cast<uint32_t>(entry.state.size()), entry.state.data());
     m_pList->SelectItem(k, true);
+    LoadEntry(k);
     ScrollToCurrent();
     Invalidate();
 }
@@ -220,7 +223,13 @@ void HistoryWindow::LoadEntry(unsigned uEntry)
     if (uEntry >= m_pModel->entries.size())
         return;
     const HistoryEntry& entry = m_pModel->entries[uEntry];
-    m_pPlugin->LoadState(static_cast<uint32_t>(entry.state.size()), entry.state.data());
+    if (!m_pPlugin->LoadState(static_cast<uint32_t>(entry.state.size()), entry.state.data())) {
+        // The plug-in kept its settings: the cursor stays on their row.
+        if (m_reflectedRow.IsValid())
+            m_pList->SelectItem(m_reflectedRow.Get(), true);
+        return;
+    }
+    m_reflectedRow = checked_value<unsigned>(uEntry);
     m_pPlugin->PostEditorRefresh();
 }
 

@@ -58,6 +58,7 @@ public:
     Window* GetClearButton() const { return m_pClearButton; }
 
 private:
+    // A state the plug-in refuses puts the cursor back on the row it reflects.
     void LoadEntry(unsigned uEntry);
     void EmptySlot(unsigned uSlot);
     void ShowSlot(unsigned uSlot);
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<HistoryModel> m_pModel;
     Plugin* m_pPlugin;
     HistoryAdaptor* m_pAdaptor;
+    // The row whose state the plug-in holds.
+    checked_value<unsigned> m_reflectedRow;
 };
 
 } // namespace UI

@@ -24,11 +24,12 @@ Preset::Preset(Frame* pFrame, Window* pParent, Plugin*, int nHelpTopic, PresetWi
         m_pInteriorBox->SetColor(background.Get());
         m_pInteriorBox->SetAlpha(static_cast<uint8_t>(background.Get() >> 24));
     }
-    if (m_pPresetWindow) {
-        AddFadingWindow(m_pPresetWindow);
-        m_pPresetWindow->m_sigHelpRequested.connect([this](int nTopic) { m_sigHelpRequested(nTopic); }, *this);
-    }
     SetSize(kWidth, kHeight);
+    if (m_pPresetWindow) {
+        m_pPresetWindow->m_sigCloseRequested.connect([this] { Close(true); }, *this);
+        m_pPresetWindow->m_sigHelpRequested.connect([this](int nTopic) { m_sigHelpRequested(nTopic); }, *this);
+        AddFadingWindow(m_pPresetWindow);
+    }
 }
 
 Preset::~Preset()
@@ -50,6 +51,12 @@ void Preset::OnHidden()
     m_sigClosed();
 }
 
+void Preset::GetTabOrder(std::vector<Window*>& vTabOrder)
+{
+    if (m_pPresetWindow)
+        m_pPresetWindow->GetFocusWindows(vTabOrder);
+}
+
 void Preset::SetDocked(bool bDocked)
 {
     m_bDocked = bDocked;
@@ -57,11 +64,10 @@ void Preset::SetDocked(bool bDocked)
         return;
     if (bDocked) {
         m_pPresetWindow->SetParent(this, GetFrame());
-        m_pPresetWindow->SetDocked(true);
         m_pPresetWindow->SetRect(0, 0, GetWidth(), GetHeight());
         m_pPresetWindow->Show();
     } else {
-        m_pPresetWindow->SetDocked(false);
+        RemoveFadingWindow(m_pPresetWindow);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "base/Signal.h"
 #include "ui/core/DialogBase.h"
 
+#include <vector>
+
 class Plugin;
 
 namespace UI {
@@ -23,9 +25,12 @@ public:
 
     void OnRectChanged() override;
     void OnHidden() override;
+    // The preset window's focus chain.
+    void GetTabOrder(std::vector<Window*>& vTabOrder) override;
 
     // True moves the preset window into the dialog over its whole area;
-    // false lets it go (its new owner re-parents it).
+    // false lets it go (its new owner re-parents it) and stops it fading
+    // with the dialog; docking again does not make it fade again.
     void SetDocked(bool bDocked);
     bool IsDocked() const { return m_bDocked; }
 

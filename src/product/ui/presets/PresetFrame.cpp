@@ -1,9 +1,11 @@
 #include "product/ui/presets/PresetFrame.h"
 
+#include <algorithm>
+
 namespace UI {
 
 PresetFrame::PresetFrame(Frame* pFrame, Window* pParent, const String& name, Window* pChild, bool bGlare)
-    : Window(pFrame, pParent, name), m_pChild(pChild), m_bGlare(bGlare)
+    : ScrallFrame(pFrame, pParent, name, bGlare, 0), m_pChild(pChild)
 {
 }
 
@@ -11,8 +13,10 @@ PresetFrame::~PresetFrame() = default;
 
 void PresetFrame::OnRectChanged()
 {
+    ScrallFrame::OnRectChanged();
     if (m_pChild && m_pChild->GetParent() == this)
-        m_pChild->SetRect(0, 0, GetWidth(), GetHeight());
+        m_pChild->SetRect(kChildLeft, kChildTop, std::max(0, GetWidth() - kChildMarginX),
+                          std::max(0, GetHeight() - kChildMarginY));
 }
 
 void PresetFrame::SetActive(bool bActive)

@@ -16,7 +16,8 @@
 #include "product/ui/presets/PresetWindow.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/MainWindowFontSet.h"
-#include "ui/designkit/OrvaneProperPushButton.h"
+#include "product/ui/presets/PresetExplorerView.h"
+#include "ui/designkit/OrvaneDialogButton.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/Element.h"
@@ -101,6 +102,9 @@ protected:
         SetTransformMaker(&MakeProductTransform);
         m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
+        // The plug-in takes the override from its settings: the layouts
+        // come from the sources again.
+        Util::ResourceManager::GetInstance().SetOverride(resources);
     }
     ~HistoryWindowTest() override
     {
@@ -271,6 +275,82 @@ TEST_F(HistoryWindowTest, TheHistoryOutlivesTheWindowUntilCleared)
         EXPECT_FALSE(pWindow->GetRecallButton(i)->IsEnabled()) << i;
 }
 
+TEST_F(HistoryWindowTest, StoreWithoutASelectionLightsTheButtonAndRecallsNothing)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    const float fInitial = Value();
+    pWindow->GetList()->Clear();
+    pWindow->onStore(0);
+    EXPECT_TRUE(pWindow->GetRecallButton(0)->IsEnabled());
+    EXPECT_EQ(pWindow->GetRecallButton(0)->GetOpacity(), 255);
+    SetValue(1.0f - fInitial);
+    pWindow->onRecall(0);
+    EXPECT_EQ(Value(), 1.0f - fInitial);
+}
+
+TEST_F(HistoryWindowTest, AStateThePluginRefusesLeavesTheCursorOnTheRowItReflects)
+{
+    // A stored history whose middle entry is of another state size.
+    const uint32_t uSize = m_pPlugin->GetStateSize();
+    UI::HistoryModel model;
+    for (const char* pText : {"<Initial State>", "foreign", "last"}) {
+        UI::HistoryEntry entry;
+        entry.state.assign(uSize, 0);
+        ASSERT_TRUE(m_pPlugin->SaveState(uSize, entry.state.data()));
+        entry.description = pText;
+        model.entries.push_back(entry);
+    }
+    model.entries[1].state.resize(uSize + 4);
+    model.slots[0] = checked_value<unsigned>(1u);
+    HistoryFile::PluginStateSource source(*m_pPlugin);
+    HistoryFile::Save(source, model);
+
+    UI::HistoryWindow* pWindow = MakeWindow();
+    ASSERT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "foreign", "last"}));
+    ASSERT_EQ(pWindow->GetModel().entries[1].state.size(), uSize + 4);
+    const float fValue = Value();
+    pWindow->Undo();
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    pWindow->GetList()->ClickItem(1);
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    pWindow->onRecall(0);
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    EXPECT_EQ(Value(), fValue);
+    // A readable row still loads, and the cursor then stays there.
+    pWindow->GetList()->ClickItem(0);
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+    pWindow->Redo();
+    EXPECT_EQ(Cursor(*pWindow), 0u);
+}
+
+TEST_F(HistoryWindowTest, ADepthOfFiftyThroughTheProductAdaptorTrimsTheOldestStep)
+{
+    std::shared_ptr<DSP::Element> pElement = m_pPlugin->GetDSPSet().FindElement("Global");
+    ASSERT_NE(pElement, nullptr);
+    UI::ScrallHistoryAdaptor adaptor(pElement.get());
+    Controller::EnumParam* pDepth = pElement->GetEnumController("Global History Depth");
+    ASSERT_NE(pDepth, nullptr);
+    pDepth->SetValue(0); // "50"
+    auto* pWindow = new UI::HistoryWindow(&GetFrame(), nullptr, m_pPlugin.get(), &adaptor);
+    pWindow->onClear();
+    for (unsigned i = 1; i < 50; ++i) {
+        pWindow->AddStep(String("step %1").Arg(i));
+        if (i == 5)
+            pWindow->onStore(1);
+    }
+    pWindow->GetList()->SelectItem(0, false);
+    pWindow->onStore(0);
+    pWindow->GetList()->SelectItem(49, false);
+    ASSERT_EQ(pWindow->GetModel().entries.size(), 50u);
+    pWindow->AddStep("one more");
+    EXPECT_EQ(pWindow->GetModel().entries.size(), 50u);
+    EXPECT_EQ(Rows(*pWindow).front(), "step 1");
+    EXPECT_FALSE(pWindow->GetModel().slots[0].IsValid());
+    ASSERT_TRUE(pWindow->GetModel().slots[1].IsValid());
+    EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 4u);
+    delete pWindow;
+}
+
 TEST_F(HistoryWindowTest, LayoutAndFocusOrder)
 {
     UI::HistoryWindow* pWindow = MakeWindow();
@@ -359,14 +439,27 @@ TEST_F(HistoryWindowTest, TheDialogCoversItsAreaWithTheHistoryAndClosesFromItsBu
 
 namespace {
 
+TEST_F(HistoryWindowTest, TheHistoryDialogTakesItsLayout)
+{
+    UI::HistoryWindow* pWindow = MakeWindow();
+    auto* pDialog = new UI::Dialog::History(&GetFrame(), nullptr, pWindow, &m_adaptor);
+    pWindow->SetParent(pDialog, &GetFrame());
+    EXPECT_EQ(pDialog->GetWidth(), 240);
+    EXPECT_EQ(pDialog->GetHeight(), 320);
+    EXPECT_EQ(pWindow->GetRect(), UI::Rect(0, 239, 0, 319));
+    EXPECT_EQ(pWindow->GetList()->GetRect(), UI::Rect(5, 234, 35, 272));
+    EXPECT_EQ(pDialog->GetCloseButton()->GetRect(), UI::Rect(189, 234, 297, 314));
+}
+
 TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromItsButtons)
 {
     m_canvas.SetPalette(new UI::Palette);
     UI::MainWindowFontSet::Build(&m_canvas, 0);
     auto* pPresets = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin.get(), 7, UI::Point(3, 4), nullptr);
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 724, 4, 314));
-    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(722, 311));
-    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304));
+    EXPECT_TRUE(pPresets->IsDocked());
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(471, 301));
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
 
     int nDock = 0, nClose = 0;
     pPresets->m_sigDockRequested.connect([&] { ++nDock; });
@@ -376,13 +469,13 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_EQ(nDock, 1);
     EXPECT_EQ(nClose, 1);
 
-    pPresets->SetDocked(true);
-    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(471, 301));
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304));
-    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
     pPresets->SetDocked(false);
-    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304)); // undocking keeps the size
+    EXPECT_EQ(pPresets->GetPreferredSize(), UI::Point(722, 311));
+    EXPECT_EQ(pPresets->GetRect(), UI::Rect(3, 473, 4, 304)); // undocking leaves the size to the frame
     EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Dock"));
+    EXPECT_EQ(pPresets->GetDockButton()->GetRect().left, 100);
+    pPresets->SetDocked(true);
+    EXPECT_EQ(pPresets->GetDockButton()->GetCaptionText(), String("Undock"));
 
     auto* pDialog = new UI::Dialog::Preset(&GetFrame(), nullptr, m_pPlugin.get(), 7, pPresets);
     pDialog->SetRect(209, 56, 800, 800);
@@ -393,7 +486,7 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_EQ(pPresets->GetRect(), UI::Rect(0, 520, 0, 389));
     int nHelp = 0;
     pDialog->m_sigHelpRequested.connect([&](int nTopic) { nHelp = nTopic; });
-    pPresets->m_sigHelpRequested(7);
+    pPresets->GetHelpButton()->PerformClick();
     EXPECT_EQ(nHelp, 7);
 
     // Docked, a refresh captures the working settings of every module.
@@ -401,9 +494,21 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_FALSE(pPresets->GetWorkingState().m_params.empty());
     EXPECT_TRUE(pPresets->IsVisible());
 
-    pPresets->SetModified(true);
-    EXPECT_TRUE(pPresets->IsModified());
-    EXPECT_EQ(pPresets->GetNameText()->GetText(), String(" *"));
+    // The dialog takes the preset window's focus chain.
+    std::vector<UI::Window*> order;
+    pDialog->GetTabOrder(order);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), static_cast<UI::Window*>(pPresets->GetBrowser()));
+
+    // Close on the preset window closes the dialog with its animation.
+    UITest::ManualClock clock(1000);
+    pDialog->Show();
+    for (int i = 0; i < 50 && pDialog->GetState() != UI::Dialog::Base::kVisible; ++i) {
+        clock.Advance(20);
+        GetFrame().OnIdle();
+    }
+    pPresets->GetCloseButton()->PerformClick();
+    EXPECT_EQ(pDialog->GetState(), UI::Dialog::Base::kDisappearing);
 }
 
 TEST_F(HistoryWindowTest, ThePresetFrameBringsItsChildForwardWhenActive)
