@@ -16,6 +16,7 @@
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
+#include "product/ui/dynamics/DynamicsPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -142,8 +143,12 @@ void MainWindow::CreateModulePanels()
     DSPFrame* pFrame = GetFrame();
     WindowStack* pStack = GetPanelStack();
     for (unsigned uModule : kPanelOrder) {
-        Panel::Base* pPanel =
-            new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        Panel::Base* pPanel = nullptr;
+        if (uModule == kModuleDynamics)
+            pPanel = new Panel::Dynamics(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(),
+                                         m_pDynamicsParam.get(), GetDynamicsEnum());
+        else
+            pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
         if (uModule == kModuleDistortion)
             if (Window* pWindow = pStack->GetWindow(kModuleDistortion))
