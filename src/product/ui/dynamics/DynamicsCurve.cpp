@@ -151,6 +151,7 @@ DynamicsCurve::DynamicsCurve(Frame* pFrame, Window* pParent, const String& name,
 
 DynamicsCurve::~DynamicsCurve()
 {
+    m_pDynamics->RemoveCurveMeterReader(m_uLevelReader);
     for (ScopedConnection& c : m_bandConnections)
         c.disconnect();
 }

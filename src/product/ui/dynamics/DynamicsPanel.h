@@ -118,7 +118,8 @@ public:
     Controller::CheckedUintParamMemory& GetActiveBand() const { return *m_pActiveBand; }
     Controller::BoolParamMemory& GetShowAllBands() const { return *m_pShowAllBands; }
     Controller::BoolParamConfigFile& GetGainMode() const { return *m_pGainMode; }
-    uint32_t GetBandDataFormat() const { return m_uBandDataFormat; }
+    // The band-data clipboard format, the mini spectrum's.
+    uint32_t GetBandDataFormat() const;
     // The band-button menu of a band (0 to 3), at a panel point.
     void ShowBandButtonMenu(unsigned uBand, const Point& point);
 
@@ -175,7 +176,6 @@ private:
     DSP::CrossOver::CrossOver* m_pCrossover = nullptr;
     Controller::BoolParamMemory* m_pWaveformFlag;
     Controller::EnumParam* m_pMainEnum;
-    uint32_t m_uBandDataFormat = 0;
 
     std::unique_ptr<Controller::BoolParamConfigFile> m_pLinkFlag;
     std::unique_ptr<Controller::BoolParamConfigFile> m_pGainMode;

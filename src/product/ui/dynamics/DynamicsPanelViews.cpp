@@ -61,6 +61,8 @@ void ShowIf(Window* pWindow, bool bShow)
 
 } // namespace
 
+uint32_t Dynamics::GetBandDataFormat() const { return m_pMiniSpectrum ? m_pMiniSpectrum->GetBandDataFormat() : 0u; }
+
 unsigned Dynamics::GetBandCount() const { return m_pMiniSpectrum ? m_pMiniSpectrum->GetBandCount() : 1u; }
 
 bool Dynamics::IsAllBandsMode() const

@@ -110,10 +110,23 @@ DynamicsThresholdMeter::DynamicsThresholdMeter(Frame* pFrame, Window* pParent, c
     m_OverrideColor = GetPaletteColor("MeterColor");
 }
 
+DynamicsThresholdMeter::~DynamicsThresholdMeter()
+{
+    m_pDynamics->RemoveCurveMeterReader(m_uLevelReader);
+    m_pDynamics->RemoveGainMeterReader(m_uGainReader);
+    m_pDynamics->RemoveLevelMeterReader(m_uPeakReader);
+}
+
 void DynamicsThresholdMeter::SetBand(unsigned uBand)
 {
     m_uBand = uBand;
     m_bRefresh = true;
+}
+
+String DynamicsThresholdMeter::FormatPeak(float fDb)
+{
+    const float fMagnitude = std::fabs(fDb);
+    return String("%1%2").Arg(fDb > 0.0f ? "+" : "").Arg(fMagnitude, fMagnitude < 10.0f ? 1 : 0);
 }
 
 int DynamicsThresholdMeter::LevelToPixel(float fDb, int nRange)
@@ -138,8 +151,7 @@ void DynamicsThresholdMeter::Update()
     const float P = ToDb(fPeak);
     const bool bReadout = std::fabs(P) > 0.01f;
     if (bReadout) {
-        const float fMagnitude = std::fabs(P);
-        m_pPeakReadout->SetText(String("%1%2").Arg(P > 0.0f ? "+" : "").Arg(fMagnitude, fMagnitude < 10.0f ? 1 : 0));
+        m_pPeakReadout->SetText(FormatPeak(P));
         m_pPeakReadout->SetColor(GetPaletteColor(P > 0.0f ? "LevelMeterYellowColor" : "LevelMeterRedColor").Get());
         const int nTextHeight = m_pPeakReadout->GetHeight();
         m_pPeakReadout->SetRect(GetWidth() / 2 - m_pPeakReadout->GetWidth() / 2, GetHeight() - 2 - nTextHeight,

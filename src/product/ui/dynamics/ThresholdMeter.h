@@ -67,12 +67,17 @@ public:
     // uBand 0 to 3, or 4 for the single-band unit.
     DynamicsThresholdMeter(Frame* pFrame, Window* pParent, const String& name,
                            DSP::ScrallDynamics::ScrallDynamics* pDynamics, unsigned uBand, bool bNarrow);
+    // Gives the three reader slots back.
+    ~DynamicsThresholdMeter() override;
 
     // The next update redraws from the new unit.
     void SetBand(unsigned uBand);
     unsigned GetBand() const { return m_uBand; }
     void Update() override;
 
+    // The peak readout of a held gain change in dB: "+" for a gain, one
+    // decimal below 10 dB.
+    static String FormatPeak(float fDb);
     // The meter's pixel height of a level in dB on the two-sided log scale.
     static int LevelToPixel(float fDb, int nRange);
 
