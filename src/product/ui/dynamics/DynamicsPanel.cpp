@@ -22,6 +22,7 @@
 #include "product/ui/dynamics/DynamicsThresholdGroup.h"
 #include "product/ui/dynamics/GainReductionMeter.h"
 #include "product/ui/dynamics/NimbrelHistogram.h"
+#include "product/ui/dynamics/SidechainPanel.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/presets/HistoryWindow.h"
@@ -266,6 +267,46 @@ void Dynamics::BuildWindowTree()
     BuildButtons();
     BuildSliderGroups();
     BuildScrubTexts();
+    BuildSidechainPanels();
+}
+
+void Dynamics::BuildSidechainPanels()
+{
+    Frame* pFrame = GetFrame();
+    for (unsigned c = 0; c < 2; ++c) {
+        const bool bComp = c == 0;
+        const char* pKind = bComp ? "Compressor" : "Gate";
+        m_singleSidechainPanels[c] =
+            new SidechainPanel(pFrame, this, String("Sidechain Panel %1").Arg(pKind), m_pDynamics, 0, bComp);
+        for (unsigned b = 0; b < kBandCount; ++b)
+            m_bandSidechainPanels[c].push_back(new SidechainPanel(
+                pFrame, this, String("Band %1 Sidechain Panel %2").Arg(b + 1).Arg(pKind), m_pDynamics, b, bComp));
+    }
+    auto hook = [this](OrvaneProperOnOffButton* pSwitch, SidechainPanel* pPanel) {
+        pSwitch->m_bRightClickEnabled = true;
+        pSwitch->m_sigRightClicked.connect([this, pSwitch, pPanel] { ShowSidechainPanel(pPanel, pSwitch); }, *this);
+    };
+    auto follow = [this](SidechainPanel* pPanel) {
+        pPanel->m_sigUndoText.connect([this](const String& text) { AddStep(text); }, *this);
+        // A pick closes the panel.
+        pPanel->m_sigChanged.connect(
+            [this, pPanel] {
+                if (m_pShownSidechainPanel == pPanel)
+                    ShowSidechainPanel(nullptr, nullptr);
+            },
+            *this);
+    };
+    for (unsigned c = 0; c < 2; ++c) {
+        follow(m_singleSidechainPanels[c]);
+        for (SidechainPanel* pPanel : m_bandSidechainPanels[c])
+            follow(pPanel);
+    }
+    hook(m_onOffButtons[kSingleCompSidechain], m_singleSidechainPanels[0]);
+    hook(m_onOffButtons[kSingleGateSidechain], m_singleSidechainPanels[1]);
+    for (unsigned b = 0; b < kBandCount; ++b) {
+        hook(m_onOffButtons[kBandCompSidechain + b], m_bandSidechainPanels[0][b]);
+        hook(m_onOffButtons[kBandGateSidechain + b], m_bandSidechainPanels[1][b]);
+    }
 }
 
 void Dynamics::BuildDecorations()

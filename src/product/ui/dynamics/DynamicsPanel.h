@@ -44,6 +44,7 @@ class OrvaneProperSliderGroup;
 class OrvaneScrubText;
 class OrvaneThumbScrubText;
 class PixmapButton;
+class SidechainPanel;
 class Text;
 class WindowStack;
 
@@ -101,6 +102,8 @@ public:
     void OnShow() override;
     void OnHide() override;
     void OnPaletteChanged() override;
+    // A press that reaches the panel closes an open sidechain panel.
+    bool LeftDown(const Point& point, unsigned uFlags) override;
 
     // For the owner and for checks.
     DynamicsCurve* GetCurve() const { return m_pCurve; }
@@ -122,6 +125,11 @@ public:
     uint32_t GetBandDataFormat() const;
     // The band-button menu of a band (0 to 3), at a panel point.
     void ShowBandButtonMenu(unsigned uBand, const Point& point);
+    // The single-band (uBand 4) or a band's sidechain panel of a detector.
+    SidechainPanel* GetSidechainPanel(unsigned uBand, bool bCompressor) const;
+    // Shows a detector's sidechain panel below its switch until the next
+    // press; a right click on the switch asks for it.
+    void ShowSidechainPanel(SidechainPanel* pPanel, Window* pSwitch);
 
 private:
     // Construction.
@@ -132,6 +140,7 @@ private:
     void BuildButtons();
     void BuildSliderGroups();
     void BuildScrubTexts();
+    void BuildSidechainPanels();
     void RestoreViewState();
     Controller::BoolParam* DynBool(const char* pName) const;
     Controller::FloatParam* DynFloat(const String& name) const;
@@ -235,6 +244,10 @@ private:
     std::vector<Text*> m_bandCompHeadings;
     std::vector<Text*> m_bandGateHeadings;
     std::vector<ScopedConnection> m_menuConnections;
+    // Compressor, then gate: the single-band pair, and per band.
+    SidechainPanel* m_singleSidechainPanels[2] = {nullptr, nullptr};
+    std::vector<SidechainPanel*> m_bandSidechainPanels[2];
+    SidechainPanel* m_pShownSidechainPanel = nullptr;
 };
 
 } // namespace Panel

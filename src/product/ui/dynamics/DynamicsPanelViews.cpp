@@ -22,6 +22,7 @@
 #include "product/ui/dynamics/DynamicsThresholdGroup.h"
 #include "product/ui/dynamics/GainReductionMeter.h"
 #include "product/ui/dynamics/NimbrelHistogram.h"
+#include "product/ui/dynamics/SidechainPanel.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "ui/core/Frame.h"
@@ -139,6 +140,15 @@ void Dynamics::BindSingleBandView()
         m_pDynamics->GetBoolController(String("%1 Gate Sidechain Enabled").Arg(unit)));
     m_onOffButtons[kSingleCompSidechain]->m_statusPrefix = GetOnOffButtonUndoText(kSingleCompSidechain);
     m_onOffButtons[kSingleGateSidechain]->m_statusPrefix = GetOnOffButtonUndoText(kSingleGateSidechain);
+    for (SidechainPanel* pPanel : m_singleSidechainPanels) {
+        if (u == DynamicsBandParams::kSingleBandUnit) {
+            if (m_pShownSidechainPanel == pPanel)
+                m_pShownSidechainPanel = nullptr;
+            pPanel->Hide();
+        } else {
+            pPanel->SetBand(u);
+        }
+    }
 }
 
 void Dynamics::OnMultibandChanged()
@@ -161,11 +171,17 @@ void Dynamics::UpdateMultibandLayout()
     m_pGainModeButton->SetEnabled(m);
     m_sliderGroups[0]->SetToolTip(String(m ? "Gain of all bands after the dynamics process"
                                            : "Adjust gain after Dynamics processing"));
-    if (m)
+    if (m) {
+        for (unsigned c = 0; c < 2; ++c) {
+            m_singleSidechainPanels[c]->SetBandCount(n);
+            for (SidechainPanel* pPanel : m_bandSidechainPanels[c])
+                pPanel->SetBandCount(n);
+        }
         for (unsigned i = 0; i < kBands; ++i) {
             ShowIf(m_onOffButtons[kBandCompSidechain + i], i < n);
             ShowIf(m_onOffButtons[kBandGateSidechain + i], i < n);
         }
+    }
     Plugin* pPlugin = GetPlugin();
     const bool bSidechainInput = pPlugin && pPlugin->GetHostInfoFlag();
     m_onOffButtons[kSingleGateSidechain]->SetEnabled(m || bSidechainInput);
@@ -513,6 +529,39 @@ String Dynamics::GetOnOffButtonUndoText(unsigned n) const
     return String();
 }
 
+// ---- sidechain panels
+
+SidechainPanel* Dynamics::GetSidechainPanel(unsigned uBand, bool bCompressor) const
+{
+    const unsigned c = bCompressor ? 0u : 1u;
+    if (uBand == DynamicsBandParams::kSingleBandUnit)
+        return m_singleSidechainPanels[c];
+    return uBand < m_bandSidechainPanels[c].size() ? m_bandSidechainPanels[c][uBand] : nullptr;
+}
+
+void Dynamics::ShowSidechainPanel(SidechainPanel* pPanel, Window* pSwitch)
+{
+    if (m_pShownSidechainPanel && m_pShownSidechainPanel != pPanel)
+        m_pShownSidechainPanel->Hide();
+    m_pShownSidechainPanel = pPanel;
+    if (!pPanel || !pSwitch)
+        return;
+    // Below the switch, kept inside the panel.
+    const Rect r = pSwitch->GetFrameRect();
+    const int x = std::min(std::max(0, r.left - GetOrigin().x), std::max(0, GetWidth() - pPanel->GetWidth()));
+    const int y = std::min(r.bottom + 1 - GetOrigin().y, std::max(0, GetHeight() - pPanel->GetHeight()));
+    pPanel->SetRect(x, y, pPanel->GetWidth(), pPanel->GetHeight());
+    pPanel->Show();
+    pPanel->BringToFront(nullptr);
+}
+
+bool Dynamics::LeftDown(const Point& point, unsigned uFlags)
+{
+    if (m_pShownSidechainPanel)
+        ShowSidechainPanel(nullptr, nullptr);
+    return Base::LeftDown(point, uFlags);
+}
+
 // ---- panel hooks
 
 void Dynamics::ResetModule()
@@ -529,11 +578,16 @@ void Dynamics::ResetModule()
         reset(pText->GetParam());
     if (m_pSidechainFilter)
         SetOutsideEdit<bool>(m_pSidechainFilter, m_pSidechainFilter->GetDefault());
-    for (unsigned i = 0; i < kBands; ++i)
+    for (unsigned i = 0; i < kBands; ++i) {
         for (const char* pKind : {"Gate", "Comp"})
             if (Controller::BoolParam* pParam = m_pDynamics->GetBoolController(
                     String("%1 %2 Sidechain Enabled").Arg(DynamicsBandParams::GetUnitName(i)).Arg(pKind)))
                 SetOutsideEdit<bool>(pParam, pParam->GetDefault());
+        m_bandSidechainPanels[1][i]->ResetSource();
+        m_bandSidechainPanels[0][i]->ResetSource();
+    }
+    m_singleSidechainPanels[0]->ResetSource();
+    m_singleSidechainPanels[1]->ResetSource();
     m_pFilterCurve->ResetToDefaults();
     AddStep(GetModulePrefix(kModuleDynamics) + String(" Module Reset"));
 }
