@@ -26,6 +26,7 @@
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/presets/HistoryWindow.h"
+#include "ui/core/Box.h"
 #include "ui/core/Text.h"
 #include "ui/curves/AudioCanvas.h"
 #include "ui/designkit/OrvaneProperCheckBox.h"
@@ -218,6 +219,13 @@ Dynamics::~Dynamics()
         pSettings->SetBool(String("%1.AllBandsMode").Arg(panelName), IsAllBandsMode());
         pSettings->SetInt(String("%1.ActiveBand").Arg(panelName), int32_t(GetCurrentUnit()));
         pSettings->SetBool(String("Link%1Bands").Arg(panelName), m_pLinkCheckBox->IsChecked());
+    }
+    // The controls are bound to the panel's own parameters, scales and link
+    // views: they go before those do. The base's own windows stay its.
+    for (unsigned i = GetChildCount(); i-- > 0;) {
+        Window* pChild = GetChild(i);
+        if (pChild != static_cast<Window*>(GetResetButton()) && pChild != static_cast<Window*>(GetBypassOverlay()))
+            delete pChild;
     }
 }
 
