@@ -6,8 +6,10 @@
 #include "ui/curves/MagRuler.h"
 #include "ui/curves/MagScale.h"
 #include "ui/designkit/OrvaneLegend.h"
+#include "ui/designkit/SharedContextMenu.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/VectorRenderer.h"
+#include "ui/lists/DrawnMenu.h"
 
 #include <algorithm>
 
@@ -225,6 +227,25 @@ void GainReductionMeter::OnLegendItemClicked(unsigned uIndex)
     m_pLegend->SetItemOn(uIndex, bOn);
     SetTraceVisible(uIndex, bOn);
     Invalidate();
+}
+
+bool GainReductionMeter::RightDown(const Point& point, unsigned)
+{
+    Menu* pMenu = m_pShowPre ? SharedContextMenu::Prepare(GetFrame()) : nullptr;
+    if (!pMenu)
+        return true;
+    m_menuConnections.clear();
+    const bool bPre = m_pShowPre->GetValue();
+    if (std::shared_ptr<Signal<>> pSignal =
+            pMenu->AddItem(String(bPre ? "Show Waveform Post-Processing" : "Show Waveform Pre-Processing")))
+        m_menuConnections.emplace_back(pSignal->connect(
+            [this] {
+                Controller::SetInEditBracket<bool>(*m_pShowPre, !m_pShowPre->GetValue());
+                Invalidate();
+            },
+            *this));
+    SharedContextMenu::ShowAt(pMenu, this, point);
+    return true;
 }
 
 void GainReductionMeter::Paint(DrawContext& dc)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CheckedValue.h"
+#include "base/Signal.h"
 #include "base/String.h"
 #include "ui/core/Window.h"
 
@@ -61,7 +62,9 @@ public:
 
     void Paint(DrawContext& dc) override;
     void OnRectChanged() override;
-    bool RightDown(const Point&, unsigned) override { return true; }
+    // The shared menu with the one item that switches the waveform between
+    // before and after processing.
+    bool RightDown(const Point& point, unsigned uFlags) override;
 
 private:
     struct BandRecord {
@@ -90,6 +93,7 @@ private:
     value_range<float> m_prevRange{-20.0f, 0.0f};
     bool m_bDisplayOn = true;
     Controller::BoolParamMemory* m_pShowPre;
+    std::vector<ScopedConnection> m_menuConnections;
 };
 
 } // namespace UI

@@ -13,7 +13,10 @@
 #include "product/ui/dynamics/SidechainPanel.h"
 #include "product/ui/dynamics/ThresholdMeter.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
+#include "ui/core/Text.h"
 #include "ui/curves/MagScale.h"
+#include "ui/designkit/OrvaneProperMenu.h"
+#include "ui/lists/DrawnMenu.h"
 #include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "ui/designkit/OrvaneProperRadioButton.h"
 
@@ -158,6 +161,23 @@ TEST_F(GainMeterTest, ARulerChangeRemapsTheGainTracesNotTheEnvelopes)
     m_pMeter->GetMagScale().SetRange(value_range<float>(-30.0f, 0.0f), false, true);
     EXPECT_NEAR(m_pMeter->GetGainTrace(2, 0)[0], 60.0f - 24.0f / 30.0f * 60.0f, 1e-3f);
     EXPECT_FLOAT_EQ(m_pMeter->GetPostMax(2, 0)[0], 15.0f);
+}
+
+TEST_F(GainMeterTest, RightClickOffersTheOtherWaveform)
+{
+    UI::Menu* pMenu = new UI::OrvaneProperMenu(m_pFrame, nullptr, String("Shared Context Menu"));
+    m_pFrame->SetContextMenu(pMenu);
+    EXPECT_TRUE(m_pMeter->RightDown(UI::Point(10, 10), 0));
+    ASSERT_EQ(pMenu->GetItems().size(), 1u);
+    EXPECT_EQ(pMenu->GetItems()[0].m_pText->GetText(), String("Show Waveform Pre-Processing"));
+    pMenu->GetItems()[0].m_pActivated->operator()();
+    EXPECT_TRUE(m_showPre.GetValue());
+    pMenu->Close();
+    m_pMeter->RightDown(UI::Point(10, 10), 0);
+    EXPECT_EQ(pMenu->GetItems()[0].m_pText->GetText(), String("Show Waveform Post-Processing"));
+    pMenu->Close();
+    m_pFrame->SetContextMenu(nullptr);
+    delete pMenu;
 }
 
 TEST_F(DynamicsFixture, ThresholdGroupBringsTheSliderTouchedLastToTheTop)
