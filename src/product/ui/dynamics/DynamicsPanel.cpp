@@ -115,7 +115,8 @@ Dynamics::Dynamics(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* 
     const String panelName(kPanelName);
     m_pGainMode.reset(
         new Controller::BoolParamConfigFile(false, pSettings, String("%1.GainMode").Arg(panelName), false));
-    m_pActiveBand.reset(new Controller::CheckedUintParamMemory(checked_value<unsigned>(0u), value_range<unsigned>(0u, 4u)));
+    m_pActiveBand.reset(
+        new Controller::CheckedUintParamMemory(checked_value<unsigned>(0u), value_range<unsigned>(0u, 4u)));
     m_pShowAllBands.reset(new Controller::BoolParamMemory(false));
     m_pLinkFlag.reset(
         new Controller::BoolParamConfigFile(false, pSettings, String("Link%1Bands").Arg(panelName), false));
@@ -370,9 +371,11 @@ void Dynamics::BuildLabels()
                              "ControlCurveReadoutColor", true);
     m_pLowPassLabel = label(this, "Sidechain Lowpass Frequency Label", String("Low-pass:"), plain, 1,
                             "ControlCurveReadoutColor", true);
-    m_pHzLabel = label(this, "Sidechain Frequency Unit Label", String("Hz"), plain, 1, "ControlCurveReadoutColor", true);
+    m_pHzLabel =
+        label(this, "Sidechain Frequency Unit Label", String("Hz"), plain, 1, "ControlCurveReadoutColor", true);
     m_pQLabel = label(this, "Sidechain Q Unit Label", String("Q"), plain, 1, "ControlCurveReadoutColor", true);
-    m_pSoloLabel = label(this, "Solo Sidechain/input Label", String("Solo:"), plain, 1, "ControlCurveReadoutColor", true);
+    m_pSoloLabel =
+        label(this, "Solo Sidechain/input Label", String("Solo:"), plain, 1, "ControlCurveReadoutColor", true);
     for (unsigned b = 0; b < kBandCount; ++b) {
         const std::string comp = String("Compressor Text %1").Arg(b + 1).CString();
         const std::string gate = String("Gate Text %1").Arg(b + 1).CString();

@@ -386,8 +386,8 @@ void Dynamics::UpdateMeters()
             pSet->GetDynamicsOutputHistogram(b)->SetActive(bOn);
         }
         if (pSet)
-            if (auto* pAnalyser =
-                    dynamic_cast<DSP::Meter::SpectrumMeter::NimbrelSpectrum*>(pSet->FindElement(String("Spectrum")).get()))
+            if (auto* pAnalyser = dynamic_cast<DSP::Meter::SpectrumMeter::NimbrelSpectrum*>(
+                    pSet->FindElement(String("Spectrum")).get()))
                 pAnalyser->SetActive(bMeters && uView != 0 && bSpectrum);
     }
     const bool bRunning = bVisible && bMeters;

@@ -121,7 +121,8 @@ void DynamicsThresholdGroup::ConnectActivity()
                           ScopedConnection& focus) {
         value.disconnect();
         if (Controller::FloatParam* pParam = pGroup->GetParam())
-            value = pParam->m_sigValueChanged.connect([this, uWhich](const float&) { OnSliderActivity(uWhich, false); });
+            value =
+                pParam->m_sigValueChanged.connect([this, uWhich](const float&) { OnSliderActivity(uWhich, false); });
         focus = pGroup->m_sigSliderFocusGained.connect([this, uWhich] { OnSliderActivity(uWhich, true); });
     };
     connect(m_pCompGroup, 0, m_compValue, m_compFocus);

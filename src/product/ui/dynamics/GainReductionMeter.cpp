@@ -209,8 +209,9 @@ void GainReductionMeter::OnMagScaleChanged()
     for (BandRecord& record : m_records)
         for (std::vector<float>& trace : record.gain)
             for (float& y : trace) {
-                const float fDb = H == 0.0f ? m_prevRange.m_min
-                                            : m_prevRange.m_min + (m_prevRange.m_max - m_prevRange.m_min) * (y - H) / -H;
+                const float fDb = H == 0.0f
+                                      ? m_prevRange.m_min
+                                      : m_prevRange.m_min + (m_prevRange.m_max - m_prevRange.m_min) * (y - H) / -H;
                 y = GainToRow(fDb, next);
             }
     m_range = next;

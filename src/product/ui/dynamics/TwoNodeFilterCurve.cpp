@@ -101,7 +101,8 @@ int TwoNodeFilterCurve::GetSelectedKind() const
 {
     if (!m_uSelected.IsValid())
         return -1;
-    std::shared_ptr<TwoNodeFilterPoint> pNode = std::dynamic_pointer_cast<TwoNodeFilterPoint>(GetPoint(m_uSelected.Get()));
+    std::shared_ptr<TwoNodeFilterPoint> pNode =
+        std::dynamic_pointer_cast<TwoNodeFilterPoint>(GetPoint(m_uSelected.Get()));
     return pNode ? pNode->m_nKind : -1;
 }
 
@@ -202,8 +203,8 @@ void TwoNodeFilterCurve::UpdateSpectrumVisibility()
 {
     if (!m_pSpectrum || !IsVisible())
         return;
-    const bool bShow =
-        (!m_pMetersEnable || m_pMetersEnable->GetValue()) && (!m_pMiniSpectrumEnable || m_pMiniSpectrumEnable->GetValue());
+    const bool bShow = (!m_pMetersEnable || m_pMetersEnable->GetValue()) &&
+                       (!m_pMiniSpectrumEnable || m_pMiniSpectrumEnable->GetValue());
     if (bShow)
         m_pSpectrum->Show();
     else

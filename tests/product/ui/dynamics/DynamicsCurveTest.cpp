@@ -35,7 +35,8 @@ float StaticCurve(float x, float G, float Tg, float Rg, float kg, float Tc, floa
         else if (x >= Tc + kc)
             r = x;
         else
-            r = (Tc + kc) + (Rc + 1) / 2 * (x - (Tc + kc)) + (1 - Rc) * kc / pi * std::sin(pi / 2 * (x - (Tc + kc)) / kc);
+            r = (Tc + kc) + (Rc + 1) / 2 * (x - (Tc + kc)) +
+                (1 - Rc) * kc / pi * std::sin(pi / 2 * (x - (Tc + kc)) / kc);
     }
     if (x <= Tg - kg)
         u = Tg + (x - Tg) * tg;

@@ -46,7 +46,8 @@ protected:
         resources.m_bEnabled = true;
         Util::ResourceManager::GetInstance().SetOverride(resources);
         SetTransformMaker(&EditorTest::MakeProductTransform);
-        m_pPlugin.reset(new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin.reset(
+            new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
         m_pDynamics = dynamic_cast<DSP::DSPSet&>(m_pPlugin->GetDSPSet()).GetDynamics().get();
         m_pBandParams.reset(new UI::DynamicsBandParams(m_pDynamics, &m_activeBand, &m_link));
