@@ -17,6 +17,7 @@
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
 #include "product/ui/distortion/DistortionPanel.h"
+#include "product/ui/dynamics/DynamicsPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -154,6 +155,9 @@ void MainWindow::CreateModulePanels()
         else if (pFilter)
             pPanel = new Panel::Filter(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(), pFilter,
                                        String(uModule == kModuleFilter1 ? "Filter 1" : "Filter 2"), int(uModule));
+        else if (uModule == kModuleDynamics)
+            pPanel = new Panel::Dynamics(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(),
+                                         m_pDynamicsParam.get(), GetDynamicsEnum());
         else
             pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
