@@ -52,6 +52,9 @@ protected:
     float* m_channels[2] = {m_left.data(), m_right.data()};
 };
 
+// The suite the ThreadSanitizer run picks by its name.
+class ConcurrencyHostViews : public HostViews {};
+
 TEST_F(HostViews, TheUISeesTheLastRecordAsTheHostPassedItAndNoneBeforeTheFirst)
 {
     uint8_t record[Ctx::kSize];
@@ -83,7 +86,7 @@ TEST_F(HostViews, TheUISeesTheLastRecordAsTheHostPassedItAndNoneBeforeTheFirst)
     EXPECT_EQ(Ctx::SamplePosition(record), checked_value<int64_t>(44100));
 }
 
-TEST_F(HostViews, ConcurrencyTheUIReadsWholeRecordsWhileProcessingPublishesThem)
+TEST_F(ConcurrencyHostViews, TheUIReadsWholeRecordsWhileProcessingPublishesThem)
 {
     std::atomic<bool> bDone{false};
     std::thread processing([&] {
@@ -116,7 +119,7 @@ TEST_F(HostViews, ConcurrencyTheUIReadsWholeRecordsWhileProcessingPublishesThem)
     (void)uReads;
 }
 
-TEST_F(HostViews, ConcurrencyCaptureIsSwitchedReadAndClearedWhileProcessingFillsIt)
+TEST_F(ConcurrencyHostViews, CaptureIsSwitchedReadAndClearedWhileProcessingFillsIt)
 {
     std::atomic<bool> bDone{false};
     std::thread processing([&] {
@@ -142,7 +145,7 @@ TEST_F(HostViews, ConcurrencyCaptureIsSwitchedReadAndClearedWhileProcessingFills
     EXPECT_EQ(uBad, 0u);
 }
 
-TEST_F(HostViews, ConcurrencyTheDelayStateChangesWhileProcessingRecomputesIt)
+TEST_F(ConcurrencyHostViews, TheDelayStateChangesWhileProcessingRecomputesIt)
 {
     std::atomic<bool> bDone{false};
     std::thread processing([&] {

@@ -13,6 +13,9 @@
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/MainPluginWindow.h"
 #include "product/ui/editor/UpdateCheck.h"
+#include "product/ui/options/BufferSizeDialog.h"
+#include "product/ui/options/DelayCompensationDialog.h"
+#include "product/ui/options/HostSyncViewer.h"
 #include "ui/core/Frame.h"
 #include "ui/core/MultiText.h"
 #include "ui/core/Text.h"
@@ -128,8 +131,22 @@ General::General(Frame* pFrame, Window* pParent)
                 "Sets whether Scrall's solo and bypass controls show a solid red or blinking red indicator to remind "
                 "you that they are enabled");
 
-    // Host.
+    // Host: each tool dialog once, shown by its button.
     MakeBracketSet(String("Host Bracket Set"), String("Host"));
+    const auto hostTool = [&](HostTool* pDialog, const char* pName, const char* pCaption, const char* pToolTip) {
+        pDialog->SetCacheText(true);
+        pDialog->m_sigHelpRequested.connect([this](unsigned uTopic) { m_helpRequested(uTopic); }, *this);
+        OrvaneDialogButton* pButton = actionButton(pName, pCaption, pToolTip);
+        pButton->m_sigClicked.connect([pDialog] { pDialog->Show(); }, *this);
+        return pButton;
+    };
+    // Without a plug-in (no editor frame of one) there is nothing to inspect.
+    if (pPlugin)
+        m_pDelayCompensationButton =
+            hostTool(new DelayCompensation(pFrame, nullptr, pPlugin), "Delay Compensation Dialog Button",
+                 "Delay Compensation...",
+                 "Compensates for the offset created by latency in both playback and mixdown (not compatible with all "
+                 "hosts)");
     OrvaneProperCheckBox* pLowLatency =
         checkBox(kLowLatency, "Enable Low Latency CheckBox", "Low latency\nRTAS processing",
                  "Global Enable Low Latency Buffers", "Helps reduce latency in Pro Tools, but will cause higher CPU usage");
@@ -147,6 +164,15 @@ General::General(Frame* pFrame, Window* pParent)
     }
     if (uHostFormat != MainPluginWindow::kHostFormatRTAS)
         pLowLatency->Hide();
+    if (pPlugin) {
+        m_pBufferSizeButton =
+            hostTool(new BufferSize(pFrame, nullptr, pPlugin), "Buffer Size Dialog Button", "View Buffers...",
+                     "Lets you inspect the buffer sizes which your host application is using");
+        m_pHostSyncButton = hostTool(new HostSyncViewer(pFrame, nullptr, pPlugin), "Host Sync Viewer Dialog Button",
+                                 "Host Sync...",
+                                 "Displays information about your current session/host application including Tempo, "
+                                 "Transport State, Time signature, etc");
+    }
 
     // Other.
     MakeBracketSet(String("Other Bracket Set"), String("Other"));

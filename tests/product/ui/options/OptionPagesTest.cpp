@@ -95,7 +95,9 @@ TEST_F(OptionPagesTest, EachPageOffersItsControlsInItsKeyboardOrder)
     const std::vector<std::vector<const char*>> orders = {
         {"Enable Meters CheckBox", "Enable ToolTips CheckBox", "Enable Animation CheckBox",
          "Enable Animated Focus CheckBox", "Show Panel Inactive Overlay CheckBox", "FPS Slider", "Opacity Slider",
-         "Gamma Slider", "Solo/Bypass Indicator Button", "Enable Low Latency CheckBox", "History Depth Button",
+         "Gamma Slider", "Solo/Bypass Indicator Button", "Delay Compensation Dialog Button",
+         "Enable Low Latency CheckBox", "Buffer Size Dialog Button", "Host Sync Viewer Dialog Button",
+         "History Depth Button",
          "Keyboard Support Button", "Update Interval ComboBox", "Run Updater Button"},
         {"Enable Mini-Spectrum CheckBox", "Fill Spectrum CheckBox", "Show Peak Hold CheckBox", "Spectrum Type Button",
          "Spectrum Peak Hold Time Button", "Spectrum Average Window Size Button", "Window Size Button",

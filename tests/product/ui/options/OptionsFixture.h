@@ -39,9 +39,9 @@ protected:
         m_pDialog->RestoreLastTab();
     }
 
-    void UseHostFormat(uint32_t uFormat)
+    void UseHostFormat(uint32_t uFormat, float fSampleRate = 48000.0f)
     {
-        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), uFormat, 48000.0f, 1));
+        m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), uFormat, fSampleRate, 1));
         m_pPlugin->Initialize();
     }
 
