@@ -3,7 +3,9 @@
 #include "OptionsFixture.h"
 
 #include "base/Path.h"
+#include "dsp/boxmodeler/BoxModelsLoader.h"
 #include "params/EnumParamMemory.h"
+#include "product/dsp/DSPSet.h"
 #include "product/ui/editor/UpdateCheck.h"
 #include "product/ui/options/ConvolveTab.h"
 #include "product/ui/options/GeneralTab.h"
@@ -325,9 +327,19 @@ TEST_F(OptionPagesTest, AChosenImpulseFolderIsKeptByCancelAndAnUnreadableOneIsRe
     pPage->onChangeFolder();
     EXPECT_EQ(pPage->GetFolderText()->GetText(), chosen);
     EXPECT_EQ(Preferences().GetString(String("ImpulseFolder"), String()), chosen);
+    ClickOn(m_pDialog->FindChild(String("Reset Button")));
     Cancel();
     EXPECT_EQ(pPage->GetFolderText()->GetText(), chosen);
     ::chmod((folder / "locked").c_str(), 0700);
+
+    // Removed later: the text keeps naming it while the library, and so
+    // "Show folder", falls back to the built-in folder.
+    auto* pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_EQ(pSet->GetBoxModelsLoader()->GetImpulseFolder(), chosen);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(pPage->GetFolderText()->GetText(), chosen);
+    EXPECT_NE(pSet->GetBoxModelsLoader()->GetImpulseFolder(), chosen);
 }
 
 } // namespace
