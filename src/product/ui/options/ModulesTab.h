@@ -26,9 +26,6 @@ public:
     void CollectFocusWindows(std::vector<Window*>& vWindows) override;
     std::vector<BoundParam> GetBoundParams() override;
 
-    Controller::EnumParamMemory* GetDistortionBandsProxy() const { return m_pDistortionBands.get(); }
-    Controller::EnumParamMemory* GetDynamicsBandsProxy() const { return m_pDynamicsBands.get(); }
-
 private:
     // Proxy to crossover, and the primary filter's Q to the secondary's.
     void onDistortionBandsChanged();

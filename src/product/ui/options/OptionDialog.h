@@ -57,7 +57,6 @@ public:
     unsigned GetTabCount() const { return static_cast<unsigned>(m_vPages.size()); }
     OptionTab::Base* GetPage(unsigned uTab) const { return uTab < m_vPages.size() ? m_vPages[uTab] : nullptr; }
     OrvaneProperTab* GetTabButton(unsigned uTab) const { return uTab < m_vTabs.size() ? m_vTabs[uTab] : nullptr; }
-    bool HasChanges() const { return m_bChanged; }
 
     void OnRectChanged() override;
 

@@ -68,7 +68,6 @@ public:
     // Nothing without a snapshot; the snapshot stays for a second Cancel.
     void RestoreSnapshot();
     void ResetToDefaults();
-    bool HasSnapshot() const { return m_pSnapshot != nullptr; }
 
     const String& GetCaption() const { return m_caption; }
     unsigned GetHelpTopic() const { return m_uHelpTopic; }
