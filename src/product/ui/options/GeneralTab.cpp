@@ -221,7 +221,7 @@ General::~General() = default;
 
 void General::CollectFocusWindows(std::vector<Window*>& vWindows)
 {
-    const Window* const order[] = {
+    Window* const order[] = {
         m_checkBoxes[kMeters],     m_checkBoxes[kToolTips],     m_checkBoxes[kAnimation],
         m_checkBoxes[kAnimatedFocus], m_checkBoxes[kDimming],   m_sliderGroups[kFrameRate],
         m_sliderGroups[kOpacity],  m_sliderGroups[kBrightness], m_buttons[kIndicator],
@@ -229,9 +229,10 @@ void General::CollectFocusWindows(std::vector<Window*>& vWindows)
         m_pHostSyncButton,         m_buttons[kHistoryDepth],    m_buttons[kKeyboard],
         m_comboBoxes[0],           m_buttons[kCheckNow],
     };
-    for (const Window* pWindow : order)
+    // The host-tool buttons exist only with a plug-in.
+    for (Window* pWindow : order)
         if (pWindow)
-            vWindows.push_back(const_cast<Window*>(pWindow));
+            vWindows.push_back(pWindow);
 }
 
 std::vector<Base::BoundParam> General::GetBoundParams()

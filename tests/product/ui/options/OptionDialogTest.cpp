@@ -109,7 +109,6 @@ TEST_F(OptionDialogTest, OkEmitsOnceAfterAnyBoundChangeEvenOneMadeWhileClosedAnd
     Controller::BoolParam* pMeters = Bool("Global", "Global Enable Meters");
 
     OpenSettled(0);
-    m_pDialog->FindChild(String("OK Button"));
     ClickOn(Button("OK Button"));
     Settle();
     EXPECT_EQ(nChanged, 0);
