@@ -61,7 +61,7 @@ Plugin::Plugin(WrapperCallback pCallback, void* pUserData, const String& sBundle
     m_bDelayCompensation = m_pPreferences->GetBool(String("DelayCompensationEnable"), true);
     uint32_t uFrozen = m_pPreferences->GetUInt(String("FrozenSystemDelay"), 0xFFFFFFFFu);
     if (static_cast<int32_t>(uFrozen) >= 0)
-        m_frozenLatency = checked_value<uint32_t>(uFrozen);
+        m_iFrozenLatency.store(static_cast<int32_t>(uFrozen), std::memory_order_relaxed);
 
     m_pTransform = GetPluginFactory(GetName())->CreateTransform(*this);
     RecomputeLatency(1, false);
@@ -417,10 +417,10 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
         m_bContextCopyValid = true;
     }
 
-    if (m_bBlockSizeLogOn) {
+    if (IsBlockSizeLogOn()) {
         for (uint32_t i = 0; i + 1 < kBlockSizeLogLength; ++i) {
-            if (m_blockSizeLog[i] == -1) {
-                m_blockSizeLog[i] = static_cast<int32_t>(uFrames);
+            if (m_blockSizeLog[i].load(std::memory_order_relaxed) == -1) {
+                m_blockSizeLog[i].store(static_cast<int32_t>(uFrames), std::memory_order_relaxed);
                 break;
             }
         }
@@ -472,6 +472,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
 
     m_pSidechainTable = nullptr;
     m_uSidechainCount = 0;
+    PublishContext();
     m_pContextRef = nullptr;
     m_bInProcessCall = false;
     m_bCallFlag1 = false;

@@ -40,6 +40,22 @@ const size_t kTempo = 0, kTransportState = 8, kNumerator = 12, kDenominator = 16
              kPositionGiven = 32, kValue1 = 40, kValue1Given = 48, kValue2 = 56, kValue2Given = 88,
              kRangeFlag = 104, kRangeFlagGiven = 108, kRangeStart = 112, kRangeEnd = 120, kRangeStartGiven = 128,
              kRangeEndGiven = 132, kSize = 136;
+// The record as 8-byte words, the form in which it is published to the UI.
+const size_t kWords = kSize / 8;
+
+// [any] Reads of one record (null: no record), as the plug-in's accessors
+// answer them: an unset value where the host supplied none.
+checked_value<double> Tempo(const uint8_t* pRecord);
+// 0 unknown, 1 stopped, 2 playing, 3 recording, 4 paused; 0 for 5 and up.
+uint32_t TransportState(const uint8_t* pRecord);
+// Both set only when both are non-zero.
+void TimeSignature(const uint8_t* pRecord, checked_value<uint32_t>& numerator, checked_value<uint32_t>& denominator);
+void Loop(const uint8_t* pRecord, checked_value<bool>& looping, checked_value<float>& start,
+          checked_value<float>& end);
+// Rounded half away from zero.
+checked_value<int64_t> SamplePosition(const uint8_t* pRecord);
+// 0 ticks, 1 absolute, 2 measure, 3 samples to the next beat, 4 to the next bar.
+checked_value<double> MusicalValue(const uint8_t* pRecord, uint32_t uIndex);
 } // namespace HookMusicalContext
 
 // One plug-in instance: what selector 1 makes and selector 7 deletes. It turns
@@ -208,12 +224,27 @@ public:
     // [UI] Options of the latency report; both written to the preferences.
     void SetDelayCompensationEnable(bool bEnable);
     void SetFrozenSystemDelay(const checked_value<uint32_t>& frozen);
+    // [any]
+    bool IsDelayCompensationEnabled() const { return m_bDelayCompensation.load(std::memory_order_relaxed); }
+    checked_value<uint32_t> GetFrozenSystemDelay() const;
+    // [UI] The element sum of the UI side, before compensation or freezing.
+    uint32_t GetTotalSystemDelay() const { return m_elementLatency[1]; }
     // [processing] Thread index 0 or 1; the element sum of that side.
     uint32_t RecomputeLatency(uint32_t uThreadIndex, bool bReport);
-    // [UI] The recorded frame counts, -1 for empty entries.
-    const int32_t* GetBlockSizeLog() const { return m_blockSizeLog; }
+    // [any] A recorded frame count, -1 for an empty entry or an index past
+    // the log.
+    int32_t GetBlockSizeLog(uint32_t uIndex) const
+    {
+        return uIndex < kBlockSizeLogLength ? m_blockSizeLog[uIndex].load(std::memory_order_relaxed) : -1;
+    }
+    // [UI]
     void ClearBlockSizeLog();
-    void SetBlockSizeLogOn(bool bOn) { m_bBlockSizeLogOn = bOn; }
+    void SetBlockSizeLogOn(bool bOn) { m_uBlockSizeLogOn.store(bOn ? 1u : 0u, std::memory_order_relaxed); }
+    // [any]
+    bool IsBlockSizeLogOn() const { return m_uBlockSizeLogOn.load(std::memory_order_relaxed) != 0; }
+    // [UI] The record of the most recent processing call as the host passed
+    // it, read whole; false before the first call with a record.
+    bool ReadPublishedContext(uint8_t (&record)[HookMusicalContext::kSize]) const;
     // [UI] Run by the 100 ms timer of the run loop.
     void IdleStep();
     // [UI] Posts one editor refresh unless one is pending or no editor is open.
@@ -287,8 +318,10 @@ private:
     float m_fSampleRate;
     uint32_t m_uChannelConfig;
     uint32_t m_uChannelCount;
-    bool m_bDelayCompensation = true;
-    checked_value<uint32_t> m_frozenLatency;
+    // Written on the UI thread, read where the processing side recomputes.
+    std::atomic<bool> m_bDelayCompensation{true};
+    // -1 for none.
+    std::atomic<int32_t> m_iFrozenLatency{-1};
     std::mutex m_commandRegisterLock;
     std::vector<std::pair<DSP::Element*, DSP::DSPCommand*>> m_commandRegister;
     std::unique_ptr<Util::MemoryPool> m_pMemoryPool;
@@ -334,6 +367,12 @@ private:
     const uint8_t* m_pContextRef = nullptr;
     uint8_t m_contextCopy[HookMusicalContext::kSize] = {};
     bool m_bContextCopyValid = false;
+    // The last call's record for the UI: a sequence count, odd while the
+    // processing thread writes, around the record's words.
+    void PublishContext();
+    std::atomic<uint32_t> m_uContextSequence{0};
+    std::atomic<uint64_t> m_publishedContext[HookMusicalContext::kWords] = {};
+    std::atomic<bool> m_bContextPublished{false};
     float* m_sidechainLists[kMaxSidechains][kMaxChannels] = {};
     float** m_sidechainTable[kMaxSidechains] = {};
     uint32_t m_sidechainChannelCounts[kMaxSidechains] = {};
@@ -350,6 +389,8 @@ private:
     std::atomic<bool> m_bHostChangedProcessing{false};
     bool m_bHostSettingUISide = false;
 
-    bool m_bBlockSizeLogOn = false;
-    int32_t m_blockSizeLog[kBlockSizeLogLength];
+    // The processing thread fills entries while the UI thread reads and
+    // clears them.
+    std::atomic<uint32_t> m_uBlockSizeLogOn{0};
+    std::atomic<int32_t> m_blockSizeLog[kBlockSizeLogLength];
 };

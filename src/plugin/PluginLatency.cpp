@@ -27,10 +27,11 @@ uint32_t Plugin::RecomputeLatency(uint32_t uThreadIndex, bool bReport)
         }
     }
     uint32_t uValue = uSum;
-    if (!m_bDelayCompensation)
+    const checked_value<uint32_t> frozen = GetFrozenSystemDelay();
+    if (!IsDelayCompensationEnabled())
         uValue = 0;
-    else if (m_frozenLatency.m_bValid)
-        uValue = m_frozenLatency.m_val;
+    else if (frozen.m_bValid)
+        uValue = frozen.m_val;
     if (static_cast<int32_t>(uValue) != m_reportedLatency[uSlot]) {
         m_reportedLatency[uSlot] = static_cast<int32_t>(uValue);
         if (bReport)
@@ -70,9 +71,9 @@ int32_t Plugin::UpdateLatency(uint32_t uThreadIndex)
 
 void Plugin::SetDelayCompensationEnable(bool bEnable)
 {
-    if (bEnable == m_bDelayCompensation)
+    if (bEnable == IsDelayCompensationEnabled())
         return;
-    m_bDelayCompensation = bEnable;
+    m_bDelayCompensation.store(bEnable, std::memory_order_relaxed);
     m_latencyDirty[0] = true;
     RecomputeLatency(1, true);
     m_pPreferences->SetBool(String("DelayCompensationEnable"), bEnable);
@@ -80,13 +81,21 @@ void Plugin::SetDelayCompensationEnable(bool bEnable)
 
 void Plugin::SetFrozenSystemDelay(const checked_value<uint32_t>& frozen)
 {
-    bool bSame = frozen.m_bValid == m_frozenLatency.m_bValid && (!frozen.m_bValid || frozen.m_val == m_frozenLatency.m_val);
-    if (bSame)
+    // Counts past the signed range cannot be stored: they read as none.
+    const int32_t iFrozen =
+        frozen.m_bValid && frozen.m_val <= uint32_t(INT32_MAX) ? static_cast<int32_t>(frozen.m_val) : -1;
+    if (iFrozen == m_iFrozenLatency.load(std::memory_order_relaxed))
         return;
-    m_frozenLatency = frozen;
+    m_iFrozenLatency.store(iFrozen, std::memory_order_relaxed);
     m_latencyDirty[0] = true;
     RecomputeLatency(1, true);
-    m_pPreferences->SetInt(String("FrozenSystemDelay"), frozen.m_bValid ? static_cast<int32_t>(frozen.m_val) : -1);
+    m_pPreferences->SetInt(String("FrozenSystemDelay"), iFrozen);
+}
+
+checked_value<uint32_t> Plugin::GetFrozenSystemDelay() const
+{
+    const int32_t iFrozen = m_iFrozenLatency.load(std::memory_order_relaxed);
+    return iFrozen >= 0 ? checked_value<uint32_t>(static_cast<uint32_t>(iFrozen)) : checked_value<uint32_t>();
 }
 
 void Plugin::LatencyChanged(DSP::ElementThreadID threadID)

@@ -183,7 +183,8 @@ void Plugin::TakeInstrumentationRecords(void* pRecord)
 
 void Plugin::ClearBlockSizeLog()
 {
-    std::fill(m_blockSizeLog, m_blockSizeLog + kBlockSizeLogLength, -1);
+    for (std::atomic<int32_t>& entry : m_blockSizeLog)
+        entry.store(-1, std::memory_order_relaxed);
 }
 
 int32_t Plugin::QueryEditorWindows(int32_t& iValue)

@@ -224,10 +224,10 @@ TEST_F(PluginInstance, BlockSizeLogKeepsTheFirst19Blocks)
         Process(left, right);
     }
     for (uint32_t i = 0; i < 19; ++i)
-        EXPECT_EQ(m_plugin.GetBlockSizeLog()[i], static_cast<int32_t>(i + 1));
-    EXPECT_EQ(m_plugin.GetBlockSizeLog()[19], -1);
+        EXPECT_EQ(m_plugin.GetBlockSizeLog(i), static_cast<int32_t>(i + 1));
+    EXPECT_EQ(m_plugin.GetBlockSizeLog(19), -1);
     m_plugin.ClearBlockSizeLog();
-    EXPECT_EQ(m_plugin.GetBlockSizeLog()[0], -1);
+    EXPECT_EQ(m_plugin.GetBlockSizeLog(0), -1);
 }
 
 TEST_F(PluginInstance, HostValuesAreRefusedWhenNotFiniteAndNeverEchoed)

@@ -68,6 +68,9 @@ TEST(PluginProcessAllocation, ProcessingCallsNeverAllocate)
         bool bContext;
         uint32_t uBuses;
     } cases[] = {{64, true, 1}, {1, false, 0}, {512, true, 2}, {4096, false, 2}, {333, true, 0}, {kLongest, true, 2}};
+    // Capturing block sizes and publishing the context for the UI are part
+    // of every call.
+    plugin.SetBlockSizeLogOn(true);
     AllocationCounter counter;
     for (const auto& c : cases)
         plugin.onProcessInPlace(c.uFrames, channels, c.bContext ? context.data() : nullptr, false, false, c.uBuses,

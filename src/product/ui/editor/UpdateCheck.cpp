@@ -38,9 +38,10 @@ bool IsDue(int64_t nowSeconds)
     return fElapsed > fInterval;
 }
 
-void LaunchUpdater(bool bSilent)
+bool LaunchUpdater(bool bSilent)
 {
     (void)bSilent;
+    return false;
 }
 
 } // namespace UpdateCheck

@@ -16,8 +16,9 @@ String GetDomain();
 bool IsDue();
 // The same at a given calendar time, seconds since 1970.
 bool IsDue(int64_t nowSeconds);
-// No updater application exists on this platform: starts nothing.
-void LaunchUpdater(bool bSilent);
+// Whether an updater was started. No updater application exists on this
+// platform: nothing is started from any path, and the answer is false.
+bool LaunchUpdater(bool bSilent);
 
 } // namespace UpdateCheck
 } // namespace UI

@@ -361,3 +361,35 @@ TEST(ScrallMainWindowBaseStrips, FourEqualStripsFromTheTop)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrallMainWindowBaseTest, TheOptionsButtonOpensTheDialogAndASecondClickClosesIt)
+{
+    Platform::Clock::SetManual(uint64_t(10) * 1000000000ull);
+    TestMainWindow& window = Open();
+    UI::Frame* pFrame = m_pWindow->GetFrame();
+    const auto settle = [pFrame] {
+        for (int i = 0; i < 100; ++i) {
+            Platform::Clock::Advance(20000000ull);
+            pFrame->OnIdle();
+        }
+    };
+    // The place the main window's layout gives it.
+    window.GetOptionsButton()->SetRect(836, 10, 70, 24);
+    const UI::Rect r = window.GetOptionsButton()->GetFrameRect();
+    const UI::Point point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto click = [&] {
+        pFrame->OnMouseEvent(0, point, 0, 0);
+        pFrame->OnMouseEvent(1, point, 0, 0);
+        settle();
+    };
+    settle();
+    click();
+    EXPECT_EQ(window.GetOptionsDialog()->GetState(), UI::Dialog::Base::kVisible);
+    // The dialog keeps no mouse event from the rest of the editor.
+    click();
+    EXPECT_EQ(window.GetOptionsDialog()->GetState(), UI::Dialog::Base::kHidden);
+}
+
+} // namespace
