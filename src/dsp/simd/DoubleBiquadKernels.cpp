@@ -198,26 +198,48 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
             u[i] = b0 * double(p[i]) + b1 * (i == 0 ? xPrev : double(p[i - 1]));
         if (uFrom == 0)
             u[0] = b0 * double(p[0]) + *pState;
-        for (; i + N <= n; i += N)
-            hn::Store(hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
-                              hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1)))),
-                      d, u + i);
+        // Times zero, every u stays zero unless one is not finite.
+        auto finite = hn::Zero(d);
+        for (size_t k = 0; k < i; ++k)
+            finite = hn::Add(finite, hn::Set(d, 0.0 * u[k]));
+        for (; i + N <= n; i += N) {
+            const auto v = hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
+                                   hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1))));
+            finite = hn::Add(finite, hn::Mul(v, hn::Zero(d)));
+            hn::Store(v, d, u + i);
+        }
         for (; i < n; ++i)
             u[i] = b0 * double(p[i]) + b1 * double(p[i - 1]);
         xLast = double(p[n - 1]);
 
-        for (i = 0; i + N <= n; i += N) {
-            auto f = hn::Mul(C[0], hn::Set(d, u[i]));
-            for (size_t j = 1; j < N; ++j)
-                f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
-            const auto v = hn::Add(f, hn::Mul(P, hn::Set(d, y)));
-            y = hn::ExtractLane(f, N - 1) + qN * y;
+        const auto store = [&](size_t k, hn::Vec<DD> v) {
 #if HWY_TARGET == HWY_SCALAR
             // The scalar target's narrowing would clamp infinities.
-            p[i] = float(hn::GetLane(v));
+            p[k] = float(hn::GetLane(v));
 #else
-            hn::StoreU(hn::DemoteTo(df, v), df, p + i);
+            hn::StoreU(hn::DemoteTo(df, v), df, p + k);
 #endif
+        };
+        if (hn::AllTrue(d, hn::Eq(finite, hn::Zero(d)))) {
+            const hn::CappedTag<double, 1> d1;
+            const auto vqN = hn::Set(d1, qN);
+            // All finite: the lanes before j take u[i + j] times 0, exactly 0.
+            for (i = 0; i + N <= n; i += N) {
+                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+                for (size_t j = 1; j < N; ++j)
+                    f = hn::MulAdd(C[j], hn::Set(d, u[i + j]), f);
+                store(i, hn::MulAdd(P, hn::Set(d, y), f));
+                // The serial step fused too, as the last lane's output is.
+                y = hn::GetLane(hn::MulAdd(vqN, hn::Set(d1, y), hn::Set(d1, hn::ExtractLane(f, N - 1))));
+            }
+        } else {
+            for (i = 0; i + N <= n; i += N) {
+                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+                for (size_t j = 1; j < N; ++j)
+                    f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
+                store(i, hn::Add(f, hn::Mul(P, hn::Set(d, y))));
+                y = hn::ExtractLane(f, N - 1) + qN * y;
+            }
         }
         for (; i < n; ++i) {
             y = u[i] + q * y;
