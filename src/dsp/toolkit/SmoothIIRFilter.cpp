@@ -132,7 +132,8 @@ void SmoothIIRFilter::Settled(uint32_t uCount, double* pData)
         double w1 = s[0], w2 = s[2];
         for (uint32_t n = 0; n < uCount; ++n)
         {
-            const double w = pData[n] - a1 * w1 - a2 * w2;
+            // The older register first: only a1 w1 waits on the last step.
+            const double w = (pData[n] - a2 * w2) - a1 * w1;
             pData[n] = b0 * w + b1 * w1 + b2 * w2;
             w2 = w1;
             w1 = w;
@@ -178,8 +179,8 @@ void SmoothIIRFilter::ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIR
     double aw1 = a.m_State[0], aw2 = a.m_State[2], bw1 = b.m_State[0], bw2 = b.m_State[2];
     for (uint32_t n = 0; n < uCount; ++n)
     {
-        const double wa = pA[n] - aa1 * aw1 - aa2 * aw2;
-        const double wb = pB[n] - ba1 * bw1 - ba2 * bw2;
+        const double wa = (pA[n] - aa2 * aw2) - aa1 * aw1;
+        const double wb = (pB[n] - ba2 * bw2) - ba1 * bw1;
         pA[n] = ab0 * wa + ab1 * aw1 + ab2 * aw2;
         pB[n] = bb0 * wb + bb1 * bw1 + bb2 * bw2;
         aw2 = aw1;
