@@ -254,14 +254,19 @@ const std::vector<ModuleCase>& GetModuleCases()
           {"Distortion", "Multiband Band 2 Algorithm 1", 1.0f},
           {"Distortion", "Multiband Band 3 Algorithm 1", 1.0f},
           {"Distortion", "Multiband Band 4 Algorithm 1", 1.0f}}},
-        {"dynamics-1band", with(kOff, {{"Dynamics", "Bypass", 0.0f}, {"Dynamics", "Band 1 Comp Ratio", 4.0f}})},
+        {"dynamics-1band", with(kOff, {{"Dynamics", "Bypass", 0.0f}, {"Dynamics", "Single-band Comp Ratio", 4.0f}})},
         {"dynamics-4band",
          with(kOff, {{"Dynamics", "Bypass", 0.0f},
                      {"Dynamics", "Enable Multiband", 1.0f},
                      {"Dynamics Crossover", "Number of Bands", 4.0f},
-                     {"Dynamics", "Band 1 Comp Ratio", 4.0f}})},
+                     {"Dynamics", "Band 1 Comp Ratio", 4.0f},
+                     {"Dynamics", "Band 2 Comp Ratio", 4.0f},
+                     {"Dynamics", "Band 3 Comp Ratio", 4.0f},
+                     {"Dynamics", "Band 4 Comp Ratio", 4.0f}})},
         {"delay", with(kOff, {{"Delay", "Bypass", 0.0f}})},
         {"limiter", {{"Distortion", "Module Bypass", 1.0f}}},
+        // 10 dB into the ceiling on both sides, so that the gain computer works on every block.
+        {"limiter-driven", {{"Distortion", "Module Bypass", 1.0f}, {"Gain", "Gain Input Locked", 10.0f}}},
     };
     return kCases;
 }
@@ -296,7 +301,7 @@ void BM_ProductModule(benchmark::State& state)
 }
 BENCHMARK(BM_ProductModule)
     ->ArgNames({"module", "block"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {64, 512}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {64, 512}})
     ->Unit(benchmark::kMicrosecond);
 
 // Resident memory of the process in bytes.

@@ -459,6 +459,10 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     const double dStep = m_wow.GetStep();
     const double dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
     double dWowSin = std::sin(m_wow.GetPhase()), dWowCos = std::cos(m_wow.GetPhase());
+    // The phase and the depth in locals over the block: through the object
+    // they are stored and loaded again on every frame.
+    WowOscillator wow = m_wow;
+    float fWowDepth = m_fWowDepth;
 
     BlockSmoother<double> delaySamples(m_delaySamples, uFrames);
     BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
@@ -485,14 +489,14 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         // The read positions, frame by frame.
         for (uint32_t j = 0; j < n; ++j) {
             const double d = delaySamples.Step();
-            m_wow.Next();
+            wow.Next();
             const double dSine = dWowSin;
             dWowSin = dSine * dStepCos + dWowCos * dStepSin;
             dWowCos = dWowCos * dStepCos - dSine * dStepSin;
             const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
             double r = double(uFrame) - d;
-            if (m_fWowDepth > 0.0f)
-                r += dSine * m_fWowDepth;
+            if (fWowDepth > 0.0f)
+                r += dSine * fWowDepth;
             if (r < 0.0)
                 r += dL;
             if (r >= dL)
@@ -503,8 +507,10 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             pReadFrame[j] = k;
             pFraction[j] = static_cast<float>(r - k);
             // With the delay held the depth is the same after every frame.
-            if (!delaySamples.m_bHeld || uDone + j == 0)
+            if (!delaySamples.m_bHeld || uDone + j == 0) {
                 UpdateWowDepth();
+                fWowDepth = m_fWowDepth;
+            }
         }
         // The cubic interpolation there: stereo in vectors, mono with the
         // channel count known to the compiler.
@@ -632,6 +638,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         uWrite = uWrite + n >= L ? uWrite + n - L : uWrite + n;
         uDone += n;
     }
+    m_wow = wow;
     m_uWrite = uWrite;
     m_fInputPeak = fInputPeak;
     m_fWetPeak = fWetPeak;

@@ -198,26 +198,48 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
             u[i] = b0 * double(p[i]) + b1 * (i == 0 ? xPrev : double(p[i - 1]));
         if (uFrom == 0)
             u[0] = b0 * double(p[0]) + *pState;
-        for (; i + N <= n; i += N)
-            hn::Store(hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
-                              hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1)))),
-                      d, u + i);
+        // Times zero, every u stays zero unless one is not finite.
+        auto finite = hn::Zero(d);
+        for (size_t k = 0; k < i; ++k)
+            finite = hn::Add(finite, hn::Set(d, 0.0 * u[k]));
+        for (; i + N <= n; i += N) {
+            const auto v = hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
+                                   hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1))));
+            finite = hn::Add(finite, hn::Mul(v, hn::Zero(d)));
+            hn::Store(v, d, u + i);
+        }
         for (; i < n; ++i)
             u[i] = b0 * double(p[i]) + b1 * double(p[i - 1]);
         xLast = double(p[n - 1]);
 
-        for (i = 0; i + N <= n; i += N) {
-            auto f = hn::Mul(C[0], hn::Set(d, u[i]));
-            for (size_t j = 1; j < N; ++j)
-                f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
-            const auto v = hn::Add(f, hn::Mul(P, hn::Set(d, y)));
-            y = hn::ExtractLane(f, N - 1) + qN * y;
+        const auto store = [&](size_t k, hn::Vec<DD> v) {
 #if HWY_TARGET == HWY_SCALAR
             // The scalar target's narrowing would clamp infinities.
-            p[i] = float(hn::GetLane(v));
+            p[k] = float(hn::GetLane(v));
 #else
-            hn::StoreU(hn::DemoteTo(df, v), df, p + i);
+            hn::StoreU(hn::DemoteTo(df, v), df, p + k);
 #endif
+        };
+        if (hn::AllTrue(d, hn::Eq(finite, hn::Zero(d)))) {
+            const hn::CappedTag<double, 1> d1;
+            const auto vqN = hn::Set(d1, qN);
+            // All finite: the lanes before j take u[i + j] times 0, exactly 0.
+            for (i = 0; i + N <= n; i += N) {
+                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+                for (size_t j = 1; j < N; ++j)
+                    f = hn::MulAdd(C[j], hn::Set(d, u[i + j]), f);
+                store(i, hn::MulAdd(P, hn::Set(d, y), f));
+                // The serial step fused too, as the last lane's output is.
+                y = hn::GetLane(hn::MulAdd(vqN, hn::Set(d1, y), hn::Set(d1, hn::ExtractLane(f, N - 1))));
+            }
+        } else {
+            for (i = 0; i + N <= n; i += N) {
+                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
+                for (size_t j = 1; j < N; ++j)
+                    f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
+                store(i, hn::Add(f, hn::Mul(P, hn::Set(d, y))));
+                y = hn::ExtractLane(f, N - 1) + qN * y;
+            }
         }
         for (; i < n; ++i) {
             y = u[i] + q * y;
@@ -226,6 +248,139 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
         xPrev = xLast;
     }
     *pState = b1 * xLast - a1 * y;
+}
+
+
+// The pairs' two lanes: A in lane 0, B in lane 1.
+using D2 = hn::CappedTag<double, 2>;
+using DF2 = hn::Rebind<float, D2>;
+
+HWY_INLINE hn::Vec<D2> PairOf(double a, double b)
+{
+    HWY_ALIGN double v[2] = {a, b};
+    return hn::Load(D2(), v);
+}
+
+struct PairTaps {
+    hn::Vec<D2> b0, b1, b2, a1, a2;
+};
+
+HWY_INLINE PairTaps MakePairTaps(const double* pA, const double* pB)
+{
+    return {PairOf(pA[0], pB[0]), PairOf(pA[1], pB[1]), PairOf(pA[2], pB[2]), PairOf(pA[3], pB[3]),
+            PairOf(pA[4], pB[4])};
+}
+
+HWY_INLINE void StorePair(hn::Vec<D2> v, double* pA, double* pB)
+{
+    HWY_ALIGN double t[2];
+    hn::Store(v, D2(), t);
+    *pA = t[0];
+    *pB = t[1];
+}
+
+void BiquadPairFromFloatImpl(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,
+                             const double* pTapsA, const double* pTapsB, double* pStateA, double* pStateB)
+{
+#if HWY_TARGET != HWY_SCALAR
+    const D2 d;
+    const DF2 df;
+    uint32_t n = 0;
+
+    const PairTaps t = MakePairTaps(pTapsA, pTapsB);
+    auto s0 = PairOf(pStateA[0], pStateB[0]), s1 = PairOf(pStateA[1], pStateB[1]);
+    const auto step = [&](hn::Vec<D2> x) {
+        const auto y = hn::Add(hn::Mul(t.b0, x), s0);
+        s0 = hn::Sub(hn::Add(hn::Mul(t.b1, x), s1), hn::Mul(t.a1, y));
+        s1 = hn::Sub(hn::Mul(t.b2, x), hn::Mul(t.a2, y));
+        return y;
+    };
+    // Two frames a step: each signal's pair of samples in one load,
+    // regrouped into frames and back.
+    for (; n + 2 <= uCount; n += 2) {
+        const auto a = hn::PromoteTo(d, hn::LoadU(df, pInA + n));
+        const auto b = hn::PromoteTo(d, hn::LoadU(df, pInB + n));
+        const auto y0 = step(hn::InterleaveLower(d, a, b));
+        const auto y1 = step(hn::InterleaveUpper(d, a, b));
+        hn::StoreU(hn::DemoteTo(df, hn::InterleaveLower(d, y0, y1)), df, pOutA + n);
+        hn::StoreU(hn::DemoteTo(df, hn::InterleaveUpper(d, y0, y1)), df, pOutB + n);
+    }
+    if (n < uCount) {
+        HWY_ALIGN double y[2];
+        hn::Store(step(PairOf(pInA[n], pInB[n])), d, y);
+        pOutA[n] = float(y[0]);
+        pOutB[n] = float(y[1]);
+    }
+    StorePair(s0, pStateA, pStateB);
+    StorePair(s1, pStateA + 1, pStateB + 1);
+#else
+    // One lane: each signal's plain loop.
+    const double* const taps[2] = {pTapsA, pTapsB};
+    double* const states[2] = {pStateA, pStateB};
+    const float* const ins[2] = {pInA, pInB};
+    float* const outs[2] = {pOutA, pOutB};
+    for (int c = 0; c < 2; ++c) {
+        const double* t = taps[c];
+        double s0 = states[c][0], s1 = states[c][1];
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const double x = ins[c][i];
+            const double y = t[0] * x + s0;
+            s0 = t[1] * x + s1 - t[3] * y;
+            s1 = t[2] * x - t[4] * y;
+            outs[c][i] = float(y);
+        }
+        states[c][0] = s0;
+        states[c][1] = s1;
+    }
+#endif
+}
+
+void DirectBiquadPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
+                                 const double* pTapsB, double* pStateA, double* pStateB)
+{
+#if HWY_TARGET != HWY_SCALAR
+    const D2 d;
+
+    const PairTaps t = MakePairTaps(pTapsA, pTapsB);
+    auto w1 = PairOf(pStateA[0], pStateB[0]), w2 = PairOf(pStateA[1], pStateB[1]);
+    const auto step = [&](hn::Vec<D2> x) {
+        const auto w = hn::Sub(hn::Sub(x, hn::Mul(t.a2, w2)), hn::Mul(t.a1, w1));
+        const auto y = hn::Add(hn::Add(hn::Mul(t.b0, w), hn::Mul(t.b1, w1)), hn::Mul(t.b2, w2));
+        w2 = w1;
+        w1 = w;
+        return y;
+    };
+    uint32_t n = 0;
+    for (; n + 2 <= uCount; n += 2) {
+        const auto a = hn::LoadU(d, pA + n);
+        const auto b = hn::LoadU(d, pB + n);
+        const auto y0 = step(hn::InterleaveLower(d, a, b));
+        const auto y1 = step(hn::InterleaveUpper(d, a, b));
+        hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + n);
+        hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + n);
+    }
+    if (n < uCount)
+        StorePair(step(PairOf(pA[n], pB[n])), pA + n, pB + n);
+    StorePair(w1, pStateA, pStateB);
+    StorePair(w2, pStateA + 1, pStateB + 1);
+#else
+    // One lane: each signal's plain loop.
+    const double* const taps[2] = {pTapsA, pTapsB};
+    double* const states[2] = {pStateA, pStateB};
+    double* const data[2] = {pA, pB};
+    for (int c = 0; c < 2; ++c) {
+        const double* t = taps[c];
+        double w1 = states[c][0], w2 = states[c][1];
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const double w = (data[c][i] - t[4] * w2) - t[3] * w1;
+            data[c][i] = t[0] * w + t[1] * w1 + t[2] * w2;
+            w2 = w1;
+            w1 = w;
+        }
+        states[c][0] = w1;
+        states[c][1] = w2;
+    }
+#endif
 }
 
 } // namespace HWY_NAMESPACE
@@ -237,6 +392,8 @@ namespace Simd {
 
 HWY_EXPORT(CascadeTwoBiquadLanesImpl);
 HWY_EXPORT(FirstOrderInPlaceImpl);
+HWY_EXPORT(BiquadPairFromFloatImpl);
+HWY_EXPORT(DirectBiquadPairInPlaceImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
 {
@@ -250,6 +407,22 @@ void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, doub
     if (uCount == 0 || !pData || !pState)
         return;
     HWY_DYNAMIC_DISPATCH(FirstOrderInPlaceImpl)(uCount, pData, b0, b1, a1, pState);
+}
+
+void BiquadPairFromFloat(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,
+                         const double* pTapsA, const double* pTapsB, double* pStateA, double* pStateB)
+{
+    if (uCount == 0)
+        return;
+    HWY_DYNAMIC_DISPATCH(BiquadPairFromFloatImpl)(uCount, pInA, pOutA, pInB, pOutB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
+                             double* pStateA, double* pStateB)
+{
+    if (uCount == 0)
+        return;
+    HWY_DYNAMIC_DISPATCH(DirectBiquadPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
 } // namespace Simd

@@ -39,4 +39,18 @@ void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGrou
 // which for a stable section do not build up).
 void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState);
 
+// Two independent biquads (a0 taken as 1), signal A in one lane and B in the
+// other, bit-equal to their plain loops. Taps are b0, b1, b2, a1, a2.
+
+// Transposed direct form II from float to float (an output may be its
+// input): y = b0 x + s0, s0 = b1 x + s1 - a1 y, s1 = b2 x - a2 y, y narrowed
+// to float; pStateA and pStateB hold s0, s1 before and after.
+void BiquadPairFromFloat(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,
+                         const double* pTapsA, const double* pTapsB, double* pStateA, double* pStateB);
+
+// Direct form II over doubles in place: w = (x - a2 w2) - a1 w1,
+// y = b0 w + b1 w1 + b2 w2; pStateA and pStateB hold w1, w2 before and after.
+void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
+                             double* pStateA, double* pStateB);
+
 } // namespace Simd

@@ -38,42 +38,56 @@ float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t
     return fSum;
 }
 
+// K outputs from one load of each tap vector. With at least a vector of
+// taps, the last few join the sums as one more vector: the last N taps, those
+// already taken zeroed, so that every read stays within the taps.
+template <size_t K, class D>
+HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps, size_t uVector,
+                                  hn::Vec<D> tail, const float* HWY_RESTRICT x, size_t uStride,
+                                  float* HWY_RESTRICT out)
+{
+    const size_t N = hn::Lanes(d);
+    hn::Vec<D> s[K];
+    for (size_t k = 0; k < K; ++k)
+        s[k] = hn::Zero(d);
+    for (size_t j = 0; j < uVector; j += N) {
+        const auto c = hn::LoadU(d, h + j);
+        for (size_t k = 0; k < K; ++k)
+            s[k] = hn::MulAdd(c, hn::LoadU(d, x + k * uStride + j), s[k]);
+    }
+    const bool bVectorTail = uVector < uTaps && uTaps >= N;
+    if (bVectorTail)
+        for (size_t k = 0; k < K; ++k)
+            s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStride + uTaps - N), s[k]);
+    for (size_t k = 0; k < K; ++k) {
+        float f = hn::GetLane(hn::SumOfLanes(d, s[k]));
+        if (!bVectorTail) {
+            const float* pX = x + k * uStride;
+            for (size_t j = uVector; j < uTaps; ++j)
+                f += h[j] * pX[j];
+        }
+        out[k] = f;
+    }
+}
+
 void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
                     uint32_t uOutputs, float* HWY_RESTRICT out)
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     const size_t uVector = uTaps - uTaps % N;
-    size_t m = 0;
-    // Four outputs share each load of the taps.
-    for (; m + 4 <= uOutputs; m += 4) {
-        const float* x0 = x + m * uStride;
-        const float* x1 = x0 + uStride;
-        const float* x2 = x1 + uStride;
-        const float* x3 = x2 + uStride;
-        auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
-        for (size_t j = 0; j < uVector; j += N) {
-            const auto c = hn::LoadU(d, h + j);
-            s0 = hn::MulAdd(c, hn::LoadU(d, x0 + j), s0);
-            s1 = hn::MulAdd(c, hn::LoadU(d, x1 + j), s1);
-            s2 = hn::MulAdd(c, hn::LoadU(d, x2 + j), s2);
-            s3 = hn::MulAdd(c, hn::LoadU(d, x3 + j), s3);
-        }
-        float f0 = hn::GetLane(hn::SumOfLanes(d, s0));
-        float f1 = hn::GetLane(hn::SumOfLanes(d, s1));
-        float f2 = hn::GetLane(hn::SumOfLanes(d, s2));
-        float f3 = hn::GetLane(hn::SumOfLanes(d, s3));
-        for (size_t j = uVector; j < uTaps; ++j) {
-            f0 += h[j] * x0[j];
-            f1 += h[j] * x1[j];
-            f2 += h[j] * x2[j];
-            f3 += h[j] * x3[j];
-        }
-        out[m] = f0;
-        out[m + 1] = f1;
-        out[m + 2] = f2;
-        out[m + 3] = f3;
+    auto tail = hn::Zero(d);
+    if (uTaps >= N) {
+        // Lanes below N - (uTaps - uVector) repeat taps the vectors took.
+        tail = hn::IfThenZeroElse(hn::FirstN(d, N - (uTaps - uVector)), hn::LoadU(d, h + uTaps - N));
     }
+    size_t m = 0;
+    // Eight outputs share each load of the taps: the loads, not the
+    // multiply-adds, bound the loop with fewer.
+    for (; m + 8 <= uOutputs; m += 8)
+        StridedFirOutputs<8>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
+    for (; m + 4 <= uOutputs; m += 4)
+        StridedFirOutputs<4>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
     for (; m < uOutputs; ++m)
         out[m] = DotImpl(h, x + m * uStride, uTaps);
 }

@@ -1,6 +1,7 @@
 #include "dsp/toolkit/IIRFilter.h"
 
 #include "base/primitives/Convert.h"
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/IIRRecursions.h"
 #include "dsp/toolkit/IIRState.h"
 
@@ -24,25 +25,10 @@ bool PairBiquadsFromFloat(uint32_t uCount, const float* pInA, float* pOutA, IPP:
         return false;
     const double* t = pA->m_Taps.data();
     const double* u = pB->m_Taps.data();
-    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[4], a2 = t[5];
-    const double c0 = u[0], c1 = u[1], c2 = u[2], d1 = u[4], d2 = u[5];
-    double s0 = pA->m_DelayLine[0], s1 = pA->m_DelayLine[1];
-    double r0 = pB->m_DelayLine[0], r1 = pB->m_DelayLine[1];
-    for (uint32_t n = 0; n < uCount; ++n)
-    {
-        const double x = pInA[n], z = pInB[n];
-        const double y = b0 * x + s0, w = c0 * z + r0;
-        s0 = b1 * x + s1 - a1 * y;
-        r0 = c1 * z + r1 - d1 * w;
-        s1 = b2 * x - a2 * y;
-        r1 = c2 * z - d2 * w;
-        pOutA[n] = float(y);
-        pOutB[n] = float(w);
-    }
-    pA->m_DelayLine[0] = s0;
-    pA->m_DelayLine[1] = s1;
-    pB->m_DelayLine[0] = r0;
-    pB->m_DelayLine[1] = r1;
+    const double tapsA[5] = {t[0], t[1], t[2], t[4], t[5]};
+    const double tapsB[5] = {u[0], u[1], u[2], u[4], u[5]};
+    Simd::BiquadPairFromFloat(uCount, pInA, pOutA, pInB, pOutB, tapsA, tapsB, pA->m_DelayLine.data(),
+                              pB->m_DelayLine.data());
     return true;
 }
 

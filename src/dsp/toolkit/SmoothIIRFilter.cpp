@@ -1,5 +1,6 @@
 #include "dsp/toolkit/SmoothIIRFilter.h"
 
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/IIRState.h"
 
 #include <algorithm>
@@ -132,7 +133,8 @@ void SmoothIIRFilter::Settled(uint32_t uCount, double* pData)
         double w1 = s[0], w2 = s[2];
         for (uint32_t n = 0; n < uCount; ++n)
         {
-            const double w = pData[n] - a1 * w1 - a2 * w2;
+            // The older register first: only a1 w1 waits on the last step.
+            const double w = (pData[n] - a2 * w2) - a1 * w1;
             pData[n] = b0 * w + b1 * w1 + b2 * w2;
             w2 = w1;
             w1 = w;
@@ -173,24 +175,14 @@ void SmoothIIRFilter::ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIR
     }
     const double* p = a.m_Pairs.data();
     const double* q = b.m_Pairs.data();
-    const double ab0 = p[0], ab1 = p[2], ab2 = p[4], aa1 = p[8], aa2 = p[10];
-    const double bb0 = q[0], bb1 = q[2], bb2 = q[4], ba1 = q[8], ba2 = q[10];
-    double aw1 = a.m_State[0], aw2 = a.m_State[2], bw1 = b.m_State[0], bw2 = b.m_State[2];
-    for (uint32_t n = 0; n < uCount; ++n)
-    {
-        const double wa = pA[n] - aa1 * aw1 - aa2 * aw2;
-        const double wb = pB[n] - ba1 * bw1 - ba2 * bw2;
-        pA[n] = ab0 * wa + ab1 * aw1 + ab2 * aw2;
-        pB[n] = bb0 * wb + bb1 * bw1 + bb2 * bw2;
-        aw2 = aw1;
-        aw1 = wa;
-        bw2 = bw1;
-        bw1 = wb;
-    }
-    a.m_State[0] = aw1;
-    a.m_State[2] = aw2;
-    b.m_State[0] = bw1;
-    b.m_State[2] = bw2;
+    const double tapsA[5] = {p[0], p[2], p[4], p[8], p[10]};
+    const double tapsB[5] = {q[0], q[2], q[4], q[8], q[10]};
+    double stateA[2] = {a.m_State[0], a.m_State[2]}, stateB[2] = {b.m_State[0], b.m_State[2]};
+    Simd::DirectBiquadPairInPlace(uCount, pA, pB, tapsA, tapsB, stateA, stateB);
+    a.m_State[0] = stateA[0];
+    a.m_State[2] = stateA[1];
+    b.m_State[0] = stateB[0];
+    b.m_State[2] = stateB[1];
 }
 
 double SmoothIIRFilter::ProcessSample(double x)

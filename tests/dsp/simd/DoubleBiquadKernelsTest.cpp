@@ -234,4 +234,74 @@ TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
     });
 }
 
+// Both pair forms give each signal its plain loop's bits on every target,
+// for odd and even lengths, in place and from a separate input, with the
+// state carried across a split.
+TEST(DoubleBiquadKernels, PairsMatchTheirPlainLoops)
+{
+    const uint32_t lengths[] = {1, 2, 5, 64, 333};
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << n << " samples");
+            std::mt19937 rng(n);
+            const Cascade ca = MakeCascade(rng), cb = MakeCascade(rng);
+            const double* tA = ca.t[0];
+            const double* tB = cb.t[0];
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            std::vector<float> xa(n), xb(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                xa[i] = u(rng);
+                xb[i] = u(rng);
+            }
+
+            // Transposed form, float to float: A in place, B to another array.
+            std::vector<float> refA(n), refB(n);
+            double rsA[2] = {ca.s[0][0], ca.s[0][1]}, rsB[2] = {cb.s[0][0], cb.s[0][1]};
+            const auto tdf2 = [](const double* t, double* s, float fIn) {
+                const double x = fIn;
+                const double y = t[0] * x + s[0];
+                s[0] = t[1] * x + s[1] - t[3] * y;
+                s[1] = t[2] * x - t[4] * y;
+                return float(y);
+            };
+            for (uint32_t i = 0; i < n; ++i) {
+                refA[i] = tdf2(tA, rsA, xa[i]);
+                refB[i] = tdf2(tB, rsB, xb[i]);
+            }
+            std::vector<float> a(xa), b(n);
+            double sA[2] = {ca.s[0][0], ca.s[0][1]}, sB[2] = {cb.s[0][0], cb.s[0][1]};
+            const uint32_t uSplit = n / 3;
+            Simd::BiquadPairFromFloat(uSplit, a.data(), a.data(), xb.data(), b.data(), tA, tB, sA, sB);
+            Simd::BiquadPairFromFloat(n - uSplit, a.data() + uSplit, a.data() + uSplit, xb.data() + uSplit,
+                                      b.data() + uSplit, tA, tB, sA, sB);
+            EXPECT_EQ(0, std::memcmp(a.data(), refA.data(), n * sizeof(float)));
+            EXPECT_EQ(0, std::memcmp(b.data(), refB.data(), n * sizeof(float)));
+            EXPECT_EQ(0, std::memcmp(sA, rsA, sizeof sA));
+            EXPECT_EQ(0, std::memcmp(sB, rsB, sizeof sB));
+
+            // Direct form over doubles in place.
+            std::vector<double> da(xa.begin(), xa.end()), db(xb.begin(), xb.end());
+            std::vector<double> dRefA(da), dRefB(db);
+            double wA[2] = {ca.s[1][0], ca.s[1][1]}, wB[2] = {cb.s[1][0], cb.s[1][1]};
+            double rwA[2] = {wA[0], wA[1]}, rwB[2] = {wB[0], wB[1]};
+            const auto df2 = [](const double* t, double* w, double& x) {
+                const double v = (x - t[4] * w[1]) - t[3] * w[0];
+                x = t[0] * v + t[1] * w[0] + t[2] * w[1];
+                w[1] = w[0];
+                w[0] = v;
+            };
+            for (uint32_t i = 0; i < n; ++i) {
+                df2(tA, rwA, dRefA[i]);
+                df2(tB, rwB, dRefB[i]);
+            }
+            Simd::DirectBiquadPairInPlace(uSplit, da.data(), db.data(), tA, tB, wA, wB);
+            Simd::DirectBiquadPairInPlace(n - uSplit, da.data() + uSplit, db.data() + uSplit, tA, tB, wA, wB);
+            EXPECT_EQ(0, std::memcmp(da.data(), dRefA.data(), n * sizeof(double)));
+            EXPECT_EQ(0, std::memcmp(db.data(), dRefB.data(), n * sizeof(double)));
+            EXPECT_EQ(0, std::memcmp(wA, rwA, sizeof wA));
+            EXPECT_EQ(0, std::memcmp(wB, rwB, sizeof wB));
+        }
+    });
+}
+
 } // namespace
