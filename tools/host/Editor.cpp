@@ -120,38 +120,28 @@ public:
         return !m_bClosed;
     }
 
-    // The editor's window as the server shows it: the host window's child,
-    // or without a host window the newest viewable top-level window of the
-    // editor's size.
+    // Exposes the whole editor window, as a window system does when it was
+    // covered: the editor then paints all of it at once, as its own snapshot
+    // does. Without it the server holds the sum of the editor's partial
+    // repaints, where a text whose contrast follows the pixels under its
+    // clipped part may differ by a rounding step.
+    bool ExposeAll(int iEditorWidth, int iEditorHeight, std::string& error)
+    {
+        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, error);
+        if (child == 0)
+            return false;
+        XClearArea(m_pDisplay, child, 0, 0, 0, 0, True);
+        XSync(m_pDisplay, False);
+        return true;
+    }
+
+    // The editor's window as the server shows it.
     bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
                   std::string& error)
     {
-        XSync(m_pDisplay, False);
-        Window root = 0, parent = 0;
-        Window* pChildren = nullptr;
-        unsigned uCount = 0;
-        const Window parentWindow = m_window != 0 ? m_window : DefaultRootWindow(m_pDisplay);
-        if (!XQueryTree(m_pDisplay, parentWindow, &root, &parent, &pChildren, &uCount)) {
-            pChildren = nullptr;
-            uCount = 0;
-        }
-        Window child = 0;
-        for (unsigned u = uCount; u-- > 0 && child == 0;) {
-            XWindowAttributes attributes;
-            if (m_window != 0)
-                child = pChildren[u];
-            else if (XGetWindowAttributes(m_pDisplay, pChildren[u], &attributes) &&
-                     attributes.map_state == IsViewable && attributes.width == iEditorWidth &&
-                     attributes.height == iEditorHeight)
-                child = pChildren[u];
-        }
-        if (pChildren)
-            XFree(pChildren);
-        if (child == 0) {
-            error = m_window != 0 ? "the editor made no window in the host's window"
-                                  : "the editor made no top-level window of its size";
+        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, error);
+        if (child == 0)
             return false;
-        }
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(m_pDisplay, child, &attributes)) {
             error = "the editor's window is gone";
@@ -187,6 +177,37 @@ public:
     }
 
 private:
+    // The host window's child, or without a host window the newest viewable
+    // top-level window of the editor's size; 0 with the reason.
+    Window FindEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    {
+        XSync(m_pDisplay, False);
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned uCount = 0;
+        const Window parentWindow = m_window != 0 ? m_window : DefaultRootWindow(m_pDisplay);
+        if (!XQueryTree(m_pDisplay, parentWindow, &root, &parent, &pChildren, &uCount)) {
+            pChildren = nullptr;
+            uCount = 0;
+        }
+        Window child = 0;
+        for (unsigned u = uCount; u-- > 0 && child == 0;) {
+            XWindowAttributes attributes;
+            if (m_window != 0)
+                child = pChildren[u];
+            else if (XGetWindowAttributes(m_pDisplay, pChildren[u], &attributes) &&
+                     attributes.map_state == IsViewable && attributes.width == iEditorWidth &&
+                     attributes.height == iEditorHeight)
+                child = pChildren[u];
+        }
+        if (pChildren)
+            XFree(pChildren);
+        if (child == 0)
+            error = m_window != 0 ? "the editor made no window in the host's window"
+                                  : "the editor made no top-level window of its size";
+        return child;
+    }
+
     Display* m_pDisplay = nullptr;
     Window m_window = 0;
     Atom m_deleteWindow = 0;
@@ -197,6 +218,11 @@ private:
     bool IsOpen() const { return false; }
     void* GetParentView() const { return nullptr; }
     bool HandleEvents() { return true; }
+    bool ExposeAll(int, int, std::string& error)
+    {
+        error = "this host was built without X11";
+        return false;
+    }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
@@ -732,9 +758,10 @@ int RunEditor(const EditorOptions& options)
     if (!options.m_sScreenshot.empty()) {
         std::vector<uint32_t> vPixels;
         int iShotWidth = 0, iShotHeight = 0;
-        // Under X11 the picture is what the server shows.
+        // Under X11 the picture is what the server shows once the whole
+        // window was exposed and repainted.
         const bool bTaken = display.IsOpen()
-                                ? bOpen && session.PumpFor(20.0) &&
+                                ? bOpen && display.ExposeAll(iWidth, iHeight, error) && session.PumpFor(50.0) &&
                                       display.ReadBack(iWidth, iHeight, vPixels, iShotWidth, iShotHeight, error)
                                 : session.Snapshot(vPixels, iShotWidth, iShotHeight, error);
         if (!bTaken && error.empty())
