@@ -205,6 +205,8 @@ public:
     // A window destroyed or moved (its descendants with it).
     void OnWindowRemoved(Window* pWindow);
     Window* GetToolTipOwner() const { return m_pToolTipOwner; }
+    // Null until GetToolTipFrame made it.
+    Native::HostWindow* GetToolTipHostWindow() const { return m_toolTipHost.Get(); }
 
     uint32_t m_uToolTipDelay = 750;
     uint32_t m_uToolTipQuickDelay = 1000;

@@ -30,6 +30,7 @@ class HostWindow;
 class ComboBox : public Window,
                  public DialogFadingControl,
                  public LayoutFullControl,
+                 public DesignAtomicControl,
                  public Native::AccessibleComboBoxControl {
 public:
     // Popup mode 1: the caller installs the popup with SetPopup; otherwise

@@ -193,7 +193,8 @@ TEST_F(WindowTree, DestroyingAParentKeepsChildrenThatAreNotDeletedWithIt)
     EXPECT_EQ(pKept->GetRect(), Rect(5, 14, 5, 14));
     EXPECT_EQ(pKept->GetOrigin(), Point(5, 5));
     delete pKept;
-    EXPECT_EQ(GetFrame().GetTopLevelWindowCount(), 0u);
+    // The layout editor's hidden mouse proxy stays.
+    EXPECT_EQ(GetFrame().GetTopLevelWindowCount(), 1u);
 }
 
 TEST_F(WindowTree, ReparentingRefusesLoopsAndResetsInheritedAlpha)
