@@ -61,7 +61,8 @@ int Usage()
                  "editor opens the editor in a window of the host's (headless with --headless or\n"
                  "without a display) for S seconds (default: until the window is closed; headless:\n"
                  "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (kinds 0 to\n"
-                 "8), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it shows as a PNG.\n"
+                 "8), \"key down|up CODE [FLAGS]\", \"wait MS\", \"capslock on|off\" (headless) and\n"
+                 "\"console LINE\" (a line for the developer console); then writes what it shows as a PNG.\n"
                  "While it is open the host plays FILE of --input in real time, looped (default: a\n"
                  "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
                  SCRALL_DEFAULT_BUNDLE);

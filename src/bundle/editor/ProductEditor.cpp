@@ -2,6 +2,7 @@
 
 #include "bundle/editor/PluginCanvasToken.h"
 #include "bundle/editor/StandInMainWindow.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "plugin/HelpFile.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -46,7 +47,25 @@ ProductEditor::~ProductEditor() = default;
 
 bool ProductEditor::HandleExtension(uint32_t uKind, void* pData, PluginMainWindow* pRoot)
 {
-    if (uKind != EditorRequest::kSnapshot || pData == nullptr)
+    if (pData == nullptr)
+        return false;
+    if (uKind == EditorRequest::kCapsLock) {
+        Native::HeadlessBackend* pHeadless = dynamic_cast<Native::HeadlessBackend*>(&Native::GetBackend());
+        if (!pHeadless)
+            return false;
+        int32_t iOn = 0;
+        std::memcpy(&iOn, pData, sizeof(iOn));
+        const uint32_t uState = pHeadless->GetModifierState();
+        pHeadless->SetModifierState(iOn != 0 ? uState | Native::kModCapsLock : uState & ~uint32_t(Native::kModCapsLock));
+        return true;
+    }
+    if (uKind == EditorRequest::kConsole) {
+        if (!pRoot)
+            return false;
+        pRoot->ExecuteConsoleCommand(String(static_cast<const char*>(pData)));
+        return true;
+    }
+    if (uKind != EditorRequest::kSnapshot)
         return false;
     // The wrapper's record need not be aligned.
     EditorSnapshotRecord record;

@@ -87,7 +87,7 @@ public:
 
     // --- Hooks of the product's main window ----------------------------------------------
     bool HandleHostRequest(int32_t, int32_t, int32_t) override { return false; }
-    virtual void ExecuteConsoleCommand(const String& line);
+    void ExecuteConsoleCommand(const String& line) override;
     virtual bool HandleAutomationRequest(const String& request, AutomationReply& reply);
     virtual void BuildFrame() = 0;
     virtual void RefreshFromParameters() {}
