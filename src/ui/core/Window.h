@@ -137,6 +137,8 @@ public:
     void SetHeight(int nHeight);
     void SetSize(int nWidth, int nHeight);
     bool IsWidthLocked() const { return m_bWidthLocked; }
+    // The width follows SetRect again.
+    void ReleaseWidthLock() { m_bWidthLocked = false; }
     bool IsHeightLocked() const { return m_bHeightLocked; }
     const Rect& GetRect() const { return m_rect; }
     int GetWidth() const { return m_rect.GetWidth(); }
