@@ -22,32 +22,43 @@ public:
         String value;
         m_pRegistry->GetAsString(property, m_name, m_type, value);
         const Util::PropertyHolder::PropertyValue* pEntry = m_pHolder->FindProperty(m_name);
-        if (pEntry && pEntry->m_pSigChanged)
+        if (pEntry && pEntry->m_pSigChanged) {
             m_connection = pEntry->m_pSigChanged->connect([this]() { NotifyValueChanged(); });
+            m_bWatched = true;
+        }
     }
     ~PropertyControllerImplBase() override { m_connection.disconnect(); }
 
     String GetValue() const override
     {
         String name, type, value;
-        return m_pRegistry->GetAsString(*m_pProperty, name, type, value) ? value : String("");
+        return IsAlive() && m_pRegistry->GetAsString(*m_pProperty, name, type, value) ? value : String("");
     }
     String GetPropertyName() const override { return m_name; }
     String GetPropertyType() const override { return m_type; }
 
 protected:
+    // The property's own signal goes with its window: a row left over from
+    // a destroyed window then reads and writes nothing.
+    bool IsAlive() const { return !m_bWatched || m_connection.connected(); }
+
     Util::PropertyTypeRegistry* m_pRegistry;
     Util::PropertyHolder* m_pHolder;
     const Util::PropertyHolder::PropertyMap::value_type* m_pProperty;
     String m_name;
     String m_type;
     Connection m_connection;
+    bool m_bWatched = false;
 };
 
 class SerializablePropertyController : public PropertyControllerImplBase {
 public:
     using PropertyControllerImplBase::PropertyControllerImplBase;
-    void SetValue(const String& text) override { m_pRegistry->SetFromString(*m_pHolder, m_name, m_type, text); }
+    void SetValue(const String& text) override
+    {
+        if (IsAlive())
+            m_pRegistry->SetFromString(*m_pHolder, m_name, m_type, text);
+    }
 };
 
 class NonSerializablePropertyController : public PropertyControllerImplBase {
