@@ -7,7 +7,11 @@
 #include "base/File.h"
 #include "base/ResourceManager.h"
 #include "plugin/DrawingDiagnostics.h"
+#include "devtools/DesignPanel.h"
 #include "product/ui/editor/DSPFrame.h"
+#include "ui/core/Design.h"
+#include "ui/native/HostWindow.h"
+#include "ui/native/PlatformSupport.h"
 #include "ui/native/MessageBox.h"
 #include "ui/native/SimpleTimer.h"
 
@@ -104,6 +108,8 @@ Manager::Manager(Delegate& delegate) : m_delegate(delegate)
              "preset verbose [on|off]: When on, we save all information in preset files, including element name, "
              "parameter name, parameter range; even saves parameters that currently have default values.\n",
              [this](const String& line) { RunPreset(line); });
+    Register("design", "Opens the design panel. This also enables runtime design in release builds.",
+             [this](const String& line) { RunDesign(line); });
     Register("designoff", "Disables runtime design in release builds.",
              [this](const String& line) { RunDesignOff(line); });
     Register("resourcedir",
@@ -119,6 +125,12 @@ Manager::~Manager()
 {
     // Deleted without firing: a pending message is never shown.
     m_pMessageTimer.reset();
+    if (m_pDesignHostWindow) {
+        // The panel goes with the host's frame.
+        m_pDesignPanel = nullptr;
+        m_pDesignHostWindow->Destroy();
+        m_pDesignHostWindow.reset();
+    }
 }
 
 bool Manager::Register(const String& name, const String& help, Handler handler)
@@ -259,6 +271,46 @@ void Manager::RunPreset(const String& line)
     } else if (vWords.size() == 2 && vWords[1] == "saveall") {
         m_delegate.SendPresetMessage(kPresetSaveAll, true);
     }
+}
+
+void Manager::RunDesign(const String&)
+{
+    UI::DSPFrame* pFrame = m_delegate.GetFrame();
+    if (!pFrame)
+        return;
+    if (!m_pDesignPanel) {
+        m_pDesignHostWindowStyle.reset(new UI::Native::HostWindowStyle);
+        UI::Native::HostWindowStyle& style = *m_pDesignHostWindowStyle;
+        style.bBorderless = false;
+        style.bPanel = true;
+        style.bResizable = true;
+        style.bMinimizable = false;
+        style.bZoomable = true;
+        style.bClosable = true;
+        style.bReserved6 = false;
+        style.bHideTitleButtons = false;
+        if (m_pDesignHostWindow)
+            m_pDesignHostWindow->Destroy();
+        m_pDesignHostWindow.reset(UI::Native::CreateHostWindow(pFrame->GetCanvas(), "DesignPanel HostWindow",
+                                                               nullptr, m_delegate.GetSettings()));
+        UI::Frame* pPanelFrame = m_pDesignHostWindow->GetFrame();
+        m_pDesignPanel = new UI::DesignPanel::DesignPanel(pPanelFrame, nullptr, "Design Panel",
+                                                          &pFrame->GetDesign(), m_delegate.GetSettings());
+        pPanelFrame->SetClientWindow(m_pDesignPanel);
+        m_pDesignHostWindow->SetMinWidth(400);
+        m_pDesignHostWindow->SetMinHeight(300);
+        // The panel itself is never edited.
+        pPanelFrame->GetDesign().SetDisabled(true);
+        pPanelFrame->GetDesign().Update();
+        pPanelFrame->SetPaintingEnabled(true);
+    }
+    if (m_pDesignHostWindow->GetNativeView())
+        m_pDesignHostWindow->CloseNativeWindow();
+    else
+        m_pDesignHostWindow->CreateWithSavedGeometry(pFrame->GetNativeView(), nullptr, "Design Panel",
+                                                     UI::Rect(100, 899, 100, 699), false, true,
+                                                     *m_pDesignHostWindowStyle, false, true);
+    Util::ConfigFile("com.halvorn").SetBool("RuntimeDesignEnable", true);
 }
 
 void Manager::RunDesignOff(const String&)

@@ -19,6 +19,13 @@ class ConfigFile;
 namespace UI {
 class DSPFrame;
 class SimpleTimer;
+namespace DesignPanel {
+class DesignPanel;
+}
+namespace Native {
+class HostWindow;
+struct HostWindowStyle;
+} // namespace Native
 } // namespace UI
 
 namespace ConsoleCommand {
@@ -80,6 +87,9 @@ public:
     // further one is dropped.
     void ShowDeferredMessage(const String& title, const String& message);
     bool HasDeferredMessage() const { return m_pMessageTimer != nullptr; }
+    // Null until the first "design".
+    UI::Native::HostWindow* GetDesignHostWindow() const { return m_pDesignHostWindow.get(); }
+    UI::DesignPanel::DesignPanel* GetDesignPanel() const { return m_pDesignPanel; }
 
 private:
     struct Command {
@@ -95,6 +105,7 @@ private:
     void RunVersions(const String& line);
     void RunHotDraw(const String& line);
     void RunPreset(const String& line);
+    void RunDesign(const String& line);
     void RunDesignOff(const String& line);
     void RunResourceDir(const String& line);
     // The parameter test commands (ConsoleParamCommands.cpp).
@@ -103,6 +114,10 @@ private:
 
     Delegate& m_delegate;
     std::map<String, Command> m_commands;
+    // The design panel lives in its host window's frame, which owns it.
+    std::unique_ptr<UI::Native::HostWindow> m_pDesignHostWindow;
+    std::unique_ptr<UI::Native::HostWindowStyle> m_pDesignHostWindowStyle;
+    UI::DesignPanel::DesignPanel* m_pDesignPanel = nullptr;
     std::unique_ptr<UI::SimpleTimer> m_pMessageTimer;
     String m_pendingTitle;
     String m_pendingMessage;

@@ -83,6 +83,8 @@ MainPluginWindow::MainPluginWindow(Canvas* pCanvas, void* pParentView, const Poi
 
 MainPluginWindow::~MainPluginWindow()
 {
+    // Its design panel works on the frame's design mode: it goes first.
+    m_pConsole.reset();
     if (m_pHostWindow) {
         m_pHostWindow->SetCustomEventHandler(nullptr, nullptr, {});
         m_pHostWindow->SetKeyboardHandlers(nullptr, nullptr);
@@ -95,7 +97,6 @@ MainPluginWindow::~MainPluginWindow()
     }
     if (TestAutomation::GetRegisteredMainWindow() == this)
         TestAutomation::RegisterMainWindow(nullptr);
-    m_pConsole.reset();
     // The last owner of the native state destroys the host window.
     m_pNativeState.reset();
 }

@@ -6,7 +6,11 @@
 #include "base/Clipboard.h"
 #include "base/ConfigFile.h"
 #include "plugin/DrawingDiagnostics.h"
+#include "devtools/DesignPanel.h"
 #include "product/ui/editor/ConsoleCommand.h"
+#include "ui/core/Design.h"
+#include "ui/core/Text.h"
+#include "ui/native/HostWindow.h"
 #include "ui/native/MessageBox.h"
 
 #include <cmath>
@@ -17,6 +21,7 @@ namespace {
 
 using EditorTest::EditorFixture;
 using EditorTest::TestRoot;
+using UI::Window;
 
 std::string ClipboardText()
 {
@@ -293,6 +298,28 @@ TEST_F(ConsoleTest, HotDrawVersionsAndDesignOffSetWhatTheyName)
     Run("designoff");
     EXPECT_FALSE(Util::ConfigFile("com.halvorn").GetBool("RuntimeDesignEnable", true));
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(ConsoleTest, DesignTogglesThePanelOfTheEditorsDesignMode)
+{
+    ConsoleCommand::Manager& console = Root().GetConsole();
+    for (int i = 0; i < 3; ++i) {
+        Util::ConfigFile("com.halvorn").SetBool("RuntimeDesignEnable", false);
+        Run("design");
+        EXPECT_TRUE(Util::ConfigFile("com.halvorn").GetBool("RuntimeDesignEnable", false));
+        ASSERT_NE(console.GetDesignHostWindow(), nullptr);
+        EXPECT_EQ(console.GetDesignHostWindow()->GetNativeView() != nullptr, i != 1) << i;
+    }
+    UI::DesignPanel::DesignPanel* pPanel = console.GetDesignPanel();
+    ASSERT_NE(pPanel, nullptr);
+    UI::Frame* pPanelFrame = console.GetDesignHostWindow()->GetFrame();
+    EXPECT_EQ(pPanelFrame->GetClientWindow(), pPanel);
+    EXPECT_TRUE(pPanelFrame->GetDesign().IsDisabled());
+    EXPECT_EQ(std::string(pPanel->GetName().CString()), "Design Panel");
+    // The panel follows the editor's own design mode.
+    Window* pProbe = new Window(Root().GetFrame(), nullptr, "Probe");
+    Root().GetFrame()->GetDesign().SelectWindow(pProbe);
+    EXPECT_EQ(std::string(pPanel->GetTitle()->GetText().CString()), "Probe");
 }
 
 } // namespace
