@@ -8,6 +8,7 @@
 #include "base/ResourceManager.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "devtools/DesignPanel.h"
+#include "product/ui/editor/ConsolePerf.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "ui/core/Design.h"
 #include "ui/native/HostWindow.h"
@@ -101,6 +102,12 @@ Manager::Manager(Delegate& delegate) : m_delegate(delegate)
              [this](const String& line) { RunHotDraw(line); });
     Register("editpalette", "Shows the palette editor, if this plugin supports it.",
              [this](const String&) { m_delegate.RequestPaletteEditor(); });
+    // The owner is the frame's view as the console is made.
+    UI::DSPFrame* pFrame = m_delegate.GetFrame();
+    void* pOwner = pFrame ? pFrame->GetNativeView() : nullptr;
+    Register("perf", GetPerfHelp(), [pOwner](const String& line) {
+        RunPerf(DSP::BufferProfiler::GetSettings(), pOwner, line);
+    });
     Register("preset",
              "preset status: Shows the current status of our preset save/load settings.\n"
              "preset saveall: Saves all of the presets in the current preset directory using the current save "
