@@ -1,5 +1,6 @@
 #include "bundle/editor/ProductEditor.h"
 
+#include "base/TestAutomation.h"
 #include "bundle/editor/PluginCanvasToken.h"
 #include "bundle/editor/StandInMainWindow.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -24,6 +25,8 @@ namespace UI {
 ProductEditor::ProductEditor(Plugin& plugin)
 {
     const PluginDefinition& definition = *plugin.GetDefinition();
+    // Before the Canvas, which registers with it.
+    TestAutomation::Start(String("PLG:") + definition.GetShortName());
     m_pCanvas.reset(new Canvas(definition.GetShortName(), definition.GetVersionNumber(), 0, std::shared_ptr<void>(),
                                String("UI/Layout"),
                                Canvas::StringWidthCacheSettings(PluginHelp::GetDataFolder(definition).ToString())));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/String.h"
+#include "base/TestAutomation.h"
 #include "ui/core/Point.h"
 
 #include <cstdint>
@@ -11,8 +12,8 @@ class Frame;
 class Window;
 } // namespace UI
 
-// The reports the window system hands to a loaded test-automation bundle.
-// No bundle is loaded in this build: every call does nothing.
+// What windows answer to test-automation requests; the reports themselves
+// are base/TestAutomation.h's.
 namespace TestAutomation {
 
 // Collects a window's answer to an automation request.
@@ -24,17 +25,5 @@ public:
 protected:
     ~ReplyWriter() = default;
 };
-
-void SendEvent(const String& name, const char* pEvent);
-void SendEvent(const char* pEventName, const String& detail, int32_t nValue);
-void SendWindowEvent(const char* pEvent, UI::Window* pWindow);
-void RecordMouseEvent(int nKind, const UI::Point& point, uint32_t uFlags, bool bHandled, UI::Frame* pFrame);
-void RecordKeyEvent(int nKind, int nKey, int8_t nCharacter, uint32_t uFlags, bool bHandled);
-void ReportDialog(const String& title, const String& message);
-
-// The Canvas hook: handed the Canvas when it is made, null when it goes, and
-// called at the end of every idle tick.
-void AnnounceCanvas(UI::Canvas* pCanvas);
-void OnCanvasIdle();
 
 } // namespace TestAutomation

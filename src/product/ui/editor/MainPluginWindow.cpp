@@ -95,8 +95,9 @@ MainPluginWindow::~MainPluginWindow()
         // The frame, and with it every window of the editor.
         m_pHostWindow->SetFrame(nullptr);
     }
-    if (TestAutomation::GetRegisteredMainWindow() == this)
-        TestAutomation::RegisterMainWindow(nullptr);
+    // One root is registered at a time; any closing empties the slot, so
+    // that no pointer outlives its root.
+    TestAutomation::RegisterMainWindow(nullptr);
     // The last owner of the native state destroys the host window.
     m_pNativeState.reset();
 }

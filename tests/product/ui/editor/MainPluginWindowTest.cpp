@@ -3,6 +3,8 @@
 // and the core's opening, refresh and rebuild paths.
 #include "EditorFixture.h"
 
+#include "product/ui/editor/MainWindowAutomation.h"
+
 #include "ui/native/HostWindow.h"
 
 #include <thread>
@@ -284,6 +286,19 @@ TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
     Log().clear();
     m_pPlugin->ParamValueChanged(pElement, sParam);
     EXPECT_EQ(Log(), (std::vector<std::string>{std::string("root change ") + sParam.CString(), "host gesture"}));
+}
+
+TEST_F(EditorFixture, ClosingAnyRootEmptiesTheAutomationSlot)
+{
+    TestRoot& first = OpenRoot();
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), &first);
+    std::shared_ptr<UI::MainPluginWindowNativeState> pOtherState;
+    std::unique_ptr<TestRoot> pSecond(
+        new TestRoot(m_pCanvas.get(), nullptr, UI::Point(0, 0), m_pPlugin.get(), pOtherState));
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), pSecond.get());
+    // Closing the first, while the second holds the slot, leaves no root.
+    m_pRoot.reset();
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), nullptr);
 }
 
 } // namespace
