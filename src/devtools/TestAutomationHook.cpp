@@ -1,6 +1,7 @@
 #include "devtools/TestAutomationHook.h"
 
 #include "base/DynamicLibrary.h"
+#include "devtools/AutomationRequests.h"
 #include "devtools/TestAutomationServer.h"
 #include "platform/StandardFolders.h"
 #include "ui/core/Frame.h"
@@ -140,6 +141,7 @@ bool AutomationHook::LoadServer(const String& serverName)
     for (int nPort = kFirstPort; nPort < kFirstPort + kPortCount; ++nPort) {
         if (m_pServer->Start(serverName.CString(), nPort) == 0) {
             m_nPort = nPort;
+            RegisterRequestHandlers(*m_pServer, &m_pCanvas);
             break;
         }
     }

@@ -18,6 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 using TestAutomation::AutomationHook;
 
+// What a started server is given: the request handlers, in order.
+const char* const kRegistrations = "RegisterHandler appAutomationRequest\n"
+                                   "RegisterHandler windowAutomationRequest\n"
+                                   "RegisterHandler pluginAutomationRequest\n"
+                                   "RegisterHandler dualListBoxEnsureVis\n"
+                                   "RegisterHandler executeConsoleCommand\n"
+                                   "RegisterHandler getWidgetInfo\n"
+                                   "RegisterHandler getMenuBarInfo\n"
+                                   "RegisterHandler getPluginInfo\n";
+
 // A private folder under the temporary one with a copy of the stub server,
 // and the hook installed for the test's length.
 class AutomationHookTest : public UITest::FrameTest {
@@ -128,7 +138,7 @@ TEST_F(AutomationHookTest, TheServerTakesTheFirstFreePortOnce)
     EXPECT_TRUE(m_hook.Start("PLG:Scrall2"));
     EXPECT_EQ(m_hook.GetPort(), 54322);
     EXPECT_TRUE(m_hook.Start("PLG:Scrall2"));
-    EXPECT_EQ(ServerLog(), "Start PLG:Scrall2 54321\nStart PLG:Scrall2 54322\n");
+    EXPECT_EQ(ServerLog(), std::string("Start PLG:Scrall2 54321\nStart PLG:Scrall2 54322\n") + kRegistrations);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -139,6 +149,8 @@ TEST_F(AutomationHookTest, NoFreePortIsReportedOnceAndNotRetried)
     EXPECT_TRUE(m_hook.Start("PLG:Scrall2"));
     EXPECT_EQ(m_hook.GetPort(), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to start server!"});
+    // No handlers for a server that does not listen.
+    EXPECT_EQ(ServerLog().find("RegisterHandler"), std::string::npos);
 }
 
 TEST_F(AutomationHookTest, ReportsReachTheServerOnlyWhileActive)
@@ -166,8 +178,8 @@ TEST_F(AutomationHookTest, ReportsReachTheServerOnlyWhileActive)
     TestAutomation::ReportDialog("Title", "Text");
     TestAutomation::SendEvent("PresetLoaded", "Init", 0);
     TestAutomation::OnCanvasIdle();
-    EXPECT_EQ(ServerLog(), "Start PLG:Scrall2 54321\n"
-                           "ReportEvent KeyboardEvent|KeyRelease|65\n"
+    EXPECT_EQ(ServerLog(), std::string("Start PLG:Scrall2 54321\n") + kRegistrations +
+                               "ReportEvent KeyboardEvent|KeyRelease|65\n"
                            "ReportEvent MouseEvent|LeftDown(412,301)|16\n"
                            "ReportWindow TITLE?|Preset Popup|Hide\n"
                            "ReportDialog Title|Text|Buttons\n"

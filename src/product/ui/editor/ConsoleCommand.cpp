@@ -181,6 +181,26 @@ void Manager::Execute(const String& line)
     }
 }
 
+bool Manager::IsAutomationSafe(const String& line) const
+{
+    const String first = SplitAtSpaces(line)[0];
+    if (m_commands.count(first) == 0 || first == "resourcedir" || first == "design" || first == "designoff")
+        return false;
+    if (first == "preset") {
+        const std::vector<String> vWords = line.Simplified().Split(' ');
+        const String option = vWords.size() >= 2 ? vWords[1].ToLower() : String("");
+        return option != "saveall" && option != "verbose";
+    }
+    if (first == "perf") {
+        const String s = line.ToLower().Mid(4).Trimmed();
+        return !s.StartsWith("log") && !s.StartsWith("threshold") && !s.StartsWith("showalerts");
+    }
+    // Their config and all filters set parameters kept in the preferences.
+    if (first == "scramble" || first == "default")
+        return ParamFilterOf(line) == 0;
+    return true;
+}
+
 void Manager::ShowDeferredMessage(const String& title, const String& message)
 {
     if (!m_pendingTitle.IsEmpty() || !m_pendingMessage.IsEmpty() || m_pMessageTimer)

@@ -83,6 +83,11 @@ public:
     // Command Error".
     void Execute(const String& line);
 
+    // Whether test automation may run the line: nothing that writes a
+    // file, changes a persisted setting or names no command. Each word is
+    // read as its handler reads it.
+    bool IsAutomationSafe(const String& line) const;
+
     // Queues one information box for the run loop; while one is pending a
     // further one is dropped.
     void ShowDeferredMessage(const String& title, const String& message);
@@ -111,6 +116,9 @@ private:
     // The parameter test commands (ConsoleParamCommands.cpp).
     void RunParam(const String& line);
     void RunDumpParams(const String& line);
+    // The filter a parameter command's line selects: 0 session, 1 config,
+    // 2 all (ConsoleParamCommands.cpp).
+    static int ParamFilterOf(const String& line);
 
     Delegate& m_delegate;
     std::map<String, Command> m_commands;

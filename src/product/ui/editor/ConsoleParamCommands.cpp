@@ -326,6 +326,11 @@ void Manager::RunParam(const String& line)
     }
 }
 
+int Manager::ParamFilterOf(const String& line)
+{
+    return ParseOptions(line).m_nFilter;
+}
+
 void Manager::RunDumpParams(const String&)
 {
     DSP::DSPSetImpl* pSet = m_delegate.GetDSPSet();

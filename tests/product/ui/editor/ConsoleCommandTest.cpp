@@ -322,4 +322,41 @@ TEST_F(ConsoleTest, DesignTogglesThePanelOfTheEditorsDesignMode)
     EXPECT_EQ(std::string(pPanel->GetTitle()->GetText().CString()), "Probe");
 }
 
+TEST_F(ConsoleTest, AutomationRunsNoLineThatWritesFilesOrPersistedSettings)
+{
+    const ConsoleCommand::Manager& console = Root().GetConsole();
+    const struct {
+        const char* pLine;
+        bool bSafe;
+    } cases[] = {
+        {"cv", true},
+        {"help scramble", true},
+        {"snapshot all", true},
+        {"scramble 7", true},
+        {"scramble config session", true},
+        {"scramble config session all", false},
+        {"default CONFIG", false},
+        {"comptodefault all", true},
+        {"perf status", true},
+        {"perf clearlog", true},
+        {"perf LOG1", false},
+        {"perf  threshold90", false},
+        {"perf showalerts 1", false},
+        {"preset status", true},
+        {"preset  SAVEALL", false},
+        {"preset verbose on", false},
+        {"resourcedir", false},
+        {"design", false},
+        {"designoff", false},
+        {"crash2001", false},
+        {" cv", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(console.IsAutomationSafe(c.pLine), c.bSafe) << c.pLine;
+    EXPECT_FALSE(Root().ExecuteAutomationConsoleCommand("resourcedir /tmp"));
+    EXPECT_FALSE(Util::ResourceManager::GetInstance().GetOverride().m_bEnabled);
+    EXPECT_TRUE(Root().ExecuteAutomationConsoleCommand("cv"));
+    EXPECT_EQ(ClipboardText(), std::string(Root().GetVersionInfo().CString()));
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 // and the core's opening, refresh and rebuild paths.
 #include "EditorFixture.h"
 
-#include "product/ui/editor/MainWindowAutomation.h"
+#include "devtools/AutomationRequests.h"
 
 #include "ui/native/HostWindow.h"
 
@@ -291,11 +291,11 @@ TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
 TEST_F(EditorFixture, ClosingAnyRootEmptiesTheAutomationSlot)
 {
     TestRoot& first = OpenRoot();
-    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), &first);
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), static_cast<TestAutomation::MainWindowTarget*>(&first));
     std::shared_ptr<UI::MainPluginWindowNativeState> pOtherState;
     std::unique_ptr<TestRoot> pSecond(
         new TestRoot(m_pCanvas.get(), nullptr, UI::Point(0, 0), m_pPlugin.get(), pOtherState));
-    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), pSecond.get());
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), static_cast<TestAutomation::MainWindowTarget*>(pSecond.get()));
     // Closing the first, while the second holds the slot, leaves no root.
     m_pRoot.reset();
     EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), nullptr);
