@@ -30,12 +30,29 @@ String ReadString(RPCRequest& request, const char* pKey)
     return String(pText ? pText : "");
 }
 
-// The windows' own answers written into the server's reply.
+// The server's records as the windows read and write them.
+class RequestAdapter : public RequestReader {
+public:
+    explicit RequestAdapter(RPCRequest& request) : m_request(request) {}
+    bool GetBoolean(const String& key) override { return m_request.GetBool(key.CString()); }
+    float GetFloat(const String& key) override { return m_request.GetFloat(key.CString()); }
+    String GetText(const String& key) override { return ReadString(m_request, key.CString()); }
+
+private:
+    RPCRequest& m_request;
+};
+
 class ReplyAdapter : public ReplyWriter {
 public:
     explicit ReplyAdapter(RPCReply& reply) : m_reply(reply) {}
     void AddInteger(int32_t nValue, const String& key) override { m_reply.SetInt(nValue, key.CString()); }
     void AddBoolean(bool bValue, const String& key) override { m_reply.SetBool(bValue, key.CString()); }
+    void AddUnsigned(uint32_t uValue, const String& key) override { m_reply.SetUInt(uValue, key.CString()); }
+    void AddFloat(float fValue, const String& key) override { m_reply.SetFloat(fValue, key.CString()); }
+    void AddText(const String& value, const String& key) override
+    {
+        m_reply.SetString(value.CString(), key.CString());
+    }
 
 private:
     RPCReply& m_reply;
@@ -86,8 +103,9 @@ void HandleWindow(void* pRequest, void*, void* pReply)
     if (!CommonCheck(reply))
         return;
     if (UI::Window* pWindow = FindWidget(ReadString(request, "widget"), Canvas(), reply)) {
+        RequestAdapter arguments(request);
         ReplyAdapter adapter(reply);
-        pWindow->GetAutomationInfo(ReadString(request, "request"), std::vector<String>(), adapter);
+        pWindow->GetAutomationInfo(ReadString(request, "request"), arguments, adapter);
     }
 }
 

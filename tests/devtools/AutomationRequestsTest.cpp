@@ -3,6 +3,7 @@
 #include "devtools/AutomationRequests.h"
 #include "devtools/TestAutomationServer.h"
 #include "ui/lists/ComboBox.h"
+#include "ui/widgets/Slider.h"
 
 #include <map>
 #include <string>
@@ -234,6 +235,29 @@ TEST_F(AutomationRequestsTest, PluginRequestsAndConsoleLinesGoToTheMainWindow)
     EXPECT_EQ(m_mainWindow.m_vLines, (std::vector<std::string>{"cv", "resourcedir /tmp"}));
     Request("dualListBoxEnsureVis", {{"widget", "Main|Ok"}, {"item", "Rock"}, {"leftSide", "1"}});
     EXPECT_EQ(m_mainWindow.m_vRequests.back(), "EnsureVisible:L:Rock");
+}
+
+// A slider whose point for a value is known.
+class KnownSlider : public UI::Slider {
+public:
+    using UI::Slider::Slider;
+    UI::Point GetMouseCoordFromValue(float fValue) override { return UI::Point(int(fValue * 100.0f), 7); }
+    float GetValue() override { return 0.25f; }
+    void Paint(UI::DrawContext&) override {}
+};
+
+TEST_F(AutomationRequestsTest, ASliderAnswersItsOwnRequests)
+{
+    Activate();
+    new KnownSlider(&GetFrame(), m_pMain, "Drive", 0);
+    const FakeReply point = Request("windowAutomationRequest",
+                                    {{"widget", "Main|Drive"}, {"request", "GetMouseCoordFromValue"}, {"fValue", "0.5"}});
+    EXPECT_EQ(point.Value("x"), "50");
+    EXPECT_EQ(point.Value("y"), "7");
+    const FakeReply value = Request("windowAutomationRequest", {{"widget", "Drive"}, {"request", "GetValue"}});
+    EXPECT_EQ(value.Value("fValue"), std::to_string(0.25f));
+    // Any other request is a plain window's.
+    EXPECT_NE(Request("windowAutomationRequest", {{"widget", "Drive"}, {"request", "Info"}}).Value("width"), "(none)");
 }
 
 } // namespace

@@ -179,7 +179,7 @@ Rect Window::GetFocusRect()
     return GetFrameRect();
 }
 
-bool Window::GetAutomationInfo(const String& request, const std::vector<String>&,
+bool Window::GetAutomationInfo(const String& request, TestAutomation::RequestReader&,
                                TestAutomation::ReplyWriter& reply)
 {
     const Point framePosition = m_pFrame->GetScreenPosition();

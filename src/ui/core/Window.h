@@ -17,7 +17,8 @@
 
 namespace TestAutomation {
 class ReplyWriter;
-}
+class RequestReader;
+} // namespace TestAutomation
 
 namespace UI {
 
@@ -55,7 +56,7 @@ public:
     // After a value animation stored a new m_fAnimationValue.
     virtual void OnAnimationValueChanged() {}
     // Answers "Info" and "GetScreenPos"; false for any other request.
-    virtual bool GetAutomationInfo(const String& request, const std::vector<String>& vArguments,
+    virtual bool GetAutomationInfo(const String& request, TestAutomation::RequestReader& arguments,
                                    TestAutomation::ReplyWriter& reply);
 
     // Change hooks: called after the state changed, before invalidation.

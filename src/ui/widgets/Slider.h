@@ -56,6 +56,10 @@ public:
 
     virtual void SetReadoutAreaLength(const checked_value<int>& length);
     // The window point that shows the value; subclasses answer.
+    // "GetMouseCoordFromValue" (the float "fValue" in, the ints "x" and "y"
+    // out) and "GetValue" (the float "fValue"); the rest as any window.
+    bool GetAutomationInfo(const String& request, TestAutomation::RequestReader& arguments,
+                           TestAutomation::ReplyWriter& reply) override;
     virtual Point GetMouseCoordFromValue(float fValue);
     virtual float GetValue();
     virtual void UpdateRange();
