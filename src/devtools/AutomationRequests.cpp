@@ -137,8 +137,11 @@ void HandleConsole(void* pRequest, void*, void* pReply)
     if (!CommonCheck(reply))
         return;
     const String line = ReadString(request, "command");
-    if (!g_pMainWindow->ExecuteAutomationConsoleCommand(line))
+    String failure;
+    if (!g_pMainWindow->ExecuteAutomationConsoleCommand(line, failure))
         reply.SetError(String("Refused: \"%1\" is not run through test automation").Arg(line).CString());
+    else if (!failure.IsEmpty())
+        reply.SetError(failure.CString());
 }
 
 void HandleWidgetInfo(void* pRequest, void*, void* pReply)

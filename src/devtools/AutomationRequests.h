@@ -17,8 +17,9 @@ class MainWindowTarget {
 public:
     // The request text, the window it concerns (or null) and the reply.
     virtual bool HandleAutomationRequest(const String& request, UI::Window* pWindow, RPCReply& reply) = 0;
-    // False, running nothing, for a line that automation may not run.
-    virtual bool ExecuteAutomationConsoleCommand(const String& line) = 0;
+    // False, running nothing, for a line that automation may not run; a
+    // failure of the command it ran goes to the error text.
+    virtual bool ExecuteAutomationConsoleCommand(const String& line, String& error) = 0;
 
 protected:
     ~MainWindowTarget() = default;

@@ -105,9 +105,11 @@ public:
         reply.SetString("Scrall2", "ShortName");
         return true;
     }
-    bool ExecuteAutomationConsoleCommand(const String& line) override
+    bool ExecuteAutomationConsoleCommand(const String& line, String& error) override
     {
         m_vLines.push_back(line.CString());
+        if (line == "boom")
+            error = "\"boom\" failed: bad";
         return line != "resourcedir /tmp";
     }
     std::vector<std::string> m_vRequests;
@@ -232,7 +234,8 @@ TEST_F(AutomationRequestsTest, PluginRequestsAndConsoleLinesGoToTheMainWindow)
     EXPECT_EQ(Request("executeConsoleCommand", {{"command", "cv"}}).m_error, "");
     EXPECT_EQ(Request("executeConsoleCommand", {{"command", "resourcedir /tmp"}}).m_error,
               "Refused: \"resourcedir /tmp\" is not run through test automation");
-    EXPECT_EQ(m_mainWindow.m_vLines, (std::vector<std::string>{"cv", "resourcedir /tmp"}));
+    EXPECT_EQ(Request("executeConsoleCommand", {{"command", "boom"}}).m_error, "\"boom\" failed: bad");
+    EXPECT_EQ(m_mainWindow.m_vLines, (std::vector<std::string>{"cv", "resourcedir /tmp", "boom"}));
     Request("dualListBoxEnsureVis", {{"widget", "Main|Ok"}, {"item", "Rock"}, {"leftSide", "1"}});
     EXPECT_EQ(m_mainWindow.m_vRequests.back(), "EnsureVisible:L:Rock");
 }

@@ -162,7 +162,7 @@ std::vector<String> Manager::GetCommandNames() const
     return vNames;
 }
 
-void Manager::Execute(const String& line)
+void Manager::Execute(const String& line, String* pError)
 {
     const auto it = m_commands.find(SplitAtSpaces(line)[0]);
     if (it == m_commands.end()) {
@@ -171,14 +171,19 @@ void Manager::Execute(const String& line)
     }
     // A copy: the handler may change the table.
     const Handler handler = it->second.m_handler;
+    String failure;
     try {
         handler(line);
+        return;
     } catch (const ::Exception::Base& error) {
-        ShowMessage("Console Command Error", String("\"%1\" failed: %2").Arg(line).Arg(error.GetDescription()),
-                    kErrorKind);
+        failure = String("\"%1\" failed: %2").Arg(line).Arg(error.GetDescription());
     } catch (const std::exception& error) {
-        ShowMessage("Console Command Error", String("\"%1\" failed: %2").Arg(line).Arg(error.what()), kErrorKind);
+        failure = String("\"%1\" failed: %2").Arg(line).Arg(error.what());
     }
+    if (pError)
+        *pError = failure;
+    else
+        ShowMessage("Console Command Error", failure, kErrorKind);
 }
 
 bool Manager::IsAutomationSafe(const String& line) const

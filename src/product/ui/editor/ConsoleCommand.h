@@ -80,8 +80,8 @@ public:
     // Splits the line at every space (empty words kept) and runs the handler
     // of its first word, compared exactly, with the whole line; any other
     // line goes to the delegate. A handler's failure is shown as "Console
-    // Command Error".
-    void Execute(const String& line);
+    // Command Error", or with pError handed back there instead.
+    void Execute(const String& line, String* pError = nullptr);
 
     // Whether test automation may run the line: nothing that writes a
     // file, changes a persisted setting or names no command. Each word is

@@ -196,11 +196,11 @@ bool MainPluginWindow::HandleAutomationRequest(const String& request, Window*, T
     return HandleAutomationRequest(request, adapter);
 }
 
-bool MainPluginWindow::ExecuteAutomationConsoleCommand(const String& line)
+bool MainPluginWindow::ExecuteAutomationConsoleCommand(const String& line, String& error)
 {
     if (!m_pConsole->IsAutomationSafe(line))
         return false;
-    m_pConsole->Execute(line);
+    m_pConsole->Execute(line, &error);
     return true;
 }
 

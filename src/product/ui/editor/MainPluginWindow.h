@@ -94,7 +94,7 @@ public:
     // --- Test-automation requests -----------------------------------------------------
     bool HandleAutomationRequest(const String& request, Window* pWindow, TestAutomation::RPCReply& reply) override;
     // Runs the line unless the console refuses it from automation.
-    bool ExecuteAutomationConsoleCommand(const String& line) override;
+    bool ExecuteAutomationConsoleCommand(const String& line, String& error) override;
     virtual void BuildFrame() = 0;
     virtual void RefreshFromParameters() {}
     virtual void OnPulse() {}

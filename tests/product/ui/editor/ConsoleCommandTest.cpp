@@ -148,6 +148,11 @@ TEST_F(ConsoleTest, RegistrationRefusesTakenNamesAndSpacesAndFailuresAreShown)
     EXPECT_TRUE(console.Register("boom", "", [](const String&) { throw std::runtime_error("bad input"); }));
     Run("boom now");
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"\"boom now\" failed: bad input"});
+    // From automation the failure is the reply's, not a box.
+    String error;
+    console.Execute("boom again", &error);
+    EXPECT_EQ(std::string(error.CString()), "\"boom again\" failed: bad input");
+    EXPECT_TRUE(TakeMessages().empty());
 }
 
 // The seed value a row's parameter gets from draw g.
@@ -353,9 +358,11 @@ TEST_F(ConsoleTest, AutomationRunsNoLineThatWritesFilesOrPersistedSettings)
     };
     for (const auto& c : cases)
         EXPECT_EQ(console.IsAutomationSafe(c.pLine), c.bSafe) << c.pLine;
-    EXPECT_FALSE(Root().ExecuteAutomationConsoleCommand("resourcedir /tmp"));
+    String error;
+    EXPECT_FALSE(Root().ExecuteAutomationConsoleCommand("resourcedir /tmp", error));
     EXPECT_FALSE(Util::ResourceManager::GetInstance().GetOverride().m_bEnabled);
-    EXPECT_TRUE(Root().ExecuteAutomationConsoleCommand("cv"));
+    EXPECT_TRUE(Root().ExecuteAutomationConsoleCommand("cv", error));
+    EXPECT_TRUE(error.IsEmpty());
     EXPECT_EQ(ClipboardText(), std::string(Root().GetVersionInfo().CString()));
 }
 
