@@ -33,6 +33,12 @@ public:
     void AddChild(Object* pChild);
 
     const String& GetName() const { return m_sName; }
+
+protected:
+    // Derived classes that keep name lookups update them around it.
+    void SetObjectName(const String& sName) { m_sName = sName; }
+
+public:
     Object* GetParent() const { return m_pParent; }
     // In adoption order; a child destroyed on its own leaves a null slot.
     const std::vector<Object*>& GetChildren() const { return m_vChildren; }

@@ -66,4 +66,7 @@ public:
     virtual void OnParamValueChanged(DSP::Element* pElement, const String& sParamName) = 0;
     // After a state chunk was loaded.
     virtual void OnStateLoaded() = 0;
+    // A line for the developer console, as its field hands it on; a root
+    // without a console ignores it.
+    virtual void ExecuteConsoleCommand(const String& line) { (void)line; }
 };

@@ -38,6 +38,9 @@ const size_t kMouseRecordSize = 28;
 // The editor's own extension request: its picture ('EDSN').
 const uint32_t kSnapshotRequest = 0x4544534E;
 const size_t kSnapshotRecordSize = 24;
+// Caps Lock of the headless backend ('EDCK') and a console line ('EDCO').
+const uint32_t kCapsLockRequest = 0x4544434B;
+const uint32_t kConsoleRequest = 0x4544434F;
 const int32_t kWindowSystemX11 = 3;
 // The host's block while the editor is open: 256 frames, 5.3 ms at 48 kHz.
 const uint32_t kRealTimeBlock = 256;
@@ -257,11 +260,24 @@ public:
         return true;
     }
 
-    // Selector 30 or 29; the editor's handled answer.
+    // Selector 30 or 29, or an extension request; the editor's handled
+    // answer.
     bool Send(const EditorEvent& event, bool& bHandled, std::string& error)
     {
         bHandled = false;
-        if (event.m_kind == EditorEvent::kMouse) {
+        if (event.m_kind == EditorEvent::kCapsLock || event.m_kind == EditorEvent::kConsole) {
+            int32_t iOn = event.m_bOn ? 1 : 0;
+            unsigned char block[16] = {};
+            const bool bCapsLock = event.m_kind == EditorEvent::kCapsLock;
+            Put<uint32_t>(block, 4, bCapsLock ? kCapsLockRequest : kConsoleRequest);
+            Put<const void*>(block, 8, bCapsLock ? static_cast<const void*>(&iOn) : event.m_sLine.c_str());
+            const int32_t iResult = m_host.Call(32, 1, block);
+            if (iResult != 0) {
+                error = "an editor request failed with result " + std::to_string(iResult);
+                return false;
+            }
+            bHandled = block[0] == 0;
+        } else if (event.m_kind == EditorEvent::kMouse) {
             unsigned char record[kMouseRecordSize] = {};
             Put<int32_t>(record, 0, event.m_iX);
             Put<int32_t>(record, 4, event.m_iY);
@@ -586,8 +602,18 @@ bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEven
             event.m_uWaitMs = uint32_t(iMs);
             if (!bGood)
                 error = sWhere + "wait needs MS (0 to 600000)";
+        } else if (vWords[0] == "capslock" && vWords.size() == 2 && (vWords[1] == "on" || vWords[1] == "off")) {
+            event.m_kind = EditorEvent::kCapsLock;
+            event.m_bOn = vWords[1] == "on";
+            bGood = true;
+        } else if (vWords[0] == "console" && vWords.size() >= 2) {
+            event.m_kind = EditorEvent::kConsole;
+            const size_t uStart = sLine.find("console") + std::string("console").size() + 1;
+            event.m_sLine = uStart < sLine.size() ? sLine.substr(uStart) : std::string();
+            bGood = true;
         } else {
-            error = sWhere + "expected mouse KIND X Y [FLAGS [DELTA]], key down|up CODE [FLAGS] or wait MS";
+            error = sWhere + "expected mouse KIND X Y [FLAGS [DELTA]], key down|up CODE [FLAGS], wait MS, "
+                             "capslock on|off or console LINE";
         }
         if (!bGood)
             return false;

@@ -53,7 +53,7 @@ private:
 
 // One line of an events file.
 struct EditorEvent {
-    enum Kind { kMouse, kKey, kWait } m_kind = kWait;
+    enum Kind { kMouse, kKey, kWait, kCapsLock, kConsole } m_kind = kWait;
     // kMouse: the event kind, the point, the flags and the wheel delta.
     // kKey: 0 down or 1 up, the key code, the flags. kWait: milliseconds.
     int32_t m_iKind = 0;
@@ -63,17 +63,21 @@ struct EditorEvent {
     int32_t m_iDelta = 0;
     int32_t m_iKey = 0;
     uint32_t m_uWaitMs = 0;
+    // kCapsLock: on or off (headless; under X11 the server's state counts).
+    bool m_bOn = false;
+    // kConsole: the rest of the line, unchanged.
+    std::string m_sLine;
 };
 
 // The arguments after "editor"; false with the reason.
 bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& options, std::string& error);
 
 // Reads the events file's text: lines "mouse KIND X Y [FLAGS [DELTA]]",
-// "key down|up CODE [FLAGS]" and "wait MS"; blank lines and lines starting
-// with '#' are skipped. KIND is a number from 0 to 8 or a name: down, up,
-// double, right-down, right-up, right-double, move, wheel (0 to 7), or click,
-// which gives a down and an up at the point. False with the line's number
-// and the reason.
+// "key down|up CODE [FLAGS]", "wait MS", "capslock on|off" and "console
+// LINE"; blank lines and lines starting with '#' are skipped. KIND is a
+// number from 0 to 8 or a name: down, up, double, right-down, right-up,
+// right-double, move, wheel (0 to 7), or click, which gives a down and an up
+// at the point. False with the line's number and the reason.
 bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error);
 
 // Writes 0xAARRGGBB pixels (stride = width) as an 8-bit RGB PNG; false with

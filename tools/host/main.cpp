@@ -62,8 +62,9 @@ int Usage()
                  "without a display) for S seconds (default: until the window is closed; headless:\n"
                  "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (KIND 0 to 8,\n"
                  "or down, up, double, right-down, right-up, right-double, move, wheel, or click for a\n"
-                 "down and an up), \"key down|up CODE [FLAGS]\" and \"wait MS\"; then writes what it\n"
-                 "shows as a PNG.\n"
+                 "down and an up), \"key down|up CODE [FLAGS]\", \"wait MS\", \"capslock on|off\" (headless)\n"
+                 "and \"console LINE\" (a line for the developer console); then writes what it shows as\n"
+                 "a PNG.\n"
                  "While it is open the host plays FILE of --input in real time, looped (default: a\n"
                  "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
                  SCRALL_DEFAULT_BUNDLE);

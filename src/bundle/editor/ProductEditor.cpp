@@ -1,6 +1,8 @@
 #include "bundle/editor/ProductEditor.h"
 
+#include "base/TestAutomation.h"
 #include "bundle/editor/PluginCanvasToken.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "plugin/HelpFile.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -22,6 +24,8 @@ namespace UI {
 ProductEditor::ProductEditor(Plugin& plugin)
 {
     const PluginDefinition& definition = *plugin.GetDefinition();
+    // Before the Canvas, which registers with it.
+    TestAutomation::Start(String("PLG:") + definition.GetShortName());
     m_pCanvas.reset(new Canvas(definition.GetShortName(), definition.GetVersionNumber(), 0, std::shared_ptr<void>(),
                                String("UI/Layout"),
                                Canvas::StringWidthCacheSettings(PluginHelp::GetDataFolder(definition).ToString())));
@@ -45,7 +49,25 @@ ProductEditor::~ProductEditor() = default;
 
 bool ProductEditor::HandleExtension(uint32_t uKind, void* pData, PluginMainWindow* pRoot)
 {
-    if (uKind != EditorRequest::kSnapshot || pData == nullptr)
+    if (pData == nullptr)
+        return false;
+    if (uKind == EditorRequest::kCapsLock) {
+        Native::HeadlessBackend* pHeadless = dynamic_cast<Native::HeadlessBackend*>(&Native::GetBackend());
+        if (!pHeadless)
+            return false;
+        int32_t iOn = 0;
+        std::memcpy(&iOn, pData, sizeof(iOn));
+        const uint32_t uState = pHeadless->GetModifierState();
+        pHeadless->SetModifierState(iOn != 0 ? uState | Native::kModCapsLock : uState & ~uint32_t(Native::kModCapsLock));
+        return true;
+    }
+    if (uKind == EditorRequest::kConsole) {
+        if (!pRoot)
+            return false;
+        pRoot->ExecuteConsoleCommand(String(static_cast<const char*>(pData)));
+        return true;
+    }
+    if (uKind != EditorRequest::kSnapshot)
         return false;
     // The wrapper's record need not be aligned.
     EditorSnapshotRecord record;

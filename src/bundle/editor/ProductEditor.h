@@ -15,6 +15,11 @@ class Canvas;
 namespace EditorRequest {
 // Paints the open editor and copies its picture into the record's buffer.
 constexpr uint32_t kSnapshot = 0x4544534E; // 'EDSN'
+// Headless only: the record is an int32_t, non-zero switching Caps Lock on
+// (under X11 the server's own state counts).
+constexpr uint32_t kCapsLock = 0x4544434B; // 'EDCK'
+// The record is a NUL-terminated UTF-8 line for the root's console.
+constexpr uint32_t kConsole = 0x4544434F; // 'EDCO'
 } // namespace EditorRequest
 
 // The record of kSnapshot; 24 bytes, the wrapper's layout. A buffer too

@@ -151,6 +151,7 @@ public:
     Font* GetFont(const checked_value<unsigned>& slot, bool bExact) const;
     // Grows the table with empty slots as needed.
     void SetFont(unsigned uSlot, const std::shared_ptr<Font>& pFont);
+    unsigned GetFontCount() const { return static_cast<unsigned>(m_fonts.size()); }
     // The first Frame of a Canvas without fonts: slots 0, 1 and 2 share one
     // "Arial" 11 pt of the system renderer without antialiasing.
     void InstallDefaultFont();
@@ -205,6 +206,8 @@ public:
     // A window destroyed or moved (its descendants with it).
     void OnWindowRemoved(Window* pWindow);
     Window* GetToolTipOwner() const { return m_pToolTipOwner; }
+    // Null until GetToolTipFrame made it.
+    Native::HostWindow* GetToolTipHostWindow() const { return m_toolTipHost.Get(); }
 
     uint32_t m_uToolTipDelay = 750;
     uint32_t m_uToolTipQuickDelay = 1000;

@@ -20,4 +20,18 @@ protected:
     ~LayoutFullControl() = default;
 };
 
+// Controls the layout editor selects as a whole, never one of their parts
+// (combo boxes, list boxes, push and pixmap buttons, sliders, slider groups
+// and edits).
+class DesignAtomicControl {
+protected:
+    ~DesignAtomicControl() = default;
+};
+
+// Push buttons, whose name and caption the layout editor renames.
+class DesignPushButtonControl {
+protected:
+    ~DesignPushButtonControl() = default;
+};
+
 } // namespace UI

@@ -206,6 +206,8 @@ bool Frame::IsGoing(const Window* pRole, const Window* pWindow, bool bDescendant
 void Frame::OnWindowRemoved(Window* pWindow, bool bLeavesFrame)
 {
     m_pCanvas->OnWindowRemoved(pWindow);
+    if (m_pDesign)
+        m_pDesign->OnWindowRemoved(pWindow, bLeavesFrame);
     if (m_pAccessibility)
         m_pAccessibility->OnWindowRemoved(pWindow);
     m_pAnimator->CancelAnimationsOfWindow(pWindow, bLeavesFrame);
@@ -365,6 +367,7 @@ void Frame::Paint(bool bFromView)
             dc.FillRect(area, 1, NextFrameFlashColor(), 255);
         }
     }
+    m_pDesign->Update();
     if (m_pDesign->IsActive()) {
         dc.SetClipRect(surface);
         dc.SetOrigin(Point(0, 0));
@@ -383,11 +386,11 @@ void Frame::PaintRectNow(const Rect& rect)
     Paint(false);
 }
 
-bool Frame::SaveLayoutFile()
+bool Frame::SaveLayoutFile(const FolderPath& folder)
 {
-    if (m_LayoutName.IsEmpty())
+    if (m_LayoutName.IsEmpty() || folder.IsEmpty())
         return false;
-    return LayoutFile::Write(FolderPath(), LayoutFile::MakeFileName(m_pCanvas->GetLayoutFolder(), m_LayoutName),
+    return LayoutFile::Write(folder, LayoutFile::MakeFileName(m_pCanvas->GetLayoutFolder(), m_LayoutName),
                              this, nullptr, false);
 }
 

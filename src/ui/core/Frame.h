@@ -2,6 +2,7 @@
 
 #include "base/CheckedValue.h"
 #include "base/Object.h"
+#include "base/Path.h"
 #include "base/Signal.h"
 #include "base/String.h"
 #include "params/KeyValueCoding.h"
@@ -192,8 +193,11 @@ public:
     void OnIdle();
     WindowAnimator& GetAnimator() { return *m_pAnimator; }
 
-    // The layout file named by m_LayoutName; false without a name.
-    bool SaveLayoutFile();
+    // The layout file named by m_LayoutName; false without a name. Saving
+    // writes below the folder (the resource override folder, where loads
+    // look first), never relative to the working directory: false without
+    // one.
+    bool SaveLayoutFile(const FolderPath& folder);
     bool LoadLayoutFile();
 
     // Clips to the Frame and merges into the dirty list.
@@ -206,6 +210,7 @@ public:
 
     void SetDesignModeSuppressed(bool bSuppressed);
     bool IsDesignModeSuppressed() const;
+    Design& GetDesign() { return *m_pDesign; }
 
     String m_LayoutName;
     // Emitted when the active dialog has finished closing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/String.h"
+#include "base/TestAutomation.h"
 #include "ui/core/Point.h"
 
 #include <cstdint>
@@ -11,30 +12,32 @@ class Frame;
 class Window;
 } // namespace UI
 
-// The reports the window system hands to a loaded test-automation bundle.
-// No bundle is loaded in this build: every call does nothing.
+// What windows answer to test-automation requests; the reports themselves
+// are base/TestAutomation.h's.
 namespace TestAutomation {
+
+// The named values of an automation request; a missing text reads empty.
+class RequestReader {
+public:
+    virtual bool GetBoolean(const String& key) = 0;
+    virtual float GetFloat(const String& key) = 0;
+    virtual String GetText(const String& key) = 0;
+
+protected:
+    ~RequestReader() = default;
+};
 
 // Collects a window's answer to an automation request.
 class ReplyWriter {
 public:
     virtual void AddInteger(int32_t nValue, const String& key) = 0;
     virtual void AddBoolean(bool bValue, const String& key) = 0;
+    virtual void AddUnsigned(uint32_t uValue, const String& key) = 0;
+    virtual void AddFloat(float fValue, const String& key) = 0;
+    virtual void AddText(const String& value, const String& key) = 0;
 
 protected:
     ~ReplyWriter() = default;
 };
-
-void SendEvent(const String& name, const char* pEvent);
-void SendEvent(const char* pEventName, const String& detail, int32_t nValue);
-void SendWindowEvent(const char* pEvent, UI::Window* pWindow);
-void RecordMouseEvent(int nKind, const UI::Point& point, uint32_t uFlags, bool bHandled, UI::Frame* pFrame);
-void RecordKeyEvent(int nKind, int nKey, int8_t nCharacter, uint32_t uFlags, bool bHandled);
-void ReportDialog(const String& title, const String& message);
-
-// The Canvas hook: handed the Canvas when it is made, null when it goes, and
-// called at the end of every idle tick.
-void AnnounceCanvas(UI::Canvas* pCanvas);
-void OnCanvasIdle();
 
 } // namespace TestAutomation

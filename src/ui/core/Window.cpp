@@ -90,6 +90,18 @@ void Window::AttachTo(Window* pParent)
     }
 }
 
+void Window::SetName(const String& name)
+{
+    if (m_pParent) {
+        const auto it = m_pParent->m_childrenByName.find(GetName());
+        if (it != m_pParent->m_childrenByName.end() && it->second == this)
+            m_pParent->m_childrenByName.erase(it);
+    }
+    SetObjectName(name);
+    if (m_pParent)
+        m_pParent->m_childrenByName.emplace(name, this);
+}
+
 void Window::DetachFromParent()
 {
     std::vector<Window*>& vSiblings = m_pParent->m_children;
@@ -167,7 +179,7 @@ Rect Window::GetFocusRect()
     return GetFrameRect();
 }
 
-bool Window::GetAutomationInfo(const String& request, const std::vector<String>&,
+bool Window::GetAutomationInfo(const String& request, TestAutomation::RequestReader&,
                                TestAutomation::ReplyWriter& reply)
 {
     const Point framePosition = m_pFrame->GetScreenPosition();
@@ -623,6 +635,12 @@ void Window::SetCaptionText(const String& text)
     (*pProperty->m_pSigChanged)();
 }
 
+String Window::GetCaptionText() const
+{
+    const checked_value<String> caption = GetProperty<String>("Caption Text");
+    return caption.IsValid() ? caption.Get() : String();
+}
+
 void Window::Invalidate(const checked_value<Rect>& rect, bool bFrameCoordinates, bool bForce)
 {
     if (!bForce && !IsVisibleUpTo(nullptr))
@@ -654,12 +672,11 @@ bool Window::LoadLayoutFile()
                             m_pFrame, this);
 }
 
-bool Window::SaveLayoutFile(bool bIncludeOwnGeometry)
+bool Window::SaveLayoutFile(const FolderPath& folder, bool bIncludeOwnGeometry)
 {
-    if (m_strLayoutName.IsEmpty() || m_strLayoutName.StartsWith(kReadOnlyLayoutMarker, false) ||
-        GetSourceRootFolder().IsEmpty())
+    if (m_strLayoutName.IsEmpty() || m_strLayoutName.StartsWith(kReadOnlyLayoutMarker, false) || folder.IsEmpty())
         return false;
-    return LayoutFile::Write(FolderPath(),
+    return LayoutFile::Write(folder,
                              LayoutFile::MakeFileName(m_pFrame->GetCanvas()->GetLayoutFolder(), m_strLayoutName),
                              m_pFrame, this, bIncludeOwnGeometry);
 }

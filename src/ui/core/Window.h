@@ -2,6 +2,7 @@
 
 #include "base/CheckedValue.h"
 #include "base/Object.h"
+#include "base/Path.h"
 #include "base/PropertyHolder.h"
 #include "base/Signal.h"
 #include "base/String.h"
@@ -16,7 +17,8 @@
 
 namespace TestAutomation {
 class ReplyWriter;
-}
+class RequestReader;
+} // namespace TestAutomation
 
 namespace UI {
 
@@ -54,7 +56,7 @@ public:
     // After a value animation stored a new m_fAnimationValue.
     virtual void OnAnimationValueChanged() {}
     // Answers "Info" and "GetScreenPos"; false for any other request.
-    virtual bool GetAutomationInfo(const String& request, const std::vector<String>& vArguments,
+    virtual bool GetAutomationInfo(const String& request, TestAutomation::RequestReader& arguments,
                                    TestAutomation::ReplyWriter& reply);
 
     // Change hooks: called after the state changed, before invalidation.
@@ -104,6 +106,10 @@ public:
     // The context's clip cut to this window's frame rectangle.
     Rect GetPaintRect(DrawContext& dc) const;
 
+    // The parent's lookup by name follows: FindChild finds the window under
+    // its new name and no longer under the old one.
+    void SetName(const String& name);
+
     // Tree.
     Window* GetParent() const { return m_pParent; }
     Frame* GetFrame() const { return m_pFrame; }
@@ -131,6 +137,10 @@ public:
     void SetWidth(int nWidth);
     void SetHeight(int nHeight);
     void SetSize(int nWidth, int nHeight);
+    bool IsWidthLocked() const { return m_bWidthLocked; }
+    // The width follows SetRect again.
+    void ReleaseWidthLock() { m_bWidthLocked = false; }
+    bool IsHeightLocked() const { return m_bHeightLocked; }
     const Rect& GetRect() const { return m_rect; }
     int GetWidth() const { return m_rect.GetWidth(); }
     int GetHeight() const { return m_rect.GetHeight(); }
@@ -199,6 +209,8 @@ public:
     checked_value<int> GetPaletteMetric(const String& key) const;
     // Sets the "Caption Text" property when the window declares one.
     void SetCaptionText(const String& text);
+    // The "Caption Text" property; empty without one.
+    String GetCaptionText() const;
 
     // An invalid rectangle means the whole window. Without force nothing
     // happens while this window or an ancestor is hidden.
@@ -219,9 +231,10 @@ public:
     void SetLayoutRect(const Rect& rect) { m_layoutRect = rect; }
     // The window's own layout file, named by its layout name; a name that
     // starts with "$winonly$" (any case) is read without the marker and
-    // never written. Saving needs the development sources.
+    // never written. Saving writes below the folder (the resource override
+    // folder), never relative to the working directory: false without one.
     bool LoadLayoutFile();
-    bool SaveLayoutFile(bool bIncludeOwnGeometry);
+    bool SaveLayoutFile(const FolderPath& folder, bool bIncludeOwnGeometry);
 
     // Emitted by the Canvas just before it shows this window's tool-tip.
     Signal<Window*> m_sigToolTipRequest;

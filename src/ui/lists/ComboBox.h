@@ -30,6 +30,7 @@ class HostWindow;
 class ComboBox : public Window,
                  public DialogFadingControl,
                  public LayoutFullControl,
+                 public DesignAtomicControl,
                  public Native::AccessibleComboBoxControl {
 public:
     // Popup mode 1: the caller installs the popup with SetPopup; otherwise
@@ -85,6 +86,7 @@ public:
     // Null without a label, and once the label has gone.
     Text* GetLabel() const;
     void SetLabelSpacing(int32_t nSpacing);
+    int32_t GetLabelSpacing() const { return m_iLabelSpacing; }
     Native::HostWindow* GetPopupHostWindow() const { return m_pPopupHostWindow.get(); }
     ScrollView* GetPopupScrollView() const { return m_pPopupScrollView; }
     // The vertical bar's width while it shows.

@@ -24,6 +24,7 @@ class ScrollView;
 class ListBox : public Window,
                 public DialogFadingControl,
                 public LayoutFullControl,
+                public DesignAtomicControl,
                 public Native::AccessibleListBoxControl {
 public:
     ListBox(Frame* pFrame, Window* pParent, const String& name, const checked_value<uint32_t>& textColor,

@@ -120,6 +120,8 @@ public:
     MemoryDrawContext* GetDrawContext() const { return m_pDrawContext.get(); }
     void* GetNativeView() const { return m_pNativeView; }
     bool HasOwnWindow() const { return m_bOwnWindow; }
+    // An own window that is on screen.
+    bool IsShown() const { return m_bShown; }
     bool IsClosing() const { return m_bClosing; }
     const HostWindowStyle& GetStyle() const { return m_style; }
     const std::shared_ptr<CanvasUICodeToken>& GetCodeToken() const { return m_pToken; }

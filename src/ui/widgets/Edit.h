@@ -23,6 +23,7 @@ class Text;
 class Edit : public Window,
              public DialogFadingControl,
              public LayoutFullControl,
+             public DesignAtomicControl,
              public Native::AccessibleEditControl {
 public:
     Edit(Frame* pFrame, Window* pParent, const String& name, const String& text);

@@ -13,7 +13,7 @@ namespace UI {
 // A momentary button drawn from bitmaps: a normal and a selected image and
 // an optional overlay on top, placed per state. It can size itself to its
 // normal image and dim itself by its own opacity while disabled.
-class PixmapButton : public Button, public LayoutFullControl {
+class PixmapButton : public Button, public LayoutFullControl, public DesignAtomicControl {
 public:
     PixmapButton(Frame* pFrame, Window* pParent, const String& name);
     ~PixmapButton() override;

@@ -22,6 +22,8 @@ class MultiText;
 class PushButton : public Button,
                    public DialogFadingControl,
                    public LayoutFullControl,
+                   public DesignAtomicControl,
+                   public DesignPushButtonControl,
                    public Native::AccessiblePushButtonControl {
 public:
     static const char* const kCaptionTextProperty;

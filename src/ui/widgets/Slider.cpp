@@ -1,6 +1,7 @@
 #include "ui/widgets/Slider.h"
 
 #include "ui/core/Frame.h"
+#include "ui/core/TestAutomation.h"
 #include "ui/core/Text.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/native/PlatformSupport.h"
@@ -128,6 +129,22 @@ void Slider::SetReadoutAreaLength(const checked_value<int>& length)
         return;
     m_readoutAreaLength = length;
     Slider::OnRectChanged();
+}
+
+bool Slider::GetAutomationInfo(const String& request, TestAutomation::RequestReader& arguments,
+                               TestAutomation::ReplyWriter& reply)
+{
+    if (request == "GetMouseCoordFromValue") {
+        const Point point = GetMouseCoordFromValue(arguments.GetFloat("fValue"));
+        reply.AddInteger(point.x, "x");
+        reply.AddInteger(point.y, "y");
+        return true;
+    }
+    if (request == "GetValue") {
+        reply.AddFloat(GetValue(), "fValue");
+        return true;
+    }
+    return Window::GetAutomationInfo(request, arguments, reply);
 }
 
 Point Slider::GetMouseCoordFromValue(float)

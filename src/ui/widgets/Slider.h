@@ -3,6 +3,7 @@
 #include "base/CheckedValue.h"
 #include "base/Signal.h"
 #include "base/String.h"
+#include "ui/core/ControlKinds.h"
 #include "ui/core/Rect.h"
 #include "ui/core/Window.h"
 #include "ui/native/AccessibleControls.h"
@@ -21,7 +22,7 @@ class Text;
 // reports positions, gestures and typed text by signal, and its owner maps
 // them to a parameter and sets the position back. It paints nothing; the
 // subclass draws and answers the geometry. UI thread only.
-class Slider : public Window, public Native::AccessibleSliderControl {
+class Slider : public Window, public DesignAtomicControl, public Native::AccessibleSliderControl {
 public:
     // Orientation 0 horizontal, 1 vertical. The first SetRect lays it out.
     Slider(Frame* pFrame, Window* pParent, const String& name, int nOrientation);
@@ -55,6 +56,10 @@ public:
 
     virtual void SetReadoutAreaLength(const checked_value<int>& length);
     // The window point that shows the value; subclasses answer.
+    // "GetMouseCoordFromValue" (the float "fValue" in, the ints "x" and "y"
+    // out) and "GetValue" (the float "fValue"); the rest as any window.
+    bool GetAutomationInfo(const String& request, TestAutomation::RequestReader& arguments,
+                           TestAutomation::ReplyWriter& reply) override;
     virtual Point GetMouseCoordFromValue(float fValue);
     virtual float GetValue();
     virtual void UpdateRange();

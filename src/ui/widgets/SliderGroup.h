@@ -20,6 +20,7 @@ class Slider;
 class SliderGroup : public Window,
                     public ParamView<float>,
                     public DialogFadingControl,
+                    public DesignAtomicControl,
                     public Native::AccessibleSliderGroupControl {
 public:
     SliderGroup(Frame* pFrame, Window* pParent, const String& name, Controller::FloatParam* pParam);

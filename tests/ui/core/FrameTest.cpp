@@ -1,6 +1,7 @@
 #include "UITestSupport.h"
 
 #include "plugin/DrawingDiagnostics.h"
+#include "ui/core/Design.h"
 #include "ui/core/WindowCreationHooks.h"
 #include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
@@ -157,17 +158,19 @@ TEST_F(FrameInvalidation, FocusIndicatorStaysOnTopOfTheTopLevelWindows)
     EXPECT_FALSE(pIndicator->IsVisible());
     Window a(&GetFrame(), nullptr, "A");
     Window b(&GetFrame(), nullptr, "B");
-    EXPECT_EQ(GetFrame().GetTopLevelWindow(2), pIndicator);
+    // The layout editor's mouse proxy is the Frame's first window.
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(0), GetFrame().GetDesign().GetMouseProxy());
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(3), pIndicator);
     a.BringToFront(nullptr);
-    EXPECT_EQ(GetFrame().GetTopLevelWindow(1), &a);
-    EXPECT_EQ(GetFrame().GetTopLevelWindow(2), pIndicator);
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(2), &a);
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(3), pIndicator);
     a.SendToBack(nullptr);
     EXPECT_EQ(GetFrame().GetTopLevelWindow(0), &a);
     pIndicator->SendToBack(nullptr);
     EXPECT_EQ(GetFrame().GetTopLevelWindow(0), pIndicator);
     b.BringToFront(&a);
-    EXPECT_EQ(GetFrame().GetTopLevelWindow(2), pIndicator);
-    EXPECT_EQ(GetFrame().GetTopLevelWindow(3), nullptr);
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(3), pIndicator);
+    EXPECT_EQ(GetFrame().GetTopLevelWindow(4), nullptr);
     EXPECT_EQ(GetFrame().FindTopLevelWindow("B"), &b);
 }
 
@@ -212,8 +215,9 @@ TEST_F(FrameInvalidation, AWindowLeavingTheFrameLeavesNoRoleBehind)
     other.SetMouseCapture(pLeaf);
     delete pPanel;
     EXPECT_EQ(other.GetCaptureWindow(), nullptr);
-    EXPECT_EQ(other.GetTopLevelWindowCount(), 1u);
-    EXPECT_EQ(other.GetTopLevelWindow(0), other.GetFocusIndicator());
+    EXPECT_EQ(other.GetTopLevelWindowCount(), 2u);
+    EXPECT_EQ(other.GetTopLevelWindow(0), other.GetDesign().GetMouseProxy());
+    EXPECT_EQ(other.GetTopLevelWindow(1), other.GetFocusIndicator());
 }
 
 TEST_F(FrameInvalidation, ReparentingInsideTheFrameDropsOnlyTheWindowsOwnFocusAndCapture)

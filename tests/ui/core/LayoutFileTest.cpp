@@ -170,7 +170,7 @@ TEST_F(LayoutFileTest, ReadingSkipsWhatDoesNotMatch)
 
     GetFrame().m_LayoutName = String();
     EXPECT_FALSE(GetFrame().LoadLayoutFile());
-    EXPECT_FALSE(GetFrame().SaveLayoutFile());
+    EXPECT_FALSE(GetFrame().SaveLayoutFile(FolderPath("/tmp/")));
 }
 
 TEST_F(LayoutFileTest, NewChildrenAreMadeEachTimeAndWrittenWithTheirType)

@@ -40,9 +40,19 @@ class Reply : public TestAutomation::ReplyWriter {
 public:
     void AddInteger(int32_t nValue, const String& key) override { m_ints[key.CString()] = nValue; }
     void AddBoolean(bool bValue, const String& key) override { m_bools[key.CString()] = bValue; }
+    void AddUnsigned(uint32_t, const String&) override {}
+    void AddFloat(float, const String&) override {}
+    void AddText(const String&, const String&) override {}
 
     std::map<std::string, int32_t> m_ints;
     std::map<std::string, bool> m_bools;
+};
+
+class NoArguments : public TestAutomation::RequestReader {
+public:
+    bool GetBoolean(const String&) override { return false; }
+    float GetFloat(const String&) override { return 0.0f; }
+    String GetText(const String&) override { return String(""); }
 };
 
 using WindowTree = FrameTest;
@@ -193,7 +203,8 @@ TEST_F(WindowTree, DestroyingAParentKeepsChildrenThatAreNotDeletedWithIt)
     EXPECT_EQ(pKept->GetRect(), Rect(5, 14, 5, 14));
     EXPECT_EQ(pKept->GetOrigin(), Point(5, 5));
     delete pKept;
-    EXPECT_EQ(GetFrame().GetTopLevelWindowCount(), 0u);
+    // The layout editor's hidden mouse proxy stays.
+    EXPECT_EQ(GetFrame().GetTopLevelWindowCount(), 1u);
 }
 
 TEST_F(WindowTree, ReparentingRefusesLoopsAndResetsInheritedAlpha)
@@ -283,8 +294,9 @@ TEST_F(WindowTree, AutomationInfoReportsScreenPosition)
     parent.SetRect(4, 5, 100, 100);
     Window w(&GetFrame(), &parent, "W");
     w.SetRect(6, 15, 30, 40);
+    NoArguments none;
     Reply reply;
-    ASSERT_TRUE(w.GetAutomationInfo("Info", {}, reply));
+    ASSERT_TRUE(w.GetAutomationInfo("Info", none, reply));
     EXPECT_EQ(reply.m_ints["screen-x"], 110);
     EXPECT_EQ(reply.m_ints["screen-y"], 220);
     EXPECT_EQ(reply.m_ints["width"], 30);
@@ -293,10 +305,10 @@ TEST_F(WindowTree, AutomationInfoReportsScreenPosition)
     EXPECT_TRUE(reply.m_bools["enabled"]);
     EXPECT_FALSE(reply.m_bools["focused"]);
     Reply position;
-    ASSERT_TRUE(w.GetAutomationInfo("GetScreenPos", {}, position));
+    ASSERT_TRUE(w.GetAutomationInfo("GetScreenPos", none, position));
     EXPECT_EQ(position.m_ints["x"], 110);
     EXPECT_EQ(position.m_ints["y"], 220);
-    EXPECT_FALSE(w.GetAutomationInfo("Other", {}, position));
+    EXPECT_FALSE(w.GetAutomationInfo("Other", none, position));
 }
 
 TEST_F(WindowTree, DoubleClickDefaultsToThePress)

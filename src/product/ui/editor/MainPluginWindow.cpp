@@ -7,7 +7,8 @@
 #include "plugin/PluginDefinition.h"
 #include "plugin/PluginFactory.h"
 #include "product/ui/editor/DSPFrame.h"
-#include "product/ui/editor/MainWindowAutomation.h"
+#include "devtools/AutomationRequests.h"
+#include "devtools/TestAutomationServer.h"
 #include "ui/core/Canvas.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/native/MessageBox.h"
@@ -83,6 +84,8 @@ MainPluginWindow::MainPluginWindow(Canvas* pCanvas, void* pParentView, const Poi
 
 MainPluginWindow::~MainPluginWindow()
 {
+    // Its design panel works on the frame's design mode: it goes first.
+    m_pConsole.reset();
     if (m_pHostWindow) {
         m_pHostWindow->SetCustomEventHandler(nullptr, nullptr, {});
         m_pHostWindow->SetKeyboardHandlers(nullptr, nullptr);
@@ -93,9 +96,9 @@ MainPluginWindow::~MainPluginWindow()
         // The frame, and with it every window of the editor.
         m_pHostWindow->SetFrame(nullptr);
     }
-    if (TestAutomation::GetRegisteredMainWindow() == this)
-        TestAutomation::RegisterMainWindow(nullptr);
-    m_pConsole.reset();
+    // One root is registered at a time; any closing empties the slot, so
+    // that no pointer outlives its root.
+    TestAutomation::RegisterMainWindow(nullptr);
     // The last owner of the native state destroys the host window.
     m_pNativeState.reset();
 }
@@ -169,6 +172,36 @@ bool MainPluginWindow::HandleKeyMessage(int nStage, int nKind, uint32_t uKey, in
 void MainPluginWindow::ExecuteConsoleCommand(const String& line)
 {
     m_pConsole->Execute(line);
+}
+
+namespace {
+
+// The root's answers written into the server's reply.
+class RPCReplyAdapter : public MainPluginWindow::AutomationReply {
+public:
+    explicit RPCReplyAdapter(TestAutomation::RPCReply& reply) : m_reply(reply) {}
+    void SetUnsigned(uint32_t uValue, const char* pKey) override { m_reply.SetUInt(uValue, pKey); }
+    void SetText(const char* pValue, const char* pKey) override { m_reply.SetString(pValue, pKey); }
+    void SetFloat(const char* pKey, double dValue) override { m_reply.SetFloat(static_cast<float>(dValue), pKey); }
+
+private:
+    TestAutomation::RPCReply& m_reply;
+};
+
+} // namespace
+
+bool MainPluginWindow::HandleAutomationRequest(const String& request, Window*, TestAutomation::RPCReply& reply)
+{
+    RPCReplyAdapter adapter(reply);
+    return HandleAutomationRequest(request, adapter);
+}
+
+bool MainPluginWindow::ExecuteAutomationConsoleCommand(const String& line, String& error)
+{
+    if (!m_pConsole->IsAutomationSafe(line))
+        return false;
+    m_pConsole->Execute(line, &error);
+    return true;
 }
 
 bool MainPluginWindow::HandleAutomationRequest(const String& request, AutomationReply& reply)

@@ -6,6 +6,7 @@
 #include "base/Signal.h"
 #include "base/String.h"
 #include "plugin/PluginMainWindow.h"
+#include "devtools/AutomationRequests.h"
 #include "product/ui/editor/ConsoleCommand.h"
 #include "ui/core/Point.h"
 #include "ui/native/HostWindow.h"
@@ -38,6 +39,7 @@ struct MainPluginWindowNativeState {
 class MainPluginWindow : public Object,
                          public KeyboardMessageHandler,
                          public ConsoleCommand::Delegate,
+                         public TestAutomation::MainWindowTarget,
                          public PluginMainWindow {
 public:
     // The least time between two OnPulse calls.
@@ -87,8 +89,12 @@ public:
 
     // --- Hooks of the product's main window ----------------------------------------------
     bool HandleHostRequest(int32_t, int32_t, int32_t) override { return false; }
-    virtual void ExecuteConsoleCommand(const String& line);
+    void ExecuteConsoleCommand(const String& line) override;
     virtual bool HandleAutomationRequest(const String& request, AutomationReply& reply);
+    // --- Test-automation requests -----------------------------------------------------
+    bool HandleAutomationRequest(const String& request, Window* pWindow, TestAutomation::RPCReply& reply) override;
+    // Runs the line unless the console refuses it from automation.
+    bool ExecuteAutomationConsoleCommand(const String& line, String& error) override;
     virtual void BuildFrame() = 0;
     virtual void RefreshFromParameters() {}
     virtual void OnPulse() {}

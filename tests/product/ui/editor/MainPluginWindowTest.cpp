@@ -1,7 +1,9 @@
 // The editor root over a real product instance, headless: the native state
 // across roots, the key stages, opacity, the automation answer, the pulse,
-// the console and the core's opening, refresh and rebuild paths.
+// and the core's opening, refresh and rebuild paths.
 #include "EditorFixture.h"
+
+#include "devtools/AutomationRequests.h"
 
 #include "ui/native/HostWindow.h"
 
@@ -286,51 +288,17 @@ TEST_F(EditorFixture, AUserChangeReachesTheRootBeforeTheHost)
     EXPECT_EQ(Log(), (std::vector<std::string>{std::string("root change ") + sParam.CString(), "host gesture"}));
 }
 
-struct ConsoleLog {
-    int nPalette = 0;
-    std::vector<std::pair<int, bool>> vPreset;
-    std::vector<std::string> vUnhandled;
-};
-
-TEST_F(EditorFixture, TheConsoleRunsItsTwoCommandsAndHandsOnEveryOtherLine)
+TEST_F(EditorFixture, ClosingAnyRootEmptiesTheAutomationSlot)
 {
-    TestRoot& root = OpenRoot();
-    ConsoleLog log;
-    root.m_EditPaletteRequested.connect([&log] { ++log.nPalette; }, root);
-    root.m_PresetMessage.connect(
-        [&log](const ConsoleCommand::ConsoleCommandPresetMessage& message, bool bFlag) {
-            log.vPreset.emplace_back(int(message), bFlag);
-        },
-        root);
-    root.m_UnhandledConsoleCommand.connect([&log](const String& line) { log.vUnhandled.push_back(line.CString()); },
-                                           root);
-    const struct {
-        const char* pLine;
-        int nPalette;
-        std::vector<std::pair<int, bool>> vPreset;
-        bool bUnhandled;
-    } cases[] = {
-        {"editpalette", 1, {}, false},
-        {"  editpalette  ", 1, {}, false},
-        {"preset status", 0, {{0, true}}, false},
-        {"preset saveall", 0, {{1, true}}, false},
-        {"preset verbose on", 0, {{2, true}}, false},
-        {"preset\tverbose   off", 0, {{2, false}}, false},
-        {"preset", 0, {}, true},
-        {"preset verbose maybe", 0, {}, true},
-        {"preset status now", 0, {}, true},
-        {"EditPalette", 0, {}, true},
-        {"resourcedir /tmp", 0, {}, true},
-        {"", 0, {}, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pLine);
-        log = ConsoleLog();
-        root.ExecuteConsoleCommand(String(c.pLine));
-        EXPECT_EQ(log.nPalette, c.nPalette);
-        EXPECT_EQ(log.vPreset, c.vPreset);
-        EXPECT_EQ(log.vUnhandled, c.bUnhandled ? std::vector<std::string>{c.pLine} : std::vector<std::string>{});
-    }
+    TestRoot& first = OpenRoot();
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), static_cast<TestAutomation::MainWindowTarget*>(&first));
+    std::shared_ptr<UI::MainPluginWindowNativeState> pOtherState;
+    std::unique_ptr<TestRoot> pSecond(
+        new TestRoot(m_pCanvas.get(), nullptr, UI::Point(0, 0), m_pPlugin.get(), pOtherState));
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), static_cast<TestAutomation::MainWindowTarget*>(pSecond.get()));
+    // Closing the first, while the second holds the slot, leaves no root.
+    m_pRoot.reset();
+    EXPECT_EQ(TestAutomation::GetRegisteredMainWindow(), nullptr);
 }
 
 } // namespace

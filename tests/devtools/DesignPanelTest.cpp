@@ -1,0 +1,149 @@
+#include "ui/core/UITestSupport.h"
+
+#include "base/ConfigFile.h"
+#include "devtools/DesignPanel.h"
+#include "devtools/DesignPanelControls.h"
+#include "devtools/WindowTreeView.h"
+#include "support/TemporaryPreferences.h"
+#include "ui/core/Design.h"
+#include "ui/core/ScrollView.h"
+#include "ui/core/WindowFactory.h"
+#include "ui/core/Text.h"
+#include "ui/native/InlineEditor.h"
+#include "ui/native/MessageBox.h"
+#include "ui/widgets/HorizontalPanes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UI::Window;
+
+class MadeWindow : public Window {
+public:
+    using Window::Window;
+};
+
+// The edited Frame with design mode enabled, and the panel in a Frame of
+// its own on the same Canvas.
+class DesignPanelTest : public UITest::FrameTest {
+protected:
+    DesignPanelTest() : m_preferences("design-panel-test"), m_settings("com.halvorn.test")
+    {
+        Util::ConfigFile("com.halvorn").SetBool("RuntimeDesignEnable", true);
+        m_canvas.GetWindowFactory().Register<MadeWindow>(
+            "Made", [](UI::Frame* pFrame, Window* pParent, const String& name) {
+                return new MadeWindow(pFrame, pParent, name);
+            });
+        UI::Native::InlineEditorScript::Get().Reset();
+        m_pPreviousEditor = UI::Native::SetInlineEditorRunner(&UI::Native::InlineEditorScript::Get());
+        UI::Native::AlertScript::Get().Reset();
+        m_pPreviousAlerts = UI::Native::SetAlertRunner(&UI::Native::AlertScript::Get());
+        m_pTarget = new Window(&GetFrame(), nullptr, "Target");
+        m_pTarget->AddProperty<int32_t>("Size", 5);
+        m_pTarget->AddProperty<String>("Caption Text", String("Go"));
+        m_pOther = new Window(&GetFrame(), nullptr, "Other");
+    }
+    ~DesignPanelTest() override
+    {
+        m_pPanel.reset();
+        m_pPanelFrame.reset();
+        UI::Native::SetInlineEditorRunner(m_pPreviousEditor);
+        UI::Native::SetAlertRunner(m_pPreviousAlerts);
+    }
+
+    UI::DesignPanel::DesignPanel& Panel()
+    {
+        if (!m_pPanel) {
+            m_pPanelFrame.reset(new UI::Frame(&m_canvas, nullptr, nullptr, UI::Point(), "Panel Frame",
+                                              UI::Rect(0, 799, 0, 599)));
+            m_pPanel.reset(new UI::DesignPanel::DesignPanel(m_pPanelFrame.get(), nullptr, "Design Panel",
+                                                            &GetFrame().GetDesign(), &m_settings));
+            m_pPanel->SetRect(0, 0, 800, 600);
+        }
+        return *m_pPanel;
+    }
+    UI::DesignPanel::ComboBox& Combo() { return *Panel().GetLeftPane()->GetComboBox(); }
+    std::string Title() { return Panel().GetTitle()->GetText().CString(); }
+    void Choose(unsigned uIndex)
+    {
+        Combo().SetSelection(uIndex);
+        Combo().m_sigChanged();
+    }
+
+    TemporaryPreferences m_preferences;
+    Util::ConfigFile m_settings;
+    UI::Native::InlineEditorRunner* m_pPreviousEditor = nullptr;
+    UI::Native::AlertRunner* m_pPreviousAlerts = nullptr;
+    Window* m_pTarget;
+    Window* m_pOther;
+    std::unique_ptr<UI::Frame> m_pPanelFrame;
+    std::unique_ptr<UI::DesignPanel::DesignPanel> m_pPanel;
+};
+
+TEST_F(DesignPanelTest, TheRowsTitleAndComboFollowTheSelection)
+{
+    EXPECT_EQ(Title(), "");
+    EXPECT_EQ(Panel().GetPropertiesList()->GetContentCount(), 0u);
+    EXPECT_FALSE(Combo().IsEnabled());
+    EXPECT_EQ(Panel().GetLeftPane()->GetTreeView()->GetTarget(), nullptr);
+
+    GetFrame().GetDesign().SelectWindow(m_pTarget);
+    EXPECT_EQ(Title(), "Target");
+    ASSERT_EQ(Panel().GetPropertiesList()->GetContentCount(), 2u);
+    EXPECT_EQ(std::string(Panel().GetPropertiesList()->GetContentWindow(0)->GetName().CString()), "Property View 0");
+    EXPECT_TRUE(Combo().IsEnabled());
+    EXPECT_EQ(Panel().GetLeftPane()->GetTreeView()->GetTarget(), m_pTarget);
+
+    // A destroyed window's rows go at the next tick.
+    delete m_pTarget;
+    m_pTarget = nullptr;
+    Panel().OnTimer(1);
+    EXPECT_EQ(Panel().GetPropertiesList()->GetContentCount(), 0u);
+    EXPECT_EQ(Title(), "");
+}
+
+TEST_F(DesignPanelTest, ChoosingATypeCreatesANamedChildOfTheOneSelectedWindow)
+{
+    Panel();
+    GetFrame().GetDesign().SelectWindow(m_pTarget);
+    const std::vector<String> vItems = Combo().GetItems();
+    ASSERT_EQ(vItems.size(), 2u);
+    EXPECT_EQ(std::string(vItems[0].CString()), "Select type...");
+    UI::Native::InlineEditorScript::Get().QueueAccept("Child");
+    Choose(1);
+    Window* pChild = m_pTarget->FindChild("Child");
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_NE(dynamic_cast<MadeWindow*>(pChild), nullptr);
+    EXPECT_EQ(pChild->GetLayoutMode(), 5);
+    EXPECT_EQ(GetFrame().GetDesign().GetSelection(), std::vector<Window*>{pChild});
+    EXPECT_EQ(Title(), "Child");
+
+    GetFrame().GetDesign().SelectWindow(m_pTarget);
+    UI::Native::InlineEditorScript::Get().QueueAccept("Child");
+    Choose(1);
+    ASSERT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 1u);
+    EXPECT_EQ(std::string(UI::Native::AlertScript::Get().GetCalls()[0].sMessage.CString()),
+              "Child window Child already exists, cannot create it.");
+    EXPECT_EQ(m_pTarget->GetChildCount(), 1u);
+    // "Select type..." asks nothing.
+    Choose(0);
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetCalls().size(), 2u);
+}
+
+TEST_F(DesignPanelTest, TheSplitIsStoredAndTheSplitterResetsIt)
+{
+    m_settings.SetFloat("DesignPanel/PropertiesSplitterPos", 0.25f);
+    EXPECT_FLOAT_EQ(Panel().GetPanes()->GetSplit(), 0.25f);
+    auto* pSplitter = dynamic_cast<UI::DesignPanel::Splitter*>(Panel().GetPanes()->FindChild("Properties Splitter"));
+    ASSERT_NE(pSplitter, nullptr);
+    pSplitter->LeftDblClk(UI::Point(), 0);
+    EXPECT_FLOAT_EQ(Panel().GetPanes()->GetSplit(), 0.618f);
+    m_pPanel.reset();
+    EXPECT_FLOAT_EQ(m_settings.GetFloat("DesignPanel/PropertiesSplitterPos", 0.0f), 0.618f);
+    EXPECT_TRUE(m_settings.GetBool("DesignPanel/ForceDesignEnable", false));
+}
+
+} // namespace
