@@ -16,6 +16,7 @@
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
+#include "product/ui/boxmodeler/BoxModelerPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -142,8 +143,11 @@ void MainWindow::CreateModulePanels()
     DSPFrame* pFrame = GetFrame();
     WindowStack* pStack = GetPanelStack();
     for (unsigned uModule : kPanelOrder) {
-        Panel::Base* pPanel =
-            new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        Panel::Base* pPanel = nullptr;
+        if (uModule == kModuleBoxModeler)
+            pPanel = new Panel::BoxModeler(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        else
+            pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
         if (uModule == kModuleDistortion)
             if (Window* pWindow = pStack->GetWindow(kModuleDistortion))
