@@ -17,6 +17,7 @@
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
 #include "product/ui/boxmodeler/BoxModelerPanel.h"
+#include "product/ui/boxmodeler/DelayPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -146,6 +147,8 @@ void MainWindow::CreateModulePanels()
         Panel::Base* pPanel = nullptr;
         if (uModule == kModuleBoxModeler)
             pPanel = new Panel::BoxModeler(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        else if (uModule == kModuleDelay)
+            pPanel = new Panel::Delay(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         else
             pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));
