@@ -121,6 +121,8 @@ BoxModeler::BoxModeler(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAcce
 
 BoxModeler::~BoxModeler()
 {
+    // The list keeps the delete button in its header but leaves it to us.
+    delete m_pDeleteButton;
     m_vEndLabels.clear();
     m_pMagScale.reset();
     m_pFreqScale.reset();

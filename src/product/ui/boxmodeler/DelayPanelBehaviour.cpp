@@ -247,6 +247,8 @@ void Delay::OnShow()
 {
     Base::OnShow();
     OnMeterViewChanged();
+    // The view alone would show the graph with the meters off.
+    UpdateMeterState();
     m_vOnOffButtons[1]->UpdatePulseOverlay();
     m_vOnOffButtons[2]->UpdatePulseOverlay();
 }

@@ -95,6 +95,9 @@ ScrallMainWindowBase::~ScrallMainWindowBase()
     // The frame's windows go after the root's pulse timer: leave it now.
     if (m_pBypassButton)
         m_pBypassButton->SetPulseOverlay(nullptr, DIBits::Ptr(), Point(0, 0), Point(0, 0));
+    for (unsigned i = 0; i < kModuleCount; ++i)
+        if (Panel::Base* pPanel = GetPanel(i))
+            pPanel->SetIndicatorMode(0);
     if (Util::ConfigFile* pSettings = GetSettings())
         pSettings->SetBool("OptionVisibleIndex", m_pOptionsDialog && m_pOptionsDialog->IsVisible());
     m_pGammaTimer.reset();

@@ -213,6 +213,10 @@ TEST_F(DelayPanelTest, TheViewFollowsTheMeterViewAndTheMeterSwitch)
     EXPECT_FALSE(Graph().IsVisible());
     EXPECT_FALSE(Graph().IsEnabled());
     EXPECT_FALSE(Curve().IsVisible());
+    // Showing the panel again keeps it so.
+    m_pWindow->OnNavButtonSelected(3);
+    m_pWindow->OnNavButtonSelected(5);
+    EXPECT_FALSE(Graph().IsVisible());
     pMeters->SetValue(true);
     EXPECT_TRUE(Graph().IsVisible());
 
