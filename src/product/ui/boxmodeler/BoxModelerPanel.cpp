@@ -282,6 +282,9 @@ void BoxModeler::CreateListAndTexts()
 
     m_pModelList = new CategoriesListBox(pFrame, this, String("Box Model ListBox"),
                                          checked_value<unsigned>(kLabelFont), m_pDeleteButton);
+    // The list locks its size, which a layout file then cannot change: it
+    // is set here to fit the impulse frame.
+    m_pModelList->SetSize(236, 208);
     auto color = [this](const char* pKey) { return GetPaletteColor(String(pKey)); };
     m_pModelList->SetColors(color("CategoryHeaderColor"), color("CategoryHeaderFrameColor"),
                             color("ListBoxAlternateItemTextColor"), color("ListBoxAlternateItemSelectedTextColor"),
