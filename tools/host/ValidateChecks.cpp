@@ -1084,6 +1084,14 @@ void CheckEditor(RunContext& run, std::string& sDetail)
     Require(iWindowSystem == 3 || iWindowSystem == 4,
             "the window system is " + std::to_string(iWindowSystem) + ", neither X11 (3) nor headless (4)");
 
+    // The dynamics module on, so that its panel meters while it is shown.
+    const std::vector<ParamInfo> vHost = ReadParams(plugin, false);
+    const auto itDynamics = std::find_if(vHost.begin(), vHost.end(),
+                                         [](const ParamInfo& param) { return param.m_sName == "Dynamics Bypass"; });
+    Require(itDynamics != vHost.end(), "there is no \"Dynamics Bypass\" parameter");
+    Require(plugin.SetParam(false, uint32_t(itDynamics - vHost.begin()), 0.0f) == 0,
+            "setting \"Dynamics Bypass\" failed");
+
     std::mt19937 random = MakeRandom(run, 13);
     ProcessingLoad load(plugin, random);
     // Each round opens the editor, lets it run for a few pumps with input,
@@ -1117,18 +1125,22 @@ void CheckEditor(RunContext& run, std::string& sDetail)
             opened = std::chrono::steady_clock::now();
         } else if (iRound == kRounds - 1 && iPumps == 0 && std::chrono::steady_clock::now() - opened < kSettle) {
             // Pumping on.
-        } else if (++iPumps < 4) {
-            // Pump 1 clicks the global Bypass button (last round only) and
-            // the first navigation button; pumps 2 and 3 drag the mix thumb
-            // from its right end to the middle. Places from the main
-            // window's layout file.
-            const std::vector<std::array<int32_t, 4>> kSteps[3] = {
+        } else if (++iPumps < 7) {
+            // Pump 1 shows the dynamics panel, which meters through pumps
+            // 2 and 3; pump 4 clicks the global Bypass button (last round
+            // only) and the first navigation button; pumps 5 and 6 drag the
+            // mix thumb from its right end to the middle. Places from the
+            // main window's layout file.
+            const std::vector<std::array<int32_t, 4>> kSteps[6] = {
+                {{0, 406, 528, 0}, {1, 406, 528, 0}},
+                {},
+                {},
                 {{0, 26, 22, 0}, {1, 26, 22, 0}, {0, 70, 528, 0}, {1, 70, 528, 0}},
                 {{0, 912, 496, 0}, {6, 880, 496, 1}},
                 {{6, 840, 496, 1}, {1, 840, 496, 0}},
             };
             for (const auto& step : kSteps[iPumps - 1]) {
-                if (iPumps == 1 && step[1] == 26 && iRound != kRounds - 1)
+                if (iPumps == 4 && step[1] == 26 && iRound != kRounds - 1)
                     continue;
                 unsigned char mouse[28] = {};
                 Put<int32_t>(mouse, 0, step[1]);

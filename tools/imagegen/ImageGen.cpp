@@ -14,6 +14,7 @@
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
+#include <agg_rounded_rect.h>
 #include <agg_scanline_u.h>
 #include <png.h>
 
@@ -850,6 +851,70 @@ bool WriteMainFrameImages(const std::filesystem::path& folder)
 }
 } // namespace
 
+// The dynamics panel's frames and fills, white masks tinted by the main
+// window, and its small buttons: zoom plus and minus, and the gain-reduction
+// and detection-filter icons of the meter choice.
+bool WriteDynamicsImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    auto mask = [&path](const std::string& sName, int nWidth, int nHeight, double dRadius) {
+        Picture picture(nWidth, nHeight);
+        agg::rounded_rect shape(0, 0, nWidth, nHeight, dRadius);
+        shape.normalize_radius();
+        picture.Fill(shape, kWhite);
+        return picture.Write(path(sName));
+    };
+    bool bOk = mask("3 button minispectrum frame", 726, 144, 6);
+    bOk = mask("dynamics controls frame", 726, 268, 6) && bOk;
+    bOk = mask("dynamics controls fill", 718, 258, 4) && bOk;
+    bOk = mask("allbands multiband bar frame", 726, 44, 6) && bOk;
+    bOk = mask("allbands multiband bar fill", 718, 35, 4) && bOk;
+    bOk = mask("allbands band x frame", 168, 220, 6) && bOk;
+    bOk = mask("allbands band x fill", 158, 201, 4) && bOk;
+    const agg::rgba8 kLit(0xff, 0x9a, 0x2e, 255);
+    const agg::rgba8 kDim(0x9a, 0x9a, 0x9e, 255);
+    const agg::rgba8 kFace(0x2c, 0x2d, 0x32, 255);
+    for (bool bSelected : {false, true}) {
+        const std::string sState = bSelected ? " selected" : " unselected";
+        const agg::rgba8& ink = bSelected ? kLit : kDim;
+        for (bool bPlus : {true, false}) {
+            Picture button(16, 16);
+            FillBlock(button, 0, 0, 16, 16, kFace);
+            FillBlock(button, 4, 7, 12, 9, ink);
+            if (bPlus)
+                FillBlock(button, 7, 4, 9, 12, ink);
+            bOk = button.Write(path(std::string(bPlus ? "+" : "-") + " button" + sState)) && bOk;
+        }
+        const std::string sUnderscored = bSelected ? "_selected" : "_unselected";
+        {
+            // A falling gain trace over a baseline.
+            Picture icon(24, 18);
+            FillBlock(icon, 0, 0, 24, 18, kFace);
+            FillBlock(icon, 3, 14, 21, 15, ink);
+            agg::path_storage trace;
+            trace.move_to(3, 5);
+            trace.line_to(9, 5);
+            trace.line_to(13, 11);
+            trace.line_to(21, 9);
+            icon.Stroke(trace, 1.5, ink);
+            bOk = icon.Write(path("gainreduction" + sUnderscored)) && bOk;
+        }
+        {
+            // A band-pass response between two slopes.
+            Picture icon(24, 18);
+            FillBlock(icon, 0, 0, 24, 18, kFace);
+            agg::path_storage response;
+            response.move_to(3, 15);
+            response.line_to(8, 6);
+            response.line_to(16, 6);
+            response.line_to(21, 15);
+            icon.Stroke(response, 1.5, ink);
+            bOk = icon.Write(path("filter view icon" + sState)) && bOk;
+        }
+    }
+    return bOk;
+}
+
 // The crossover handle of the multiband strip, a white mask tinted at run
 // time: a three-pixel line down the strip's height with a grip in the middle.
 bool WriteMiniSpectrumHandle(const std::string& sPath)
@@ -1006,6 +1071,8 @@ int main(int argc, char** argv)
     bOk = WriteMainFrameImages(folder) && bOk;
     // The multiband strip's crossover handle.
     bOk = WriteMiniSpectrumHandle((folder / "MiniSpectrum_CrossoverHandle.png").string()) && bOk;
+    // The dynamics panel's frames, fills and small buttons.
+    bOk = WriteDynamicsImages(folder) && bOk;
     // The box modeler's and the delay's frames, icons and handle.
     bOk = WriteBoxModelerAndDelayImages(folder) && bOk;
     return bOk ? 0 : 1;

@@ -378,6 +378,21 @@ uint32_t Dynamics::AddPeakHoldReader()
     return r;
 }
 
+void Dynamics::RemoveLevelReader(uint32_t uReader)
+{
+    ForEachBand([uReader](BandProcessor& band) { band.m_Meters.RemoveLevelReader(uReader); });
+}
+
+void Dynamics::RemoveBlockGainReader(uint32_t uReader)
+{
+    ForEachBand([uReader](BandProcessor& band) { band.m_Meters.RemoveBlockGainReader(uReader); });
+}
+
+void Dynamics::RemovePeakHoldReader(uint32_t uReader)
+{
+    ForEachBand([uReader](BandProcessor& band) { band.m_Meters.RemovePeakHoldReader(uReader); });
+}
+
 bool Dynamics::TakeBlockGain(float& fValue, uint32_t uBand, uint32_t uReader)
 {
     return uBand < kBandCount && Band(uBand).m_Meters.TakeBlockGain(fValue, uReader);

@@ -120,6 +120,10 @@ public:
     uint32_t AddLevelReader();
     uint32_t AddBlockGainReader();
     uint32_t AddPeakHoldReader();
+    // [UI] Give a reader's slots back in every band.
+    void RemoveLevelReader(uint32_t uReader);
+    void RemoveBlockGainReader(uint32_t uReader);
+    void RemovePeakHoldReader(uint32_t uReader);
     // [any] The reader's value and whether it is new since its last take;
     // false and the value untouched for a band of 5 or more or an unknown reader.
     bool TakeBlockGain(float& fValue, uint32_t uBand, uint32_t uReader);

@@ -286,6 +286,9 @@ void DynamicsCanopy::SetMeterFlags(bool bLevels, bool bBlockGain, bool bHeldGain
 uint32_t DynamicsCanopy::AddLevelReader() { return m_pDynamics->AddLevelReader(); }
 uint32_t DynamicsCanopy::AddBlockGainReader() { return m_pDynamics->AddBlockGainReader(); }
 uint32_t DynamicsCanopy::AddPeakHoldReader() { return m_pDynamics->AddPeakHoldReader(); }
+void DynamicsCanopy::RemoveLevelReader(uint32_t uReader) { m_pDynamics->RemoveLevelReader(uReader); }
+void DynamicsCanopy::RemoveBlockGainReader(uint32_t uReader) { m_pDynamics->RemoveBlockGainReader(uReader); }
+void DynamicsCanopy::RemovePeakHoldReader(uint32_t uReader) { m_pDynamics->RemovePeakHoldReader(uReader); }
 
 bool DynamicsCanopy::TakeBlockGain(float& fValue, uint32_t uBandSet, uint32_t uReader)
 {

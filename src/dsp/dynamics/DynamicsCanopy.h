@@ -140,6 +140,9 @@ public:
     uint32_t AddLevelReader();
     uint32_t AddBlockGainReader();
     uint32_t AddPeakHoldReader();
+    void RemoveLevelReader(uint32_t uReader);
+    void RemoveBlockGainReader(uint32_t uReader);
+    void RemovePeakHoldReader(uint32_t uReader);
     // [UI] False, and the value untouched, for band set 5 or above.
     bool TakeBlockGain(float& fValue, uint32_t uBandSet, uint32_t uReader);
     bool TakePeakHoldGain(float& fValue, uint32_t uBandSet, uint32_t uReader);

@@ -118,31 +118,78 @@ void DynamicsMeterTaps::UpdateLevels(float fCompLevel, float fGateLevel, uint32_
     SetAll(m_GateLevelSlots, uReaders, m_fGateLevelMeter);
 }
 
-uint32_t DynamicsMeterTaps::Add(Slot* pSlots, std::atomic<uint32_t>& count, float fValue)
+uint32_t DynamicsMeterTaps::Claim(const std::atomic<uint32_t>& count, uint32_t& uFree)
 {
+    if (uFree != 0) {
+        uint32_t r = 0;
+        while (!(uFree & (1u << r)))
+            ++r;
+        uFree &= ~(1u << r);
+        return r;
+    }
     const uint32_t r = count.load(std::memory_order_relaxed);
-    if (r >= kMaxReaders)
-        return kMaxReaders;
-    pSlots[r].m_fValue.store(fValue, std::memory_order_relaxed);
-    pSlots[r].m_bNew.store(true, std::memory_order_relaxed);
-    // The processing side sees the slot only once the count includes it.
-    count.store(r + 1, std::memory_order_release);
+    return r >= kMaxReaders ? kMaxReaders : r;
+}
+
+void DynamicsMeterTaps::Arm(Slot& slot, float fValue)
+{
+    slot.m_fValue.store(fValue, std::memory_order_relaxed);
+    slot.m_bNew.store(true, std::memory_order_relaxed);
+}
+
+uint32_t DynamicsMeterTaps::Publish(std::atomic<uint32_t>& count, uint32_t r)
+{
+    // The processing side sees a new slot only once the count includes it.
+    if (r < kMaxReaders && r == count.load(std::memory_order_relaxed))
+        count.store(r + 1, std::memory_order_release);
     return r;
+}
+
+void DynamicsMeterTaps::Release(const std::atomic<uint32_t>& count, uint32_t& uFree, uint32_t uReader)
+{
+    if (uReader < count.load(std::memory_order_relaxed))
+        uFree |= 1u << uReader;
 }
 
 uint32_t DynamicsMeterTaps::AddLevelReader()
 {
-    const uint32_t r = m_uLevelReaders.load(std::memory_order_relaxed);
+    const uint32_t r = Claim(m_uLevelReaders, m_uFreeLevelSlots);
     if (r >= kMaxReaders)
         return kMaxReaders;
-    m_CompLevelSlots[r].m_fValue.store(0.0f, std::memory_order_relaxed);
-    m_CompLevelSlots[r].m_bNew.store(true, std::memory_order_relaxed);
-    return Add(m_GateLevelSlots, m_uLevelReaders, 0.0f);
+    Arm(m_CompLevelSlots[r], 0.0f);
+    Arm(m_GateLevelSlots[r], 0.0f);
+    return Publish(m_uLevelReaders, r);
 }
 
-uint32_t DynamicsMeterTaps::AddBlockGainReader() { return Add(m_BlockGainSlots, m_uBlockGainReaders, 1.0f); }
+uint32_t DynamicsMeterTaps::AddBlockGainReader()
+{
+    const uint32_t r = Claim(m_uBlockGainReaders, m_uFreeBlockGainSlots);
+    if (r >= kMaxReaders)
+        return kMaxReaders;
+    Arm(m_BlockGainSlots[r], 1.0f);
+    return Publish(m_uBlockGainReaders, r);
+}
 
-uint32_t DynamicsMeterTaps::AddPeakHoldReader() { return Add(m_HeldGainSlots, m_uPeakHoldReaders, 0.0f); }
+uint32_t DynamicsMeterTaps::AddPeakHoldReader()
+{
+    const uint32_t r = Claim(m_uPeakHoldReaders, m_uFreePeakHoldSlots);
+    if (r >= kMaxReaders)
+        return kMaxReaders;
+    Arm(m_HeldGainSlots[r], 0.0f);
+    return Publish(m_uPeakHoldReaders, r);
+}
+
+void DynamicsMeterTaps::RemoveLevelReader(uint32_t uReader) { Release(m_uLevelReaders, m_uFreeLevelSlots, uReader); }
+
+void DynamicsMeterTaps::RemoveBlockGainReader(uint32_t uReader)
+{
+    Release(m_uBlockGainReaders, m_uFreeBlockGainSlots, uReader);
+}
+
+void DynamicsMeterTaps::RemovePeakHoldReader(uint32_t uReader)
+{
+    Release(m_uPeakHoldReaders, m_uFreePeakHoldSlots, uReader);
+}
 
 bool DynamicsMeterTaps::Take(Slot& slot, float fRest, float& fValue)
 {

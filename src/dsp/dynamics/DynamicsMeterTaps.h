@@ -43,10 +43,17 @@ public:
     void UpdateLevels(float fCompLevel, float fGateLevel, uint32_t n, float fSampleRate);
 
     // [UI] Registration; kMaxReaders readers of each kind at most. Each
-    // returns the new reader's index, or kMaxReaders when all are taken.
+    // returns the new reader's index, or kMaxReaders when all are taken; a
+    // slot given back is taken again first.
     uint32_t AddLevelReader();
     uint32_t AddBlockGainReader();
     uint32_t AddPeakHoldReader();
+    // [UI] Gives a reader's slot back; the processing side keeps writing it
+    // until it is taken again. An index that was never handed out does
+    // nothing.
+    void RemoveLevelReader(uint32_t uReader);
+    void RemoveBlockGainReader(uint32_t uReader);
+    void RemovePeakHoldReader(uint32_t uReader);
 
     // [any] Each hands over the reader's value, puts the slot back to its
     // rest value (0 for levels, 1 for gains) and returns whether it was new;
@@ -77,7 +84,13 @@ private:
     static bool StoreIfMoreExtreme(std::atomic<float>& value, float g);
     static void SetAll(Slot* pSlots, uint32_t uCount, float fValue);
     static bool Take(Slot& slot, float fRest, float& fValue);
-    static uint32_t Add(Slot* pSlots, std::atomic<uint32_t>& count, float fValue);
+    // The slot for a new reader of a kind, not yet counted; kMaxReaders when
+    // none is left.
+    static uint32_t Claim(const std::atomic<uint32_t>& count, uint32_t& uFree);
+    static void Arm(Slot& slot, float fValue);
+    // Counts a claimed slot at the end in, for the processing side.
+    static uint32_t Publish(std::atomic<uint32_t>& count, uint32_t r);
+    static void Release(const std::atomic<uint32_t>& count, uint32_t& uFree, uint32_t uReader);
 
     uint32_t m_uMaxBlock;
     int32_t m_nHoldSamples;
@@ -88,6 +101,10 @@ private:
     Slot m_CompLevelSlots[kMaxReaders];
     Slot m_GateLevelSlots[kMaxReaders];
     std::atomic<uint32_t> m_uLevelReaders{0};
+    // Per kind, the slots given back (bit r: slot r), [UI] only.
+    uint32_t m_uFreeLevelSlots = 0;
+    uint32_t m_uFreeBlockGainSlots = 0;
+    uint32_t m_uFreePeakHoldSlots = 0;
 
     float m_fBlockGain = 1.0f;
     Slot m_BlockGainSlots[kMaxReaders];

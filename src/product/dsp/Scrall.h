@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Signal.h"
+#include "base/String.h"
 #include "dsp/framework/ElementDispatcher.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ public:
 
     // [UI] The module order changed.
     Signal<> m_sigOrderChanged;
+    // [UI] The host's sidechain bus the editor chose last; kept for the
+    // instance's life, not in the state.
+    String m_strSidechainBusName;
 
 private:
     void RegisterParams();

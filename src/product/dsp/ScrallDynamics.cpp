@@ -178,6 +178,9 @@ GainReductionMonitor::GainReductionMonitor& ScrallDynamics::GetGainReductionMoni
 uint32_t ScrallDynamics::AddCurveMeterReader() { return m_pCanopy->AddLevelReader(); }
 uint32_t ScrallDynamics::AddGainMeterReader() { return m_pCanopy->AddBlockGainReader(); }
 uint32_t ScrallDynamics::AddLevelMeterReader() { return m_pCanopy->AddPeakHoldReader(); }
+void ScrallDynamics::RemoveCurveMeterReader(uint32_t uReader) { m_pCanopy->RemoveLevelReader(uReader); }
+void ScrallDynamics::RemoveGainMeterReader(uint32_t uReader) { m_pCanopy->RemoveBlockGainReader(uReader); }
+void ScrallDynamics::RemoveLevelMeterReader(uint32_t uReader) { m_pCanopy->RemovePeakHoldReader(uReader); }
 
 bool ScrallDynamics::ReadGainMeter(float& fValue, uint32_t uBand, uint32_t uReader)
 {

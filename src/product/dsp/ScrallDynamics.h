@@ -98,6 +98,10 @@ public:
     uint32_t AddGainMeterReader();
     // [UI] Reader of the held gain.
     uint32_t AddLevelMeterReader();
+    // [UI] A reader that goes away gives its slot back for the next one.
+    void RemoveCurveMeterReader(uint32_t uReader);
+    void RemoveGainMeterReader(uint32_t uReader);
+    void RemoveLevelMeterReader(uint32_t uReader);
     // [UI] Copy the latest value for that reader into fValue and answer
     // whether it is new since the reader's last read; band 5 or above
     // answers false and leaves fValue alone.

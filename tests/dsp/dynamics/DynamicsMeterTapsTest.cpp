@@ -192,29 +192,49 @@ TEST(DynamicsMeterTaps, ElementMetersOnlyWhileEditorOpenAndSwitchedOn)
     }
 }
 
+// A metered single band compressing a square-wave level on a thread of its
+// own, 2000 chunks of 64 frames, while the test reads on the UI side.
+struct MeteredDynamics {
+    MeteredDynamics() : m_dyn(&m_host, 1, nullptr, nullptr, kRate)
+    {
+        const uint32_t uBand = Dynamics::kSingleBand;
+        m_dyn.SetFloatParam(0, m_dyn.GetParamIndex(uBand, Dynamics::kCompRatio), 4.0f);
+        m_dyn.SetFloatParam(0, m_dyn.GetParamIndex(uBand, Dynamics::kCompThreshold), -30.0f);
+        m_dyn.SetMeterFlags(true, true, true, true);
+        m_thread = std::thread([this, uBand] {
+            std::vector<float> left(64), right(64);
+            float* ptrs[2] = {left.data(), right.data()};
+            for (int k = 0; k < 2000; ++k) {
+                for (int i = 0; i < 64; ++i)
+                    left[i] = right[i] = (k % 50 < 25) ? 0.9f : 0.01f;
+                m_dyn.CopyCompSidechain(uBand, 64, ptrs, 2);
+                m_dyn.CopyGateSidechain(uBand, 64, ptrs, 2);
+                m_dyn.Process(64, ptrs);
+            }
+            m_bStop = true;
+        });
+    }
+    ~MeteredDynamics() { Join(); }
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    EditorOpenHost m_host;
+    Dynamics m_dyn;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
 // The UI side registers readers and takes while chunks run; run under
 // ThreadSanitizer by the concurrency job.
 TEST(ConcurrencyDynamicsMeters, TakesWhileProcessing)
 {
-    EditorOpenHost host;
-    Dynamics dyn(&host, 1, nullptr, nullptr, kRate);
+    MeteredDynamics metered;
+    Dynamics& dyn = metered.m_dyn;
     const uint32_t uBand = Dynamics::kSingleBand;
-    dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kCompRatio), 4.0f);
-    dyn.SetFloatParam(0, dyn.GetParamIndex(uBand, Dynamics::kCompThreshold), -30.0f);
-    dyn.SetMeterFlags(true, true, true, true);
-    std::atomic<bool> bStop{false};
-    std::thread processing([&] {
-        std::vector<float> left(64), right(64);
-        float* ptrs[2] = {left.data(), right.data()};
-        for (int k = 0; k < 2000; ++k) {
-            for (int i = 0; i < 64; ++i)
-                left[i] = right[i] = (k % 50 < 25) ? 0.9f : 0.01f;
-            dyn.CopyCompSidechain(uBand, 64, ptrs, 2);
-            dyn.CopyGateSidechain(uBand, 64, ptrs, 2);
-            dyn.Process(64, ptrs);
-        }
-        bStop = true;
-    });
+    std::atomic<bool>& bStop = metered.m_bStop;
     std::vector<float> curve;
     float f = 0.0f;
     uint32_t uReaders = 0;
@@ -235,6 +255,74 @@ TEST(ConcurrencyDynamicsMeters, TakesWhileProcessing)
         dyn.TakeGainCurve(curve, uBand);
         std::this_thread::yield();
     }
-    processing.join();
+    metered.Join();
     EXPECT_TRUE(dyn.TakeBlockGain(f, uBand, 0) || bSawReduction);
+}
+
+TEST(DynamicsMeterTaps, FreedReadersAreTakenAgainFirst)
+{
+    DynamicsMeterTaps taps(16, kHold, kRelease);
+    for (uint32_t r = 0; r < DynamicsMeterTaps::kMaxReaders; ++r) {
+        ASSERT_EQ(taps.AddLevelReader(), r);
+        ASSERT_EQ(taps.AddBlockGainReader(), r);
+        ASSERT_EQ(taps.AddPeakHoldReader(), r);
+    }
+    EXPECT_EQ(taps.AddBlockGainReader(), DynamicsMeterTaps::kMaxReaders);
+    taps.RemoveLevelReader(9);
+    taps.RemoveLevelReader(3);
+    taps.RemoveBlockGainReader(15);
+    taps.RemovePeakHoldReader(0);
+    taps.RemoveLevelReader(DynamicsMeterTaps::kMaxReaders); // never handed out
+    EXPECT_EQ(taps.AddLevelReader(), 3u);
+    EXPECT_EQ(taps.AddLevelReader(), 9u);
+    EXPECT_EQ(taps.AddLevelReader(), DynamicsMeterTaps::kMaxReaders);
+    EXPECT_EQ(taps.AddBlockGainReader(), 15u);
+    EXPECT_EQ(taps.AddPeakHoldReader(), 0u);
+
+    // A slot taken again starts fresh, whatever its last reader left.
+    taps.UpdateLevels(0.5f, 0.25f, 64, kRate);
+    taps.RemoveLevelReader(3);
+    ASSERT_EQ(taps.AddLevelReader(), 3u);
+    float f = 7.0f;
+    EXPECT_TRUE(taps.TakeCompLevel(f, 3));
+    EXPECT_EQ(f, 0.0f);
+}
+
+// Editors come and go while the band is processed: readers are freed and
+// taken again while the processing thread writes every slot; run under
+// ThreadSanitizer by the concurrency job.
+TEST(ConcurrencyDynamicsMeters, ReadersFreedAndTakenWhileProcessing)
+{
+    MeteredDynamics metered;
+    Dynamics& dyn = metered.m_dyn;
+    const uint32_t uBand = Dynamics::kSingleBand;
+    std::atomic<bool>& bStop = metered.m_bStop;
+    float f = 0.0f;
+    unsigned uOpenings = 0;
+    bool bAllTaken = true;
+    while (!bStop) {
+        // One editor opening: six readers of each kind, read, then freed.
+        uint32_t levels[6], gains[6], peaks[6];
+        for (int i = 0; i < 6; ++i) {
+            levels[i] = dyn.AddLevelReader();
+            gains[i] = dyn.AddBlockGainReader();
+            peaks[i] = dyn.AddPeakHoldReader();
+            bAllTaken = bAllTaken && levels[i] < DynamicsMeterTaps::kMaxReaders &&
+                        gains[i] < DynamicsMeterTaps::kMaxReaders && peaks[i] < DynamicsMeterTaps::kMaxReaders;
+        }
+        for (int i = 0; i < 6; ++i) {
+            dyn.TakeCompLevel(f, uBand, levels[i]);
+            dyn.TakeBlockGain(f, uBand, gains[i]);
+            dyn.TakePeakHoldGain(f, uBand, peaks[i]);
+        }
+        for (int i = 0; i < 6; ++i) {
+            dyn.RemoveLevelReader(levels[i]);
+            dyn.RemoveBlockGainReader(gains[i]);
+            dyn.RemovePeakHoldReader(peaks[i]);
+        }
+        ++uOpenings;
+        std::this_thread::yield();
+    }
+    metered.Join();
+    EXPECT_TRUE(bAllTaken) << uOpenings << " openings";
 }

@@ -5,12 +5,12 @@
 #include "plugin/Plugin.h"
 #include "product/dsp/Analyser.h"
 #include "product/ui/analyser/NimbrelAnalyserView.h"
+#include "product/ui/dynamics/CurvePointImages.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
 #include "ui/curves/AudioCanvas.h"
 #include "ui/designkit/SharedContextMenu.h"
-#include "ui/graphics/Images.h"
 #include "ui/lists/DrawnMenu.h"
 
 #include <algorithm>
@@ -21,8 +21,6 @@ namespace UI {
 namespace {
 
 double RoundHalfAway(double d) { return d < 0 ? std::trunc(d - 0.5) : std::trunc(d + 0.5); }
-
-DIBits::Ptr LoadCurveImage(const char* pName) { return GetImageFromResource(String(pName), 0.0f); }
 
 } // namespace
 
@@ -46,16 +44,7 @@ TwoNodeFilterCurve::TwoNodeFilterCurve(Frame* pFrame, Window* pParent, const Str
         m_fSampleRate = pPlugin->GetSampleRate();
     }
 
-    // Both nodes look alike: one border and fill, the underlay tells selected.
-    DIBits::Ptr pBorder = LoadCurveImage("UI/png/ControlCurve_All_Selected_Border.png");
-    DIBits::Ptr pFill = LoadCurveImage("UI/png/ControlCurve_All_Selected_Fill.png");
-    m_imgSelectedBorder = m_imgUnselectedBorder = m_imgAltSelectedBorder = m_imgAltUnselectedBorder = pBorder;
-    m_imgSelectedFill = m_imgUnselectedFill = m_imgAltSelectedFill = m_imgAltUnselectedFill = pFill;
-    m_imgSelectedUnderlay = LoadCurveImage("UI/png/ControlCurve_Point_Selected_Underlay.png");
-    m_imgUnselectedUnderlay = LoadCurveImage("UI/png/ControlCurve_Point_Unselected_Underlay.png");
-    m_imgAltSelectedUnderlay = LoadCurveImage("UI/png/ControlCurve_Target_Selected_Underlay.png");
-    m_imgAltUnselectedUnderlay = LoadCurveImage("UI/png/ControlCurve_Target_Unselected_Underlay.png");
-    m_imgFracDot = LoadCurveImage("UI/png/ControlCurve_FracDot.png");
+    UseModuleCurvePointImages(*this);
 
     for (Controller::BoolParam* pParam : {m_pMiniSpectrumEnable, m_pMetersEnable})
         if (pParam)

@@ -117,10 +117,21 @@ void Base::UpdateBypassOverlay()
 
 bool Base::RightDown(const Point& point, unsigned)
 {
+    ShowContextMenu(point);
+    return true;
+}
+
+void Base::ShowContextMenu(const Point& point)
+{
     Menu* pMenu = SharedContextMenu::Prepare(GetFrame());
     if (!pMenu)
-        return true;
+        return;
     FillContextMenu(pMenu);
+    ShowMenuAt(pMenu, point);
+}
+
+void Base::ShowMenuAt(Menu* pMenu, const Point& point)
+{
     const int nWidth = pMenu->GetWidth();
     int x = point.x;
     int nOpeningX = 0;
@@ -133,7 +144,6 @@ bool Base::RightDown(const Point& point, unsigned)
     pMenu->SetRectInFrame(origin.x + x, origin.y + point.y, nWidth, pMenu->GetHeight());
     pMenu->SetOpeningPoint(checked_value<Point>(Point(nOpeningX, 0)));
     pMenu->Show();
-    return true;
 }
 
 void Base::ShowOptions(OptionsPage page)

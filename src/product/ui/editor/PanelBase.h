@@ -81,6 +81,11 @@ public:
     void OnShow() override { UpdateMeters(); }
     void OnHide() override { UpdateMeters(); }
     bool RightDown(const Point& point, unsigned uFlags) override;
+    // The shared context menu, filled by FillContextMenu, at a panel point.
+    void ShowContextMenu(const Point& point);
+    // Shows a filled menu at a panel point, shifted left to end at the
+    // panel's right edge where it would reach past it.
+    void ShowMenuAt(Menu* pMenu, const Point& point);
 
     // --- Further operations -------------------------------------------------------------
     // Any other page does nothing.

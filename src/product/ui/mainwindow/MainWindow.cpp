@@ -18,6 +18,7 @@
 #include "product/dsp/ScrallTransformBase.h"
 #include "product/ui/boxmodeler/BoxModelerPanel.h"
 #include "product/ui/boxmodeler/DelayPanel.h"
+#include "product/ui/dynamics/DynamicsPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "product/ui/editor/PanelBase.h"
@@ -149,6 +150,9 @@ void MainWindow::CreateModulePanels()
             pPanel = new Panel::BoxModeler(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         else if (uModule == kModuleDelay)
             pPanel = new Panel::Delay(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        else if (uModule == kModuleDynamics)
+            pPanel = new Panel::Dynamics(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(),
+                                         m_pDynamicsParam.get(), GetDynamicsEnum());
         else
             pPanel = new Panel::PlainModule(pFrame, uModule, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         pStack->AddWindow(pPanel, checked_value<unsigned>(uModule));

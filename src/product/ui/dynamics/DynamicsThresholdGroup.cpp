@@ -1,0 +1,293 @@
+#include "product/ui/dynamics/DynamicsThresholdGroup.h"
+
+#include "dsp/framework/DSPSetImpl.h"
+#include "params/BoolParam.h"
+#include "params/EnumParam.h"
+#include "params/FloatParam.h"
+#include "plugin/Plugin.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/ScrallDynamics.h"
+#include "product/ui/dynamics/DynamicsControlTables.h"
+#include "product/ui/dynamics/NimbrelHistogram.h"
+#include "product/ui/dynamics/ThresholdMeter.h"
+#include "product/ui/dynamics/ThresholdSliderGroup.h"
+#include "product/ui/editor/ModulePrefix.h"
+#include "ui/core/Frame.h"
+#include "ui/core/Text.h"
+#include "ui/designkit/SharedContextMenu.h"
+#include "ui/lists/DrawnMenu.h"
+
+#include <algorithm>
+
+namespace UI {
+
+namespace {
+
+const int kSliderWidth = 32;
+
+DSP::DSPSet* ProductSet(PluginWindow& window) { return dynamic_cast<DSP::DSPSet*>(window.GetDSPSet()); }
+
+} // namespace
+
+DynamicsThresholdGroup::DynamicsThresholdGroup(Frame* pFrame, Window* pParent, const String& name,
+                                               const String& title, unsigned uBand,
+                                               Controller::FloatParam* pCompThreshold,
+                                               Controller::FloatParam* pGateThreshold, NimbrelHistogram* pHistogram,
+                                               bool bNarrow, const SliderGroupSpec& compSpec,
+                                               const SliderGroupSpec& gateSpec)
+    : Window(pFrame, pParent, name), PluginWindow(this), m_pHistogram(pHistogram), m_uBand(uBand), m_bNarrow(bNarrow)
+{
+    DSP::DSPSet* pSet = ProductSet(*this);
+    m_pDynamics = pSet ? pSet->GetDynamics().get() : nullptr;
+    m_pCompGroup = MakeSliderGroup(compSpec, pCompThreshold);
+    m_pGateGroup = MakeSliderGroup(gateSpec, pGateThreshold);
+
+    if (pSet)
+        if (std::shared_ptr<DSP::Element> pGlobal = pSet->FindElement(String("Global")))
+            m_pGlobalBypass = pGlobal->GetBoolController(String("Global Bypass"));
+    if (m_pDynamics) {
+        m_pBypass = m_pDynamics->GetBoolController(String("Bypass"));
+        m_pMeterMode = m_pDynamics->GetEnumController(String("Threshold Meter Mode"));
+    }
+    if (m_pMeterMode)
+        m_pMeterMode->m_sigValueChanged.connect([this](const unsigned&) { OnMeterModeChanged(); }, *this);
+
+    m_pLabel = new Text(pFrame, pParent, String("Threshold Group %1 Label Text").Arg(name), title,
+                        checked_value<unsigned>(10u), 4, checked_value<Point>(), checked_value<uint32_t>(),
+                        checked_value<String>(), true);
+    m_pCompGroup->SetLayoutMode(4);
+    m_pGateGroup->SetLayoutMode(4);
+    ConnectActivity();
+    if (!m_bNarrow) {
+        m_pCompGroup->m_bWheelDisabled = true;
+        m_pGateGroup->m_bWheelDisabled = true;
+    }
+    if (m_pDynamics) {
+        m_pMeter = new DynamicsThresholdMeter(pFrame, this, String("Level/Gain Reduction Meter"), m_pDynamics, m_uBand,
+                                              m_bNarrow);
+        m_pMeter->SetLayoutMode(4);
+        m_pMeter->SendToBack(nullptr);
+    }
+    m_pCompLabel = new Text(pFrame, this, String("Comp Label"), String("Comp"), checked_value<unsigned>(1u), 1,
+                            checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>("LabelTextColor"),
+                            true);
+    m_pGateLabel = new Text(pFrame, this, String("Gate Label"), String("Gate"), checked_value<unsigned>(1u), 1,
+                            checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>("LabelTextColor"),
+                            true);
+    if (m_bNarrow) {
+        m_pCompLabel->Hide();
+        m_pGateLabel->Hide();
+    }
+    if (m_pHistogram) {
+        m_pHistogram->SetLayoutMode(4);
+        if (m_pHistogram->GetParent() == this)
+            m_pHistogram->SendToBack(nullptr);
+    }
+    SetMetricName(0, String("Label Y Offset"), checked_value<int>(m_nLabelYOffset));
+    SetMetricName(1, String("Label X Offset"), checked_value<int>(m_nLabelXOffset));
+    SetLayoutMode(1);
+    (m_uActiveSlider == 0 ? m_pCompGroup : m_pGateGroup)->BringToFront(nullptr);
+    SetRect(GetRect().left, GetRect().top, 75, 150);
+    OnPaletteChanged();
+    OnMeterModeChanged();
+}
+
+DynamicsThresholdGroup::~DynamicsThresholdGroup()
+{
+    for (ScopedConnection* p : {&m_compValue, &m_compFocus, &m_gateValue, &m_gateFocus})
+        p->disconnect();
+}
+
+ThresholdSliderGroup* DynamicsThresholdGroup::MakeSliderGroup(const SliderGroupSpec& spec,
+                                                              Controller::FloatParam* pThreshold)
+{
+    ThresholdSliderGroup* pGroup = new ThresholdSliderGroup(GetFrame(), this, spec.m_name, pThreshold, m_bNarrow);
+    if (spec.m_readoutLength.IsValid())
+        pGroup->SetMaxReadoutChars(checked_value<int>(spec.m_readoutLength.Get()));
+    if (spec.m_readoutDecimals.IsValid())
+        pGroup->SetReadoutPrecision(spec.m_readoutDecimals.Get());
+    if (!spec.m_labelText.IsEmpty())
+        pGroup->SetLabelText(spec.m_labelText);
+    if (!spec.m_toolTip.IsEmpty())
+        pGroup->SetToolTip(spec.m_toolTip);
+    pGroup->m_statusLabel = spec.m_undoFormat.Arg(GetModulePrefix(kModuleDynamics)).Arg(String()).Arg(String());
+    pGroup->m_statusUnit = spec.m_units;
+    return pGroup;
+}
+
+void DynamicsThresholdGroup::ConnectActivity()
+{
+    auto connect = [this](ThresholdSliderGroup* pGroup, unsigned uWhich, ScopedConnection& value,
+                          ScopedConnection& focus) {
+        value.disconnect();
+        if (Controller::FloatParam* pParam = pGroup->GetParam())
+            value = pParam->m_sigValueChanged.connect([this, uWhich](const float&) { OnSliderActivity(uWhich, false); });
+        focus = pGroup->m_sigSliderFocusGained.connect([this, uWhich] { OnSliderActivity(uWhich, true); });
+    };
+    connect(m_pCompGroup, 0, m_compValue, m_compFocus);
+    connect(m_pGateGroup, 1, m_gateValue, m_gateFocus);
+}
+
+void DynamicsThresholdGroup::OnSliderActivity(unsigned uWhich, bool bTakeFocus)
+{
+    m_uActiveSlider = uWhich;
+    ThresholdSliderGroup* pGroup = uWhich == 0 ? m_pCompGroup : m_pGateGroup;
+    pGroup->BringToFront(nullptr);
+    if (bTakeFocus)
+        pGroup->Focus();
+    if (GetFrame())
+        GetFrame()->UpdateFocusIndicator(false);
+}
+
+void DynamicsThresholdGroup::SetHistogramSources()
+{
+    DSP::DSPSet* pSet = ProductSet(*this);
+    if (!m_pHistogram || !pSet)
+        return;
+    const uint32_t uEntry = m_uBand >= 4 ? 0u : m_uBand;
+    m_pHistogram->SetElements(pSet->GetDynamicsInputHistogram(uEntry).get(),
+                              pSet->GetDynamicsOutputHistogram(uEntry).get());
+}
+
+void DynamicsThresholdGroup::SetBand(unsigned uBand, Controller::FloatParam* pCompThreshold,
+                                     Controller::FloatParam* pGateThreshold)
+{
+    m_uBand = uBand;
+    m_pCompGroup->SetParam(pCompThreshold);
+    m_pGateGroup->SetParam(pGateThreshold);
+    ConnectActivity();
+    if (m_pMeter)
+        m_pMeter->SetBand(uBand);
+    SetHistogramSources();
+}
+
+void DynamicsThresholdGroup::Tick()
+{
+    if (m_pMeter)
+        m_pMeter->Update();
+    const bool bBypassed = (m_pBypass && m_pBypass->GetValue()) || (m_pGlobalBypass && m_pGlobalBypass->GetValue());
+    Plugin* pPlugin = GetPlugin();
+    if (bBypassed || !pPlugin || !pPlugin->IsProcessingActive())
+        return;
+    if (m_pMeter)
+        m_pMeter->Update();
+    if (m_pHistogram) {
+        m_pHistogram->SetActive(true);
+        m_pHistogram->Refresh();
+    }
+}
+
+void DynamicsThresholdGroup::OnMeterModeChanged()
+{
+    const bool bHistogram = m_pMeterMode && m_pMeterMode->GetValue() == 0;
+    if (m_pHistogram)
+        bHistogram ? m_pHistogram->Show() : m_pHistogram->Hide();
+    if (m_pMeter)
+        m_pMeter->SetInactive(bHistogram);
+}
+
+void DynamicsThresholdGroup::OnShow()
+{
+    if (m_pHistogram) {
+        m_pHistogram->Show();
+        m_pHistogram->ApplyBinCount();
+    }
+    m_pLabel->Show();
+}
+
+void DynamicsThresholdGroup::OnHide()
+{
+    if (m_pHistogram)
+        m_pHistogram->Hide();
+    m_pLabel->Hide();
+}
+
+void DynamicsThresholdGroup::OnEnable(bool bEnabled)
+{
+    m_pCompGroup->SetEnabled(bEnabled);
+    m_pGateGroup->SetEnabled(bEnabled);
+    if (m_pMeter)
+        m_pMeter->SetEnabled(bEnabled);
+    if (m_pHistogram)
+        m_pHistogram->SetBarsVisible(bEnabled);
+    m_pLabel->SetOpacity(bEnabled ? 255 : 135);
+}
+
+void DynamicsThresholdGroup::OnPaletteChanged()
+{
+    if (!m_pLabel)
+        return;
+    const uint32_t uLabel = GetPaletteColor("LabelTextColor").Get();
+    m_pLabel->SetColor(uLabel | 0xFF000000u);
+    m_pLabel->SetAlpha(uint8_t(uLabel >> 24));
+    const uint32_t uReadout = GetPaletteColor("SliderReadoutTextColor").Get();
+    m_pCompGroup->SetReadoutColor(uReadout);
+    m_pGateGroup->SetReadoutColor(uReadout);
+}
+
+void DynamicsThresholdGroup::OnMetricChanged(unsigned uIndex, int)
+{
+    int* pOffset = uIndex == 0 ? &m_nLabelYOffset : (uIndex == 1 ? &m_nLabelXOffset : nullptr);
+    if (!pOffset)
+        return;
+    const int nValue = uIndex < GetMetricCount() ? GetMetric(uIndex) : 0;
+    if (nValue == *pOffset)
+        return;
+    *pOffset = nValue;
+    OnRectChanged();
+    SetMetric(uIndex, nValue, false);
+}
+
+void DynamicsThresholdGroup::OnRectChanged()
+{
+    if (!m_pLabel || !m_pCompGroup || !m_pGateGroup)
+        return;
+    const int w = GetWidth(), h = GetHeight();
+    const Rect& r = GetRect();
+    m_pLabel->SetRect(r.left + w / 2 + m_nLabelXOffset - m_pLabel->GetWidth() / 2,
+                      r.top + m_nLabelYOffset - m_pLabel->GetHeight(), m_pLabel->GetWidth(), m_pLabel->GetHeight());
+    // The themed sliders stand beside the meter: in the wide form the gate's
+    // at the right edge, in the narrow form both share the left column.
+    m_pCompGroup->SetRect(0, 0, kSliderWidth, h - 4);
+    m_pGateGroup->SetRect(m_bNarrow ? 0 : std::max(0, w - kSliderWidth), 0, kSliderWidth, h - 4);
+    if (m_pMeter)
+        m_pMeter->SetRect(34, 7, m_pMeter->GetWidth(), h - 7);
+    if (m_pHistogram) {
+        if (m_pHistogram->GetParent() == this)
+            m_pHistogram->SetRect(34, 0, m_pHistogram->GetWidth(), h);
+        else
+            m_pHistogram->SetRect(r.left + 34, r.top, m_pHistogram->GetWidth(), h);
+    }
+}
+
+bool DynamicsThresholdGroup::LeftDown(const Point& point, unsigned)
+{
+    // The sliders take their own presses; one on the meter stops here.
+    return m_pMeter && point.x >= 0 && point.x < m_pMeter->GetWidth() && point.y >= 0 &&
+           point.y < m_pMeter->GetHeight();
+}
+
+bool DynamicsThresholdGroup::RightDown(const Point& point, unsigned)
+{
+    Menu* pMenu = SharedContextMenu::Prepare(GetFrame());
+    if (!pMenu)
+        return true;
+    m_menuConnections.clear();
+    if (std::shared_ptr<Signal<>> pSignal = pMenu->AddItem(String("Dynamics Options")))
+        m_menuConnections.emplace_back(pSignal->connect([this] { m_sigOptionsRequested(); }, *this));
+    SharedContextMenu::ShowAt(pMenu, this, point);
+    return true;
+}
+
+bool DynamicsThresholdGroup::Wheel(const Point& point, int nDelta, unsigned uFlags)
+{
+    const bool bInside = point.x >= 0 && point.y >= 0 && point.x < GetWidth() && point.y < GetHeight();
+    ThresholdSliderGroup* pTarget = bInside && point.x > GetWidth() / 2.0f ? m_pGateGroup : m_pCompGroup;
+    const bool bWasDisabled = pTarget->m_bWheelDisabled;
+    pTarget->m_bWheelDisabled = false;
+    const bool bHandled = pTarget->Wheel(point, nDelta, uFlags);
+    pTarget->m_bWheelDisabled = bWasDisabled;
+    return bHandled;
+}
+
+} // namespace UI

@@ -1,0 +1,297 @@
+#include "DynamicsTestSupport.h"
+
+#include "base/ByteStream.h"
+#include "base/Clipboard.h"
+#include "base/ConfigFile.h"
+#include "params/BoolParamConfigFile.h"
+#include "params/BoolParamMemory.h"
+#include "params/CheckedUintParamMemory.h"
+#include "params/EnumParamMemory.h"
+#include "product/ui/analyser/MultibandMiniAnalysers.h"
+#include "product/ui/dynamics/DynamicsControlTables.h"
+#include "product/ui/dynamics/DynamicsCurve.h"
+#include "product/ui/dynamics/DynamicsPanel.h"
+#include "product/ui/dynamics/DynamicsThresholdGroup.h"
+#include "product/ui/dynamics/ThresholdMeter.h"
+#include "product/ui/dynamics/ThresholdSliderGroup.h"
+#include "ui/core/LayoutFile.h"
+#include "ui/core/Text.h"
+#include "ui/designkit/OrvaneProperCheckBox.h"
+#include "ui/designkit/OrvaneProperMenu.h"
+#include "ui/designkit/OrvaneProperOnOffButton.h"
+#include "ui/designkit/OrvaneProperPushButton.h"
+#include "ui/designkit/OrvaneProperSliderGroup.h"
+#include "ui/designkit/OrvaneThumbScrubText.h"
+#include "ui/lists/DrawnMenu.h"
+#include "ui/widgets/WindowStack.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DynamicsTest::DynamicsFixture;
+using UI::Panel::Dynamics;
+
+class DynamicsPanelTest : public DynamicsFixture {
+protected:
+    DynamicsPanelTest() : m_waveform(false), m_mainEnum(0u, {"1", "2", "3", "4"})
+    {
+        m_pMenu = new UI::OrvaneProperMenu(m_pFrame, nullptr, String("Shared Context Menu"));
+        m_pFrame->SetContextMenu(m_pMenu);
+    }
+    ~DynamicsPanelTest() override
+    {
+        delete m_pPanel;
+        m_pFrame->SetContextMenu(nullptr);
+        delete m_pMenu;
+    }
+
+    // As the main window makes it, with its set-up run unless asked not to.
+    Dynamics& Make(bool bSetUp = true)
+    {
+        delete m_pPanel;
+        m_pPanel = new Dynamics(m_pFrame, nullptr, nullptr, m_pHistory, nullptr, &m_waveform, &m_mainEnum);
+        m_pPanel->SetRect(0, 0, 726, 453);
+        // The tests' canvas names no layout folder: the panel's layout is
+        // applied as the editor's canvas finds it.
+        std::ifstream file(SCRALL_RESOURCES_DIR "/UI/Layout/Layout_DynamicsPanel.layout");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(UI::LayoutFile::ReadFromText(text.data(), text.size(), m_pFrame, m_pPanel));
+        if (bSetUp)
+            m_pPanel->RunDeferredSetup();
+        return *m_pPanel;
+    }
+    void Destroy()
+    {
+        delete m_pPanel;
+        m_pPanel = nullptr;
+    }
+    Util::ConfigFile& Settings() { return m_pPlugin->GetPreferences(); }
+    std::vector<std::string> MenuTexts()
+    {
+        std::vector<std::string> v;
+        for (const auto& item : m_pMenu->GetItems())
+            v.push_back(item.m_pText->GetText().CString());
+        return v;
+    }
+
+    Controller::BoolParamMemory m_waveform;
+    Controller::EnumParamMemory m_mainEnum;
+    UI::Menu* m_pMenu = nullptr;
+    Dynamics* m_pPanel = nullptr;
+};
+
+TEST_F(DynamicsPanelTest, EmptyPreferencesGiveTheSingleBandViewOfBandOne)
+{
+    Dynamics& panel = Make(false);
+    EXPECT_EQ(panel.GetName(), String("Panel Dynamics 0"));
+    EXPECT_EQ(panel.GetBandStack()->GetShownIndex().Get(), 0u);
+    EXPECT_EQ(panel.GetActiveBand().GetValue().Get(), 0u);
+    EXPECT_FALSE(panel.GetGainMode().GetValue());
+    EXPECT_EQ(panel.GetCurve()->GetMeterScale(), 1u);
+    EXPECT_FALSE(panel.GetLinkCheckBox()->IsChecked());
+    EXPECT_EQ(panel.GetDecorationCount(), 14u);
+    // Multiband starts off, so the set-up turns to the global sliders.
+    EXPECT_FALSE(Bool(String("Enable Multiband")).GetValue());
+    panel.RunDeferredSetup();
+    EXPECT_TRUE(panel.GetGainMode().GetValue());
+    EXPECT_TRUE(panel.GetSliderGroup(0)->IsVisible());
+    EXPECT_FALSE(panel.GetSliderGroup(2)->IsVisible());
+}
+
+TEST_F(DynamicsPanelTest, TheFirstOpeningClearsLinkingALaterOneRestoresIt)
+{
+    Settings().SetBool(String("LinkDynamics 0Bands"), true);
+    EXPECT_FALSE(Make().GetLinkCheckBox()->IsChecked());
+    m_pSet->SetEditorShown(true);
+    Destroy();
+    Settings().SetBool(String("LinkDynamics 0Bands"), true);
+    EXPECT_TRUE(Make().GetLinkCheckBox()->IsChecked());
+}
+
+TEST_F(DynamicsPanelTest, CurrentBandUndoNamesCarryTheBandAndTheLink)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    EXPECT_EQ(panel.GetSliderGroup(9)->m_statusLabel, String("Dynamics: Band 1 Comp Ratio"));
+    panel.GetLinkCheckBox()->SetChecked(true);
+    EXPECT_EQ(panel.GetSliderGroup(9)->m_statusLabel, String("Dynamics: Band 1 Comp RatioLinked"));
+    Set<checked_value<unsigned>>(panel.GetActiveBand(), checked_value<unsigned>(2u));
+    EXPECT_EQ(panel.GetSliderGroup(15)->m_statusLabel, String("Dynamics: Band 3 Gate RatioLinked"));
+    Set<bool>(Bool(String("Enable Multiband")), false);
+    EXPECT_EQ(panel.GetSliderGroup(9)->m_statusLabel, String("Dynamics: Comp RatioLinked"));
+    // The band columns keep the names formed at construction.
+    EXPECT_EQ(panel.GetSliderGroup(6)->m_statusLabel, String("Dynamics: Band 2 Comp Thresh"));
+}
+
+TEST_F(DynamicsPanelTest, LinkedBandThresholdsKeepTheGateBelowTheCompressor)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    panel.GetLinkCheckBox()->SetChecked(true);
+    Controller::FloatParam* pGate = panel.GetBandThresholdGroup(1)->GetGateGroup()->GetParam();
+    ASSERT_NE(pGate, nullptr);
+    Set<float>(*pGate, -2.0f);
+    for (int b = 1; b <= 4; ++b) {
+        const String unit = String("Band %1").Arg(b);
+        EXPECT_LE(Float(String("%1 Gate Threshold").Arg(unit)).GetValue(),
+                  Float(String("%1 Comp Threshold").Arg(unit)).GetValue())
+            << b;
+    }
+    EXPECT_NE(Float(String("Band 1 Gate Threshold")).GetValue(), Float(String("Band 1 Gate Threshold")).GetDefault());
+}
+
+TEST_F(DynamicsPanelTest, MultibandOffFromAllBandsStoresTheSingleBandUnit)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+    EXPECT_EQ(panel.GetBandStack()->GetShownIndex().Get(), 1u);
+    EXPECT_TRUE(panel.GetShowAllBands().GetValue());
+    Set<bool>(Bool(String("Enable Multiband")), false);
+    EXPECT_EQ(panel.GetBandStack()->GetShownIndex().Get(), 0u);
+    EXPECT_FALSE(panel.GetShowAllBands().GetValue());
+    EXPECT_TRUE(panel.GetGainMode().GetValue());
+    EXPECT_FALSE(panel.GetBandButton(0)->IsEnabled());
+    EXPECT_FALSE(panel.GetLinkCheckBox()->IsEnabled());
+    Destroy();
+    EXPECT_EQ(Settings().GetInt(String("Dynamics 0.ActiveBand"), -1), 4);
+    EXPECT_FALSE(Settings().GetBool(String("Dynamics 0.AllBandsMode"), true));
+}
+
+TEST_F(DynamicsPanelTest, ThreeBandsInAllBandsModeHideTheFourthColumnsFill)
+{
+    SetBands(3);
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+    EXPECT_TRUE(panel.IsDecorationEnabled(9));
+    EXPECT_FALSE(panel.IsDecorationEnabled(13));
+    EXPECT_TRUE(panel.IsDecorationEnabled(12));
+    EXPECT_FALSE(panel.IsDecorationEnabled(1));
+    EXPECT_TRUE(panel.IsDecorationEnabled(3));
+    EXPECT_FALSE(panel.GetBandThresholdGroup(3)->IsVisible());
+    EXPECT_FALSE(panel.GetBandButton(3)->IsEnabled());
+    EXPECT_FALSE(panel.GetScrubText(7)->IsVisible()); // band 4 gain
+    EXPECT_TRUE(panel.GetScrubText(6)->IsVisible());
+}
+
+TEST_F(DynamicsPanelTest, BandButtonLeavesAllBandsForThatBand)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+    panel.GetBandButton(1)->m_sigClicked();
+    EXPECT_FALSE(panel.GetShowAllBands().GetValue());
+    EXPECT_EQ(panel.GetActiveBand().GetValue().Get(), 1u);
+    EXPECT_EQ(panel.GetBandStack()->GetShownIndex().Get(), 0u);
+    EXPECT_EQ(panel.GetSliderGroup(9)->m_statusLabel, String("Dynamics: Band 2 Comp Ratio"));
+}
+
+TEST_F(DynamicsPanelTest, ResetIsOneStepAndKeepsTheSwitches)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    Set<float>(Float(String("Band 2 Comp Ratio")), 7.0f);
+    Set<float>(Float(String("Sidechain HPF")), 300.0f);
+    const size_t uBefore = Steps().size();
+    panel.GetResetButton()->m_sigClicked();
+    EXPECT_EQ(Steps().size(), uBefore + 1);
+    EXPECT_EQ(LastStep(), String("Dynamics: Module Reset"));
+    EXPECT_EQ(Float(String("Band 2 Comp Ratio")).GetValue(), Float(String("Band 2 Comp Ratio")).GetDefault());
+    EXPECT_EQ(Float(String("Sidechain HPF")).GetValue(), Float(String("Sidechain HPF")).GetDefault());
+    EXPECT_TRUE(Bool(String("Enable Multiband")).GetValue());
+}
+
+TEST_F(DynamicsPanelTest, BandMenuCopiesAndPastesThroughTheMiniSpectrumsFormat)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    Util::Clipboard::Put(nullptr, checked_value<unsigned>(0x51524154u), {1, 2, 3}, String());
+    ASSERT_FALSE(Util::Clipboard::HasData(panel.GetBandDataFormat()));
+    panel.ShowBandButtonMenu(1, UI::Point(10, 10));
+    EXPECT_EQ(MenuTexts(), std::vector<std::string>({"Copy"}));
+    m_pMenu->Close();
+
+    const char* const kKinds[] = {"Comp Ratio", "Comp Threshold", "Gate Threshold", "Gain", "Mix"};
+    for (const char* pKind : kKinds)
+        Set<float>(Float(String("Band 2 %1").Arg(pKind)), Float(String("Band 2 %1").Arg(pKind)).GetValue() * 0.5f);
+    m_pMenu->GetItems()[0].m_pActivated->operator()();
+    ASSERT_TRUE(Util::Clipboard::HasData(panel.GetBandDataFormat()));
+    panel.ShowBandButtonMenu(2, UI::Point(10, 10));
+    EXPECT_EQ(MenuTexts(), std::vector<std::string>({"Copy", "Paste", "Paste to All Bands"}));
+    m_pMenu->GetItems()[1].m_pActivated->operator()();
+    m_pMenu->Close();
+    for (const char* pKind : kKinds)
+        EXPECT_EQ(Float(String("Band 3 %1").Arg(pKind)).GetValue(), Float(String("Band 2 %1").Arg(pKind)).GetValue())
+            << pKind;
+
+    // A record of another length under the format changes nothing.
+    Set<float>(Float(String("Band 3 Gain")), 4.0f);
+    Util::Clipboard::Put(nullptr, checked_value<unsigned>(panel.GetBandDataFormat()), std::vector<uint8_t>(12, 1),
+                         String());
+    panel.ShowBandButtonMenu(2, UI::Point(10, 10));
+    m_pMenu->GetItems()[1].m_pActivated->operator()();
+    m_pMenu->Close();
+    EXPECT_EQ(Float(String("Band 3 Gain")).GetValue(), 4.0f);
+}
+
+TEST_F(DynamicsPanelTest, BuildAndTeardownCyclesKeepTheMetersFed)
+{
+    for (int i = 0; i < 10; ++i)
+        Make();
+    Set<bool>(Bool(String("Bypass")), false);
+    Set<bool>(Bool(String("Enable Multiband")), false);
+    m_pPanel->Show();
+    m_pPanel->UpdateMeters();
+    ProcessLevel(0.5f, 8, 512);
+    m_pPanel->GetThresholdGroup()->GetMeter()->Update();
+    EXPECT_GT(m_pPanel->GetThresholdGroup()->GetMeter()->GetLevelPx(0), 0);
+    m_pPanel->GetCurve()->UpdateLevelMarker();
+    EXPECT_GT(m_pPanel->GetCurve()->GetLevelColumn(), 0);
+}
+
+// Every entry of the panel's layout names a window of the built panel, and
+// every child it places lies inside its parent.
+void CheckLayoutEntries(const TiXmlElement* pParentElement, UI::Window* pParent, const std::string& sPath)
+{
+    for (const TiXmlElement* p = pParentElement->FirstChildElement("Child"); p; p = p->NextSiblingElement("Child")) {
+        const char* pName = p->Attribute("Name");
+        ASSERT_NE(pName, nullptr);
+        UI::Window* pWindow = pParent->FindChild(String(pName));
+        ASSERT_NE(pWindow, nullptr) << sPath << "/" << pName;
+        const UI::Rect& r = pWindow->GetRect();
+        EXPECT_GE(r.left, 0) << pName;
+        EXPECT_GE(r.top, 0) << pName;
+        EXPECT_LE(r.right, pParent->GetWidth() - 1) << pName;
+        EXPECT_LE(r.bottom, pParent->GetHeight() - 1) << pName;
+        CheckLayoutEntries(p, pWindow, sPath + "/" + pName);
+    }
+}
+
+TEST_F(DynamicsPanelTest, EveryLayoutEntryPlacesAWindowInsideItsParent)
+{
+    Dynamics& panel = Make();
+    TiXmlDocument document((std::string(SCRALL_RESOURCES_DIR) + "/UI/Layout/Layout_DynamicsPanel.layout").c_str());
+    ASSERT_TRUE(document.LoadFile());
+    CheckLayoutEntries(document.RootElement(), &panel, "");
+}
+
+TEST(DynamicsThresholdMeterText, PeakReadoutTakesOneDecimalBelowTen)
+{
+    struct Case {
+        float fDb;
+        const char* pText;
+    } const cases[] = {{-9.96f, "10.0"}, {10.0f, "+10"}, {-3.27f, "3.3"}, {-12.0f, "12"}, {0.5f, "+0.5"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UI::DynamicsThresholdMeter::FormatPeak(c.fDb), String(c.pText)) << c.fDb;
+}
+
+} // namespace
