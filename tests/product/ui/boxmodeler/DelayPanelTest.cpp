@@ -6,6 +6,7 @@
 #include "params/BoolParam.h"
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
+#include "product/ui/boxmodeler/BoxModelerPanel.h"
 #include "product/ui/boxmodeler/DelayFilterCurve.h"
 #include "product/ui/boxmodeler/DelayPanel.h"
 #include "product/ui/boxmodeler/ImpulseGraph.h"
@@ -244,6 +245,36 @@ TEST_F(DelayPanelTest, ModeButtonsAndOnOffButtonsRecordTheirSteps)
     Enum("Distortion Mode").SetValue(4);
     EXPECT_TRUE(m_pPanel->GetModeButton(4)->IsSelected());
     EXPECT_EQ(LastStep(), "Delay: Mode: Analog");
+}
+
+} // namespace
+
+namespace {
+
+// The same panels over a one-channel instance (channel configuration 0).
+class MonoPanelTest : public PanelFixture {
+protected:
+    MonoPanelTest()
+    {
+        m_pPlugin.reset(
+            new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 0));
+        m_pPlugin->Initialize();
+        Open();
+    }
+};
+
+TEST_F(MonoPanelTest, WidthAndSeparationAreDisabled)
+{
+    auto* pBox = dynamic_cast<UI::Panel::BoxModeler*>(m_pWindow->GetPanel(3));
+    auto* pDelay = dynamic_cast<UI::Panel::Delay*>(m_pWindow->GetPanel(5));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pDelay, nullptr);
+    EXPECT_TRUE(pBox->GetSliderGroup(0)->IsEnabled());
+    EXPECT_FALSE(pBox->GetSliderGroup(2)->IsEnabled());
+    EXPECT_FALSE(pBox->GetSliderGroup(3)->IsEnabled());
+    EXPECT_FALSE(pDelay->GetSliderGroup(5)->IsEnabled());
+    EXPECT_TRUE(pDelay->GetSliderGroup(5)->IsVisible());
+    EXPECT_TRUE(pDelay->GetSliderGroup(1)->IsEnabled());
 }
 
 } // namespace
