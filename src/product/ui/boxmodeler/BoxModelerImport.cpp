@@ -35,8 +35,7 @@ const char* const kLastFolderKey = "LastImpulseFolder";
 bool IsPlainFileName(const String& name)
 {
     const std::string s = name.CString();
-    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos &&
-           s.find('\\') == std::string::npos;
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos && s.find('\\') == std::string::npos;
 }
 
 } // namespace
@@ -234,8 +233,7 @@ void BoxModeler::OnDeleteImpulse()
                                    "cannot be undone.\nPresets and Sessions referencing removed impulses will "
                                    "revert to 'none'.\n(The removed file will be kept in the Trash.)")
                                 .Arg(path.ToString());
-    if (!Native::Dialog::AskYesNo(GetAlertParent(), String("Delete from Library?"), question, false, 0,
-                                  kQuestionKind))
+    if (!Native::Dialog::AskYesNo(GetAlertParent(), String("Delete from Library?"), question, false, 0, kQuestionKind))
         return;
     if (!Util::File::Discard(path.ToString())) {
         ShowError(String("Cannot Delete File"),

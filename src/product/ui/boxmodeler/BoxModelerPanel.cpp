@@ -52,8 +52,8 @@ struct SliderSpec {
 };
 
 const SliderSpec kSliders[] = {
-    {0, "Output Slider", "Output", "Output Gain", 1, "Sets the the output gain of the processed signal", true,
-     " Gain", "dB"},
+    {0, "Output Slider", "Output", "Output Gain", 1, "Sets the the output gain of the processed signal", true, " Gain",
+     "dB"},
     {1, "Mix Slider", "Mix", "Mix Percent", 1, "Controls the blend between unprocessed and processed signal", false,
      " Mix", ""},
     {3, "Spread Slider", "Width", "Spread", 0,
@@ -96,7 +96,9 @@ BoxModeler::BoxModeler(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAcce
                        PulseOverlayTimer* pPulseTimer)
     : Base(pFrame, pParent, String("BoxModeler"), kModuleIndex, kModuleIndex, pOptions, pHistory, pPulseTimer, nullptr,
            false, true),
-      m_vSliderGroups(kSliderCount), m_vPushButtons(5, nullptr), m_vOnOffButtons(2, nullptr)
+      m_vSliderGroups(kSliderCount),
+      m_vPushButtons(5, nullptr),
+      m_vOnOffButtons(2, nullptr)
 {
     if (DSP::DSPSet* pSet = ProductSet(GetPlugin())) {
         m_pBoxModeler = pSet->GetBoxModeler().get();
@@ -197,7 +199,8 @@ void BoxModeler::CreateButtons()
     const checked_value<uint32_t> onFill = GetPaletteColor(String("ButtonOnFillColor"));
     m_pMicButtons = new ButtonGroup(pFrame, this, String("Mic Button Group"), true);
     m_pMicButtons->m_sigSelected.connect([this](unsigned uIndex) { OnMicButtonChosen(uIndex); }, *this);
-    if (Controller::EnumParam* pMicType = m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
+    if (Controller::EnumParam* pMicType =
+            m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
         pMicType->m_sigValueChanged.connect([this](const unsigned&) { OnMicTypeChanged(); }, *this);
     for (unsigned i = 0; i < kMicCount; ++i) {
         OrvaneProperPushButton* pButton = new OrvaneProperPushButton(
@@ -207,9 +210,9 @@ void BoxModeler::CreateButtons()
         pButton->SetToolTip(String("Controls which microphone type will be used when processing"));
         m_pMicButtons->AddButton(pButton, checked_value<unsigned>());
     }
-    m_pMicLabel = new Text(pFrame, this, String("Microphone Type Label"), String("MIC"),
-                           checked_value<unsigned>(kLabelFont), 1, checked_value<Point>(), checked_value<uint32_t>(),
-                           checked_value<String>(String("TextColor")), true);
+    m_pMicLabel =
+        new Text(pFrame, this, String("Microphone Type Label"), String("MIC"), checked_value<unsigned>(kLabelFont), 1,
+                 checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>(String("TextColor")), true);
     m_pMicButtons->SelectIndex(0);
 
     struct {
@@ -224,8 +227,8 @@ void BoxModeler::CreateButtons()
          &BoxModeler::OnAddToLibrary},
     };
     for (unsigned i = 0; i < 2; ++i) {
-        OrvaneProperPushButton* pButton = new OrvaneProperPushButton(pFrame, this, String(kFileButtons[i].pName),
-                                                                     String(kFileButtons[i].pCaption));
+        OrvaneProperPushButton* pButton =
+            new OrvaneProperPushButton(pFrame, this, String(kFileButtons[i].pName), String(kFileButtons[i].pCaption));
         m_vPushButtons[3 + i] = pButton;
         pButton->SetToolTip(String(kFileButtons[i].pToolTip));
         auto pHandler = kFileButtons[i].pHandler;
@@ -277,26 +280,24 @@ void BoxModeler::CreateButtons()
 void BoxModeler::CreateListAndTexts()
 {
     Frame* pFrame = GetFrame();
-    new Text(pFrame, this, String("ListBox Label"), String("IMPULSE RESPONSE"), checked_value<unsigned>(kLabelFont),
-             1, checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>(String("TextColor")), true);
+    new Text(pFrame, this, String("ListBox Label"), String("IMPULSE RESPONSE"), checked_value<unsigned>(kLabelFont), 1,
+             checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>(String("TextColor")), true);
 
-    m_pModelList = new CategoriesListBox(pFrame, this, String("Box Model ListBox"),
-                                         checked_value<unsigned>(kLabelFont), m_pDeleteButton);
+    m_pModelList = new CategoriesListBox(pFrame, this, String("Box Model ListBox"), checked_value<unsigned>(kLabelFont),
+                                         m_pDeleteButton);
     // The list locks its size, which a layout file then cannot change: it
     // is set here to fit the impulse frame.
     m_pModelList->SetSize(236, 208);
     auto color = [this](const char* pKey) { return GetPaletteColor(String(pKey)); };
-    m_pModelList->SetColors(color("CategoryHeaderColor"), color("CategoryHeaderFrameColor"),
-                            color("ListBoxAlternateItemTextColor"), color("ListBoxAlternateItemSelectedTextColor"),
-                            color("ListBoxAlternateItemUnSelectedFillColor"),
-                            color("ListBoxAlternateItemHighlightedFillColor"),
-                            color("ListBoxAlternateItemSelectedFillColor"),
-                            color("ListBoxAlternateItemUnSelectedFillColor"));
-    m_pModelList->SetListColors(1, color("ListBoxAlternateItemTextColor"),
-                                color("ListBoxAlternateItemSelectedTextColor"),
-                                color("ListBoxAlternateItemUnSelectedFillColor"),
-                                color("ListBoxAlternateItemHighlightedFillColor"),
-                                color("ListBoxAlternateItemSelectedFillColor"), checked_value<uint32_t>());
+    m_pModelList->SetColors(
+        color("CategoryHeaderColor"), color("CategoryHeaderFrameColor"), color("ListBoxAlternateItemTextColor"),
+        color("ListBoxAlternateItemSelectedTextColor"), color("ListBoxAlternateItemUnSelectedFillColor"),
+        color("ListBoxAlternateItemHighlightedFillColor"), color("ListBoxAlternateItemSelectedFillColor"),
+        color("ListBoxAlternateItemUnSelectedFillColor"));
+    m_pModelList->SetListColors(
+        1, color("ListBoxAlternateItemTextColor"), color("ListBoxAlternateItemSelectedTextColor"),
+        color("ListBoxAlternateItemUnSelectedFillColor"), color("ListBoxAlternateItemHighlightedFillColor"),
+        color("ListBoxAlternateItemSelectedFillColor"), checked_value<uint32_t>());
     if (m_pModelsLoader) {
         for (unsigned i = 0; i < m_pModelsLoader->GetCategoryNames().size(); ++i)
             m_pModelList->AddItem(0, m_pModelsLoader->GetCategoryNames()[i], i > 1);
@@ -376,7 +377,8 @@ OrvaneProperSliderGroup* BoxModeler::GetSliderGroup(unsigned uIndex) const
 
 void BoxModeler::SetMicTypeAsEdit(unsigned uValue)
 {
-    if (Controller::EnumParam* pMicType = m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
+    if (Controller::EnumParam* pMicType =
+            m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
         Controller::SetInEditBracket<unsigned>(*pMicType, uValue);
 }
 
@@ -396,7 +398,8 @@ void BoxModeler::OnMicButtonChosen(unsigned uIndex)
 
 void BoxModeler::OnMicTypeChanged()
 {
-    if (Controller::EnumParam* pMicType = m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
+    if (Controller::EnumParam* pMicType =
+            m_pBoxModeler ? m_pBoxModeler->GetEnumController(String("Mic Type")) : nullptr)
         m_pMicButtons->SelectIndex(pMicType->GetValue());
 }
 

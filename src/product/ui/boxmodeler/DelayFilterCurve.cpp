@@ -71,8 +71,8 @@ void DelayFilterCurve::AddFilterResponse(int nKind, std::vector<float>& vRespons
 {
     if (!m_pDelay)
         return;
-    for (const DSP::BiquadCoefficients& section : nKind == 0 ? m_pDelay->GetLowCutBiquads()
-                                                             : m_pDelay->GetHighCutBiquads())
+    for (const DSP::BiquadCoefficients& section :
+         nKind == 0 ? m_pDelay->GetLowCutBiquads() : m_pDelay->GetHighCutBiquads())
         AddBiquadResponse(section.GetData(), 6, vResponse);
 }
 

@@ -30,8 +30,7 @@ public:
 
     // The scales and the element outlive the curve.
     DelayFilterCurve(Frame* pFrame, Window* pParent, const String& name, FreqScale* pFreqScale,
-                     MagScale* pSpectrumMagScale, MagScale* pFilterMagScale,
-                     DSP::ScrallElements::Delay::Delay* pDelay);
+                     MagScale* pSpectrumMagScale, MagScale* pFilterMagScale, DSP::ScrallElements::Delay::Delay* pDelay);
     ~DelayFilterCurve() override;
 
     // bSkipUndo leaves out the undo text; bBoth resets both filters, else

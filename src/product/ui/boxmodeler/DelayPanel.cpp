@@ -29,11 +29,11 @@
 namespace UI {
 namespace Panel {
 
-const char* const Delay::kModeNames[kModeCount] = {"Tape",         "Tape/Tube",  "Analog",
+const char* const Delay::kModeNames[kModeCount] = {"Tape",          "Tape/Tube",  "Analog",
                                                    "Lo-fi Digital", "Broken Bit", "Digital"};
-const char* const Delay::kRatioNames[kRatioCount] = {"64 (.)", "64", "64 (T)", "32 (.)", "32", "32 (T)", "16 (.)", "16",
-                                                     "16 (T)", "8 (.)", "8",  "8 (T)",  "4 (.)",  "4",  "4 (T)",
-                                                     "2 (.)",  "2",  "2 (T)", "1",      "2x",     "4x", "8x"};
+const char* const Delay::kRatioNames[kRatioCount] = {
+    "64 (.)", "64",    "64 (T)", "32 (.)", "32",    "32 (T)", "16 (.)", "16", "16 (T)", "8 (.)", "8",
+    "8 (T)",  "4 (.)", "4",      "4 (T)",  "2 (.)", "2",      "2 (T)",  "1",  "2x",     "4x",    "8x"};
 
 namespace {
 
@@ -57,14 +57,13 @@ struct SliderSpec {
 const SliderSpec kSliders[Delay::kSliderCount] = {
     {0, "Delay Slider", "DELAY", "Delay",
      "Amount of time that will pass before each successive repeat of incoming signal", " Delay", " ms"},
-    {6, "Tempo Sync Slider", "DELAY", nullptr, "Amount of delay time relative to host tempo", " Tempo Sync Ratio",
-     ""},
+    {6, "Tempo Sync Slider", "DELAY", nullptr, "Amount of delay time relative to host tempo", " Tempo Sync Ratio", ""},
     {1, "Feedback Percent Slider", "FBACK", "Feedback", "Amount of delayed signal that is fed back into the input",
      " Feedback", " %"},
     {2, "Dry Mix Percent Slider", "DRY", "Dry Gain", "Level in dB of the unprocessed signal", " Dry", " %"},
     {3, "Wet Mix Percent Slider", "WET", "Wet Gain", "Level in dB of the processed signal", " Wet", " %"},
-    {4, "Scrall Slider", "SCRALL", "Scrall", "Controls the amount of analog filtering to the delayed signal",
-     " Scrall", ""},
+    {4, "Scrall Slider", "SCRALL", "Scrall", "Controls the amount of analog filtering to the delayed signal", " Scrall",
+     ""},
     {5, "Spread Slider", "WIDTH", "Spread",
      "Adjusts the stereo balance of the delayed signal between mono, stereo, and double-stereo", " Width", ""},
 };
@@ -84,10 +83,14 @@ const FrameImageSpec kFrameImages[] = {
 };
 
 // Quarter notes per ratio index; the thirds are single-precision values.
-const double kRatioBeats[Delay::kRatioCount] = {
-    3.0 / 32, 1.0 / 16, double(1.0f / 24), 3.0 / 16, 1.0 / 8,          double(1.0f / 12), 3.0 / 8,  1.0 / 4,
-    double(1.0f / 6), 3.0 / 4,  1.0 / 2,  double(1.0f / 3),  3.0 / 2,  1.0, double(2.0f / 3), 3.0, 2.0,
-    double(4.0f / 3), 4.0,      8.0,      16.0,              32.0};
+const double kRatioBeats[Delay::kRatioCount] = {3.0 / 32, 1.0 / 16, double(1.0f / 24),
+                                                3.0 / 16, 1.0 / 8,  double(1.0f / 12),
+                                                3.0 / 8,  1.0 / 4,  double(1.0f / 6),
+                                                3.0 / 4,  1.0 / 2,  double(1.0f / 3),
+                                                3.0 / 2,  1.0,      double(2.0f / 3),
+                                                3.0,      2.0,      double(4.0f / 3),
+                                                4.0,      8.0,      16.0,
+                                                32.0};
 
 DSP::DSPSet* ProductSet(Plugin* pPlugin)
 {
@@ -100,7 +103,9 @@ Delay::Delay(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOptio
              PulseOverlayTimer* pPulseTimer)
     : Base(pFrame, pParent, String("Delay"), kModuleIndex, kModuleIndex, pOptions, pHistory, pPulseTimer, nullptr,
            false, true),
-      m_vSliderGroups(kSliderCount, nullptr), m_vModeButtons(kModeCount, nullptr), m_vOnOffButtons(3, nullptr)
+      m_vSliderGroups(kSliderCount, nullptr),
+      m_vModeButtons(kModeCount, nullptr),
+      m_vOnOffButtons(3, nullptr)
 {
     if (DSP::DSPSet* pSet = ProductSet(GetPlugin())) {
         m_pGlobal = pSet->GetGlobal().get();
@@ -128,9 +133,7 @@ Delay::Delay(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOptio
     SetLayoutName(String("Layout_DelayPanel"));
     LoadLayoutFile();
 
-    if (Controller::EnumParam* pRatio = m_pDelay ? m_pDelay->GetEnumController(String("Host Tempo Sync Ratio")) : nullptr)
-        m_vSliderGroups[kTempoSlider]->SetReadoutText(pRatio->GetValue() < kRatioCount ? String(kRatioNames[pRatio->GetValue()])
-                                                                                       : String());
+    ShowRatioName();
     UpdateMeterState();
     UpdateFilterReadouts();
     OnPaletteChanged();
@@ -195,9 +198,11 @@ void Delay::CreateFilterView()
         const char* pParam;
         const char* pToolTip;
     } const kScrubs[4] = {
-        {&m_pLowCutFreq, "Low Cut Filter Freq ScrubText", "Low Cutoff", "The cutoff frequency of the detection highpass filter"},
+        {&m_pLowCutFreq, "Low Cut Filter Freq ScrubText", "Low Cutoff",
+         "The cutoff frequency of the detection highpass filter"},
         {&m_pLowCutQ, "Low Cut Filter Q ScrubText", "Low Q", "The resonance of the detection highpass filter"},
-        {&m_pHighCutFreq, "High Cut Filter Freq ScrubText", "High Cutoff", "The cutoff frequency of the detection lowpass filter"},
+        {&m_pHighCutFreq, "High Cut Filter Freq ScrubText", "High Cutoff",
+         "The cutoff frequency of the detection lowpass filter"},
         {&m_pHighCutQ, "High Cut Filter Q ScrubText", "High Q", "The resonance of the detection lowpass filter"},
     };
     for (const auto& scrub : kScrubs) {
@@ -262,11 +267,8 @@ void Delay::CreateSliders()
             pGroup->Hide();
             break;
         case 4:
-        case kSpreadSlider:
-            pGroup->m_step = checked_value<float>(0.01f);
-            break;
-        default:
-            break;
+        case kSpreadSlider: pGroup->m_step = checked_value<float>(0.01f); break;
+        default: break;
         }
     }
     if (GetPlugin() && GetPlugin()->GetChannelCount() == 1)
@@ -289,12 +291,13 @@ void Delay::CreateButtons()
         m_pModeGroup->AddButton(pButton, checked_value<unsigned>());
         m_vModeButtons[i] = pButton;
     }
-    m_pModeLabel = new Text(pFrame, this, String("Distortion Mode Label"), String("MODE"),
-                            checked_value<unsigned>(kLabelFont), 1, checked_value<Point>(), checked_value<uint32_t>(),
-                            checked_value<String>(String("TextColor")), true);
+    m_pModeLabel =
+        new Text(pFrame, this, String("Distortion Mode Label"), String("MODE"), checked_value<unsigned>(kLabelFont), 1,
+                 checked_value<Point>(), checked_value<uint32_t>(), checked_value<String>(String("TextColor")), true);
 
     Controller::BoolParam* pSync = m_pDelay ? m_pDelay->GetBoolController(String("Host Tempo Sync")) : nullptr;
-    m_vOnOffButtons[0] = new OrvaneProperOnOffButton(pFrame, this, String("Host Sync OnOffButton"), String("Host Sync"), pSync);
+    m_vOnOffButtons[0] =
+        new OrvaneProperOnOffButton(pFrame, this, String("Host Sync OnOffButton"), String("Host Sync"), pSync);
     m_vOnOffButtons[0]->SetToolTip(String("Set whether the delay is synced to the host's tempo"));
     m_vOnOffButtons[0]->m_onFillColor = onFill;
     m_vOnOffButtons[1] = new OrvaneProperOnOffButton(pFrame, this, String("Bypass OnOffButton"), GetBypassParam());

@@ -99,6 +99,9 @@ private:
     void SetUndoNames();
     void PushStep(const String& text);
     bool IsSyncOn() const;
+    unsigned GetRatio() const;
+    // The current ratio's name, for the tempo slider's readout.
+    void ShowRatioName();
     float GetFloat(const char* pName) const;
     void SetEnumAsEdit(Controller::EnumParam* pParam, unsigned uValue);
     void SetFloatAsEdit(Controller::FloatParam* pParam, float fValue);

@@ -51,6 +51,18 @@ bool Delay::IsSyncOn() const
     return pSync && pSync->GetValue();
 }
 
+unsigned Delay::GetRatio() const
+{
+    Controller::EnumParam* pRatio = m_pDelay ? m_pDelay->GetEnumController(String("Host Tempo Sync Ratio")) : nullptr;
+    return pRatio ? pRatio->GetValue() : 0;
+}
+
+void Delay::ShowRatioName()
+{
+    const unsigned uRatio = GetRatio();
+    m_vSliderGroups[kTempoSlider]->SetReadoutText(uRatio < kRatioCount ? String(kRatioNames[uRatio]) : String());
+}
+
 void Delay::SetEnumAsEdit(Controller::EnumParam* pParam, unsigned uValue)
 {
     if (pParam)
@@ -113,8 +125,8 @@ void Delay::UpdateFilterReadouts()
     const checked_value<unsigned> selected = m_pFilterCurve->GetSelectedNode();
     const bool bLow = bFilterView && selected.m_bValid && selected.m_val == 0;
     const bool bHigh = bFilterView && selected.m_bValid && selected.m_val == 1;
-    for (Window* pWindow : {static_cast<Window*>(m_pLowCutFreq), static_cast<Window*>(m_pLowCutQ),
-                            static_cast<Window*>(m_pLowCutLabel)})
+    for (Window* pWindow :
+         {static_cast<Window*>(m_pLowCutFreq), static_cast<Window*>(m_pLowCutQ), static_cast<Window*>(m_pLowCutLabel)})
         ShowIf(pWindow, bLow);
     for (Window* pWindow : {static_cast<Window*>(m_pHighCutFreq), static_cast<Window*>(m_pHighCutQ),
                             static_cast<Window*>(m_pHighCutLabel)})
@@ -125,13 +137,11 @@ void Delay::UpdateFilterReadouts()
 
 void Delay::UpdateTempoSyncedDelay()
 {
-    Controller::EnumParam* pRatio = m_pDelay ? m_pDelay->GetEnumController(String("Host Tempo Sync Ratio")) : nullptr;
-    const unsigned uRatio = pRatio ? pRatio->GetValue() : 0;
-    m_vSliderGroups[kTempoSlider]->SetReadoutText(uRatio < kRatioCount ? String(kRatioNames[uRatio]) : String());
+    ShowRatioName();
     if (!IsSyncOn())
         return;
     m_pImpulseGraph->SetParams(DbToLinear(GetFloat("Dry Gain")), DbToLinear(GetFloat("Wet Gain")),
-                               GetFloat("Feedback") * 0.01f, GetSyncedDelayMs(m_fHostTempo, uRatio));
+                               GetFloat("Feedback") * 0.01f, GetSyncedDelayMs(m_fHostTempo, GetRatio()));
 }
 
 void Delay::OnHostTempo(float fTempo)
@@ -177,10 +187,7 @@ void Delay::OnActivated()
     if (IsSyncOn()) {
         m_vSliderGroups[kDelayTime]->Hide();
         m_vSliderGroups[kTempoSlider]->Show();
-        Controller::EnumParam* pRatio =
-            m_pDelay ? m_pDelay->GetEnumController(String("Host Tempo Sync Ratio")) : nullptr;
-        const unsigned uRatio = pRatio ? pRatio->GetValue() : 0;
-        m_vSliderGroups[kTempoSlider]->SetReadoutText(uRatio < kRatioCount ? String(kRatioNames[uRatio]) : String());
+        ShowRatioName();
     } else {
         m_vSliderGroups[kDelayTime]->Show();
         m_vSliderGroups[kTempoSlider]->Hide();

@@ -40,13 +40,17 @@ float DbToLinear(float fDb)
 ImpulseGraph::ImpulseGraph(Frame* pFrame, Window* pParent, const String& name,
                            DSP::ScrallElements::Delay::Delay* pDelay, Controller::FloatParam* pDryGain,
                            Controller::FloatParam* pWetGain)
-    : Window(pFrame, pParent, name), PluginWindow(this), m_pDelay(pDelay), m_vHistory(kHistorySize),
-      m_pDryGain(pDryGain), m_pWetGain(pWetGain)
+    : Window(pFrame, pParent, name),
+      PluginWindow(this),
+      m_pDelay(pDelay),
+      m_vHistory(kHistorySize),
+      m_pDryGain(pDryGain),
+      m_pWetGain(pWetGain)
 {
     const checked_value<String> labelColor(String("MeterLabelColor"));
-    m_pMillisLabel = new Text(pFrame, this, String("Impulse Graph Millis Text Label"), String("ms"),
-                              checked_value<unsigned>(0u), 1, checked_value<Point>(), checked_value<uint32_t>(),
-                              labelColor, true);
+    m_pMillisLabel =
+        new Text(pFrame, this, String("Impulse Graph Millis Text Label"), String("ms"), checked_value<unsigned>(0u), 1,
+                 checked_value<Point>(), checked_value<uint32_t>(), labelColor, true);
     m_vScaleLabels.resize(kRangeCount);
     for (unsigned i = 0; i < kRangeCount; ++i)
         for (unsigned j = 0; j < 5; ++j)
@@ -229,7 +233,8 @@ void ImpulseGraph::Recompute()
     const int nPlotWidth = PlotWidth();
     double dColumn = m_nPlotLeft;
     if (m_fTimeMax != m_fTimeMin)
-        dColumn = m_nPlotLeft + double(m_nPlotRight - m_nPlotLeft) * (m_fDelayMs - m_fTimeMin) / (m_fTimeMax - m_fTimeMin);
+        dColumn =
+            m_nPlotLeft + double(m_nPlotRight - m_nPlotLeft) * (m_fDelayMs - m_fTimeMin) / (m_fTimeMax - m_fTimeMin);
     // A delay that is no finite number has no echo column: the dry stem alone.
     if (std::isfinite(dColumn) && dColumn < double(m_nPlotLeft + nPlotWidth)) {
         int o = Round(dColumn) - m_nPlotLeft;
@@ -306,8 +311,8 @@ void ImpulseGraph::Paint(DrawContext& dc)
 
     const Rect saved = dc.GetClipRect();
     const Point origin = dc.GetOrigin();
-    dc.SetClipRect(Rect::Intersect(saved, Rect(origin.x + 9, origin.x + GetWidth() - 1, origin.y + 10,
-                                               origin.y + GetHeight() - 1)));
+    dc.SetClipRect(Rect::Intersect(
+        saved, Rect(origin.x + 9, origin.x + GetWidth() - 1, origin.y + 10, origin.y + GetHeight() - 1)));
     const uint32_t uStemColor = GetPaletteColor(String("ImpulseStemColor")).m_val;
     const int nZero = MagToRow(0.0f);
     for (size_t i = 0; i < m_vStems.size(); ++i) {

@@ -236,7 +236,8 @@ TEST_F(BoxModelerPanelTest, AddingCopiesTheUserFileAndNumbersOrReplacesAName)
     m_pPanel->OnAddToLibrary();
     EXPECT_EQ(LibraryFiles(), std::vector<std::string>{"Cab.wav"});
     EXPECT_EQ(Steps().size(), uBefore);
-    EXPECT_EQ(LastAlert(), "Do you want to overwrite 'Cab.wav' in the impulse library?\n\nPress No to keep both files.");
+    EXPECT_EQ(LastAlert(),
+              "Do you want to overwrite 'Cab.wav' in the impulse library?\n\nPress No to keep both files.");
     UI::Native::AlertScript::Get().QueueButton(String("No"));
     m_pPanel->OnAddToLibrary();
     EXPECT_EQ(LibraryFiles(), (std::vector<std::string>{"Cab 1.wav", "Cab.wav"}));

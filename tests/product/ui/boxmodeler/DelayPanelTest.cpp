@@ -42,10 +42,7 @@ protected:
     }
     Controller::BoolParam& Bool(const char* pName) { return *m_pDelay->GetBoolController(String(pName)); }
     Controller::EnumParam& Enum(const char* pName) { return *m_pDelay->GetEnumController(String(pName)); }
-    Controller::EnumParam& MeterView()
-    {
-        return *m_pSet->GetGlobal()->GetEnumController(String("Delay Meter View"));
-    }
+    Controller::EnumParam& MeterView() { return *m_pSet->GetGlobal()->GetEnumController(String("Delay Meter View")); }
     UI::DelayFilterCurve& Curve() { return *m_pPanel->GetFilterCurve(); }
     UI::ImpulseGraph& Graph() { return *m_pPanel->GetImpulseGraph(); }
 
@@ -172,8 +169,7 @@ TEST_F(DelayPanelTest, ANarrowPlotOrADelayThatIsNoNumberIsSafe)
         Graph().SetRect(0, 0, nWidth, 75);
         Graph().SetParams(1.0f, 1.0f, 0.5f, 250.0f);
         Graph().OnMeterResult(0.5f, 0.5f, 20.0f);
-        EXPECT_EQ(Graph().GetStems().size(),
-                  size_t(std::max(0, Graph().GetPlotRight() - Graph().GetPlotLeft() + 1)));
+        EXPECT_EQ(Graph().GetStems().size(), size_t(std::max(0, Graph().GetPlotRight() - Graph().GetPlotLeft() + 1)));
     }
 }
 

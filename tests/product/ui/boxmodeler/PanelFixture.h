@@ -50,7 +50,8 @@ inline void WriteWav(const std::filesystem::path& path, unsigned uSamples)
     int nValue = 20000;
     for (unsigned i = 0; i < uSamples; ++i, nValue = nValue * 9 / 10)
         put16(static_cast<uint16_t>(int16_t(i % 2 ? -nValue : nValue)));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
 inline std::vector<char> ReadBytes(const std::filesystem::path& path)
