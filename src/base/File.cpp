@@ -249,12 +249,11 @@ void File::Rename(const FilePath& destination)
     }
 }
 
-void File::Discard(const String& path)
+bool File::Discard(const String& path)
 {
     // Normalised, so that the trash records where the item really was.
     FilePath full(path);
-    if (!full.IsEmpty())
-        Platform::MoveToTrash(full.ToString().CString());
+    return !full.IsEmpty() && Platform::MoveToTrash(full.ToString().CString());
 }
 
 } // namespace Util

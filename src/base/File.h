@@ -73,9 +73,9 @@ public:
     // Moves the file to the destination, replacing a file there. This object
     // keeps its own path and open state.
     void Rename(const FilePath& destination);
-    // Moves the file or folder at the full path to the user's trash; reports
-    // nothing.
-    static void Discard(const String& path);
+    // Moves the file or folder at the full path to the user's trash; false
+    // when nothing was moved.
+    static bool Discard(const String& path);
 
     // The standard-I/O mode string that Open uses for the flags.
     static const char* GetOpenMode(uint32_t uFlags);

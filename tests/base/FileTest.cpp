@@ -265,14 +265,15 @@ TEST(File, TimesAndPermissions)
     EXPECT_TRUE(file.IsWritable());
 }
 
-TEST(File, DiscardMovesToTheTrashSilently)
+TEST(File, DiscardMovesToTheTrashAndSaysWhetherItDid)
 {
     ScratchFolder dir;
     ScopedEnv dataHome("XDG_DATA_HOME", dir.Path().c_str());
-    File::Discard(String((dir / "missing").c_str()));  // nothing, no report
+    EXPECT_FALSE(File::Discard(String((dir / "missing").c_str())));
+    EXPECT_FALSE(File::Discard(String()));
     std::string path = dir / "gone.txt";
     WriteTextFile(path, "bye");
-    File::Discard(String(path.c_str()));
+    EXPECT_TRUE(File::Discard(String(path.c_str())));
     EXPECT_FALSE(File(FilePath(String(path.c_str()))).Exists());
     EXPECT_EQ("bye", ReadTextFile(dir / "Trash/files/gone.txt"));
 }

@@ -320,6 +320,8 @@ int Editor(int argc, char** argv)
         std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
         return Usage();
     }
+    if (!Host::PointImpulseFolderAtBundle(options.m_sBundle))
+        std::fprintf(stderr, "scrall-host: could not point the impulse folder at the bundle\n");
     return Host::RunEditor(options);
 }
 

@@ -1160,6 +1160,103 @@ bool WriteProductControlCurveImages(const std::filesystem::path& folder)
     return bOk;
 }
 
+// The box modeler's and the delay's panel art: the frame masks (a two-pixel
+// rim with rounded corners, tinted at run time), their fills, the view
+// icons, the warning triangle, the delete button's two faces and the echo
+// graph's handle.
+bool WriteBoxModelerAndDelayImages(const std::filesystem::path& folder)
+{
+    auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
+    auto rounded = [](double x0, double y0, double x1, double y1, double r) {
+        agg::path_storage shape;
+        shape.move_to(x0 + r, y0);
+        shape.line_to(x1 - r, y0);
+        shape.curve3(x1, y0, x1, y0 + r);
+        shape.line_to(x1, y1 - r);
+        shape.curve3(x1, y1, x1 - r, y1);
+        shape.line_to(x0 + r, y1);
+        shape.curve3(x0, y1, x0, y1 - r);
+        shape.line_to(x0, y0 + r);
+        shape.curve3(x0, y0, x0 + r, y0);
+        shape.close_polygon();
+        return shape;
+    };
+    auto frame = [&](int nWidth, int nHeight, const std::string& sName) {
+        Picture picture(nWidth, nHeight);
+        agg::path_storage rim = rounded(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
+        picture.Stroke(rim, 2.0, kWhite);
+        return picture.Write(path(sName));
+    };
+    auto fill = [&](int nWidth, int nHeight, const std::string& sName) {
+        Picture picture(nWidth, nHeight);
+        agg::path_storage face = rounded(0.0, 0.0, nWidth, nHeight, 4.0);
+        picture.Fill(face, kWhite);
+        return picture.Write(path(sName));
+    };
+    bool bOk = frame(726, 144, "1 button minispectrum frame");
+    bOk = frame(726, 268, "convolve frame") && bOk;
+    bOk = fill(716, 239, "convolve fill") && bOk;
+    bOk = frame(726, 268, "delay controls frame") && bOk;
+    bOk = fill(716, 239, "delay controls fill") && bOk;
+    // The view icons: a spectrum's bars, and an echo train of falling stems.
+    const agg::rgba8 kDimIcon(150, 156, 164, 255);
+    auto icon = [&](bool bSpectrum, bool bSelected, const std::string& sName) {
+        Picture picture(24, 18);
+        agg::path_storage outline = rounded(0.5, 0.5, 23.5, 17.5, 3.0);
+        picture.Stroke(outline, 1.0, bSelected ? kWhite : kDimIcon);
+        const agg::rgba8& colour = bSelected ? kWhite : kDimIcon;
+        for (int i = 0; i < 5; ++i) {
+            const double x = 4.0 + 3.5 * i;
+            const double dTop = bSpectrum ? 5.0 + ((i * 7) % 5) * 1.6 : 4.0 + 2.2 * i;
+            FillBlock(picture, x, dTop, x + (bSpectrum ? 2.5 : 1.5), 14.0, colour);
+        }
+        return picture.Write(path(sName));
+    };
+    bOk = icon(true, true, "spectrum view icon selected") && bOk;
+    bOk = icon(false, true, "delay view icon selected") && bOk;
+    bOk = icon(false, false, "delay view icon unselected") && bOk;
+    {
+        // An amber triangle with a dark exclamation mark.
+        Picture warning(16, 16);
+        agg::path_storage triangle;
+        triangle.move_to(8.0, 1.0);
+        triangle.line_to(15.0, 15.0);
+        triangle.line_to(1.0, 15.0);
+        triangle.close_polygon();
+        warning.Fill(triangle, agg::rgba8(0xf2, 0xb1, 0x2c, 255));
+        FillBlock(warning, 7.0, 5.5, 9.0, 11.0, kBlack);
+        FillBlock(warning, 7.0, 12.0, 9.0, 14.0, kBlack);
+        bOk = warning.Write(path("convolvewarning")) && bOk;
+    }
+    {
+        // A cross in a circle, light above (up) and bright below (down).
+        Picture button(14, 28);
+        for (int nFace = 0; nFace < 2; ++nFace) {
+            const double y = nFace * 14.0;
+            agg::ellipse disc(7.0, y + 7.0, 6.0, 6.0, 32);
+            agg::path_storage round;
+            round.concat_path(disc);
+            button.Fill(round, nFace ? agg::rgba8(0xe0, 0x50, 0x48, 255) : agg::rgba8(0x90, 0x94, 0x9a, 255));
+            agg::path_storage cross;
+            cross.move_to(4.5, y + 4.5);
+            cross.line_to(9.5, y + 9.5);
+            cross.move_to(9.5, y + 4.5);
+            cross.line_to(4.5, y + 9.5);
+            button.Stroke(cross, 1.5, kWhite);
+        }
+        bOk = button.Write(path("delete impulse")) && bOk;
+    }
+    {
+        Picture head(9, 9);
+        agg::ellipse disc(4.5, 4.5, 4.0, 4.0, 32);
+        agg::path_storage round;
+        round.concat_path(disc);
+        head.Outlined(round, kWhite, kBlack);
+        bOk = head.Write(path("ImpulseGraph_Head")) && bOk;
+    }
+    return bOk;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1217,5 +1314,7 @@ int main(int argc, char** argv)
     bOk = WriteFilterPanelImages(folder) && bOk;
     // The dynamics panel's frames, fills and small buttons.
     bOk = WriteDynamicsImages(folder) && bOk;
+    // The box modeler's and the delay's frames, icons and handle.
+    bOk = WriteBoxModelerAndDelayImages(folder) && bOk;
     return bOk ? 0 : 1;
 }

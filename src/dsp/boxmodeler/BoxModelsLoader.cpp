@@ -221,7 +221,9 @@ void BoxModelsLoader::SetCurrentImpulseFile(const FilePath& path)
     ModelInfo model = kEmptyModel;
     model.m_strName = path.GetBaseName();
     model.m_strExtension = String(".") + path.GetExtension();
-    model.m_strFileExtension = model.m_strExtension;
+    // As spelled: a name without extension (or ending in a bare dot) must
+    // lead back to the same file.
+    model.m_strFileExtension = path.GetName().Mid(model.m_strName.Length());
     model.m_strFolder = path.GetFolder().ToString();
     model.m_bHasFile = true;
     model.m_bAllMicVariants =

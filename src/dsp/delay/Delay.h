@@ -88,6 +88,11 @@ public:
     std::vector<BiquadCoefficients> GetLowCutBiquads() const;
     std::vector<BiquadCoefficients> GetHighCutBiquads() const;
 
+    // [UI] Whether the impulse meter command reports its peaks; on from
+    // construction.
+    void SetImpulseMetering(bool bOn) { m_bImpulseMetering = bOn; }
+    bool IsImpulseMetering() const { return m_bImpulseMetering; }
+
 protected:
     // [processing]
     void OnReset() override;
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<Impl> m_pImpl;
     ParamStorage m_params;
     double m_dHostTempo = 120.0;
+    bool m_bImpulseMetering = true;
 };
 
 } // namespace Delay

@@ -28,7 +28,8 @@ bool DelayImpulseMeterCommand::ExecuteProcess()
 
 bool DelayImpulseMeterCommand::ExecuteUI()
 {
-    m_sigPeaks(m_fInputPeak, m_fWetPeak, m_fElapsedMs);
+    if (m_pElement->IsImpulseMetering())
+        m_sigPeaks(m_fInputPeak, m_fWetPeak, m_fElapsedMs);
     return true;
 }
 

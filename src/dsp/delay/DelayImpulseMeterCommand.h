@@ -23,7 +23,7 @@ public:
 
     // [processing]
     bool ExecuteProcess() override;
-    // [UI] Emits m_sigPeaks.
+    // [UI] Emits m_sigPeaks while the element's impulse metering is on.
     bool ExecuteUI() override;
 
     // (input peak, wet peak, elapsed ms), emitted on the UI thread.

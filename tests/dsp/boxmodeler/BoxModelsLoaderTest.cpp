@@ -200,6 +200,12 @@ TEST_F(BoxModelsLoaderTest, CurrentImpulseFile)
     EXPECT_TRUE(model.m_bAllMicVariants);
     EXPECT_TRUE(model.m_bMissing);
 
+    // A name without extension leads back to the same file.
+    Touch("Cab");
+    library.SetCurrentImpulseFile(FilePath(String((m_root + "/Cab").c_str())));
+    EXPECT_EQ(std::string(library.GetModelImpulsePath(1, 0).ToString().CString()), m_root + "/Cab");
+    EXPECT_FALSE(library.GetModelInfo(1, 0).m_bMissing);
+
     library.SetCurrentImpulseFile(FilePath());
     model = library.GetModelInfo(1, 0);
     EXPECT_EQ(std::string(model.m_strName.CString()), "<File: None>");

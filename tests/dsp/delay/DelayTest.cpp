@@ -381,6 +381,28 @@ TEST_F(DelayCommands, ImpulseMeterReportsPeaksAndTimeBetweenSteps)
     EXPECT_EQ(m_host.InFlight(), 1u);
 }
 
+TEST_F(DelayCommands, ImpulseMeterIsSilentWhileMeteringIsOff)
+{
+    Delay delay(&m_host, 0, ProductSettings(), kRate);
+    EXPECT_TRUE(delay.IsImpulseMetering());
+    auto* pCommand = new DelayImpulseMeterCommand(&delay);
+    unsigned uReports = 0;
+    pCommand->m_sigPeaks.connect([&](float, float, float) { ++uReports; });
+    delay.SetImpulseMetering(false);
+    delay.PostCommand(pCommand);
+    delay.Process(0, nullptr);
+    delay.PumpUICommands();
+    EXPECT_EQ(uReports, 0u);
+    // The command keeps circulating and reports again once metering is on.
+    delay.SetImpulseMetering(true);
+    delay.Process(0, nullptr);
+    delay.PumpUICommands();
+    EXPECT_GT(uReports, 0u);
+    pCommand->ClearPending();
+    delay.Process(0, nullptr);
+    delay.PumpUICommands();
+}
+
 TEST_F(DelayCommands, TempoCommandReportsTheStoredTempo)
 {
     Delay delay(&m_host, 1, ProductSettings(), kRate);

@@ -17,6 +17,8 @@
 #include "product/dsp/Limiter.h"
 #include "product/dsp/ScrallTransformBase.h"
 #include "product/ui/distortion/DistortionPanel.h"
+#include "product/ui/boxmodeler/BoxModelerPanel.h"
+#include "product/ui/boxmodeler/DelayPanel.h"
 #include "product/ui/dynamics/DynamicsPanel.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "product/ui/editor/ModulePrefix.h"
@@ -155,6 +157,10 @@ void MainWindow::CreateModulePanels()
         else if (pFilter)
             pPanel = new Panel::Filter(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(), pFilter,
                                        String(uModule == kModuleFilter1 ? "Filter 1" : "Filter 2"), int(uModule));
+        else if (uModule == kModuleBoxModeler)
+            pPanel = new Panel::BoxModeler(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
+        else if (uModule == kModuleDelay)
+            pPanel = new Panel::Delay(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer());
         else if (uModule == kModuleDynamics)
             pPanel = new Panel::Dynamics(pFrame, nullptr, GetOptionsDialog(), GetHistory(), GetPulseTimer(),
                                          m_pDynamicsParam.get(), GetDynamicsEnum());

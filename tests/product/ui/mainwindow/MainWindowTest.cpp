@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, PanelsSitAtTheirStackIndexesAndFollowTheNavigation)
 {
     UI::MainWindow& window = Open();
     const char* const kNames[6] = {"Panel Filter 1", "Panel Distortion", "Panel Filter 2",
-                                   "Panel Convolve", "Panel Dynamics 0", "Panel Delay"};
+                                   "Panel BoxModeler", "Panel Dynamics 0", "Panel Delay"};
     for (unsigned u = 0; u < 6; ++u) {
         UI::Panel::Base* pPanel = window.GetPanel(u);
         ASSERT_NE(pPanel, nullptr) << u;
