@@ -320,11 +320,23 @@ void BoxModeler::CreateListAndTexts()
 void BoxModeler::ConnectSignals()
 {
     m_pModelList->m_sigCategoryChosen.connect([this](unsigned uIndex) { OnCategoryChosen(uIndex); }, *this);
-    m_pModelList->m_sigItemChosen.connect([this](unsigned uIndex) { OnModelChosen(uIndex); }, *this);
+    // A model chosen or an impulse read changes the state even when no
+    // parameter does: a fresh random value marks it.
+    m_pModelList->m_sigItemChosen.connect(
+        [this](unsigned uIndex) {
+            OnModelChosen(uIndex);
+            ReseedRandomParam();
+        },
+        *this);
     m_pModelList->m_sigShiftClicked.connect([this] { OnListShiftClick(); }, *this);
     m_pModelList->m_sigAltClicked.connect([this] { OnListOptionClick(); }, *this);
     if (m_pBoxModeler)
-        m_pBoxModeler->m_sigImpulseChanged.connect([this] { UpdateFromImpulse(); }, *this);
+        m_pBoxModeler->m_sigImpulseChanged.connect(
+            [this] {
+                UpdateFromImpulse();
+                ReseedRandomParam();
+            },
+            *this);
     if (m_pModelsLoader)
         m_pModelsLoader->m_sigModelsChanged.connect([this] { OnLibraryRescanned(); }, *this);
 

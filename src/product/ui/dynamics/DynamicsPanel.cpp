@@ -158,7 +158,7 @@ Dynamics::Dynamics(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* 
         m_pAutoGain->m_sigValueChanged.connect(
             [this](const bool&) {
                 OnAutoGainChanged();
-                ReseedRandom();
+                ReseedRandomParam();
             },
             *this);
     if (m_pMainEnum)
@@ -179,7 +179,7 @@ Dynamics::Dynamics(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* 
         m_pSoftKnee->m_sigValueChanged.connect(
             [this](const bool&) {
                 OnSoftKneeChanged();
-                ReseedRandom();
+                ReseedRandomParam();
             },
             *this);
     if (m_pCurveLevelMeter)
@@ -253,12 +253,6 @@ void Dynamics::AddStep(const String& text)
 }
 
 String Dynamics::LinkText() const { return m_pLinkFlag->GetValue() ? String("Linked") : String(); }
-
-void Dynamics::ReseedRandom()
-{
-    if (DSP::DSPSet* pSet = dynamic_cast<DSP::DSPSet*>(GetDSPSet()))
-        pSet->ReseedRandomParam(true);
-}
 
 // ---- the window tree
 

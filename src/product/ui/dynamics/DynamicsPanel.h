@@ -179,7 +179,6 @@ private:
     void OnKneeButtonChosen(checked_value<unsigned> index);
     void OnGainModeChanged();
     void OnDetectionMethodChosen();
-    void ReseedRandom();
 
     DSP::ScrallDynamics::ScrallDynamics* m_pDynamics = nullptr;
     DSP::CrossOver::CrossOver* m_pCrossover = nullptr;
