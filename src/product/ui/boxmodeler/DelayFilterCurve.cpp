@@ -39,22 +39,6 @@ DelayFilterCurve::DelayFilterCurve(Frame* pFrame, Window* pParent, const String&
 
 DelayFilterCurve::~DelayFilterCurve() = default;
 
-TwoNodeFilterCurve::FilterValues DelayFilterCurve::GetFilterValues() const
-{
-    FilterValues values{};
-    for (int i = 0; i < 4; ++i)
-        values[size_t(i)] = m_filterParams[i] ? m_filterParams[i]->GetValue() : 0.0f;
-    return values;
-}
-
-TwoNodeFilterCurve::FilterValues DelayFilterCurve::GetFilterDefaults() const
-{
-    FilterValues values{};
-    for (int i = 0; i < 4; ++i)
-        values[size_t(i)] = m_filterParams[i] ? m_filterParams[i]->GetDefault() : 0.0f;
-    return values;
-}
-
 void DelayFilterCurve::SetFilterValues(const FilterValues& values)
 {
     if (!m_pFilterController)

@@ -47,8 +47,6 @@ public:
     Signal<> SelectionChanged;
 
 protected:
-    FilterValues GetFilterValues() const override;
-    FilterValues GetFilterDefaults() const override;
     void SetFilterValues(const FilterValues& values) override;
     void AddFilterResponse(int nKind, std::vector<float>& vResponse) override;
 
@@ -56,7 +54,6 @@ private:
     DSP::ScrallElements::Delay::Delay* m_pDelay;
     Controller::Delay::PostFilterController* m_pFilterController = nullptr;
     // "Low Cutoff", "Low Q", "High Cutoff", "High Q".
-    Controller::FloatParam* m_filterParams[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 } // namespace UI

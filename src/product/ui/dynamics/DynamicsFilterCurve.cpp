@@ -103,22 +103,6 @@ bool DynamicsFilterCurve::HasNodes() const
     return m_pSidechainFilterEnable && m_pSidechainFilterEnable->GetValue();
 }
 
-TwoNodeFilterCurve::FilterValues DynamicsFilterCurve::GetFilterValues() const
-{
-    FilterValues values{};
-    for (int i = 0; i < 4; ++i)
-        values[size_t(i)] = m_filterParams[i] ? m_filterParams[i]->GetValue() : 0.0f;
-    return values;
-}
-
-TwoNodeFilterCurve::FilterValues DynamicsFilterCurve::GetFilterDefaults() const
-{
-    FilterValues values{};
-    for (int i = 0; i < 4; ++i)
-        values[size_t(i)] = m_filterParams[i] ? m_filterParams[i]->GetDefault() : 0.0f;
-    return values;
-}
-
 void DynamicsFilterCurve::SetFilterValues(const FilterValues& values)
 {
     if (!m_pFilterController)

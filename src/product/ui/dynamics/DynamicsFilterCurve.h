@@ -43,8 +43,6 @@ public:
     Line* GetCutoffLine(unsigned uIndex) const { return uIndex < 3 ? m_cutoffLines[uIndex] : nullptr; }
 
 protected:
-    FilterValues GetFilterValues() const override;
-    FilterValues GetFilterDefaults() const override;
     void SetFilterValues(const FilterValues& values) override;
     void AddFilterResponse(int nKind, std::vector<float>& vResponse) override;
     bool HasNodes() const override;
@@ -61,7 +59,6 @@ private:
     Controller::BoolParam* m_pSidechainFilterEnable = nullptr;
     Controller::ScrallDynamics::SidechainFilterController* m_pFilterController = nullptr;
     // High-pass cutoff and Q, low-pass cutoff and Q.
-    Controller::FloatParam* m_filterParams[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 } // namespace UI

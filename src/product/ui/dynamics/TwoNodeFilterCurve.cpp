@@ -2,6 +2,7 @@
 
 #include "dsp/framework/DSPSetImpl.h"
 #include "params/BoolParam.h"
+#include "params/FloatParam.h"
 #include "plugin/Plugin.h"
 #include "product/dsp/Analyser.h"
 #include "product/ui/analyser/NimbrelAnalyserView.h"
@@ -251,6 +252,22 @@ void TwoNodeFilterCurve::ShowContextMenu(const Point& point)
     pMenu->SetOpeningPoint(checked_value<Point>(Point(nShift, 0)));
     pMenu->SetRectInFrame(GetOrigin().x + nRelX, GetOrigin().y + point.y, pMenu->GetWidth(), pMenu->GetHeight());
     pMenu->Show();
+}
+
+TwoNodeFilterCurve::FilterValues TwoNodeFilterCurve::GetFilterValues() const
+{
+    FilterValues values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = m_filterParams[i] ? m_filterParams[i]->GetValue() : 0.0f;
+    return values;
+}
+
+TwoNodeFilterCurve::FilterValues TwoNodeFilterCurve::GetFilterDefaults() const
+{
+    FilterValues values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = m_filterParams[i] ? m_filterParams[i]->GetDefault() : 0.0f;
+    return values;
 }
 
 } // namespace UI

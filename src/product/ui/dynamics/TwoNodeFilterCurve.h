@@ -82,8 +82,9 @@ protected:
     // the subclass's record must be readable by then.
     void FinishConstruction(const String& spectrumName);
 
-    virtual FilterValues GetFilterValues() const = 0;
-    virtual FilterValues GetFilterDefaults() const = 0;
+    // The four filter parameters' values and defaults (0 for a missing one).
+    FilterValues GetFilterValues() const;
+    FilterValues GetFilterDefaults() const;
     // Sets all four as one edit.
     virtual void SetFilterValues(const FilterValues& values) = 0;
     // Adds a filter's response in dB: 0 high-pass, 1 low-pass.
@@ -93,6 +94,8 @@ protected:
     // The kind of the selected node, -1 without one.
     int GetSelectedKind() const;
 
+    // High-pass frequency and Q, low-pass frequency and Q, set by the subclass.
+    Controller::FloatParam* m_filterParams[4] = {nullptr, nullptr, nullptr, nullptr};
     value_range<float> m_qRange;
     DSP::Meter::SpectrumMeter::NimbrelSpectrum* m_pSpectrumElement = nullptr;
     Controller::BoolParam* m_pMiniSpectrumEnable = nullptr;
