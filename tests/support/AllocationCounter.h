@@ -76,6 +76,26 @@ void operator delete(void* p) noexcept { AllocationCounter::Free(p); }
 void operator delete[](void* p) noexcept { AllocationCounter::Free(p); }
 void operator delete(void* p, std::size_t) noexcept { AllocationCounter::Free(p); }
 void operator delete[](void* p, std::size_t) noexcept { AllocationCounter::Free(p); }
+// The non-throwing forms pair with the deletes above (a temporary buffer of
+// std::stable_sort comes from them and goes back through operator delete).
+void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocationCounter::Allocate(uSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t uSize, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocationCounter::Allocate(uSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { AllocationCounter::Free(p); }
 // Members with extended alignment are allocated through these.
 void* operator new(std::size_t uSize, std::align_val_t alignment)
 {
@@ -85,6 +105,24 @@ void* operator new[](std::size_t uSize, std::align_val_t alignment)
 {
     return AllocationCounter::AllocateAligned(uSize, alignment);
 }
+void* operator new(std::size_t uSize, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocationCounter::AllocateAligned(uSize, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t uSize, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try {
+        return AllocationCounter::AllocateAligned(uSize, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { AllocationCounter::Free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { AllocationCounter::Free(p); }
 void operator delete(void* p, std::align_val_t) noexcept { AllocationCounter::Free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { AllocationCounter::Free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { AllocationCounter::Free(p); }

@@ -31,6 +31,9 @@ protected:
         resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
         resources.m_bEnabled = true;
         Util::ResourceManager::GetInstance().SetOverride(resources);
+        // The kept host window belongs to the canvas it was made in.
+        m_pRoot.reset();
+        m_pState.reset();
         m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String("UI/Layout"),
                                        UI::Canvas::StringWidthCacheSettings()));
         TestRoot& root = OpenRoot();
