@@ -40,9 +40,9 @@ protected:
 TEST_F(DesignPushButtonTest, AClickOnAPartSelectsTheButtonAsAWhole)
 {
     ASSERT_TRUE(GetFrame().GetDesign().IsActive());
-    Window* pPart = new Window(&GetFrame(), m_pButton, "Part");
-    pPart->SetLayoutMode(1);
-    pPart->SetRect(0, 0, 100, 20);
+    Window* pInner = new Window(&GetFrame(), m_pButton, "Inner");
+    pInner->SetLayoutMode(1);
+    pInner->SetRect(0, 0, 100, 20);
     GetFrame().OnMouseEvent(0, UI::Point(70, 30), 0, 0);
     GetFrame().OnMouseEvent(1, UI::Point(70, 30), 0, 0);
     EXPECT_EQ(GetFrame().GetDesign().GetSelection(), std::vector<Window*>{m_pButton});

@@ -862,9 +862,9 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
     const agg::rgba8 kEdge(0x0c, 0x0c, 0x0e, 255);
     const agg::rgba8 kBevel(0x4a, 0x4c, 0x52, 255);
     const agg::rgba8 kInner(0x0d, 0x0d, 0x0d, 255);
-    // One piece: the frame's outer edge on the sides named, the inner edge
-    // (towards the interior) on the opposite sides, so that the pieces meet.
-    auto piece = [&](const std::string& sName, int w, int h, bool bLeft, bool bRight, bool bTop, bool bBottom) {
+    // One border part: the frame's outer edge on the sides named, the inner edge
+    // (towards the interior) on the opposite sides, so that the parts meet.
+    auto border = [&](const std::string& sName, int w, int h, bool bLeft, bool bRight, bool bTop, bool bBottom) {
         Picture picture(w, h);
         FillBlock(picture, 0, 0, w, h, kRim);
         if (bLeft)
@@ -879,7 +879,7 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
             FillBlock(picture, 1, bTop ? 1 : 0, 2, bBottom ? h - 1 : h, kBevel);
         if (bTop)
             FillBlock(picture, bLeft ? 1 : 0, 1, bRight ? w - 1 : w, 2, kBevel);
-        // The interior's lip: a dark line where the piece meets the inside.
+        // The interior's lip: a dark line where the part meets the inside.
         if (!bLeft && bRight && !bTop && !bBottom)
             FillBlock(picture, 0, 0, 1, h, kInner);
         if (bLeft && !bRight && !bTop && !bBottom)
@@ -890,14 +890,14 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
             FillBlock(picture, 0, 0, w, 1, kInner);
         return picture.Write(path(sName));
     };
-    bool bOk = piece("TopLeft", 48, 29, true, false, true, false);
-    bOk = piece("TopRight", 48, 29, false, true, true, false) && bOk;
-    bOk = piece("BottomLeft", 48, 29, true, false, false, true) && bOk;
-    bOk = piece("BottomRight", 48, 29, false, true, false, true) && bOk;
-    bOk = piece("Top", 16, 29, false, false, true, false) && bOk;
-    bOk = piece("Bottom", 16, 29, false, false, false, true) && bOk;
-    bOk = piece("Left", 48, 16, true, false, false, false) && bOk;
-    bOk = piece("Right", 48, 16, false, true, false, false) && bOk;
+    bool bOk = border("TopLeft", 48, 29, true, false, true, false);
+    bOk = border("TopRight", 48, 29, false, true, true, false) && bOk;
+    bOk = border("BottomLeft", 48, 29, true, false, false, true) && bOk;
+    bOk = border("BottomRight", 48, 29, false, true, false, true) && bOk;
+    bOk = border("Top", 16, 29, false, false, true, false) && bOk;
+    bOk = border("Bottom", 16, 29, false, false, false, true) && bOk;
+    bOk = border("Left", 48, 16, true, false, false, false) && bOk;
+    bOk = border("Right", 48, 16, false, true, false, false) && bOk;
     for (const char* pCorner : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"}) {
         Picture glare(20, 20);
         for (int r = 10; r >= 1; --r) {

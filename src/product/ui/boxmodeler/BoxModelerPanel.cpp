@@ -39,7 +39,7 @@ const unsigned kLabelFont = 10;
 const uint32_t kSpectrumColor = 0xFF406040u;
 
 // The slider groups in creation order, each with its index in the panel.
-struct SliderSpec {
+struct SliderRow {
     unsigned uIndex;
     const char* pWindow;
     const char* pLabel;
@@ -51,7 +51,7 @@ struct SliderSpec {
     const char* pUnit;
 };
 
-const SliderSpec kSliders[] = {
+const SliderRow kSliders[] = {
     {0, "Output Slider", "Output", "Output Gain", 1, "Sets the the output gain of the processed signal", true, " Gain",
      "dB"},
     {1, "Mix Slider", "Mix", "Mix Percent", 1, "Controls the blend between unprocessed and processed signal", false,
@@ -66,14 +66,14 @@ const unsigned kSliderCount = 4;
 const unsigned kWidthIndex = 3;
 const unsigned kSeparationIndex = 2;
 
-struct FrameImageSpec {
+struct FrameImageEntry {
     const char* pImage;
     const char* pColor;
     int x;
     int y;
 };
 
-const FrameImageSpec kFrameImages[] = {
+const FrameImageEntry kFrameImages[] = {
     {"UI/png/menu bar frame.png", "FrameBackgroundColor", 45, 465},
     {"UI/png/convolve frame.png", "FrameBackgroundColor", 45, 193},
     {"UI/png/convolve fill.png", "FrameInnerBackgroundColor", 50, 217},
@@ -170,20 +170,20 @@ void BoxModeler::CreateSpectrum()
 void BoxModeler::CreateSliders()
 {
     Frame* pFrame = GetFrame();
-    for (const SliderSpec& spec : kSliders) {
+    for (const SliderRow& item : kSliders) {
         Controller::FloatParam* pParam =
-            m_pBoxModeler ? m_pBoxModeler->GetFloatController(String(spec.pParam)) : nullptr;
+            m_pBoxModeler ? m_pBoxModeler->GetFloatController(String(item.pParam)) : nullptr;
         std::shared_ptr<OrvaneProperSliderGroup> pGroup(new OrvaneProperSliderGroup(
-            pFrame, this, String(spec.pWindow), String(spec.pLabel), spec.nOrientation, pParam));
+            pFrame, this, String(item.pWindow), String(item.pLabel), item.nOrientation, pParam));
         pGroup->SetMarkerColor(PaletteColor(this, "AmountColor"));
-        pGroup->SetToolTip(String(spec.pToolTip));
+        pGroup->SetToolTip(String(item.pToolTip));
         pGroup->SetLabelFont(checked_value<unsigned>(kLabelFont));
-        if (spec.bMarker)
+        if (item.bMarker)
             pGroup->SetMarkerValue(checked_value<float>(0.0f));
         pGroup->SetSliderOutline(true);
-        if (spec.uIndex == kWidthIndex)
+        if (item.uIndex == kWidthIndex)
             pGroup->m_step = checked_value<float>(0.01f);
-        m_vSliderGroups[spec.uIndex] = pGroup;
+        m_vSliderGroups[item.uIndex] = pGroup;
     }
     for (const std::shared_ptr<OrvaneProperSliderGroup>& pGroup : m_vSliderGroups)
         pGroup->SetSliderCenterMarks(true);
@@ -341,13 +341,13 @@ void BoxModeler::ConnectSignals()
         m_pModelsLoader->m_sigModelsChanged.connect([this] { OnLibraryRescanned(); }, *this);
 
     for (unsigned i = 0; i < kSliderCount; ++i) {
-        const SliderSpec* pSpec = nullptr;
-        for (const SliderSpec& spec : kSliders)
-            if (spec.uIndex == i)
-                pSpec = &spec;
+        const SliderRow* pItem = nullptr;
+        for (const SliderRow& item : kSliders)
+            if (item.uIndex == i)
+                pItem = &item;
         OrvaneProperSliderGroup* pGroup = m_vSliderGroups[i].get();
-        pGroup->m_statusLabel = GetModulePrefix(kModuleIndex) + String(pSpec->pUndoSuffix);
-        pGroup->m_statusUnit = String(pSpec->pUnit);
+        pGroup->m_statusLabel = GetModulePrefix(kModuleIndex) + String(pItem->pUndoSuffix);
+        pGroup->m_statusUnit = String(pItem->pUnit);
         if (!pGroup->m_statusLabel.IsEmpty())
             pGroup->m_sigStatusText.connect([this](const String& text) { PushStep(text); }, *this);
     }

@@ -43,7 +43,7 @@ const unsigned kDelayTime = 0;
 const unsigned kTempoSlider = 6;
 const unsigned kSpreadSlider = 5;
 
-struct SliderSpec {
+struct SliderRow {
     unsigned uIndex;
     const char* pWindow;
     const char* pLabel;
@@ -54,7 +54,7 @@ struct SliderSpec {
 };
 
 // In creation order; the tempo-synced group is bound to the ratio's float view.
-const SliderSpec kSliders[Delay::kSliderCount] = {
+const SliderRow kSliders[Delay::kSliderCount] = {
     {0, "Delay Slider", "DELAY", "Delay",
      "Amount of time that will pass before each successive repeat of incoming signal", " Delay", " ms"},
     {6, "Tempo Sync Slider", "DELAY", nullptr, "Amount of delay time relative to host tempo", " Tempo Sync Ratio", ""},
@@ -68,14 +68,14 @@ const SliderSpec kSliders[Delay::kSliderCount] = {
      "Adjusts the stereo balance of the delayed signal between mono, stereo, and double-stereo", " Width", ""},
 };
 
-struct FrameImageSpec {
+struct FrameImageEntry {
     const char* pImage;
     const char* pColor;
     int x;
     int y;
 };
 
-const FrameImageSpec kFrameImages[] = {
+const FrameImageEntry kFrameImages[] = {
     {"UI/png/menu bar frame.png", "FrameBackgroundColor", 45, 465},
     {"UI/png/delay controls frame.png", "FrameBackgroundColor", 45, 193},
     {"UI/png/delay controls fill.png", "FrameInnerBackgroundColor", 50, 217},
@@ -237,24 +237,24 @@ void Delay::CreateSliders()
 {
     Frame* pFrame = GetFrame();
     const uint32_t uMarker = GetPaletteColor(String("AmountColor")).m_val;
-    for (const SliderSpec& spec : kSliders) {
+    for (const SliderRow& item : kSliders) {
         Controller::FloatParam* pParam = nullptr;
-        if (spec.uIndex == kTempoSlider) {
+        if (item.uIndex == kTempoSlider) {
             if (Controller::EnumParam* pRatio =
                     m_pDelay ? m_pDelay->GetEnumController(String("Host Tempo Sync Ratio")) : nullptr)
                 m_pTempoRatio.reset(new Controller::EnumToFloat(pRatio));
             pParam = m_pTempoRatio.get();
         } else if (m_pDelay) {
-            pParam = m_pDelay->GetFloatController(String(spec.pParam));
+            pParam = m_pDelay->GetFloatController(String(item.pParam));
         }
         OrvaneProperSliderGroup* pGroup =
-            new OrvaneProperSliderGroup(pFrame, this, String(spec.pWindow), String(spec.pLabel), 1, pParam);
+            new OrvaneProperSliderGroup(pFrame, this, String(item.pWindow), String(item.pLabel), 1, pParam);
         pGroup->SetMarkerColor(uMarker);
         pGroup->SetLabelFont(checked_value<unsigned>(kLabelFont));
         pGroup->SetSliderOutline(true);
-        pGroup->SetToolTip(String(spec.pToolTip));
-        m_vSliderGroups[spec.uIndex] = pGroup;
-        switch (spec.uIndex) {
+        pGroup->SetToolTip(String(item.pToolTip));
+        m_vSliderGroups[item.uIndex] = pGroup;
+        switch (item.uIndex) {
         case kDelayTime:
             pGroup->SetValueType(5);
             pGroup->m_step = checked_value<float>(1.0f);
@@ -350,10 +350,10 @@ void Delay::SetDecorations()
 void Delay::SetUndoNames()
 {
     const String prefix = GetModulePrefix(kModuleIndex);
-    for (const SliderSpec& spec : kSliders) {
-        OrvaneProperSliderGroup* pGroup = m_vSliderGroups[spec.uIndex];
-        pGroup->m_statusLabel = prefix + String(spec.pUndoSuffix);
-        pGroup->m_statusUnit = String(spec.pUnit);
+    for (const SliderRow& item : kSliders) {
+        OrvaneProperSliderGroup* pGroup = m_vSliderGroups[item.uIndex];
+        pGroup->m_statusLabel = prefix + String(item.pUndoSuffix);
+        pGroup->m_statusUnit = String(item.pUnit);
         pGroup->m_sigStatusText.connect([this](const String& text) { PushStep(text); }, *this);
     }
     // The themed push button records nothing itself: its click is the step.

@@ -9,53 +9,53 @@ namespace {
 const char* const kCompThresholdTip = "Signal level at which compression begins";
 const char* const kGateThresholdTip = "Signal level below which gating/expansion begins";
 
-SliderGroupSpec Slider(int nRow, const char* pName, const char* pCaption, const char* pUndo, const char* pUnits,
+SliderGroupRow Slider(int nRow, const char* pName, const char* pCaption, const char* pUndo, const char* pUnits,
                        const char* pTip)
 {
-    SliderGroupSpec spec;
-    spec.m_nRow = nRow;
-    spec.m_name = pName;
-    spec.m_caption = pCaption;
-    spec.m_undoFormat = pUndo;
-    spec.m_units = pUnits;
-    spec.m_toolTip = pTip;
-    return spec;
+    SliderGroupRow item;
+    item.m_nRow = nRow;
+    item.m_name = pName;
+    item.m_caption = pCaption;
+    item.m_undoFormat = pUndo;
+    item.m_units = pUnits;
+    item.m_toolTip = pTip;
+    return item;
 }
 
-SliderGroupSpec Threshold(int nRow, bool bComp, int nBand)
+SliderGroupRow Threshold(int nRow, bool bComp, int nBand)
 {
-    SliderGroupSpec spec =
+    SliderGroupRow item =
         Slider(nRow, bComp ? "Compressor Threshold Slider" : "Gate Threshold Slider", "Gain",
                nBand < 0 ? (bComp ? "%1 %2Comp Thresh%3" : "%1 %2Gate Thresh%3") : "", "dB",
                bComp ? kCompThresholdTip : kGateThresholdTip);
     if (nBand >= 0) {
-        spec.m_nBand = nBand;
-        spec.m_bPerBand = true;
-        spec.m_undoFormat = String("%1 Band ") + String::Number(nBand + 1) +
+        item.m_nBand = nBand;
+        item.m_bPerBand = true;
+        item.m_undoFormat = String("%1 Band ") + String::Number(nBand + 1) +
                             String(bComp ? " Comp Thresh%3" : " Gate Thresh%3");
     }
-    spec.m_markerColorKey = "AmountColor";
-    return spec;
+    item.m_markerColorKey = "AmountColor";
+    return item;
 }
 
-SliderGroupSpec Ratio(int nRow, bool bComp)
+SliderGroupRow Ratio(int nRow, bool bComp)
 {
-    SliderGroupSpec spec = Slider(nRow, bComp ? "Comp Ratio Slider" : "Gate Ratio Slider", "Ratio",
+    SliderGroupRow item = Slider(nRow, bComp ? "Comp Ratio Slider" : "Gate Ratio Slider", "Ratio",
                                   bComp ? "%1 %2Comp Ratio%3" : "%1 %2Gate Ratio%3", ":1",
                                   bComp ? "Affects how much gain reduction is applied above the threshold"
                                         : "Affects how much gain reduction is applied below the threshold");
-    spec.m_labelText = ":1";
-    spec.m_readoutDecimals = checked_value<int32_t>(1);
-    spec.m_nValueKind = 3;
-    spec.m_nOrientation = 0;
-    spec.m_markerValue = checked_value<float>(1.0f);
-    spec.m_scaleParameter = checked_value<float>(20.0f);
-    return spec;
+    item.m_labelText = ":1";
+    item.m_readoutDecimals = checked_value<int32_t>(1);
+    item.m_nValueKind = 3;
+    item.m_nOrientation = 0;
+    item.m_markerValue = checked_value<float>(1.0f);
+    item.m_scaleParameter = checked_value<float>(20.0f);
+    return item;
 }
 
-std::vector<SliderGroupSpec> InitSliderGroupSpecs()
+std::vector<SliderGroupRow> InitSliderGroupRows()
 {
-    std::vector<SliderGroupSpec> rows;
+    std::vector<SliderGroupRow> rows;
     rows.push_back(Slider(0, "Global Gain Slider", "Gain", "%1 Global Gain%3", "dB",
                           "Gain of all bands after the dynamics process"));
     rows.back().m_markerValue = checked_value<float>(0.0f);
@@ -90,9 +90,9 @@ struct ScrubGroup {
     const char* pTip;  // with %1 for the band number where it names one
 };
 
-std::vector<ScrubTextSpec> InitScrubTextSpecs()
+std::vector<ScrubTextRow> InitScrubTextRows()
 {
-    std::vector<ScrubTextSpec> rows;
+    std::vector<ScrubTextRow> rows;
     const ScrubGroup single[4] = {
         {"Comp Attack ScrubText", "Attack", "ms", "%1 %2Comp Attack%3", -1,
          "Determines how quickly processing is applied to a signal that reaches the threshold"},
@@ -103,14 +103,14 @@ std::vector<ScrubTextSpec> InitScrubTextSpecs()
         {"Gate Release ScrubText", "Release", "ms", "%1 %2Gate Release%3", -1,
          "Determines how quickly the dynamics process stops reacting to the audio signal."}};
     for (const ScrubGroup& g : single) {
-        ScrubTextSpec spec;
-        spec.m_nRow = int32_t(rows.size());
-        spec.m_name = g.pName;
-        spec.m_label = g.pLabel;
-        spec.m_unit = spec.m_units = g.pUnit;
-        spec.m_undoFormat = g.pUndo;
-        spec.m_toolTip = g.pTip;
-        rows.push_back(spec);
+        ScrubTextRow item;
+        item.m_nRow = int32_t(rows.size());
+        item.m_name = g.pName;
+        item.m_label = g.pLabel;
+        item.m_unit = item.m_units = g.pUnit;
+        item.m_undoFormat = g.pUndo;
+        item.m_toolTip = g.pTip;
+        rows.push_back(item);
     }
     const ScrubGroup bands[8] = {
         {"Band %1 Gain ScrubText", "Gain", "dB", " Gain", 1, "Adjust Band %1 gain after Dynamics processing"},
@@ -130,43 +130,43 @@ std::vector<ScrubTextSpec> InitScrubTextSpecs()
          "Determines how quickly the dynamics process stops reacting to the audio signal."}};
     for (const ScrubGroup& g : bands) {
         for (int b = 0; b < 4; ++b) {
-            ScrubTextSpec spec;
-            spec.m_nRow = int32_t(rows.size());
-            spec.m_nBand = b;
-            spec.m_bPerBand = true;
+            ScrubTextRow item;
+            item.m_nRow = int32_t(rows.size());
+            item.m_nBand = b;
+            item.m_bPerBand = true;
             if (g.nDecimals >= 0)
-                spec.m_decimals = checked_value<int32_t>(g.nDecimals);
-            spec.m_bLabelOnLeft = true;
-            spec.m_bFirstLabelFlag = true;
-            spec.m_nViewGroup = 2;
-            spec.m_name = String(g.pName).Arg(b + 1);
-            spec.m_label = g.pLabel;
-            spec.m_unit = spec.m_units = g.pUnit;
-            spec.m_undoFormat = String("%1 Band ") + String::Number(b + 1) + String(g.pUndo) + String("%2");
+                item.m_decimals = checked_value<int32_t>(g.nDecimals);
+            item.m_bLabelOnLeft = true;
+            item.m_bFirstLabelFlag = true;
+            item.m_nViewGroup = 2;
+            item.m_name = String(g.pName).Arg(b + 1);
+            item.m_label = g.pLabel;
+            item.m_unit = item.m_units = g.pUnit;
+            item.m_undoFormat = String("%1 Band ") + String::Number(b + 1) + String(g.pUndo) + String("%2");
             const String tip(g.pTip);
-            spec.m_toolTip = tip.Find("%1").IsValid() ? tip.Arg(b + 1) : tip;
-            rows.push_back(spec);
+            item.m_toolTip = tip.Find("%1").IsValid() ? tip.Arg(b + 1) : tip;
+            rows.push_back(item);
         }
     }
     return rows;
 }
 
-const std::vector<SliderGroupSpec>& SliderRows()
+const std::vector<SliderGroupRow>& SliderRows()
 {
-    static const std::vector<SliderGroupSpec> s_rows = InitSliderGroupSpecs();
+    static const std::vector<SliderGroupRow> s_rows = InitSliderGroupRows();
     return s_rows;
 }
 
-const std::vector<ScrubTextSpec>& ScrubRows()
+const std::vector<ScrubTextRow>& ScrubRows()
 {
-    static const std::vector<ScrubTextSpec> s_rows = InitScrubTextSpecs();
+    static const std::vector<ScrubTextRow> s_rows = InitScrubTextRows();
     return s_rows;
 }
 
 } // namespace
 
-const SliderGroupSpec& GetSliderGroupSpec(unsigned uRow) { return SliderRows().at(uRow); }
+const SliderGroupRow& GetSliderGroupRow(unsigned uRow) { return SliderRows().at(uRow); }
 
-const ScrubTextSpec& GetScrubTextSpec(unsigned uRow) { return ScrubRows().at(uRow); }
+const ScrubTextRow& GetScrubTextRow(unsigned uRow) { return ScrubRows().at(uRow); }
 
 } // namespace UI

@@ -8,7 +8,7 @@
 namespace UI {
 
 // One slider group of the dynamics panel, as its builders read it.
-struct SliderGroupSpec {
+struct SliderGroupRow {
     int32_t m_nRow = 0;
     int32_t m_nBand = 0;
     bool m_bPerBand = false;
@@ -30,7 +30,7 @@ struct SliderGroupSpec {
 };
 
 // One scrub text of the dynamics panel.
-struct ScrubTextSpec {
+struct ScrubTextRow {
     int32_t m_nRow = 0;
     int32_t m_nBand = 0;
     bool m_bPerBand = false;
@@ -52,7 +52,7 @@ static constexpr unsigned kSliderGroupRows = 16;
 static constexpr unsigned kScrubTextRows = 36;
 
 // [any] Rows 0 to 15 and 0 to 35; the tables never change.
-const SliderGroupSpec& GetSliderGroupSpec(unsigned uRow);
-const ScrubTextSpec& GetScrubTextSpec(unsigned uRow);
+const SliderGroupRow& GetSliderGroupRow(unsigned uRow);
+const ScrubTextRow& GetScrubTextRow(unsigned uRow);
 
 } // namespace UI

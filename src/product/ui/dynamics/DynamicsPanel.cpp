@@ -49,14 +49,14 @@ namespace {
 const char* const kPanelName = "Dynamics 0";
 const unsigned kBandCount = 4;
 
-struct DecorationSpec {
+struct DecorationEntry {
     const char* pImage;
     const char* pColor;
     int x, y;
 };
 
 // Editor positions; the main window paints them into its background.
-const DecorationSpec kDecorations[14] = {
+const DecorationEntry kDecorations[14] = {
     {"UI/png/menu bar frame.png", "FrameBackgroundColor", 45, 465},
     {"UI/png/dynamics controls frame.png", "FrameBackgroundColor", 45, 193},
     {"UI/png/dynamics controls fill.png", "FrameInnerBackgroundColor", 49, 198},
@@ -315,7 +315,7 @@ void Dynamics::BuildSidechainPanels()
 void Dynamics::BuildDecorations()
 {
     m_Decorations.clear();
-    for (const DecorationSpec& d : kDecorations) {
+    for (const DecorationEntry& d : kDecorations) {
         Decoration decoration;
         decoration.m_strImage = d.pImage;
         decoration.m_strColor = d.pColor;
@@ -435,7 +435,7 @@ void Dynamics::BuildDisplays()
                                         pSet->GetDynamicsOutputHistogram(0).get(), 0, 37, 133);
     m_pThresholdGroup = new DynamicsThresholdGroup(pFrame, m_pSingleView, String("Threshold Group"),
                                                    String("THRESHOLD"), 0, nullptr, nullptr, m_pHistogram, false,
-                                                   GetSliderGroupSpec(4), GetSliderGroupSpec(10));
+                                                   GetSliderGroupRow(4), GetSliderGroupRow(10));
     m_pThresholdGroup->m_sigOptionsRequested.connect([this] { ShowOptions(kOptionsModules); }, *this);
     for (unsigned b = 0; b < kBandCount; ++b) {
         NimbrelHistogram* pHistogram = new NimbrelHistogram(
@@ -446,7 +446,7 @@ void Dynamics::BuildDisplays()
             pFrame, m_pAllView, String("Allbands %1 Threshold Group").Arg(b + 1), String("BAND %1").Arg(b + 1), b,
             m_pBandParams->GetUnitParam(DynamicsBandParams::kCompThreshold, b),
             m_pBandParams->GetUnitParam(DynamicsBandParams::kGateThreshold, b), pHistogram, true,
-            GetSliderGroupSpec(5 + b), GetSliderGroupSpec(11 + b));
+            GetSliderGroupRow(5 + b), GetSliderGroupRow(11 + b));
         pGroup->m_sigOptionsRequested.connect([this] { ShowOptions(kOptionsModules); }, *this);
         m_bandThresholdGroups.push_back(pGroup);
     }
@@ -611,7 +611,7 @@ void Dynamics::BuildSliderGroups()
     const String link = LinkText();
     m_sliderGroups.assign(kSliderGroupRows, nullptr);
     for (unsigned r = 0; r < kSliderGroupRows; ++r) {
-        const SliderGroupSpec& spec = GetSliderGroupSpec(r);
+        const SliderGroupRow& item = GetSliderGroupRow(r);
         OrvaneProperSliderGroup* pGroup = nullptr;
         if (r == 4 || r == 10)
             pGroup = r == 4 ? static_cast<OrvaneProperSliderGroup*>(m_pThresholdGroup->GetCompGroup())
@@ -621,7 +621,7 @@ void Dynamics::BuildSliderGroups()
                             : m_bandThresholdGroups[r - 11]->GetGateGroup();
         if (!pGroup) {
             const String unitName = DynamicsBandParams::GetUnitName(
-                spec.m_bPerBand && spec.m_nBand < 4 ? unsigned(spec.m_nBand) : DynamicsBandParams::kSingleBandUnit);
+                item.m_bPerBand && item.m_nBand < 4 ? unsigned(item.m_nBand) : DynamicsBandParams::kSingleBandUnit);
             const char* pFormat = r == 0 ? "Global Gain"
                                   : r == 1 ? "Global Mix"
                                   : r == 2 ? "%1 Gain"
@@ -630,30 +630,30 @@ void Dynamics::BuildSliderGroups()
                                            : "%1 Gate Ratio";
             const String paramName = String(pFormat).Find("%1").IsValid() ? String(pFormat).Arg(unitName)
                                                                            : String(pFormat);
-            pGroup = new OrvaneProperSliderGroup(GetFrame(), m_pSingleView, spec.m_name, spec.m_caption,
-                                                 spec.m_nOrientation, DynFloat(paramName));
+            pGroup = new OrvaneProperSliderGroup(GetFrame(), m_pSingleView, item.m_name, item.m_caption,
+                                                 item.m_nOrientation, DynFloat(paramName));
             pGroup->ApplyPaletteColor(checked_value<String>(String("LabelTextColor")));
-            pGroup->SetValueType(spec.m_nValueKind);
-            if (spec.m_markerValue.IsValid())
-                pGroup->SetMarkerValue(spec.m_markerValue);
-            if (spec.m_scaleParameter.IsValid())
-                pGroup->SetScaleParameter(spec.m_scaleParameter.Get());
-            if (spec.m_readoutLength.IsValid())
-                pGroup->SetMaxReadoutChars(checked_value<int>(spec.m_readoutLength.Get()));
-            if (spec.m_readoutDecimals.IsValid())
-                pGroup->SetReadoutPrecision(spec.m_readoutDecimals.Get());
-            if (!spec.m_markerColorKey.IsEmpty())
-                pGroup->SetMarkerColor(GetPaletteColor(spec.m_markerColorKey).Get());
-            if (!spec.m_labelText.IsEmpty())
-                pGroup->SetUnitsText(spec.m_labelText);
-            if (!spec.m_toolTip.IsEmpty())
-                pGroup->SetToolTip(spec.m_toolTip);
-            pGroup->m_statusLabel = spec.m_undoFormat.Arg(prefix).Arg(link);
-            pGroup->m_statusUnit = spec.m_units;
+            pGroup->SetValueType(item.m_nValueKind);
+            if (item.m_markerValue.IsValid())
+                pGroup->SetMarkerValue(item.m_markerValue);
+            if (item.m_scaleParameter.IsValid())
+                pGroup->SetScaleParameter(item.m_scaleParameter.Get());
+            if (item.m_readoutLength.IsValid())
+                pGroup->SetMaxReadoutChars(checked_value<int>(item.m_readoutLength.Get()));
+            if (item.m_readoutDecimals.IsValid())
+                pGroup->SetReadoutPrecision(item.m_readoutDecimals.Get());
+            if (!item.m_markerColorKey.IsEmpty())
+                pGroup->SetMarkerColor(GetPaletteColor(item.m_markerColorKey).Get());
+            if (!item.m_labelText.IsEmpty())
+                pGroup->SetUnitsText(item.m_labelText);
+            if (!item.m_toolTip.IsEmpty())
+                pGroup->SetToolTip(item.m_toolTip);
+            pGroup->m_statusLabel = item.m_undoFormat.Arg(prefix).Arg(link);
+            pGroup->m_statusUnit = item.m_units;
         }
         pGroup->SetSliderOutline(true);
         pGroup->SetSliderCenterMarks(true);
-        if (!spec.m_undoFormat.IsEmpty())
+        if (!item.m_undoFormat.IsEmpty())
             pGroup->m_sigStatusText.connect([this](const String& text) { AddStep(text); }, *this);
         m_sliderGroups[r] = pGroup;
     }
@@ -666,25 +666,25 @@ void Dynamics::BuildScrubTexts()
     const String prefix = GetModulePrefix(kModuleDynamics);
     const String link = LinkText();
     for (unsigned r = 0; r < kScrubTextRows; ++r) {
-        const ScrubTextSpec& spec = GetScrubTextSpec(r);
+        const ScrubTextRow& item = GetScrubTextRow(r);
         Controller::FloatParam* pParam =
-            spec.m_bPerBand ? m_pBandParams->GetUnitParam(kScrubGroupKinds[(r - 4) / 4], unsigned(spec.m_nBand))
+            item.m_bPerBand ? m_pBandParams->GetUnitParam(kScrubGroupKinds[(r - 4) / 4], unsigned(item.m_nBand))
                             : m_pBandParams->GetUnitParam(kSingleScrubKinds[r], DynamicsBandParams::kSingleBandUnit);
         OrvaneThumbScrubText::Settings settings;
-        settings.label = spec.m_label;
-        settings.unit = spec.m_unit;
-        settings.bUnderline = spec.m_bFirstLabelFlag;
-        settings.bTextOnly = spec.m_bSecondLabelFlag;
+        settings.label = item.m_label;
+        settings.unit = item.m_unit;
+        settings.bUnderline = item.m_bFirstLabelFlag;
+        settings.bTextOnly = item.m_bSecondLabelFlag;
         OrvaneThumbScrubText* pText =
-            new OrvaneThumbScrubText(GetFrame(), r < 4 ? m_pSingleView : m_pAllView, spec.m_name, pParam, settings);
-        pText->SetAutoPrecision(spec.m_bAutoDecimals, 1.0f, 0.0f);
-        pText->SetLabelOnLeft(spec.m_bLabelOnLeft);
-        if (spec.m_decimals.IsValid())
-            pText->SetPrecision(spec.m_decimals.Get());
-        if (!spec.m_toolTip.IsEmpty())
-            pText->SetToolTip(spec.m_toolTip);
-        pText->SetStatusLabel(spec.m_undoFormat.Arg(prefix).Arg(link), spec.m_units);
-        if (!spec.m_undoFormat.IsEmpty())
+            new OrvaneThumbScrubText(GetFrame(), r < 4 ? m_pSingleView : m_pAllView, item.m_name, pParam, settings);
+        pText->SetAutoPrecision(item.m_bAutoDecimals, 1.0f, 0.0f);
+        pText->SetLabelOnLeft(item.m_bLabelOnLeft);
+        if (item.m_decimals.IsValid())
+            pText->SetPrecision(item.m_decimals.Get());
+        if (!item.m_toolTip.IsEmpty())
+            pText->SetToolTip(item.m_toolTip);
+        pText->SetStatusLabel(item.m_undoFormat.Arg(prefix).Arg(link), item.m_units);
+        if (!item.m_undoFormat.IsEmpty())
             pText->m_sigStatusText.connect([this](const String& text) { AddStep(text); }, *this);
         m_scrubTexts.push_back(pText);
     }

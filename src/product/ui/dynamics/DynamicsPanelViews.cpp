@@ -123,15 +123,15 @@ void Dynamics::BindSingleBandView()
         m_sliderGroups[row[0]]->SetParam(GetBandParam(row[1]));
     const String link = LinkText();
     for (unsigned r : {2u, 3u, 4u, 9u, 10u, 15u}) {
-        const SliderGroupSpec& spec = GetSliderGroupSpec(r);
-        m_sliderGroups[r]->m_statusLabel = spec.m_undoFormat.Arg(prefix).Arg(band).Arg(link);
-        m_sliderGroups[r]->m_statusUnit = spec.m_units;
+        const SliderGroupRow& item = GetSliderGroupRow(r);
+        m_sliderGroups[r]->m_statusLabel = item.m_undoFormat.Arg(prefix).Arg(band).Arg(link);
+        m_sliderGroups[r]->m_statusUnit = item.m_units;
     }
     const unsigned kScrubKinds[4] = {DynamicsBandParams::kCompAttack, DynamicsBandParams::kCompRelease,
                                      DynamicsBandParams::kGateAttack, DynamicsBandParams::kGateRelease};
     for (unsigned r = 0; r < 4; ++r) {
-        const ScrubTextSpec& spec = GetScrubTextSpec(r);
-        m_scrubTexts[r]->SetStatusLabel(spec.m_undoFormat.Arg(prefix).Arg(band).Arg(link), spec.m_units);
+        const ScrubTextRow& item = GetScrubTextRow(r);
+        m_scrubTexts[r]->SetStatusLabel(item.m_undoFormat.Arg(prefix).Arg(band).Arg(link), item.m_units);
         m_scrubTexts[r]->SetParam(GetBandParam(kScrubKinds[r]));
     }
     m_onOffButtons[kSingleCompSidechain]->SetParam(

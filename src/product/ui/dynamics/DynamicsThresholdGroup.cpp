@@ -33,14 +33,14 @@ DynamicsThresholdGroup::DynamicsThresholdGroup(Frame* pFrame, Window* pParent, c
                                                const String& title, unsigned uBand,
                                                Controller::FloatParam* pCompThreshold,
                                                Controller::FloatParam* pGateThreshold, NimbrelHistogram* pHistogram,
-                                               bool bNarrow, const SliderGroupSpec& compSpec,
-                                               const SliderGroupSpec& gateSpec)
+                                               bool bNarrow, const SliderGroupRow& compRow,
+                                               const SliderGroupRow& gateRow)
     : Window(pFrame, pParent, name), PluginWindow(this), m_pHistogram(pHistogram), m_uBand(uBand), m_bNarrow(bNarrow)
 {
     DSP::DSPSet* pSet = ProductSet(*this);
     m_pDynamics = pSet ? pSet->GetDynamics().get() : nullptr;
-    m_pCompGroup = MakeSliderGroup(compSpec, pCompThreshold);
-    m_pGateGroup = MakeSliderGroup(gateSpec, pGateThreshold);
+    m_pCompGroup = MakeSliderGroup(compRow, pCompThreshold);
+    m_pGateGroup = MakeSliderGroup(gateRow, pGateThreshold);
 
     if (pSet)
         if (std::shared_ptr<DSP::Element> pGlobal = pSet->FindElement(String("Global")))
@@ -98,20 +98,20 @@ DynamicsThresholdGroup::~DynamicsThresholdGroup()
         p->disconnect();
 }
 
-ThresholdSliderGroup* DynamicsThresholdGroup::MakeSliderGroup(const SliderGroupSpec& spec,
+ThresholdSliderGroup* DynamicsThresholdGroup::MakeSliderGroup(const SliderGroupRow& item,
                                                               Controller::FloatParam* pThreshold)
 {
-    ThresholdSliderGroup* pGroup = new ThresholdSliderGroup(GetFrame(), this, spec.m_name, pThreshold, m_bNarrow);
-    if (spec.m_readoutLength.IsValid())
-        pGroup->SetMaxReadoutChars(checked_value<int>(spec.m_readoutLength.Get()));
-    if (spec.m_readoutDecimals.IsValid())
-        pGroup->SetReadoutPrecision(spec.m_readoutDecimals.Get());
-    if (!spec.m_labelText.IsEmpty())
-        pGroup->SetLabelText(spec.m_labelText);
-    if (!spec.m_toolTip.IsEmpty())
-        pGroup->SetToolTip(spec.m_toolTip);
-    pGroup->m_statusLabel = spec.m_undoFormat.Arg(GetModulePrefix(kModuleDynamics)).Arg(String()).Arg(String());
-    pGroup->m_statusUnit = spec.m_units;
+    ThresholdSliderGroup* pGroup = new ThresholdSliderGroup(GetFrame(), this, item.m_name, pThreshold, m_bNarrow);
+    if (item.m_readoutLength.IsValid())
+        pGroup->SetMaxReadoutChars(checked_value<int>(item.m_readoutLength.Get()));
+    if (item.m_readoutDecimals.IsValid())
+        pGroup->SetReadoutPrecision(item.m_readoutDecimals.Get());
+    if (!item.m_labelText.IsEmpty())
+        pGroup->SetLabelText(item.m_labelText);
+    if (!item.m_toolTip.IsEmpty())
+        pGroup->SetToolTip(item.m_toolTip);
+    pGroup->m_statusLabel = item.m_undoFormat.Arg(GetModulePrefix(kModuleDynamics)).Arg(String()).Arg(String());
+    pGroup->m_statusUnit = item.m_units;
     return pGroup;
 }
 

@@ -25,7 +25,7 @@ class DynamicsThresholdMeter;
 class NimbrelHistogram;
 class Text;
 class ThresholdSliderGroup;
-struct SliderGroupSpec;
+struct SliderGroupRow;
 
 // The threshold column of one dynamics unit: the compressor and gate
 // threshold sliders over the unit's level meter, a title above, and the
@@ -39,8 +39,8 @@ public:
     // until SetBand. The histogram stays the caller's.
     DynamicsThresholdGroup(Frame* pFrame, Window* pParent, const String& name, const String& title, unsigned uBand,
                            Controller::FloatParam* pCompThreshold, Controller::FloatParam* pGateThreshold,
-                           NimbrelHistogram* pHistogram, bool bNarrow, const SliderGroupSpec& compSpec,
-                           const SliderGroupSpec& gateSpec);
+                           NimbrelHistogram* pHistogram, bool bNarrow, const SliderGroupRow& compRow,
+                           const SliderGroupRow& gateRow);
     ~DynamicsThresholdGroup() override;
 
     void SetBand(unsigned uBand, Controller::FloatParam* pCompThreshold, Controller::FloatParam* pGateThreshold);
@@ -68,7 +68,7 @@ public:
     Signal<> m_sigOptionsRequested;
 
 private:
-    ThresholdSliderGroup* MakeSliderGroup(const SliderGroupSpec& spec, Controller::FloatParam* pThreshold);
+    ThresholdSliderGroup* MakeSliderGroup(const SliderGroupRow& item, Controller::FloatParam* pThreshold);
     void ConnectActivity();
     void OnSliderActivity(unsigned uWhich, bool bTakeFocus);
     void SetHistogramSources();

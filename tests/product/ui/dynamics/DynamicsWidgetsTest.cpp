@@ -188,7 +188,7 @@ TEST_F(DynamicsFixture, ThresholdGroupBringsTheSliderTouchedLastToTheTop)
     Controller::FloatParam& gate = Float(String("Band 1 Gate Threshold"));
     UI::DynamicsThresholdGroup* pGroup = new UI::DynamicsThresholdGroup(
         m_pFrame, &owner, String("Allbands 1 Threshold Group"), String("BAND 1"), 0, &comp, &gate, nullptr, true,
-        UI::GetSliderGroupSpec(5), UI::GetSliderGroupSpec(11));
+        UI::GetSliderGroupRow(5), UI::GetSliderGroupRow(11));
     auto top = [&] { return pGroup->GetChild(pGroup->GetChildCount() - 1); };
     EXPECT_EQ(top(), pGroup->GetCompGroup());
     Set<float>(gate, -60.0f);

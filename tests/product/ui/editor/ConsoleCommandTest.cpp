@@ -32,9 +32,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> vPieces;
     std::stringstream in(text);
-    std::string piece;
-    while (std::getline(in, piece, separator))
-        vPieces.push_back(piece);
+    std::string field;
+    while (std::getline(in, field, separator))
+        vPieces.push_back(field);
     return vPieces;
 }
 
