@@ -119,6 +119,7 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
     m_chunkPost.assign(size_t(m_uChannels) * kChunk, 0.0);
     m_chunkReadFrames.assign(kChunk, 0);
     m_chunkFractions.assign(kChunk, 0.0f);
+    m_chunkWow.assign(kChunk, 0.0);
 
     // Twice the longest delay, one frame and the deepest wow: every time up
     // to twice the longest is read where it belongs, whatever the mode.
@@ -479,6 +480,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     float* const pLoop = m_chunkLoop.data();
     double* const pPost = m_chunkPost.data();
     uint32_t* const pReadFrame = m_chunkReadFrames.data();
+    double* const pWow = m_chunkWow.data();
     float* const pFraction = m_chunkFractions.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
@@ -486,28 +488,45 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = ChunkFrames(uFrames - uDone);
 
-        // The read positions, frame by frame.
-        for (uint32_t j = 0; j < n; ++j) {
-            const double d = delaySamples.Step();
-            wow.Next();
-            const double dSine = dWowSin;
-            dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-            dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-            const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
-            double r = double(uFrame) - d;
-            if (fWowDepth > 0.0f)
-                r += dSine * fWowDepth;
-            if (r < 0.0)
-                r += dL;
-            if (r >= dL)
-                r -= dL;
-            if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
-                r = 0.0;
-            const uint32_t k = static_cast<uint32_t>(r);
-            pReadFrame[j] = k;
-            pFraction[j] = static_cast<float>(r - k);
-            // With the delay held the depth is the same after every frame.
-            if (!delaySamples.m_bHeld || uDone + j == 0) {
+        if (delaySamples.m_bHeld) {
+            // Only the wow is serial: the positions, a constant delay plus
+            // its offsets, are then taken in vectors. The depth is the one
+            // the last change of delay or mode left.
+            if (fWowDepth > 0.0f) {
+                for (uint32_t j = 0; j < n; ++j) {
+                    wow.Next();
+                    const double dSine = dWowSin;
+                    dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+                    dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+                    pWow[j] = dSine * fWowDepth;
+                }
+            } else {
+                for (uint32_t j = 0; j < n; ++j)
+                    wow.Next();
+            }
+            Simd::ReadPositions(uWrite, L, delaySamples.m_fHeld, fWowDepth > 0.0f ? pWow : nullptr, n, pReadFrame,
+                                pFraction);
+        } else {
+            // A gliding delay, frame by frame: the depth follows the delay.
+            for (uint32_t j = 0; j < n; ++j) {
+                const double d = delaySamples.Step();
+                wow.Next();
+                const double dSine = dWowSin;
+                dWowSin = dSine * dStepCos + dWowCos * dStepSin;
+                dWowCos = dWowCos * dStepCos - dSine * dStepSin;
+                const uint32_t uFrame = uWrite + j >= L ? uWrite + j - L : uWrite + j;
+                double r = double(uFrame) - d;
+                if (fWowDepth > 0.0f)
+                    r += dSine * fWowDepth;
+                if (r < 0.0)
+                    r += dL;
+                if (r >= dL)
+                    r -= dL;
+                if (!(r >= 0.0 && r < dL)) // only a non-finite delay gets here
+                    r = 0.0;
+                const uint32_t k = static_cast<uint32_t>(r);
+                pReadFrame[j] = k;
+                pFraction[j] = static_cast<float>(r - k);
                 UpdateWowDepth();
                 fWowDepth = m_fWowDepth;
             }
@@ -580,11 +599,17 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 }
         }
         // Frame by frame, as the memory lies.
-        for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
-            float* pTo = pMemory + size_t(uFrame) * uChannels;
-            for (uint32_t c = 0; c < uChannels; ++c)
-                pTo[c] = pLoop[c * kChunk + j];
-            uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
+        if (uChannels == 2) {
+            const uint32_t uToEnd = std::min(n, L - uWrite);
+            Simd::InterleaveStereo(uToEnd, pLoop, pLoop + kChunk, pMemory + 2 * size_t(uWrite));
+            Simd::InterleaveStereo(n - uToEnd, pLoop + uToEnd, pLoop + kChunk + uToEnd, pMemory);
+        } else {
+            for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
+                float* pTo = pMemory + size_t(uFrame) * uChannels;
+                for (uint32_t c = 0; c < uChannels; ++c)
+                    pTo[c] = pLoop[c * kChunk + j];
+                uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
+            }
         }
 
         // Widened after the loop was written: the echoes feed back unwidened.

@@ -143,6 +143,8 @@ private:
     // Per frame of a chunk: the read position's frame and fraction.
     std::vector<uint32_t> m_chunkReadFrames;
     std::vector<float> m_chunkFractions;
+    // The wow's offset of each frame of a chunk, in frames.
+    std::vector<double> m_chunkWow;
     // In double: in float, a delay of seconds has too few fraction bits for
     // the interpolation, and the 250 ms glide stalls short of its target.
     SmoothedValue<double> m_delaySamples;

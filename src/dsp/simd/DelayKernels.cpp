@@ -157,6 +157,57 @@ void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, co
         CubicReadFrame(pMemory, uFrames, pFrames[i], pFractions[i], pOut0 + i, pOut1 + i);
 }
 
+template <class D>
+void ReadPositionLanes(D d, double dFirst, double dFrames, hn::Vec<D> delay, const double* HWY_RESTRICT pOffsets,
+                       uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
+{
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<float, D> df;
+    const auto L = hn::Set(d, dFrames);
+    auto frame = hn::Iota(d, dFirst);
+    frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
+    auto r = hn::Sub(frame, delay);
+    if (pOffsets)
+        r = hn::Add(r, hn::LoadU(d, pOffsets));
+    r = hn::IfThenElse(hn::Lt(r, hn::Zero(d)), hn::Add(r, L), r);
+    r = hn::IfThenElse(hn::Ge(r, L), hn::Sub(r, L), r);
+    r = hn::IfThenElseZero(hn::And(hn::Ge(r, hn::Zero(d)), hn::Lt(r, L)), r);
+    const auto k = hn::DemoteTo(di, r); // r >= 0: truncation is the floor
+    hn::StoreU(hn::BitCast(hn::RebindToUnsigned<decltype(di)>(), k), hn::RebindToUnsigned<decltype(di)>(),
+               pFrames);
+    hn::StoreU(hn::DemoteTo(df, hn::Sub(r, hn::PromoteTo(d, k))), df, pFractions);
+}
+
+void ReadPositionsImpl(uint32_t uFirst, uint32_t uFrames, double dDelay, const double* HWY_RESTRICT pOffsets,
+                       uint32_t n, uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
+{
+    const hn::ScalableTag<double> d;
+    const size_t N = hn::Lanes(d);
+    const auto delay = hn::Set(d, dDelay);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        ReadPositionLanes(d, double(uFirst) + double(i), uFrames, delay, pOffsets ? pOffsets + i : nullptr,
+                          pFrames + i, pFractions + i);
+    const hn::CappedTag<double, 1> d1;
+    for (; i < n; ++i)
+        ReadPositionLanes(d1, double(uFirst) + double(i), uFrames, hn::Set(d1, dDelay),
+                          pOffsets ? pOffsets + i : nullptr, pFrames + i, pFractions + i);
+}
+
+void InterleaveStereoImpl(uint32_t n, const float* HWY_RESTRICT p0, const float* HWY_RESTRICT p1,
+                          float* HWY_RESTRICT pOut)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreInterleaved2(hn::LoadU(d, p0 + i), hn::LoadU(d, p1 + i), d, pOut + 2 * i);
+    for (; i < n; ++i) {
+        pOut[2 * i] = p0[i];
+        pOut[2 * i + 1] = p1[i];
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -168,6 +219,8 @@ HWY_EXPORT(SineShapeImpl);
 HWY_EXPORT(PowerArctangentShapeImpl);
 HWY_EXPORT(PeakOfProductsImpl);
 HWY_EXPORT(CubicReadStereoImpl);
+HWY_EXPORT(ReadPositionsImpl);
+HWY_EXPORT(InterleaveStereoImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 {
@@ -188,6 +241,17 @@ void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFr
                      uint32_t n, float* pOut0, float* pOut1)
 {
     HWY_DYNAMIC_DISPATCH(CubicReadStereoImpl)(pMemory, uFrames, pFrames, pFractions, n, pOut0, pOut1);
+}
+
+void ReadPositions(uint32_t uFirst, uint32_t uFrames, double dDelay, const double* pOffsets, uint32_t n,
+                   uint32_t* pFrames, float* pFractions)
+{
+    HWY_DYNAMIC_DISPATCH(ReadPositionsImpl)(uFirst, uFrames, dDelay, pOffsets, n, pFrames, pFractions);
+}
+
+void InterleaveStereo(uint32_t n, const float* p0, const float* p1, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(InterleaveStereoImpl)(n, p0, p1, pOut);
 }
 
 } // namespace Simd

@@ -34,4 +34,18 @@ float PeakOfProducts(uint32_t n, const float* a, const float* b, const float* c,
 void CubicReadStereo(const float* pMemory, uint32_t uFrames, const uint32_t* pFrames, const float* pFractions,
                      uint32_t n, float* pOut0, float* pOut1);
 
+// The read positions of n frames written at uFirst, uFirst + 1, ... (frame
+// numbers modulo uFrames, uFirst below uFrames), dDelay frames back: r =
+// frame - dDelay, plus pOffsets[i] when pOffsets is given, brought once into
+// 0 ... uFrames by adding or taking uFrames (a position still outside, which
+// only a non-finite value gives, is 0); pFrames[i] = floor(r) and
+// pFractions[i] = r - floor(r) rounded to float. Each lane takes the plain
+// loop's operations, so the results are its bits on every target.
+void ReadPositions(uint32_t uFirst, uint32_t uFrames, double dDelay, const double* pOffsets, uint32_t n,
+                   uint32_t* pFrames, float* pFractions);
+
+// pOut[2 i] = p0[i], pOut[2 i + 1] = p1[i] for i < n: a stereo pair laid
+// frame by frame.
+void InterleaveStereo(uint32_t n, const float* p0, const float* p1, float* pOut);
+
 } // namespace Simd

@@ -439,13 +439,15 @@ TEST(DelayImpl, BlockSizeDoesNotChangeTheResult)
     // Frame by frame (blocks of 1) is the reference. Longer blocks run
     // stage by stage over as many frames as the delay allows: delays shorter
     // than a stage, gliding across it, a soft-limited loop and channel counts
-    // around the stereo pair must all give the same samples and peaks.
+    // around the stereo pair must all give the same samples and peaks; so
+    // must a held delay, whose positions are taken in vectors.
     struct Case { uint32_t uMode; float fMs; float fThenMs; float fFeedback; uint32_t uChannels; };
     const Case cases[] = {
         {DelayImpl::kTape, 3.7f, 5.1f, 70.0f, 2},        {DelayImpl::kTape, 0.1f, 0.1f, 99.5f, 2},
         {DelayImpl::kTapeTube, 0.5f, 2.5f, 99.0f, 3},    {DelayImpl::kAnalog, 1.4f, 0.2f, 90.0f, 2},
         {DelayImpl::kLoFiDigital, 1.0f, 1.0f, 80.0f, 1}, {DelayImpl::kBrokenBit, 0.3f, 30.0f, 99.5f, 2},
         {DelayImpl::kDigital, 2.0f, 0.1f, 120.0f, 3},    {DelayImpl::kTape, 4000.0f, 0.1f, 60.0f, 2},
+        {DelayImpl::kTape, 3.7f, 3.7f, 70.0f, 2},        {DelayImpl::kAnalog, 2.2f, 2.2f, 90.0f, 1},
     };
     for (const Case& c : cases) {
         std::vector<std::vector<float>> reference;
@@ -457,7 +459,7 @@ TEST(DelayImpl, BlockSizeDoesNotChangeTheResult)
             d.m_fDryPercent = 80.0f;
             d.m_fSpread = 1.5f;
             DelayImpl delay(c.uChannels, d, kRate);
-            delay.SetDelayMs(c.fThenMs); // gliding throughout
+            delay.SetDelayMs(c.fThenMs); // gliding throughout, or held
             std::vector<std::vector<float>> channels;
             for (uint32_t ch = 0; ch < c.uChannels; ++ch)
                 channels.push_back(Noise(9000, 8 + ch));

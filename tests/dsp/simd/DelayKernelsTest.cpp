@@ -195,4 +195,81 @@ TEST(SimdDelayKernels, CubicReadStereoMatchesTheFormulaWhereverTheFrameLies)
     });
 }
 
+TEST(SimdDelayKernels, ReadPositionsAreThePlainLoopsBits)
+{
+    // The delay's per-frame loop: frames that wrap at the end of the
+    // memory, offsets that carry the position across either end, a delay of
+    // nearly the whole memory and non-finite offsets, at the block lengths
+    // the delay runs.
+    const uint32_t uFrames = 9000;
+    const double dL = uFrames;
+    const auto plain = [&](uint32_t uFirst, double dDelay, const double* pOffsets, uint32_t i, uint32_t& k,
+                           float& x) {
+        const uint32_t uFrame = uFirst + i >= uFrames ? uFirst + i - uFrames : uFirst + i;
+        double r = double(uFrame) - dDelay;
+        if (pOffsets)
+            r += pOffsets[i];
+        if (r < 0.0)
+            r += dL;
+        if (r >= dL)
+            r -= dL;
+        if (!(r >= 0.0 && r < dL))
+            r = 0.0;
+        k = static_cast<uint32_t>(r);
+        x = static_cast<float>(r - k);
+    };
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> dist(-4.8, 4.8);
+    std::vector<double> offsets(4096);
+    for (double& v : offsets)
+        v = dist(gen);
+    offsets[5] = std::numeric_limits<double>::quiet_NaN();
+    offsets[70] = std::numeric_limits<double>::infinity();
+    offsets[300] = -std::numeric_limits<double>::infinity();
+    struct Case { uint32_t uFirst; double dDelay; };
+    const Case cases[] = {{0, 0.0}, {0, 9600.4}, {8990, 9.25}, {8700, 8994.2}, {4500, 3.0}, {1, 8995.0}};
+    const double* const offsetChoices[] = {nullptr, offsets.data()};
+    ForEachTarget([&] {
+        for (const Case& c : cases)
+            for (uint32_t n : {1u, 7u, 64u, 333u, 512u, 4096u})
+                for (const double* pOffsets : offsetChoices) {
+                    // n frames from uFirst stay within one wrap, as the
+                    // delay's chunks do.
+                    const uint32_t uFirst = std::min(c.uFirst, uFrames - 1);
+                    SCOPED_TRACE(testing::Message() << "first " << uFirst << ", delay " << c.dDelay << ", " << n
+                                                    << " frames" << (pOffsets ? ", offsets" : ""));
+                    std::vector<uint32_t> frames(n);
+                    std::vector<float> fractions(n);
+                    Simd::ReadPositions(uFirst, uFrames, c.dDelay, pOffsets, n, frames.data(), fractions.data());
+                    for (uint32_t i = 0; i < n; ++i) {
+                        uint32_t k;
+                        float x;
+                        plain(uFirst, c.dDelay, pOffsets, i, k, x);
+                        ASSERT_EQ(frames[i], k) << i;
+                        ASSERT_TRUE(SameBits(fractions[i], x)) << i << ": " << fractions[i] << " " << x;
+                    }
+                }
+    });
+}
+
+TEST(SimdDelayKernels, InterleaveStereoLaysTheFramesInTurn)
+{
+    ForEachTarget([&] {
+        for (uint32_t n : {0u, 1u, 7u, 64u, 333u}) {
+            SCOPED_TRACE(n);
+            std::vector<float> a(n), b(n), out(2 * n + 1, -1.0f);
+            for (uint32_t i = 0; i < n; ++i) {
+                a[i] = float(i);
+                b[i] = -float(i) - 0.5f;
+            }
+            Simd::InterleaveStereo(n, a.data(), b.data(), out.data());
+            for (uint32_t i = 0; i < n; ++i) {
+                ASSERT_EQ(out[2 * i], a[i]);
+                ASSERT_EQ(out[2 * i + 1], b[i]);
+            }
+            EXPECT_EQ(out[2 * n], -1.0f); // past the end: untouched
+        }
+    });
+}
+
 } // namespace
