@@ -430,9 +430,6 @@ struct BlockSmoother {
 
 } // namespace
 
-// The frames of one run of the post filters.
-constexpr uint32_t kPostRun = 16;
-
 uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
 {
     // The frames of a chunk are read before any of them is written. That
@@ -637,21 +634,18 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 pX[j] = double(pE[j]) + double(pOffsets[j]);
             m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
         }
-        // Each filter is one serial recursion: channels run in pairs, and in
-        // short runs taken in turn the recursions of both filters overlap.
-        const auto runFilters = [&](std::vector<std::unique_ptr<SmoothIIRFilter>>& filters, uint32_t j,
-                                    uint32_t uRun) {
+        // Each filter is one serial recursion: channels run in pairs, both
+        // filters of a channel frame after frame, so that the four overlap.
+        {
             uint32_t c = 0;
             for (; c + 1 < uChannels; c += 2)
-                SmoothIIRFilter::ProcessBlockPair(*filters[c], pPost + c * kChunk + j, *filters[c + 1],
-                                                  pPost + (c + 1) * kChunk + j, uRun);
-            if (c < uChannels)
-                filters[c]->ProcessBlock(uRun, pPost + c * kChunk + j);
-        };
-        for (uint32_t j = 0; j < n; j += kPostRun) {
-            const uint32_t uRun = std::min(kPostRun, n - j);
-            runFilters(m_highCut, j, uRun);
-            runFilters(m_lowCut, j, uRun);
+                SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pPost + c * kChunk,
+                                                       *m_highCut[c + 1], *m_lowCut[c + 1],
+                                                       pPost + (c + 1) * kChunk, n);
+            if (c < uChannels) {
+                m_highCut[c]->ProcessBlock(n, pPost + c * kChunk);
+                m_lowCut[c]->ProcessBlock(n, pPost + c * kChunk);
+            }
         }
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pInOut = ppChannels[c] + uDone;

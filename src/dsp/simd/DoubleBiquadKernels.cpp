@@ -335,20 +335,30 @@ void BiquadPairFromFloatImpl(uint32_t uCount, const float* pInA, float* pOutA, c
 #endif
 }
 
-void DirectBiquadPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
-                                 const double* pTapsB, double* pStateA, double* pStateB)
+// kSections direct form II sections in a row over two signals in place;
+// taps and registers section after section, five and two per section.
+template <size_t kSections>
+void DirectBiquadPairRun(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
+                         double* pStateA, double* pStateB)
 {
 #if HWY_TARGET != HWY_SCALAR
     const D2 d;
 
-    const PairTaps t = MakePairTaps(pTapsA, pTapsB);
-    auto w1 = PairOf(pStateA[0], pStateB[0]), w2 = PairOf(pStateA[1], pStateB[1]);
+    PairTaps t[kSections];
+    hn::Vec<D2> w1[kSections], w2[kSections];
+    for (size_t k = 0; k < kSections; ++k) {
+        t[k] = MakePairTaps(pTapsA + 5 * k, pTapsB + 5 * k);
+        w1[k] = PairOf(pStateA[2 * k], pStateB[2 * k]);
+        w2[k] = PairOf(pStateA[2 * k + 1], pStateB[2 * k + 1]);
+    }
     const auto step = [&](hn::Vec<D2> x) {
-        const auto w = hn::Sub(hn::Sub(x, hn::Mul(t.a2, w2)), hn::Mul(t.a1, w1));
-        const auto y = hn::Add(hn::Add(hn::Mul(t.b0, w), hn::Mul(t.b1, w1)), hn::Mul(t.b2, w2));
-        w2 = w1;
-        w1 = w;
-        return y;
+        for (size_t k = 0; k < kSections; ++k) {
+            const auto w = hn::Sub(hn::Sub(x, hn::Mul(t[k].a2, w2[k])), hn::Mul(t[k].a1, w1[k]));
+            x = hn::Add(hn::Add(hn::Mul(t[k].b0, w), hn::Mul(t[k].b1, w1[k])), hn::Mul(t[k].b2, w2[k]));
+            w2[k] = w1[k];
+            w1[k] = w;
+        }
+        return x;
     };
     uint32_t n = 0;
     for (; n + 2 <= uCount; n += 2) {
@@ -361,26 +371,39 @@ void DirectBiquadPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const 
     }
     if (n < uCount)
         StorePair(step(PairOf(pA[n], pB[n])), pA + n, pB + n);
-    StorePair(w1, pStateA, pStateB);
-    StorePair(w2, pStateA + 1, pStateB + 1);
+    for (size_t k = 0; k < kSections; ++k) {
+        StorePair(w1[k], pStateA + 2 * k, pStateB + 2 * k);
+        StorePair(w2[k], pStateA + 2 * k + 1, pStateB + 2 * k + 1);
+    }
 #else
     // One lane: each signal's plain loop.
     const double* const taps[2] = {pTapsA, pTapsB};
     double* const states[2] = {pStateA, pStateB};
     double* const data[2] = {pA, pB};
-    for (int c = 0; c < 2; ++c) {
-        const double* t = taps[c];
-        double w1 = states[c][0], w2 = states[c][1];
-        for (uint32_t i = 0; i < uCount; ++i) {
-            const double w = (data[c][i] - t[4] * w2) - t[3] * w1;
-            data[c][i] = t[0] * w + t[1] * w1 + t[2] * w2;
-            w2 = w1;
-            w1 = w;
-        }
-        states[c][0] = w1;
-        states[c][1] = w2;
-    }
+    for (int c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < uCount; ++i)
+            for (size_t k = 0; k < kSections; ++k) {
+                const double* t = taps[c] + 5 * k;
+                double* w1 = states[c] + 2 * k;
+                double* w2 = w1 + 1;
+                const double w = (data[c][i] - t[4] * *w2) - t[3] * *w1;
+                data[c][i] = t[0] * w + t[1] * *w1 + t[2] * *w2;
+                *w2 = *w1;
+                *w1 = w;
+            }
 #endif
+}
+
+void DirectBiquadPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
+                                 const double* pTapsB, double* pStateA, double* pStateB)
+{
+    DirectBiquadPairRun<1>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
+                                      const double* pTapsB, double* pStateA, double* pStateB)
+{
+    DirectBiquadPairRun<2>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
 } // namespace HWY_NAMESPACE
@@ -394,6 +417,7 @@ HWY_EXPORT(CascadeTwoBiquadLanesImpl);
 HWY_EXPORT(FirstOrderInPlaceImpl);
 HWY_EXPORT(BiquadPairFromFloatImpl);
 HWY_EXPORT(DirectBiquadPairInPlaceImpl);
+HWY_EXPORT(DirectBiquadChainPairInPlaceImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
 {
@@ -423,6 +447,14 @@ void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const doub
     if (uCount == 0)
         return;
     HWY_DYNAMIC_DISPATCH(DirectBiquadPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
+                                  const double* pTapsB, double* pStateA, double* pStateB)
+{
+    if (uCount == 0)
+        return;
+    HWY_DYNAMIC_DISPATCH(DirectBiquadChainPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
 } // namespace Simd

@@ -53,4 +53,11 @@ void BiquadPairFromFloat(uint32_t uCount, const float* pInA, float* pOutA, const
 void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
                              double* pStateA, double* pStateB);
 
+// Two such sections in a row, the second filtering the first's output:
+// pTapsA and pTapsB hold the first's five taps, then the second's; pStateA
+// and pStateB its w1, w2, then the second's. The results of the two passes
+// one after the other, the two recursions overlapping.
+void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
+                                  const double* pTapsB, double* pStateA, double* pStateB);
+
 } // namespace Simd

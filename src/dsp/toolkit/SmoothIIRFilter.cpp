@@ -161,28 +161,65 @@ void SmoothIIRFilter::ProcessBlock(uint32_t uCount, double* pData)
     }
 }
 
+bool SmoothIIRFilter::IsSettledSection() const
+{
+    return m_uSections == 1 && !m_bPending && m_dRamp >= 1.0 && !m_bNewIdentity;
+}
+
+void SmoothIIRFilter::GetSettledSection(double* pTaps, double* pState) const
+{
+    const double* p = m_Pairs.data();
+    const double taps[5] = {p[0], p[2], p[4], p[8], p[10]};
+    std::copy(taps, taps + 5, pTaps);
+    pState[0] = m_State[0];
+    pState[1] = m_State[2];
+}
+
+void SmoothIIRFilter::SetSettledState(const double* pState)
+{
+    m_State[0] = pState[0];
+    m_State[2] = pState[1];
+}
+
 void SmoothIIRFilter::ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIRFilter& b, double* pB,
                                        uint32_t uCount)
 {
     // Otherwise each runs on its own: a glide, a cascade, an identity.
-    const auto settledSection = [](const SmoothIIRFilter& f)
-    { return f.m_uSections == 1 && !f.m_bPending && f.m_dRamp >= 1.0 && !f.m_bNewIdentity; };
-    if (uCount == 0 || !a.Begin() || !b.Begin() || !settledSection(a) || !settledSection(b))
+    if (uCount == 0 || !a.Begin() || !b.Begin() || !a.IsSettledSection() || !b.IsSettledSection())
     {
         a.ProcessBlock(uCount, pA);
         b.ProcessBlock(uCount, pB);
         return;
     }
-    const double* p = a.m_Pairs.data();
-    const double* q = b.m_Pairs.data();
-    const double tapsA[5] = {p[0], p[2], p[4], p[8], p[10]};
-    const double tapsB[5] = {q[0], q[2], q[4], q[8], q[10]};
-    double stateA[2] = {a.m_State[0], a.m_State[2]}, stateB[2] = {b.m_State[0], b.m_State[2]};
+    double tapsA[5], tapsB[5], stateA[2], stateB[2];
+    a.GetSettledSection(tapsA, stateA);
+    b.GetSettledSection(tapsB, stateB);
     Simd::DirectBiquadPairInPlace(uCount, pA, pB, tapsA, tapsB, stateA, stateB);
-    a.m_State[0] = stateA[0];
-    a.m_State[2] = stateA[1];
-    b.m_State[0] = stateB[0];
-    b.m_State[2] = stateB[1];
+    a.SetSettledState(stateA);
+    b.SetSettledState(stateB);
+}
+
+void SmoothIIRFilter::ProcessBlockChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, double* pA,
+                                            SmoothIIRFilter& b1, SmoothIIRFilter& b2, double* pB, uint32_t uCount)
+{
+    SmoothIIRFilter* const filters[4] = {&a1, &a2, &b1, &b2};
+    bool bSettled = uCount != 0;
+    for (SmoothIIRFilter* f : filters)
+        bSettled = bSettled && f->Begin() && f->IsSettledSection();
+    if (!bSettled)
+    {
+        ProcessBlockPair(a1, pA, b1, pB, uCount);
+        ProcessBlockPair(a2, pA, b2, pB, uCount);
+        return;
+    }
+    // Per signal: the first section's taps, then the second's; so the
+    // registers.
+    double taps[2][10], state[2][4];
+    for (int i = 0; i < 4; ++i)
+        filters[i]->GetSettledSection(taps[i / 2] + 5 * (i % 2), state[i / 2] + 2 * (i % 2));
+    Simd::DirectBiquadChainPairInPlace(uCount, pA, pB, taps[0], taps[1], state[0], state[1]);
+    for (int i = 0; i < 4; ++i)
+        filters[i]->SetSettledState(state[i / 2] + 2 * (i % 2));
 }
 
 double SmoothIIRFilter::ProcessSample(double x)

@@ -30,6 +30,12 @@ public:
     // the results of a.ProcessBlock and b.ProcessBlock, the two recursions
     // interleaved while both run one settled second-order section.
     static void ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIRFilter& b, double* pB, uint32_t uCount);
+    // [processing] a1 then a2 over pA, b1 then b2 over pB, in place: the
+    // results of ProcessBlockPair(a1, pA, b1, pB) and then ProcessBlockPair(a2,
+    // pA, b2, pB), all four recursions interleaved while each runs one settled
+    // second-order section.
+    static void ProcessBlockChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, double* pA, SmoothIIRFilter& b1,
+                                      SmoothIIRFilter& b2, double* pB, uint32_t uCount);
     // [processing]
     double ProcessSample(double x);
     // [processing] Jumps to the latest set with cleared registers.
@@ -45,6 +51,11 @@ private:
     double Step(double x);
     void Settled(uint32_t uCount, double* pData);
     bool IsIdentity(const double* pCoefficients) const;
+    // One second-order section, no glide, not the identity (after Begin).
+    bool IsSettledSection() const;
+    // The settled section's taps b0, b1, b2, a1, a2 and registers w1, w2.
+    void GetSettledSection(double* pTaps, double* pState) const;
+    void SetSettledState(const double* pState);
 
     uint32_t m_uOrder;
     uint32_t m_uSections;

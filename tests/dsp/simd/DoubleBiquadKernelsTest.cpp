@@ -234,12 +234,12 @@ TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
     });
 }
 
-// Both pair forms give each signal its plain loop's bits on every target,
+// The pair forms give each signal its plain loop's bits on every target,
 // for odd and even lengths, in place and from a separate input, with the
 // state carried across a split.
 TEST(DoubleBiquadKernels, PairsMatchTheirPlainLoops)
 {
-    const uint32_t lengths[] = {1, 2, 5, 64, 333};
+    const uint32_t lengths[] = {1, 2, 5, 64, 333, 4096};
     ForEachTarget([&] {
         for (uint32_t n : lengths) {
             SCOPED_TRACE(testing::Message() << n << " samples");
@@ -300,6 +300,34 @@ TEST(DoubleBiquadKernels, PairsMatchTheirPlainLoops)
             EXPECT_EQ(0, std::memcmp(db.data(), dRefB.data(), n * sizeof(double)));
             EXPECT_EQ(0, std::memcmp(wA, rwA, sizeof wA));
             EXPECT_EQ(0, std::memcmp(wB, rwB, sizeof wB));
+
+            // Two direct-form sections in a row; a NaN in A stays in A.
+            std::vector<double> ca2(xa.begin(), xa.end()), cb2(xb.begin(), xb.end());
+            if (n >= 5)
+                ca2[n / 2] = std::numeric_limits<double>::quiet_NaN();
+            std::vector<double> cRefA(ca2), cRefB(cb2);
+            double cwA[4], cwB[4];
+            std::memcpy(cwA, ca.s, sizeof cwA);
+            std::memcpy(cwB, cb.s, sizeof cwB);
+            double crwA[4], crwB[4];
+            std::memcpy(crwA, cwA, sizeof crwA);
+            std::memcpy(crwB, cwB, sizeof crwB);
+            for (uint32_t i = 0; i < n; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    df2(ca.t[k], crwA + 2 * k, cRefA[i]);
+                    df2(cb.t[k], crwB + 2 * k, cRefB[i]);
+                }
+            Simd::DirectBiquadChainPairInPlace(uSplit, ca2.data(), cb2.data(), ca.t[0], cb.t[0], cwA, cwB);
+            Simd::DirectBiquadChainPairInPlace(n - uSplit, ca2.data() + uSplit, cb2.data() + uSplit, ca.t[0],
+                                               cb.t[0], cwA, cwB);
+            for (uint32_t i = 0; i < n; ++i) {
+                if (std::isnan(cRefA[i]))
+                    EXPECT_TRUE(std::isnan(ca2[i])) << i;
+                else
+                    EXPECT_TRUE(SameBits(ca2[i], cRefA[i])) << i;
+            }
+            EXPECT_EQ(0, std::memcmp(cb2.data(), cRefB.data(), n * sizeof(double)));
+            EXPECT_EQ(0, std::memcmp(cwB, crwB, sizeof cwB));
         }
     });
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -77,6 +79,55 @@ TEST(SmoothIIRFilterPair, EqualsTwoSeparateBlocks)
                 b2.ProcessBlock(n, yb.data() + pos);
             }
             EXPECT_EQ(xa, ya);
+            EXPECT_EQ(xb, yb);
+        }
+}
+
+TEST(SmoothIIRFilterPair, ChainEqualsTheFiltersInTurn)
+{
+    // A high-pass then a low-pass on each of two signals, as the delay's
+    // post filters run: settled, one of them gliding, one an identity; a
+    // NaN in A leaves B alone. Bit for bit the four filters one by one.
+    const std::vector<double> identity = {1, 0, 0, 1, 0, 0};
+    struct Case {
+        const char* pName;
+        std::vector<double> a1Then, b2Then;
+    };
+    const Case cases[] = {
+        {"settled", HighPass(80.0), LowPass(10000.0)},
+        {"gliding", HighPass(400.0), LowPass(3000.0)},
+        {"identity", HighPass(80.0), identity},
+    };
+    for (const Case& c : cases)
+        for (uint32_t uBlock : {1u, 7u, 64u, 333u, 512u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << c.pName << ", block " << uBlock);
+            const std::vector<double> h = HighPass(80.0), l = LowPass(10000.0);
+            SmoothIIRFilter a1(2, h.data(), 1, 48000.0f), a2(2, l.data(), 1, 48000.0f);
+            SmoothIIRFilter b1(2, h.data(), 1, 48000.0f), b2(2, l.data(), 1, 48000.0f);
+            SmoothIIRFilter ra1(2, h.data(), 1, 48000.0f), ra2(2, l.data(), 1, 48000.0f);
+            SmoothIIRFilter rb1(2, h.data(), 1, 48000.0f), rb2(2, l.data(), 1, 48000.0f);
+            std::vector<double> xa = Noise(12000, 3), xb = Noise(12000, 4);
+            xa[7000] = std::numeric_limits<double>::quiet_NaN();
+            std::vector<double> ya = xa, yb = xb;
+            for (size_t pos = 0; pos < xa.size(); pos += uBlock) {
+                if (pos == 3000 - 3000 % uBlock) {
+                    a1.SetCoefficients(c.a1Then.data());
+                    ra1.SetCoefficients(c.a1Then.data());
+                    b2.SetCoefficients(c.b2Then.data());
+                    rb2.SetCoefficients(c.b2Then.data());
+                }
+                const uint32_t n = uint32_t(std::min<size_t>(uBlock, xa.size() - pos));
+                SmoothIIRFilter::ProcessBlockChainPair(a1, a2, xa.data() + pos, b1, b2, xb.data() + pos, n);
+                ra1.ProcessBlock(n, ya.data() + pos);
+                ra2.ProcessBlock(n, ya.data() + pos);
+                rb1.ProcessBlock(n, yb.data() + pos);
+                rb2.ProcessBlock(n, yb.data() + pos);
+            }
+            ASSERT_TRUE(std::isnan(xa[7000]));
+            for (size_t i = 0; i < 7000; ++i)
+                ASSERT_EQ(xa[i], ya[i]) << i;
+            for (size_t i = 7000; i < xa.size(); ++i)
+                ASSERT_EQ(std::isnan(xa[i]), std::isnan(ya[i])) << i;
             EXPECT_EQ(xb, yb);
         }
 }
