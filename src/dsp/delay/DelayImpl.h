@@ -35,7 +35,7 @@ public:
     static constexpr uint32_t kMaxChannels = 24;
     static constexpr uint32_t kMaxAverage = 8;
     // Frames processed stage by stage at once, where the delay allows.
-    static constexpr uint32_t kChunk = 64;
+    static constexpr uint32_t kChunk = 256;
 
     DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs = 0.1f,
               float fMaxDelayMs = 2000.0f);
