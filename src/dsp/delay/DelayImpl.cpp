@@ -569,8 +569,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             const float* pIn = ppChannels[c] + uDone;
             const float* pE = pDelayed + c * kChunk;
             float* pU = pLoop + c * kChunk;
-            for (uint32_t j = 0; j < n; ++j)
-                pU[j] = pG[j] * pIn[j] + pF[j] * pE[j];
+            Simd::SumOfProducts(n, pG, pIn, pF, pE, pU);
             Shape(c, n, pU);
         }
         if (m_uMode < kDigital) {
@@ -610,16 +609,8 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         }
 
         // Widened after the loop was written: the echoes feed back unwidened.
-        if (uChannels == 2) {
-            float* pE0 = pDelayed;
-            float* pE1 = pDelayed + kChunk;
-            for (uint32_t j = 0; j < n; ++j) {
-                const float m = pE0[j] + pE1[j];
-                const float side = (pE0[j] - pE1[j]) * pS[j];
-                pE0[j] = (m + side) * 0.5f;
-                pE1[j] = (m - side) * 0.5f;
-            }
-        }
+        if (uChannels == 2)
+            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
 
         // The post filters and the mix.
         for (uint32_t c = 0; c < uChannels; ++c) {
@@ -630,8 +621,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
             const uint8_t uPostCount = m_postOffsetCount[c];
             const float* pOffsets = kOffsets.m_fValues + uPostCount;
-            for (uint32_t j = 0; j < n; ++j)
-                pX[j] = double(pE[j]) + double(pOffsets[j]);
+            Simd::OffsetToDouble(n, pE, pOffsets, pX);
             m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
         }
         // Each filter is one serial recursion: channels run in pairs, both
@@ -649,9 +639,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         }
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pInOut = ppChannels[c] + uDone;
-            const double* pX = pPost + c * kChunk;
-            for (uint32_t j = 0; j < n; ++j)
-                pInOut[j] = pInOut[j] * pD[j] + static_cast<float>(pX[j]) * pW[j] * pP[j];
+            Simd::MixDryWet(n, pInOut, pD, pPost + c * kChunk, pW, pP);
         }
 
         uWrite = uWrite + n >= L ? uWrite + n - L : uWrite + n;

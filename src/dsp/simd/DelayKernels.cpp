@@ -157,41 +157,40 @@ void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, co
         CubicReadFrame(pMemory, uFrames, pFrames[i], pFractions[i], pOut0 + i, pOut1 + i);
 }
 
-template <class D>
-void ReadPositionLanes(D d, double dFirst, double dFrames, hn::Vec<D> delay, const double* HWY_RESTRICT pOffsets,
-                       uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
+// fn(d, i) over whole vectors from i = 0, then fn on one-lane vectors over
+// the rest.
+template <class D, class Fn>
+HWY_INLINE void OverLanes(D d, uint32_t n, const Fn& fn)
 {
-    const hn::Rebind<int32_t, D> di;
-    const hn::Rebind<float, D> df;
-    const auto L = hn::Set(d, dFrames);
-    auto frame = hn::Iota(d, dFirst);
-    frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
-    auto r = hn::Sub(frame, delay);
-    if (pOffsets)
-        r = hn::Add(r, hn::LoadU(d, pOffsets));
-    r = hn::IfThenElse(hn::Lt(r, hn::Zero(d)), hn::Add(r, L), r);
-    r = hn::IfThenElse(hn::Ge(r, L), hn::Sub(r, L), r);
-    r = hn::IfThenElseZero(hn::And(hn::Ge(r, hn::Zero(d)), hn::Lt(r, L)), r);
-    const auto k = hn::DemoteTo(di, r); // r >= 0: truncation is the floor
-    hn::StoreU(hn::BitCast(hn::RebindToUnsigned<decltype(di)>(), k), hn::RebindToUnsigned<decltype(di)>(),
-               pFrames);
-    hn::StoreU(hn::DemoteTo(df, hn::Sub(r, hn::PromoteTo(d, k))), df, pFractions);
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        fn(d, i);
+    for (; i < n; ++i)
+        fn(hn::CappedTag<hn::TFromD<D>, 1>(), i);
 }
 
 void ReadPositionsImpl(uint32_t uFirst, uint32_t uFrames, double dDelay, const double* HWY_RESTRICT pOffsets,
                        uint32_t n, uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
 {
-    const hn::ScalableTag<double> d;
-    const size_t N = hn::Lanes(d);
-    const auto delay = hn::Set(d, dDelay);
-    size_t i = 0;
-    for (; i + N <= n; i += N)
-        ReadPositionLanes(d, double(uFirst) + double(i), uFrames, delay, pOffsets ? pOffsets + i : nullptr,
-                          pFrames + i, pFractions + i);
-    const hn::CappedTag<double, 1> d1;
-    for (; i < n; ++i)
-        ReadPositionLanes(d1, double(uFirst) + double(i), uFrames, hn::Set(d1, dDelay),
-                          pOffsets ? pOffsets + i : nullptr, pFrames + i, pFractions + i);
+    const double dL = uFrames;
+    OverLanes(hn::ScalableTag<double>(), n, [&](auto d, size_t i) {
+        const hn::Rebind<int32_t, decltype(d)> di;
+        const hn::Rebind<float, decltype(d)> df;
+        const auto L = hn::Set(d, dL);
+        auto frame = hn::Iota(d, double(uFirst) + double(i));
+        frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
+        auto r = hn::Sub(frame, hn::Set(d, dDelay));
+        if (pOffsets)
+            r = hn::Add(r, hn::LoadU(d, pOffsets + i));
+        r = hn::IfThenElse(hn::Lt(r, hn::Zero(d)), hn::Add(r, L), r);
+        r = hn::IfThenElse(hn::Ge(r, L), hn::Sub(r, L), r);
+        r = hn::IfThenElseZero(hn::And(hn::Ge(r, hn::Zero(d)), hn::Lt(r, L)), r);
+        const auto k = hn::DemoteTo(di, r); // r >= 0: truncation is the floor
+        const hn::RebindToUnsigned<decltype(di)> du;
+        hn::StoreU(hn::BitCast(du, k), du, pFrames + i);
+        hn::StoreU(hn::DemoteTo(df, hn::Sub(r, hn::PromoteTo(d, k))), df, pFractions + i);
+    });
 }
 
 void InterleaveStereoImpl(uint32_t n, const float* HWY_RESTRICT p0, const float* HWY_RESTRICT p1,
@@ -208,6 +207,52 @@ void InterleaveStereoImpl(uint32_t n, const float* HWY_RESTRICT p0, const float*
     }
 }
 
+void SumOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
+                       const float* HWY_RESTRICT c, const float* HWY_RESTRICT e, float* HWY_RESTRICT pOut)
+{
+    OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
+        const auto ab = hn::Mul(hn::LoadU(d, a + i), hn::LoadU(d, b + i));
+        const auto ce = hn::Mul(hn::LoadU(d, c + i), hn::LoadU(d, e + i));
+        hn::StoreU(hn::Add(ab, ce), d, pOut + i);
+    });
+}
+
+void WidenStereoImpl(uint32_t n, float* HWY_RESTRICT p0, float* HWY_RESTRICT p1, const float* HWY_RESTRICT pSpread)
+{
+    OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
+        const auto x0 = hn::LoadU(d, p0 + i), x1 = hn::LoadU(d, p1 + i);
+        const auto m = hn::Add(x0, x1);
+        const auto side = hn::Mul(hn::Sub(x0, x1), hn::LoadU(d, pSpread + i));
+        const auto half = hn::Set(d, 0.5f);
+        hn::StoreU(hn::Mul(hn::Add(m, side), half), d, p0 + i);
+        hn::StoreU(hn::Mul(hn::Sub(m, side), half), d, p1 + i);
+    });
+}
+
+// Over doubles: as many floats at a time as the double vector has lanes.
+void OffsetToDoubleImpl(uint32_t n, const float* HWY_RESTRICT p, const float* HWY_RESTRICT pOffsets,
+                        double* HWY_RESTRICT pOut)
+{
+    OverLanes(hn::ScalableTag<double>(), n, [&](auto dd, size_t i) {
+        const hn::Rebind<float, decltype(dd)> df;
+        const auto x = hn::PromoteTo(dd, hn::LoadU(df, p + i));
+        hn::StoreU(hn::Add(x, hn::PromoteTo(dd, hn::LoadU(df, pOffsets + i))), dd, pOut + i);
+    });
+}
+
+void MixDryWetImpl(uint32_t n, float* HWY_RESTRICT pInOut, const float* HWY_RESTRICT pDry,
+                   const double* HWY_RESTRICT pWet, const float* HWY_RESTRICT pWetGain,
+                   const float* HWY_RESTRICT pPost)
+{
+    OverLanes(hn::ScalableTag<double>(), n, [&](auto dd, size_t i) {
+        const hn::Rebind<float, decltype(dd)> df;
+        const auto dry = hn::Mul(hn::LoadU(df, pInOut + i), hn::LoadU(df, pDry + i));
+        const auto wet = hn::Mul(hn::Mul(hn::DemoteTo(df, hn::LoadU(dd, pWet + i)), hn::LoadU(df, pWetGain + i)),
+                                 hn::LoadU(df, pPost + i));
+        hn::StoreU(hn::Add(dry, wet), df, pInOut + i);
+    });
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -221,6 +266,10 @@ HWY_EXPORT(PeakOfProductsImpl);
 HWY_EXPORT(CubicReadStereoImpl);
 HWY_EXPORT(ReadPositionsImpl);
 HWY_EXPORT(InterleaveStereoImpl);
+HWY_EXPORT(SumOfProductsImpl);
+HWY_EXPORT(WidenStereoImpl);
+HWY_EXPORT(OffsetToDoubleImpl);
+HWY_EXPORT(MixDryWetImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
 {
@@ -252,6 +301,27 @@ void ReadPositions(uint32_t uFirst, uint32_t uFrames, double dDelay, const doubl
 void InterleaveStereo(uint32_t n, const float* p0, const float* p1, float* pOut)
 {
     HWY_DYNAMIC_DISPATCH(InterleaveStereoImpl)(n, p0, p1, pOut);
+}
+
+void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, const float* d, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(SumOfProductsImpl)(n, a, b, c, d, pOut);
+}
+
+void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread)
+{
+    HWY_DYNAMIC_DISPATCH(WidenStereoImpl)(n, p0, p1, pSpread);
+}
+
+void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(OffsetToDoubleImpl)(n, p, pOffsets, pOut);
+}
+
+void MixDryWet(uint32_t n, float* pInOut, const float* pDry, const double* pWet, const float* pWetGain,
+               const float* pPost)
+{
+    HWY_DYNAMIC_DISPATCH(MixDryWetImpl)(n, pInOut, pDry, pWet, pWetGain, pPost);
 }
 
 } // namespace Simd

@@ -4,7 +4,8 @@
 
 // The delay's loop kernels with run-time dispatch, like Kernels.h: each call
 // runs the best variant the processor supports. [any]: no allocation, no
-// lock, no state.
+// lock, no state. Built without fused multiply-adds: where a kernel promises
+// its plain loop's bits, it keeps them on every target.
 namespace Simd {
 
 // x = sin(x fDrive fAngle) / fNorm over n samples in place, the products
@@ -47,5 +48,20 @@ void ReadPositions(uint32_t uFirst, uint32_t uFrames, double dDelay, const doubl
 // pOut[2 i] = p0[i], pOut[2 i + 1] = p1[i] for i < n: a stereo pair laid
 // frame by frame.
 void InterleaveStereo(uint32_t n, const float* p0, const float* p1, float* pOut);
+
+// pOut[i] = a[i] b[i] + c[i] d[i], the products rounded first.
+void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, const float* d, float* pOut);
+
+// A stereo pair widened in place: with m = x0 + x1 and s = (x0 - x1)
+// pSpread[i], x0 = (m + s) / 2 and x1 = (m - s) / 2.
+void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread);
+
+// pOut[i] = double(p[i]) + double(pOffsets[i]).
+void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut);
+
+// pInOut[i] = pInOut[i] pDry[i] + float(pWet[i]) pWetGain[i] pPost[i], the
+// products taken in that order.
+void MixDryWet(uint32_t n, float* pInOut, const float* pDry, const double* pWet, const float* pWetGain,
+               const float* pPost);
 
 } // namespace Simd

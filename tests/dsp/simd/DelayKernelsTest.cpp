@@ -272,4 +272,74 @@ TEST(SimdDelayKernels, InterleaveStereoLaysTheFramesInTurn)
     });
 }
 
+TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
+{
+    // The loop's input, the widening, the post filters' input and the mix,
+    // against their plain loops at the block lengths the delay runs, with
+    // non-finite samples among the values.
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+    const auto values = [&](size_t n) {
+        std::vector<float> v(n);
+        for (float& x : v)
+            x = dist(gen);
+        v[3] = std::nanf("");
+        v[n / 2] = fInf;
+        v[n - 1] = -fInf;
+        return v;
+    };
+    const size_t uMax = 4096 + 8;
+    const std::vector<float> a = values(uMax), b = values(uMax), c = values(uMax), e = values(uMax);
+    std::vector<double> wet(uMax);
+    for (size_t i = 0; i < uMax; ++i)
+        wet[i] = double(dist(gen)) * 1e-3;
+    wet[5] = std::numeric_limits<double>::quiet_NaN();
+    wet[6] = 1e300; // beyond float: infinity
+    // Bit equality, but any NaN for a NaN.
+    const auto same = [](float x, float y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    const auto sameD = [](double x, double y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    ForEachTarget([&] {
+        for (uint32_t n : {1u, 7u, 64u, 333u, 512u, 4096u})
+            for (size_t uOffset : {size_t(0), size_t(3)}) {
+                SCOPED_TRACE(testing::Message() << n << " values from " << uOffset);
+                const float* pa = a.data() + uOffset;
+                const float* pb = b.data() + uOffset;
+                const float* pc = c.data() + uOffset;
+                const float* pe = e.data() + uOffset;
+                const double* pw = wet.data() + uOffset;
+
+                std::vector<float> out(n + 1, 7.0f);
+                Simd::SumOfProducts(n, pa, pb, pc, pe, out.data());
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float ab = pa[i] * pb[i], ce = pc[i] * pe[i];
+                    ASSERT_TRUE(same(out[i], ab + ce)) << i;
+                }
+                EXPECT_EQ(out[n], 7.0f);
+
+                std::vector<float> x0(pa, pa + n), x1(pb, pb + n);
+                Simd::WidenStereo(n, x0.data(), x1.data(), pc);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float m = pa[i] + pb[i];
+                    const float side = (pa[i] - pb[i]) * pc[i];
+                    ASSERT_TRUE(same(x0[i], (m + side) * 0.5f)) << i;
+                    ASSERT_TRUE(same(x1[i], (m - side) * 0.5f)) << i;
+                }
+
+                std::vector<double> post(n);
+                Simd::OffsetToDouble(n, pa, pb, post.data());
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(sameD(post[i], double(pa[i]) + double(pb[i]))) << i;
+
+                std::vector<float> mixed(pa, pa + n);
+                Simd::MixDryWet(n, mixed.data(), pb, pw, pc, pe);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float fDry = pa[i] * pb[i];
+                    const float fWet = static_cast<float>(pw[i]) * pc[i] * pe[i];
+                    ASSERT_TRUE(same(mixed[i], fDry + fWet)) << i;
+                }
+            }
+    });
+}
+
 } // namespace
