@@ -403,7 +403,85 @@ void DirectBiquadPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const 
 void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
                                       const double* pTapsB, double* pStateA, double* pStateB)
 {
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // Four lanes: A's and B's first sections in lanes 0 and 1, their second
+    // sections in lanes 2 and 3, one frame behind: a step takes frame t
+    // through the first sections and frame t - 1 (the first sections' last
+    // outputs) through the second. Frame 0's first and the last frame's
+    // second sections run alone, lane by lane, with the same arithmetic.
+    const hn::FixedTag<double, 4> d;
+    HWY_ALIGN double taps[5][4], w1[4], w2[4];
+    for (size_t j = 0; j < 5; ++j) {
+        taps[j][0] = pTapsA[j];
+        taps[j][1] = pTapsB[j];
+        taps[j][2] = pTapsA[5 + j];
+        taps[j][3] = pTapsB[5 + j];
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        w1[2 * k] = pStateA[2 * k];
+        w1[2 * k + 1] = pStateB[2 * k];
+        w2[2 * k] = pStateA[2 * k + 1];
+        w2[2 * k + 1] = pStateB[2 * k + 1];
+    }
+    const auto laneStep = [&](size_t l, double x) {
+        const double w = (x - taps[4][l] * w2[l]) - taps[3][l] * w1[l];
+        const double y = (taps[0][l] * w + taps[1][l] * w1[l]) + taps[2][l] * w2[l];
+        w2[l] = w1[l];
+        w1[l] = w;
+        return y;
+    };
+    if (uCount == 0)
+        return;
+    HWY_ALIGN double last[4] = {laneStep(0, pA[0]), laneStep(1, pB[0]), 0.0, 0.0};
+
+    const auto b0 = hn::Load(d, taps[0]), b1 = hn::Load(d, taps[1]), b2 = hn::Load(d, taps[2]);
+    const auto a1 = hn::Load(d, taps[3]), a2 = hn::Load(d, taps[4]);
+    auto v1 = hn::Load(d, w1), v2 = hn::Load(d, w2);
+    const auto step = [&](hn::Vec<decltype(d)> x) {
+        const auto w = hn::Sub(hn::Sub(x, hn::Mul(a2, v2)), hn::Mul(a1, v1));
+        const auto y = hn::Add(hn::Add(hn::Mul(b0, w), hn::Mul(b1, v1)), hn::Mul(b2, v2));
+        v2 = v1;
+        v1 = w;
+        return y;
+    };
+    auto y = hn::Load(d, last);
+    uint32_t t = 1;
+    for (; t + 4 <= uCount; t += 4) {
+        // Frames t ... t + 3 as (A, B) pairs: t and t + 2 in il, t + 1 and
+        // t + 3 in iu, each with the previous first-section outputs above.
+        const auto a = hn::LoadU(d, pA + t), b = hn::LoadU(d, pB + t);
+        const auto il = hn::InterleaveLower(d, a, b), iu = hn::InterleaveUpper(d, a, b);
+        const auto y0 = step(hn::ConcatLowerLower(d, y, il));
+        const auto y1 = step(hn::ConcatLowerLower(d, y0, iu));
+        const auto y2 = step(hn::ConcatLowerUpper(d, y1, il));
+        y = step(hn::ConcatLowerUpper(d, y2, iu));
+        // The second sections' outputs of frames t - 1 ... t + 2.
+        const auto u02 = hn::ConcatUpperUpper(d, y2, y0), u13 = hn::ConcatUpperUpper(d, y, y1);
+        hn::StoreU(hn::InterleaveLower(d, u02, u13), d, pA + t - 1);
+        hn::StoreU(hn::InterleaveUpper(d, u02, u13), d, pB + t - 1);
+    }
+    for (; t < uCount; ++t) {
+        hn::Store(y, d, last);
+        HWY_ALIGN const double x[4] = {pA[t], pB[t], last[0], last[1]};
+        y = step(hn::Load(d, x));
+        hn::Store(y, d, last);
+        pA[t - 1] = last[2];
+        pB[t - 1] = last[3];
+    }
+    hn::Store(y, d, last);
+    hn::Store(v1, d, w1);
+    hn::Store(v2, d, w2);
+    pA[uCount - 1] = laneStep(2, last[0]);
+    pB[uCount - 1] = laneStep(3, last[1]);
+    for (size_t k = 0; k < 2; ++k) {
+        pStateA[2 * k] = w1[2 * k];
+        pStateB[2 * k] = w1[2 * k + 1];
+        pStateA[2 * k + 1] = w2[2 * k];
+        pStateB[2 * k + 1] = w2[2 * k + 1];
+    }
+#else
     DirectBiquadPairRun<2>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+#endif
 }
 
 } // namespace HWY_NAMESPACE
