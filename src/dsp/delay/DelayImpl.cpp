@@ -463,6 +463,15 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     float fWowDepth = m_fWowDepth;
 
     BlockSmoother<double> delaySamples(m_delaySamples, uFrames);
+    // Frame 0 reads with the depth as it stands; the depth then follows the
+    // delay, which a held one keeps over the block (a time given while the
+    // delay may still jump moves it without updating the depth).
+    const float fFirstDepth = fWowDepth;
+    const double dFirstSine = dWowSin;
+    if (delaySamples.m_bHeld) {
+        UpdateWowDepth();
+        fWowDepth = m_fWowDepth;
+    }
     BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
         feedback(m_feedback, uFrames), spread(m_spread, uFrames);
     float* const pMemory = m_memory.data();
@@ -487,9 +496,11 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 
         if (delaySamples.m_bHeld) {
             // Only the wow is serial: the positions, a constant delay plus
-            // its offsets, are then taken in vectors. The depth is the one
-            // the last change of delay or mode left.
-            if (fWowDepth > 0.0f) {
+            // its offsets, are then taken in vectors. An offset of a depth
+            // of 0 is a zero, which leaves a position as it is.
+            const bool bFirst = uDone == 0;
+            const bool bWow = fWowDepth > 0.0f || (bFirst && fFirstDepth > 0.0f);
+            if (bWow) {
                 for (uint32_t j = 0; j < n; ++j) {
                     wow.Next();
                     const double dSine = dWowSin;
@@ -497,12 +508,13 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     dWowCos = dWowCos * dStepCos - dSine * dStepSin;
                     pWow[j] = dSine * fWowDepth;
                 }
+                if (bFirst)
+                    pWow[0] = fFirstDepth > 0.0f ? dFirstSine * fFirstDepth : 0.0;
             } else {
                 for (uint32_t j = 0; j < n; ++j)
                     wow.Next();
             }
-            Simd::ReadPositions(uWrite, L, delaySamples.m_fHeld, fWowDepth > 0.0f ? pWow : nullptr, n, pReadFrame,
-                                pFraction);
+            Simd::ReadPositions(uWrite, L, delaySamples.m_fHeld, bWow ? pWow : nullptr, n, pReadFrame, pFraction);
         } else {
             // A gliding delay, frame by frame: the depth follows the delay.
             for (uint32_t j = 0; j < n; ++j) {

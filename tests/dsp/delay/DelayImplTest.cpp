@@ -476,6 +476,28 @@ TEST(DelayImpl, BlockSizeDoesNotChangeTheResult)
     }
 }
 
+TEST(DelayImpl, TheWowDepthFollowsATimeGivenBeforeTheFirstBlock)
+{
+    // 0.05 ms (2.4 frames) leaves the tape's 4.8-frame wow 2.4 frames of
+    // room. A time given before the first block is taken at once; the first
+    // frame still reads with the narrow depth, every later one with the full
+    // depth, however the blocks are cut.
+    std::vector<std::vector<float>> reference;
+    for (uint32_t uBlock : {1u, 7u, 512u}) {
+        SCOPED_TRACE(uBlock);
+        DelayImpl delay(2, WetOnly(DelayImpl::kTape, 0.05f, 30.0f), kRate);
+        EXPECT_FLOAT_EQ(delay.GetWowDepthSamples(), 2.4f);
+        delay.SetDelayMs(50.0f);
+        std::vector<std::vector<float>> channels = {Noise(6000, 20), Noise(6000, 21)};
+        ProcessBlocks(delay, channels, uBlock);
+        EXPECT_FLOAT_EQ(delay.GetWowDepthSamples(), 4.8f);
+        if (reference.empty())
+            reference = channels;
+        else
+            EXPECT_EQ(channels, reference);
+    }
+}
+
 TEST(DelayImpl, TurningBypassOnClearsTheEchoes)
 {
     for (int nWhich = 0; nWhich < 2; ++nWhich) {
