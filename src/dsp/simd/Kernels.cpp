@@ -92,6 +92,52 @@ void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HW
         out[m] = DotImpl(h, x + m * uStride, uTaps);
 }
 
+// All phases in one vector (hT rows of N): K inputs' outputs at once, each
+// input broadcast once and multiplied into every sum it reaches, so that a
+// tap vector is a memory operand rather than a load of its own. Input m
+// meets sum k through tap m - k; the sums still take their taps in order, as
+// InterpolateLanes does, so the bits are the same.
+template <size_t K, class D>
+HWY_INLINE void InterpolateOneGroup(D d, const float* HWY_RESTRICT hT, size_t uTaps, const float* HWY_RESTRICT x,
+                                    float* HWY_RESTRICT out)
+{
+    const size_t N = hn::Lanes(d);
+    hn::Vec<D> s[K];
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        s[k] = hn::Zero(d);
+    // The first K - 1 inputs reach only the sums up to their own.
+#pragma GCC unroll 16
+    for (size_t m = 0; m + 1 < K; ++m) {
+        const auto v = hn::Set(d, x[m]);
+#pragma GCC unroll 16
+        for (size_t k = 0; k <= m; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, hT + (m - k) * N), v, s[k]);
+    }
+    for (size_t m = K - 1; m < uTaps; ++m) {
+        const auto v = hn::Set(d, x[m]);
+        const float* pH = hT + m * N;
+        // Hidden from the optimiser: it would keep the tap vectors the next
+        // input shares in registers, run out of them and shuffle the rest.
+        asm("" : "+r"(pH));
+#pragma GCC unroll 16
+        for (size_t k = 0; k < K; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, pH - k * N), v, s[k]);
+    }
+    // The last K - 1 inputs reach only the later sums.
+#pragma GCC unroll 16
+    for (size_t r = 0; r + 1 < K; ++r) {
+        const auto v = hn::Set(d, x[uTaps + r]);
+        const float* pH = hT + (uTaps + r) * N;
+#pragma GCC unroll 16
+        for (size_t k = r + 1; k < K; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, pH - k * N), v, s[k]);
+    }
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        hn::StoreU(s[k], d, out + k * N);
+}
+
 // One group of phases at a time, D at most as wide as the phase count
 // divides; eight inputs share each load of the transposed taps, and their
 // eight sums hide the multiply-adds' latency.
@@ -101,6 +147,9 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
+    if (uPhases == N && uTaps >= 12)
+        for (; n + 12 <= uInputs; n += 12)
+            InterpolateOneGroup<12>(d, hT, uTaps, x + n, out + n * N);
     for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
