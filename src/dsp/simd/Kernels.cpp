@@ -38,6 +38,37 @@ float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t
     return fSum;
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Eight vectors' sums of lanes, stored as eight floats: pairs of them
+// interleaved and added, then their halves, rather than eight reductions of
+// their own. Vectors of eight lanes or more.
+template <class D>
+HWY_INLINE void StoreEightSums(D d, const hn::Vec<D>* s, float* HWY_RESTRICT out)
+{
+    if constexpr (hn::MaxLanes(d) > 8) {
+        const hn::Half<D> dh;
+        hn::Vec<decltype(dh)> half[8];
+        for (size_t k = 0; k < 8; ++k)
+            half[k] = hn::Add(hn::LowerHalf(dh, s[k]), hn::UpperHalf(dh, s[k]));
+        StoreEightSums(dh, half, out);
+    } else {
+        const hn::Repartition<double, D> dd;
+        // Within each block of four: a, b to a0 + a2, b0 + b2, a1 + a3, b1 + b3.
+        const auto pairs = [&](hn::Vec<D> a, hn::Vec<D> b) {
+            return hn::Add(hn::InterleaveLower(d, a, b), hn::InterleaveUpper(d, a, b));
+        };
+        // Then to the four blocks' sums of a, b, c, e side by side.
+        const auto quads = [&](hn::Vec<D> ab, hn::Vec<D> ce) {
+            const auto l = hn::BitCast(dd, ab), r = hn::BitCast(dd, ce);
+            return hn::Add(hn::BitCast(d, hn::InterleaveLower(dd, l, r)), hn::BitCast(d, hn::InterleaveUpper(dd, l, r)));
+        };
+        const auto q0 = quads(pairs(s[0], s[1]), pairs(s[2], s[3]));
+        const auto q1 = quads(pairs(s[4], s[5]), pairs(s[6], s[7]));
+        hn::StoreU(hn::Add(hn::ConcatLowerLower(d, q1, q0), hn::ConcatUpperUpper(d, q1, q0)), d, out);
+    }
+}
+#endif
+
 // K outputs from one load of each tap vector. With at least a vector of
 // taps, the last few join the sums as one more vector: the last N taps, those
 // already taken zeroed, so that every read stays within the taps.
@@ -48,17 +79,31 @@ HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps
 {
     const size_t N = hn::Lanes(d);
     hn::Vec<D> s[K];
+#pragma GCC unroll 16
     for (size_t k = 0; k < K; ++k)
         s[k] = hn::Zero(d);
+#pragma GCC unroll 4
     for (size_t j = 0; j < uVector; j += N) {
         const auto c = hn::LoadU(d, h + j);
+#pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
             s[k] = hn::MulAdd(c, hn::LoadU(d, x + k * uStride + j), s[k]);
     }
     const bool bVectorTail = uVector < uTaps && uTaps >= N;
-    if (bVectorTail)
+    if (bVectorTail) {
+#pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
             s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStride + uTaps - N), s[k]);
+    }
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (K == 8 && hn::MaxLanes(d) >= 8) {
+        if (bVectorTail || uVector == uTaps) {
+            StoreEightSums(d, s, out);
+            return;
+        }
+    }
+#endif
+#pragma GCC unroll 16
     for (size_t k = 0; k < K; ++k) {
         float f = hn::GetLane(hn::SumOfLanes(d, s[k]));
         if (!bVectorTail) {
