@@ -39,45 +39,55 @@ float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t
 }
 
 #if HWY_TARGET != HWY_SCALAR
-// Eight vectors' sums of lanes, stored as eight floats: pairs of them
-// interleaved and added, then their halves, rather than eight reductions of
-// their own. Vectors of eight lanes or more.
-template <class D>
-HWY_INLINE void StoreEightSums(D d, const hn::Vec<D>* s, float* HWY_RESTRICT out)
+// K vectors' sums of lanes (K a multiple of four), stored as K floats:
+// pairs of them interleaved and added, then their halves, rather than K
+// reductions of their own. Vectors of eight lanes or more.
+template <size_t K, class D>
+HWY_INLINE void StoreSums(D d, const hn::Vec<D>* s, float* HWY_RESTRICT out)
 {
     if constexpr (hn::MaxLanes(d) > 8) {
         const hn::Half<D> dh;
-        hn::Vec<decltype(dh)> half[8];
-        for (size_t k = 0; k < 8; ++k)
+        hn::Vec<decltype(dh)> half[K];
+        for (size_t k = 0; k < K; ++k)
             half[k] = hn::Add(hn::LowerHalf(dh, s[k]), hn::UpperHalf(dh, s[k]));
-        StoreEightSums(dh, half, out);
+        StoreSums<K>(dh, half, out);
     } else {
         const hn::Repartition<double, D> dd;
         // Within each block of four: a, b to a0 + a2, b0 + b2, a1 + a3, b1 + b3.
         const auto pairs = [&](hn::Vec<D> a, hn::Vec<D> b) {
             return hn::Add(hn::InterleaveLower(d, a, b), hn::InterleaveUpper(d, a, b));
         };
-        // Then to the four blocks' sums of a, b, c, e side by side.
-        const auto quads = [&](hn::Vec<D> ab, hn::Vec<D> ce) {
-            const auto l = hn::BitCast(dd, ab), r = hn::BitCast(dd, ce);
+        // Then to the blocks' sums of s[k] .. s[k + 3] side by side.
+        const auto quads = [&](size_t k) {
+            const auto l = hn::BitCast(dd, pairs(s[k], s[k + 1])), r = hn::BitCast(dd, pairs(s[k + 2], s[k + 3]));
             return hn::Add(hn::BitCast(d, hn::InterleaveLower(dd, l, r)), hn::BitCast(d, hn::InterleaveUpper(dd, l, r)));
         };
-        const auto q0 = quads(pairs(s[0], s[1]), pairs(s[2], s[3]));
-        const auto q1 = quads(pairs(s[4], s[5]), pairs(s[6], s[7]));
-        hn::StoreU(hn::Add(hn::ConcatLowerLower(d, q1, q0), hn::ConcatUpperUpper(d, q1, q0)), d, out);
+        size_t k = 0;
+        for (; k + 8 <= K; k += 8) {
+            const auto q0 = quads(k), q1 = quads(k + 4);
+            hn::StoreU(hn::Add(hn::ConcatLowerLower(d, q1, q0), hn::ConcatUpperUpper(d, q1, q0)), d, out + k);
+        }
+        if (k < K) {
+            const hn::Half<D> dh;
+            const auto q = quads(k);
+            hn::StoreU(hn::Add(hn::LowerHalf(dh, q), hn::UpperHalf(dh, q)), dh, out + k);
+        }
     }
 }
 #endif
 
 // K outputs from one load of each tap vector. With at least a vector of
 // taps, the last few join the sums as one more vector: the last N taps, those
-// already taken zeroed, so that every read stays within the taps.
-template <size_t K, class D>
+// already taken zeroed, so that every read stays within the taps. A stride
+// known here (kStride not 0) puts every input at a fixed offset from one
+// address.
+template <size_t K, size_t kStride, class D>
 HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps, size_t uVector,
                                   hn::Vec<D> tail, const float* HWY_RESTRICT x, size_t uStride,
                                   float* HWY_RESTRICT out)
 {
     const size_t N = hn::Lanes(d);
+    const size_t uStep = kStride != 0 ? kStride : uStride;
     hn::Vec<D> s[K];
 #pragma GCC unroll 16
     for (size_t k = 0; k < K; ++k)
@@ -85,20 +95,25 @@ HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps
 #pragma GCC unroll 4
     for (size_t j = 0; j < uVector; j += N) {
         const auto c = hn::LoadU(d, h + j);
+        // Hidden from the optimiser: with the stride a vector wide, one
+        // output's next inputs are the next output's present ones, and it
+        // would keep them in registers the sums need.
+        const float* pX = x + j;
+        asm("" : "+r"(pX));
 #pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
-            s[k] = hn::MulAdd(c, hn::LoadU(d, x + k * uStride + j), s[k]);
+            s[k] = hn::MulAdd(c, hn::LoadU(d, pX + k * uStep), s[k]);
     }
     const bool bVectorTail = uVector < uTaps && uTaps >= N;
     if (bVectorTail) {
 #pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
-            s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStride + uTaps - N), s[k]);
+            s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStep + uTaps - N), s[k]);
     }
 #if HWY_TARGET != HWY_SCALAR
-    if constexpr (K == 8 && hn::MaxLanes(d) >= 8) {
+    if constexpr (K % 4 == 0 && hn::MaxLanes(d) >= 8) {
         if (bVectorTail || uVector == uTaps) {
-            StoreEightSums(d, s, out);
+            StoreSums<K>(d, s, out);
             return;
         }
     }
@@ -107,7 +122,7 @@ HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps
     for (size_t k = 0; k < K; ++k) {
         float f = hn::GetLane(hn::SumOfLanes(d, s[k]));
         if (!bVectorTail) {
-            const float* pX = x + k * uStride;
+            const float* pX = x + k * uStep;
             for (size_t j = uVector; j < uTaps; ++j)
                 f += h[j] * pX[j];
         }
@@ -115,8 +130,9 @@ HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps
     }
 }
 
-void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
-                    uint32_t uOutputs, float* HWY_RESTRICT out)
+template <size_t kStride>
+void StridedFirRun(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                   uint32_t uOutputs, float* HWY_RESTRICT out)
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
@@ -127,14 +143,33 @@ void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HW
         tail = hn::IfThenZeroElse(hn::FirstN(d, N - (uTaps - uVector)), hn::LoadU(d, h + uTaps - N));
     }
     size_t m = 0;
-    // Eight outputs share each load of the taps: the loads, not the
-    // multiply-adds, bound the loop with fewer.
-    for (; m + 8 <= uOutputs; m += 8)
-        StridedFirOutputs<8>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
+    // Twelve outputs share each load of the taps: the loads, not the
+    // multiply-adds, bound the loop with fewer; with more, the sums would
+    // leave the registers.
+    for (; m + 12 <= uOutputs; m += 12)
+        StridedFirOutputs<12, kStride>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
     for (; m + 4 <= uOutputs; m += 4)
-        StridedFirOutputs<4>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
+        StridedFirOutputs<4, kStride>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
     for (; m < uOutputs; ++m)
         out[m] = DotImpl(h, x + m * uStride, uTaps);
+}
+
+void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                    uint32_t uOutputs, float* HWY_RESTRICT out)
+{
+    // The decimation factors the resamplers use, and the plain FIR.
+    switch (uStride) {
+    case 1:
+        return StridedFirRun<1>(h, uTaps, x, uStride, uOutputs, out);
+    case 2:
+        return StridedFirRun<2>(h, uTaps, x, uStride, uOutputs, out);
+    case 4:
+        return StridedFirRun<4>(h, uTaps, x, uStride, uOutputs, out);
+    case 8:
+        return StridedFirRun<8>(h, uTaps, x, uStride, uOutputs, out);
+    default:
+        return StridedFirRun<0>(h, uTaps, x, uStride, uOutputs, out);
+    }
 }
 
 // All phases in one vector (hT rows of N): K inputs' outputs at once, each

@@ -68,7 +68,8 @@ TEST(SimdKernels, StridedFirMatchesDirectForm)
 {
     struct Case {
         uint32_t uTaps, uStride, uOutputs;
-    } cases[] = {{1, 1, 5}, {5, 1, 37}, {33, 1, 64}, {260, 8, 64}, {260, 8, 3}, {54, 4, 9}, {7, 3, 11}, {16, 2, 0}};
+    } cases[] = {{1, 1, 5},  {5, 1, 37},   {33, 1, 64}, {260, 8, 64}, {260, 8, 3}, {259, 8, 333},
+                 {54, 4, 9}, {40, 2, 13}, {7, 3, 11}, {19, 5, 25}, {16, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.uTaps << " taps, stride " << c.uStride << ", " << c.uOutputs);
         const auto h = Noise(c.uTaps, c.uTaps);
