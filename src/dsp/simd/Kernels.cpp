@@ -194,7 +194,7 @@ HWY_INLINE void InterpolateOneGroup(D d, const float* HWY_RESTRICT hT, size_t uT
         for (size_t k = 0; k <= m; ++k)
             s[k] = hn::MulAdd(hn::LoadU(d, hT + (m - k) * N), v, s[k]);
     }
-    for (size_t m = K - 1; m < uTaps; ++m) {
+    const auto step = [&](size_t m) {
         const auto v = hn::Set(d, x[m]);
         const float* pH = hT + m * N;
         // Hidden from the optimiser: it would keep the tap vectors the next
@@ -203,7 +203,15 @@ HWY_INLINE void InterpolateOneGroup(D d, const float* HWY_RESTRICT hT, size_t uT
 #pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
             s[k] = hn::MulAdd(hn::LoadU(d, pH - k * N), v, s[k]);
+    };
+    size_t m = K - 1;
+    // Two inputs a pass halve the loop's own instructions.
+    for (; m + 2 <= uTaps; m += 2) {
+        step(m);
+        step(m + 1);
     }
+    if (m < uTaps)
+        step(m);
     // The last K - 1 inputs reach only the later sums.
 #pragma GCC unroll 16
     for (size_t r = 0; r + 1 < K; ++r) {
