@@ -221,6 +221,9 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
         const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
         auto vPrev = hn::Set(d, xPrev);
         auto vy = hn::Set(d, y);
+        // Two vectors a pass: the loop's own instructions and the copies
+        // that carry the last input and output halve.
+#pragma GCC unroll 2
         for (; i + N <= uCount; i += N) {
             const auto x = hn::PromoteTo(d, hn::LoadU(df, pData + i));
             const auto u = hn::MulAdd(vb1, ShiftInLast(d, x, vPrev), hn::Mul(vb0, x));
