@@ -235,9 +235,9 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
-    if (uPhases == N && uTaps >= 12)
-        for (; n + 12 <= uInputs; n += 12)
-            InterpolateOneGroup<12>(d, hT, uTaps, x + n, out + n * N);
+    if (uPhases == N && uTaps >= 14)
+        for (; n + 14 <= uInputs; n += 14)
+            InterpolateOneGroup<14>(d, hT, uTaps, x + n, out + n * N);
     for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);

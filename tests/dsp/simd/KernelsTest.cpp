@@ -120,7 +120,7 @@ TEST(SimdKernels, PolyphaseInterpolateKeepsItsBitsAcrossCallSizes)
 {
     struct Case {
         uint32_t uPhases, uTaps;
-    } cases[] = {{8, 32}, {4, 64}, {8, 12}, {8, 11}, {2, 128}};
+    } cases[] = {{8, 32}, {4, 64}, {8, 14}, {8, 13}, {2, 128}};
     for (const Case& c : cases) {
         const auto hT = Noise(size_t(c.uPhases) * c.uTaps, 3);
         for (uint32_t uInputs : {1u, 7u, 64u, 333u}) {
