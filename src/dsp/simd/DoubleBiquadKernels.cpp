@@ -149,17 +149,6 @@ void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t u
 }
 
 #if HWY_TARGET != HWY_SCALAR
-// Lane l of the result is lane l - 1 of v, lane 0 the last lane of before:
-// the inputs x[n - 1] beside x[n].
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE V ShiftInLast(D d, V v, V before)
-{
-    if constexpr (hn::MaxLanes(d) == 4)
-        return hn::CombineShiftRightLanes<1>(d, v, hn::ConcatLowerUpper(d, v, before));
-    else
-        return hn::CombineShiftRightLanes<1>(d, v, before);
-}
-
 // Lane l of the result is sum_{j <= l} q^(l - j) u_j: two steps of shifted
 // multiply-adds over four lanes (one over two). The lanes below a shift take
 // exact zeros, so that a NaN reaches only the lanes from its own on.
@@ -193,16 +182,16 @@ HWY_INLINE V BroadcastLast(D d, V v)
 // a vector of N outputs from sample i is the prefix recursion of its u
 // values (taken within the vector) plus P y, P lane l = q^(l + 1) and y the
 // output before the vector. Only that last output runs serially, one
-// multiply-add per N samples, kept broadcast in a vector; the inputs before
-// each vector come from the vector before, as the outputs overwrite them.
+// multiply-add per N samples, kept broadcast in a vector.
 void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0, double b1, double a1,
                            double* HWY_RESTRICT pState)
 {
     const double q = -a1;
-    // The first sample takes the state.
+    // The first sample takes the state; it is written once the vectors have
+    // read it as an input.
     double xPrev = double(pData[0]);
     double y = b0 * xPrev + *pState;
-    pData[0] = float(y);
+    const float fFirst = float(y);
     size_t i = 1;
 #if HWY_TARGET != HWY_SCALAR
     const DD d;
@@ -219,24 +208,33 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
         const auto vqN = hn::Set(d, power);
         const auto vq = hn::Set(d, q), vq2 = hn::Set(d, q * q);
         const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
-        auto vPrev = hn::Set(d, xPrev);
         auto vy = hn::Set(d, y);
-        // Two vectors a pass: the loop's own instructions and the copies
-        // that carry the last input and output halve.
-#pragma GCC unroll 2
-        for (; i + N <= uCount; i += N) {
-            const auto x = hn::PromoteTo(d, hn::LoadU(df, pData + i));
-            const auto u = hn::MulAdd(vb1, ShiftInLast(d, x, vPrev), hn::Mul(vb0, x));
-            const auto v = PrefixRecursion(d, u, vq, vq2);
-            hn::StoreU(hn::DemoteTo(df, hn::MulAdd(P, vy, v)), df, pData + i);
-            // The last lane of the outputs just stored, by the same operation.
+        const auto outputs = [&](hn::Vec<DD> x, hn::Vec<DD> xBefore) {
+            const auto v = PrefixRecursion(d, hn::MulAdd(vb1, xBefore, hn::Mul(vb0, x)), vq, vq2);
+            const auto out = hn::DemoteTo(df, hn::MulAdd(P, vy, v));
+            // The last lane of those outputs, by the same operation.
             vy = hn::MulAdd(vqN, vy, BroadcastLast(d, v));
-            vPrev = x;
+            return out;
+        };
+        // Each vector's inputs and the ones before them are read before the
+        // vector before is stored over them.
+        const auto load = [&](size_t k) { return hn::PromoteTo(d, hn::LoadU(df, pData + k)); };
+        auto x = load(i), xBefore = load(i - 1);
+        // Two vectors a pass halve the loop's own instructions.
+#pragma GCC unroll 2
+        for (; i + 2 * N <= uCount; i += N) {
+            const auto out = outputs(x, xBefore);
+            x = load(i + N);
+            xBefore = load(i + N - 1);
+            hn::StoreU(out, df, pData + i);
         }
-        xPrev = hn::GetLane(BroadcastLast(d, vPrev));
+        hn::StoreU(outputs(x, xBefore), df, pData + i);
+        i += N;
+        xPrev = hn::GetLane(BroadcastLast(d, x));
         y = hn::GetLane(vy);
     }
 #endif
+    pData[0] = fFirst;
     for (; i < uCount; ++i) {
         const double x = double(pData[i]);
         y = b0 * x + (b1 * xPrev + q * y);
