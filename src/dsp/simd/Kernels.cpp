@@ -465,8 +465,10 @@ void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlo
     hn::StoreU(r, d, x);
 }
 
-void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fSlope)
+void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& gains, float fSlope)
 {
+    // A copy the stores to x cannot reach: its broadcasts leave the loop.
+    const ShapeGains g = gains;
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
@@ -522,9 +524,11 @@ void CurveLanes(DD dd, float* HWY_RESTRICT x, const ShapeGains& g, float fScale,
     hn::StoreU(CurveOutput(df, u, hn::DemoteTo(df, y), g), df, x);
 }
 
-void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fScale,
+void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& gains, float fScale,
                          const float* HWY_RESTRICT pCurve, uint32_t uHalf)
 {
+    // A copy the stores to x cannot reach, as in ArctangentShapeImpl.
+    const ShapeGains g = gains;
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
     // Full float vectors, each half summed in double.
