@@ -456,27 +456,35 @@ void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_R
         bLog ? ShapeAll<false, true>(x, n, r) : ShapeAll<false, false>(x, n, r);
 }
 
+// The gains folded into the two products the shape needs: the argument
+// x fIn fDrive fSlope and the dry term x fIn fDry fOut. Each fold moves the
+// result by a rounding of its own, far below the arctangent's error.
+struct ArctangentGains {
+    float fArgument, fWet, fDry;
+};
+
 template <class D>
-void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
+void ArctangentLanes(D d, float* HWY_RESTRICT x, const ArctangentGains& g)
 {
-    const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
-    const auto y = hn::Atan(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
-    const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
-    hn::StoreU(r, d, x);
+    const auto v = hn::LoadU(d, x);
+    const auto y = hn::Atan(d, hn::Mul(v, hn::Set(d, g.fArgument)));
+    hn::StoreU(hn::MulAdd(v, hn::Set(d, g.fDry), hn::Mul(y, hn::Set(d, g.fWet))), d, x);
 }
 
 void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& gains, float fSlope)
 {
-    // A copy the stores to x cannot reach: its broadcasts leave the loop.
-    const ShapeGains g = gains;
+    // Local, so that the stores to x cannot reach them: their broadcasts
+    // leave the loop.
+    const ArctangentGains g = {gains.fIn * gains.fDrive * fSlope, gains.fWet * gains.fOut,
+                               gains.fIn * gains.fDry * gains.fOut};
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
     for (; i + N <= n; i += N)
-        ArctangentLanes(d, x + i, g, fSlope);
+        ArctangentLanes(d, x + i, g);
     // The tail through the same polynomial, one lane at a time.
     for (; i < n; ++i)
-        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g, fSlope);
+        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g);
 }
 
 // The float part of a curve reading: u, and the two weighted points.
