@@ -211,9 +211,11 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
         auto vy = hn::Set(d, y);
         const auto outputs = [&](hn::Vec<DD> x, hn::Vec<DD> xBefore) {
             const auto v = PrefixRecursion(d, hn::MulAdd(vb1, xBefore, hn::Mul(vb0, x)), vq, vq2);
+            // The last lane of those outputs, by the same operation; taken
+            // first, so that the outputs can be summed over v, not a copy.
+            const auto last = BroadcastLast(d, v);
             const auto out = hn::DemoteTo(df, hn::MulAdd(P, vy, v));
-            // The last lane of those outputs, by the same operation.
-            vy = hn::MulAdd(vqN, vy, BroadcastLast(d, v));
+            vy = hn::MulAdd(vqN, vy, last);
             return out;
         };
         // Each vector's inputs and the ones before them are read before the
