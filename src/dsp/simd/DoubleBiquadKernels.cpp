@@ -148,106 +148,102 @@ void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t u
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Lane l of the result is sum_{j <= l} q^(l - j) u_j: two steps of shifted
+// multiply-adds over four lanes (one over two). The lanes below a shift take
+// exact zeros, so that a NaN reaches only the lanes from its own on.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V PrefixRecursion(D d, V u, V vq, V vq2)
+{
+    const auto zero = hn::Zero(d);
+    if constexpr (hn::MaxLanes(d) == 4) {
+        const auto v = hn::MulAdd(vq, hn::CombineShiftRightLanes<1>(d, u, hn::ConcatLowerLower(d, u, zero)), u);
+        return hn::MulAdd(vq2, hn::ConcatLowerLower(d, v, zero), v);
+    } else {
+        (void)vq2;
+        return hn::MulAdd(vq, hn::ConcatLowerLower(d, u, zero), u);
+    }
+}
+
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V BroadcastLast(D d, V v)
+{
+    if constexpr (hn::MaxLanes(d) == 4) {
+        HWY_ALIGN static constexpr int64_t kLast[4] = {3, 3, 3, 3};
+        return hn::TableLookupLanes(v, hn::SetTableIndices(d, kLast));
+    } else {
+        (void)d;
+        return hn::Broadcast<1>(v);
+    }
+}
+#endif
+
 // With u[n] = b0 x[n] + b1 x[n - 1] and q = -a1, y[n] = u[n] + q y[n - 1]:
-// a vector of N outputs from sample i is sum_j C_j u[i + j] + P y, with C_j
-// lane l = q^(l - j) where l >= j (else 0), P lane l = q^(l + 1) and y the
+// a vector of N outputs from sample i is the prefix recursion of its u
+// values (taken within the vector) plus P y, P lane l = q^(l + 1) and y the
 // output before the vector. Only that last output runs serially, one
-// multiply and one add per N samples. The u values are read back one at a
-// time (broadcast), never across the vectors they were stored as.
+// multiply-add per N samples, kept broadcast in a vector.
 void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0, double b1, double a1,
                            double* HWY_RESTRICT pState)
 {
+    const double q = -a1;
+    // The first sample takes the state; it is written once the vectors have
+    // read it as an input.
+    double xPrev = double(pData[0]);
+    double y = b0 * xPrev + *pState;
+    const float fFirst = float(y);
+    size_t i = 1;
+#if HWY_TARGET != HWY_SCALAR
     const DD d;
     const DF df;
     const size_t N = hn::Lanes(d);
-    const double q = -a1;
-    double powers[5];
-    powers[0] = 1.0;
-    for (size_t i = 1; i <= 4; ++i)
-        powers[i] = powers[i - 1] * q;
-    HWY_ALIGN double weights[4][4];
-    HWY_ALIGN double growth[4];
-    for (size_t l = 0; l < 4; ++l) {
-        for (size_t j = 0; j < 4; ++j)
-            weights[j][l] = l >= j ? powers[l - j] : 0.0;
-        growth[l] = powers[l + 1];
-    }
-    hn::Vec<DD> C[4];
-    // Lanes before j leave u[i + j] out altogether (not times 0), so that a
-    // NaN does not reach the outputs before it.
-    hn::Mask<DD> early[4];
-    for (size_t j = 0; j < 4; ++j) {
-        C[j] = hn::Load(d, weights[j]);
-        early[j] = hn::FirstN(d, j);
-    }
-    const auto P = hn::Load(d, growth);
-    const double qN = powers[N];
-    const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
-
-    HWY_ALIGN double u[kStretch];
-    double y = 0.0;     // the last output; the state enters through u[0]
-    double xPrev = 0.0; // the input before the stretch, once the first is done
-    double xLast = 0.0;
-    for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
-        const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
-        float* p = pData + uFrom;
-        // The first vector's worth one by one: sample -1 is overwritten by
-        // now (or, for the first stretch, only in the state).
-        size_t i = 0;
-        for (; i < std::min(N, n); ++i)
-            u[i] = b0 * double(p[i]) + b1 * (i == 0 ? xPrev : double(p[i - 1]));
-        if (uFrom == 0)
-            u[0] = b0 * double(p[0]) + *pState;
-        // Times zero, every u stays zero unless one is not finite.
-        auto finite = hn::Zero(d);
-        for (size_t k = 0; k < i; ++k)
-            finite = hn::Add(finite, hn::Set(d, 0.0 * u[k]));
-        for (; i + N <= n; i += N) {
-            const auto v = hn::Add(hn::Mul(vb0, hn::PromoteTo(d, hn::LoadU(df, p + i))),
-                                   hn::Mul(vb1, hn::PromoteTo(d, hn::LoadU(df, p + i - 1))));
-            finite = hn::Add(finite, hn::Mul(v, hn::Zero(d)));
-            hn::Store(v, d, u + i);
+    if (i + N <= uCount) {
+        HWY_ALIGN double growth[4];
+        double power = 1.0;
+        for (size_t l = 0; l < N; ++l) {
+            power *= q;
+            growth[l] = power;
         }
-        for (; i < n; ++i)
-            u[i] = b0 * double(p[i]) + b1 * double(p[i - 1]);
-        xLast = double(p[n - 1]);
-
-        const auto store = [&](size_t k, hn::Vec<DD> v) {
-#if HWY_TARGET == HWY_SCALAR
-            // The scalar target's narrowing would clamp infinities.
-            p[k] = float(hn::GetLane(v));
-#else
-            hn::StoreU(hn::DemoteTo(df, v), df, p + k);
-#endif
+        const auto P = hn::Load(d, growth);
+        const auto vqN = hn::Set(d, power);
+        const auto vq = hn::Set(d, q), vq2 = hn::Set(d, q * q);
+        const auto vb0 = hn::Set(d, b0), vb1 = hn::Set(d, b1);
+        auto vy = hn::Set(d, y);
+        const auto outputs = [&](hn::Vec<DD> x, hn::Vec<DD> xBefore) {
+            const auto v = PrefixRecursion(d, hn::MulAdd(vb1, xBefore, hn::Mul(vb0, x)), vq, vq2);
+            // The last lane of those outputs, by the same operation; taken
+            // first, so that the outputs can be summed over v, not a copy.
+            const auto last = BroadcastLast(d, v);
+            const auto out = hn::DemoteTo(df, hn::MulAdd(P, vy, v));
+            vy = hn::MulAdd(vqN, vy, last);
+            return out;
         };
-        if (hn::AllTrue(d, hn::Eq(finite, hn::Zero(d)))) {
-            const hn::CappedTag<double, 1> d1;
-            const auto vqN = hn::Set(d1, qN);
-            // All finite: the lanes before j take u[i + j] times 0, exactly 0.
-            for (i = 0; i + N <= n; i += N) {
-                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
-                for (size_t j = 1; j < N; ++j)
-                    f = hn::MulAdd(C[j], hn::Set(d, u[i + j]), f);
-                store(i, hn::MulAdd(P, hn::Set(d, y), f));
-                // The serial step fused too, as the last lane's output is.
-                y = hn::GetLane(hn::MulAdd(vqN, hn::Set(d1, y), hn::Set(d1, hn::ExtractLane(f, N - 1))));
-            }
-        } else {
-            for (i = 0; i + N <= n; i += N) {
-                auto f = hn::Mul(C[0], hn::Set(d, u[i]));
-                for (size_t j = 1; j < N; ++j)
-                    f = hn::Add(f, hn::IfThenZeroElse(early[j], hn::Mul(C[j], hn::Set(d, u[i + j]))));
-                store(i, hn::Add(f, hn::Mul(P, hn::Set(d, y))));
-                y = hn::ExtractLane(f, N - 1) + qN * y;
-            }
+        // Each vector's inputs and the ones before them are read before the
+        // vector before is stored over them.
+        const auto load = [&](size_t k) { return hn::PromoteTo(d, hn::LoadU(df, pData + k)); };
+        auto x = load(i), xBefore = load(i - 1);
+        // Two vectors a pass halve the loop's own instructions.
+#pragma GCC unroll 2
+        for (; i + 2 * N <= uCount; i += N) {
+            const auto out = outputs(x, xBefore);
+            x = load(i + N);
+            xBefore = load(i + N - 1);
+            hn::StoreU(out, df, pData + i);
         }
-        for (; i < n; ++i) {
-            y = u[i] + q * y;
-            p[i] = float(y);
-        }
-        xPrev = xLast;
+        hn::StoreU(outputs(x, xBefore), df, pData + i);
+        i += N;
+        xPrev = hn::GetLane(BroadcastLast(d, x));
+        y = hn::GetLane(vy);
     }
-    *pState = b1 * xLast - a1 * y;
+#endif
+    pData[0] = fFirst;
+    for (; i < uCount; ++i) {
+        const double x = double(pData[i]);
+        y = b0 * x + (b1 * xPrev + q * y);
+        pData[i] = float(y);
+        xPrev = x;
+    }
+    *pState = b1 * xPrev + q * y;
 }
 
 

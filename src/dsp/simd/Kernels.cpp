@@ -38,31 +38,91 @@ float DotImpl(const float* HWY_RESTRICT a, const float* HWY_RESTRICT b, uint32_t
     return fSum;
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// K vectors' sums of lanes (K a multiple of four), stored as K floats:
+// pairs of them interleaved and added, then their halves, rather than K
+// reductions of their own. Vectors of eight lanes or more.
+template <size_t K, class D>
+HWY_INLINE void StoreSums(D d, const hn::Vec<D>* s, float* HWY_RESTRICT out)
+{
+    if constexpr (hn::MaxLanes(d) > 8) {
+        const hn::Half<D> dh;
+        hn::Vec<decltype(dh)> half[K];
+        for (size_t k = 0; k < K; ++k)
+            half[k] = hn::Add(hn::LowerHalf(dh, s[k]), hn::UpperHalf(dh, s[k]));
+        StoreSums<K>(dh, half, out);
+    } else {
+        const hn::Repartition<double, D> dd;
+        // Within each block of four: a, b to a0 + a2, b0 + b2, a1 + a3, b1 + b3.
+        const auto pairs = [&](hn::Vec<D> a, hn::Vec<D> b) {
+            return hn::Add(hn::InterleaveLower(d, a, b), hn::InterleaveUpper(d, a, b));
+        };
+        // Then to the blocks' sums of s[k] .. s[k + 3] side by side.
+        const auto quads = [&](size_t k) {
+            const auto l = hn::BitCast(dd, pairs(s[k], s[k + 1])), r = hn::BitCast(dd, pairs(s[k + 2], s[k + 3]));
+            return hn::Add(hn::BitCast(d, hn::InterleaveLower(dd, l, r)), hn::BitCast(d, hn::InterleaveUpper(dd, l, r)));
+        };
+        size_t k = 0;
+        for (; k + 8 <= K; k += 8) {
+            const auto q0 = quads(k), q1 = quads(k + 4);
+            hn::StoreU(hn::Add(hn::ConcatLowerLower(d, q1, q0), hn::ConcatUpperUpper(d, q1, q0)), d, out + k);
+        }
+        if (k < K) {
+            const hn::Half<D> dh;
+            const auto q = quads(k);
+            hn::StoreU(hn::Add(hn::LowerHalf(dh, q), hn::UpperHalf(dh, q)), dh, out + k);
+        }
+    }
+}
+#endif
+
 // K outputs from one load of each tap vector. With at least a vector of
 // taps, the last few join the sums as one more vector: the last N taps, those
-// already taken zeroed, so that every read stays within the taps.
-template <size_t K, class D>
+// already taken zeroed, so that every read stays within the taps. A stride
+// known here (kStride not 0) puts every input at a fixed offset from one
+// address.
+template <size_t K, size_t kStride, class D>
 HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps, size_t uVector,
                                   hn::Vec<D> tail, const float* HWY_RESTRICT x, size_t uStride,
                                   float* HWY_RESTRICT out)
 {
     const size_t N = hn::Lanes(d);
+    const size_t uStep = kStride != 0 ? kStride : uStride;
     hn::Vec<D> s[K];
+#pragma GCC unroll 16
     for (size_t k = 0; k < K; ++k)
         s[k] = hn::Zero(d);
+#pragma GCC unroll 4
     for (size_t j = 0; j < uVector; j += N) {
         const auto c = hn::LoadU(d, h + j);
+        // Hidden from the optimiser: with the stride a vector wide, one
+        // output's next inputs are the next output's present ones, and it
+        // would keep them in registers the sums need.
+        const float* pX = x + j;
+        asm("" : "+r"(pX));
+#pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
-            s[k] = hn::MulAdd(c, hn::LoadU(d, x + k * uStride + j), s[k]);
+            s[k] = hn::MulAdd(c, hn::LoadU(d, pX + k * uStep), s[k]);
     }
     const bool bVectorTail = uVector < uTaps && uTaps >= N;
-    if (bVectorTail)
+    if (bVectorTail) {
+#pragma GCC unroll 16
         for (size_t k = 0; k < K; ++k)
-            s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStride + uTaps - N), s[k]);
+            s[k] = hn::MulAdd(tail, hn::LoadU(d, x + k * uStep + uTaps - N), s[k]);
+    }
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (K % 4 == 0 && hn::MaxLanes(d) >= 8) {
+        if (bVectorTail || uVector == uTaps) {
+            StoreSums<K>(d, s, out);
+            return;
+        }
+    }
+#endif
+#pragma GCC unroll 16
     for (size_t k = 0; k < K; ++k) {
         float f = hn::GetLane(hn::SumOfLanes(d, s[k]));
         if (!bVectorTail) {
-            const float* pX = x + k * uStride;
+            const float* pX = x + k * uStep;
             for (size_t j = uVector; j < uTaps; ++j)
                 f += h[j] * pX[j];
         }
@@ -70,8 +130,9 @@ HWY_INLINE void StridedFirOutputs(D d, const float* HWY_RESTRICT h, size_t uTaps
     }
 }
 
-void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
-                    uint32_t uOutputs, float* HWY_RESTRICT out)
+template <size_t kStride>
+void StridedFirRun(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                   uint32_t uOutputs, float* HWY_RESTRICT out)
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
@@ -82,14 +143,87 @@ void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HW
         tail = hn::IfThenZeroElse(hn::FirstN(d, N - (uTaps - uVector)), hn::LoadU(d, h + uTaps - N));
     }
     size_t m = 0;
-    // Eight outputs share each load of the taps: the loads, not the
-    // multiply-adds, bound the loop with fewer.
-    for (; m + 8 <= uOutputs; m += 8)
-        StridedFirOutputs<8>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
+    // Twelve outputs share each load of the taps: the loads, not the
+    // multiply-adds, bound the loop with fewer; with more, the sums would
+    // leave the registers.
+    for (; m + 12 <= uOutputs; m += 12)
+        StridedFirOutputs<12, kStride>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
     for (; m + 4 <= uOutputs; m += 4)
-        StridedFirOutputs<4>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
+        StridedFirOutputs<4, kStride>(d, h, uTaps, uVector, tail, x + m * uStride, uStride, out + m);
     for (; m < uOutputs; ++m)
         out[m] = DotImpl(h, x + m * uStride, uTaps);
+}
+
+void StridedFirImpl(const float* HWY_RESTRICT h, uint32_t uTaps, const float* HWY_RESTRICT x, uint32_t uStride,
+                    uint32_t uOutputs, float* HWY_RESTRICT out)
+{
+    // The decimation factors the resamplers use, and the plain FIR.
+    switch (uStride) {
+    case 1:
+        return StridedFirRun<1>(h, uTaps, x, uStride, uOutputs, out);
+    case 2:
+        return StridedFirRun<2>(h, uTaps, x, uStride, uOutputs, out);
+    case 4:
+        return StridedFirRun<4>(h, uTaps, x, uStride, uOutputs, out);
+    case 8:
+        return StridedFirRun<8>(h, uTaps, x, uStride, uOutputs, out);
+    default:
+        return StridedFirRun<0>(h, uTaps, x, uStride, uOutputs, out);
+    }
+}
+
+// All phases in one vector (hT rows of N): K inputs' outputs at once, each
+// input broadcast once and multiplied into every sum it reaches, so that a
+// tap vector is a memory operand rather than a load of its own. Input m
+// meets sum k through tap m - k; the sums still take their taps in order, as
+// InterpolateLanes does, so the bits are the same.
+template <size_t K, class D>
+HWY_INLINE void InterpolateOneGroup(D d, const float* HWY_RESTRICT hT, size_t uTaps, const float* HWY_RESTRICT x,
+                                    float* HWY_RESTRICT out)
+{
+    const size_t N = hn::Lanes(d);
+    hn::Vec<D> s[K];
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        s[k] = hn::Zero(d);
+    // The first K - 1 inputs reach only the sums up to their own.
+#pragma GCC unroll 16
+    for (size_t m = 0; m + 1 < K; ++m) {
+        const auto v = hn::Set(d, x[m]);
+#pragma GCC unroll 16
+        for (size_t k = 0; k <= m; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, hT + (m - k) * N), v, s[k]);
+    }
+    const auto step = [&](size_t m) {
+        const auto v = hn::Set(d, x[m]);
+        const float* pH = hT + m * N;
+        // Hidden from the optimiser: it would keep the tap vectors the next
+        // input shares in registers, run out of them and shuffle the rest.
+        asm("" : "+r"(pH));
+#pragma GCC unroll 16
+        for (size_t k = 0; k < K; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, pH - k * N), v, s[k]);
+    };
+    size_t m = K - 1;
+    // Two inputs a pass halve the loop's own instructions.
+    for (; m + 2 <= uTaps; m += 2) {
+        step(m);
+        step(m + 1);
+    }
+    if (m < uTaps)
+        step(m);
+    // The last K - 1 inputs reach only the later sums.
+#pragma GCC unroll 16
+    for (size_t r = 0; r + 1 < K; ++r) {
+        const auto v = hn::Set(d, x[uTaps + r]);
+        const float* pH = hT + (uTaps + r) * N;
+#pragma GCC unroll 16
+        for (size_t k = r + 1; k < K; ++k)
+            s[k] = hn::MulAdd(hn::LoadU(d, pH - k * N), v, s[k]);
+    }
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        hn::StoreU(s[k], d, out + k * N);
 }
 
 // One group of phases at a time, D at most as wide as the phase count
@@ -101,6 +235,9 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
+    if (uPhases == N && uTaps >= 14)
+        for (; n + 14 <= uInputs; n += 14)
+            InterpolateOneGroup<14>(d, hT, uTaps, x + n, out + n * N);
     for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);
@@ -319,25 +456,38 @@ void ShapeThroughTableImpl(float* HWY_RESTRICT x, uint32_t n, const float* HWY_R
         bLog ? ShapeAll<false, true>(x, n, r) : ShapeAll<false, false>(x, n, r);
 }
 
+// The gains folded into the two products the shape needs: the argument
+// x fIn fDrive fSlope and the dry term x fIn fDry fOut. Each fold moves the
+// result by a rounding of its own, far below the arctangent's error.
+struct ArctangentGains {
+    float fArgument, fWet, fDry;
+};
+
 template <class D>
-void ArctangentLanes(D d, float* HWY_RESTRICT x, const ShapeGains& g, float fSlope)
+void ArctangentLanes(D d, float* HWY_RESTRICT x, const ArctangentGains& g)
 {
-    const auto u = hn::Mul(hn::LoadU(d, x), hn::Set(d, g.fIn));
-    const auto y = hn::Atan(d, hn::Mul(hn::Set(d, fSlope), hn::Mul(u, hn::Set(d, g.fDrive))));
-    const auto r = hn::Mul(hn::Add(hn::Mul(y, hn::Set(d, g.fWet)), hn::Mul(u, hn::Set(d, g.fDry))), hn::Set(d, g.fOut));
-    hn::StoreU(r, d, x);
+    const auto v = hn::LoadU(d, x);
+    const auto y = hn::Atan(d, hn::Mul(v, hn::Set(d, g.fArgument)));
+    hn::StoreU(hn::MulAdd(v, hn::Set(d, g.fDry), hn::Mul(y, hn::Set(d, g.fWet))), d, x);
 }
 
-void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fSlope)
+void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& gains, float fSlope)
 {
+    // Local, so that the stores to x cannot reach them: their broadcasts
+    // leave the loop.
+    const ArctangentGains g = {gains.fIn * gains.fDrive * fSlope, gains.fWet * gains.fOut,
+                               gains.fIn * gains.fDry * gains.fOut};
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
+    // Two vectors a pass share the reloads of the constants the registers
+    // cannot all hold.
+#pragma GCC unroll 2
     for (; i + N <= n; i += N)
-        ArctangentLanes(d, x + i, g, fSlope);
+        ArctangentLanes(d, x + i, g);
     // The tail through the same polynomial, one lane at a time.
     for (; i < n; ++i)
-        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g, fSlope);
+        ArctangentLanes(hn::CappedTag<float, 1>(), x + i, g);
 }
 
 // The float part of a curve reading: u, and the two weighted points.
@@ -385,9 +535,11 @@ void CurveLanes(DD dd, float* HWY_RESTRICT x, const ShapeGains& g, float fScale,
     hn::StoreU(CurveOutput(df, u, hn::DemoteTo(df, y), g), df, x);
 }
 
-void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& g, float fScale,
+void CurveTableShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& gains, float fScale,
                          const float* HWY_RESTRICT pCurve, uint32_t uHalf)
 {
+    // A copy the stores to x cannot reach, as in ArctangentShapeImpl.
+    const ShapeGains g = gains;
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
     // Full float vectors, each half summed in double.

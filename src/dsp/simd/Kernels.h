@@ -45,7 +45,8 @@ struct ShapeGains {
     float fIn, fDrive, fWet, fDry, fOut;
 };
 // The shape atan(fSlope d) over n samples in place: a polynomial arctangent
-// within 3 float roundings (ULP) of the library's.
+// within 3 float roundings (ULP) of the library's, the gains multiplied
+// together before the loop (a rounding or two apart from the products above).
 void ArctangentShape(float* x, uint32_t n, const ShapeGains& gains, float fSlope);
 
 // A curve table's reading over n samples in place: d = u fDrive fScale,

@@ -187,7 +187,7 @@ TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
                               {0.5 * (1 + p384), -0.5 * (1 + p384), -p384},
                               {0.3, 0.2, 0.9},
                               {1.0, -0.4, -0.1}};
-    const uint32_t lengths[] = {0, 1, 3, 4, 5, 63, 64, 65, 200, 4097};
+    const uint32_t lengths[] = {0, 1, 3, 4, 5, 7, 63, 64, 65, 200, 333, 512, 4097};
     ForEachTarget([&] {
         for (const auto& t : taps) {
             for (uint32_t n : lengths) {
@@ -219,18 +219,24 @@ TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
     });
 }
 
-// A NaN makes that output NaN, the ones before it untouched.
+// A NaN or an infinity makes that output not finite, the ones before it
+// untouched, wherever it falls in a vector.
 TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
 {
     ForEachTarget([&] {
-        std::vector<float> v(100, 0.5f);
-        v[70] = std::numeric_limits<float>::quiet_NaN();
-        double s = 0.0;
-        Simd::FirstOrderInPlace(100, v.data(), 0.9, -0.9, -0.8, &s);
-        for (int i = 0; i < 70; ++i)
-            EXPECT_TRUE(std::isfinite(v[size_t(i)])) << i;
-        EXPECT_TRUE(std::isnan(v[70]));
-        EXPECT_TRUE(std::isnan(s));
+        for (float fBad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+            for (int iAt : {69, 70, 71, 72}) {
+                SCOPED_TRACE(testing::Message() << fBad << " at " << iAt);
+                std::vector<float> v(100, 0.5f);
+                v[size_t(iAt)] = fBad;
+                double s = 0.0;
+                Simd::FirstOrderInPlace(100, v.data(), 0.9, -0.9, -0.8, &s);
+                for (int i = 0; i < iAt; ++i)
+                    EXPECT_TRUE(std::isfinite(v[size_t(i)])) << i;
+                EXPECT_FALSE(std::isfinite(v[size_t(iAt)]));
+                EXPECT_TRUE(std::isnan(s));
+            }
+        }
     });
 }
 

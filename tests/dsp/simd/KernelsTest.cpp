@@ -68,7 +68,8 @@ TEST(SimdKernels, StridedFirMatchesDirectForm)
 {
     struct Case {
         uint32_t uTaps, uStride, uOutputs;
-    } cases[] = {{1, 1, 5}, {5, 1, 37}, {33, 1, 64}, {260, 8, 64}, {260, 8, 3}, {54, 4, 9}, {7, 3, 11}, {16, 2, 0}};
+    } cases[] = {{1, 1, 5},  {5, 1, 37},   {33, 1, 64}, {260, 8, 64}, {260, 8, 3}, {259, 8, 333},
+                 {54, 4, 9}, {40, 2, 13}, {7, 3, 11}, {19, 5, 25}, {16, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.uTaps << " taps, stride " << c.uStride << ", " << c.uOutputs);
         const auto h = Noise(c.uTaps, c.uTaps);
@@ -109,6 +110,38 @@ TEST(SimdKernels, PolyphaseInterpolateMatchesEachPhaseFilter)
                 }
             EXPECT_EQ(out[uOutputs], 123.0f);
         });
+    }
+}
+
+// However many inputs a call takes, each output sums its taps in the same
+// order: a block gives the bits of its inputs filtered one call each, and a
+// NaN input reaches only the outputs whose taps read it.
+TEST(SimdKernels, PolyphaseInterpolateKeepsItsBitsAcrossCallSizes)
+{
+    struct Case {
+        uint32_t uPhases, uTaps;
+    } cases[] = {{8, 32}, {4, 64}, {8, 14}, {8, 13}, {2, 128}};
+    for (const Case& c : cases) {
+        const auto hT = Noise(size_t(c.uPhases) * c.uTaps, 3);
+        for (uint32_t uInputs : {1u, 7u, 64u, 333u}) {
+            SCOPED_TRACE(testing::Message() << c.uPhases << " phases of " << c.uTaps << ", " << uInputs);
+            auto x = Noise(uInputs + c.uTaps, 13);
+            const uint32_t uNaN = uInputs / 2 + c.uTaps - 1;
+            x[uNaN] = std::numeric_limits<float>::quiet_NaN();
+            ForEachTarget([&] {
+                const size_t uOutputs = size_t(uInputs) * c.uPhases;
+                std::vector<float> whole(uOutputs), single(uOutputs);
+                Simd::PolyphaseInterpolate(hT.data(), c.uPhases, c.uTaps, x.data(), uInputs, whole.data());
+                for (uint32_t n = 0; n < uInputs; ++n)
+                    Simd::PolyphaseInterpolate(hT.data(), c.uPhases, c.uTaps, x.data() + n, 1,
+                                               single.data() + size_t(n) * c.uPhases);
+                for (size_t i = 0; i < uOutputs; ++i) {
+                    ASSERT_TRUE(SameBits(whole[i], single[i])) << i;
+                    const uint32_t n = uint32_t(i / c.uPhases);
+                    ASSERT_EQ(std::isnan(whole[i]), n <= uNaN && uNaN < n + c.uTaps) << i;
+                }
+            });
+        }
     }
 }
 
