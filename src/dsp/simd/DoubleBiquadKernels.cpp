@@ -84,38 +84,62 @@ void Gather(const BiquadLanes& g, size_t uFrom, size_t uCount, double* HWY_RESTR
 }
 
 // The group's results, de-interleaved and narrowed, through the offset and
-// gain when there are offsets.
-void Scatter(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
-             const float* pOffsets)
+// gain with kOffsets. The pointers and gains are copied first: the float
+// stores could otherwise overwrite them for all the compiler knows. Idle
+// lanes write to a scratch stretch instead of taking a branch each.
+template <bool kOffsets>
+void ScatterRun(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
+                const float* pOffsets)
 {
     const DD d;
     const DF df;
     const size_t N = hn::Lanes(d);
+    HWY_ALIGN float sink[kStretch];
+    float* out[4];
+    float gain[4];
+    for (size_t l = 0; l < 4; ++l) {
+        out[l] = g.out[l] ? g.out[l] + uFrom : sink;
+        gain[l] = g.gain[l];
+    }
+    const float* const pOff = kOffsets ? pOffsets + uFrom : nullptr;
     // The scalar target's narrowing clamps infinities and overflows to the
     // largest float; the plain conversion below keeps them as the others do.
     const size_t uVectorEnd = HWY_TARGET == HWY_SCALAR ? 0 : uCount;
     size_t n = 0;
-    for (; n + N <= uVectorEnd; n += N) {
-        hn::Vec<DD> v[4];
-        hn::LoadInterleaved4(d, pData + 4 * n, v[0], v[1], v[2], v[3]);
-        for (size_t l = 0; l < 4; ++l) {
-            if (!g.out[l])
-                continue;
-            auto f = hn::DemoteTo(df, v[l]);
-            if (pOffsets)
-                f = hn::Mul(hn::Add(f, hn::LoadU(df, pOffsets + uFrom + n)), hn::Set(df, g.gain[l]));
-            hn::StoreU(f, df, g.out[l] + uFrom + n);
+    if (uVectorEnd >= N) {
+        hn::Vec<DF> vGain[4];
+        for (size_t l = 0; l < 4; ++l)
+            vGain[l] = hn::Set(df, gain[l]);
+        for (; n + N <= uVectorEnd; n += N) {
+            hn::Vec<DD> v[4];
+            hn::LoadInterleaved4(d, pData + 4 * n, v[0], v[1], v[2], v[3]);
+            hn::Vec<DF> off;
+            if (kOffsets)
+                off = hn::LoadU(df, pOff + n);
+            for (size_t l = 0; l < 4; ++l) {
+                auto f = hn::DemoteTo(df, v[l]);
+                if (kOffsets)
+                    f = hn::Mul(hn::Add(f, off), vGain[l]);
+                hn::StoreU(f, df, out[l] + n);
+            }
         }
     }
     for (; n < uCount; ++n)
         for (size_t l = 0; l < 4; ++l) {
-            if (!g.out[l])
-                continue;
             float f = float(pData[4 * n + l]);
-            if (pOffsets)
-                f = (f + pOffsets[uFrom + n]) * g.gain[l];
-            g.out[l][uFrom + n] = f;
+            if (kOffsets)
+                f = (f + pOff[n]) * gain[l];
+            out[l][n] = f;
         }
+}
+
+void Scatter(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
+             const float* pOffsets)
+{
+    if (pOffsets)
+        ScatterRun<true>(g, uFrom, uCount, pData, pOffsets);
+    else
+        ScatterRun<false>(g, uFrom, uCount, pData, nullptr);
 }
 
 void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
