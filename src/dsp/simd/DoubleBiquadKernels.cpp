@@ -27,7 +27,10 @@ using DF = hn::Rebind<float, DD>;
 
 // One vector's share of a group: lanes uOffset .. uOffset + N - 1.
 struct Unit {
-    double* pData; // the group's interleaved stretch, sample n at 4 n
+    // Interleaved stretches, sample n at 4 n: the widened inputs, which
+    // groups with the same inputs share, and the group's results.
+    const double* pIn;
+    double* pOut;
     BiquadLanes* pGroup;
     size_t uOffset;
 };
@@ -50,15 +53,15 @@ HWY_INLINE void RunUnits(size_t uCount, const Unit* pUnits)
         }
     for (size_t n = 0; n < uCount; ++n)
         for (size_t u = 0; u < U; ++u) {
-            double* p = pUnits[u].pData + 4 * n + pUnits[u].uOffset;
-            V x = hn::LoadU(d, p);
+            const size_t i = 4 * n + pUnits[u].uOffset;
+            V x = hn::LoadU(d, pUnits[u].pIn + i);
             for (size_t k = 0; k < 2; ++k) {
                 const V y = hn::Add(hn::Mul(t[u][k][0], x), s[u][k][0]);
                 s[u][k][0] = hn::Sub(hn::Add(hn::Mul(t[u][k][1], x), s[u][k][1]), hn::Mul(t[u][k][3], y));
                 s[u][k][1] = hn::Sub(hn::Mul(t[u][k][2], x), hn::Mul(t[u][k][4], y));
                 x = y;
             }
-            hn::StoreU(x, d, p);
+            hn::StoreU(x, d, pUnits[u].pOut + i);
         }
     for (size_t u = 0; u < U; ++u)
         for (size_t k = 0; k < 2; ++k)
@@ -72,15 +75,18 @@ void Gather(const BiquadLanes& g, size_t uFrom, size_t uCount, double* HWY_RESTR
     const DD d;
     const DF df;
     const size_t N = hn::Lanes(d);
+    // Locals, which the double stores cannot be taken to overwrite.
+    const float* in[4];
+    for (size_t l = 0; l < 4; ++l)
+        in[l] = g.in[l] + uFrom;
     size_t n = 0;
     for (; n + N <= uCount; n += N)
-        hn::StoreInterleaved4(hn::PromoteTo(d, hn::LoadU(df, g.in[0] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[1] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[2] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[3] + uFrom + n)), d, pData + 4 * n);
+        hn::StoreInterleaved4(hn::PromoteTo(d, hn::LoadU(df, in[0] + n)), hn::PromoteTo(d, hn::LoadU(df, in[1] + n)),
+                              hn::PromoteTo(d, hn::LoadU(df, in[2] + n)), hn::PromoteTo(d, hn::LoadU(df, in[3] + n)),
+                              d, pData + 4 * n);
     for (; n < uCount; ++n)
         for (size_t l = 0; l < 4; ++l)
-            pData[4 * n + l] = double(g.in[l][uFrom + n]);
+            pData[4 * n + l] = double(in[l][n]);
 }
 
 // The group's results, de-interleaved and narrowed, through the offset and
@@ -147,27 +153,39 @@ void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t u
     const DD d;
     const size_t N = hn::Lanes(d);
     const size_t uPerGroup = 4 / N;
-    HWY_ALIGN double data[kMaxGroups][4 * kStretch];
+    HWY_ALIGN double widened[kMaxGroups][4 * kStretch];
+    HWY_ALIGN double results[kMaxGroups][4 * kStretch];
     Unit units[kMaxGroups * 4];
+    // source[g]: the first group of the batch with group g's inputs, whose
+    // widened stretch g reads.
+    size_t source[kMaxGroups];
     // Batches of at most kMaxGroups groups share the stack stretch.
     for (uint32_t g0 = 0; g0 < uGroups; g0 += kMaxGroups) {
         const size_t G = std::min<size_t>(kMaxGroups, uGroups - g0);
         BiquadLanes* pBatch = pGroups + g0;
         size_t T = 0;
-        for (size_t g = 0; g < G; ++g)
+        for (size_t g = 0; g < G; ++g) {
+            source[g] = g;
+            for (size_t h = 0; h < g; ++h)
+                if (std::equal(pBatch[g].in, pBatch[g].in + 4, pBatch[h].in)) {
+                    source[g] = h;
+                    break;
+                }
             for (size_t v = 0; v < uPerGroup; ++v)
-                units[T++] = Unit{data[g], pBatch + g, v * N};
+                units[T++] = Unit{widened[source[g]], results[g], pBatch + g, v * N};
+        }
         for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
             const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
             for (size_t g = 0; g < G; ++g)
-                Gather(pBatch[g], uFrom, n, data[g]);
+                if (source[g] == g)
+                    Gather(pBatch[g], uFrom, n, widened[g]);
             size_t u = 0;
             for (; u + 2 <= T; u += 2)
                 RunUnits<2>(n, units + u);
             if (u < T)
                 RunUnits<1>(n, units + u);
             for (size_t g = 0; g < G; ++g)
-                Scatter(pBatch[g], uFrom, n, data[g], pOffsets);
+                Scatter(pBatch[g], uFrom, n, results[g], pOffsets);
         }
     }
 }

@@ -67,17 +67,20 @@ struct Case {
     uint32_t uCount;
     bool bOffsets;
     bool bInPlace;
+    // Every group reads the first group's four inputs.
+    bool bShared = false;
 };
 
 // Group counts across the kernel's batches of four, lengths around the
 // vector widths and its 64-sample stretches, offsets on and off, in place
-// and apart; inputs one float past alignment; idle lanes writing nothing.
+// and apart; groups reading the same inputs, in a batch and across two;
+// inputs one float past alignment; idle lanes writing nothing.
 TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
 {
     const Case cases[] = {{1, 0, false, false},   {1, 1, true, false},   {1, 3, false, true},
                           {2, 4, true, false},    {2, 63, true, true},   {3, 64, false, false},
                           {4, 65, true, false},   {5, 129, true, true},  {6, 200, false, true},
-                          {2, 1000, true, false}};
+                          {2, 1000, true, false}, {2, 333, true, false, true}, {6, 130, false, false, true}};
     ForEachTarget([&] {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << k.uGroups << " groups, " << k.uCount << " samples");
@@ -99,14 +102,14 @@ TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
                 Simd::BiquadLanes& g = groups[l / 4];
                 Load(g, int(l % 4), ref[l]);
                 g.gain[l % 4] = 0.5f + u(rng);
-                g.in[l % 4] = ins[l].data() + 1;
+                g.in[l % 4] = ins[k.bShared ? l % 4 : l].data() + 1;
                 // Every third lane idle.
                 g.out[l % 4] = l % 3 == 2 ? nullptr : (k.bInPlace ? ins[l].data() + 1 : outs[l].data() + 1);
             }
             std::vector<std::vector<float>> expected(uLanes, std::vector<float>(k.uCount));
             for (uint32_t l = 0; l < uLanes; ++l)
                 for (uint32_t n = 0; n < k.uCount; ++n) {
-                    float f = ref[l].Run(ins[l][n + 1]);
+                    float f = ref[l].Run(groups[l / 4].in[l % 4][n]);
                     if (k.bOffsets)
                         f = (f + offsets[n]) * groups[l / 4].gain[l % 4];
                     expected[l][n] = f;
