@@ -509,18 +509,13 @@ void CrossOver::ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float
     // sections, the denormal offset and the gain, then (middle bands) the
     // second two sections over that result.
     const uint32_t C = m_uChannels;
-    Simd::BiquadLanes* pGroups = m_laneGroups.data();
-    for (uint32_t uStage = 0; uStage < 2; ++uStage) {
-        const uint32_t uFirstBand = uStage == 0 ? 0 : 1;
-        const uint32_t uEndBand = uStage == 0 ? E : E - 1;
-        if (uEndBand <= uFirstBand)
-            break;
-        const uint32_t uLanes = (uEndBand - uFirstBand) * C;
-        const uint32_t uGroups = (uLanes + 3) / 4;
-        for (uint32_t a = 0; a < 4 * uGroups; ++a) {
-            const uint32_t b = uFirstBand + a / C, c = a % C;
+    const uint32_t uLanes[2] = {E * C, (E - 2) * C};
+    const uint32_t uGroups[2] = {(uLanes[0] + 3) / 4, (uLanes[1] + 3) / 4};
+    const auto load = [&](uint32_t uStage, Simd::BiquadLanes* pGroups) {
+        for (uint32_t a = 0; a < 4 * uGroups[uStage]; ++a) {
+            const uint32_t b = uStage + a / C, c = a % C;
             Simd::BiquadLanes& g = pGroups[a / 4];
-            if (a >= uLanes) {
+            if (a >= uLanes[uStage]) {
                 LoadLane(g, a % 4, nullptr, ppInput[0], nullptr, 1.0f);
                 continue;
             }
@@ -530,27 +525,52 @@ void CrossOver::ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float
             else
                 LoadLane(g, a % 4, set.second[c][b].get(), pOut, pOut, 1.0f);
         }
-        if (uStage == 0) {
-            for (uint32_t uDone = 0; uDone < n;) {
-                const uint32_t m = std::min(n - uDone, 256u);
-                if (uDone > 0)
-                    for (uint32_t k = 0; k < uGroups; ++k)
-                        for (uint32_t l = 0; l < 4; ++l) {
-                            pGroups[k].in[l] += 256;
-                            if (pGroups[k].out[l])
-                                pGroups[k].out[l] += 256;
-                        }
-                Simd::CascadeTwoBiquadLanes(m, pGroups, uGroups,
-                                            kBandOffsets.values + uint8_t(m_uBandPhase + uDone));
-                uDone += m;
-            }
-        } else {
-            Simd::CascadeTwoBiquadLanes(n, pGroups, uGroups, nullptr);
-        }
-        for (uint32_t a = 0; a < uLanes; ++a) {
-            const uint32_t b = uFirstBand + a / C, c = a % C;
+    };
+    const auto store = [&](uint32_t uStage, const Simd::BiquadLanes* pGroups) {
+        for (uint32_t a = 0; a < uLanes[uStage]; ++a) {
+            const uint32_t b = uStage + a / C, c = a % C;
             StoreLane(pGroups[a / 4], a % 4, uStage == 0 ? set.first[c][b].get() : set.second[c][b].get());
         }
+    };
+    // The offsets come from a table of 256 frames from any phase; the second
+    // stage's groups, if any, run through each run behind the first's.
+    const auto run = [&](Simd::BiquadLanes* pFirst, Simd::BiquadLanes* pThen, uint32_t uThen) {
+        for (uint32_t uDone = 0; uDone < n;) {
+            const uint32_t m = std::min(n - uDone, 256u);
+            if (uDone > 0)
+                for (Simd::BiquadLanes* p : {pFirst, pThen})
+                    for (uint32_t k = 0; p && k < (p == pFirst ? uGroups[0] : uThen); ++k)
+                        for (uint32_t l = 0; l < 4; ++l) {
+                            p[k].in[l] += 256;
+                            if (p[k].out[l])
+                                p[k].out[l] += 256;
+                        }
+            Simd::CascadeTwoBiquadLanesThen(m, pFirst, uGroups[0], kBandOffsets.values + uint8_t(m_uBandPhase + uDone),
+                                            pThen, uThen);
+            uDone += m;
+        }
+    };
+    // Both stages in one pass where their groups fit together, so that the
+    // second's recursions overlap the first's.
+    constexpr uint32_t kTogether = 4;
+    if (uGroups[0] + uGroups[1] <= kTogether) {
+        Simd::BiquadLanes together[kTogether];
+        Simd::BiquadLanes* pThen = together + uGroups[0];
+        load(0, together);
+        load(1, pThen);
+        run(together, pThen, uGroups[1]);
+        store(0, together);
+        store(1, pThen);
+        return;
+    }
+    Simd::BiquadLanes* pGroups = m_laneGroups.data();
+    load(0, pGroups);
+    run(pGroups, nullptr, 0);
+    store(0, pGroups);
+    if (uGroups[1] > 0) {
+        load(1, pGroups);
+        Simd::CascadeTwoBiquadLanes(n, pGroups, uGroups[1], nullptr);
+        store(1, pGroups);
     }
 }
 
