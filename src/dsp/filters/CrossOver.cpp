@@ -5,6 +5,7 @@
 #include "base/primitives/Copy.h"
 #include "base/primitives/Fill.h"
 #include "dsp/simd/DoubleBiquadKernels.h"
+#include "dsp/simd/SumKernels.h"
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/IIRState.h"
@@ -28,17 +29,20 @@ const char* const kBufferSizeNames[] = {"128", "256", "512", "1024", "2048", "40
 // +-1e-10 square wave of period 256 frames.
 inline float DenormalOffset(uint8_t uPhase, float fAmount) { return uPhase < 128 ? fAmount : -fAmount; }
 
-// Two periods of the bands' offset, so that 256 frames from any phase are
-// one run of it.
-struct BandOffsets {
+// Two periods of an offset, so that 256 frames from any phase are one run
+// of it.
+struct OffsetRun {
     float values[512];
-    BandOffsets()
+    explicit OffsetRun(float fAmount)
     {
         for (uint32_t i = 0; i < 512; ++i)
-            values[i] = DenormalOffset(uint8_t(i), 1e-10f);
+            values[i] = DenormalOffset(uint8_t(i), fAmount);
     }
 };
-const BandOffsets kBandOffsets;
+// The bands' offset, which the even input channels take too; the odd ones
+// take twice as much.
+const OffsetRun kOffsets[2] = {OffsetRun(1e-10f), OffsetRun(1e-10f * 2.0f)};
+const OffsetRun& kBandOffsets = kOffsets[0];
 
 // A filter's two sections as lane l of a group, or an idle lane (zero taps,
 // reading pIn, writing nothing) without a filter.
@@ -432,12 +436,14 @@ void CrossOver::OnProcess(uint32_t n, float**)
         ProcessDigital(n, ppInputs, bands);
     } else {
         // Keeps the recursive filters out of denormal numbers.
+        // The sum from zero gives x + offset to the bit: 0 + x differs from x
+        // only for -0, and the offset is never zero.
         for (uint32_t c = 0; c < C; ++c) {
-            const float fAmount = 1e-10f * float(1 + c % 2);
-            uint8_t uPhase = m_uInputPhase;
             float* p = ppInputs[c];
-            for (uint32_t i = 0; i < n; ++i, ++uPhase)
-                p[i] += DenormalOffset(uPhase, fAmount);
+            for (uint32_t uDone = 0; uDone < n; uDone += 256) {
+                const float* in[2] = {p + uDone, kOffsets[c % 2].values + uint8_t(m_uInputPhase + uDone)};
+                Simd::SumInOrder(std::min(n - uDone, 256u), in, 2, p + uDone);
+            }
         }
         m_uInputPhase = uint8_t(m_uInputPhase + n);
 
