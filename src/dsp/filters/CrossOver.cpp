@@ -5,6 +5,7 @@
 #include "base/primitives/Copy.h"
 #include "base/primitives/Fill.h"
 #include "dsp/simd/DoubleBiquadKernels.h"
+#include "dsp/simd/SumKernels.h"
 #include "dsp/toolkit/Fir.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/IIRState.h"
@@ -28,17 +29,20 @@ const char* const kBufferSizeNames[] = {"128", "256", "512", "1024", "2048", "40
 // +-1e-10 square wave of period 256 frames.
 inline float DenormalOffset(uint8_t uPhase, float fAmount) { return uPhase < 128 ? fAmount : -fAmount; }
 
-// Two periods of the bands' offset, so that 256 frames from any phase are
-// one run of it.
-struct BandOffsets {
+// Two periods of an offset, so that 256 frames from any phase are one run
+// of it.
+struct OffsetRun {
     float values[512];
-    BandOffsets()
+    explicit OffsetRun(float fAmount)
     {
         for (uint32_t i = 0; i < 512; ++i)
-            values[i] = DenormalOffset(uint8_t(i), 1e-10f);
+            values[i] = DenormalOffset(uint8_t(i), fAmount);
     }
 };
-const BandOffsets kBandOffsets;
+// The bands' offset, which the even input channels take too; the odd ones
+// take twice as much.
+const OffsetRun kOffsets[2] = {OffsetRun(1e-10f), OffsetRun(1e-10f * 2.0f)};
+const OffsetRun& kBandOffsets = kOffsets[0];
 
 // A filter's two sections as lane l of a group, or an idle lane (zero taps,
 // reading pIn, writing nothing) without a filter.
@@ -432,12 +436,14 @@ void CrossOver::OnProcess(uint32_t n, float**)
         ProcessDigital(n, ppInputs, bands);
     } else {
         // Keeps the recursive filters out of denormal numbers.
+        // The sum from zero gives x + offset to the bit: 0 + x differs from x
+        // only for -0, and the offset is never zero.
         for (uint32_t c = 0; c < C; ++c) {
-            const float fAmount = 1e-10f * float(1 + c % 2);
-            uint8_t uPhase = m_uInputPhase;
             float* p = ppInputs[c];
-            for (uint32_t i = 0; i < n; ++i, ++uPhase)
-                p[i] += DenormalOffset(uPhase, fAmount);
+            for (uint32_t uDone = 0; uDone < n; uDone += 256) {
+                const float* in[2] = {p + uDone, kOffsets[c % 2].values + uint8_t(m_uInputPhase + uDone)};
+                Simd::SumInOrder(std::min(n - uDone, 256u), in, 2, p + uDone);
+            }
         }
         m_uInputPhase = uint8_t(m_uInputPhase + n);
 
@@ -509,18 +515,13 @@ void CrossOver::ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float
     // sections, the denormal offset and the gain, then (middle bands) the
     // second two sections over that result.
     const uint32_t C = m_uChannels;
-    Simd::BiquadLanes* pGroups = m_laneGroups.data();
-    for (uint32_t uStage = 0; uStage < 2; ++uStage) {
-        const uint32_t uFirstBand = uStage == 0 ? 0 : 1;
-        const uint32_t uEndBand = uStage == 0 ? E : E - 1;
-        if (uEndBand <= uFirstBand)
-            break;
-        const uint32_t uLanes = (uEndBand - uFirstBand) * C;
-        const uint32_t uGroups = (uLanes + 3) / 4;
-        for (uint32_t a = 0; a < 4 * uGroups; ++a) {
-            const uint32_t b = uFirstBand + a / C, c = a % C;
+    const uint32_t uLanes[2] = {E * C, (E - 2) * C};
+    const uint32_t uGroups[2] = {(uLanes[0] + 3) / 4, (uLanes[1] + 3) / 4};
+    const auto load = [&](uint32_t uStage, Simd::BiquadLanes* pGroups) {
+        for (uint32_t a = 0; a < 4 * uGroups[uStage]; ++a) {
+            const uint32_t b = uStage + a / C, c = a % C;
             Simd::BiquadLanes& g = pGroups[a / 4];
-            if (a >= uLanes) {
+            if (a >= uLanes[uStage]) {
                 LoadLane(g, a % 4, nullptr, ppInput[0], nullptr, 1.0f);
                 continue;
             }
@@ -530,27 +531,52 @@ void CrossOver::ProcessAnalogBands(FilterSet& set, uint32_t E, uint32_t n, float
             else
                 LoadLane(g, a % 4, set.second[c][b].get(), pOut, pOut, 1.0f);
         }
-        if (uStage == 0) {
-            for (uint32_t uDone = 0; uDone < n;) {
-                const uint32_t m = std::min(n - uDone, 256u);
-                if (uDone > 0)
-                    for (uint32_t k = 0; k < uGroups; ++k)
-                        for (uint32_t l = 0; l < 4; ++l) {
-                            pGroups[k].in[l] += 256;
-                            if (pGroups[k].out[l])
-                                pGroups[k].out[l] += 256;
-                        }
-                Simd::CascadeTwoBiquadLanes(m, pGroups, uGroups,
-                                            kBandOffsets.values + uint8_t(m_uBandPhase + uDone));
-                uDone += m;
-            }
-        } else {
-            Simd::CascadeTwoBiquadLanes(n, pGroups, uGroups, nullptr);
-        }
-        for (uint32_t a = 0; a < uLanes; ++a) {
-            const uint32_t b = uFirstBand + a / C, c = a % C;
+    };
+    const auto store = [&](uint32_t uStage, const Simd::BiquadLanes* pGroups) {
+        for (uint32_t a = 0; a < uLanes[uStage]; ++a) {
+            const uint32_t b = uStage + a / C, c = a % C;
             StoreLane(pGroups[a / 4], a % 4, uStage == 0 ? set.first[c][b].get() : set.second[c][b].get());
         }
+    };
+    // The offsets come from a table of 256 frames from any phase; the second
+    // stage's groups, if any, run through each run behind the first's.
+    const auto run = [&](Simd::BiquadLanes* pFirst, Simd::BiquadLanes* pThen, uint32_t uThen) {
+        for (uint32_t uDone = 0; uDone < n;) {
+            const uint32_t m = std::min(n - uDone, 256u);
+            if (uDone > 0)
+                for (Simd::BiquadLanes* p : {pFirst, pThen})
+                    for (uint32_t k = 0; p && k < (p == pFirst ? uGroups[0] : uThen); ++k)
+                        for (uint32_t l = 0; l < 4; ++l) {
+                            p[k].in[l] += 256;
+                            if (p[k].out[l])
+                                p[k].out[l] += 256;
+                        }
+            Simd::CascadeTwoBiquadLanesThen(m, pFirst, uGroups[0], kBandOffsets.values + uint8_t(m_uBandPhase + uDone),
+                                            pThen, uThen);
+            uDone += m;
+        }
+    };
+    // Both stages in one pass where their groups fit together, so that the
+    // second's recursions overlap the first's.
+    constexpr uint32_t kTogether = 4;
+    if (uGroups[0] + uGroups[1] <= kTogether) {
+        Simd::BiquadLanes together[kTogether];
+        Simd::BiquadLanes* pThen = together + uGroups[0];
+        load(0, together);
+        load(1, pThen);
+        run(together, pThen, uGroups[1]);
+        store(0, together);
+        store(1, pThen);
+        return;
+    }
+    Simd::BiquadLanes* pGroups = m_laneGroups.data();
+    load(0, pGroups);
+    run(pGroups, nullptr, 0);
+    store(0, pGroups);
+    if (uGroups[1] > 0) {
+        load(1, pGroups);
+        Simd::CascadeTwoBiquadLanes(n, pGroups, uGroups[1], nullptr);
+        store(1, pGroups);
     }
 }
 

@@ -27,15 +27,19 @@ using DF = hn::Rebind<float, DD>;
 
 // One vector's share of a group: lanes uOffset .. uOffset + N - 1.
 struct Unit {
-    double* pData; // the group's interleaved stretch, sample n at 4 n
+    // Interleaved stretches, sample n at 4 n: the widened inputs, which
+    // groups with the same inputs share, and the group's results.
+    const double* pIn;
+    double* pOut;
     BiquadLanes* pGroup;
     size_t uOffset;
 };
 
-// Both sections of U units per sample: the units' recursions are independent
-// and hide each other's latency. The arithmetic is the one-signal loop's.
+// Both sections of U units per sample, samples uFrom .. uTo - 1 of their
+// stretches: the units' recursions are independent and hide each other's
+// latency. The arithmetic is the one-signal loop's.
 template <size_t U>
-HWY_INLINE void RunUnits(size_t uCount, const Unit* pUnits)
+HWY_INLINE void RunUnits(size_t uFrom, size_t uTo, const Unit* pUnits)
 {
     const DD d;
     using V = hn::Vec<DD>;
@@ -48,17 +52,23 @@ HWY_INLINE void RunUnits(size_t uCount, const Unit* pUnits)
             for (size_t i = 0; i < 2; ++i)
                 s[u][k][i] = hn::LoadU(d, pUnits[u].pGroup->state[k][i] + pUnits[u].uOffset);
         }
-    for (size_t n = 0; n < uCount; ++n)
+    // Locals, which the stores cannot be taken to overwrite.
+    const double* in[U];
+    double* out[U];
+    for (size_t u = 0; u < U; ++u) {
+        in[u] = pUnits[u].pIn + pUnits[u].uOffset;
+        out[u] = pUnits[u].pOut + pUnits[u].uOffset;
+    }
+    for (size_t n = uFrom; n < uTo; ++n)
         for (size_t u = 0; u < U; ++u) {
-            double* p = pUnits[u].pData + 4 * n + pUnits[u].uOffset;
-            V x = hn::LoadU(d, p);
+            V x = hn::LoadU(d, in[u] + 4 * n);
             for (size_t k = 0; k < 2; ++k) {
                 const V y = hn::Add(hn::Mul(t[u][k][0], x), s[u][k][0]);
                 s[u][k][0] = hn::Sub(hn::Add(hn::Mul(t[u][k][1], x), s[u][k][1]), hn::Mul(t[u][k][3], y));
                 s[u][k][1] = hn::Sub(hn::Mul(t[u][k][2], x), hn::Mul(t[u][k][4], y));
                 x = y;
             }
-            hn::StoreU(x, d, p);
+            hn::StoreU(x, d, out[u] + 4 * n);
         }
     for (size_t u = 0; u < U; ++u)
         for (size_t k = 0; k < 2; ++k)
@@ -72,80 +82,159 @@ void Gather(const BiquadLanes& g, size_t uFrom, size_t uCount, double* HWY_RESTR
     const DD d;
     const DF df;
     const size_t N = hn::Lanes(d);
+    // Locals, which the double stores cannot be taken to overwrite.
+    const float* in[4];
+    for (size_t l = 0; l < 4; ++l)
+        in[l] = g.in[l] + uFrom;
     size_t n = 0;
     for (; n + N <= uCount; n += N)
-        hn::StoreInterleaved4(hn::PromoteTo(d, hn::LoadU(df, g.in[0] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[1] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[2] + uFrom + n)),
-                              hn::PromoteTo(d, hn::LoadU(df, g.in[3] + uFrom + n)), d, pData + 4 * n);
+        hn::StoreInterleaved4(hn::PromoteTo(d, hn::LoadU(df, in[0] + n)), hn::PromoteTo(d, hn::LoadU(df, in[1] + n)),
+                              hn::PromoteTo(d, hn::LoadU(df, in[2] + n)), hn::PromoteTo(d, hn::LoadU(df, in[3] + n)),
+                              d, pData + 4 * n);
     for (; n < uCount; ++n)
         for (size_t l = 0; l < 4; ++l)
-            pData[4 * n + l] = double(g.in[l][uFrom + n]);
+            pData[4 * n + l] = double(in[l][n]);
 }
 
 // The group's results, de-interleaved and narrowed, through the offset and
-// gain when there are offsets.
-void Scatter(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
-             const float* pOffsets)
+// gain with kOffsets. The pointers and gains are copied first: the float
+// stores could otherwise overwrite them for all the compiler knows. Idle
+// lanes write to a scratch stretch instead of taking a branch each.
+template <bool kOffsets>
+void ScatterRun(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
+                const float* pOffsets)
 {
     const DD d;
     const DF df;
     const size_t N = hn::Lanes(d);
+    HWY_ALIGN float sink[kStretch];
+    float* out[4];
+    float gain[4];
+    for (size_t l = 0; l < 4; ++l) {
+        out[l] = g.out[l] ? g.out[l] + uFrom : sink;
+        gain[l] = g.gain[l];
+    }
+    const float* const pOff = kOffsets ? pOffsets + uFrom : nullptr;
     // The scalar target's narrowing clamps infinities and overflows to the
     // largest float; the plain conversion below keeps them as the others do.
     const size_t uVectorEnd = HWY_TARGET == HWY_SCALAR ? 0 : uCount;
     size_t n = 0;
-    for (; n + N <= uVectorEnd; n += N) {
-        hn::Vec<DD> v[4];
-        hn::LoadInterleaved4(d, pData + 4 * n, v[0], v[1], v[2], v[3]);
-        for (size_t l = 0; l < 4; ++l) {
-            if (!g.out[l])
-                continue;
-            auto f = hn::DemoteTo(df, v[l]);
-            if (pOffsets)
-                f = hn::Mul(hn::Add(f, hn::LoadU(df, pOffsets + uFrom + n)), hn::Set(df, g.gain[l]));
-            hn::StoreU(f, df, g.out[l] + uFrom + n);
+    if (uVectorEnd >= N) {
+        hn::Vec<DF> vGain[4];
+        for (size_t l = 0; l < 4; ++l)
+            vGain[l] = hn::Set(df, gain[l]);
+        for (; n + N <= uVectorEnd; n += N) {
+            hn::Vec<DD> v[4];
+            hn::LoadInterleaved4(d, pData + 4 * n, v[0], v[1], v[2], v[3]);
+            hn::Vec<DF> off;
+            if (kOffsets)
+                off = hn::LoadU(df, pOff + n);
+            for (size_t l = 0; l < 4; ++l) {
+                auto f = hn::DemoteTo(df, v[l]);
+                if (kOffsets)
+                    f = hn::Mul(hn::Add(f, off), vGain[l]);
+                hn::StoreU(f, df, out[l] + n);
+            }
         }
     }
     for (; n < uCount; ++n)
         for (size_t l = 0; l < 4; ++l) {
-            if (!g.out[l])
-                continue;
             float f = float(pData[4 * n + l]);
-            if (pOffsets)
-                f = (f + pOffsets[uFrom + n]) * g.gain[l];
-            g.out[l][uFrom + n] = f;
+            if (kOffsets)
+                f = (f + pOff[n]) * gain[l];
+            out[l][n] = f;
         }
 }
 
-void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
+void Scatter(const BiquadLanes& g, size_t uFrom, size_t uCount, const double* HWY_RESTRICT pData,
+             const float* pOffsets)
+{
+    if (pOffsets)
+        ScatterRun<true>(g, uFrom, uCount, pData, pOffsets);
+    else
+        ScatterRun<false>(g, uFrom, uCount, pData, nullptr);
+}
+
+// T units over samples uFrom .. uTo - 1, in threes where that leaves no
+// unit alone.
+void RunAll(size_t uFrom, size_t uTo, const Unit* pUnits, size_t T)
+{
+    if (uFrom >= uTo)
+        return;
+    size_t u = 0;
+    for (; T - u > 4 || T - u == 3; u += 3)
+        RunUnits<3>(uFrom, uTo, pUnits + u);
+    for (; u + 2 <= T; u += 2)
+        RunUnits<2>(uFrom, uTo, pUnits + u);
+    if (u < T)
+        RunUnits<1>(uFrom, uTo, pUnits + u);
+}
+
+// At most kMaxGroups groups: G0 first ones with the offsets, then G1 that
+// may read the first ones' outputs and so run one stretch behind them, their
+// recursions alongside those of the first ones' next stretch.
+void RunBatch(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pThen, size_t G1,
+              const float* pOffsets)
 {
     const DD d;
     const size_t N = hn::Lanes(d);
     const size_t uPerGroup = 4 / N;
-    HWY_ALIGN double data[kMaxGroups][4 * kStretch];
+    const size_t G = G0 + G1;
+    HWY_ALIGN double widened[kMaxGroups][4 * kStretch];
+    HWY_ALIGN double results[kMaxGroups][4 * kStretch];
+    BiquadLanes* groups[kMaxGroups];
+    // source[g]: the first group of g's stage with g's inputs, whose widened
+    // stretch g reads.
+    size_t source[kMaxGroups];
     Unit units[kMaxGroups * 4];
-    // Batches of at most kMaxGroups groups share the stack stretch.
-    for (uint32_t g0 = 0; g0 < uGroups; g0 += kMaxGroups) {
-        const size_t G = std::min<size_t>(kMaxGroups, uGroups - g0);
-        BiquadLanes* pBatch = pGroups + g0;
-        size_t T = 0;
-        for (size_t g = 0; g < G; ++g)
-            for (size_t v = 0; v < uPerGroup; ++v)
-                units[T++] = Unit{data[g], pBatch + g, v * N};
-        for (size_t uFrom = 0; uFrom < uCount; uFrom += kStretch) {
-            const size_t n = std::min<size_t>(kStretch, uCount - uFrom);
-            for (size_t g = 0; g < G; ++g)
-                Gather(pBatch[g], uFrom, n, data[g]);
-            size_t u = 0;
-            for (; u + 2 <= T; u += 2)
-                RunUnits<2>(n, units + u);
-            if (u < T)
-                RunUnits<1>(n, units + u);
-            for (size_t g = 0; g < G; ++g)
-                Scatter(pBatch[g], uFrom, n, data[g], pOffsets);
+    size_t T = 0;
+    for (size_t g = 0; g < G; ++g) {
+        groups[g] = g < G0 ? pFirst + g : pThen + (g - G0);
+        source[g] = g;
+        for (size_t h = g < G0 ? 0 : G0; h < g; ++h)
+            if (std::equal(groups[g]->in, groups[g]->in + 4, groups[h]->in)) {
+                source[g] = h;
+                break;
+            }
+        for (size_t v = 0; v < uPerGroup; ++v)
+            units[T++] = Unit{widened[source[g]], results[g], groups[g], v * N};
+    }
+    const size_t T0 = G0 * uPerGroup;
+    const size_t uStretches = (uCount + kStretch - 1) / kStretch;
+    for (size_t k = 0; k < uStretches + (G1 > 0 ? 1 : 0); ++k) {
+        // The first groups' stretch k and the others' stretch k - 1.
+        const size_t uFrom[2] = {k * kStretch, (k - 1) * kStretch};
+        const size_t n[2] = {k < uStretches ? std::min<size_t>(kStretch, uCount - uFrom[0]) : 0,
+                             k > 0 && G1 > 0 ? std::min<size_t>(kStretch, uCount - uFrom[1]) : 0};
+        for (size_t g = 0; g < G; ++g) {
+            const size_t i = g < G0 ? 0 : 1;
+            if (source[g] == g && n[i] > 0)
+                Gather(*groups[g], uFrom[i], n[i], widened[g]);
+        }
+        const size_t uBoth = std::min(n[0], n[1]);
+        RunAll(0, uBoth, units, T);
+        RunAll(uBoth, n[0], units, T0);
+        RunAll(uBoth, n[1], units + T0, T - T0);
+        for (size_t g = 0; g < G; ++g) {
+            const size_t i = g < G0 ? 0 : 1;
+            if (n[i] > 0)
+                Scatter(*groups[g], uFrom[i], n[i], results[g], i == 0 ? pOffsets : nullptr);
         }
     }
+}
+
+void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets,
+                               BiquadLanes* pThen, uint32_t uThen)
+{
+    if (uGroups + uThen <= kMaxGroups) {
+        RunBatch(uCount, pGroups, uGroups, pThen, uThen, pOffsets);
+        return;
+    }
+    // Batches of at most kMaxGroups groups share the stack stretches.
+    for (uint32_t g = 0; g < uGroups; g += kMaxGroups)
+        RunBatch(uCount, pGroups + g, std::min<size_t>(kMaxGroups, uGroups - g), nullptr, 0, pOffsets);
+    for (uint32_t g = 0; g < uThen; g += kMaxGroups)
+        RunBatch(uCount, pThen + g, std::min<size_t>(kMaxGroups, uThen - g), nullptr, 0, nullptr);
 }
 
 #if HWY_TARGET != HWY_SCALAR
@@ -419,7 +508,19 @@ void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGrou
 {
     if (uCount == 0 || uGroups == 0 || !pGroups)
         return;
-    HWY_DYNAMIC_DISPATCH(CascadeTwoBiquadLanesImpl)(uCount, pGroups, uGroups, pOffsets);
+    HWY_DYNAMIC_DISPATCH(CascadeTwoBiquadLanesImpl)(uCount, pGroups, uGroups, pOffsets, nullptr, 0);
+}
+
+void CascadeTwoBiquadLanesThen(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets,
+                               BiquadLanes* pThen, uint32_t uThen)
+{
+    if (!pThen)
+        uThen = 0;
+    if (!pGroups)
+        uGroups = 0;
+    if (uCount == 0 || uGroups + uThen == 0)
+        return;
+    HWY_DYNAMIC_DISPATCH(CascadeTwoBiquadLanesImpl)(uCount, pGroups, uGroups, pOffsets, pThen, uThen);
 }
 
 void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState)

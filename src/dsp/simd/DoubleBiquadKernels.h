@@ -31,6 +31,13 @@ struct BiquadLanes {
 // output is (y + pOffsets[n]) * gain[l], taken in float.
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets);
 
+// The results of CascadeTwoBiquadLanes over pGroups, then over pThen
+// without offsets, where pThen's inputs may be pGroups' outputs (pGroups'
+// inputs must not be pThen's outputs). With at most four groups in all, the
+// second groups' recursions run a stretch behind, alongside the first's.
+void CascadeTwoBiquadLanesThen(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets,
+                               BiquadLanes* pThen, uint32_t uThen);
+
 // One first-order section y[n] = b0 x[n] + s, s = b1 x[n] - a1 y[n] (a0
 // taken as 1) over uCount floats in place, in double, *pState holding s
 // before and after. Several outputs are taken at once from their closed

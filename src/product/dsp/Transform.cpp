@@ -8,6 +8,7 @@
 #include "base/primitives/Copy.h"
 #include "base/primitives/Fill.h"
 #include "dsp/simd/FrameKernels.h"
+#include "dsp/simd/SumKernels.h"
 #include "dsp/toolkit/DelayLine.h"
 #include "dsp/framework/BufferProfiler.h"
 #include "plugin/Plugin.h"
@@ -317,16 +318,18 @@ void Transform::ProcessParallelFilters(uint32_t uFrames, float** ppWork)
 void Transform::SumBands(const CrossOver::CrossOver& crossover, uint32_t uFrames, float** ppOut,
                          bool bHonourMutes) const
 {
-    const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
+    const uint32_t uBands = std::min(crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount),
+                                     CrossOver::kMaxBands);
+    uint32_t summed[CrossOver::kMaxBands];
+    uint32_t uSummed = 0;
+    for (uint32_t b = 0; b < uBands; ++b)
+        if (!bHonourMutes || !crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kMute1 + b))
+            summed[uSummed++] = b;
     for (uint32_t c = 0; c < crossover.GetChannelCount(); ++c) {
-        Util::Zero<float>(uFrames, ppOut[c]);
-        for (uint32_t b = 0; b < uBands; ++b) {
-            if (bHonourMutes && crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kMute1 + b))
-                continue;
-            const float* pBand = crossover.GetBandChannel(b, c);
-            for (uint32_t i = 0; i < uFrames; ++i)
-                ppOut[c][i] += pBand[i];
-        }
+        const float* bands[CrossOver::kMaxBands];
+        for (uint32_t k = 0; k < uSummed; ++k)
+            bands[k] = crossover.GetBandChannel(summed[k], c);
+        Simd::SumInOrder(uFrames, bands, uSummed, ppOut[c]);
     }
 }
 

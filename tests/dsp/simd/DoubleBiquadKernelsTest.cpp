@@ -67,17 +67,20 @@ struct Case {
     uint32_t uCount;
     bool bOffsets;
     bool bInPlace;
+    // Every group reads the first group's four inputs.
+    bool bShared = false;
 };
 
 // Group counts across the kernel's batches of four, lengths around the
 // vector widths and its 64-sample stretches, offsets on and off, in place
-// and apart; inputs one float past alignment; idle lanes writing nothing.
+// and apart; groups reading the same inputs, in a batch and across two;
+// inputs one float past alignment; idle lanes writing nothing.
 TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
 {
     const Case cases[] = {{1, 0, false, false},   {1, 1, true, false},   {1, 3, false, true},
                           {2, 4, true, false},    {2, 63, true, true},   {3, 64, false, false},
                           {4, 65, true, false},   {5, 129, true, true},  {6, 200, false, true},
-                          {2, 1000, true, false}};
+                          {2, 1000, true, false}, {2, 333, true, false, true}, {6, 130, false, false, true}};
     ForEachTarget([&] {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << k.uGroups << " groups, " << k.uCount << " samples");
@@ -99,14 +102,14 @@ TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
                 Simd::BiquadLanes& g = groups[l / 4];
                 Load(g, int(l % 4), ref[l]);
                 g.gain[l % 4] = 0.5f + u(rng);
-                g.in[l % 4] = ins[l].data() + 1;
+                g.in[l % 4] = ins[k.bShared ? l % 4 : l].data() + 1;
                 // Every third lane idle.
                 g.out[l % 4] = l % 3 == 2 ? nullptr : (k.bInPlace ? ins[l].data() + 1 : outs[l].data() + 1);
             }
             std::vector<std::vector<float>> expected(uLanes, std::vector<float>(k.uCount));
             for (uint32_t l = 0; l < uLanes; ++l)
                 for (uint32_t n = 0; n < k.uCount; ++n) {
-                    float f = ref[l].Run(ins[l][n + 1]);
+                    float f = ref[l].Run(groups[l / 4].in[l % 4][n]);
                     if (k.bOffsets)
                         f = (f + offsets[n]) * groups[l / 4].gain[l % 4];
                     expected[l][n] = f;
@@ -129,6 +132,114 @@ TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
                 for (uint32_t n = 0; n < k.uCount; ++n)
                     ASSERT_TRUE(SameBits(got[n + 1], expected[l][n])) << n;
             }
+        }
+    });
+}
+
+void Advance(std::vector<Simd::BiquadLanes>& groups, uint32_t uBy)
+{
+    for (Simd::BiquadLanes& g : groups)
+        for (int l = 0; l < 4; ++l) {
+            g.in[l] += uBy;
+            if (g.out[l])
+                g.out[l] += uBy;
+        }
+}
+
+// The second groups reading the first ones' outputs in place, as the
+// crossover's middle bands do, give the bits of the two calls one after the
+// other: over lengths around the stretches, in one call and split in two
+// (state carried), with a NaN and an infinity in the input, and with more
+// groups than run together.
+TEST(DoubleBiquadKernels, ThenMatchesTwoCalls)
+{
+    struct ThenCase {
+        uint32_t uFirst, uThen, uCount, uSplit;
+    };
+    const ThenCase cases[] = {{2, 1, 1, 0},   {2, 1, 7, 3},    {2, 1, 64, 0},   {1, 1, 333, 100},
+                              {2, 1, 512, 0}, {2, 2, 4096, 0}, {2, 1, 200, 64}, {3, 2, 130, 65}};
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    ForEachTarget([&] {
+        for (const ThenCase& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.uFirst << "+" << k.uThen << " groups, " << k.uCount << " samples");
+            std::mt19937 rng(k.uCount * 10 + k.uThen);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            const uint32_t uLanes = 4 * k.uFirst;
+            std::vector<std::vector<float>> ins(uLanes, std::vector<float>(k.uCount));
+            for (auto& v : ins)
+                for (float& f : v)
+                    f = u(rng);
+            if (k.uCount > 40) {
+                ins[1][20] = kNaN;
+                ins[uLanes - 1][40] = kInf;
+            }
+            std::vector<float> offsets(k.uCount);
+            for (float& f : offsets)
+                f = 1e-3f * u(rng);
+            // [0]: through CascadeTwoBiquadLanesThen, [1]: the two calls.
+            std::vector<std::vector<float>> outs[2];
+            std::vector<Simd::BiquadLanes> first[2], then[2];
+            for (int r = 0; r < 2; ++r) {
+                outs[r].assign(uLanes, std::vector<float>(k.uCount, 7.0f));
+                first[r].resize(k.uFirst);
+                then[r].resize(k.uThen);
+            }
+            for (uint32_t l = 0; l < uLanes; ++l) {
+                const Cascade c = MakeCascade(rng);
+                const float fGain = 0.5f + u(rng);
+                for (int r = 0; r < 2; ++r) {
+                    Simd::BiquadLanes& g = first[r][l / 4];
+                    Load(g, int(l % 4), c);
+                    g.gain[l % 4] = fGain;
+                    g.in[l % 4] = ins[l].data();
+                    g.out[l % 4] = outs[r][l].data();
+                }
+            }
+            // The second groups filter the first ones' outputs from lane 2
+            // on in place, the last lane idle.
+            for (uint32_t l = 0; l < 4 * k.uThen; ++l) {
+                const Cascade c = MakeCascade(rng);
+                const uint32_t uSource = (l + 2) % uLanes;
+                for (int r = 0; r < 2; ++r) {
+                    Simd::BiquadLanes& g = then[r][l / 4];
+                    Load(g, int(l % 4), c);
+                    g.gain[l % 4] = 1.0f;
+                    g.in[l % 4] = outs[r][uSource].data();
+                    g.out[l % 4] = l + 1 < 4 * k.uThen ? outs[r][uSource].data() : nullptr;
+                }
+            }
+            const uint32_t uParts[2] = {k.uSplit, k.uCount - k.uSplit};
+            for (int p = 0; p < 2; ++p) {
+                const float* pOffsets = offsets.data() + (p == 0 ? 0 : uParts[0]);
+                Simd::CascadeTwoBiquadLanesThen(uParts[p], first[0].data(), k.uFirst, pOffsets, then[0].data(),
+                                                k.uThen);
+                Simd::CascadeTwoBiquadLanes(uParts[p], first[1].data(), k.uFirst, pOffsets);
+                Simd::CascadeTwoBiquadLanes(uParts[p], then[1].data(), k.uThen, nullptr);
+                for (int r = 0; r < 2; ++r) {
+                    Advance(first[r], uParts[p]);
+                    Advance(then[r], uParts[p]);
+                }
+            }
+            for (uint32_t l = 0; l < uLanes; ++l) {
+                SCOPED_TRACE(l);
+                for (uint32_t n = 0; n < k.uCount; ++n)
+                    ASSERT_TRUE(SameBits(outs[0][l][n], outs[1][l][n]) ||
+                                (std::isnan(outs[0][l][n]) && std::isnan(outs[1][l][n])))
+                        << n;
+            }
+            const auto sameStates = [](const std::vector<Simd::BiquadLanes>& a, const std::vector<Simd::BiquadLanes>& b) {
+                for (size_t g = 0; g < a.size(); ++g)
+                    for (int j = 0; j < 2; ++j)
+                        for (int i = 0; i < 2; ++i)
+                            for (int l = 0; l < 4; ++l) {
+                                const double x = a[g].state[j][i][l], y = b[g].state[j][i][l];
+                                if (!SameBits(x, y) && !(std::isnan(x) && std::isnan(y)))
+                                    return false;
+                            }
+                return true;
+            };
+            EXPECT_TRUE(sameStates(first[0], first[1]));
+            EXPECT_TRUE(sameStates(then[0], then[1]));
         }
     });
 }
