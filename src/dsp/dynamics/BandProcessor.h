@@ -44,6 +44,9 @@ public:
     // [processing] The gain tables from the stored settings.
     void BuildCompTables();
     void BuildGateTable();
+    // [UI] Both builds; a table whose inputs match the built band's is
+    // copied from it instead of computed again.
+    void BuildTablesLike(const BandProcessor& built);
     // [processing] Stores the three slope values of a compressor ratio.
     void SetCompRatio(float fRatio);
     // [processing] Ballistics from the stored times; fReleaseFactor scales
@@ -169,6 +172,8 @@ public:
     bool m_bGateTableBuilt = false;
     CompTableInputs m_compTableInputs{};
     GateTableInputs m_gateTableInputs{};
+    CompTableInputs GetCompTableInputs() const;
+    GateTableInputs GetGateTableInputs() const;
 };
 
 } // namespace Dynamics
