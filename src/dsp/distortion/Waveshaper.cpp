@@ -233,13 +233,14 @@ private:
 
 } // namespace
 
-Waveshaper::Impl::Impl(Waveshaper& element) : m_element(element)
+// Both groups start from the shared default table, so no table of this
+// waveshaper is ever rendered or filled only to be replaced.
+Waveshaper::Impl::Impl(Waveshaper& element)
+    : m_element(element),
+      m_processing{MakeDefaultWaveshaperCurve(), false, DefaultWaveshaperTable()},
+      m_uiCurve(m_processing.curve),
+      m_uiTable(DefaultWaveshaperTable())
 {
-    m_processing.curve = MakeDefaultWaveshaperCurve();
-    m_processing.bBipolar = false;
-    m_processing.table = TransferTable(DefaultWaveshaperTable());
-    m_uiCurve = m_processing.curve;
-    m_uiTable = TransferTable(m_processing.table);
     m_pController.reset(new Controller::WaveshaperController(element, m_bUIBipolar, false, m_uiCurve, m_uiTable));
     Util::ByteStream stream(64);
     WriteBlob(stream, MakeDefaultWaveshaperCurve(), false);

@@ -103,7 +103,7 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     // Everything the processing side touches is sized here.
     const size_t uPlane = size_t(m_uChannels) * m_uMaxBlock;
     for (uint32_t k = 0; k < 2; ++k) {
-        m_storage[k].assign(kMaxBands * uPlane, 0.0f);
+        m_storage[k] = ZeroPageBuffer<float>(kMaxBands * uPlane);
         for (uint32_t b = 0; b < kMaxBands; ++b) {
             m_bandPointers[k][b].resize(m_uChannels);
             for (uint32_t c = 0; c < m_uChannels; ++c)

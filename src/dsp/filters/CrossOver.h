@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/filters/CrossOverDesign.h"
 #include "dsp/framework/ElementDispatcher.h"
 #include "dsp/toolkit/DataTail.h"
@@ -196,7 +197,9 @@ private:
     uint32_t m_uChannels;
     uint32_t m_uMaxBlock;
     // [storage][band][channel]; storage 1 takes the outgoing set's output.
-    std::vector<float> m_storage[2];
+    // Sized for every band at the largest block, resident only as far as the
+    // bands and blocks in use write it.
+    ZeroPageBuffer<float> m_storage[2];
     std::vector<float*> m_bandPointers[2][kMaxBands];
     std::array<float* const*, kMaxBands> m_bandArrays[2];
     std::vector<float*> m_extraOutputs;
