@@ -1,5 +1,6 @@
 #include "dsp/filters/FilterNodeEngine.h"
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/filters/ChamberlinFilter.h"
 #include "dsp/filters/FilterTypes.h"
 #include "dsp/filters/MoogFilter.h"
@@ -93,6 +94,10 @@ FilterNodeEngine::FilterNodeEngine(uint32_t uChannels, float fSampleRate, checke
     : m_uChannels(uChannels), m_fSampleRate(fSampleRate), m_DetectorSources(uChannels, nullptr),
       m_Random(randomSeed)
 {
+    // Every node's and channel's sidechain buffer in one block of untouched
+    // zero pages: resident only once a sidechain is fed.
+    const size_t uSidechainLength = FilterState::kSidechainLength;
+    const auto pSidechains = std::make_shared<ZeroPageBuffer<float>>(size_t(kNodeCount) * uChannels * uSidechainLength);
     for (uint32_t n = 0; n < kNodeCount; ++n)
     {
         m_Models[n].resize(uChannels);
@@ -111,8 +116,8 @@ FilterNodeEngine::FilterNodeEngine(uint32_t uChannels, float fSampleRate, checke
             set.m_pVocal = std::make_shared<VocalFormant>();
             // Only the current model reads the sidechain: one buffer serves
             // every model of the node and channel.
-            const std::shared_ptr<std::vector<float>> pSidechain =
-                std::make_shared<std::vector<float>>(FilterState::kSidechainLength, 0.0f);
+            const std::shared_ptr<float> pSidechain(
+                pSidechains, pSidechains->data() + (size_t(n) * uChannels + c) * uSidechainLength);
             const auto init = [fSampleRate, &pSidechain](FilterState& model, uint32_t uType) {
                 model.m_pSidechain = pSidechain;
                 model.PrepareSmoothers(fSampleRate);
@@ -319,7 +324,7 @@ void FilterNodeEngine::SetSidechainInput(uint32_t uNode, uint32_t uFrames, const
     {
         const float* pSource = ppChannels[c < uChannelCount ? c : 0];
         if (pSource)
-            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_pSidechain->begin());
+            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_pSidechain.get());
     }
 }
 
@@ -634,7 +639,7 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const uint32_t uSidechainAvailable =
         uOffset < FilterState::kSidechainLength ? FilterState::kSidechainLength - uOffset : 0;
     for (uint32_t c = 0; c < m_uChannels && c < 2; ++c)
-        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_pSidechain->data() + std::min(uOffset, FilterState::kSidechainLength)
+        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_pSidechain.get() + std::min(uOffset, FilterState::kSidechainLength)
                                                       : ppChannels[c] + uOffset;
     const float* s0 = m_DetectorSources[0];
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;

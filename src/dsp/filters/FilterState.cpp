@@ -62,7 +62,7 @@ FilterState& FilterState::operator=(const FilterState& other)
     // Models of one node and channel share their buffer; between others the
     // samples are copied (both buffers have kSidechainLength samples).
     if (m_pSidechain && other.m_pSidechain && m_pSidechain != other.m_pSidechain)
-        std::copy(other.m_pSidechain->begin(), other.m_pSidechain->end(), m_pSidechain->begin());
+        std::copy(other.m_pSidechain.get(), other.m_pSidechain.get() + kSidechainLength, m_pSidechain.get());
     return *this;
 }
 

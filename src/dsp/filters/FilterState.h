@@ -140,7 +140,7 @@ public:
     // per node and channel that all models of that node and channel share
     // (the engine copies each block's sidechain samples into it). Null for
     // a model outside an engine until it is given one.
-    std::shared_ptr<std::vector<float>> m_pSidechain;
+    std::shared_ptr<float> m_pSidechain;
 
 protected:
     // Notes the current values as designed, for a model that took its
