@@ -28,9 +28,8 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
     : m_uChannels(uChannels),
       m_uMaxBlock(uMaxBlock),
       m_fSampleRate(fSampleRate),
-      m_GateSidechainData(uChannels, std::vector<float>(uMaxBlock, 0.0f)),
+      m_SidechainData(2 * size_t(uChannels) * uMaxBlock),
       m_GateSidechain(uChannels, nullptr),
-      m_CompSidechainData(uChannels, std::vector<float>(uMaxBlock, 0.0f)),
       m_CompSidechain(uChannels, nullptr),
       m_CompEnvelopers(uChannels),
       m_GateEnvelopers(uChannels),
@@ -44,8 +43,8 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
       m_GateTable(kTableSize, 1.0f)
 {
     for (uint32_t c = 0; c < uChannels; ++c) {
-        m_GateSidechain[c] = m_GateSidechainData[c].data();
-        m_CompSidechain[c] = m_CompSidechainData[c].data();
+        m_GateSidechain[c] = m_SidechainData.data() + size_t(c) * uMaxBlock;
+        m_CompSidechain[c] = m_SidechainData.data() + (size_t(uChannels) + c) * uMaxBlock;
     }
     // Room for the largest settings: later changes only shrink within it.
     m_Lookahead.reserve(size_t(uChannels) * size_t(std::max<int64_t>(Round(fSampleRate * 10.0 * 0.001), 1)));

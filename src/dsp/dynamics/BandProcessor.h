@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/dynamics/DualRunningSum.h"
 #include "dsp/dynamics/DynamicsMeterTaps.h"
 #include "dsp/toolkit/Enveloper.h"
@@ -78,10 +79,11 @@ public:
     uint32_t m_uMaxBlock;
     float m_fSampleRate;
 
-    // Sidechain signals of the current chunk, filled by the owner.
-    std::vector<std::vector<float>> m_GateSidechainData;
+    // Sidechain signals of the current chunk, filled by the owner: per
+    // channel the gate's, then the compressor's, each of the largest block,
+    // in one block resident only as far as the chunks in use write it.
+    ZeroPageBuffer<float> m_SidechainData;
     std::vector<float*> m_GateSidechain;
-    std::vector<std::vector<float>> m_CompSidechainData;
     std::vector<float*> m_CompSidechain;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
