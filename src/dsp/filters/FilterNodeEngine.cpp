@@ -40,20 +40,6 @@ uint32_t RoundToCount(double v)
     return uint32_t(std::round(std::min(v, 2147483647.0)));
 }
 
-template <typename T>
-void ForEachModel(ModelSet& set, T fn)
-{
-    fn(*set.m_pNone);
-    fn(*set.m_pRBJ);
-    fn(*set.m_pSaturated);
-    fn(*set.m_pSynth);
-    fn(*set.m_pMoog);
-    fn(*set.m_pMoogVar1);
-    fn(*set.m_pMoogVar2);
-    fn(*set.m_pChamberlin);
-    fn(*set.m_pVocal);
-}
-
 float LFOValue(uint32_t uShape, double x)
 {
     switch (uShape)
@@ -227,7 +213,11 @@ bool FilterNodeEngine::SetFilterType(uint32_t uNode, uint32_t uType)
                 return false;
             std::shared_ptr<FilterState> pNext = m_Models[uNode][c].ForType(uType);
             if (pCurrent && pNext != pCurrent)
+            {
                 *pNext = *pCurrent;
+                // One detector window per node, moved to whichever model runs.
+                pNext->m_Window.swap(pCurrent->m_Window);
+            }
             pCurrent = pNext;
         }
         FilterState& m = *pCurrent;
@@ -805,12 +795,11 @@ void FilterNodeEngine::ReserveDetectorWindows(uint32_t uLengthIndex)
     if (uLengthIndex >= kWindowLengthCount)
         return;
     const uint32_t N = WindowLength(uLengthIndex);
-    // Only the first channel's current model measures the window (and a
-    // type change copies it into the next model); the other channels' stay
-    // empty and need no room.
+    // Only the first channel's current model measures the window, and a
+    // type change moves it into the next model: one reservation per node.
     for (uint32_t n = 0; n < kNodeCount; ++n)
-        if (!m_Models[n].empty())
-            ForEachModel(m_Models[n][0], [N](FilterState& m) { m.m_Window.reserve(N); });
+        if (!m_Current[n].empty())
+            m_Current[n][0]->m_Window.reserve(N);
 }
 
 TransferFunction FilterNodeEngine::GetTransferFunction(uint32_t uNode, bool bUseTargets) const

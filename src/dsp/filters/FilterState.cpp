@@ -37,7 +37,6 @@ FilterState& FilterState::operator=(const FilterState& other)
     m_fThresholdLinear = other.m_fThresholdLinear;
     m_fThresholdEnergy = other.m_fThresholdEnergy;
     m_dWindowSum = other.m_dWindowSum;
-    m_Window = other.m_Window;
     m_uWindowPosition = other.m_uWindowPosition;
     m_bWindowFilled = other.m_bWindowFilled;
 

@@ -413,6 +413,38 @@ TEST(FilterNodeEngine, ResetClearsDetectorAndEnvelope)
     EXPECT_EQ(m0.m_dWindowSum, 0.0);
 }
 
+// A type change hands the node's one window to the next model, filled as
+// it was and in the storage reserved up front; the model left holds none.
+TEST(FilterNodeEngine, TypeChangesMoveTheDetectorWindow)
+{
+    auto e = SingleNode(2, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerEnvelope);
+    std::vector<float> l(700), r(700);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = 0.001f * float(i % 97);
+        r[i] = -0.002f * float(i % 13);
+    }
+    float* channels[] = {l.data(), r.data()};
+    e->Process(700, channels);
+    const std::vector<float> expected = e->GetCurrentModel(0, 0)->m_Window;
+    const float* pStorage = e->GetCurrentModel(0, 0)->m_Window.data();
+    const uint32_t uPosition = e->GetCurrentModel(0, 0)->m_uWindowPosition;
+    ASSERT_EQ(expected.size(), 2400u);
+    for (uint32_t uType : {9u, 22u, 6u, 14u, 0u})
+    {
+        SCOPED_TRACE(uType);
+        const FilterState* pBefore = e->GetCurrentModel(0, 0);
+        ASSERT_TRUE(e->SetFilterType(0, uType));
+        const FilterState& m0 = *e->GetCurrentModel(0, 0);
+        ASSERT_NE(&m0, pBefore);
+        EXPECT_EQ(m0.m_Window, expected);
+        EXPECT_EQ(m0.m_Window.data(), pStorage);
+        EXPECT_EQ(m0.m_uWindowPosition, uPosition);
+        EXPECT_TRUE(pBefore->m_Window.empty());
+    }
+}
+
 // A 0 dB threshold against DC: a mono detector weighs the square by 1.5,
 // a stereo one adds channels 0 and 1 and ignores the rest; with the
 // sidechain on both detector channels read the first sidechain channel.
