@@ -33,7 +33,7 @@ void GainReductionMonitor::AddGain(Row& row, uint32_t uChannel, bool bIsDecibels
     float x = fGain;
     if (!bIsDecibels)
         x = x < 1e-20f ? -400.0f : std::log(x) * 8.685889f;
-    std::vector<float>& gains = row.m_statistics[kGain][uChannel];
+    float* gains = Columns(row, kGain, uChannel);
     Track& track = row.m_tracks[kGainTrack];
     uint32_t& uColumn = track.m_column[uChannel];
     if (x < gains[uColumn])
@@ -98,7 +98,7 @@ void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inp
         for (uint32_t s = 0; s < kStatisticCount; ++s) {
             if (!IsFreshColumn(row, s, c, g))
                 continue;
-            std::vector<float>& values = row.m_statistics[s][c];
+            float* values = Columns(row, s, c);
             if (g > 0) {
                 float v = values[g - 1];
                 if (g != w - 1)

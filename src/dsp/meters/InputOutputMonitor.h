@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/String.h"
+#include "base/ZeroPageBuffer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     // Per statistic (input min, input max, output min, output max, then the
     // derived monitor's), per display channel, one value per column.
     using Statistics = std::vector<std::vector<std::vector<float>>>;
+    // Widest meter a monitor serves: its rings reserve this many columns up
+    // front so that no width change allocates on the processing thread.
+    static constexpr uint32_t kMaxWidth = 4096;
 
     // [UI] Sizes statistics for uStatisticCount statistics of uChannels
     // channels, each with room for the widest meter.
@@ -66,7 +70,9 @@ protected:
         std::vector<uint32_t> m_count, m_column;
     };
     struct Row {
-        Statistics m_statistics;
+        // Per statistic and display channel a ring of kMaxWidth columns, of
+        // which the width is used; untouched zero pages until a meter asks.
+        ZeroPageBuffer<float> m_columns;
         std::vector<Track> m_tracks; // input, output, then the derived monitor's
     };
 
@@ -82,6 +88,11 @@ protected:
     bool Prologue();
     // [processing] Null past the last row (the extra single row included).
     Row* FindRow(uint32_t uRow) { return uRow < m_rows.size() ? &m_rows[uRow] : nullptr; }
+    // [processing] The ring of one statistic and display channel of a row.
+    float* Columns(Row& row, uint32_t uStatistic, uint32_t uChannel) const
+    {
+        return row.m_columns.data() + (size_t(uStatistic) * m_uDisplayChannelCount + uChannel) * kMaxWidth;
+    }
     // [processing] Copies every statistic of row uRow into statistics and
     // each track t's oldest column per display channel into *ppStarts[t];
     // clears the new-data mark after the last snapshot row.
@@ -99,6 +110,7 @@ private:
     uint32_t m_uWidth;
     uint32_t m_uSamplesPerColumn;
     uint32_t m_uDisplayChannelCount;
+    uint32_t m_uStatisticCount;
     std::atomic<bool> m_bNewData{false};
     std::atomic<bool> m_bSingleRow{true};
     bool m_bReady = false;
