@@ -187,7 +187,6 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     m_uFadeRemaining = 0;
     m_uHold = 0;
     UpdateLatency();
-    RefreshResponses();
 }
 
 CrossOver::~CrossOver() = default;
@@ -598,12 +597,14 @@ void CrossOver::SetResponseFrequencies(ElementThreadID threadID, const std::vect
     RefreshResponses();
 }
 
-void CrossOver::GetBandResponse(uint32_t uBand, std::vector<float>& vOut) const
+void CrossOver::GetBandResponse(uint32_t uBand, std::vector<float>& vOut)
 {
     if (uBand >= kMaxBands) {
         vOut.clear();
         return;
     }
+    if (m_bCurvesPending)
+        RefreshResponses();
     const std::vector<float>& curve = m_curves[uBand];
     vOut.assign(curve.begin(), curve.begin() + m_responseFrequencies.size());
 }
@@ -650,6 +651,7 @@ void CrossOver::DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital
                            const AnalogDesign& analog, const HybridDesign& hybrid,
                            const std::array<std::vector<float>, kMaxBands>& impulses)
 {
+    m_bCurvesPending = false;
     const float* pFreqs = m_responseFrequencies.data();
     const uint32_t uCount = uint32_t(m_responseFrequencies.size());
     if (bDigital) {

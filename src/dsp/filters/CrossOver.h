@@ -93,8 +93,9 @@ public:
     // are kept. The curves are recomputed for them.
     void SetResponseFrequencies(ElementThreadID threadID, const std::vector<float>& vFrequencies);
     // [UI] One dB value per response frequency of the band's curve; vOut
-    // takes that size.
-    void GetBandResponse(uint32_t uBand, std::vector<float>& vOut) const;
+    // takes that size. The first call draws the curves when nothing has
+    // drawn them since construction.
+    void GetBandResponse(uint32_t uBand, std::vector<float>& vOut);
     // [any] The parameters as the side of the tag sees them.
     CrossOverSettings GetSettings(ElementThreadID threadID) const;
     // [any]
@@ -213,6 +214,8 @@ private:
 
     std::vector<float> m_responseFrequencies;
     std::array<std::vector<float>, kMaxBands> m_curves;
+    // No curves drawn yet: an instance whose editor never asks skips them.
+    bool m_bCurvesPending = true;
     std::vector<float> m_fadeIn;
     std::vector<float> m_fadeOut;
 
