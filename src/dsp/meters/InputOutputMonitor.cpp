@@ -66,12 +66,22 @@ void AccumulateMinMax(uint32_t frames, const float* x, uint32_t uSamplesPerColum
 
 } // namespace
 
-void InputOutputMonitor::ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels)
+InputOutputMonitor::Snapshot::Snapshot(uint32_t uStatisticCount, uint32_t uChannels)
+    : m_columns(size_t(uStatisticCount) * uChannels * kMaxWidth), m_uStatisticCount(uStatisticCount),
+      m_uChannels(uChannels)
 {
-    statistics.assign(uStatisticCount, std::vector<std::vector<float>>(uChannels));
-    for (auto& channels : statistics)
-        for (auto& column : channels)
-            column.reserve(kMaxWidth);
+}
+
+void InputOutputMonitor::Snapshot::CopyTo(Statistics& statistics) const
+{
+    statistics.resize(m_uStatisticCount);
+    for (uint32_t s = 0; s < m_uStatisticCount; ++s) {
+        statistics[s].resize(m_uChannels);
+        for (uint32_t c = 0; c < m_uChannels; ++c) {
+            const float* p = m_columns.data() + (size_t(s) * m_uChannels + c) * kMaxWidth;
+            statistics[s][c].assign(p, p + m_uWidth);
+        }
+    }
 }
 
 InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
@@ -172,24 +182,41 @@ void InputOutputMonitor::RecordOutput(uint32_t uFrames, const float* const* ppCh
     RecordBlock(uFrames, ppChannels, uRow, kOutputTrack);
 }
 
-void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
-                                    Statistics& statistics)
+template <typename Destination>
+void InputOutputMonitor::CopyTracksTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                      Destination destination)
 {
     if (!m_bReady || uRow >= m_rows.size())
         return;
     Row& row = m_rows[uRow];
     const uint32_t w = m_uWidth;
     for (uint32_t c = 0; c < m_uDisplayChannelCount; ++c) {
-        for (uint32_t s = 0; s < m_uStatisticCount; ++s) {
-            std::vector<float>& out = statistics[s][c];
-            out.resize(w, 0.0f);
-            std::copy_n(Columns(row, s, c), w, out.begin());
-        }
+        for (uint32_t s = 0; s < m_uStatisticCount; ++s)
+            std::copy_n(Columns(row, s, c), w, destination(s, c));
         for (size_t t = 0; t < row.m_tracks.size(); ++t)
             (*ppStarts[t])[c] = (row.m_tracks[t].m_column[c] + 1) % w;
     }
     if (uRow + 1 == GetSnapshotRowCount())
         m_bNewData.store(false, std::memory_order_relaxed);
+}
+
+void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                    Statistics& statistics)
+{
+    CopyTracksTo(uRow, ppStarts, [&statistics, this](uint32_t s, uint32_t c) {
+        std::vector<float>& out = statistics[s][c];
+        out.resize(m_uWidth, 0.0f);
+        return out.data();
+    });
+}
+
+void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Snapshot& snapshot)
+{
+    if (m_bReady && uRow < m_rows.size())
+        snapshot.m_uWidth = m_uWidth;
+    CopyTracksTo(uRow, ppStarts, [&snapshot](uint32_t s, uint32_t c) {
+        return snapshot.m_columns.data() + (size_t(s) * snapshot.m_uChannels + c) * kMaxWidth;
+    });
 }
 
 } // namespace DSP

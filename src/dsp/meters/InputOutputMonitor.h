@@ -26,9 +26,20 @@ public:
     // front so that no width change allocates on the processing thread.
     static constexpr uint32_t kMaxWidth = 4096;
 
-    // [UI] Sizes statistics for uStatisticCount statistics of uChannels
-    // channels, each with room for the widest meter.
-    static void ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels);
+    // A row's statistics as a command snapshots them on the processing
+    // thread: per statistic and display channel kMaxWidth values, of which
+    // the width is used; untouched zero pages until a meter asks.
+    struct Snapshot {
+        // [UI]
+        Snapshot(uint32_t uStatisticCount, uint32_t uChannels);
+        // [UI] Every statistic's used columns, as the editor takes them.
+        void CopyTo(Statistics& statistics) const;
+
+        ZeroPageBuffer<float> m_columns;
+        uint32_t m_uStatisticCount;
+        uint32_t m_uChannels;
+        uint32_t m_uWidth = 0;
+    };
 
     virtual ~InputOutputMonitor();
     InputOutputMonitor(const InputOutputMonitor&) = delete;
@@ -95,12 +106,18 @@ protected:
     }
     // [processing] Copies every statistic of row uRow into statistics and
     // each track t's oldest column per display channel into *ppStarts[t];
-    // clears the new-data mark after the last snapshot row.
+    // clears the new-data mark after the last snapshot row. The vectors of
+    // statistics take the width, allocating beyond their capacity; a
+    // snapshot's columns never allocate.
     void CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Statistics& statistics);
+    void CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Snapshot& snapshot);
 
 private:
     void SetWidth(uint32_t uWidth);
     void RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack);
+    // Both CopyTracks; destination(s, c) gives room for the width.
+    template <typename Destination>
+    void CopyTracksTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Destination destination);
 
     float m_fHistorySeconds;
     uint32_t m_uRowCount;
