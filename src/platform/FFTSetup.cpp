@@ -160,7 +160,7 @@ RealFFTSetup::RealFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, kMaxOr
     m_pScratch = static_cast<float*>(fftwf_malloc(sizeof(float) * (m_uSize + 2)));
     if (!m_pScratch)
         throw std::bad_alloc();
-    std::memset(m_pScratch, 0, sizeof(float) * (m_uSize + 2));
+    // Left untouched: every transform through it writes what it reads.
     try {
         m_pPlans = SharedPlans<Plans, kMaxOrder>(uOrder);
     } catch (...) {
@@ -233,7 +233,7 @@ ComplexFFTSetup::ComplexFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, 
     m_pScratch = static_cast<double*>(fftw_malloc(sizeof(fftw_complex) * m_uSize));
     if (!m_pScratch)
         throw std::bad_alloc();
-    std::memset(m_pScratch, 0, sizeof(fftw_complex) * m_uSize);
+    // Left untouched: every transform through it writes what it reads.
     try {
         m_pPlans = SharedPlans<Plans, kMaxOrder>(uOrder);
     } catch (...) {

@@ -7,6 +7,9 @@
 #include "dsp/filters/PreFilter.h"
 #include "base/Atomic.h"
 #include "dsp/framework/DSPSetImpl.h"
+#include "host/BundleHost.h"
+#include "host/ProcessingThread.h"
+#include "host/TemporaryHome.h"
 #include "platform/Preferences.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginFactory.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -368,5 +372,98 @@ void BM_InstanceCreation(benchmark::State& state)
 }
 // One run: a second would find the first run's freed pages and undercount.
 BENCHMARK(BM_InstanceCreation)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same instances made as a host makes them: the built bundle loaded and
+// driven only through its exported entry, each instance created, given its
+// rate and channels, initialized and activated on this (UI) thread, then
+// settled and run on a processing thread, as the host tool does. The
+// counters are BM_InstanceCreation's.
+void BM_InstanceCreationThroughEntry(benchmark::State& state)
+{
+    const uint32_t kInstances = 8;
+    const uint32_t kBlock = 512;
+    const uint32_t kStereo = 1;
+    Host::TemporaryHome home("scrall-bench");
+    const std::vector<std::vector<float>> input = MakeNoise(kBlock);
+    Host::ProcessingThread processing;
+    std::vector<unsigned char> vRecord(Host::kProcessRecordSize, 0);
+    std::vector<unsigned char> vContext(Host::kMusicalContextSize, 0);
+    float* channels[2] = {nullptr, nullptr};
+    Host::Put<float**>(vRecord.data(), 8, channels);
+    Host::Put<void*>(vRecord.data(), 16, vContext.data());
+    Host::Put<uint32_t>(vRecord.data(), 0, kBlock);
+    double dFirstSeconds = 0.0, dFirstBytes = 0.0, dFurtherSeconds = 0.0, dFurtherBytes = 0.0;
+    double dSettledBytes = 0.0;
+    std::string sError;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Host::BundleHost>> vHosts;
+        for (uint32_t u = 0; u < kInstances && sError.empty(); ++u) {
+            std::vector<std::vector<float>> audio = input;
+            channels[0] = audio[0].data();
+            channels[1] = audio[1].data();
+            state.PauseTiming();
+            vHosts.push_back(std::make_unique<Host::BundleHost>());
+            Host::BundleHost& host = *vHosts.back();
+            // The library is mapped once per process, as a host keeps it.
+            if (!host.Load(SCRALL_BUNDLE_DIR, sError))
+                break;
+            state.ResumeTiming();
+            const double dBytesBefore = ResidentBytes();
+            const auto start = std::chrono::steady_clock::now();
+            unsigned char format[8];
+            Host::Put<float>(format, 0, kRate);
+            Host::Put<uint32_t>(format, 4, kStereo);
+            unsigned char active[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+            if (host.Create(SCRALL_BUNDLE_DIR, "Scrall", kRate, kStereo) != 0 || host.Call(17, 1, format) != 0 ||
+                host.Call(5, 1, nullptr) != 0 || host.Call(20, 1, active) != 0) {
+                sError = "the bundle did not make an active instance";
+                break;
+            }
+            int32_t iResult = 0;
+            const std::function<void()> first = [&] {
+                iResult = host.Call(21, 0, nullptr);
+                if (iResult == 0)
+                    iResult = host.Call(22, 0, vRecord.data());
+            };
+            processing.Run(first);
+            const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double dBytes = ResidentBytes() - dBytesBefore;
+            if (iResult != 0) {
+                sError = "the first block failed";
+                break;
+            }
+            state.PauseTiming();
+            const std::function<void()> rest = [&] {
+                for (uint32_t uDone = kBlock; uDone < 3 * uint32_t(kRate) && iResult == 0; uDone += kBlock)
+                    iResult = host.Call(22, 0, vRecord.data());
+            };
+            processing.Run(rest);
+            host.PumpRunLoop(0);
+            if (u != 0)
+                dSettledBytes += ResidentBytes() - dBytesBefore;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(audio[0].data());
+            (u == 0 ? dFirstSeconds : dFurtherSeconds) += dSeconds;
+            (u == 0 ? dFirstBytes : dFurtherBytes) += dBytes;
+        }
+        state.PauseTiming();
+        vHosts.clear();
+        state.ResumeTiming();
+    }
+    if (!sError.empty()) {
+        state.SkipWithError(sError.c_str());
+        return;
+    }
+    const double dRuns = double(state.iterations());
+    const double dFurther = dRuns * (kInstances - 1);
+    state.counters["first_ms"] = 1e3 * dFirstSeconds / dRuns;
+    state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
+    state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
+    state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
+    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
+}
+// One run, as BM_InstanceCreation. Run it alone (a filter naming only it):
+// after the other benchmarks the process would already hold freed pages.
+BENCHMARK(BM_InstanceCreationThroughEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -49,17 +49,23 @@ const char* const kLegacyAlgorithmNames[Distortion::kNumBuiltInAlgorithms] = {
     "Retro Acid Fuzz", "Faulty Uncontroller Static", "Stomper", "Retro Iron Fuzz", "Distort Noise Art",
     "Pellix Aliasing", "AM Radio", "Destruktor", "Statik", "Modulus"};
 
+constexpr float kDefaultOverdrive = 2.0f;
+
 // A bank of the shipped presets; the default bank ("None" only) when the
 // resource is missing or unreadable. The file is read once per process and
 // content: resource bytes stay where they are until the process ends, so
-// their address and size name them, and every further bank is a copy.
-std::unique_ptr<PresetBank> LoadPresetBank()
+// their address and size name them, and every further bank is a copy. A
+// slot's bank is copied at the default overdrive's amount, where the first
+// push of the slot's parameters leaves it, so that push rebuilds nothing;
+// others at amount 0.
+std::unique_ptr<PresetBank> LoadPresetBank(bool bAtDefaultOverdrive)
 {
     const Util::ResourceManager::Resource resource =
         Util::ResourceManager::GetInstance().GetResource(String("DSP/WaveshaperPresets.xml"));
     static std::mutex lock;
     static Util::ResourceManager::Resource read(nullptr, 0);
     static std::unique_ptr<const PresetBank> pRead;
+    static std::unique_ptr<const PresetBank> pDriven;
     std::lock_guard<std::mutex> guard(lock);
     if (pRead == nullptr || resource != read) {
         static const char kEmpty[] = "";
@@ -69,9 +75,12 @@ std::unique_ptr<PresetBank> LoadPresetBank()
         } catch (const std::runtime_error&) {
             pRead = std::make_unique<PresetBank>();
         }
+        auto pBank = std::make_unique<PresetBank>(*pRead);
+        pBank->SetAmount(kDefaultOverdrive / 10.0f);
+        pDriven = std::move(pBank);
         read = resource;
     }
-    return std::make_unique<PresetBank>(*pRead);
+    return std::make_unique<PresetBank>(bAtDefaultOverdrive ? *pDriven : *pRead);
 }
 
 uint32_t FactorForRate(float fSampleRate)
@@ -95,7 +104,7 @@ String BandSlotName(const char* pPattern, uint32_t uBand, uint32_t uSlot)
 struct SlotSettings {
     unsigned int algorithm = 0;
     unsigned int activeAlgorithm = 0;
-    float overdrive = 2.0f;
+    float overdrive = kDefaultOverdrive;
     float scrallAmount = 0.5f;
     bool filterDCOffset = true;
     float inputGainDB = 0.0f;
@@ -178,7 +187,7 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
         impl.baseBanks.push_back(std::make_unique<Bank>(fSampleRate));
         impl.oversampledBanks.push_back(std::make_unique<Bank>(impl.oversampledRate));
     }
-    impl.displayPresetBank = LoadPresetBank();
+    impl.displayPresetBank = LoadPresetBank(false);
 
     impl.crossfaders.reserve(kNumBands);
     for (uint32_t b = 0; b < kNumBands; ++b) {
@@ -190,7 +199,7 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
             impl.waveshapers[b][s] = std::make_unique<Waveshaper::Waveshaper>(pHost, config, fSampleRate);
             AddSubElement(impl.waveshapers[b][s].get());
             impl.subElements.Add(impl.waveshapers[b][s].get());
-            impl.presetBanks[b][s] = LoadPresetBank();
+            impl.presetBanks[b][s] = LoadPresetBank(true);
             impl.dcBlockers[b][s] = std::make_unique<DCBlocker>(uChannels, fSampleRate);
         }
         impl.upsamplers[b] = std::make_unique<ResampleInt>();
@@ -257,7 +266,7 @@ void Distortion::RegisterBandParams(uint32_t b)
     for (uint32_t s = 0; s < kNumSlots; ++s) {
         SlotSettings& slot = band.slots[s];
         RegisterFloatParam(ParamIndex(b, kOverdrive, s), BandSlotName("Band %1 Overdrive %2", b, s),
-                           value_range<float>(0.0f, 10.0f), 2.0f, &slot.overdrive,
+                           value_range<float>(0.0f, 10.0f), kDefaultOverdrive, &slot.overdrive,
                            [this, b, s](float f) { SetAlgorithmParam(b, Bank::kDrive, f, s); });
         RegisterFloatParam(ParamIndex(b, kScrall, s), BandSlotName("Band %1 Scrall %2", b, s),
                            value_range<float>(0.0f, 1.0f), 0.5f, &slot.scrallAmount,

@@ -153,7 +153,6 @@ TransferTable::TransferTable()
       m_fScale(kTop),
       m_vRaw(kN, 0.0f),
       m_vSmoothed(kN, 0.0f),
-      m_vScratch(kN, 0.0f),
       m_bBipolar(true)
 {
     // Smoothing zeros gives zeros: the tables are already what Smooth makes.
@@ -174,7 +173,6 @@ TransferTable::TransferTable(TransferTable&& other) noexcept
       m_fScale(other.m_fScale),
       m_vRaw(std::move(other.m_vRaw)),
       m_vSmoothed(std::move(other.m_vSmoothed)),
-      m_vScratch(std::move(other.m_vScratch)),
       m_bBipolar(other.m_bBipolar),
       m_bIdentity(other.m_bIdentity)
 {
@@ -182,7 +180,6 @@ TransferTable::TransferTable(TransferTable&& other) noexcept
     std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
     other.m_vRaw.clear();
     other.m_vSmoothed.clear();
-    other.m_vScratch.clear();
 }
 
 TransferTable& TransferTable::operator=(TransferTable& other)
@@ -199,7 +196,6 @@ TransferTable& TransferTable::operator=(TransferTable& other)
         m_bIdentity = other.m_bIdentity;
         m_vRaw.swap(other.m_vRaw);
         m_vSmoothed.swap(other.m_vSmoothed);
-        m_vScratch.swap(other.m_vScratch);
     }
     return *this;
 }
@@ -252,7 +248,8 @@ void TransferTable::Smooth()
     const float a = m_fSmoothing;
     const float* raw = m_vRaw.data();
     float* sm = m_vSmoothed.data();
-    float* scr = m_vScratch.data();
+    // The backward pass's warm-up lives only within this call.
+    float scr[kN];
     if (a == 0.0f)
     {
         // Every step would copy its input: the passes leave the raw values.

@@ -67,7 +67,6 @@ private:
     float m_fScale;
     std::vector<float> m_vRaw;
     std::vector<float> m_vSmoothed;
-    std::vector<float> m_vScratch;
     bool m_bBipolar;
     bool m_bIdentity = false;
     alignas(16) float m_afLaneScale[4];

@@ -42,6 +42,14 @@ PiecewiseCurve MakeDefaultWaveshaperCurve()
     return curve;
 }
 
+// The default curve's table is the same for every waveshaper: rendered once
+// per process, on the first construction, and copied from then on.
+const TransferTable& DefaultWaveshaperTable()
+{
+    static const TransferTable kTable(MakeDefaultWaveshaperCurve(), false);
+    return kTable;
+}
+
 void WriteBlob(Util::DataStream& stream, const PiecewiseCurve& curve, bool bBipolar)
 {
     stream << static_cast<unsigned int>(Waveshaper::kStateMagic) << static_cast<unsigned int>(Waveshaper::kStateVersion);
@@ -225,13 +233,14 @@ private:
 
 } // namespace
 
-Waveshaper::Impl::Impl(Waveshaper& element) : m_element(element)
+// Both groups start from the shared default table, so no table of this
+// waveshaper is ever rendered or filled only to be replaced.
+Waveshaper::Impl::Impl(Waveshaper& element)
+    : m_element(element),
+      m_processing{MakeDefaultWaveshaperCurve(), false, DefaultWaveshaperTable()},
+      m_uiCurve(m_processing.curve),
+      m_uiTable(DefaultWaveshaperTable())
 {
-    m_processing.curve = MakeDefaultWaveshaperCurve();
-    m_processing.bBipolar = false;
-    m_processing.table = TransferTable(m_processing.curve, false);
-    m_uiCurve = m_processing.curve;
-    m_uiTable = TransferTable(m_processing.table);
     m_pController.reset(new Controller::WaveshaperController(element, m_bUIBipolar, false, m_uiCurve, m_uiTable));
     Util::ByteStream stream(64);
     WriteBlob(stream, MakeDefaultWaveshaperCurve(), false);

@@ -28,9 +28,8 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
     : m_uChannels(uChannels),
       m_uMaxBlock(uMaxBlock),
       m_fSampleRate(fSampleRate),
-      m_GateSidechainData(uChannels, std::vector<float>(uMaxBlock, 0.0f)),
+      m_SidechainData(2 * size_t(uChannels) * uMaxBlock),
       m_GateSidechain(uChannels, nullptr),
-      m_CompSidechainData(uChannels, std::vector<float>(uMaxBlock, 0.0f)),
       m_CompSidechain(uChannels, nullptr),
       m_CompEnvelopers(uChannels),
       m_GateEnvelopers(uChannels),
@@ -44,8 +43,8 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
       m_GateTable(kTableSize, 1.0f)
 {
     for (uint32_t c = 0; c < uChannels; ++c) {
-        m_GateSidechain[c] = m_GateSidechainData[c].data();
-        m_CompSidechain[c] = m_CompSidechainData[c].data();
+        m_GateSidechain[c] = m_SidechainData.data() + size_t(c) * uMaxBlock;
+        m_CompSidechain[c] = m_SidechainData.data() + (size_t(uChannels) + c) * uMaxBlock;
     }
     // Room for the largest settings: later changes only shrink within it.
     m_Lookahead.reserve(size_t(uChannels) * size_t(std::max<int64_t>(Round(fSampleRate * 10.0 * 0.001), 1)));
@@ -97,18 +96,51 @@ double BandProcessor::GateCurve(double o, double G, double K, double r)
     return (G + K) + ((r + 1.0) / 2.0) * d + (1.0 - r) * (K / kPi) * std::sin((kPi / 2.0) * d / K);
 }
 
+BandProcessor::CompTableInputs BandProcessor::GetCompTableInputs() const
+{
+    return {ToDb(m_fCompThreshold), m_fCompKnee, m_bDualStage ? m_fSlopeHalf : m_fSlope,
+            m_bDualStage ? m_fSlopeQuarter : m_fSlope, m_fCompRatio < 1.0f};
+}
+
+BandProcessor::GateTableInputs BandProcessor::GetGateTableInputs() const
+{
+    return {ToDb(m_fGateThreshold), m_fGateKnee, 1.0 - std::min(1.0, double(m_fCompRatio)) + double(m_fGateRatio),
+            m_fGateRatio >= 1.0f};
+}
+
+void BandProcessor::BuildTablesLike(const BandProcessor& built)
+{
+    if (built.m_bCompTablesBuilt && GetCompTableInputs() == built.m_compTableInputs) {
+        std::copy(built.m_CompTableA.begin(), built.m_CompTableA.end(), m_CompTableA.begin());
+        std::copy(built.m_CompTableB.begin(), built.m_CompTableB.end(), m_CompTableB.begin());
+        m_compTableInputs = built.m_compTableInputs;
+        m_bCompTablesUnity = built.m_bCompTablesUnity;
+        m_bCompTablesBuilt = true;
+    } else {
+        BuildCompTables();
+    }
+    if (built.m_bGateTableBuilt && GetGateTableInputs() == built.m_gateTableInputs) {
+        std::copy(built.m_GateTable.begin(), built.m_GateTable.end(), m_GateTable.begin());
+        m_gateTableInputs = built.m_gateTableInputs;
+        m_bGateTableUnity = built.m_bGateTableUnity;
+        m_bGateTableBuilt = true;
+    } else {
+        BuildGateTable();
+    }
+}
+
 void BandProcessor::BuildCompTables()
 {
     if (m_bDeferTables)
         return;
-    const double T = ToDb(m_fCompThreshold);
-    const double K = m_fCompKnee;
-    const bool bUpward = m_fCompRatio < 1.0f;
-    const double sA = m_bDualStage ? m_fSlopeHalf : m_fSlope;
-    const double sB = m_bDualStage ? m_fSlopeQuarter : m_fSlope;
-    const CompTableInputs inputs{T, K, sA, sB, bUpward};
+    const CompTableInputs inputs = GetCompTableInputs();
     if (m_bCompTablesBuilt && inputs == m_compTableInputs)
         return;
+    const double T = inputs.m_dThreshold;
+    const double K = inputs.m_dKnee;
+    const bool bUpward = inputs.m_bUpward;
+    const double sA = inputs.m_dSlopeA;
+    const double sB = inputs.m_dSlopeB;
     m_compTableInputs = inputs;
     m_bCompTablesBuilt = true;
     auto gain = [&](double o, double s) {
@@ -133,12 +165,12 @@ void BandProcessor::BuildGateTable()
 {
     if (m_bDeferTables)
         return;
-    const double G = ToDb(m_fGateThreshold);
-    const double K = m_fGateKnee;
-    const double r = 1.0 - std::min(1.0, double(m_fCompRatio)) + double(m_fGateRatio);
-    const GateTableInputs inputs{G, K, r, m_fGateRatio >= 1.0f};
+    const GateTableInputs inputs = GetGateTableInputs();
     if (m_bGateTableBuilt && inputs == m_gateTableInputs)
         return;
+    const double G = inputs.m_dThreshold;
+    const double K = inputs.m_dKnee;
+    const double r = inputs.m_dRatio;
     m_gateTableInputs = inputs;
     m_bGateTableBuilt = true;
     m_GateTable[0] = m_GateTable[1] = 1.0f;

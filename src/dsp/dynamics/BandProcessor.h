@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/dynamics/DualRunningSum.h"
 #include "dsp/dynamics/DynamicsMeterTaps.h"
 #include "dsp/toolkit/Enveloper.h"
@@ -44,6 +45,9 @@ public:
     // [processing] The gain tables from the stored settings.
     void BuildCompTables();
     void BuildGateTable();
+    // [UI] Both builds; a table whose inputs match the built band's is
+    // copied from it instead of computed again.
+    void BuildTablesLike(const BandProcessor& built);
     // [processing] Stores the three slope values of a compressor ratio.
     void SetCompRatio(float fRatio);
     // [processing] Ballistics from the stored times; fReleaseFactor scales
@@ -75,10 +79,11 @@ public:
     uint32_t m_uMaxBlock;
     float m_fSampleRate;
 
-    // Sidechain signals of the current chunk, filled by the owner.
-    std::vector<std::vector<float>> m_GateSidechainData;
+    // Sidechain signals of the current chunk, filled by the owner: per
+    // channel the gate's, then the compressor's, each of the largest block,
+    // in one block resident only as far as the chunks in use write it.
+    ZeroPageBuffer<float> m_SidechainData;
     std::vector<float*> m_GateSidechain;
-    std::vector<std::vector<float>> m_CompSidechainData;
     std::vector<float*> m_CompSidechain;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
@@ -169,6 +174,8 @@ public:
     bool m_bGateTableBuilt = false;
     CompTableInputs m_compTableInputs{};
     GateTableInputs m_gateTableInputs{};
+    CompTableInputs GetCompTableInputs() const;
+    GateTableInputs GetGateTableInputs() const;
 };
 
 } // namespace Dynamics

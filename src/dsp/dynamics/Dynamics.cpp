@@ -51,11 +51,17 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
         band.m_bDeferTables = true;
     });
     FinishParamRegistration();
-    // The gain tables once, for the values the registration left.
-    ForEachBand([](BandProcessor& band) {
+    // The gain tables once, for the values the registration left: bands
+    // left alike share the first band's.
+    const BandProcessor& first = *m_aBands.front();
+    ForEachBand([&first](BandProcessor& band) {
         band.m_bDeferTables = false;
-        band.BuildCompTables();
-        band.BuildGateTable();
+        if (&band == &first) {
+            band.BuildCompTables();
+            band.BuildGateTable();
+        } else {
+            band.BuildTablesLike(first);
+        }
     });
     m_bRegistered = true;
     m_fPeakDecay = std::pow(0.03f, 1.0f / (fSampleRate * 0.05f));

@@ -107,7 +107,7 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     // Everything the processing side touches is sized here.
     const size_t uPlane = size_t(m_uChannels) * m_uMaxBlock;
     for (uint32_t k = 0; k < 2; ++k) {
-        m_storage[k].assign(kMaxBands * uPlane, 0.0f);
+        m_storage[k] = ZeroPageBuffer<float>(kMaxBands * uPlane);
         for (uint32_t b = 0; b < kMaxBands; ++b) {
             m_bandPointers[k][b].resize(m_uChannels);
             for (uint32_t c = 0; c < m_uChannels; ++c)
@@ -191,7 +191,6 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     m_uFadeRemaining = 0;
     m_uHold = 0;
     UpdateLatency();
-    RefreshResponses();
 }
 
 CrossOver::~CrossOver() = default;
@@ -624,12 +623,14 @@ void CrossOver::SetResponseFrequencies(ElementThreadID threadID, const std::vect
     RefreshResponses();
 }
 
-void CrossOver::GetBandResponse(uint32_t uBand, std::vector<float>& vOut) const
+void CrossOver::GetBandResponse(uint32_t uBand, std::vector<float>& vOut)
 {
     if (uBand >= kMaxBands) {
         vOut.clear();
         return;
     }
+    if (m_bCurvesPending)
+        RefreshResponses();
     const std::vector<float>& curve = m_curves[uBand];
     vOut.assign(curve.begin(), curve.begin() + m_responseFrequencies.size());
 }
@@ -676,6 +677,7 @@ void CrossOver::DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital
                            const AnalogDesign& analog, const HybridDesign& hybrid,
                            const std::array<std::vector<float>, kMaxBands>& impulses)
 {
+    m_bCurvesPending = false;
     const float* pFreqs = m_responseFrequencies.data();
     const uint32_t uCount = uint32_t(m_responseFrequencies.size());
     if (bDigital) {

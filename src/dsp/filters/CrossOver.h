@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/filters/CrossOverDesign.h"
 #include "dsp/framework/ElementDispatcher.h"
 #include "dsp/toolkit/DataTail.h"
@@ -92,8 +93,9 @@ public:
     // are kept. The curves are recomputed for them.
     void SetResponseFrequencies(ElementThreadID threadID, const std::vector<float>& vFrequencies);
     // [UI] One dB value per response frequency of the band's curve; vOut
-    // takes that size.
-    void GetBandResponse(uint32_t uBand, std::vector<float>& vOut) const;
+    // takes that size. The first call draws the curves when nothing has
+    // drawn them since construction.
+    void GetBandResponse(uint32_t uBand, std::vector<float>& vOut);
     // [any] The parameters as the side of the tag sees them.
     CrossOverSettings GetSettings(ElementThreadID threadID) const;
     // [any]
@@ -196,7 +198,9 @@ private:
     uint32_t m_uChannels;
     uint32_t m_uMaxBlock;
     // [storage][band][channel]; storage 1 takes the outgoing set's output.
-    std::vector<float> m_storage[2];
+    // Sized for every band at the largest block, resident only as far as the
+    // bands and blocks in use write it.
+    ZeroPageBuffer<float> m_storage[2];
     std::vector<float*> m_bandPointers[2][kMaxBands];
     std::array<float* const*, kMaxBands> m_bandArrays[2];
     std::vector<float*> m_extraOutputs;
@@ -210,6 +214,8 @@ private:
 
     std::vector<float> m_responseFrequencies;
     std::array<std::vector<float>, kMaxBands> m_curves;
+    // No curves drawn yet: an instance whose editor never asks skips them.
+    bool m_bCurvesPending = true;
     std::vector<float> m_fadeIn;
     std::vector<float> m_fadeOut;
 

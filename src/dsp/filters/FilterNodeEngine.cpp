@@ -1,5 +1,6 @@
 #include "dsp/filters/FilterNodeEngine.h"
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/filters/ChamberlinFilter.h"
 #include "dsp/filters/FilterTypes.h"
 #include "dsp/filters/MoogFilter.h"
@@ -37,20 +38,6 @@ uint32_t RoundToCount(double v)
     if (!(v > 0.0))
         return 0;
     return uint32_t(std::round(std::min(v, 2147483647.0)));
-}
-
-template <typename T>
-void ForEachModel(ModelSet& set, T fn)
-{
-    fn(*set.m_pNone);
-    fn(*set.m_pRBJ);
-    fn(*set.m_pSaturated);
-    fn(*set.m_pSynth);
-    fn(*set.m_pMoog);
-    fn(*set.m_pMoogVar1);
-    fn(*set.m_pMoogVar2);
-    fn(*set.m_pChamberlin);
-    fn(*set.m_pVocal);
 }
 
 float LFOValue(uint32_t uShape, double x)
@@ -93,6 +80,10 @@ FilterNodeEngine::FilterNodeEngine(uint32_t uChannels, float fSampleRate, checke
     : m_uChannels(uChannels), m_fSampleRate(fSampleRate), m_DetectorSources(uChannels, nullptr),
       m_Random(randomSeed)
 {
+    // Every node's and channel's sidechain buffer in one block of untouched
+    // zero pages: resident only once a sidechain is fed.
+    const size_t uSidechainLength = FilterState::kSidechainLength;
+    const auto pSidechains = std::make_shared<ZeroPageBuffer<float>>(size_t(kNodeCount) * uChannels * uSidechainLength);
     for (uint32_t n = 0; n < kNodeCount; ++n)
     {
         m_Models[n].resize(uChannels);
@@ -111,8 +102,8 @@ FilterNodeEngine::FilterNodeEngine(uint32_t uChannels, float fSampleRate, checke
             set.m_pVocal = std::make_shared<VocalFormant>();
             // Only the current model reads the sidechain: one buffer serves
             // every model of the node and channel.
-            const std::shared_ptr<std::vector<float>> pSidechain =
-                std::make_shared<std::vector<float>>(FilterState::kSidechainLength, 0.0f);
+            const std::shared_ptr<float> pSidechain(
+                pSidechains, pSidechains->data() + (size_t(n) * uChannels + c) * uSidechainLength);
             const auto init = [fSampleRate, &pSidechain](FilterState& model, uint32_t uType) {
                 model.m_pSidechain = pSidechain;
                 model.PrepareSmoothers(fSampleRate);
@@ -222,7 +213,11 @@ bool FilterNodeEngine::SetFilterType(uint32_t uNode, uint32_t uType)
                 return false;
             std::shared_ptr<FilterState> pNext = m_Models[uNode][c].ForType(uType);
             if (pCurrent && pNext != pCurrent)
+            {
                 *pNext = *pCurrent;
+                // One detector window per node, moved to whichever model runs.
+                pNext->m_Window.swap(pCurrent->m_Window);
+            }
             pCurrent = pNext;
         }
         FilterState& m = *pCurrent;
@@ -319,7 +314,7 @@ void FilterNodeEngine::SetSidechainInput(uint32_t uNode, uint32_t uFrames, const
     {
         const float* pSource = ppChannels[c < uChannelCount ? c : 0];
         if (pSource)
-            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_pSidechain->begin());
+            std::copy(pSource, pSource + uCount, m_Current[uNode][c]->m_pSidechain.get());
     }
 }
 
@@ -634,7 +629,7 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const uint32_t uSidechainAvailable =
         uOffset < FilterState::kSidechainLength ? FilterState::kSidechainLength - uOffset : 0;
     for (uint32_t c = 0; c < m_uChannels && c < 2; ++c)
-        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_pSidechain->data() + std::min(uOffset, FilterState::kSidechainLength)
+        m_DetectorSources[c] = m0.m_bSidechainEnabled ? m0.m_pSidechain.get() + std::min(uOffset, FilterState::kSidechainLength)
                                                       : ppChannels[c] + uOffset;
     const float* s0 = m_DetectorSources[0];
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;
@@ -800,12 +795,11 @@ void FilterNodeEngine::ReserveDetectorWindows(uint32_t uLengthIndex)
     if (uLengthIndex >= kWindowLengthCount)
         return;
     const uint32_t N = WindowLength(uLengthIndex);
-    // Only the first channel's current model measures the window (and a
-    // type change copies it into the next model); the other channels' stay
-    // empty and need no room.
+    // Only the first channel's current model measures the window, and a
+    // type change moves it into the next model: one reservation per node.
     for (uint32_t n = 0; n < kNodeCount; ++n)
-        if (!m_Models[n].empty())
-            ForEachModel(m_Models[n][0], [N](FilterState& m) { m.m_Window.reserve(N); });
+        if (!m_Current[n].empty())
+            m_Current[n][0]->m_Window.reserve(N);
 }
 
 TransferFunction FilterNodeEngine::GetTransferFunction(uint32_t uNode, bool bUseTargets) const

@@ -113,7 +113,7 @@ public:
     // the threshold energy.
     void ResetDetector(uint32_t uNode);
     // [UI] Before processing starts (the constructor already does it for
-    // index 1): window capacity for a length index in every model.
+    // index 1): capacity of each node's window for a length index.
     void ReserveDetectorWindows(uint32_t uLengthIndex);
 
     // [UI] (the UI-side engine). Allocate.

@@ -37,7 +37,6 @@ FilterState& FilterState::operator=(const FilterState& other)
     m_fThresholdLinear = other.m_fThresholdLinear;
     m_fThresholdEnergy = other.m_fThresholdEnergy;
     m_dWindowSum = other.m_dWindowSum;
-    m_Window = other.m_Window;
     m_uWindowPosition = other.m_uWindowPosition;
     m_bWindowFilled = other.m_bWindowFilled;
 
@@ -62,7 +61,7 @@ FilterState& FilterState::operator=(const FilterState& other)
     // Models of one node and channel share their buffer; between others the
     // samples are copied (both buffers have kSidechainLength samples).
     if (m_pSidechain && other.m_pSidechain && m_pSidechain != other.m_pSidechain)
-        std::copy(other.m_pSidechain->begin(), other.m_pSidechain->end(), m_pSidechain->begin());
+        std::copy(other.m_pSidechain.get(), other.m_pSidechain.get() + kSidechainLength, m_pSidechain.get());
     return *this;
 }
 

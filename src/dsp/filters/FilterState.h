@@ -37,10 +37,11 @@ public:
     FilterState();
     virtual ~FilterState();
     FilterState(const FilterState&) = delete;
-    // Copies the base part only (settings, shared smoothers, detector,
-    // follower, LFO, targets, flags, and the sidechain samples when the two
-    // models hold different buffers); the target's own filter memory stays. The window copy allocates only beyond the
-    // capacity reserved by the engine.
+    // Copies the base part only (settings, shared smoothers, detector sum
+    // and position, follower, LFO, targets, flags, and the sidechain samples
+    // when the two models hold different buffers); the target's own filter
+    // memory and detector window stay: the window belongs to the node, and
+    // the engine hands it to the next model on a type change.
     FilterState& operator=(const FilterState& other);
 
     // Stores the type, prepares the smoothers for the rate, recomputes.
@@ -140,7 +141,7 @@ public:
     // per node and channel that all models of that node and channel share
     // (the engine copies each block's sidechain samples into it). Null for
     // a model outside an engine until it is given one.
-    std::shared_ptr<std::vector<float>> m_pSidechain;
+    std::shared_ptr<float> m_pSidechain;
 
 protected:
     // Notes the current values as designed, for a model that took its

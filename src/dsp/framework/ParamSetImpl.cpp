@@ -22,18 +22,26 @@ checked_value<unsigned int> ParamSetImpl::FindParamIndex(const Element* pElement
 void ParamSetImpl::LoadFromText(const DSPSetBase& set, const char* pText, uint32_t uLength)
 {
     std::vector<Record> records;
+    if (ReadRecords(pText, uLength, records))
+        Build(set, records);
+}
+
+bool ParamSetImpl::ReadRecords(const char* pText, uint32_t uLength, std::vector<Record>& records)
+{
+    std::vector<Record> read;
     try {
         Util::TabDelimitedValues table(pText, uLength);
         if (table.GetFieldCount() != 3)
-            return;
+            return false;
         for (uint32_t u = 0; u < table.GetRecordCount(); ++u) {
             Util::TabDelimitedValues::Record fields = table.GetRecord(u);
-            records.push_back(Record{fields.first[0], fields.first[1], fields.first[2]});
+            read.push_back(Record{fields.first[0], fields.first[1], fields.first[2]});
         }
     } catch (const Util::Exception::TabDelimitedValuesParse&) {
-        return;
+        return false;
     }
-    Build(set, records);
+    records.swap(read);
+    return true;
 }
 
 void ParamSetImpl::Build(const DSPSetBase& set, const std::vector<Record>& records)

@@ -51,6 +51,9 @@ public:
     // record; text that does not parse, or has another number of fields,
     // leaves the list as it was.
     void LoadFromText(const DSPSetBase& set, const char* pText, uint32_t uLength);
+    // [any] The records of such text; false, with the records untouched,
+    // when it does not parse or has another number of fields.
+    static bool ReadRecords(const char* pText, uint32_t uLength, std::vector<Record>& records);
     // [UI] Empties the list and fills it from the records.
     void Build(const DSPSetBase& set, const std::vector<Record>& records);
     // [UI] The list text that makes every state parameter of the set

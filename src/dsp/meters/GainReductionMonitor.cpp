@@ -12,7 +12,7 @@ MeterCommand::~MeterCommand() = default;
 
 void MeterCommand::Emit(uint32_t uRow, const RowSnapshot& row)
 {
-    m_sigRowData(uRow, row.m_starts[0], row.m_starts[1], row.m_starts[2], row.m_statistics);
+    m_sigRowData(uRow, row.m_starts[0], row.m_starts[1], row.m_starts[2], StatisticsOf(row));
 }
 
 GainReductionMonitor::GainReductionMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
@@ -33,7 +33,7 @@ void GainReductionMonitor::AddGain(Row& row, uint32_t uChannel, bool bIsDecibels
     float x = fGain;
     if (!bIsDecibels)
         x = x < 1e-20f ? -400.0f : std::log(x) * 8.685889f;
-    std::vector<float>& gains = row.m_statistics[kGain][uChannel];
+    float* gains = Columns(row, kGain, uChannel);
     Track& track = row.m_tracks[kGainTrack];
     uint32_t& uColumn = track.m_column[uChannel];
     if (x < gains[uColumn])
@@ -78,9 +78,9 @@ bool GainReductionMonitor::IsFreshColumn(const Row& row, uint32_t uStatistic, ui
     return track.m_count[uChannel] == 0 && track.m_column[uChannel] == uColumn;
 }
 
-void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart,
-                                   std::vector<unsigned int>& outputStart, std::vector<unsigned int>& gainStart,
-                                   Statistics& statistics)
+template <typename Destination>
+void GainReductionMonitor::CopyRowTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                     Destination& destination)
 {
     Row* pRow = FindRow(uRow);
     if (!IsReady() || pRow == nullptr)
@@ -98,7 +98,7 @@ void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inp
         for (uint32_t s = 0; s < kStatisticCount; ++s) {
             if (!IsFreshColumn(row, s, c, g))
                 continue;
-            std::vector<float>& values = row.m_statistics[s][c];
+            float* values = Columns(row, s, c);
             if (g > 0) {
                 float v = values[g - 1];
                 if (g != w - 1)
@@ -109,8 +109,23 @@ void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inp
             }
         }
     }
+    CopyTracks(uRow, ppStarts, destination);
+}
+
+void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart,
+                                   std::vector<unsigned int>& outputStart, std::vector<unsigned int>& gainStart,
+                                   Statistics& statistics)
+{
     std::vector<unsigned int>* starts[] = {&inputStart, &outputStart, &gainStart};
-    CopyTracks(uRow, starts, statistics);
+    CopyRowTo(uRow, starts, statistics);
+}
+
+void GainReductionMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart,
+                                   std::vector<unsigned int>& outputStart, std::vector<unsigned int>& gainStart,
+                                   Snapshot& snapshot)
+{
+    std::vector<unsigned int>* starts[] = {&inputStart, &outputStart, &gainStart};
+    CopyRowTo(uRow, starts, snapshot);
 }
 
 } // namespace GainReductionMonitor

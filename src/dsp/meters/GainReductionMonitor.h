@@ -47,11 +47,16 @@ public:
     // [processing] Snapshot of one row, called by the command's processing step.
     virtual void CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart, std::vector<unsigned int>& outputStart,
                          std::vector<unsigned int>& gainStart, Statistics& statistics);
+    void CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart, std::vector<unsigned int>& outputStart,
+                 std::vector<unsigned int>& gainStart, Snapshot& snapshot);
 
 private:
     static constexpr uint32_t kGainTrack = kInputOutputTrackCount;
 
     void AddGain(Row& row, uint32_t uChannel, bool bIsDecibels, float fGain);
+    // [processing] Both CopyRow: the gap fill, then the copy.
+    template <typename Destination>
+    void CopyRowTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Destination& destination);
     // Whether statistic uStatistic of uChannel has just started column uColumn.
     static bool IsFreshColumn(const Row& row, uint32_t uStatistic, uint32_t uChannel, uint32_t uColumn);
 

@@ -13,9 +13,7 @@ namespace {
 
 constexpr uint32_t kQueueSlots = 16;
 
-// Widest meter a monitor serves: its rings reserve this many columns up front
-// so that no width change allocates on the processing thread.
-constexpr uint32_t kMaxWidth = 4096;
+constexpr uint32_t kMaxWidth = InputOutputMonitor::kMaxWidth;
 
 // Samples that one column of a ring of uWidth columns over fHistorySeconds
 // summarises, rounded half away from zero; 0 for a width of 0.
@@ -45,7 +43,7 @@ uint32_t UsableWidth(uint32_t uSampleRate, float fHistorySeconds, uint32_t uWidt
 // uColumn with uCount samples already gathered; advances and clears columns
 // as they fill.
 void AccumulateMinMax(uint32_t frames, const float* x, uint32_t uSamplesPerColumn, uint32_t uWidth,
-                      std::vector<float>& vMin, std::vector<float>& vMax, uint32_t& uCount, uint32_t& uColumn)
+                      float* vMin, float* vMax, uint32_t& uCount, uint32_t& uColumn)
 {
     uint32_t i = 0;
     while (i < frames) {
@@ -68,12 +66,22 @@ void AccumulateMinMax(uint32_t frames, const float* x, uint32_t uSamplesPerColum
 
 } // namespace
 
-void InputOutputMonitor::ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels)
+InputOutputMonitor::Snapshot::Snapshot(uint32_t uStatisticCount, uint32_t uChannels)
+    : m_columns(size_t(uStatisticCount) * uChannels * kMaxWidth), m_uStatisticCount(uStatisticCount),
+      m_uChannels(uChannels)
 {
-    statistics.assign(uStatisticCount, std::vector<std::vector<float>>(uChannels));
-    for (auto& channels : statistics)
-        for (auto& column : channels)
-            column.reserve(kMaxWidth);
+}
+
+void InputOutputMonitor::Snapshot::CopyTo(Statistics& statistics) const
+{
+    statistics.resize(m_uStatisticCount);
+    for (uint32_t s = 0; s < m_uStatisticCount; ++s) {
+        statistics[s].resize(m_uChannels);
+        for (uint32_t c = 0; c < m_uChannels; ++c) {
+            const float* p = m_columns.data() + (size_t(s) * m_uChannels + c) * kMaxWidth;
+            statistics[s][c].assign(p, p + m_uWidth);
+        }
+    }
 }
 
 InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
@@ -88,13 +96,14 @@ InputOutputMonitor::InputOutputMonitor(ElementHost* pHost, uint32_t uRowCount, u
       m_uWidth(std::min(uWidth, kMaxWidth)),
       m_uSamplesPerColumn(0),
       m_uDisplayChannelCount(std::max(uDisplayChannelCount, uChannelCount)),
+      m_uStatisticCount(uStatisticCount),
       m_pHost(pHost)
 {
     m_pQueuedWidths = std::make_unique<MonitorWidthQueue>(sQueueName, kQueueSlots, true);
     m_rows.resize(m_uRowCount + 1);
     m_uSamplesPerColumn = SamplesPerColumn(m_uSampleRate, m_fHistorySeconds, m_uWidth);
     for (Row& row : m_rows) {
-        ReserveStatistics(row.m_statistics, uStatisticCount, m_uDisplayChannelCount);
+        row.m_columns = ZeroPageBuffer<float>(size_t(uStatisticCount) * m_uDisplayChannelCount * kMaxWidth);
         row.m_tracks.resize(uTrackCount);
         for (Track& track : row.m_tracks) {
             track.m_count.assign(m_uDisplayChannelCount, 0u);
@@ -131,9 +140,9 @@ void InputOutputMonitor::SetWidth(uint32_t uWidth)
         return;
     m_uWidth = w;
     for (Row& row : m_rows) {
-        for (auto& channels : row.m_statistics)
-            for (auto& column : channels)
-                column.assign(w, 0.0f);
+        for (uint32_t s = 0; s < m_uStatisticCount; ++s)
+            for (uint32_t c = 0; c < m_uDisplayChannelCount; ++c)
+                std::fill_n(Columns(row, s, c), w, 0.0f);
         for (Track& track : row.m_tracks) {
             std::fill(track.m_count.begin(), track.m_count.end(), 0u);
             std::fill(track.m_column.begin(), track.m_column.end(), 0u);
@@ -153,13 +162,11 @@ void InputOutputMonitor::RecordBlock(uint32_t uFrames, const float* const* ppCha
         return;
     Row& row = m_rows[uRow];
     Track& track = row.m_tracks[uTrack];
-    std::vector<std::vector<float>>& mins = row.m_statistics[2 * uTrack];
-    std::vector<std::vector<float>>& maxes = row.m_statistics[2 * uTrack + 1];
     for (uint32_t c = 0; c < m_uChannelCount; ++c) {
         if (ppChannels[c] == nullptr)
             continue;
-        AccumulateMinMax(uFrames, ppChannels[c], m_uSamplesPerColumn, m_uWidth, mins[c], maxes[c],
-                                         track.m_count[c], track.m_column[c]);
+        AccumulateMinMax(uFrames, ppChannels[c], m_uSamplesPerColumn, m_uWidth, Columns(row, 2 * uTrack, c),
+                         Columns(row, 2 * uTrack + 1, c), track.m_count[c], track.m_column[c]);
     }
     if (uTrack == kOutputTrack)
         m_bNewData.store(true, std::memory_order_relaxed);
@@ -175,27 +182,41 @@ void InputOutputMonitor::RecordOutput(uint32_t uFrames, const float* const* ppCh
     RecordBlock(uFrames, ppChannels, uRow, kOutputTrack);
 }
 
-void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
-                                    Statistics& statistics)
+template <typename Destination>
+void InputOutputMonitor::CopyTracksTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                      Destination destination)
 {
     if (!m_bReady || uRow >= m_rows.size())
         return;
-    const Row& row = m_rows[uRow];
+    Row& row = m_rows[uRow];
     const uint32_t w = m_uWidth;
     for (uint32_t c = 0; c < m_uDisplayChannelCount; ++c) {
-        for (size_t s = 0; s < row.m_statistics.size(); ++s) {
-            std::vector<float>& out = statistics[s][c];
-            out.resize(w, 0.0f);
-            const std::vector<float>& values = row.m_statistics[s][c];
-            if (values.empty())
-                return;
-            std::copy(values.begin(), values.end(), out.begin());
-        }
+        for (uint32_t s = 0; s < m_uStatisticCount; ++s)
+            std::copy_n(Columns(row, s, c), w, destination(s, c));
         for (size_t t = 0; t < row.m_tracks.size(); ++t)
             (*ppStarts[t])[c] = (row.m_tracks[t].m_column[c] + 1) % w;
     }
     if (uRow + 1 == GetSnapshotRowCount())
         m_bNewData.store(false, std::memory_order_relaxed);
+}
+
+void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts,
+                                    Statistics& statistics)
+{
+    CopyTracksTo(uRow, ppStarts, [&statistics, this](uint32_t s, uint32_t c) {
+        std::vector<float>& out = statistics[s][c];
+        out.resize(m_uWidth, 0.0f);
+        return out.data();
+    });
+}
+
+void InputOutputMonitor::CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Snapshot& snapshot)
+{
+    if (m_bReady && uRow < m_rows.size())
+        snapshot.m_uWidth = m_uWidth;
+    CopyTracksTo(uRow, ppStarts, [&snapshot](uint32_t s, uint32_t c) {
+        return snapshot.m_columns.data() + (size_t(s) * snapshot.m_uChannels + c) * kMaxWidth;
+    });
 }
 
 } // namespace DSP

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/String.h"
+#include "base/ZeroPageBuffer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,10 +22,24 @@ public:
     // Per statistic (input min, input max, output min, output max, then the
     // derived monitor's), per display channel, one value per column.
     using Statistics = std::vector<std::vector<std::vector<float>>>;
+    // Widest meter a monitor serves: its rings reserve this many columns up
+    // front so that no width change allocates on the processing thread.
+    static constexpr uint32_t kMaxWidth = 4096;
 
-    // [UI] Sizes statistics for uStatisticCount statistics of uChannels
-    // channels, each with room for the widest meter.
-    static void ReserveStatistics(Statistics& statistics, uint32_t uStatisticCount, uint32_t uChannels);
+    // A row's statistics as a command snapshots them on the processing
+    // thread: per statistic and display channel kMaxWidth values, of which
+    // the width is used; untouched zero pages until a meter asks.
+    struct Snapshot {
+        // [UI]
+        Snapshot(uint32_t uStatisticCount, uint32_t uChannels);
+        // [UI] Every statistic's used columns, as the editor takes them.
+        void CopyTo(Statistics& statistics) const;
+
+        ZeroPageBuffer<float> m_columns;
+        uint32_t m_uStatisticCount;
+        uint32_t m_uChannels;
+        uint32_t m_uWidth = 0;
+    };
 
     virtual ~InputOutputMonitor();
     InputOutputMonitor(const InputOutputMonitor&) = delete;
@@ -66,7 +81,9 @@ protected:
         std::vector<uint32_t> m_count, m_column;
     };
     struct Row {
-        Statistics m_statistics;
+        // Per statistic and display channel a ring of kMaxWidth columns, of
+        // which the width is used; untouched zero pages until a meter asks.
+        ZeroPageBuffer<float> m_columns;
         std::vector<Track> m_tracks; // input, output, then the derived monitor's
     };
 
@@ -82,14 +99,25 @@ protected:
     bool Prologue();
     // [processing] Null past the last row (the extra single row included).
     Row* FindRow(uint32_t uRow) { return uRow < m_rows.size() ? &m_rows[uRow] : nullptr; }
+    // [processing] The ring of one statistic and display channel of a row.
+    float* Columns(Row& row, uint32_t uStatistic, uint32_t uChannel) const
+    {
+        return row.m_columns.data() + (size_t(uStatistic) * m_uDisplayChannelCount + uChannel) * kMaxWidth;
+    }
     // [processing] Copies every statistic of row uRow into statistics and
     // each track t's oldest column per display channel into *ppStarts[t];
-    // clears the new-data mark after the last snapshot row.
+    // clears the new-data mark after the last snapshot row. The vectors of
+    // statistics take the width, allocating beyond their capacity; a
+    // snapshot's columns never allocate.
     void CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Statistics& statistics);
+    void CopyTracks(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Snapshot& snapshot);
 
 private:
     void SetWidth(uint32_t uWidth);
     void RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack);
+    // Both CopyTracks; destination(s, c) gives room for the width.
+    template <typename Destination>
+    void CopyTracksTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Destination destination);
 
     float m_fHistorySeconds;
     uint32_t m_uRowCount;
@@ -99,6 +127,7 @@ private:
     uint32_t m_uWidth;
     uint32_t m_uSamplesPerColumn;
     uint32_t m_uDisplayChannelCount;
+    uint32_t m_uStatisticCount;
     std::atomic<bool> m_bNewData{false};
     std::atomic<bool> m_bSingleRow{true};
     bool m_bReady = false;

@@ -30,7 +30,7 @@ public:
             RowSnapshot& row = m_rows[i];
             row.m_bHasData = m_pMonitor->HasNewData();
             if (row.m_bHasData)
-                std::apply([&](auto&... starts) { m_pMonitor->CopyRow(i, starts..., row.m_statistics); },
+                std::apply([&](auto&... starts) { m_pMonitor->CopyRow(i, starts..., row.m_snapshot); },
                            row.m_starts);
         }
         return true;
@@ -58,30 +58,41 @@ protected:
     // One row as the editor gets it: the statistics and, per track, the
     // oldest column of each display channel.
     struct RowSnapshot {
+        explicit RowSnapshot(uint32_t uChannels) : m_snapshot(Monitor::kStatisticCount, uChannels)
+        {
+            for (std::vector<unsigned int>& starts : m_starts)
+                starts.assign(uChannels, 0u);
+        }
         bool m_bHasData = false;
-        InputOutputMonitor::Statistics m_statistics;
+        InputOutputMonitor::Snapshot m_snapshot;
         std::array<std::vector<unsigned int>, kTracks> m_starts;
     };
 
     // [UI] Sized for the monitor's rows and display channels, with room for
     // the widest meter.
     MonitorCommand(const char* pName, Monitor* pMonitor)
-        : Object(String(pName)), m_pMonitor(pMonitor), m_rows(pMonitor->GetSnapshotRowCount())
+        : Object(String(pName)), m_pMonitor(pMonitor)
     {
-        const uint32_t uChannels = pMonitor->GetDisplayChannelCount();
-        for (RowSnapshot& row : m_rows) {
-            InputOutputMonitor::ReserveStatistics(row.m_statistics, Monitor::kStatisticCount, uChannels);
-            for (std::vector<unsigned int>& starts : row.m_starts)
-                starts.assign(uChannels, 0u);
-        }
+        // Made in place: a copy would write every zero page.
+        m_rows.reserve(pMonitor->GetSnapshotRowCount());
+        for (uint32_t i = 0; i < pMonitor->GetSnapshotRowCount(); ++i)
+            m_rows.emplace_back(pMonitor->GetDisplayChannelCount());
     }
 
     // [UI] Emits one snapshot row.
     virtual void Emit(uint32_t uRow, const RowSnapshot& row) = 0;
+    // [UI] The row's statistics as the editor takes them, valid until the
+    // next call.
+    const InputOutputMonitor::Statistics& StatisticsOf(const RowSnapshot& row)
+    {
+        row.m_snapshot.CopyTo(m_statistics);
+        return m_statistics;
+    }
 
 private:
     Monitor* m_pMonitor;
     std::vector<RowSnapshot> m_rows;
+    InputOutputMonitor::Statistics m_statistics;
 };
 
 } // namespace DSP

@@ -11,7 +11,7 @@ MeterCommand::~MeterCommand() = default;
 
 void MeterCommand::Emit(uint32_t uRow, const RowSnapshot& row)
 {
-    m_sigRowData(uRow, row.m_starts[0], row.m_starts[1], row.m_statistics);
+    m_sigRowData(uRow, row.m_starts[0], row.m_starts[1], StatisticsOf(row));
 }
 
 ScrollingWaveformMonitor::ScrollingWaveformMonitor(ElementHost* pHost, uint32_t uRowCount, uint32_t uChannelCount,
@@ -32,6 +32,13 @@ void ScrollingWaveformMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>&
 {
     std::vector<unsigned int>* starts[] = {&inputStart, &outputStart};
     CopyTracks(uRow, starts, statistics);
+}
+
+void ScrollingWaveformMonitor::CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart,
+                                       std::vector<unsigned int>& outputStart, Snapshot& snapshot)
+{
+    std::vector<unsigned int>* starts[] = {&inputStart, &outputStart};
+    CopyTracks(uRow, starts, snapshot);
 }
 
 } // namespace ScrollingWaveformMonitor

@@ -39,6 +39,8 @@ public:
     // [processing] Snapshot of one row, called by the command's processing step.
     virtual void CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart, std::vector<unsigned int>& outputStart,
                          Statistics& statistics);
+    void CopyRow(uint32_t uRow, std::vector<unsigned int>& inputStart, std::vector<unsigned int>& outputStart,
+                 Snapshot& snapshot);
 
 private:
     MeterCommand* m_pCommand = nullptr;

@@ -20,7 +20,7 @@ size_t BufferSize(float fSampleRate, float fMaxDelayMs) {
 } // namespace
 
 DelayLine::DelayLine(float fSampleRate, float fMaxDelayMs)
-    : m_fSampleRate(fSampleRate), m_fMaxDelayMs(fMaxDelayMs), m_Buffer(BufferSize(fSampleRate, fMaxDelayMs), 0.0f) {}
+    : m_fSampleRate(fSampleRate), m_fMaxDelayMs(fMaxDelayMs), m_Buffer(BufferSize(fSampleRate, fMaxDelayMs)) {}
 
 void DelayLine::SetDelay(uint32_t uSamples) {
     const uint32_t uSize = uint32_t(m_Buffer.size());

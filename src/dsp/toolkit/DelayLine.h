@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace DSP {
 
@@ -34,7 +35,8 @@ public:
 private:
     float m_fSampleRate;
     float m_fMaxDelayMs;
-    std::vector<float> m_Buffer;
+    // Untouched zero pages until the write position first passes them.
+    ZeroPageBuffer<float> m_Buffer;
     float m_fDelayMs = 0.0f;
     uint32_t m_uDelay = 0;
     uint32_t m_uWritePos = 0;

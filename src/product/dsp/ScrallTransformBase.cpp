@@ -14,6 +14,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace DSP {
 
@@ -22,6 +25,24 @@ namespace {
 constexpr ElementThreadID kProcessingThread = 0;
 constexpr uint32_t kModuleSteps = 7;
 const char* const kAutomatableParamList = "DSP/AutomatableParamList.txt";
+
+// The records of the parameter list, read once per process and list: resource
+// bytes stay where they are until the process ends, so their address and size
+// name them. No records for a list that does not parse.
+std::shared_ptr<const std::vector<ParamSetImpl::Record>> ReadParamList(const Util::ResourceManager::Resource& list)
+{
+    static std::mutex lock;
+    static Util::ResourceManager::Resource read(nullptr, 0);
+    static std::shared_ptr<const std::vector<ParamSetImpl::Record>> pRecords;
+    std::lock_guard<std::mutex> guard(lock);
+    if (pRecords == nullptr || list != read) {
+        auto pRead = std::make_shared<std::vector<ParamSetImpl::Record>>();
+        ParamSetImpl::ReadRecords(reinterpret_cast<const char*>(list.first), list.second, *pRead);
+        pRecords = std::move(pRead);
+        read = list;
+    }
+    return pRecords;
+}
 
 // Copies uCount samples (source and destination may be the same), with 0 for
 // every NaN and infinity; returns how many it replaced. Finite input, the
@@ -69,7 +90,7 @@ void ScrallTransformBase::Prepare(uint32_t uChannelConfig, float fSampleRate)
     const Util::ResourceManager::Resource list =
         Util::ResourceManager::GetInstance().GetResource(String(kAutomatableParamList));
     if (list.first)
-        m_params.LoadFromText(*m_pSet, reinterpret_cast<const char*>(list.first), list.second);
+        m_params.Build(*m_pSet, *ReadParamList(list));
     // A broken list leaves the host without parameters; say so once per process.
     static std::atomic<bool> s_bReported{false};
     if (m_params.GetParams().empty() && !s_bReported.exchange(true))

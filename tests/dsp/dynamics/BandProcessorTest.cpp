@@ -1,8 +1,12 @@
 #include "dsp/dynamics/BandProcessor.h"
 
+#include "dsp/dynamics/ExcitationLookupTable.h"
+#include "dsp/toolkit/IIRDesignSet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,6 +25,61 @@ TEST(BandProcessorLookup, LevelsBeyondTheTableHoldTheLastGain)
         EXPECT_FLOAT_EQ(BandProcessor::Lookup(table.data(), fLevel), fEnd) << fLevel;
     EXPECT_FLOAT_EQ(BandProcessor::Lookup(table.data(), 0.0f), table[0]);
     EXPECT_FLOAT_EQ(BandProcessor::Lookup(table.data(), NAN), table[0]);
+}
+
+// A band whose tables are taken from a built band ends with the tables it
+// would have built itself: copied where the settings match, its own where
+// any input of the compressor or the gate differs.
+TEST(BandProcessorTables, BuildingLikeABuiltBandMatchesItsOwnBuild)
+{
+    struct Settings {
+        const char* m_pLabel;
+        float m_fCompThreshold, m_fCompKnee, m_fCompRatio, m_fGateThreshold, m_fGateKnee, m_fGateRatio;
+        bool m_bDualStage;
+    };
+    const Settings kBuilt = {"built", 0.25f, 6.0f, 4.0f, 0.01f, 3.0f, 2.0f, false};
+    const Settings kCases[] = {
+        kBuilt,
+        {"other comp threshold", 0.5f, 6.0f, 4.0f, 0.01f, 3.0f, 2.0f, false},
+        {"other comp ratio, gate follows it", 0.25f, 6.0f, 0.5f, 0.01f, 3.0f, 2.0f, false},
+        {"other gate knee", 0.25f, 6.0f, 4.0f, 0.01f, 9.0f, 2.0f, false},
+        {"upward gate", 0.25f, 6.0f, 4.0f, 0.01f, 3.0f, 0.5f, false},
+        {"dual stage", 0.25f, 6.0f, 4.0f, 0.01f, 3.0f, 2.0f, true},
+    };
+    const auto pDesignSet = std::make_shared<DSP::IIRDesignSet>();
+    const auto pExcitation = std::make_shared<const DSP::Dynamics::ExcitationLookupTable>();
+    const auto make = [&](const Settings& settings) {
+        auto pBand = std::make_unique<BandProcessor>(2, 64, pDesignSet, pExcitation, 48000.0f, 100, 0.01f);
+        pBand->m_fCompThreshold = settings.m_fCompThreshold;
+        pBand->m_fCompKnee = settings.m_fCompKnee;
+        pBand->m_fCompRatio = settings.m_fCompRatio;
+        pBand->SetCompRatio(settings.m_fCompRatio);
+        pBand->m_fGateThreshold = settings.m_fGateThreshold;
+        pBand->m_fGateKnee = settings.m_fGateKnee;
+        pBand->m_fGateRatio = settings.m_fGateRatio;
+        pBand->m_bDualStage = settings.m_bDualStage;
+        return pBand;
+    };
+    const auto pBuilt = make(kBuilt);
+    pBuilt->BuildCompTables();
+    pBuilt->BuildGateTable();
+    for (const Settings& settings : kCases) {
+        SCOPED_TRACE(settings.m_pLabel);
+        const auto pOwn = make(settings);
+        pOwn->BuildCompTables();
+        pOwn->BuildGateTable();
+        const auto pLike = make(settings);
+        pLike->BuildTablesLike(*pBuilt);
+        EXPECT_EQ(pLike->m_CompTableA, pOwn->m_CompTableA);
+        EXPECT_EQ(pLike->m_CompTableB, pOwn->m_CompTableB);
+        EXPECT_EQ(pLike->m_GateTable, pOwn->m_GateTable);
+        EXPECT_EQ(pLike->m_bCompTablesUnity, pOwn->m_bCompTablesUnity);
+        EXPECT_EQ(pLike->m_bGateTableUnity, pOwn->m_bGateTableUnity);
+        // A later build for the same settings keeps what was taken.
+        const std::vector<float> vTaken = pLike->m_CompTableA;
+        pLike->BuildCompTables();
+        EXPECT_EQ(pLike->m_CompTableA, vTaken);
+    }
 }
 
 } // namespace

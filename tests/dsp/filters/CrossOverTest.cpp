@@ -319,6 +319,24 @@ TEST(CrossOver, WithdrawnTypesRunAsAnalog)
     EXPECT_GT(dEnergy, 1.0);
 }
 
+// Nothing draws the curves at construction: the first read does, from the
+// editor-side values of that moment, as a redraw would have.
+TEST(CrossOver, FirstReadDrawsTheCurves)
+{
+    CrossOverTestHost host;
+    auto x = Make(host, 48000.0f, 3, CrossOver::kAnalog);
+    x->SetFloatParam(kUI, CrossOver::kCutoff1, 150.0f);
+    std::vector<float> vCurve;
+    x->GetBandResponse(1, vCurve);
+    ASSERT_EQ(vCurve.size(), 1024u);
+    AnalogDesign d;
+    DesignAnalog(x->GetSettings(kUI), d);
+    const std::vector<float> vFreqs(1024, 0.0f);
+    std::vector<float> vExpected(1024);
+    ComputeAnalogResponse(d.bands[1], d.displayGain[1], 48000.0f, vFreqs.data(), 1024, vExpected.data());
+    EXPECT_EQ(vCurve, vExpected);
+}
+
 TEST(CrossOver, ResponseCurves)
 {
     CrossOverTestHost host;

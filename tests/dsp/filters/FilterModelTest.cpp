@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -69,14 +70,17 @@ TEST(FilterState, BaseCopySharesSmoothersAndKeepsOwnMemory)
     std::unique_ptr<FilterState> a = MakeConfigured(9, 44100.0f, 500.0f, 0.0f, 0.2f, 0.5f);
     std::unique_ptr<FilterState> b = MakeConfigured(6, 44100.0f, 100.0f, 0.0f, 0.2f, 0.0f);
     a->m_fTargetFrequency = 1234.0f;
-    a->m_pSidechain = std::make_shared<std::vector<float>>(FilterState::kSidechainLength, 0.0f);
-    b->m_pSidechain = std::make_shared<std::vector<float>>(FilterState::kSidechainLength, 0.0f);
-    (*a->m_pSidechain)[7] = 0.25f;
+    const auto makeSidechain = [] {
+        return std::shared_ptr<float>(new float[FilterState::kSidechainLength](), std::default_delete<float[]>());
+    };
+    a->m_pSidechain = makeSidechain();
+    b->m_pSidechain = makeSidechain();
+    a->m_pSidechain.get()[7] = 0.25f;
     *b = *a;
     EXPECT_EQ(b->m_pFrequencySmoother, a->m_pFrequencySmoother);
     EXPECT_EQ(b->m_pLFOSmoother, a->m_pLFOSmoother);
     EXPECT_EQ(b->m_fTargetFrequency, 1234.0f);
-    EXPECT_EQ((*b->m_pSidechain)[7], 0.25f);
+    EXPECT_EQ(b->m_pSidechain.get()[7], 0.25f);
     EXPECT_NE(b->m_pSidechain, a->m_pSidechain);
 }
 

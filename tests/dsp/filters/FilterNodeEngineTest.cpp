@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <random>
 
@@ -365,7 +367,36 @@ TEST(FilterNodeEngine, SidechainBlocksLongerThanTheBuffer)
     e->Process(9000, ch);
     // Driven by the sidechain though the input is silent.
     EXPECT_GT(e->GetCurrentModel(0, 0)->m_fEnvelopeLevel, 0.0f);
-    EXPECT_EQ((*e->GetCurrentModel(0, 1)->m_pSidechain)[4095], 1.0f);
+    EXPECT_EQ(e->GetCurrentModel(0, 1)->m_pSidechain.get()[4095], 1.0f);
+}
+
+// Each node and channel has a sidechain buffer of its own, of the full
+// length, that starts silent: feeding one leaves every other as it was.
+TEST(FilterNodeEngine, SidechainBuffersAreSeparateAndStartSilent)
+{
+    const uint32_t kNodes = Engine::kNodeCount;
+    Engine e(2, 48000.0f, checked_value<unsigned>(7u));
+    const uint32_t n = FilterState::kSidechainLength;
+    for (uint32_t uNode = 0; uNode < kNodes; ++uNode)
+        for (uint32_t c = 0; c < 2; ++c) {
+            const float* p = e.GetCurrentModel(uNode, c)->m_pSidechain.get();
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(std::all_of(p, p + n, [](float f) { return f == 0.0f; })) << uNode << " " << c;
+        }
+    std::vector<std::vector<float>> vFeeds;
+    for (uint32_t uNode = 0; uNode < kNodes; ++uNode) {
+        vFeeds.assign(2, std::vector<float>(n));
+        for (uint32_t c = 0; c < 2; ++c)
+            std::fill(vFeeds[c].begin(), vFeeds[c].end(), float(1 + 2 * uNode + c));
+        const float* ppFeeds[2] = {vFeeds[0].data(), vFeeds[1].data()};
+        e.SetSidechainInput(uNode, n, ppFeeds, 2);
+    }
+    for (uint32_t uNode = 0; uNode < kNodes; ++uNode)
+        for (uint32_t c = 0; c < 2; ++c) {
+            const float* p = e.GetCurrentModel(uNode, c)->m_pSidechain.get();
+            const float fExpected = float(1 + 2 * uNode + c);
+            EXPECT_TRUE(std::all_of(p, p + n, [fExpected](float f) { return f == fExpected; })) << uNode << " " << c;
+        }
 }
 
 TEST(FilterNodeEngine, ResetClearsDetectorAndEnvelope)
@@ -380,6 +411,38 @@ TEST(FilterNodeEngine, ResetClearsDetectorAndEnvelope)
     EXPECT_EQ(m0.m_fEnvelopeLevel, 0.0f);
     EXPECT_EQ(m0.m_uWindowPosition, 0u);
     EXPECT_EQ(m0.m_dWindowSum, 0.0);
+}
+
+// A type change hands the node's one window to the next model, filled as
+// it was and in the storage reserved up front; the model left holds none.
+TEST(FilterNodeEngine, TypeChangesMoveTheDetectorWindow)
+{
+    auto e = SingleNode(2, 48000.0f, 0);
+    e->SetTriggerType(0, kTriggerEnvelope);
+    std::vector<float> l(700), r(700);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = 0.001f * float(i % 97);
+        r[i] = -0.002f * float(i % 13);
+    }
+    float* channels[] = {l.data(), r.data()};
+    e->Process(700, channels);
+    const std::vector<float> expected = e->GetCurrentModel(0, 0)->m_Window;
+    const float* pStorage = e->GetCurrentModel(0, 0)->m_Window.data();
+    const uint32_t uPosition = e->GetCurrentModel(0, 0)->m_uWindowPosition;
+    ASSERT_EQ(expected.size(), 2400u);
+    for (uint32_t uType : {9u, 22u, 6u, 14u, 0u})
+    {
+        SCOPED_TRACE(uType);
+        const FilterState* pBefore = e->GetCurrentModel(0, 0);
+        ASSERT_TRUE(e->SetFilterType(0, uType));
+        const FilterState& m0 = *e->GetCurrentModel(0, 0);
+        ASSERT_NE(&m0, pBefore);
+        EXPECT_EQ(m0.m_Window, expected);
+        EXPECT_EQ(m0.m_Window.data(), pStorage);
+        EXPECT_EQ(m0.m_uWindowPosition, uPosition);
+        EXPECT_TRUE(pBefore->m_Window.empty());
+    }
 }
 
 // A 0 dB threshold against DC: a mono detector weighs the square by 1.5,

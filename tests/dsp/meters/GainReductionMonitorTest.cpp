@@ -337,6 +337,33 @@ TEST(GainReductionMonitor, MultiRowDeliversEveryRowInOrder)
     EXPECT_TRUE(f.deliveries.empty());
 }
 
+// What the command delivers is what a direct copy of the row gives, at the
+// width of the moment: a narrower meter gets shorter rings, gap fill included.
+TEST(GainReductionMonitor, DeliveriesMatchADirectCopyAcrossWidthChanges)
+{
+    Fixture f(1, 2, 44100, 0);
+    f.monitor->SetSingleRow(false);
+    for (uint32_t w : {1000u, 7u, 333u}) {
+        SCOPED_TRACE(w);
+        f.monitor->RequestWidth(w);
+        for (uint32_t b = 0; b < 5; ++b) {
+            f.Block(64, 0.05f * static_cast<float>(b + 1), 0);
+            f.monitor->RecordGain(0, 0, true, -3.0f * static_cast<float>(b));
+        }
+        f.deliveries.clear();
+        f.Cycle();
+        ASSERT_EQ(f.deliveries.size(), 1u);
+        std::vector<unsigned int> in(2), out(2), gain(2);
+        Statistics direct(GainReductionMonitor::kStatisticCount, std::vector<std::vector<float>>(2));
+        f.monitor->CopyRow(0, in, out, gain, direct);
+        const Delivery& d = f.deliveries[0];
+        EXPECT_EQ(d.statistics, direct);
+        EXPECT_EQ(d.statistics[GainReductionMonitor::kGain][1].size(), w);
+        EXPECT_EQ(d.outputStart, out);
+        EXPECT_EQ(d.gainStart, gain);
+    }
+}
+
 TEST(GainReductionMonitor, EditorClosedRecordsNothingAndHistoryContinues)
 {
     Fixture f(1, 1, 44100, 0);
