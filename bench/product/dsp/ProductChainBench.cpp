@@ -320,6 +320,20 @@ double ResidentBytes()
     return iRead == 2 ? double(uResident) * double(sysconf(_SC_PAGESIZE)) : 0.0;
 }
 
+// The instance benchmarks' counters: the first instance's time and memory,
+// and the further ones' averages, at their first block and after 3 s.
+void ReportInstanceCounters(benchmark::State& state, uint32_t uInstances, double dFirstSeconds, double dFirstBytes,
+                            double dFurtherSeconds, double dFurtherBytes, double dSettledBytes)
+{
+    const double dRuns = double(state.iterations());
+    const double dFurther = dRuns * (uInstances - 1);
+    state.counters["first_ms"] = 1e3 * dFirstSeconds / dRuns;
+    state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
+    state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
+    state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
+    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
+}
+
 // Instances made one after another and kept, each at 48 kHz stereo with the
 // default settings and the built bundle's resources: the time from its creation to the end of its first
 // 512-frame block and the resident memory it added by then, and its resident
@@ -361,13 +375,8 @@ void BM_InstanceCreation(benchmark::State& state)
         vPlugins.clear();
         state.ResumeTiming();
     }
-    const double dRuns = double(state.iterations());
-    const double dFurther = dRuns * (kInstances - 1);
-    state.counters["first_ms"] = 1e3 * dFirstSeconds / dRuns;
-    state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
-    state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
-    state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
-    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
+    ReportInstanceCounters(state, kInstances, dFirstSeconds, dFirstBytes, dFurtherSeconds, dFurtherBytes,
+                           dSettledBytes);
     SetTransformMaker(nullptr);
 }
 // One run: a second would find the first run's freed pages and undercount.
@@ -454,13 +463,8 @@ void BM_InstanceCreationThroughEntry(benchmark::State& state)
         state.SkipWithError(sError.c_str());
         return;
     }
-    const double dRuns = double(state.iterations());
-    const double dFurther = dRuns * (kInstances - 1);
-    state.counters["first_ms"] = 1e3 * dFirstSeconds / dRuns;
-    state.counters["first_MiB"] = dFirstBytes / dRuns / 1048576.0;
-    state.counters["further_ms"] = 1e3 * dFurtherSeconds / dFurther;
-    state.counters["further_MiB"] = dFurtherBytes / dFurther / 1048576.0;
-    state.counters["further_MiB_3s"] = dSettledBytes / dFurther / 1048576.0;
+    ReportInstanceCounters(state, kInstances, dFirstSeconds, dFirstBytes, dFurtherSeconds, dFurtherBytes,
+                           dSettledBytes);
 }
 // One run, as BM_InstanceCreation. Run it alone (a filter naming only it):
 // after the other benchmarks the process would already hold freed pages.
