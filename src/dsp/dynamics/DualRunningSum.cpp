@@ -65,21 +65,30 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
     const float fInv0 = m_fInv0, fInv1 = m_fInv1;
     float fS0 = m_fS0, fS1 = m_fS1, fT0 = m_fT0, fT1 = m_fT1;
     uint32_t uRead0 = m_uRead0, uRead1 = m_uRead1, uWrite = m_uWritePos;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const float x = pInput[i];
-        fS0 += (x - fS0) * fAlpha0;
-        fT0 += (fTail0 * pHistory[uRead0] - fT0) * fAlpha0;
-        if (++uRead0 == uHistory)
-            uRead0 = 0;
-        fS1 += (x - fS1) * fAlpha1;
-        fT1 += (fTail1 * pHistory[uRead1] - fT1) * fAlpha1;
-        if (++uRead1 == uHistory)
-            uRead1 = 0;
-        pHistory[uWrite] = x;
-        if (++uWrite == uHistory)
-            uWrite = 0;
-        pOut0[i] = (fS0 - fT0) * fInv0;
-        pOut1[i] = (fS1 - fT1) * fInv1;
+    // In stretches where no position wraps, so that the loop keeps no
+    // position tests.
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = std::min({uFrames - uDone, uHistory - uRead0, uHistory - uRead1, uHistory - uWrite});
+        const float* pIn = pInput + uDone;
+        const float* pRead0 = pHistory + uRead0;
+        const float* pRead1 = pHistory + uRead1;
+        float* pWrite = pHistory + uWrite;
+        float* pOutA = pOut0 + uDone;
+        float* pOutB = pOut1 + uDone;
+        for (uint32_t i = 0; i < n; ++i) {
+            const float x = pIn[i];
+            fS0 += (x - fS0) * fAlpha0;
+            fT0 += (fTail0 * pRead0[i] - fT0) * fAlpha0;
+            fS1 += (x - fS1) * fAlpha1;
+            fT1 += (fTail1 * pRead1[i] - fT1) * fAlpha1;
+            pWrite[i] = x;
+            pOutA[i] = (fS0 - fT0) * fInv0;
+            pOutB[i] = (fS1 - fT1) * fInv1;
+        }
+        uDone += n;
+        uRead0 = uRead0 + n == uHistory ? 0 : uRead0 + n;
+        uRead1 = uRead1 + n == uHistory ? 0 : uRead1 + n;
+        uWrite = uWrite + n == uHistory ? 0 : uWrite + n;
     }
     m_fS0 = fS0;
     m_fS1 = fS1;

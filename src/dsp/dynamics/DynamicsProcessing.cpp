@@ -6,6 +6,7 @@
 #include "dsp/dynamics/SidechainFilter.h"
 #include "base/primitives/VecMath.h"
 #include "dsp/simd/DynamicsKernels.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>
@@ -129,38 +130,50 @@ struct FrameGains {
     bool bAutoGain;
 };
 
+// The input and output level followers of the auto gain, from each frame's
+// summed magnitudes. Written so that a NaN or infinity falls back to 0
+// instead of sticking: one range test catches both. A branch rather than a
+// select, which would lengthen the followers' serial step.
+struct LevelFollowers {
+    float m_fIn;
+    float m_fOut;
+    float m_fCoef;
+    // The frame's gain: fOutputGain, with the compensation when bAutoGain.
+    float Step(float fSumIn, float fSumOut, float fOutputGain, bool bAutoGain)
+    {
+        m_fIn += (fSumIn - m_fIn) * m_fCoef;
+        if (__builtin_expect(!(m_fIn >= 1e-15f && m_fIn <= FLT_MAX), 0))
+            m_fIn = 0.0f;
+        m_fOut += (fSumOut - m_fOut) * m_fCoef;
+        if (__builtin_expect(!(m_fOut >= 1e-15f && m_fOut <= FLT_MAX), 0))
+            m_fOut = 0.0f;
+        if (!bAutoGain)
+            return fOutputGain;
+        return fOutputGain * std::min(10.0f, std::max(0.03f, (m_fIn + 1e-9f) / (m_fOut + 1e-9f)));
+    }
+};
+
 // Mix, anti-denormal offset, level followers, compensation and output gain
-// per frame, on C channels: in place on the channel buffers (ppPlanar, no
-// lookahead) or on interleaved frames through the lookahead ring.
-template <uint32_t C, bool kRing>
-void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, float* const* ppPlanar, float* X)
+// per frame on C interleaved frames, through the lookahead ring.
+template <uint32_t C>
+void ApplyFrameGainsThroughRing(BandProcessor& band, const FrameGains& gains, uint32_t n, float* X)
 {
     float* pRing = band.m_Lookahead.data();
     const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
     uint32_t uPos = band.m_uLookaheadPos;
-    float fLevelIn = band.m_fLevelIn;
-    float fLevelOut = band.m_fLevelOut;
-    const float fLevelCoef = band.m_fLevelCoef;
+    LevelFollowers levels{band.m_fLevelIn, band.m_fLevelOut, band.m_fLevelCoef};
     const float m = gains.fMix;
     uint8_t uOffsetCounter = band.m_uOffsetCounter;
-    float* pChannel[C];
-    for (uint32_t ch = 0; ch < C; ++ch)
-        pChannel[ch] = ppPlanar != nullptr ? ppPlanar[ch] : nullptr;
     float Y[C] = {};
     for (uint32_t i = 0; i < n; ++i) {
-        if (kRing) {
-            const float* pFrame = X + size_t(i) * C;
-            for (uint32_t ch = 0; ch < C; ++ch)
-                pRing[uPos + ch] = pFrame[ch];
-            uPos += C;
-            if (uPos >= uRingLength)
-                uPos = 0;
-            for (uint32_t ch = 0; ch < C; ++ch)
-                Y[ch] = pRing[uPos + ch];
-        } else {
-            for (uint32_t ch = 0; ch < C; ++ch)
-                Y[ch] = pChannel[ch][i];
-        }
+        float* pFrame = X + size_t(i) * C;
+        for (uint32_t ch = 0; ch < C; ++ch)
+            pRing[uPos + ch] = pFrame[ch];
+        uPos += C;
+        if (uPos >= uRingLength)
+            uPos = 0;
+        for (uint32_t ch = 0; ch < C; ++ch)
+            Y[ch] = pRing[uPos + ch];
 
         const float fWet = (gains.pGain[i] - 1.0f) * m + 1.0f;
         float fOut[C];
@@ -174,30 +187,42 @@ void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, f
         fOut[0] += d;
         if (C > 1)
             fOut[C - 1] += 2.0f * d;
-        // Written so that a NaN or infinity falls back to 0 instead of
-        // sticking: one range test catches both. A branch rather than a
-        // select, which would lengthen the followers' serial step.
-        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
-        if (__builtin_expect(!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX), 0))
-            fLevelIn = 0.0f;
-        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
-        if (__builtin_expect(!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX), 0))
-            fLevelOut = 0.0f;
-        float fFrameGain = gains.fOutputGain;
-        if (gains.bAutoGain)
-            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
-        for (uint32_t ch = 0; ch < C; ++ch) {
-            if (kRing)
-                X[size_t(i) * C + ch] = fOut[ch] * fFrameGain;
-            else
-                pChannel[ch][i] = fOut[ch] * fFrameGain;
-        }
+        const float fFrameGain = levels.Step(fSumIn, fSumOut, gains.fOutputGain, gains.bAutoGain);
+        for (uint32_t ch = 0; ch < C; ++ch)
+            pFrame[ch] = fOut[ch] * fFrameGain;
         ++uOffsetCounter;
     }
     band.m_uOffsetCounter = uOffsetCounter;
     band.m_uLookaheadPos = uPos;
-    band.m_fLevelIn = fLevelIn;
-    band.m_fLevelOut = fLevelOut;
+    band.m_fLevelIn = levels.m_fIn;
+    band.m_fLevelOut = levels.m_fOut;
+}
+
+// The same in place on the channel buffers, without lookahead: the mix and
+// offset on the vector kernel, then the followers' serial steps over the
+// frames' sums (pSumIn, pSumOut: scratch of n floats each).
+void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32_t n, uint32_t uChannels,
+                            float* const* ppChannels, float* pSumIn, float* pSumOut)
+{
+    Simd::WetGain(ppChannels, uChannels, gains.pGain, gains.fMix, band.m_uOffsetCounter, n, pSumIn, pSumOut);
+    band.m_uOffsetCounter = uint8_t(band.m_uOffsetCounter + n);
+    LevelFollowers levels{band.m_fLevelIn, band.m_fLevelOut, band.m_fLevelCoef};
+    if (gains.bAutoGain) {
+        for (uint32_t i = 0; i < n; ++i) {
+            const float fFrameGain = levels.Step(pSumIn[i], pSumOut[i], gains.fOutputGain, true);
+            for (uint32_t ch = 0; ch < uChannels; ++ch)
+                ppChannels[ch][i] *= fFrameGain;
+        }
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            levels.Step(pSumIn[i], pSumOut[i], gains.fOutputGain, false);
+        // A gain of exactly 1 leaves every sample as it is.
+        if (gains.fOutputGain != 1.0f)
+            for (uint32_t ch = 0; ch < uChannels; ++ch)
+                Simd::ScaleInPlace(ppChannels[ch], n, gains.fOutputGain);
+    }
+    band.m_fLevelIn = levels.m_fIn;
+    band.m_fLevelOut = levels.m_fOut;
 }
 
 } // namespace
@@ -380,17 +405,15 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         }
     const FrameGains gains{g, m, G, m_bAutoGain};
     if (band.m_Lookahead.size() == c) {
-        if (c == 2)
-            ApplyFrameGains<2, false>(band, gains, n, ppOut, nullptr);
-        else
-            ApplyFrameGains<1, false>(band, gains, n, ppOut, nullptr);
+        // The smoothers are done with gB and gC: they take the frames' sums.
+        ApplyFrameGainsInPlace(band, gains, n, c, ppOut, gB, gC);
     } else {
         float* X = m_Interleaved.data();
         VecMath::Interleave(c, n, ppOut, X);
         if (c == 2)
-            ApplyFrameGains<2, true>(band, gains, n, nullptr, X);
+            ApplyFrameGainsThroughRing<2>(band, gains, n, X);
         else
-            ApplyFrameGains<1, true>(band, gains, n, nullptr, X);
+            ApplyFrameGainsThroughRing<1>(band, gains, n, X);
         VecMath::Deinterleave(c, n, X, ppOut);
     }
 

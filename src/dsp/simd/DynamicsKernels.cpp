@@ -269,6 +269,69 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
                   [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
 }
 
+void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+                 uint32_t n, float* pSumIn, float* pSumOut)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const size_t N = hn::Lanes(d);
+    const bool bStereo = uChannels > 1;
+    const VF vOne = hn::Set(d, 1.0f), vMix = hn::Set(d, fMix);
+    const VF vUp = hn::Set(d, 1e-10f), vDown = hn::Set(d, -1e-10f), vTwo = hn::Set(d, 2.0f);
+    const auto vBit = hn::Set(di, 0x80);
+    // One vector of frames from i on: the channels in x0 and x1 (x1 unused
+    // for one channel), their outputs back into them.
+    auto frames = [&](size_t i, VF g, VF& x0, VF& x1, VF& sumIn, VF& sumOut) {
+        const VF w = hn::Add(hn::Mul(hn::Sub(g, vOne), vMix), vOne);
+        const VF y0 = hn::Mul(x0, w);
+        const auto counter = hn::Add(hn::Iota(di, 0), hn::Set(di, int32_t(uCounter) + int32_t(i)));
+        const VF offset = hn::IfThenElse(hn::RebindMask(d, hn::Ne(hn::And(counter, vBit), hn::Zero(di))), vDown, vUp);
+        sumIn = hn::Abs(x0);
+        sumOut = hn::Abs(y0);
+        if (bStereo) {
+            const VF y1 = hn::Mul(x1, w);
+            sumIn = hn::Add(sumIn, hn::Abs(x1));
+            sumOut = hn::Add(sumOut, hn::Abs(y1));
+            x1 = hn::Add(y1, hn::Mul(vTwo, offset));
+        }
+        x0 = hn::Add(y0, offset);
+    };
+    float* p0 = ppChannels[0];
+    float* p1 = bStereo ? ppChannels[1] : nullptr;
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF x0 = hn::LoadU(d, p0 + i), x1 = bStereo ? hn::LoadU(d, p1 + i) : hn::Zero(d);
+        VF sumIn, sumOut;
+        frames(i, hn::LoadU(d, pGain + i), x0, x1, sumIn, sumOut);
+        hn::StoreU(x0, d, p0 + i);
+        if (bStereo)
+            hn::StoreU(x1, d, p1 + i);
+        hn::StoreU(sumIn, d, pSumIn + i);
+        hn::StoreU(sumOut, d, pSumOut + i);
+    }
+    if (i == n)
+        return;
+    const size_t uRest = n - i;
+    HWY_ALIGN float padded[3][kMaxLanes] = {};
+    std::copy(pGain + i, pGain + n, padded[0]);
+    std::copy(p0 + i, p0 + n, padded[1]);
+    if (bStereo)
+        std::copy(p1 + i, p1 + n, padded[2]);
+    VF x0 = hn::Load(d, padded[1]), x1 = hn::Load(d, padded[2]);
+    VF sumIn, sumOut;
+    frames(i, hn::Load(d, padded[0]), x0, x1, sumIn, sumOut);
+    HWY_ALIGN float result[4][kMaxLanes];
+    hn::Store(x0, d, result[0]);
+    hn::Store(x1, d, result[1]);
+    hn::Store(sumIn, d, result[2]);
+    hn::Store(sumOut, d, result[3]);
+    std::copy(result[0], result[0] + uRest, p0 + i);
+    if (bStereo)
+        std::copy(result[1], result[1] + uRest, p1 + i);
+    std::copy(result[2], result[2] + uRest, pSumIn + i);
+    std::copy(result[3], result[3] + uRest, pSumOut + i);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -283,6 +346,7 @@ HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
 HWY_EXPORT(RootOfMeansImpl);
+HWY_EXPORT(WetGainImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -318,6 +382,12 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+             uint32_t n, float* pSumIn, float* pSumOut)
+{
+    HWY_DYNAMIC_DISPATCH(WetGainImpl)(ppChannels, uChannels, pGain, fMix, uCounter, n, pSumIn, pSumOut);
+}
 
 } // namespace Simd
 #endif

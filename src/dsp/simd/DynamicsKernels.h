@@ -49,4 +49,12 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
 
+// The wet gain of the dynamics output on one or two channels in place, frame
+// i: w = (g - 1) fMix + 1, y_c = x_c w; pSumIn = |x_0| + |x_1| and pSumOut =
+// |y_0| + |y_1| (the first term alone for one channel); then x_0 = y_0 + e
+// and x_1 = y_1 + 2 e, e = -1e-10 where bit 7 of uCounter + i is set, else
+// 1e-10. The bits of that plain loop on every target (nothing fused).
+void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+             uint32_t n, float* pSumIn, float* pSumOut);
+
 } // namespace Simd

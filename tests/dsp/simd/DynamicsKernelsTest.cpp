@@ -240,3 +240,60 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
 }
 
 } // namespace
+
+TEST(DynamicsKernels, WetGainMatchesThePlainLoop)
+{
+    // Gains with the special values, samples loud and quiet with a NaN and
+    // infinities among them; counters that cross bit 7 and wrap.
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> gains = Levels(4098, 10);
+    std::vector<std::vector<float>> samples(2, std::vector<float>(4098));
+    for (auto& channel : samples)
+        for (size_t i = 0; i < channel.size(); ++i)
+            channel[i] = dist(gen) * (i % 11 == 0 ? 1e-12f : 1.0f);
+    const float kInf = std::numeric_limits<float>::infinity();
+    samples[0][5] = std::numeric_limits<float>::quiet_NaN();
+    samples[1][6] = kInf;
+    samples[0][300] = -kInf;
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t uChannels : {1u, 2u})
+            for (float fMix : {1.0f, 0.37f, 0.0f})
+                for (unsigned uCounter : {0u, 120u, 250u})
+                    for (uint32_t n : lengths) {
+                        SCOPED_TRACE(testing::Message() << uChannels << " channels, mix " << fMix << ", counter "
+                                                        << uCounter << ", n " << n);
+                        std::vector<std::vector<float>> expected(2), actual(2);
+                        std::vector<float> sumIn(n), sumOut(n), expectedIn(n), expectedOut(n);
+                        for (uint32_t c = 0; c < 2; ++c) {
+                            expected[c].assign(samples[c].begin() + 1, samples[c].begin() + 1 + n);
+                            actual[c] = expected[c];
+                        }
+                        for (uint32_t i = 0; i < n; ++i) {
+                            const float w = (gains[i + 1] - 1.0f) * fMix + 1.0f;
+                            float fIn = 0.0f, fOut = 0.0f, y[2] = {};
+                            for (uint32_t c = 0; c < uChannels; ++c) {
+                                y[c] = expected[c][i] * w;
+                                fIn += std::fabs(expected[c][i]);
+                                fOut += std::fabs(y[c]);
+                            }
+                            const float e = (uint8_t(uCounter + i) & 0x80) ? -1e-10f : 1e-10f;
+                            expected[0][i] = y[0] + e;
+                            if (uChannels > 1)
+                                expected[1][i] = y[1] + 2.0f * e;
+                            expectedIn[i] = fIn;
+                            expectedOut[i] = fOut;
+                        }
+                        float* channels[2] = {actual[0].data(), actual[1].data()};
+                        Simd::WetGain(channels, uChannels, gains.data() + 1, fMix, uint8_t(uCounter), n, sumIn.data(),
+                                      sumOut.data());
+                        for (uint32_t c = 0; c < 2; ++c)
+                            ExpectSameBits(actual[c], expected[c], n);
+                        ExpectSameBits(sumIn, expectedIn, n);
+                        ExpectSameBits(sumOut, expectedOut, n);
+                    }
+    });
+}
