@@ -97,6 +97,24 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
         outPower[c] = ppStates[c]->m_OutputPower;
     }
     uint32_t i = 0;
+    if constexpr (kCount == 2) {
+        // The frames with both sides on the vector kernel, all six at once.
+        if (nIn > 0 && nOut > 0) {
+            i = std::min(nIn, nOut);
+            Excitation::Smoother* smoothers[6] = {&inPower[0], &inPower[1], &envelope[0],
+                                                  &envelope[1], &outPower[0], &outPower[1]};
+            float states[6], coeffs[6];
+            for (int k = 0; k < 6; ++k) {
+                states[k] = smoothers[k]->m_fState;
+                coeffs[k] = smoothers[k]->m_fCoeff;
+            }
+            float* const outputs[6] = {ppInPower[0], ppInPower[1], ppEnvelope[0], ppEnvelope[1], ppOutPower[0],
+                                       ppOutPower[1]};
+            Simd::ExcitationSmoothers(ppInput, ppShaped, states, coeffs, i, outputs);
+            for (int k = 0; k < 6; ++k)
+                smoothers[k]->m_fState = states[k];
+        }
+    }
     for (; i < nIn && i < nOut; ++i)
         for (int c = 0; c < kCount; ++c) {
             const float x = ppInput[c][i];

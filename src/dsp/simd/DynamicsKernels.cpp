@@ -8,6 +8,8 @@
 #include "dsp/simd/DynamicsKernels.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 
 HWY_BEFORE_NAMESPACE();
@@ -332,6 +334,77 @@ void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGai
     std::copy(result[3], result[3] + uRest, pSumOut + i);
 }
 
+// One smoother step as the plain loop takes it.
+HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
+{
+    const float fNext = fState + (u - fState) * fCoeff;
+    fState = fNext > FLT_MAX ? FLT_MAX : fNext;
+    return fNext;
+}
+
+void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                             const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+{
+    const float *x0 = ppInput[0], *x1 = ppInput[1], *y0 = ppShaped[0], *y1 = ppShaped[1];
+    float *p0 = ppOutputs[0], *p1 = ppOutputs[1], *e0 = ppOutputs[2], *e1 = ppOutputs[3];
+    float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Frames four at a time: the inputs transposed so that one vector holds
+    // a frame's two powers and two magnitudes (a second one its two output
+    // powers), stepped frame by frame, and the results transposed back.
+    const hn::FixedTag<float, 4> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;
+    using V = hn::Vec<decltype(d)>;
+    HWY_ALIGN float states[8], coeffs[8] = {};
+    std::copy(pStates, pStates + 6, states);
+    std::copy(pCoeffs, pCoeffs + 6, coeffs);
+    states[6] = states[7] = 0.0f;
+    V sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
+    const V cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
+    auto step = [&](V& s, V c, V u) {
+        const V next = hn::Add(s, hn::Mul(hn::Sub(u, s), c));
+        s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
+        return next;
+    };
+    auto lower = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
+    auto upper = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
+    for (; i + 4 <= n; i += 4) {
+        const V X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+        const V Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+        const V P0 = hn::Mul(X0, X0), P1 = hn::Mul(X1, X1), E0 = hn::Abs(X0), E1 = hn::Abs(X1);
+        const V Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+        const V t0 = hn::InterleaveLower(d, P0, P1), t1 = hn::InterleaveLower(d, E0, E1);
+        const V t2 = hn::InterleaveUpper(d, P0, P1), t3 = hn::InterleaveUpper(d, E0, E1);
+        const V u0 = hn::InterleaveLower(d, Q0, Q1), u1 = hn::InterleaveUpper(d, Q0, Q1);
+        const V a0 = step(sA, cA, lower(t0, t1)), b0 = step(sB, cB, u0);
+        const V a1 = step(sA, cA, upper(t0, t1)), b1 = step(sB, cB, upper(u0, u0));
+        const V a2 = step(sA, cA, lower(t2, t3)), b2 = step(sB, cB, u1);
+        const V a3 = step(sA, cA, upper(t2, t3)), b3 = step(sB, cB, upper(u1, u1));
+        const V r0 = hn::InterleaveLower(d, a0, a1), r1 = hn::InterleaveLower(d, a2, a3);
+        const V r2 = hn::InterleaveUpper(d, a0, a1), r3 = hn::InterleaveUpper(d, a2, a3);
+        hn::StoreU(lower(r0, r1), d, p0 + i);
+        hn::StoreU(upper(r0, r1), d, p1 + i);
+        hn::StoreU(lower(r2, r3), d, e0 + i);
+        hn::StoreU(upper(r2, r3), d, e1 + i);
+        const V w0 = lower(b0, b1), w1 = lower(b2, b3);
+        hn::StoreU(hn::ConcatEven(d, w1, w0), d, q0 + i);
+        hn::StoreU(hn::ConcatOdd(d, w1, w0), d, q1 + i);
+    }
+    hn::Store(sA, d, states);
+    hn::Store(sB, d, states + 4);
+    std::copy(states, states + 6, pStates);
+#endif
+    for (; i < n; ++i) {
+        p0[i] = SmootherStep(pStates[0], pCoeffs[0], x0[i] * x0[i]);
+        p1[i] = SmootherStep(pStates[1], pCoeffs[1], x1[i] * x1[i]);
+        e0[i] = SmootherStep(pStates[2], pCoeffs[2], std::fabs(x0[i]));
+        e1[i] = SmootherStep(pStates[3], pCoeffs[3], std::fabs(x1[i]));
+        q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
+        q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -347,6 +420,7 @@ HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
 HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
+HWY_EXPORT(ExcitationSmoothersImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -387,6 +461,13 @@ void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, f
              uint32_t n, float* pSumIn, float* pSumOut)
 {
     HWY_DYNAMIC_DISPATCH(WetGainImpl)(ppChannels, uChannels, pGain, fMix, uCounter, n, pSumIn, pSumOut);
+}
+
+
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                         const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+{
+    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, pStates, pCoeffs, n, ppOutputs);
 }
 
 } // namespace Simd

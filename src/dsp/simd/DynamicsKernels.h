@@ -42,6 +42,15 @@ bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 // every out is finite. pOut may be pY.
 bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
+// The excitation stage's six smoothers of two channels over n frames, frame
+// i: s_k = s_k + (u_k - s_k) c_k for u = (x_0^2, x_1^2, |x_0|, |x_1|, y_0^2,
+// y_1^2), x from ppInput and y from ppShaped; output k (ppOutputs[k]) is
+// the step's result, and a state beyond the largest float keeps the largest
+// float (a NaN stays). pStates (6, in and out) and pCoeffs (6) in that
+// order. The bits of that plain loop on every target (nothing fused).
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                         const float* pCoeffs, uint32_t n, float* const* ppOutputs);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -295,5 +296,66 @@ TEST(DynamicsKernels, WetGainMatchesThePlainLoop)
                         ExpectSameBits(sumIn, expectedIn, n);
                         ExpectSameBits(sumOut, expectedOut, n);
                     }
+    });
+}
+
+TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
+{
+    // Samples whose squares overflow (the states then saturate and recover),
+    // an infinity and, late, a NaN that stays in its smoothers; each length
+    // run as two calls, so that the states carry from one to the next.
+    std::mt19937 gen(12);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> x(2, std::vector<float>(kFrames)), y(2, std::vector<float>(kFrames));
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            x[c][i] = dist(gen) * (i % 97 == 5 ? 3e19f : 1.0f);
+            y[c][i] = dist(gen) * (i % 89 == 7 ? 4e19f : 2.0f);
+        }
+    x[1][40] = std::numeric_limits<float>::infinity();
+    y[0][300] = -std::numeric_limits<float>::infinity();
+    x[0][3000] = std::numeric_limits<float>::quiet_NaN();
+    const float kCoeffs[6] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f};
+    const float kStart[6] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
+            float states[6];
+            std::copy(kStart, kStart + 6, states);
+            for (uint32_t i = 0; i < n; ++i) {
+                const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
+                                    std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
+                                    y[0][i + 1] * y[0][i + 1],    y[1][i + 1] * y[1][i + 1]};
+                for (int k = 0; k < 6; ++k) {
+                    const float fNext = states[k] + (u[k] - states[k]) * kCoeffs[k];
+                    states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
+                    expected[size_t(k)][i] = fNext;
+                }
+            }
+            float kernelStates[6];
+            std::copy(kStart, kStart + 6, kernelStates);
+            const uint32_t uFirst = n / 3;
+            const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+            for (const auto& call : calls) {
+                const uint32_t uFrom = call[0], uCount = call[1];
+                const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
+                const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
+                float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
+                                           actual[2].data() + uFrom, actual[3].data() + uFrom,
+                                           actual[4].data() + uFrom, actual[5].data() + uFrom};
+                Simd::ExcitationSmoothers(input, shaped, kernelStates, kCoeffs, uCount, outputs);
+            }
+            for (int k = 0; k < 6; ++k) {
+                SCOPED_TRACE(k);
+                ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
+                const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
+                ExpectSameBits(state, expectedState, 1);
+            }
+        }
     });
 }
