@@ -351,46 +351,22 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 g[i] = gate.Step(gG[i]);
         }
         band.m_fGateState = gate.m_fState;
-    } else if (bDual) {
-        Smoother stages[4] = {
-            {band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
-             fall(band.m_fAttackCoef, band.m_fReleaseCoef)},
-            {band.m_fStateB, rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
-             fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2)},
-            {band.m_fStateC, rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef),
-             fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef)},
-            {band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef}};
-        if (bGateIdle) {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
-                g[i] = a * b * cc;
-            }
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
-                const float gate = stages[3].Step(gG[i]);
-                g[i] = a * b * cc * gate;
-            }
-        }
-        band.m_fStateA = stages[0].m_fState;
-        band.m_fStateB = stages[1].m_fState;
-        band.m_fStateC = stages[2].m_fState;
-        band.m_fGateState = stages[3].m_fState;
     } else {
-        Smoother comp{band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
-                      fall(band.m_fAttackCoef, band.m_fReleaseCoef)};
-        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
-        if (bGateIdle) {
-            for (uint32_t i = 0; i < n; ++i)
-                g[i] = comp.Step(gA[i]);
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = comp.Step(gA[i]);
-                g[i] = a * gate.Step(gG[i]);
-            }
-        }
-        band.m_fStateA = comp.m_fState;
-        band.m_fGateState = gate.m_fState;
+        // The compressor's stages (three when dual) and the gate on the
+        // vector kernel, a frame's steps side by side.
+        const float* stages[4] = {gA, bDual ? gB : nullptr, bDual ? gC : nullptr, bGateIdle ? nullptr : gG};
+        float states[4] = {band.m_fStateA, band.m_fStateB, band.m_fStateC, band.m_fGateState};
+        const float rises[4] = {rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+                                rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                                rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateAttackCoef};
+        const float falls[4] = {fall(band.m_fAttackCoef, band.m_fReleaseCoef),
+                                fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                                fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateReleaseCoef};
+        Simd::SmoothGains(stages, states, rises, falls, n, g);
+        band.m_fStateA = states[0];
+        band.m_fStateB = states[1];
+        band.m_fStateC = states[2];
+        band.m_fGateState = states[3];
     }
 
     // 10. to 12. Per frame. Without lookahead the ring holds one frame,

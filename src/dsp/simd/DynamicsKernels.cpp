@@ -405,6 +405,65 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     }
 }
 
+void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                     float* pOut)
+{
+    // An absent stage reads 1 and rests at 1 (coefficients 0): a factor of
+    // exactly 1 in the product.
+    static const float kOne = 1.0f;
+    float states[4], rise[4], fall[4];
+    bool bPresent[4];
+    for (int k = 0; k < 4; ++k) {
+        bPresent[k] = ppGains[k] != nullptr;
+        states[k] = bPresent[k] ? pStates[k] : 1.0f;
+        rise[k] = bPresent[k] ? pRise[k] : 0.0f;
+        fall[k] = bPresent[k] ? pFall[k] : 0.0f;
+    }
+    auto gain = [&](int k, size_t i) { return bPresent[k] ? ppGains[k][i] : kOne; };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Four frames at a time, transposed so that one vector holds a frame's
+    // four stages, stepped frame by frame and transposed back for the product.
+    const hn::FixedTag<float, 4> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;
+    using V = hn::Vec<decltype(d)>;
+    V s = hn::LoadU(d, states);
+    const V vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
+    auto step = [&](V u) {
+        s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
+        return s;
+    };
+    auto lower = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
+    auto upper = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
+    for (; i + 4 <= n; i += 4) {
+        V g[4];
+        for (int k = 0; k < 4; ++k)
+            g[k] = bPresent[k] ? hn::LoadU(d, ppGains[k] + i) : vOne;
+        const V t0 = hn::InterleaveLower(d, g[0], g[1]), t1 = hn::InterleaveLower(d, g[2], g[3]);
+        const V t2 = hn::InterleaveUpper(d, g[0], g[1]), t3 = hn::InterleaveUpper(d, g[2], g[3]);
+        const V a0 = step(lower(t0, t1)), a1 = step(upper(t0, t1));
+        const V a2 = step(lower(t2, t3)), a3 = step(upper(t2, t3));
+        const V r0 = hn::InterleaveLower(d, a0, a1), r1 = hn::InterleaveLower(d, a2, a3);
+        const V r2 = hn::InterleaveUpper(d, a0, a1), r3 = hn::InterleaveUpper(d, a2, a3);
+        const V product = hn::Mul(hn::Mul(hn::Mul(lower(r0, r1), upper(r0, r1)), lower(r2, r3)), upper(r2, r3));
+        hn::StoreU(product, d, pOut + i);
+    }
+    hn::StoreU(s, d, states);
+#endif
+    for (; i < n; ++i) {
+        float fProduct = 1.0f;
+        for (int k = 0; k < 4; ++k) {
+            const float u = gain(k, i);
+            states[k] += (u - states[k]) * (u > states[k] ? rise[k] : fall[k]);
+            fProduct = k == 0 ? states[0] : fProduct * states[k];
+        }
+        pOut[i] = fProduct;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (bPresent[k])
+            pStates[k] = states[k];
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -421,6 +480,7 @@ HWY_EXPORT(OffsetFiniteImpl);
 HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
 HWY_EXPORT(ExcitationSmoothersImpl);
+HWY_EXPORT(SmoothGainsImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -468,6 +528,13 @@ void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShap
                          const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
     HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, pStates, pCoeffs, n, ppOutputs);
+}
+
+
+void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                 float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(SmoothGainsImpl)(ppGains, pStates, pRise, pFall, n, pOut);
 }
 
 } // namespace Simd

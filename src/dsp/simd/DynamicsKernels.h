@@ -51,6 +51,14 @@ bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* 
 void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
                          const float* pCoeffs, uint32_t n, float* const* ppOutputs);
 
+// Four gain smoothers side by side over n frames, frame i: for stage k,
+// with u its gain, s_k += (u - s_k) r_k where u > s_k, else with f_k; out =
+// ((s_0 s_1) s_2) s_3. A null ppGains[k] leaves stage k out (a factor of 1,
+// its state untouched). pStates (4, in and out), pRise and pFall (4); pOut
+// may be ppGains[0]. The bits of that plain loop on every target.
+void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                 float* pOut);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);

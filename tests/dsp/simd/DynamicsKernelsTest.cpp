@@ -359,3 +359,60 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
         }
     });
 }
+
+TEST(DynamicsKernels, SmoothGainsMatchThePlainLoop)
+{
+    // Gains rising and falling around the states, a NaN in one stage and an
+    // infinity in another; every set of stages the ballistics use, in place
+    // on the first stage's gains, each length as two calls.
+    std::mt19937 gen(13);
+    std::uniform_real_distribution<float> dist(0.0f, 1.2f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> gains(4, std::vector<float>(kFrames));
+    for (auto& stage : gains)
+        for (size_t i = 0; i < kFrames; ++i)
+            stage[i] = dist(gen) * (i % 600 < 300 ? 1.0f : 0.2f);
+    gains[1][700] = std::numeric_limits<float>::quiet_NaN();
+    gains[3][50] = std::numeric_limits<float>::infinity();
+    const float kRise[4] = {0.001f, 0.002f, 0.0004f, 0.003f};
+    const float kFall[4] = {0.05f, 0.2f, 0.01f, 0.1f};
+    const float kStart[4] = {1.0f, 0.8f, 0.9f, 0.5f};
+    const bool kSets[][4] = {{true, true, true, true}, {true, true, true, false}, {true, false, false, true},
+                             {true, false, false, false}};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (const auto& set : kSets)
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << set[1] << set[3] << " n " << n);
+                float states[4], kernelStates[4];
+                std::copy(kStart, kStart + 4, states);
+                std::copy(kStart, kStart + 4, kernelStates);
+                std::vector<float> expected(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    float fProduct = 1.0f;
+                    for (int k = 0; k < 4; ++k) {
+                        if (!set[k])
+                            continue;
+                        const float u = gains[size_t(k)][i + 1];
+                        states[k] += (u - states[k]) * (u > states[k] ? kRise[k] : kFall[k]);
+                        fProduct = k == 0 ? states[0] : fProduct * states[k];
+                    }
+                    expected[i] = fProduct;
+                }
+                std::vector<float> actual(gains[0].begin() + 1, gains[0].begin() + 1 + n);
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const float* stages[4] = {actual.data() + call[0]};
+                    for (int k = 1; k < 4; ++k)
+                        stages[k] = set[k] ? gains[size_t(k)].data() + 1 + call[0] : nullptr;
+                    Simd::SmoothGains(stages, kernelStates, kRise, kFall, call[1], actual.data() + call[0]);
+                }
+                ExpectSameBits(actual, expected, n);
+                ExpectSameBits(std::vector<float>(kernelStates, kernelStates + 4),
+                               std::vector<float>(states, states + 4), 4);
+            }
+    });
+}
