@@ -334,6 +334,34 @@ void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGai
     std::copy(result[3], result[3] + uRest, pSumOut + i);
 }
 
+// Recurrences side by side: four frames at a time are transposed so that
+// one vector holds a frame's values of four recurrences, stepped frame by
+// frame and transposed back. The plain loops' tails and the scalar target
+// take the frames one at a time with the same operations.
+#if HWY_TARGET != HWY_SCALAR
+using D4 = hn::FixedTag<float, 4>;
+using V4 = hn::Vec<D4>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose4(V4 (&v)[4])
+{
+    const D4 d;
+    const hn::Repartition<uint64_t, D4> d64;
+    auto lower = [&](V4 a, V4 b) {
+        return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+    };
+    auto upper = [&](V4 a, V4 b) {
+        return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+    };
+    const V4 t0 = hn::InterleaveLower(d, v[0], v[1]), t1 = hn::InterleaveLower(d, v[2], v[3]);
+    const V4 t2 = hn::InterleaveUpper(d, v[0], v[1]), t3 = hn::InterleaveUpper(d, v[2], v[3]);
+    v[0] = lower(t0, t1);
+    v[1] = upper(t0, t1);
+    v[2] = lower(t2, t3);
+    v[3] = upper(t2, t3);
+}
+#endif
+
 // One smoother step as the plain loop takes it.
 HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
 {
@@ -350,46 +378,42 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // Frames four at a time: the inputs transposed so that one vector holds
-    // a frame's two powers and two magnitudes (a second one its two output
-    // powers), stepped frame by frame, and the results transposed back.
-    const hn::FixedTag<float, 4> d;
-    const hn::Repartition<uint64_t, decltype(d)> d64;
-    using V = hn::Vec<decltype(d)>;
-    HWY_ALIGN float states[8], coeffs[8] = {};
-    std::copy(pStates, pStates + 6, states);
-    std::copy(pCoeffs, pCoeffs + 6, coeffs);
-    states[6] = states[7] = 0.0f;
-    V sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
-    const V cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
-    auto step = [&](V& s, V c, V u) {
-        const V next = hn::Add(s, hn::Mul(hn::Sub(u, s), c));
+    // The two powers and magnitudes in one vector, the output powers (twice
+    // over) in another.
+    const D4 d;
+    HWY_ALIGN float states[8], coeffs[8];
+    for (int k = 0; k < 4; ++k) {
+        states[k] = pStates[k];
+        coeffs[k] = pCoeffs[k];
+        states[4 + k] = pStates[4 + (k & 1)];
+        coeffs[4 + k] = pCoeffs[4 + (k & 1)];
+    }
+    V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
+    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
+    auto step = [&](V4& s, V4 c, V4 u) {
+        const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), c));
         s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
         return next;
     };
-    auto lower = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
-    auto upper = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
     for (; i + 4 <= n; i += 4) {
-        const V X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
-        const V Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
-        const V P0 = hn::Mul(X0, X0), P1 = hn::Mul(X1, X1), E0 = hn::Abs(X0), E1 = hn::Abs(X1);
-        const V Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-        const V t0 = hn::InterleaveLower(d, P0, P1), t1 = hn::InterleaveLower(d, E0, E1);
-        const V t2 = hn::InterleaveUpper(d, P0, P1), t3 = hn::InterleaveUpper(d, E0, E1);
-        const V u0 = hn::InterleaveLower(d, Q0, Q1), u1 = hn::InterleaveUpper(d, Q0, Q1);
-        const V a0 = step(sA, cA, lower(t0, t1)), b0 = step(sB, cB, u0);
-        const V a1 = step(sA, cA, upper(t0, t1)), b1 = step(sB, cB, upper(u0, u0));
-        const V a2 = step(sA, cA, lower(t2, t3)), b2 = step(sB, cB, u1);
-        const V a3 = step(sA, cA, upper(t2, t3)), b3 = step(sB, cB, upper(u1, u1));
-        const V r0 = hn::InterleaveLower(d, a0, a1), r1 = hn::InterleaveLower(d, a2, a3);
-        const V r2 = hn::InterleaveUpper(d, a0, a1), r3 = hn::InterleaveUpper(d, a2, a3);
-        hn::StoreU(lower(r0, r1), d, p0 + i);
-        hn::StoreU(upper(r0, r1), d, p1 + i);
-        hn::StoreU(lower(r2, r3), d, e0 + i);
-        hn::StoreU(upper(r2, r3), d, e1 + i);
-        const V w0 = lower(b0, b1), w1 = lower(b2, b3);
-        hn::StoreU(hn::ConcatEven(d, w1, w0), d, q0 + i);
-        hn::StoreU(hn::ConcatOdd(d, w1, w0), d, q1 + i);
+        const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+        const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+        V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+        V4 b[4] = {hn::Mul(Y0, Y0), hn::Mul(Y1, Y1), hn::Mul(Y0, Y0), hn::Mul(Y1, Y1)};
+        Transpose4(a);
+        Transpose4(b);
+        for (int k = 0; k < 4; ++k) {
+            a[k] = step(sA, cA, a[k]);
+            b[k] = step(sB, cB, b[k]);
+        }
+        Transpose4(a);
+        Transpose4(b);
+        hn::StoreU(a[0], d, p0 + i);
+        hn::StoreU(a[1], d, p1 + i);
+        hn::StoreU(a[2], d, e0 + i);
+        hn::StoreU(a[3], d, e1 + i);
+        hn::StoreU(b[0], d, q0 + i);
+        hn::StoreU(b[1], d, q1 + i);
     }
     hn::Store(sA, d, states);
     hn::Store(sB, d, states + 4);
@@ -422,31 +446,20 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
     auto gain = [&](int k, size_t i) { return bPresent[k] ? ppGains[k][i] : kOne; };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // Four frames at a time, transposed so that one vector holds a frame's
-    // four stages, stepped frame by frame and transposed back for the product.
-    const hn::FixedTag<float, 4> d;
-    const hn::Repartition<uint64_t, decltype(d)> d64;
-    using V = hn::Vec<decltype(d)>;
-    V s = hn::LoadU(d, states);
-    const V vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
-    auto step = [&](V u) {
-        s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
-        return s;
-    };
-    auto lower = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
-    auto upper = [&](V a, V b) { return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b))); };
+    const D4 d;
+    V4 s = hn::LoadU(d, states);
+    const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
     for (; i + 4 <= n; i += 4) {
-        V g[4];
+        V4 g[4];
         for (int k = 0; k < 4; ++k)
             g[k] = bPresent[k] ? hn::LoadU(d, ppGains[k] + i) : vOne;
-        const V t0 = hn::InterleaveLower(d, g[0], g[1]), t1 = hn::InterleaveLower(d, g[2], g[3]);
-        const V t2 = hn::InterleaveUpper(d, g[0], g[1]), t3 = hn::InterleaveUpper(d, g[2], g[3]);
-        const V a0 = step(lower(t0, t1)), a1 = step(upper(t0, t1));
-        const V a2 = step(lower(t2, t3)), a3 = step(upper(t2, t3));
-        const V r0 = hn::InterleaveLower(d, a0, a1), r1 = hn::InterleaveLower(d, a2, a3);
-        const V r2 = hn::InterleaveUpper(d, a0, a1), r3 = hn::InterleaveUpper(d, a2, a3);
-        const V product = hn::Mul(hn::Mul(hn::Mul(lower(r0, r1), upper(r0, r1)), lower(r2, r3)), upper(r2, r3));
-        hn::StoreU(product, d, pOut + i);
+        Transpose4(g);
+        for (V4& u : g) {
+            s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
+            u = s;
+        }
+        Transpose4(g);
+        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
     }
     hn::StoreU(s, d, states);
 #endif
@@ -462,6 +475,50 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
     for (int k = 0; k < 4; ++k)
         if (bPresent[k])
             pStates[k] = states[k];
+}
+
+void ReleaseHistoryImpl(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                        const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1)
+{
+    const float fAlpha0 = pCoeffs[0], fAlpha1 = pCoeffs[1], fTail0 = pCoeffs[2], fTail1 = pCoeffs[3];
+    const float fInv0 = pCoeffs[4], fInv1 = pCoeffs[5];
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const D4 d;
+    V4 s = hn::LoadU(d, pStates);
+    const float alphas[4] = {fAlpha0, fAlpha0, fAlpha1, fAlpha1};
+    const V4 vAlpha = hn::LoadU(d, alphas), vTail0 = hn::Set(d, fTail0), vTail1 = hn::Set(d, fTail1);
+    const V4 vInv0 = hn::Set(d, fInv0), vInv1 = hn::Set(d, fInv1);
+    for (; i + 4 <= n; i += 4) {
+        const V4 x = hn::LoadU(d, pInput + i);
+        V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
+        hn::StoreU(x, d, pWrite + i);
+        Transpose4(u);
+        for (V4& v : u) {
+            s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
+            v = s;
+        }
+        Transpose4(u);
+        hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
+        hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
+    }
+    hn::StoreU(s, d, pStates);
+#endif
+    float fS0 = pStates[0], fT0 = pStates[1], fS1 = pStates[2], fT1 = pStates[3];
+    for (; i < n; ++i) {
+        const float x = pInput[i];
+        fS0 += (x - fS0) * fAlpha0;
+        fT0 += (fTail0 * pRead0[i] - fT0) * fAlpha0;
+        fS1 += (x - fS1) * fAlpha1;
+        fT1 += (fTail1 * pRead1[i] - fT1) * fAlpha1;
+        pWrite[i] = x;
+        pOut0[i] = (fS0 - fT0) * fInv0;
+        pOut1[i] = (fS1 - fT1) * fInv1;
+    }
+    pStates[0] = fS0;
+    pStates[1] = fT0;
+    pStates[2] = fS1;
+    pStates[3] = fT1;
 }
 
 } // namespace HWY_NAMESPACE
@@ -481,6 +538,7 @@ HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
 HWY_EXPORT(ExcitationSmoothersImpl);
 HWY_EXPORT(SmoothGainsImpl);
+HWY_EXPORT(ReleaseHistoryImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -535,6 +593,13 @@ void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise
                  float* pOut)
 {
     HWY_DYNAMIC_DISPATCH(SmoothGainsImpl)(ppGains, pStates, pRise, pFall, n, pOut);
+}
+
+
+void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                    const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(ReleaseHistoryImpl)(pInput, pRead0, pRead1, pWrite, pCoeffs, pStates, n, pOut0, pOut1);
 }
 
 } // namespace Simd

@@ -59,6 +59,17 @@ void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShap
 void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
                  float* pOut);
 
+// The release history's four running sums over n frames, frame i with x =
+// pInput[i]: S0 += (x - S0) a0, T0 += (t0 pRead0[i] - T0) a0, S1 += (x -
+// S1) a1, T1 += (t1 pRead1[i] - T1) a1; pWrite[i] = x, pOut0[i] = (S0 - T0)
+// v0, pOut1[i] = (S1 - T1) v1. pCoeffs holds a0, a1, t0, t1, v0, v1,
+// pStates S0, T0, S1, T1 (in and out). Four frames are read before they are
+// written: a read of pRead0 or pRead1 must not fall within the three frames
+// before its own frame's write. pOut0 may be pInput. The bits of that plain
+// loop on every target.
+void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                    const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);
