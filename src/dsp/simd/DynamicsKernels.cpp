@@ -373,7 +373,9 @@ HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
 void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, float* pStates,
                              const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
-    const float *x0 = ppInput[0], *x1 = ppInput[1], *y0 = ppShaped[0], *y1 = ppShaped[1];
+    const bool bIn = ppInput != nullptr, bOut = ppShaped != nullptr;
+    const float *x0 = bIn ? ppInput[0] : nullptr, *x1 = bIn ? ppInput[1] : nullptr;
+    const float *y0 = bOut ? ppShaped[0] : nullptr, *y1 = bOut ? ppShaped[1] : nullptr;
     float *p0 = ppOutputs[0], *p1 = ppOutputs[1], *e0 = ppOutputs[2], *e1 = ppOutputs[3];
     float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
     size_t i = 0;
@@ -390,42 +392,52 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
     const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
-    auto step = [&](V4& s, V4 c, V4 u) {
-        const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), c));
-        s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
-        return next;
+    auto steps = [&](V4& s, V4 c, V4 (&u)[4]) {
+        Transpose4(u);
+        for (V4& v : u) {
+            const V4 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+            s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
+            v = next;
+        }
+        Transpose4(u);
     };
     for (; i + 4 <= n; i += 4) {
-        const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
-        const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
-        V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
-        V4 b[4] = {hn::Mul(Y0, Y0), hn::Mul(Y1, Y1), hn::Mul(Y0, Y0), hn::Mul(Y1, Y1)};
-        Transpose4(a);
-        Transpose4(b);
-        for (int k = 0; k < 4; ++k) {
-            a[k] = step(sA, cA, a[k]);
-            b[k] = step(sB, cB, b[k]);
+        if (bIn) {
+            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+            V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+            steps(sA, cA, a);
+            hn::StoreU(a[0], d, p0 + i);
+            hn::StoreU(a[1], d, p1 + i);
+            hn::StoreU(a[2], d, e0 + i);
+            hn::StoreU(a[3], d, e1 + i);
         }
-        Transpose4(a);
-        Transpose4(b);
-        hn::StoreU(a[0], d, p0 + i);
-        hn::StoreU(a[1], d, p1 + i);
-        hn::StoreU(a[2], d, e0 + i);
-        hn::StoreU(a[3], d, e1 + i);
-        hn::StoreU(b[0], d, q0 + i);
-        hn::StoreU(b[1], d, q1 + i);
+        if (bOut) {
+            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+            V4 b[4] = {Q0, Q1, Q0, Q1};
+            steps(sB, cB, b);
+            hn::StoreU(b[0], d, q0 + i);
+            hn::StoreU(b[1], d, q1 + i);
+        }
     }
     hn::Store(sA, d, states);
     hn::Store(sB, d, states + 4);
-    std::copy(states, states + 6, pStates);
+    if (bIn)
+        std::copy(states, states + 4, pStates);
+    if (bOut)
+        std::copy(states + 4, states + 6, pStates + 4);
 #endif
     for (; i < n; ++i) {
-        p0[i] = SmootherStep(pStates[0], pCoeffs[0], x0[i] * x0[i]);
-        p1[i] = SmootherStep(pStates[1], pCoeffs[1], x1[i] * x1[i]);
-        e0[i] = SmootherStep(pStates[2], pCoeffs[2], std::fabs(x0[i]));
-        e1[i] = SmootherStep(pStates[3], pCoeffs[3], std::fabs(x1[i]));
-        q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
-        q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+        if (bIn) {
+            p0[i] = SmootherStep(pStates[0], pCoeffs[0], x0[i] * x0[i]);
+            p1[i] = SmootherStep(pStates[1], pCoeffs[1], x1[i] * x1[i]);
+            e0[i] = SmootherStep(pStates[2], pCoeffs[2], std::fabs(x0[i]));
+            e1[i] = SmootherStep(pStates[3], pCoeffs[3], std::fabs(x1[i]));
+        }
+        if (bOut) {
+            q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
+            q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+        }
     }
 }
 

@@ -47,7 +47,9 @@ bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* 
 // y_1^2), x from ppInput and y from ppShaped; output k (ppOutputs[k]) is
 // the step's result, and a state beyond the largest float keeps the largest
 // float (a NaN stays). pStates (6, in and out) and pCoeffs (6) in that
-// order. The bits of that plain loop on every target (nothing fused).
+// order. A null ppInput leaves the first four out (states and outputs
+// untouched), a null ppShaped the last two. The bits of that plain loop on
+// every target (nothing fused).
 void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
                          const float* pCoeffs, uint32_t n, float* const* ppOutputs);
 

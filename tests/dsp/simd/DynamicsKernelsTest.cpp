@@ -322,39 +322,45 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
     lengths.insert(lengths.end(), {512, 4096});
 
     ForEachTarget([&] {
-        for (uint32_t n : lengths) {
-            SCOPED_TRACE(n);
-            std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
-            float states[6];
-            std::copy(kStart, kStart + 6, states);
-            for (uint32_t i = 0; i < n; ++i) {
-                const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
-                                    std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
-                                    y[0][i + 1] * y[0][i + 1],    y[1][i + 1] * y[1][i + 1]};
-                for (int k = 0; k < 6; ++k) {
-                    const float fNext = states[k] + (u[k] - states[k]) * kCoeffs[k];
-                    states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
-                    expected[size_t(k)][i] = fNext;
+        for (int nSides : {3, 1, 2}) {
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "sides " << nSides << " n " << n);
+                const bool bIn = nSides & 1, bOut = nSides & 2;
+                std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
+                float states[6];
+                std::copy(kStart, kStart + 6, states);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
+                                        std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
+                                        y[0][i + 1] * y[0][i + 1],    y[1][i + 1] * y[1][i + 1]};
+                    for (int k = 0; k < 6; ++k) {
+                        if (!(k < 4 ? bIn : bOut))
+                            continue;
+                        const float fNext = states[k] + (u[k] - states[k]) * kCoeffs[k];
+                        states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
+                        expected[size_t(k)][i] = fNext;
+                    }
                 }
-            }
-            float kernelStates[6];
-            std::copy(kStart, kStart + 6, kernelStates);
-            const uint32_t uFirst = n / 3;
-            const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
-            for (const auto& call : calls) {
-                const uint32_t uFrom = call[0], uCount = call[1];
-                const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
-                const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
-                float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
-                                           actual[2].data() + uFrom, actual[3].data() + uFrom,
-                                           actual[4].data() + uFrom, actual[5].data() + uFrom};
-                Simd::ExcitationSmoothers(input, shaped, kernelStates, kCoeffs, uCount, outputs);
-            }
-            for (int k = 0; k < 6; ++k) {
-                SCOPED_TRACE(k);
-                ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
-                const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
-                ExpectSameBits(state, expectedState, 1);
+                float kernelStates[6];
+                std::copy(kStart, kStart + 6, kernelStates);
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const uint32_t uFrom = call[0], uCount = call[1];
+                    const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
+                    const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
+                    float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
+                                               actual[2].data() + uFrom, actual[3].data() + uFrom,
+                                               actual[4].data() + uFrom, actual[5].data() + uFrom};
+                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, kernelStates, kCoeffs,
+                                              uCount, outputs);
+                }
+                for (int k = 0; k < 6; ++k) {
+                    SCOPED_TRACE(k);
+                    ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
+                    const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
+                    ExpectSameBits(state, expectedState, 1);
+                }
             }
         }
     });
