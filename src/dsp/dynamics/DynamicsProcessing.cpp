@@ -39,33 +39,6 @@ void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* con
 
 namespace {
 
-// DetectPeak over both sidechains in one pass: their serial maxima overlap.
-void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
-                    float* pCompOut, float* pGateOut, float& fCompState, float& fGateState, float fScale,
-                    float fDecay)
-{
-    float e = fCompState, f = fGateState;
-    if (uChannels >= 2) {
-        const float *c0 = ppComp[0], *c1 = ppComp[1], *g0 = ppGate[0], *g1 = ppGate[1];
-        for (uint32_t i = 0; i < uFrames; ++i) {
-            e = std::max(e * fDecay, std::max(std::fabs(c0[i]), std::fabs(c1[i])));
-            f = std::max(f * fDecay, std::max(std::fabs(g0[i]), std::fabs(g1[i])));
-            pCompOut[i] = e * fScale;
-            pGateOut[i] = f * fScale;
-        }
-    } else {
-        const float *c0 = ppComp[0], *g0 = ppGate[0];
-        for (uint32_t i = 0; i < uFrames; ++i) {
-            e = std::max(e * fDecay, std::fabs(c0[i]));
-            f = std::max(f * fDecay, std::fabs(g0[i]));
-            pCompOut[i] = e * fScale;
-            pGateOut[i] = f * fScale;
-        }
-    }
-    fCompState = e;
-    fGateState = f;
-}
-
 // The RMS detector over both sidechains in one pass, so that the two
 // windows' serial updates overlap: per frame the mean power over the
 // channels (in double) through each window; the roots of the means then on
@@ -231,11 +204,14 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
 {
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
-    case kDetectPeak:
-        DetectPeakPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
-                       m_GateLevel.data(), band.m_fCompPeak, band.m_fGatePeak, bEmphasis ? 0.7f : 1.0f,
-                       m_fPeakDecay);
+    case kDetectPeak: {
+        float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
+        Simd::PeakPair(band.m_CompSidechain.data(), band.m_GateSidechain.data(), c, states, bEmphasis ? 0.7f : 1.0f,
+                       m_fPeakDecay, uFrames, m_CompLevel.data(), m_GateLevel.data());
+        band.m_fCompPeak = states[0];
+        band.m_fGatePeak = states[1];
         break;
+    }
     case kDetectRMS:
         DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
                       m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,

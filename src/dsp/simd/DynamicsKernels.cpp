@@ -533,6 +533,50 @@ void ReleaseHistoryImpl(const float* pInput, const float* pRead0, const float* p
     pStates[3] = fT1;
 }
 
+void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+                  float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut)
+{
+    const bool bStereo = uChannels > 1;
+    // std::max's choice: the first unless it is below the second.
+    auto larger = [](float a, float b) { return a < b ? b : a; };
+    auto frame = [&](const float* const* pp, size_t i) {
+        return bStereo ? larger(std::fabs(pp[0][i]), std::fabs(pp[1][i])) : std::fabs(pp[0][i]);
+    };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // The two followers (twice over) in one vector.
+    const D4 d;
+    auto larger4 = [](V4 a, V4 b) { return hn::IfThenElse(hn::Lt(a, b), b, a); };
+    auto frames = [&](const float* const* pp, size_t j) {
+        const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
+        return bStereo ? larger4(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+    };
+    const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
+    V4 e = hn::LoadU(d, states);
+    const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
+    for (; i + 4 <= n; i += 4) {
+        const V4 c = frames(ppComp, i), g = frames(ppGate, i);
+        V4 v[4] = {c, g, c, g};
+        Transpose4(v);
+        for (V4& u : v) {
+            e = larger4(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        Transpose4(v);
+        hn::StoreU(hn::Mul(v[0], vScale), d, pCompOut + i);
+        hn::StoreU(hn::Mul(v[1], vScale), d, pGateOut + i);
+    }
+    pStates[0] = hn::GetLane(e);
+    pStates[1] = hn::ExtractLane(e, 1);
+#endif
+    for (; i < n; ++i) {
+        pStates[0] = larger(pStates[0] * fDecay, frame(ppComp, i));
+        pStates[1] = larger(pStates[1] * fDecay, frame(ppGate, i));
+        pCompOut[i] = pStates[0] * fScale;
+        pGateOut[i] = pStates[1] * fScale;
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -551,6 +595,7 @@ HWY_EXPORT(WetGainImpl);
 HWY_EXPORT(ExcitationSmoothersImpl);
 HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
+HWY_EXPORT(PeakPairImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -612,6 +657,13 @@ void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead
                     const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1)
 {
     HWY_DYNAMIC_DISPATCH(ReleaseHistoryImpl)(pInput, pRead0, pRead1, pWrite, pCoeffs, pStates, n, pOut0, pOut1);
+}
+
+
+void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+              float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
 }
 
 } // namespace Simd

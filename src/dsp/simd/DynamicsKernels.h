@@ -72,6 +72,14 @@ void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise
 void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
                     const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1);
 
+// The peak detector on the compressor's and the gate's sidechains side by
+// side (one or two channels each) over n frames, frame i: m = max(|x_0|,
+// |x_1|) (|x_0| for one channel), e = max(e fDecay, m), out = e fScale,
+// where max(a, b) is a unless a < b. pStates holds the two e (in and out).
+// The bits of that plain loop on every target.
+void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+              float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);

@@ -422,3 +422,56 @@ TEST(DynamicsKernels, SmoothGainsMatchThePlainLoop)
             }
     });
 }
+
+TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
+{
+    // Peaks that jump and decay, the two channels taking turns at the
+    // larger one, equal magnitudes of both signs and an infinity; one and
+    // two channels, each length as two calls.
+    std::mt19937 gen(14);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> comp(2, std::vector<float>(kFrames)), gate = comp;
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            comp[c][i] = dist(gen) * (i % 50 == 0 ? 4.0f : 0.1f);
+            gate[c][i] = dist(gen) * (i % 70 == size_t(c) ? 2.0f : 0.05f);
+        }
+    comp[1][33] = -comp[0][33];
+    gate[0][900] = std::numeric_limits<float>::infinity();
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t uChannels : {1u, 2u})
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << uChannels << " channels, n " << n);
+                float e = 0.3f, f = 0.0f;
+                std::vector<float> expectedComp(n), expectedGate(n), actualComp(n), actualGate(n);
+                auto larger = [](float a, float b) { return a < b ? b : a; };
+                for (uint32_t i = 0; i < n; ++i) {
+                    float mc = std::fabs(comp[0][i + 1]), mg = std::fabs(gate[0][i + 1]);
+                    if (uChannels > 1) {
+                        mc = larger(mc, std::fabs(comp[1][i + 1]));
+                        mg = larger(mg, std::fabs(gate[1][i + 1]));
+                    }
+                    e = larger(e * 0.999f, mc);
+                    f = larger(f * 0.999f, mg);
+                    expectedComp[i] = e * 0.7f;
+                    expectedGate[i] = f * 0.7f;
+                }
+                float states[2] = {0.3f, 0.0f};
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const float* const c[2] = {comp[0].data() + 1 + call[0], comp[1].data() + 1 + call[0]};
+                    const float* const g[2] = {gate[0].data() + 1 + call[0], gate[1].data() + 1 + call[0]};
+                    Simd::PeakPair(c, g, uChannels, states, 0.7f, 0.999f, call[1], actualComp.data() + call[0],
+                                   actualGate.data() + call[0]);
+                }
+                ExpectSameBits(actualComp, expectedComp, n);
+                ExpectSameBits(actualGate, expectedGate, n);
+                ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{e, f}, 2);
+            }
+    });
+}
