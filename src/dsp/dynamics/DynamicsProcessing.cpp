@@ -171,31 +171,29 @@ void ApplyFrameGainsThroughRing(BandProcessor& band, const FrameGains& gains, ui
     band.m_fLevelOut = levels.m_fOut;
 }
 
-// The same in place on the channel buffers, without lookahead: the mix and
-// offset on the vector kernel, then the followers' serial steps over the
-// frames' sums (pSumIn, pSumOut: scratch of n floats each).
+// The same in place on the channel buffers, without lookahead, on the
+// vector kernels: the mix and offset with the frames' level sums (pSumIn,
+// pSumOut: scratch of n floats each), then the followers over the sums.
 void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32_t n, uint32_t uChannels,
                             float* const* ppChannels, float* pSumIn, float* pSumOut)
 {
     Simd::WetGain(ppChannels, uChannels, gains.pGain, gains.fMix, band.m_uOffsetCounter, n, pSumIn, pSumOut);
     band.m_uOffsetCounter = uint8_t(band.m_uOffsetCounter + n);
-    LevelFollowers levels{band.m_fLevelIn, band.m_fLevelOut, band.m_fLevelCoef};
+    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+    // The frames' gains replace their input sums.
+    Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n,
+                       gains.bAutoGain ? pSumIn : nullptr);
+    band.m_fLevelIn = levels[0];
+    band.m_fLevelOut = levels[1];
     if (gains.bAutoGain) {
-        for (uint32_t i = 0; i < n; ++i) {
-            const float fFrameGain = levels.Step(pSumIn[i], pSumOut[i], gains.fOutputGain, true);
-            for (uint32_t ch = 0; ch < uChannels; ++ch)
-                ppChannels[ch][i] *= fFrameGain;
-        }
-    } else {
-        for (uint32_t i = 0; i < n; ++i)
-            levels.Step(pSumIn[i], pSumOut[i], gains.fOutputGain, false);
+        for (uint32_t ch = 0; ch < uChannels; ++ch)
+            for (uint32_t i = 0; i < n; ++i)
+                ppChannels[ch][i] *= pSumIn[i];
+    } else if (gains.fOutputGain != 1.0f) {
         // A gain of exactly 1 leaves every sample as it is.
-        if (gains.fOutputGain != 1.0f)
-            for (uint32_t ch = 0; ch < uChannels; ++ch)
-                Simd::ScaleInPlace(ppChannels[ch], n, gains.fOutputGain);
+        for (uint32_t ch = 0; ch < uChannels; ++ch)
+            Simd::ScaleInPlace(ppChannels[ch], n, gains.fOutputGain);
     }
-    band.m_fLevelIn = levels.m_fIn;
-    band.m_fLevelOut = levels.m_fOut;
 }
 
 } // namespace

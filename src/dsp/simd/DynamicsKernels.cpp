@@ -577,6 +577,55 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                      uint32_t n, float* pGains)
+{
+    // The auto gain's compensation with std::max's and std::min's choices.
+    auto gain = [fOutputGain](float fIn, float fOut) {
+        const float r = (fIn + 1e-9f) / (fOut + 1e-9f);
+        const float fLow = 0.03f < r ? r : 0.03f;
+        return fOutputGain * (fLow < 10.0f ? fLow : 10.0f);
+    };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // The two followers (twice over) in one vector.
+    const D4 d;
+    const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
+    V4 s = hn::LoadU(d, states);
+    const V4 vCoef = hn::Set(d, fCoef), vLow = hn::Set(d, 1e-15f), vHigh = hn::Set(d, FLT_MAX);
+    const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
+    const V4 vGain = hn::Set(d, fOutputGain);
+    for (; i + 4 <= n; i += 4) {
+        const V4 a = hn::LoadU(d, pSumIn + i), b = hn::LoadU(d, pSumOut + i);
+        V4 v[4] = {a, b, a, b};
+        Transpose4(v);
+        for (V4& u : v) {
+            const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
+            s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
+            u = s;
+        }
+        if (pGains != nullptr) {
+            Transpose4(v);
+            const V4 r = hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps));
+            const V4 low = hn::IfThenElse(hn::Lt(vMin, r), r, vMin);
+            hn::StoreU(hn::Mul(vGain, hn::IfThenElse(hn::Lt(low, vMax), low, vMax)), d, pGains + i);
+        }
+    }
+    pStates[0] = hn::GetLane(s);
+    pStates[1] = hn::ExtractLane(s, 1);
+#endif
+    for (; i < n; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const float u = k == 0 ? pSumIn[i] : pSumOut[i];
+            pStates[k] += (u - pStates[k]) * fCoef;
+            if (!(pStates[k] >= 1e-15f && pStates[k] <= FLT_MAX))
+                pStates[k] = 0.0f;
+        }
+        if (pGains != nullptr)
+            pGains[i] = gain(pStates[0], pStates[1]);
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -596,6 +645,7 @@ HWY_EXPORT(ExcitationSmoothersImpl);
 HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
+HWY_EXPORT(FollowLevelsImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -664,6 +714,13 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut)
 {
     HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
+}
+
+
+void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                  uint32_t n, float* pGains)
+{
+    HWY_DYNAMIC_DISPATCH(FollowLevelsImpl)(pSumIn, pSumOut, pStates, fCoef, fOutputGain, n, pGains);
 }
 
 } // namespace Simd

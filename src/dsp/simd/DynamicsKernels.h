@@ -42,6 +42,16 @@ bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 // every out is finite. pOut may be pY.
 bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
+// The auto gain's level followers over n frames, frame i: for the input
+// state a and the output state b, a += (pSumIn[i] - a) fCoef and b +=
+// (pSumOut[i] - b) fCoef, each set to 0 unless within 1e-15 ... the largest
+// float (NaN too); then, unless pGains is null, pGains[i] = fOutputGain
+// min(10, max(0.03, (a + 1e-9) / (b + 1e-9))) with std::min's and
+// std::max's choices. pStates holds a and b (in and out); pGains may be
+// pSumIn. The bits of that plain loop on every target.
+void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                  uint32_t n, float* pGains);
+
 // The excitation stage's six smoothers of two channels over n frames, frame
 // i: s_k = s_k + (u_k - s_k) c_k for u = (x_0^2, x_1^2, |x_0|, |x_1|, y_0^2,
 // y_1^2), x from ppInput and y from ppShaped; output k (ppOutputs[k]) is

@@ -475,3 +475,52 @@ TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
             }
     });
 }
+
+TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
+{
+    // Sums that swing, a NaN and an infinity (the follower falls back to 0)
+    // and a stretch of silence that sinks below the floor; with and without
+    // the frames' gains, these in place on the input sums; two calls a length.
+    std::mt19937 gen(15);
+    std::uniform_real_distribution<float> dist(0.0f, 2.0f);
+    const size_t kFrames = 4098;
+    std::vector<float> sumIn(kFrames), sumOut(kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        const float fScale = (i / 700) % 3 == 2 ? 0.0f : 1.0f;
+        sumIn[i] = dist(gen) * fScale;
+        sumOut[i] = dist(gen) * fScale * 0.3f;
+    }
+    sumIn[100] = std::numeric_limits<float>::quiet_NaN();
+    sumOut[200] = std::numeric_limits<float>::infinity();
+    const float kCoef = 0.05f, kGain = 0.8f;
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (bool bGains : {false, true})
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "gains " << bGains << " n " << n);
+                float a = 0.5f, b = 0.0f;
+                std::vector<float> expected(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    a += (sumIn[i + 1] - a) * kCoef;
+                    if (!(a >= 1e-15f && a <= FLT_MAX))
+                        a = 0.0f;
+                    b += (sumOut[i + 1] - b) * kCoef;
+                    if (!(b >= 1e-15f && b <= FLT_MAX))
+                        b = 0.0f;
+                    expected[i] = kGain * std::min(10.0f, std::max(0.03f, (a + 1e-9f) / (b + 1e-9f)));
+                }
+                std::vector<float> actual(sumIn.begin() + 1, sumIn.begin() + 1 + n);
+                float states[2] = {0.5f, 0.0f};
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls)
+                    Simd::FollowLevels(actual.data() + call[0], sumOut.data() + 1 + call[0], states, kCoef, kGain,
+                                       call[1], bGains ? actual.data() + call[0] : nullptr);
+                if (bGains)
+                    ExpectSameBits(actual, expected, n);
+                ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{a, b}, 2);
+            }
+    });
+}
