@@ -283,9 +283,16 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const bool bCompIdle = band.m_bCompTablesUnity && band.m_fStateA == 1.0f &&
                            (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
     const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
+    // Levels where both tables read exactly 1 give gains of 1 without the
+    // readings: a band below the knee costs no table work.
+    const float fQuiet = band.m_fCompUnityBelow;
     if (!bDual) {
-        if (!bCompIdle)
-            Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
+        if (!bCompIdle) {
+            if (Simd::AllBelow(Lc, n, fQuiet))
+                std::fill(gA, gA + n, 1.0f);
+            else
+                Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
+        }
     } else {
         // The history's recurrence alone between the table work around it.
         // gA and gB carry the history's input and outputs until the gains
@@ -295,9 +302,23 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
         history.Process(n, gA, gA, gB);
         if (!bCompIdle) {
-            Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-            Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
-            Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
+            // The readings at the means stay below fQuiet while the means'
+            // fourth powers stay below these (with a little margin).
+            auto meanBound = [fQuiet, kInvRoot4Of2](float fK) {
+                const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
+                return float(r * r * r * r * (1.0 - 1e-5));
+            };
+            if (Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
+                Simd::AllBelow(gB, n, meanBound(history.m_fK1))) {
+                for (float* p : {gA, gB, gC})
+                    std::fill(p, p + n, 1.0f);
+            } else {
+                Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
+                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n,
+                                            gA);
+                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n,
+                                            gB);
+            }
         }
     }
     if (!bGateIdle)

@@ -626,6 +626,22 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     }
 }
 
+bool AllBelowImpl(const float* p, uint32_t n, float fBound)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    const VF vBound = hn::Set(d, fBound);
+    size_t i = 0;
+    auto below = hn::Lt(hn::Zero(d), hn::Zero(d));
+    below = hn::Not(below);
+    for (; i + N <= n; i += N)
+        below = hn::And(below, hn::Lt(hn::LoadU(d, p + i), vBound));
+    bool bBelow = hn::AllTrue(d, below);
+    for (; i < n; ++i)
+        bBelow = bBelow && p[i] < fBound;
+    return bBelow;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -646,6 +662,7 @@ HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
 HWY_EXPORT(FollowLevelsImpl);
+HWY_EXPORT(AllBelowImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -722,6 +739,9 @@ void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, flo
 {
     HWY_DYNAMIC_DISPATCH(FollowLevelsImpl)(pSumIn, pSumOut, pStates, fCoef, fOutputGain, n, pGains);
 }
+
+
+bool AllBelow(const float* p, uint32_t n, float fBound) { return HWY_DYNAMIC_DISPATCH(AllBelowImpl)(p, n, fBound); }
 
 } // namespace Simd
 #endif

@@ -94,6 +94,9 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);
 
+// Whether every one of the n values is below fBound (a NaN is not).
+bool AllBelow(const float* p, uint32_t n, float fBound);
+
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
 

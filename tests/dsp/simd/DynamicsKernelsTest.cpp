@@ -524,3 +524,33 @@ TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
             }
     });
 }
+
+TEST(DynamicsKernels, AllBelowMatchesThePlainLoop)
+{
+    // One value at or above the bound, or a NaN, anywhere in the run makes
+    // the answer false; an infinite bound passes everything but NaN and inf.
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> v(n + 1);
+            for (uint32_t i = 0; i <= n; ++i)
+                v[i] = 0.5f * float(i % 17) / 17.0f - 0.1f;
+            EXPECT_TRUE(Simd::AllBelow(v.data() + 1, n, 0.5f));
+            EXPECT_EQ(Simd::AllBelow(v.data() + 1, n, 0.0f),
+                      std::all_of(v.begin() + 1, v.begin() + 1 + n, [](float f) { return f < 0.0f; }));
+            for (uint32_t k : {0u, n / 2, n - 1}) {
+                if (n == 0)
+                    break;
+                for (float fBad : {0.5f, kNaN, kInf}) {
+                    std::vector<float> w = v;
+                    w[k + 1] = fBad;
+                    EXPECT_FALSE(Simd::AllBelow(w.data() + 1, n, 0.5f)) << k << " " << fBad;
+                    EXPECT_EQ(Simd::AllBelow(w.data() + 1, n, kInf), fBad == 0.5f) << k << " " << fBad;
+                }
+            }
+        }
+    });
+}
