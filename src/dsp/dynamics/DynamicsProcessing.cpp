@@ -280,15 +280,18 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     // rest at 1 gives a gain of exactly 1 on every frame: its readings and
     // smoothing are left out then (its detector and the release history
     // still run, for their states and the meters).
-    const bool bCompIdle = band.m_bCompTablesUnity && band.m_fStateA == 1.0f &&
-                           (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bCompAtRest = band.m_fStateA == 1.0f && (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bCompIdle = band.m_bCompTablesUnity && bCompAtRest;
     const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
     // Levels where both tables read exactly 1 give gains of 1 without the
-    // readings: a band below the knee costs no table work.
+    // readings, and smoothers at rest stay there: a band below the knee
+    // costs no table work and, once settled, no smoothing.
     const float fQuiet = band.m_fCompUnityBelow;
+    bool bQuiet = false;
     if (!bDual) {
         if (!bCompIdle) {
-            if (Simd::AllBelow(Lc, n, fQuiet))
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet);
+            if (bQuiet)
                 std::fill(gA, gA + n, 1.0f);
             else
                 Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
@@ -308,8 +311,9 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
                 return float(r * r * r * r * (1.0 - 1e-5));
             };
-            if (Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
-                Simd::AllBelow(gB, n, meanBound(history.m_fK1))) {
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
+                     Simd::AllBelow(gB, n, meanBound(history.m_fK1));
+            if (bQuiet) {
                 for (float* p : {gA, gB, gC})
                     std::fill(p, p + n, 1.0f);
             } else {
@@ -337,7 +341,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
     auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    if (bCompIdle) {
+    if (bCompIdle || (bQuiet && bCompAtRest)) {
         Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
         if (bGateIdle) {
             std::fill(g, g + n, 1.0f);
