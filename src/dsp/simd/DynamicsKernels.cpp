@@ -342,19 +342,21 @@ void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGai
 using D4 = hn::FixedTag<float, 4>;
 using V4 = hn::Vec<D4>;
 
-// Afterwards lane j of v[k] holds what lane k of v[j] held.
-HWY_INLINE void Transpose4(V4 (&v)[4])
+// Afterwards lane j of v[k] holds what lane k of v[j] held, within each
+// block of four lanes.
+template <class V>
+HWY_INLINE void Transpose4(V (&v)[4])
 {
-    const D4 d;
-    const hn::Repartition<uint64_t, D4> d64;
-    auto lower = [&](V4 a, V4 b) {
+    const hn::DFromV<V> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;
+    auto lower = [&](V a, V b) {
         return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
     };
-    auto upper = [&](V4 a, V4 b) {
+    auto upper = [&](V a, V b) {
         return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
     };
-    const V4 t0 = hn::InterleaveLower(d, v[0], v[1]), t1 = hn::InterleaveLower(d, v[2], v[3]);
-    const V4 t2 = hn::InterleaveUpper(d, v[0], v[1]), t3 = hn::InterleaveUpper(d, v[2], v[3]);
+    const V t0 = hn::InterleaveLower(d, v[0], v[1]), t1 = hn::InterleaveLower(d, v[2], v[3]);
+    const V t2 = hn::InterleaveUpper(d, v[0], v[1]), t3 = hn::InterleaveUpper(d, v[2], v[3]);
     v[0] = lower(t0, t1);
     v[1] = upper(t0, t1);
     v[2] = lower(t2, t3);
@@ -391,16 +393,42 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         coeffs[4 + k] = pCoeffs[4 + (k & 1)];
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
-    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
-    auto steps = [&](V4& s, V4 c, V4 (&u)[4]) {
+    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4);
+    auto steps = [](auto& s, auto c, auto (&u)[4]) {
+        const auto vMax = hn::Set(hn::DFromV<decltype(c)>(), FLT_MAX);
         Transpose4(u);
-        for (V4& v : u) {
-            const V4 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+        for (auto& v : u) {
+            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
             s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
             v = next;
         }
         Transpose4(u);
     };
+#if HWY_MAX_BYTES >= 32
+    if (bIn && bOut) {
+        // Both sides in the two blocks of one wider vector: a frame's six
+        // steps (and the two repeated) in one.
+        const hn::FixedTag<float, 8> d8;
+        auto s = hn::Combine(d8, sB, sA);
+        const auto c = hn::Combine(d8, cB, cA);
+        for (; i + 4 <= n; i += 4) {
+            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+            decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
+                                hn::Combine(d8, Q0, hn::Abs(X0)), hn::Combine(d8, Q1, hn::Abs(X1))};
+            steps(s, c, u);
+            hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
+            hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
+            hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
+            hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
+            hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
+            hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
+        }
+        sA = hn::LowerHalf(d, s);
+        sB = hn::UpperHalf(d, s);
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         if (bIn) {
             const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
