@@ -125,16 +125,27 @@ HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_
 }
 #endif
 
+// The integer part of v, 0 <= v < 2^23, without ConvertTo's handling of
+// overflow: in the low bits of v + 2^23 once v is whole.
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const VF vMagic = hn::Set(d, 8388608.0f);
+    return hn::Sub(hn::BitCast(di, hn::Add(v, vMagic)), hn::BitCast(di, vMagic));
+}
+
 // The table reading at v >= 0 (not NaN).
 HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
     v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
-    const auto index = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
-    const VF f = hn::Sub(v, hn::ConvertTo(d, index));
+    // Floor is truncation here, and exactly the index's float.
+    const VF whole = hn::Floor(hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF f = hn::Sub(v, whole);
     HWY_ALIGN int32_t offsets[kMaxLanes];
-    hn::Store(index, di, offsets);
+    hn::Store(WholeToInt(whole), di, offsets);
     VF t0, t1;
     LoadRowPairs(d, pTable, offsets, t0, t1);
     return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
@@ -201,10 +212,10 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         // The position is limited in float first, so that a huge or NaN
         // value never reaches the integer conversion.
         const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
-        const auto index = hn::ConvertTo(di, clamped);
-        const VF f = hn::Sub(pos, hn::ConvertTo(d, index));
+        const VF whole = hn::Floor(clamped);
+        const VF f = hn::Sub(pos, whole);
         HWY_ALIGN int32_t offsets[kMaxLanes];
-        hn::Store(hn::Add(index, index), di, offsets);
+        hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
         VF a0, b0, a1, b1;
         LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
         const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));

@@ -12,7 +12,7 @@ namespace Simd {
 
 // A gain table's reading over n levels: v = sqrt(L) fScale for L > 0, else
 // 0 (NaN too); v limited to uSize - 1, the index i = trunc(v) to uSize - 2;
-// out = t[i] + (t[i + 1] - t[i]) (v - i). pTable holds uSize (>= 2) values.
+// out = t[i] + (t[i + 1] - t[i]) (v - i). pTable holds uSize (2 ... 2^23) values.
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut);
 
@@ -28,9 +28,10 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
 
 // The excitation stage's shaping over n samples: d = fScale (0.8 x) +
 // fOffset; i = nMaxIndex for d >= nMaxIndex, trunc(d) for d > 0, else 0
-// (NaN too); a and b the two curves of pEntries (pairs of floats per point)
-// read at i with the fraction d - i; p = 1.25 a + x, q = 1.25 b + x, s =
-// |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5 (q - s) + s - p).
+// (NaN too); a and b the two curves of pEntries (pairs of floats per point,
+// nMaxIndex below 2^22) read at i with the fraction d - i; p = 1.25 a + x,
+// q = 1.25 b + x, s = |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5
+// (q - s) + s - p).
 // A y that overflows comes out as float arithmetic gives it (inf or NaN);
 // returns whether every y is finite.
 bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
