@@ -404,9 +404,8 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         coeffs[4 + k] = pCoeffs[4 + (k & 1)];
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
-    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4);
-    auto steps = [](auto& s, auto c, auto (&u)[4]) {
-        const auto vMax = hn::Set(hn::DFromV<decltype(c)>(), FLT_MAX);
+    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
+    auto steps = [](auto& s, auto c, auto vMax, auto (&u)[4]) {
         Transpose4(u);
         for (auto& v : u) {
             const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
@@ -421,14 +420,14 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         // steps (and the two repeated) in one.
         const hn::FixedTag<float, 8> d8;
         auto s = hn::Combine(d8, sB, sA);
-        const auto c = hn::Combine(d8, cB, cA);
+        const auto c = hn::Combine(d8, cB, cA), vMax8 = hn::Set(d8, FLT_MAX);
         for (; i + 4 <= n; i += 4) {
             const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
             const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
             const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
             decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
                                 hn::Combine(d8, Q0, hn::Abs(X0)), hn::Combine(d8, Q1, hn::Abs(X1))};
-            steps(s, c, u);
+            steps(s, c, vMax8, u);
             hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
             hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
             hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
@@ -440,25 +439,27 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         sB = hn::UpperHalf(d, s);
     }
 #endif
-    for (; i + 4 <= n; i += 4) {
-        if (bIn) {
-            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
-            V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
-            steps(sA, cA, a);
-            hn::StoreU(a[0], d, p0 + i);
-            hn::StoreU(a[1], d, p1 + i);
-            hn::StoreU(a[2], d, e0 + i);
-            hn::StoreU(a[3], d, e1 + i);
-        }
-        if (bOut) {
-            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
-            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-            V4 b[4] = {Q0, Q1, Q0, Q1};
-            steps(sB, cB, b);
-            hn::StoreU(b[0], d, q0 + i);
-            hn::StoreU(b[1], d, q1 + i);
-        }
+    // The two sides' recurrences are apart: each side alone over the frames
+    // left in whole vectors.
+    const size_t uWhole = i + ((n - i) & ~size_t(3));
+    for (size_t j = i; bIn && j < uWhole; j += 4) {
+        const V4 X0 = hn::LoadU(d, x0 + j), X1 = hn::LoadU(d, x1 + j);
+        V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+        steps(sA, cA, vMax, a);
+        hn::StoreU(a[0], d, p0 + j);
+        hn::StoreU(a[1], d, p1 + j);
+        hn::StoreU(a[2], d, e0 + j);
+        hn::StoreU(a[3], d, e1 + j);
     }
+    for (size_t j = i; bOut && j < uWhole; j += 4) {
+        const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
+        const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+        V4 b[4] = {Q0, Q1, Q0, Q1};
+        steps(sB, cB, vMax, b);
+        hn::StoreU(b[0], d, q0 + j);
+        hn::StoreU(b[1], d, q1 + j);
+    }
+    i = uWhole;
     hn::Store(sA, d, states);
     hn::Store(sB, d, states + 4);
     if (bIn)
