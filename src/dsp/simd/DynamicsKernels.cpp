@@ -498,13 +498,24 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
     auto gain = [&](int k, size_t i) { return bPresent[k] ? ppGains[k][i] : kOne; };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
+    // An absent stage reads a present one's gains and puts 1 in their
+    // place, without a branch per stage and frame.
+    const float* pAny = nullptr;
+    for (int k = 3; k >= 0; --k)
+        pAny = bPresent[k] ? ppGains[k] : pAny;
     const D4 d;
     V4 s = hn::LoadU(d, states);
     const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
-    for (; i + 4 <= n; i += 4) {
+    const float* pRead[4];
+    hn::Mask<D4> present[4];
+    for (int k = 0; k < 4; ++k) {
+        pRead[k] = bPresent[k] ? ppGains[k] : pAny;
+        present[k] = hn::Eq(hn::Set(d, bPresent[k] ? 1.0f : 0.0f), vOne);
+    }
+    for (; pAny != nullptr && i + 4 <= n; i += 4) {
         V4 g[4];
         for (int k = 0; k < 4; ++k)
-            g[k] = bPresent[k] ? hn::LoadU(d, ppGains[k] + i) : vOne;
+            g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
         Transpose4(g);
         for (V4& u : g) {
             s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
