@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace DSP {
 namespace Dynamics {
@@ -159,6 +160,13 @@ void BandProcessor::BuildCompTables()
         return std::all_of(table.begin(), table.end(), [](float f) { return f == 1.0f; });
     };
     m_bCompTablesUnity = unity(m_CompTableA) && unity(m_CompTableB);
+    // A reading below position j - 1 takes entries before j only, the first
+    // that is not 1; a whole index of margin covers the position's rounding.
+    uint32_t j = 2;
+    while (j < kTableSize && m_CompTableA[j] == 1.0f && m_CompTableB[j] == 1.0f)
+        ++j;
+    const double dBelow = double(j - 2) / double(kTableScale);
+    m_fCompUnityBelow = j == kTableSize ? INFINITY : float(dBelow * dBelow);
 }
 
 void BandProcessor::BuildGateTable()

@@ -170,6 +170,8 @@ public:
     // 1 (the stage then leaves the gain alone).
     bool m_bCompTablesUnity = true;
     bool m_bGateTableUnity = true;
+    // Levels below this read exactly 1 from both compressor tables.
+    float m_fCompUnityBelow = 0.0f;
     bool m_bCompTablesBuilt = false;
     bool m_bGateTableBuilt = false;
     CompTableInputs m_compTableInputs{};

@@ -1,5 +1,7 @@
 #include "dsp/dynamics/DualRunningSum.h"
 
+#include "dsp/simd/DynamicsKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,34 +59,29 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
             pOut0[i] = pOut1[i] = pInput[i];
         return;
     }
-    // The state in locals over the run: the single-step form reloads it
-    // through the object on every sample.
     float* pHistory = m_History.data();
-    const float fAlpha0 = m_fAlpha0, fAlpha1 = m_fAlpha1;
-    const float fTail0 = m_fTail0, fTail1 = m_fTail1;
-    const float fInv0 = m_fInv0, fInv1 = m_fInv1;
-    float fS0 = m_fS0, fS1 = m_fS1, fT0 = m_fT0, fT1 = m_fT1;
+    const float coeffs[6] = {m_fAlpha0, m_fAlpha1, m_fTail0, m_fTail1, m_fInv0, m_fInv1};
+    float states[4] = {m_fS0, m_fT0, m_fS1, m_fT1};
+    // The kernel reads four frames before it writes them, which a history
+    // shorter than that would read back too soon: it then takes three
+    // frames a call (one at a time inside).
+    const uint32_t uMostPerCall = std::min(m_uLength0, m_uLength1) >= 4 ? uFrames : 3;
     uint32_t uRead0 = m_uRead0, uRead1 = m_uRead1, uWrite = m_uWritePos;
-    for (uint32_t i = 0; i < uFrames; ++i) {
-        const float x = pInput[i];
-        fS0 += (x - fS0) * fAlpha0;
-        fT0 += (fTail0 * pHistory[uRead0] - fT0) * fAlpha0;
-        if (++uRead0 == uHistory)
-            uRead0 = 0;
-        fS1 += (x - fS1) * fAlpha1;
-        fT1 += (fTail1 * pHistory[uRead1] - fT1) * fAlpha1;
-        if (++uRead1 == uHistory)
-            uRead1 = 0;
-        pHistory[uWrite] = x;
-        if (++uWrite == uHistory)
-            uWrite = 0;
-        pOut0[i] = (fS0 - fT0) * fInv0;
-        pOut1[i] = (fS1 - fT1) * fInv1;
+    // In stretches where no position wraps.
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = std::min({uFrames - uDone, uHistory - uRead0, uHistory - uRead1, uHistory - uWrite,
+                                     uMostPerCall});
+        Simd::ReleaseHistory(pInput + uDone, pHistory + uRead0, pHistory + uRead1, pHistory + uWrite, coeffs,
+                             states, n, pOut0 + uDone, pOut1 + uDone);
+        uDone += n;
+        uRead0 = uRead0 + n == uHistory ? 0 : uRead0 + n;
+        uRead1 = uRead1 + n == uHistory ? 0 : uRead1 + n;
+        uWrite = uWrite + n == uHistory ? 0 : uWrite + n;
     }
-    m_fS0 = fS0;
-    m_fS1 = fS1;
-    m_fT0 = fT0;
-    m_fT1 = fT1;
+    m_fS0 = states[0];
+    m_fT0 = states[1];
+    m_fS1 = states[2];
+    m_fT1 = states[3];
     m_uRead0 = uRead0;
     m_uRead1 = uRead1;
     m_uWritePos = uWrite;

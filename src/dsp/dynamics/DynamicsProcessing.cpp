@@ -6,6 +6,7 @@
 #include "dsp/dynamics/SidechainFilter.h"
 #include "base/primitives/VecMath.h"
 #include "dsp/simd/DynamicsKernels.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/toolkit/IIRFilter.h"
 
 #include <algorithm>
@@ -37,33 +38,6 @@ void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* con
 }
 
 namespace {
-
-// DetectPeak over both sidechains in one pass: their serial maxima overlap.
-void DetectPeakPair(uint32_t uFrames, uint32_t uChannels, const float* const* ppComp, const float* const* ppGate,
-                    float* pCompOut, float* pGateOut, float& fCompState, float& fGateState, float fScale,
-                    float fDecay)
-{
-    float e = fCompState, f = fGateState;
-    if (uChannels >= 2) {
-        const float *c0 = ppComp[0], *c1 = ppComp[1], *g0 = ppGate[0], *g1 = ppGate[1];
-        for (uint32_t i = 0; i < uFrames; ++i) {
-            e = std::max(e * fDecay, std::max(std::fabs(c0[i]), std::fabs(c1[i])));
-            f = std::max(f * fDecay, std::max(std::fabs(g0[i]), std::fabs(g1[i])));
-            pCompOut[i] = e * fScale;
-            pGateOut[i] = f * fScale;
-        }
-    } else {
-        const float *c0 = ppComp[0], *g0 = ppGate[0];
-        for (uint32_t i = 0; i < uFrames; ++i) {
-            e = std::max(e * fDecay, std::fabs(c0[i]));
-            f = std::max(f * fDecay, std::fabs(g0[i]));
-            pCompOut[i] = e * fScale;
-            pGateOut[i] = f * fScale;
-        }
-    }
-    fCompState = e;
-    fGateState = f;
-}
 
 // The RMS detector over both sidechains in one pass, so that the two
 // windows' serial updates overlap: per frame the mean power over the
@@ -129,38 +103,50 @@ struct FrameGains {
     bool bAutoGain;
 };
 
+// The input and output level followers of the auto gain, from each frame's
+// summed magnitudes. Written so that a NaN or infinity falls back to 0
+// instead of sticking: one range test catches both. A branch rather than a
+// select, which would lengthen the followers' serial step.
+struct LevelFollowers {
+    float m_fIn;
+    float m_fOut;
+    float m_fCoef;
+    // The frame's gain: fOutputGain, with the compensation when bAutoGain.
+    float Step(float fSumIn, float fSumOut, float fOutputGain, bool bAutoGain)
+    {
+        m_fIn += (fSumIn - m_fIn) * m_fCoef;
+        if (__builtin_expect(!(m_fIn >= 1e-15f && m_fIn <= FLT_MAX), 0))
+            m_fIn = 0.0f;
+        m_fOut += (fSumOut - m_fOut) * m_fCoef;
+        if (__builtin_expect(!(m_fOut >= 1e-15f && m_fOut <= FLT_MAX), 0))
+            m_fOut = 0.0f;
+        if (!bAutoGain)
+            return fOutputGain;
+        return fOutputGain * std::min(10.0f, std::max(0.03f, (m_fIn + 1e-9f) / (m_fOut + 1e-9f)));
+    }
+};
+
 // Mix, anti-denormal offset, level followers, compensation and output gain
-// per frame, on C channels: in place on the channel buffers (ppPlanar, no
-// lookahead) or on interleaved frames through the lookahead ring.
-template <uint32_t C, bool kRing>
-void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, float* const* ppPlanar, float* X)
+// per frame on C interleaved frames, through the lookahead ring.
+template <uint32_t C>
+void ApplyFrameGainsThroughRing(BandProcessor& band, const FrameGains& gains, uint32_t n, float* X)
 {
     float* pRing = band.m_Lookahead.data();
     const uint32_t uRingLength = uint32_t(band.m_Lookahead.size());
     uint32_t uPos = band.m_uLookaheadPos;
-    float fLevelIn = band.m_fLevelIn;
-    float fLevelOut = band.m_fLevelOut;
-    const float fLevelCoef = band.m_fLevelCoef;
+    LevelFollowers levels{band.m_fLevelIn, band.m_fLevelOut, band.m_fLevelCoef};
     const float m = gains.fMix;
     uint8_t uOffsetCounter = band.m_uOffsetCounter;
-    float* pChannel[C];
-    for (uint32_t ch = 0; ch < C; ++ch)
-        pChannel[ch] = ppPlanar != nullptr ? ppPlanar[ch] : nullptr;
     float Y[C] = {};
     for (uint32_t i = 0; i < n; ++i) {
-        if (kRing) {
-            const float* pFrame = X + size_t(i) * C;
-            for (uint32_t ch = 0; ch < C; ++ch)
-                pRing[uPos + ch] = pFrame[ch];
-            uPos += C;
-            if (uPos >= uRingLength)
-                uPos = 0;
-            for (uint32_t ch = 0; ch < C; ++ch)
-                Y[ch] = pRing[uPos + ch];
-        } else {
-            for (uint32_t ch = 0; ch < C; ++ch)
-                Y[ch] = pChannel[ch][i];
-        }
+        float* pFrame = X + size_t(i) * C;
+        for (uint32_t ch = 0; ch < C; ++ch)
+            pRing[uPos + ch] = pFrame[ch];
+        uPos += C;
+        if (uPos >= uRingLength)
+            uPos = 0;
+        for (uint32_t ch = 0; ch < C; ++ch)
+            Y[ch] = pRing[uPos + ch];
 
         const float fWet = (gains.pGain[i] - 1.0f) * m + 1.0f;
         float fOut[C];
@@ -174,30 +160,40 @@ void ApplyFrameGains(BandProcessor& band, const FrameGains& gains, uint32_t n, f
         fOut[0] += d;
         if (C > 1)
             fOut[C - 1] += 2.0f * d;
-        // Written so that a NaN or infinity falls back to 0 instead of
-        // sticking: one range test catches both. A branch rather than a
-        // select, which would lengthen the followers' serial step.
-        fLevelIn += (fSumIn - fLevelIn) * fLevelCoef;
-        if (__builtin_expect(!(fLevelIn >= 1e-15f && fLevelIn <= FLT_MAX), 0))
-            fLevelIn = 0.0f;
-        fLevelOut += (fSumOut - fLevelOut) * fLevelCoef;
-        if (__builtin_expect(!(fLevelOut >= 1e-15f && fLevelOut <= FLT_MAX), 0))
-            fLevelOut = 0.0f;
-        float fFrameGain = gains.fOutputGain;
-        if (gains.bAutoGain)
-            fFrameGain *= std::min(10.0f, std::max(0.03f, (fLevelIn + 1e-9f) / (fLevelOut + 1e-9f)));
-        for (uint32_t ch = 0; ch < C; ++ch) {
-            if (kRing)
-                X[size_t(i) * C + ch] = fOut[ch] * fFrameGain;
-            else
-                pChannel[ch][i] = fOut[ch] * fFrameGain;
-        }
+        const float fFrameGain = levels.Step(fSumIn, fSumOut, gains.fOutputGain, gains.bAutoGain);
+        for (uint32_t ch = 0; ch < C; ++ch)
+            pFrame[ch] = fOut[ch] * fFrameGain;
         ++uOffsetCounter;
     }
     band.m_uOffsetCounter = uOffsetCounter;
     band.m_uLookaheadPos = uPos;
-    band.m_fLevelIn = fLevelIn;
-    band.m_fLevelOut = fLevelOut;
+    band.m_fLevelIn = levels.m_fIn;
+    band.m_fLevelOut = levels.m_fOut;
+}
+
+// The same in place on the channel buffers, without lookahead, on the
+// vector kernels: the mix and offset with the frames' level sums (pSumIn,
+// pSumOut: scratch of n floats each), then the followers over the sums.
+void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32_t n, uint32_t uChannels,
+                            float* const* ppChannels, float* pSumIn, float* pSumOut)
+{
+    Simd::WetGain(ppChannels, uChannels, gains.pGain, gains.fMix, band.m_uOffsetCounter, n, pSumIn, pSumOut);
+    band.m_uOffsetCounter = uint8_t(band.m_uOffsetCounter + n);
+    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+    // The frames' gains replace their input sums.
+    Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n,
+                       gains.bAutoGain ? pSumIn : nullptr);
+    band.m_fLevelIn = levels[0];
+    band.m_fLevelOut = levels[1];
+    if (gains.bAutoGain) {
+        for (uint32_t ch = 0; ch < uChannels; ++ch)
+            for (uint32_t i = 0; i < n; ++i)
+                ppChannels[ch][i] *= pSumIn[i];
+    } else if (gains.fOutputGain != 1.0f) {
+        // A gain of exactly 1 leaves every sample as it is.
+        for (uint32_t ch = 0; ch < uChannels; ++ch)
+            Simd::ScaleInPlace(ppChannels[ch], n, gains.fOutputGain);
+    }
 }
 
 } // namespace
@@ -206,11 +202,14 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
 {
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
-    case kDetectPeak:
-        DetectPeakPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
-                       m_GateLevel.data(), band.m_fCompPeak, band.m_fGatePeak, bEmphasis ? 0.7f : 1.0f,
-                       m_fPeakDecay);
+    case kDetectPeak: {
+        float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
+        Simd::PeakPair(band.m_CompSidechain.data(), band.m_GateSidechain.data(), c, states, bEmphasis ? 0.7f : 1.0f,
+                       m_fPeakDecay, uFrames, m_CompLevel.data(), m_GateLevel.data());
+        band.m_fCompPeak = states[0];
+        band.m_fGatePeak = states[1];
         break;
+    }
     case kDetectRMS:
         DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
                       m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,
@@ -281,12 +280,22 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     // rest at 1 gives a gain of exactly 1 on every frame: its readings and
     // smoothing are left out then (its detector and the release history
     // still run, for their states and the meters).
-    const bool bCompIdle = band.m_bCompTablesUnity && band.m_fStateA == 1.0f &&
-                           (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bCompAtRest = band.m_fStateA == 1.0f && (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+    const bool bCompIdle = band.m_bCompTablesUnity && bCompAtRest;
     const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
+    // Levels where both tables read exactly 1 give gains of 1 without the
+    // readings, and smoothers at rest stay there: a band below the knee
+    // costs no table work and, once settled, no smoothing.
+    const float fQuiet = band.m_fCompUnityBelow;
+    bool bQuiet = false;
     if (!bDual) {
-        if (!bCompIdle)
-            Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
+        if (!bCompIdle) {
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet);
+            if (bQuiet)
+                std::fill(gA, gA + n, 1.0f);
+            else
+                Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
+        }
     } else {
         // The history's recurrence alone between the table work around it.
         // gA and gB carry the history's input and outputs until the gains
@@ -296,9 +305,24 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
         history.Process(n, gA, gA, gB);
         if (!bCompIdle) {
-            Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-            Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n, gA);
-            Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n, gB);
+            // The readings at the means stay below fQuiet while the means'
+            // fourth powers stay below these (with a little margin).
+            auto meanBound = [fQuiet, kInvRoot4Of2](float fK) {
+                const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
+                return float(r * r * r * r * (1.0 - 1e-5));
+            };
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
+                     Simd::AllBelow(gB, n, meanBound(history.m_fK1));
+            if (bQuiet) {
+                for (float* p : {gA, gB, gC})
+                    std::fill(p, p + n, 1.0f);
+            } else {
+                Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
+                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n,
+                                            gA);
+                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n,
+                                            gB);
+            }
         }
     }
     if (!bGateIdle)
@@ -317,7 +341,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
     auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    if (bCompIdle) {
+    if (bCompIdle || (bQuiet && bCompAtRest)) {
         Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
         if (bGateIdle) {
             std::fill(g, g + n, 1.0f);
@@ -326,46 +350,22 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 g[i] = gate.Step(gG[i]);
         }
         band.m_fGateState = gate.m_fState;
-    } else if (bDual) {
-        Smoother stages[4] = {
-            {band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
-             fall(band.m_fAttackCoef, band.m_fReleaseCoef)},
-            {band.m_fStateB, rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
-             fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2)},
-            {band.m_fStateC, rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef),
-             fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef)},
-            {band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef}};
-        if (bGateIdle) {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
-                g[i] = a * b * cc;
-            }
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = stages[0].Step(gA[i]), b = stages[1].Step(gB[i]), cc = stages[2].Step(gC[i]);
-                const float gate = stages[3].Step(gG[i]);
-                g[i] = a * b * cc * gate;
-            }
-        }
-        band.m_fStateA = stages[0].m_fState;
-        band.m_fStateB = stages[1].m_fState;
-        band.m_fStateC = stages[2].m_fState;
-        band.m_fGateState = stages[3].m_fState;
     } else {
-        Smoother comp{band.m_fStateA, rise(band.m_fAttackCoef, band.m_fReleaseCoef),
-                      fall(band.m_fAttackCoef, band.m_fReleaseCoef)};
-        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
-        if (bGateIdle) {
-            for (uint32_t i = 0; i < n; ++i)
-                g[i] = comp.Step(gA[i]);
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                const float a = comp.Step(gA[i]);
-                g[i] = a * gate.Step(gG[i]);
-            }
-        }
-        band.m_fStateA = comp.m_fState;
-        band.m_fGateState = gate.m_fState;
+        // The compressor's stages (three when dual) and the gate on the
+        // vector kernel, a frame's steps side by side.
+        const float* stages[4] = {gA, bDual ? gB : nullptr, bDual ? gC : nullptr, bGateIdle ? nullptr : gG};
+        float states[4] = {band.m_fStateA, band.m_fStateB, band.m_fStateC, band.m_fGateState};
+        const float rises[4] = {rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+                                rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                                rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateAttackCoef};
+        const float falls[4] = {fall(band.m_fAttackCoef, band.m_fReleaseCoef),
+                                fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                                fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateReleaseCoef};
+        Simd::SmoothGains(stages, states, rises, falls, n, g);
+        band.m_fStateA = states[0];
+        band.m_fStateB = states[1];
+        band.m_fStateC = states[2];
+        band.m_fGateState = states[3];
     }
 
     // 10. to 12. Per frame. Without lookahead the ring holds one frame,
@@ -380,17 +380,15 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         }
     const FrameGains gains{g, m, G, m_bAutoGain};
     if (band.m_Lookahead.size() == c) {
-        if (c == 2)
-            ApplyFrameGains<2, false>(band, gains, n, ppOut, nullptr);
-        else
-            ApplyFrameGains<1, false>(band, gains, n, ppOut, nullptr);
+        // The smoothers are done with gB and gC: they take the frames' sums.
+        ApplyFrameGainsInPlace(band, gains, n, c, ppOut, gB, gC);
     } else {
         float* X = m_Interleaved.data();
         VecMath::Interleave(c, n, ppOut, X);
         if (c == 2)
-            ApplyFrameGains<2, true>(band, gains, n, nullptr, X);
+            ApplyFrameGainsThroughRing<2>(band, gains, n, X);
         else
-            ApplyFrameGains<1, true>(band, gains, n, nullptr, X);
+            ApplyFrameGainsThroughRing<1>(band, gains, n, X);
         VecMath::Deinterleave(c, n, X, ppOut);
     }
 

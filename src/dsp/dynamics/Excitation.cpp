@@ -96,23 +96,54 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
         envelope[c] = ppStates[c]->m_Envelope;
         outPower[c] = ppStates[c]->m_OutputPower;
     }
-    uint32_t i = 0;
-    for (; i < nIn && i < nOut; ++i)
-        for (int c = 0; c < kCount; ++c) {
-            const float x = ppInput[c][i];
-            ppInPower[c][i] = inPower[c].Step(x * x);
-            ppEnvelope[c][i] = envelope[c].Step(std::fabs(x));
-            ppOutPower[c][i] = outPower[c].Step(ppShaped[c][i] * ppShaped[c][i]);
-        }
-    for (uint32_t j = i; j < nIn; ++j)
-        for (int c = 0; c < kCount; ++c) {
-            const float x = ppInput[c][j];
-            ppInPower[c][j] = inPower[c].Step(x * x);
-            ppEnvelope[c][j] = envelope[c].Step(std::fabs(x));
-        }
-    for (uint32_t j = i; j < nOut; ++j)
-        for (int c = 0; c < kCount; ++c)
-            ppOutPower[c][j] = outPower[c].Step(ppShaped[c][j] * ppShaped[c][j]);
+    if constexpr (kCount == 2) {
+        // All on the vector kernel: the frames with both sides, then the
+        // rest of the longer side alone.
+        float states[6] = {inPower[0].m_fState,  inPower[1].m_fState,  envelope[0].m_fState,
+                           envelope[1].m_fState, outPower[0].m_fState, outPower[1].m_fState};
+        const float coeffs[6] = {inPower[0].m_fCoeff,  inPower[1].m_fCoeff,  envelope[0].m_fCoeff,
+                                 envelope[1].m_fCoeff, outPower[0].m_fCoeff, outPower[1].m_fCoeff};
+        auto run = [&](uint32_t uFrom, uint32_t uTo, bool bIn, bool bOut) {
+            if (uFrom >= uTo)
+                return;
+            const float* const input[2] = {bIn ? ppInput[0] + uFrom : nullptr, bIn ? ppInput[1] + uFrom : nullptr};
+            const float* const shaped[2] = {bOut ? ppShaped[0] + uFrom : nullptr,
+                                            bOut ? ppShaped[1] + uFrom : nullptr};
+            float* const outputs[6] = {bIn ? ppInPower[0] + uFrom : nullptr,   bIn ? ppInPower[1] + uFrom : nullptr,
+                                       bIn ? ppEnvelope[0] + uFrom : nullptr,  bIn ? ppEnvelope[1] + uFrom : nullptr,
+                                       bOut ? ppOutPower[0] + uFrom : nullptr, bOut ? ppOutPower[1] + uFrom : nullptr};
+            Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, states, coeffs, uTo - uFrom,
+                                      outputs);
+        };
+        const uint32_t uBoth = std::min(nIn, nOut);
+        run(0, uBoth, true, true);
+        run(uBoth, nIn, true, false);
+        run(uBoth, nOut, false, true);
+        inPower[0].m_fState = states[0];
+        inPower[1].m_fState = states[1];
+        envelope[0].m_fState = states[2];
+        envelope[1].m_fState = states[3];
+        outPower[0].m_fState = states[4];
+        outPower[1].m_fState = states[5];
+    } else {
+        uint32_t i = 0;
+        for (; i < nIn && i < nOut; ++i)
+            for (int c = 0; c < kCount; ++c) {
+                const float x = ppInput[c][i];
+                ppInPower[c][i] = inPower[c].Step(x * x);
+                ppEnvelope[c][i] = envelope[c].Step(std::fabs(x));
+                ppOutPower[c][i] = outPower[c].Step(ppShaped[c][i] * ppShaped[c][i]);
+            }
+        for (uint32_t j = i; j < nIn; ++j)
+            for (int c = 0; c < kCount; ++c) {
+                const float x = ppInput[c][j];
+                ppInPower[c][j] = inPower[c].Step(x * x);
+                ppEnvelope[c][j] = envelope[c].Step(std::fabs(x));
+            }
+        for (uint32_t j = i; j < nOut; ++j)
+            for (int c = 0; c < kCount; ++c)
+                ppOutPower[c][j] = outPower[c].Step(ppShaped[c][j] * ppShaped[c][j]);
+    }
     for (int c = 0; c < kCount; ++c) {
         ppStates[c]->m_InputPower = inPower[c];
         ppStates[c]->m_Envelope = envelope[c];

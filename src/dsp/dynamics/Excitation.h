@@ -65,8 +65,9 @@ public:
 
 private:
     // Frames per pass of the processing; the scratch holds two slots of
-    // four runs for each of two channels.
-    static constexpr uint32_t kRun = 32;
+    // four runs for each of two channels. Long enough that the kernels'
+    // calls and the passes' set-up weigh little against their frames.
+    static constexpr uint32_t kRun = 128;
 
     float m_fSampleRate;
     int32_t m_nChannels;

@@ -8,6 +8,8 @@
 #include "dsp/simd/DynamicsKernels.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 
 HWY_BEFORE_NAMESPACE();
@@ -123,16 +125,27 @@ HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_
 }
 #endif
 
+// The integer part of v, 0 <= v < 2^23, without ConvertTo's handling of
+// overflow: in the low bits of v + 2^23 once v is whole.
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const VF vMagic = hn::Set(d, 8388608.0f);
+    return hn::Sub(hn::BitCast(di, hn::Add(v, vMagic)), hn::BitCast(di, vMagic));
+}
+
 // The table reading at v >= 0 (not NaN).
 HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
     v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
-    const auto index = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
-    const VF f = hn::Sub(v, hn::ConvertTo(d, index));
+    // Floor is truncation here, and exactly the index's float.
+    const VF whole = hn::Floor(hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF f = hn::Sub(v, whole);
     HWY_ALIGN int32_t offsets[kMaxLanes];
-    hn::Store(index, di, offsets);
+    hn::Store(WholeToInt(whole), di, offsets);
     VF t0, t1;
     LoadRowPairs(d, pTable, offsets, t0, t1);
     return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
@@ -199,10 +212,10 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         // The position is limited in float first, so that a huge or NaN
         // value never reaches the integer conversion.
         const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
-        const auto index = hn::ConvertTo(di, clamped);
-        const VF f = hn::Sub(pos, hn::ConvertTo(d, index));
+        const VF whole = hn::Floor(clamped);
+        const VF f = hn::Sub(pos, whole);
         HWY_ALIGN int32_t offsets[kMaxLanes];
-        hn::Store(hn::Add(index, index), di, offsets);
+        hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
         VF a0, b0, a1, b1;
         LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
         const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
@@ -269,6 +282,417 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
                   [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
 }
 
+void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+                 uint32_t n, float* pSumIn, float* pSumOut)
+{
+    const DF d;
+    const hn::RebindToSigned<DF> di;
+    const size_t N = hn::Lanes(d);
+    const bool bStereo = uChannels > 1;
+    const VF vOne = hn::Set(d, 1.0f), vMix = hn::Set(d, fMix);
+    const VF vUp = hn::Set(d, 1e-10f), vDown = hn::Set(d, -1e-10f), vTwo = hn::Set(d, 2.0f);
+    const auto vBit = hn::Set(di, 0x80);
+    // One vector of frames from i on: the channels in x0 and x1 (x1 unused
+    // for one channel), their outputs back into them.
+    auto frames = [&](size_t i, VF g, VF& x0, VF& x1, VF& sumIn, VF& sumOut) {
+        const VF w = hn::Add(hn::Mul(hn::Sub(g, vOne), vMix), vOne);
+        const VF y0 = hn::Mul(x0, w);
+        const auto counter = hn::Add(hn::Iota(di, 0), hn::Set(di, int32_t(uCounter) + int32_t(i)));
+        const VF offset = hn::IfThenElse(hn::RebindMask(d, hn::Ne(hn::And(counter, vBit), hn::Zero(di))), vDown, vUp);
+        sumIn = hn::Abs(x0);
+        sumOut = hn::Abs(y0);
+        if (bStereo) {
+            const VF y1 = hn::Mul(x1, w);
+            sumIn = hn::Add(sumIn, hn::Abs(x1));
+            sumOut = hn::Add(sumOut, hn::Abs(y1));
+            x1 = hn::Add(y1, hn::Mul(vTwo, offset));
+        }
+        x0 = hn::Add(y0, offset);
+    };
+    float* p0 = ppChannels[0];
+    float* p1 = bStereo ? ppChannels[1] : nullptr;
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF x0 = hn::LoadU(d, p0 + i), x1 = bStereo ? hn::LoadU(d, p1 + i) : hn::Zero(d);
+        VF sumIn, sumOut;
+        frames(i, hn::LoadU(d, pGain + i), x0, x1, sumIn, sumOut);
+        hn::StoreU(x0, d, p0 + i);
+        if (bStereo)
+            hn::StoreU(x1, d, p1 + i);
+        hn::StoreU(sumIn, d, pSumIn + i);
+        hn::StoreU(sumOut, d, pSumOut + i);
+    }
+    if (i == n)
+        return;
+    const size_t uRest = n - i;
+    HWY_ALIGN float padded[3][kMaxLanes] = {};
+    std::copy(pGain + i, pGain + n, padded[0]);
+    std::copy(p0 + i, p0 + n, padded[1]);
+    if (bStereo)
+        std::copy(p1 + i, p1 + n, padded[2]);
+    VF x0 = hn::Load(d, padded[1]), x1 = hn::Load(d, padded[2]);
+    VF sumIn, sumOut;
+    frames(i, hn::Load(d, padded[0]), x0, x1, sumIn, sumOut);
+    HWY_ALIGN float result[4][kMaxLanes];
+    hn::Store(x0, d, result[0]);
+    hn::Store(x1, d, result[1]);
+    hn::Store(sumIn, d, result[2]);
+    hn::Store(sumOut, d, result[3]);
+    std::copy(result[0], result[0] + uRest, p0 + i);
+    if (bStereo)
+        std::copy(result[1], result[1] + uRest, p1 + i);
+    std::copy(result[2], result[2] + uRest, pSumIn + i);
+    std::copy(result[3], result[3] + uRest, pSumOut + i);
+}
+
+// Recurrences side by side: four frames at a time are transposed so that
+// one vector holds a frame's values of four recurrences, stepped frame by
+// frame and transposed back. The plain loops' tails and the scalar target
+// take the frames one at a time with the same operations.
+#if HWY_TARGET != HWY_SCALAR
+using D4 = hn::FixedTag<float, 4>;
+using V4 = hn::Vec<D4>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held, within each
+// block of four lanes.
+template <class V>
+HWY_INLINE void Transpose4(V (&v)[4])
+{
+    const hn::DFromV<V> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;
+    auto lower = [&](V a, V b) {
+        return hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+    };
+    auto upper = [&](V a, V b) {
+        return hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+    };
+    const V t0 = hn::InterleaveLower(d, v[0], v[1]), t1 = hn::InterleaveLower(d, v[2], v[3]);
+    const V t2 = hn::InterleaveUpper(d, v[0], v[1]), t3 = hn::InterleaveUpper(d, v[2], v[3]);
+    v[0] = lower(t0, t1);
+    v[1] = upper(t0, t1);
+    v[2] = lower(t2, t3);
+    v[3] = upper(t2, t3);
+}
+#endif
+
+// One smoother step as the plain loop takes it.
+HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
+{
+    const float fNext = fState + (u - fState) * fCoeff;
+    fState = fNext > FLT_MAX ? FLT_MAX : fNext;
+    return fNext;
+}
+
+void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                             const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+{
+    const bool bIn = ppInput != nullptr, bOut = ppShaped != nullptr;
+    const float *x0 = bIn ? ppInput[0] : nullptr, *x1 = bIn ? ppInput[1] : nullptr;
+    const float *y0 = bOut ? ppShaped[0] : nullptr, *y1 = bOut ? ppShaped[1] : nullptr;
+    float *p0 = ppOutputs[0], *p1 = ppOutputs[1], *e0 = ppOutputs[2], *e1 = ppOutputs[3];
+    float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // The two powers and magnitudes in one vector, the output powers (twice
+    // over) in another.
+    const D4 d;
+    HWY_ALIGN float states[8], coeffs[8];
+    for (int k = 0; k < 4; ++k) {
+        states[k] = pStates[k];
+        coeffs[k] = pCoeffs[k];
+        states[4 + k] = pStates[4 + (k & 1)];
+        coeffs[4 + k] = pCoeffs[4 + (k & 1)];
+    }
+    V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
+    const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
+    auto steps = [](auto& s, auto c, auto vMax, auto (&u)[4]) {
+        Transpose4(u);
+        for (auto& v : u) {
+            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+            s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
+            v = next;
+        }
+        Transpose4(u);
+    };
+#if HWY_MAX_BYTES >= 32
+    if (bIn && bOut) {
+        // Both sides in the two blocks of one wider vector: a frame's six
+        // steps (and the two repeated) in one.
+        const hn::FixedTag<float, 8> d8;
+        auto s = hn::Combine(d8, sB, sA);
+        const auto c = hn::Combine(d8, cB, cA), vMax8 = hn::Set(d8, FLT_MAX);
+        for (; i + 4 <= n; i += 4) {
+            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+            decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
+                                hn::Combine(d8, Q0, hn::Abs(X0)), hn::Combine(d8, Q1, hn::Abs(X1))};
+            steps(s, c, vMax8, u);
+            hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
+            hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
+            hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
+            hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
+            hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
+            hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
+        }
+        sA = hn::LowerHalf(d, s);
+        sB = hn::UpperHalf(d, s);
+    }
+#endif
+    // The two sides' recurrences are apart: each side alone over the frames
+    // left in whole vectors.
+    const size_t uWhole = i + ((n - i) & ~size_t(3));
+    for (size_t j = i; bIn && j < uWhole; j += 4) {
+        const V4 X0 = hn::LoadU(d, x0 + j), X1 = hn::LoadU(d, x1 + j);
+        V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+        steps(sA, cA, vMax, a);
+        hn::StoreU(a[0], d, p0 + j);
+        hn::StoreU(a[1], d, p1 + j);
+        hn::StoreU(a[2], d, e0 + j);
+        hn::StoreU(a[3], d, e1 + j);
+    }
+    for (size_t j = i; bOut && j < uWhole; j += 4) {
+        const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
+        const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+        V4 b[4] = {Q0, Q1, Q0, Q1};
+        steps(sB, cB, vMax, b);
+        hn::StoreU(b[0], d, q0 + j);
+        hn::StoreU(b[1], d, q1 + j);
+    }
+    i = uWhole;
+    hn::Store(sA, d, states);
+    hn::Store(sB, d, states + 4);
+    if (bIn)
+        std::copy(states, states + 4, pStates);
+    if (bOut)
+        std::copy(states + 4, states + 6, pStates + 4);
+#endif
+    for (; i < n; ++i) {
+        if (bIn) {
+            p0[i] = SmootherStep(pStates[0], pCoeffs[0], x0[i] * x0[i]);
+            p1[i] = SmootherStep(pStates[1], pCoeffs[1], x1[i] * x1[i]);
+            e0[i] = SmootherStep(pStates[2], pCoeffs[2], std::fabs(x0[i]));
+            e1[i] = SmootherStep(pStates[3], pCoeffs[3], std::fabs(x1[i]));
+        }
+        if (bOut) {
+            q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
+            q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+        }
+    }
+}
+
+void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                     float* pOut)
+{
+    // An absent stage reads 1 and rests at 1 (coefficients 0): a factor of
+    // exactly 1 in the product.
+    static const float kOne = 1.0f;
+    float states[4], rise[4], fall[4];
+    bool bPresent[4];
+    for (int k = 0; k < 4; ++k) {
+        bPresent[k] = ppGains[k] != nullptr;
+        states[k] = bPresent[k] ? pStates[k] : 1.0f;
+        rise[k] = bPresent[k] ? pRise[k] : 0.0f;
+        fall[k] = bPresent[k] ? pFall[k] : 0.0f;
+    }
+    auto gain = [&](int k, size_t i) { return bPresent[k] ? ppGains[k][i] : kOne; };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // An absent stage reads a present one's gains and puts 1 in their
+    // place, without a branch per stage and frame.
+    const float* pAny = nullptr;
+    for (int k = 3; k >= 0; --k)
+        pAny = bPresent[k] ? ppGains[k] : pAny;
+    const D4 d;
+    V4 s = hn::LoadU(d, states);
+    const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
+    const float* pRead[4];
+    hn::Mask<D4> present[4];
+    for (int k = 0; k < 4; ++k) {
+        pRead[k] = bPresent[k] ? ppGains[k] : pAny;
+        present[k] = hn::Eq(hn::Set(d, bPresent[k] ? 1.0f : 0.0f), vOne);
+    }
+    for (; pAny != nullptr && i + 4 <= n; i += 4) {
+        V4 g[4];
+        for (int k = 0; k < 4; ++k)
+            g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
+        Transpose4(g);
+        for (V4& u : g) {
+            s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
+            u = s;
+        }
+        Transpose4(g);
+        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
+    }
+    hn::StoreU(s, d, states);
+#endif
+    for (; i < n; ++i) {
+        float fProduct = 1.0f;
+        for (int k = 0; k < 4; ++k) {
+            const float u = gain(k, i);
+            states[k] += (u - states[k]) * (u > states[k] ? rise[k] : fall[k]);
+            fProduct = k == 0 ? states[0] : fProduct * states[k];
+        }
+        pOut[i] = fProduct;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (bPresent[k])
+            pStates[k] = states[k];
+}
+
+void ReleaseHistoryImpl(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                        const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1)
+{
+    const float fAlpha0 = pCoeffs[0], fAlpha1 = pCoeffs[1], fTail0 = pCoeffs[2], fTail1 = pCoeffs[3];
+    const float fInv0 = pCoeffs[4], fInv1 = pCoeffs[5];
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const D4 d;
+    V4 s = hn::LoadU(d, pStates);
+    const float alphas[4] = {fAlpha0, fAlpha0, fAlpha1, fAlpha1};
+    const V4 vAlpha = hn::LoadU(d, alphas), vTail0 = hn::Set(d, fTail0), vTail1 = hn::Set(d, fTail1);
+    const V4 vInv0 = hn::Set(d, fInv0), vInv1 = hn::Set(d, fInv1);
+    for (; i + 4 <= n; i += 4) {
+        const V4 x = hn::LoadU(d, pInput + i);
+        V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
+        hn::StoreU(x, d, pWrite + i);
+        Transpose4(u);
+        for (V4& v : u) {
+            s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
+            v = s;
+        }
+        Transpose4(u);
+        hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
+        hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
+    }
+    hn::StoreU(s, d, pStates);
+#endif
+    float fS0 = pStates[0], fT0 = pStates[1], fS1 = pStates[2], fT1 = pStates[3];
+    for (; i < n; ++i) {
+        const float x = pInput[i];
+        fS0 += (x - fS0) * fAlpha0;
+        fT0 += (fTail0 * pRead0[i] - fT0) * fAlpha0;
+        fS1 += (x - fS1) * fAlpha1;
+        fT1 += (fTail1 * pRead1[i] - fT1) * fAlpha1;
+        pWrite[i] = x;
+        pOut0[i] = (fS0 - fT0) * fInv0;
+        pOut1[i] = (fS1 - fT1) * fInv1;
+    }
+    pStates[0] = fS0;
+    pStates[1] = fT0;
+    pStates[2] = fS1;
+    pStates[3] = fT1;
+}
+
+void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+                  float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut)
+{
+    const bool bStereo = uChannels > 1;
+    // std::max's choice: the first unless it is below the second.
+    auto larger = [](float a, float b) { return a < b ? b : a; };
+    auto frame = [&](const float* const* pp, size_t i) {
+        return bStereo ? larger(std::fabs(pp[0][i]), std::fabs(pp[1][i])) : std::fabs(pp[0][i]);
+    };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // The two followers (twice over) in one vector.
+    const D4 d;
+    auto larger4 = [](V4 a, V4 b) { return hn::IfThenElse(hn::Lt(a, b), b, a); };
+    auto frames = [&](const float* const* pp, size_t j) {
+        const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
+        return bStereo ? larger4(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+    };
+    const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
+    V4 e = hn::LoadU(d, states);
+    const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
+    for (; i + 4 <= n; i += 4) {
+        const V4 c = frames(ppComp, i), g = frames(ppGate, i);
+        V4 v[4] = {c, g, c, g};
+        Transpose4(v);
+        for (V4& u : v) {
+            e = larger4(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        Transpose4(v);
+        hn::StoreU(hn::Mul(v[0], vScale), d, pCompOut + i);
+        hn::StoreU(hn::Mul(v[1], vScale), d, pGateOut + i);
+    }
+    pStates[0] = hn::GetLane(e);
+    pStates[1] = hn::ExtractLane(e, 1);
+#endif
+    for (; i < n; ++i) {
+        pStates[0] = larger(pStates[0] * fDecay, frame(ppComp, i));
+        pStates[1] = larger(pStates[1] * fDecay, frame(ppGate, i));
+        pCompOut[i] = pStates[0] * fScale;
+        pGateOut[i] = pStates[1] * fScale;
+    }
+}
+
+void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                      uint32_t n, float* pGains)
+{
+    // The auto gain's compensation with std::max's and std::min's choices.
+    auto gain = [fOutputGain](float fIn, float fOut) {
+        const float r = (fIn + 1e-9f) / (fOut + 1e-9f);
+        const float fLow = 0.03f < r ? r : 0.03f;
+        return fOutputGain * (fLow < 10.0f ? fLow : 10.0f);
+    };
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // The two followers (twice over) in one vector.
+    const D4 d;
+    const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
+    V4 s = hn::LoadU(d, states);
+    const V4 vCoef = hn::Set(d, fCoef), vLow = hn::Set(d, 1e-15f), vHigh = hn::Set(d, FLT_MAX);
+    const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
+    const V4 vGain = hn::Set(d, fOutputGain);
+    for (; i + 4 <= n; i += 4) {
+        const V4 a = hn::LoadU(d, pSumIn + i), b = hn::LoadU(d, pSumOut + i);
+        V4 v[4] = {a, b, a, b};
+        Transpose4(v);
+        for (V4& u : v) {
+            const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
+            s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
+            u = s;
+        }
+        if (pGains != nullptr) {
+            Transpose4(v);
+            const V4 r = hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps));
+            const V4 low = hn::IfThenElse(hn::Lt(vMin, r), r, vMin);
+            hn::StoreU(hn::Mul(vGain, hn::IfThenElse(hn::Lt(low, vMax), low, vMax)), d, pGains + i);
+        }
+    }
+    pStates[0] = hn::GetLane(s);
+    pStates[1] = hn::ExtractLane(s, 1);
+#endif
+    for (; i < n; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const float u = k == 0 ? pSumIn[i] : pSumOut[i];
+            pStates[k] += (u - pStates[k]) * fCoef;
+            if (!(pStates[k] >= 1e-15f && pStates[k] <= FLT_MAX))
+                pStates[k] = 0.0f;
+        }
+        if (pGains != nullptr)
+            pGains[i] = gain(pStates[0], pStates[1]);
+    }
+}
+
+bool AllBelowImpl(const float* p, uint32_t n, float fBound)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    const VF vBound = hn::Set(d, fBound);
+    size_t i = 0;
+    auto below = hn::Lt(hn::Zero(d), hn::Zero(d));
+    below = hn::Not(below);
+    for (; i + N <= n; i += N)
+        below = hn::And(below, hn::Lt(hn::LoadU(d, p + i), vBound));
+    bool bBelow = hn::AllTrue(d, below);
+    for (; i < n; ++i)
+        bBelow = bBelow && p[i] < fBound;
+    return bBelow;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -283,6 +707,13 @@ HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
 HWY_EXPORT(RootOfMeansImpl);
+HWY_EXPORT(WetGainImpl);
+HWY_EXPORT(ExcitationSmoothersImpl);
+HWY_EXPORT(SmoothGainsImpl);
+HWY_EXPORT(ReleaseHistoryImpl);
+HWY_EXPORT(PeakPairImpl);
+HWY_EXPORT(FollowLevelsImpl);
+HWY_EXPORT(AllBelowImpl);
 
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut)
@@ -318,6 +749,50 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+             uint32_t n, float* pSumIn, float* pSumOut)
+{
+    HWY_DYNAMIC_DISPATCH(WetGainImpl)(ppChannels, uChannels, pGain, fMix, uCounter, n, pSumIn, pSumOut);
+}
+
+
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                         const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+{
+    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, pStates, pCoeffs, n, ppOutputs);
+}
+
+
+void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                 float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(SmoothGainsImpl)(ppGains, pStates, pRise, pFall, n, pOut);
+}
+
+
+void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                    const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(ReleaseHistoryImpl)(pInput, pRead0, pRead1, pWrite, pCoeffs, pStates, n, pOut0, pOut1);
+}
+
+
+void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+              float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
+}
+
+
+void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                  uint32_t n, float* pGains)
+{
+    HWY_DYNAMIC_DISPATCH(FollowLevelsImpl)(pSumIn, pSumOut, pStates, fCoef, fOutputGain, n, pGains);
+}
+
+
+bool AllBelow(const float* p, uint32_t n, float fBound) { return HWY_DYNAMIC_DISPATCH(AllBelowImpl)(p, n, fBound); }
 
 } // namespace Simd
 #endif

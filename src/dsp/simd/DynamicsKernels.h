@@ -12,7 +12,7 @@ namespace Simd {
 
 // A gain table's reading over n levels: v = sqrt(L) fScale for L > 0, else
 // 0 (NaN too); v limited to uSize - 1, the index i = trunc(v) to uSize - 2;
-// out = t[i] + (t[i + 1] - t[i]) (v - i). pTable holds uSize (>= 2) values.
+// out = t[i] + (t[i + 1] - t[i]) (v - i). pTable holds uSize (2 ... 2^23) values.
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut);
 
@@ -28,9 +28,10 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
 
 // The excitation stage's shaping over n samples: d = fScale (0.8 x) +
 // fOffset; i = nMaxIndex for d >= nMaxIndex, trunc(d) for d > 0, else 0
-// (NaN too); a and b the two curves of pEntries (pairs of floats per point)
-// read at i with the fraction d - i; p = 1.25 a + x, q = 1.25 b + x, s =
-// |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5 (q - s) + s - p).
+// (NaN too); a and b the two curves of pEntries (pairs of floats per point,
+// nMaxIndex below 2^22) read at i with the fraction d - i; p = 1.25 a + x,
+// q = 1.25 b + x, s = |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5
+// (q - s) + s - p).
 // A y that overflows comes out as float arithmetic gives it (inf or NaN);
 // returns whether every y is finite.
 bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
@@ -42,11 +43,70 @@ bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* p
 // every out is finite. pOut may be pY.
 bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
 
+// The auto gain's level followers over n frames, frame i: for the input
+// state a and the output state b, a += (pSumIn[i] - a) fCoef and b +=
+// (pSumOut[i] - b) fCoef, each set to 0 unless within 1e-15 ... the largest
+// float (NaN too); then, unless pGains is null, pGains[i] = fOutputGain
+// min(10, max(0.03, (a + 1e-9) / (b + 1e-9))) with std::min's and
+// std::max's choices. pStates holds a and b (in and out); pGains may be
+// pSumIn. The bits of that plain loop on every target.
+void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
+                  uint32_t n, float* pGains);
+
+// The excitation stage's six smoothers of two channels over n frames, frame
+// i: s_k = s_k + (u_k - s_k) c_k for u = (x_0^2, x_1^2, |x_0|, |x_1|, y_0^2,
+// y_1^2), x from ppInput and y from ppShaped; output k (ppOutputs[k]) is
+// the step's result, and a state beyond the largest float keeps the largest
+// float (a NaN stays). pStates (6, in and out) and pCoeffs (6) in that
+// order. A null ppInput leaves the first four out (states and outputs
+// untouched), a null ppShaped the last two. The bits of that plain loop on
+// every target (nothing fused).
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
+                         const float* pCoeffs, uint32_t n, float* const* ppOutputs);
+
+// Four gain smoothers side by side over n frames, frame i: for stage k,
+// with u its gain, s_k += (u - s_k) r_k where u > s_k, else with f_k; out =
+// ((s_0 s_1) s_2) s_3. A null ppGains[k] leaves stage k out (a factor of 1,
+// its state untouched). pStates (4, in and out), pRise and pFall (4); pOut
+// may be ppGains[0]. The bits of that plain loop on every target.
+void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
+                 float* pOut);
+
+// The release history's four running sums over n frames, frame i with x =
+// pInput[i]: S0 += (x - S0) a0, T0 += (t0 pRead0[i] - T0) a0, S1 += (x -
+// S1) a1, T1 += (t1 pRead1[i] - T1) a1; pWrite[i] = x, pOut0[i] = (S0 - T0)
+// v0, pOut1[i] = (S1 - T1) v1. pCoeffs holds a0, a1, t0, t1, v0, v1,
+// pStates S0, T0, S1, T1 (in and out). Four frames are read before they are
+// written: a read of pRead0 or pRead1 must not fall within the three frames
+// before its own frame's write. pOut0 may be pInput. The bits of that plain
+// loop on every target.
+void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
+                    const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1);
+
+// The peak detector on the compressor's and the gate's sidechains side by
+// side (one or two channels each) over n frames, frame i: m = max(|x_0|,
+// |x_1|) (|x_0| for one channel), e = max(e fDecay, m), out = e fScale,
+// where max(a, b) is a unless a < b. pStates holds the two e (in and out).
+// The bits of that plain loop on every target.
+void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
+              float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);
 
+// Whether every one of the n values is below fBound (a NaN is not).
+bool AllBelow(const float* p, uint32_t n, float fBound);
+
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
+
+// The wet gain of the dynamics output on one or two channels in place, frame
+// i: w = (g - 1) fMix + 1, y_c = x_c w; pSumIn = |x_0| + |x_1| and pSumOut =
+// |y_0| + |y_1| (the first term alone for one channel); then x_0 = y_0 + e
+// and x_1 = y_1 + 2 e, e = -1e-10 where bit 7 of uCounter + i is set, else
+// 1e-10. The bits of that plain loop on every target (nothing fused).
+void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
+             uint32_t n, float* pSumIn, float* pSumOut);
 
 } // namespace Simd

@@ -1,11 +1,13 @@
 #include "dsp/dynamics/BandProcessor.h"
 
 #include "dsp/dynamics/ExcitationLookupTable.h"
+#include "dsp/simd/EachTarget.h"
 #include "dsp/toolkit/IIRDesignSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -85,29 +87,37 @@ TEST(BandProcessorTables, BuildingLikeABuiltBandMatchesItsOwnBuild)
 } // namespace
 
 // The block form of the release history gives the single-step form's values
-// bit for bit, over runs that wrap both read positions and the history.
+// bit for bit on every target, over runs that wrap both read positions and
+// the history, with histories short enough to be read back within four
+// frames, and through an infinity and a NaN (which then stays; NaN matches
+// NaN, whatever its sign).
 TEST(DualRunningSum, BlockFormMatchesSteps)
 {
     struct Case {
         uint32_t uLength0, uLength1;
-    } const cases[] = {{1, 1}, {7, 3}, {64, 100}, {300, 200}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.uLength0);
-        DSP::Dynamics::DualRunningSum stepped, blocked;
-        stepped.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
-        blocked.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
-        std::vector<float> input(777);
-        for (size_t i = 0; i < input.size(); ++i)
-            input[i] = float((i * 37) % 101) * 0.01f;
-        std::vector<float> out0(input.size()), out1(input.size());
-        for (uint32_t uDone = 0, uRun = 1; uDone < input.size(); uDone += uRun, uRun = uRun * 3 % 257 + 1) {
-            const uint32_t n = std::min<uint32_t>(uRun, uint32_t(input.size()) - uDone);
-            blocked.Process(n, input.data() + uDone, out0.data() + uDone, out1.data() + uDone);
+    } const cases[] = {{1, 1}, {7, 3}, {2, 9}, {4, 6}, {64, 100}, {300, 200}};
+    ForEachTarget([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.uLength0 << ", " << c.uLength1);
+            DSP::Dynamics::DualRunningSum stepped, blocked;
+            stepped.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
+            blocked.Setup(c.uLength0, c.uLength1, 0.25f, 0.9f);
+            std::vector<float> input(4777);
+            for (size_t i = 0; i < input.size(); ++i)
+                input[i] = float((i * 37) % 101) * 0.01f;
+            input[500] = INFINITY;
+            input[4000] = NAN;
+            std::vector<float> out0(input.size()), out1(input.size());
+            for (uint32_t uDone = 0, uRun = 1; uDone < input.size(); uDone += uRun, uRun = uRun * 3 % 257 + 1) {
+                const uint32_t n = std::min<uint32_t>(uRun, uint32_t(input.size()) - uDone);
+                blocked.Process(n, input.data() + uDone, out0.data() + uDone, out1.data() + uDone);
+            }
+            auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
+            for (size_t i = 0; i < input.size(); ++i) {
+                const std::pair<float, float> w = stepped.Process(input[i]);
+                ASSERT_TRUE(same(w.first, out0[i])) << i << ": " << w.first << " vs " << out0[i];
+                ASSERT_TRUE(same(w.second, out1[i])) << i << ": " << w.second << " vs " << out1[i];
+            }
         }
-        for (size_t i = 0; i < input.size(); ++i) {
-            const std::pair<float, float> w = stepped.Process(input[i]);
-            ASSERT_EQ(w.first, out0[i]) << i;
-            ASSERT_EQ(w.second, out1[i]) << i;
-        }
-    }
+    });
 }

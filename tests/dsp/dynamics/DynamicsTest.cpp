@@ -651,3 +651,44 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         EXPECT_EQ(HashBits(audio), c.uHash);
     }
 }
+
+TEST(Dynamics, CompressorTablesReadOneBelowTheirUnityLevel)
+{
+    // Below the level the band keeps, both compressor tables read exactly 1,
+    // so that quiet blocks may skip the readings; for downward ratios that
+    // level sits just under the knee, and unity tables keep every level.
+    struct Case {
+        unsigned uMode;
+        float fThresholdDb, fKneeDb, fRatio;
+    } const cases[] = {{Dynamics::kModeVintage, -10.0f, 0.0f, 4.0f}, {Dynamics::kModeDigital, -10.0f, 0.0f, 4.0f},
+                       {Dynamics::kModeVintage, -40.0f, 10.0f, 30.0f}, {Dynamics::kModeDigital, -80.0f, 3.0f, 1.5f},
+                       {Dynamics::kModeVintage, 0.0f, 0.0f, 2.0f},     {Dynamics::kModeVintage, -20.0f, 2.0f, 0.5f},
+                       {Dynamics::kModeDigital, -20.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " threshold " << c.fThresholdDb << " knee "
+                                        << c.fKneeDb << " ratio " << c.fRatio);
+        Rig rig;
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+        rig.SetBand(Dynamics::kCompThreshold, c.fThresholdDb);
+        rig.SetBand(Dynamics::kCompKnee, c.fKneeDb);
+        rig.SetBand(Dynamics::kCompRatio, c.fRatio);
+        const BandProcessor& band = rig.dyn.GetBand(Dynamics::kSingleBand);
+        const float fBelow = band.m_fCompUnityBelow;
+        if (c.fRatio == 1.0f) {
+            EXPECT_EQ(fBelow, INFINITY);
+            continue;
+        }
+        if (c.fRatio > 1.0f) {
+            // Within three table steps of the knee's start.
+            const double dKneeStart = std::pow(10.0, (c.fThresholdDb - c.fKneeDb) / 20.0);
+            const double dScale = BandProcessor::kTableScale;
+            EXPECT_LT(fBelow, dKneeStart);
+            EXPECT_GT(std::sqrt(double(fBelow)) * dScale, std::sqrt(dKneeStart) * dScale - 3.0);
+        }
+        for (int k = 0; k <= 2000; ++k) {
+            const float fLevel = k == 2000 ? std::nextafter(fBelow, 0.0f) : fBelow * float(k) / 2000.0f;
+            ASSERT_EQ(BandProcessor::Lookup(band.m_CompTableA.data(), fLevel), 1.0f) << fLevel;
+            ASSERT_EQ(BandProcessor::Lookup(band.m_CompTableB.data(), fLevel), 1.0f) << fLevel;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -240,3 +241,316 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
 }
 
 } // namespace
+
+TEST(DynamicsKernels, WetGainMatchesThePlainLoop)
+{
+    // Gains with the special values, samples loud and quiet with a NaN and
+    // infinities among them; counters that cross bit 7 and wrap.
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> gains = Levels(4098, 10);
+    std::vector<std::vector<float>> samples(2, std::vector<float>(4098));
+    for (auto& channel : samples)
+        for (size_t i = 0; i < channel.size(); ++i)
+            channel[i] = dist(gen) * (i % 11 == 0 ? 1e-12f : 1.0f);
+    const float kInf = std::numeric_limits<float>::infinity();
+    samples[0][5] = std::numeric_limits<float>::quiet_NaN();
+    samples[1][6] = kInf;
+    samples[0][300] = -kInf;
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t uChannels : {1u, 2u})
+            for (float fMix : {1.0f, 0.37f, 0.0f})
+                for (unsigned uCounter : {0u, 120u, 250u})
+                    for (uint32_t n : lengths) {
+                        SCOPED_TRACE(testing::Message() << uChannels << " channels, mix " << fMix << ", counter "
+                                                        << uCounter << ", n " << n);
+                        std::vector<std::vector<float>> expected(2), actual(2);
+                        std::vector<float> sumIn(n), sumOut(n), expectedIn(n), expectedOut(n);
+                        for (uint32_t c = 0; c < 2; ++c) {
+                            expected[c].assign(samples[c].begin() + 1, samples[c].begin() + 1 + n);
+                            actual[c] = expected[c];
+                        }
+                        for (uint32_t i = 0; i < n; ++i) {
+                            const float w = (gains[i + 1] - 1.0f) * fMix + 1.0f;
+                            float fIn = 0.0f, fOut = 0.0f, y[2] = {};
+                            for (uint32_t c = 0; c < uChannels; ++c) {
+                                y[c] = expected[c][i] * w;
+                                fIn += std::fabs(expected[c][i]);
+                                fOut += std::fabs(y[c]);
+                            }
+                            const float e = (uint8_t(uCounter + i) & 0x80) ? -1e-10f : 1e-10f;
+                            expected[0][i] = y[0] + e;
+                            if (uChannels > 1)
+                                expected[1][i] = y[1] + 2.0f * e;
+                            expectedIn[i] = fIn;
+                            expectedOut[i] = fOut;
+                        }
+                        float* channels[2] = {actual[0].data(), actual[1].data()};
+                        Simd::WetGain(channels, uChannels, gains.data() + 1, fMix, uint8_t(uCounter), n, sumIn.data(),
+                                      sumOut.data());
+                        for (uint32_t c = 0; c < 2; ++c)
+                            ExpectSameBits(actual[c], expected[c], n);
+                        ExpectSameBits(sumIn, expectedIn, n);
+                        ExpectSameBits(sumOut, expectedOut, n);
+                    }
+    });
+}
+
+TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
+{
+    // Samples whose squares overflow (the states then saturate and recover),
+    // an infinity and, late, a NaN that stays in its smoothers; each length
+    // run as two calls, so that the states carry from one to the next.
+    std::mt19937 gen(12);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> x(2, std::vector<float>(kFrames)), y(2, std::vector<float>(kFrames));
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            x[c][i] = dist(gen) * (i % 97 == 5 ? 3e19f : 1.0f);
+            y[c][i] = dist(gen) * (i % 89 == 7 ? 4e19f : 2.0f);
+        }
+    x[1][40] = std::numeric_limits<float>::infinity();
+    y[0][300] = -std::numeric_limits<float>::infinity();
+    x[0][3000] = std::numeric_limits<float>::quiet_NaN();
+    const float kCoeffs[6] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f};
+    const float kStart[6] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (int nSides : {3, 1, 2}) {
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "sides " << nSides << " n " << n);
+                const bool bIn = nSides & 1, bOut = nSides & 2;
+                std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
+                float states[6];
+                std::copy(kStart, kStart + 6, states);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
+                                        std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
+                                        y[0][i + 1] * y[0][i + 1],    y[1][i + 1] * y[1][i + 1]};
+                    for (int k = 0; k < 6; ++k) {
+                        if (!(k < 4 ? bIn : bOut))
+                            continue;
+                        const float fNext = states[k] + (u[k] - states[k]) * kCoeffs[k];
+                        states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
+                        expected[size_t(k)][i] = fNext;
+                    }
+                }
+                float kernelStates[6];
+                std::copy(kStart, kStart + 6, kernelStates);
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const uint32_t uFrom = call[0], uCount = call[1];
+                    const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
+                    const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
+                    float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
+                                               actual[2].data() + uFrom, actual[3].data() + uFrom,
+                                               actual[4].data() + uFrom, actual[5].data() + uFrom};
+                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, kernelStates, kCoeffs,
+                                              uCount, outputs);
+                }
+                for (int k = 0; k < 6; ++k) {
+                    SCOPED_TRACE(k);
+                    ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
+                    const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
+                    ExpectSameBits(state, expectedState, 1);
+                }
+            }
+        }
+    });
+}
+
+TEST(DynamicsKernels, SmoothGainsMatchThePlainLoop)
+{
+    // Gains rising and falling around the states, a NaN in one stage and an
+    // infinity in another; every set of stages the ballistics use, in place
+    // on the first stage's gains, each length as two calls.
+    std::mt19937 gen(13);
+    std::uniform_real_distribution<float> dist(0.0f, 1.2f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> gains(4, std::vector<float>(kFrames));
+    for (auto& stage : gains)
+        for (size_t i = 0; i < kFrames; ++i)
+            stage[i] = dist(gen) * (i % 600 < 300 ? 1.0f : 0.2f);
+    gains[1][700] = std::numeric_limits<float>::quiet_NaN();
+    gains[3][50] = std::numeric_limits<float>::infinity();
+    const float kRise[4] = {0.001f, 0.002f, 0.0004f, 0.003f};
+    const float kFall[4] = {0.05f, 0.2f, 0.01f, 0.1f};
+    const float kStart[4] = {1.0f, 0.8f, 0.9f, 0.5f};
+    const bool kSets[][4] = {{true, true, true, true}, {true, true, true, false}, {true, false, false, true},
+                             {true, false, false, false}};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (const auto& set : kSets)
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << set[1] << set[3] << " n " << n);
+                float states[4], kernelStates[4];
+                std::copy(kStart, kStart + 4, states);
+                std::copy(kStart, kStart + 4, kernelStates);
+                std::vector<float> expected(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    float fProduct = 1.0f;
+                    for (int k = 0; k < 4; ++k) {
+                        if (!set[k])
+                            continue;
+                        const float u = gains[size_t(k)][i + 1];
+                        states[k] += (u - states[k]) * (u > states[k] ? kRise[k] : kFall[k]);
+                        fProduct = k == 0 ? states[0] : fProduct * states[k];
+                    }
+                    expected[i] = fProduct;
+                }
+                std::vector<float> actual(gains[0].begin() + 1, gains[0].begin() + 1 + n);
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const float* stages[4] = {actual.data() + call[0]};
+                    for (int k = 1; k < 4; ++k)
+                        stages[k] = set[k] ? gains[size_t(k)].data() + 1 + call[0] : nullptr;
+                    Simd::SmoothGains(stages, kernelStates, kRise, kFall, call[1], actual.data() + call[0]);
+                }
+                ExpectSameBits(actual, expected, n);
+                ExpectSameBits(std::vector<float>(kernelStates, kernelStates + 4),
+                               std::vector<float>(states, states + 4), 4);
+            }
+    });
+}
+
+TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
+{
+    // Peaks that jump and decay, the two channels taking turns at the
+    // larger one, equal magnitudes of both signs and an infinity; one and
+    // two channels, each length as two calls.
+    std::mt19937 gen(14);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> comp(2, std::vector<float>(kFrames)), gate = comp;
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            comp[c][i] = dist(gen) * (i % 50 == 0 ? 4.0f : 0.1f);
+            gate[c][i] = dist(gen) * (i % 70 == size_t(c) ? 2.0f : 0.05f);
+        }
+    comp[1][33] = -comp[0][33];
+    gate[0][900] = std::numeric_limits<float>::infinity();
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t uChannels : {1u, 2u})
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << uChannels << " channels, n " << n);
+                float e = 0.3f, f = 0.0f;
+                std::vector<float> expectedComp(n), expectedGate(n), actualComp(n), actualGate(n);
+                auto larger = [](float a, float b) { return a < b ? b : a; };
+                for (uint32_t i = 0; i < n; ++i) {
+                    float mc = std::fabs(comp[0][i + 1]), mg = std::fabs(gate[0][i + 1]);
+                    if (uChannels > 1) {
+                        mc = larger(mc, std::fabs(comp[1][i + 1]));
+                        mg = larger(mg, std::fabs(gate[1][i + 1]));
+                    }
+                    e = larger(e * 0.999f, mc);
+                    f = larger(f * 0.999f, mg);
+                    expectedComp[i] = e * 0.7f;
+                    expectedGate[i] = f * 0.7f;
+                }
+                float states[2] = {0.3f, 0.0f};
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls) {
+                    const float* const c[2] = {comp[0].data() + 1 + call[0], comp[1].data() + 1 + call[0]};
+                    const float* const g[2] = {gate[0].data() + 1 + call[0], gate[1].data() + 1 + call[0]};
+                    Simd::PeakPair(c, g, uChannels, states, 0.7f, 0.999f, call[1], actualComp.data() + call[0],
+                                   actualGate.data() + call[0]);
+                }
+                ExpectSameBits(actualComp, expectedComp, n);
+                ExpectSameBits(actualGate, expectedGate, n);
+                ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{e, f}, 2);
+            }
+    });
+}
+
+TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
+{
+    // Sums that swing, a NaN and an infinity (the follower falls back to 0)
+    // and a stretch of silence that sinks below the floor; with and without
+    // the frames' gains, these in place on the input sums; two calls a length.
+    std::mt19937 gen(15);
+    std::uniform_real_distribution<float> dist(0.0f, 2.0f);
+    const size_t kFrames = 4098;
+    std::vector<float> sumIn(kFrames), sumOut(kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        const float fScale = (i / 700) % 3 == 2 ? 0.0f : 1.0f;
+        sumIn[i] = dist(gen) * fScale;
+        sumOut[i] = dist(gen) * fScale * 0.3f;
+    }
+    sumIn[100] = std::numeric_limits<float>::quiet_NaN();
+    sumOut[200] = std::numeric_limits<float>::infinity();
+    const float kCoef = 0.05f, kGain = 0.8f;
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (bool bGains : {false, true})
+            for (uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << "gains " << bGains << " n " << n);
+                float a = 0.5f, b = 0.0f;
+                std::vector<float> expected(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    a += (sumIn[i + 1] - a) * kCoef;
+                    if (!(a >= 1e-15f && a <= FLT_MAX))
+                        a = 0.0f;
+                    b += (sumOut[i + 1] - b) * kCoef;
+                    if (!(b >= 1e-15f && b <= FLT_MAX))
+                        b = 0.0f;
+                    expected[i] = kGain * std::min(10.0f, std::max(0.03f, (a + 1e-9f) / (b + 1e-9f)));
+                }
+                std::vector<float> actual(sumIn.begin() + 1, sumIn.begin() + 1 + n);
+                float states[2] = {0.5f, 0.0f};
+                const uint32_t uFirst = n / 3;
+                const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+                for (const auto& call : calls)
+                    Simd::FollowLevels(actual.data() + call[0], sumOut.data() + 1 + call[0], states, kCoef, kGain,
+                                       call[1], bGains ? actual.data() + call[0] : nullptr);
+                if (bGains)
+                    ExpectSameBits(actual, expected, n);
+                ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{a, b}, 2);
+            }
+    });
+}
+
+TEST(DynamicsKernels, AllBelowMatchesThePlainLoop)
+{
+    // One value at or above the bound, or a NaN, anywhere in the run makes
+    // the answer false; an infinite bound passes everything but NaN and inf.
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> v(n + 1);
+            for (uint32_t i = 0; i <= n; ++i)
+                v[i] = 0.5f * float(i % 17) / 17.0f - 0.1f;
+            EXPECT_TRUE(Simd::AllBelow(v.data() + 1, n, 0.5f));
+            EXPECT_EQ(Simd::AllBelow(v.data() + 1, n, 0.0f),
+                      std::all_of(v.begin() + 1, v.begin() + 1 + n, [](float f) { return f < 0.0f; }));
+            for (uint32_t k : {0u, n / 2, n - 1}) {
+                if (n == 0)
+                    break;
+                for (float fBad : {0.5f, kNaN, kInf}) {
+                    std::vector<float> w = v;
+                    w[k + 1] = fBad;
+                    EXPECT_FALSE(Simd::AllBelow(w.data() + 1, n, 0.5f)) << k << " " << fBad;
+                    EXPECT_EQ(Simd::AllBelow(w.data() + 1, n, kInf), fBad == 0.5f) << k << " " << fBad;
+                }
+            }
+        }
+    });
+}
