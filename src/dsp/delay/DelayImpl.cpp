@@ -1,6 +1,7 @@
 #include "dsp/delay/DelayImpl.h"
 
 #include "dsp/simd/DelayKernels.h"
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"
@@ -430,6 +431,24 @@ struct BlockSmoother {
 
 } // namespace
 
+bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1)
+{
+    double toneTaps[2][5];
+    double* pTone0 = m_tone[c]->GetBiquad(toneTaps[0]);
+    double* pTone1 = m_tone[c + 1]->GetBiquad(toneTaps[1]);
+    double postTaps[2][10], postState[2][4];
+    if (!pTone0 || !pTone1 ||
+        !SmoothIIRFilter::BeginSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
+                                                postTaps, postState))
+        return false;
+    const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
+    const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+    Simd::BiquadPairBesideChainPair(n, tone, post);
+    SmoothIIRFilter::EndSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
+                                         postState);
+    return true;
+}
+
 uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
 {
     // The frames of a chunk are read before any of them is written. That
@@ -584,13 +603,44 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             Simd::SumOfProducts(n, pG, pIn, pF, pE, pU);
             Shape(c, n, pU);
         }
-        if (m_uMode < kDigital) {
+        // Widened once the loop has its input: the echoes feed back unwidened.
+        if (uChannels == 2)
+            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float* pIn = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            double* pX = pPost + c * kChunk;
+            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+            const uint8_t uPostCount = m_postOffsetCount[c];
+            const float* pOffsets = kOffsets.m_fValues + uPostCount;
+            Simd::OffsetToDouble(n, pE, pOffsets, pX);
+            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
+        }
+        // The tone filter and the post filters, each a serial recursion:
+        // channels in pairs, and where the shapes allow, a pair's tone filters
+        // in the same pass as both its post filters, so that all six overlap.
+        const bool bTone = m_uMode < kDigital;
+        {
             uint32_t c = 0;
-            for (; c + 1 < uChannels; c += 2)
-                IIRFilter::ProcessPair(*m_tone[c], pLoop + c * kChunk, pLoop + c * kChunk, *m_tone[c + 1],
-                                       pLoop + (c + 1) * kChunk, pLoop + (c + 1) * kChunk, n);
-            if (c < uChannels)
-                m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+            for (; c + 1 < uChannels; c += 2) {
+                float* pU0 = pLoop + c * kChunk;
+                float* pU1 = pU0 + kChunk;
+                double* pX0 = pPost + c * kChunk;
+                double* pX1 = pX0 + kChunk;
+                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1))
+                    continue;
+                if (bTone)
+                    IIRFilter::ProcessPair(*m_tone[c], pU0, pU0, *m_tone[c + 1], pU1, pU1, n);
+                SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pX0, *m_highCut[c + 1],
+                                                       *m_lowCut[c + 1], pX1, n);
+            }
+            if (c < uChannels) {
+                if (bTone)
+                    m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+                m_highCut[c]->ProcessBlock(n, pPost + c * kChunk);
+                m_lowCut[c]->ProcessBlock(n, pPost + c * kChunk);
+            }
         }
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pU = pLoop + c * kChunk;
@@ -617,36 +667,6 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 for (uint32_t c = 0; c < uChannels; ++c)
                     pTo[c] = pLoop[c * kChunk + j];
                 uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
-            }
-        }
-
-        // Widened after the loop was written: the echoes feed back unwidened.
-        if (uChannels == 2)
-            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
-
-        // The post filters and the mix.
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            double* pX = pPost + c * kChunk;
-            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
-            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
-            const uint8_t uPostCount = m_postOffsetCount[c];
-            const float* pOffsets = kOffsets.m_fValues + uPostCount;
-            Simd::OffsetToDouble(n, pE, pOffsets, pX);
-            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
-        }
-        // Each filter is one serial recursion: channels run in pairs, both
-        // filters of a channel frame after frame, so that the four overlap.
-        {
-            uint32_t c = 0;
-            for (; c + 1 < uChannels; c += 2)
-                SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pPost + c * kChunk,
-                                                       *m_highCut[c + 1], *m_lowCut[c + 1],
-                                                       pPost + (c + 1) * kChunk, n);
-            if (c < uChannels) {
-                m_highCut[c]->ProcessBlock(n, pPost + c * kChunk);
-                m_lowCut[c]->ProcessBlock(n, pPost + c * kChunk);
             }
         }
         for (uint32_t c = 0; c < uChannels; ++c) {

@@ -60,4 +60,29 @@ void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const doub
 void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
                                   const double* pTapsB, double* pStateA, double* pStateB);
 
+// The arguments of BiquadPairFromFloat and of DirectBiquadChainPairInPlace.
+struct TransposedPairArgs {
+    const float* pInA;
+    float* pOutA;
+    const float* pInB;
+    float* pOutB;
+    const double* pTapsA;
+    const double* pTapsB;
+    double* pStateA;
+    double* pStateB;
+};
+struct DirectPairArgs {
+    double* pA;
+    double* pB;
+    const double* pTapsA;
+    const double* pTapsB;
+    double* pStateA;
+    double* pStateB;
+};
+
+// BiquadPairFromFloat(uCount, tone...) and DirectBiquadChainPairInPlace(
+// uCount, chain...) in one pass, each with its own bits: for two filters
+// over unrelated signals, whose recursions then overlap.
+void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain);
+
 } // namespace Simd
