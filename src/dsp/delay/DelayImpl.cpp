@@ -412,20 +412,26 @@ struct BlockSmoother {
     SmoothedValue<T>& m_value;
     bool m_bHeld;
     T m_fHeld;
+    // A held value's array is written once a block, as far as a chunk reached.
+    uint32_t m_uFilled = 0;
 
     BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
         : m_value(value), m_bHeld(uFrames != 0 && value.StepIsIdle()), m_fHeld(value.m_fCurrent)
     {
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
-    // The next uCount values.
+    // The next uCount values, into the same array chunk after chunk.
     void Fill(uint32_t uCount, T* pValues)
     {
-        if (m_bHeld)
-            std::fill(pValues, pValues + uCount, m_fHeld);
-        else
+        if (m_bHeld) {
+            if (uCount > m_uFilled) {
+                std::fill(pValues + m_uFilled, pValues + uCount, m_fHeld);
+                m_uFilled = uCount;
+            }
+        } else {
             for (uint32_t j = 0; j < uCount; ++j)
                 pValues[j] = m_value.Step();
+        }
     }
 };
 
