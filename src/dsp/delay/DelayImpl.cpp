@@ -437,7 +437,8 @@ struct BlockSmoother {
 
 } // namespace
 
-bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1)
+bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
+                               Simd::RotationArgs* pRotation)
 {
     double toneTaps[2][5];
     double* pTone0 = m_tone[c]->GetBiquad(toneTaps[0]);
@@ -449,7 +450,7 @@ bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, d
         return false;
     const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
     const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
-    Simd::BiquadPairBesideChainPair(n, tone, post);
+    Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
     SmoothIIRFilter::EndSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
                                          postState);
     return true;
@@ -515,9 +516,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     float* const pFraction = m_chunkFractions.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
+    // A held delay's next chunk, when its wow was taken in the filters' pass
+    // of the chunk before (its frames; 0: not taken).
+    uint32_t uWowAhead = 0;
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
-        const uint32_t n = ChunkFrames(uFrames - uDone);
+        const uint32_t n = uWowAhead != 0 ? uWowAhead : ChunkFrames(uFrames - uDone);
 
         if (delaySamples.m_bHeld) {
             // Only the wow is serial: the positions, a constant delay plus
@@ -525,7 +529,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             // of 0 is a zero, which leaves a position as it is.
             const bool bFirst = uDone == 0;
             const bool bWow = fWowDepth > 0.0f || (bFirst && fFirstDepth > 0.0f);
-            if (bWow) {
+            if (uWowAhead == 0 && bWow) {
                 for (uint32_t j = 0; j < n; ++j) {
                     wow.Next();
                     const double dSine = dWowSin;
@@ -533,12 +537,13 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     dWowCos = dWowCos * dStepCos - dSine * dStepSin;
                     pWow[j] = dSine * fWowDepth;
                 }
-                if (bFirst)
-                    pWow[0] = fFirstDepth > 0.0f ? dFirstSine * fFirstDepth : 0.0;
-            } else {
+            } else if (uWowAhead == 0) {
                 for (uint32_t j = 0; j < n; ++j)
                     wow.Next();
             }
+            if (bWow && bFirst)
+                pWow[0] = fFirstDepth > 0.0f ? dFirstSine * fFirstDepth : 0.0;
+            uWowAhead = 0;
             Simd::ReadPositions(uWrite, L, delaySamples.m_fHeld, bWow ? pWow : nullptr, n, pReadFrame, pFraction);
         } else {
             // A gliding delay, frame by frame: the depth follows the delay.
@@ -626,16 +631,30 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         // The tone filter and the post filters, each a serial recursion:
         // channels in pairs, and where the shapes allow, a pair's tone filters
         // in the same pass as both its post filters, so that all six overlap.
+        // A held delay's next wow goes into the first pair's pass too: its
+        // rotation is a serial recursion of its own.
         const bool bTone = m_uMode < kDigital;
         {
+            Simd::RotationArgs wowAhead{};
+            if (delaySamples.m_bHeld && uDone + n < uFrames)
+                wowAhead = {pWow,     ChunkFrames(uFrames - uDone - n), double(fWowDepth), dWowSin,
+                            dWowCos,  dStepSin, dStepCos, wow.GetPhase(), dStep, WowOscillator::kTwoPi};
             uint32_t c = 0;
             for (; c + 1 < uChannels; c += 2) {
                 float* pU0 = pLoop + c * kChunk;
                 float* pU1 = pU0 + kChunk;
                 double* pX0 = pPost + c * kChunk;
                 double* pX1 = pX0 + kChunk;
-                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1))
+                Simd::RotationArgs* pWowAhead = c == 0 && wowAhead.uCount != 0 ? &wowAhead : nullptr;
+                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead)) {
+                    if (pWowAhead) {
+                        dWowSin = wowAhead.dSin;
+                        dWowCos = wowAhead.dCos;
+                        wow.SetPhase(wowAhead.dPhase);
+                        uWowAhead = wowAhead.uCount;
+                    }
                     continue;
+                }
                 if (bTone)
                     IIRFilter::ProcessPair(*m_tone[c], pU0, pU0, *m_tone[c + 1], pU1, pU1, n);
                 SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pX0, *m_highCut[c + 1],

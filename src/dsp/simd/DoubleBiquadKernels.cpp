@@ -458,16 +458,36 @@ void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, c
     DirectBiquadPairRun<2>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
-void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain)
+// One step of a rotation, with the plain loop's operations.
+HWY_INLINE void RotationStep(RotationArgs& r, uint32_t j)
 {
+    const double dSin = r.dSin;
+    r.pOut[j] = dSin * r.dScale;
+    r.dSin = dSin * r.dStepCos + r.dCos * r.dStepSin;
+    r.dCos = r.dCos * r.dStepCos - dSin * r.dStepSin;
+    r.dPhase += r.dPhaseStep;
+    if (r.dPhase >= r.dWrap)
+        r.dPhase -= r.dWrap;
+}
+
+void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                                   RotationArgs* pRotation)
+{
+    RotationArgs rotation{};
+    if (pRotation)
+        rotation = *pRotation;
+    const uint32_t uSteps = rotation.uCount;
+    uint32_t r = 0;
 #if HWY_TARGET != HWY_SCALAR
     TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
     DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
     uint32_t n = 0;
-    // The two pairs' steps side by side: neither waits on the other.
+    // The pairs' steps and the rotation's side by side: none waits on another.
     for (; n + 2 <= uCount; n += 2) {
         FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
         DoubleFrames(g, chain.pA + n, chain.pB + n);
+        for (uint32_t k = 0; k < 2 && r < uSteps; ++k, ++r)
+            RotationStep(rotation, r);
     }
     if (n < uCount) {
         FloatFrame(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
@@ -481,6 +501,10 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
     PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
 #endif
+    for (; r < uSteps; ++r)
+        RotationStep(rotation, r);
+    if (pRotation)
+        *pRotation = rotation;
 }
 
 } // namespace HWY_NAMESPACE
@@ -535,11 +559,12 @@ void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const
     HWY_DYNAMIC_DISPATCH(DirectBiquadChainPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
-void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain)
+void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                               RotationArgs* pRotation)
 {
-    if (uCount == 0)
+    if (uCount == 0 && !pRotation)
         return;
-    HWY_DYNAMIC_DISPATCH(BiquadPairBesideChainPairImpl)(uCount, tone, chain);
+    HWY_DYNAMIC_DISPATCH(BiquadPairBesideChainPairImpl)(uCount, tone, chain, pRotation);
 }
 
 } // namespace Simd
