@@ -458,40 +458,61 @@ void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, c
     DirectBiquadPairRun<2>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
-// One step of a rotation, with the plain loop's operations.
-HWY_INLINE void RotationStep(RotationArgs& r, uint32_t j)
-{
-    const double dSin = r.dSin;
-    r.pOut[j] = dSin * r.dScale;
-    r.dSin = dSin * r.dStepCos + r.dCos * r.dStepSin;
-    r.dCos = r.dCos * r.dStepCos - dSin * r.dStepSin;
-    r.dPhase += r.dPhaseStep;
-    if (r.dPhase >= r.dWrap)
-        r.dPhase -= r.dWrap;
-}
+// A rotation's values in locals: through the arguments they would be
+// stored and loaded again on every step.
+struct Rotation {
+    double* pOut;
+    double dScale, dSin, dCos, dStepSin, dStepCos, dPhase, dPhaseStep, dWrap;
+
+    explicit Rotation(const RotationArgs& r)
+        : pOut(r.pOut), dScale(r.dScale), dSin(r.dSin), dCos(r.dCos), dStepSin(r.dStepSin), dStepCos(r.dStepCos),
+          dPhase(r.dPhase), dPhaseStep(r.dPhaseStep), dWrap(r.dWrap)
+    {
+    }
+    // Step j, with the plain loop's operations.
+    HWY_INLINE void Step(uint32_t j)
+    {
+        const double dOld = dSin;
+        pOut[j] = dOld * dScale;
+        dSin = dOld * dStepCos + dCos * dStepSin;
+        dCos = dCos * dStepCos - dOld * dStepSin;
+        dPhase += dPhaseStep;
+        if (dPhase >= dWrap)
+            dPhase -= dWrap;
+    }
+    void Store(RotationArgs& r) const
+    {
+        r.dSin = dSin;
+        r.dCos = dCos;
+        r.dPhase = dPhase;
+    }
+};
 
 void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
                                    RotationArgs* pRotation)
 {
-    RotationArgs rotation{};
-    if (pRotation)
-        rotation = *pRotation;
-    const uint32_t uSteps = rotation.uCount;
-    uint32_t r = 0;
+    static const RotationArgs kNone{};
+    Rotation rotation(pRotation ? *pRotation : kNone);
+    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
+    uint32_t n = 0;
 #if HWY_TARGET != HWY_SCALAR
     TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
     DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
-    uint32_t n = 0;
     // The pairs' steps and the rotation's side by side: none waits on another.
-    for (; n + 2 <= uCount; n += 2) {
+    for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
         FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
         DoubleFrames(g, chain.pA + n, chain.pB + n);
-        for (uint32_t k = 0; k < 2 && r < uSteps; ++k, ++r)
-            RotationStep(rotation, r);
+        rotation.Step(n);
+        rotation.Step(n + 1);
     }
-    if (n < uCount) {
-        FloatFrame(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
-        DoubleFrame(g, chain.pA + n, chain.pB + n);
+    for (uint32_t i = n; i + 2 <= uCount; i += 2) {
+        FloatFrames(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        DoubleFrames(g, chain.pA + i, chain.pB + i);
+    }
+    if (uCount % 2 != 0) {
+        const uint32_t i = uCount - 1;
+        FloatFrame(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        DoubleFrame(g, chain.pA + i, chain.pB + i);
     }
     f.Store(tone.pStateA, tone.pStateB);
     g.Store(chain.pStateA, chain.pStateB);
@@ -501,10 +522,10 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
     PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
 #endif
-    for (; r < uSteps; ++r)
-        RotationStep(rotation, r);
+    for (; n < uSteps; ++n)
+        rotation.Step(n);
     if (pRotation)
-        *pRotation = rotation;
+        rotation.Store(*pRotation);
 }
 
 } // namespace HWY_NAMESPACE
