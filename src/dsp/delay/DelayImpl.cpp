@@ -1,6 +1,7 @@
 #include "dsp/delay/DelayImpl.h"
 
 #include "dsp/simd/DelayKernels.h"
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/SmoothIIRFilter.h"
@@ -411,24 +412,49 @@ struct BlockSmoother {
     SmoothedValue<T>& m_value;
     bool m_bHeld;
     T m_fHeld;
+    // A held value's array is written once a block, as far as a chunk reached.
+    uint32_t m_uFilled = 0;
 
     BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
         : m_value(value), m_bHeld(uFrames != 0 && value.StepIsIdle()), m_fHeld(value.m_fCurrent)
     {
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
-    // The next uCount values.
+    // The next uCount values, into the same array chunk after chunk.
     void Fill(uint32_t uCount, T* pValues)
     {
-        if (m_bHeld)
-            std::fill(pValues, pValues + uCount, m_fHeld);
-        else
+        if (m_bHeld) {
+            if (uCount > m_uFilled) {
+                std::fill(pValues + m_uFilled, pValues + uCount, m_fHeld);
+                m_uFilled = uCount;
+            }
+        } else {
             for (uint32_t j = 0; j < uCount; ++j)
                 pValues[j] = m_value.Step();
+        }
     }
 };
 
 } // namespace
+
+bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
+                               Simd::RotationArgs* pRotation)
+{
+    double toneTaps[2][5];
+    double* pTone0 = m_tone[c]->GetBiquad(toneTaps[0]);
+    double* pTone1 = m_tone[c + 1]->GetBiquad(toneTaps[1]);
+    double postTaps[2][10], postState[2][4];
+    if (!pTone0 || !pTone1 ||
+        !SmoothIIRFilter::BeginSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
+                                                postTaps, postState))
+        return false;
+    const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
+    const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+    Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
+    SmoothIIRFilter::EndSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
+                                         postState);
+    return true;
+}
 
 uint32_t DelayImpl::ChunkFrames(uint32_t uFrames) const
 {
@@ -490,9 +516,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     float* const pFraction = m_chunkFractions.data();
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
+    // A held delay's next chunk, when its wow was taken in the filters' pass
+    // of the chunk before (its frames; 0: not taken).
+    uint32_t uWowAhead = 0;
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
-        const uint32_t n = ChunkFrames(uFrames - uDone);
+        const uint32_t n = uWowAhead != 0 ? uWowAhead : ChunkFrames(uFrames - uDone);
 
         if (delaySamples.m_bHeld) {
             // Only the wow is serial: the positions, a constant delay plus
@@ -500,7 +529,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             // of 0 is a zero, which leaves a position as it is.
             const bool bFirst = uDone == 0;
             const bool bWow = fWowDepth > 0.0f || (bFirst && fFirstDepth > 0.0f);
-            if (bWow) {
+            if (uWowAhead == 0 && bWow) {
                 for (uint32_t j = 0; j < n; ++j) {
                     wow.Next();
                     const double dSine = dWowSin;
@@ -508,12 +537,13 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     dWowCos = dWowCos * dStepCos - dSine * dStepSin;
                     pWow[j] = dSine * fWowDepth;
                 }
-                if (bFirst)
-                    pWow[0] = fFirstDepth > 0.0f ? dFirstSine * fFirstDepth : 0.0;
-            } else {
+            } else if (uWowAhead == 0) {
                 for (uint32_t j = 0; j < n; ++j)
                     wow.Next();
             }
+            if (bWow && bFirst)
+                pWow[0] = fFirstDepth > 0.0f ? dFirstSine * fFirstDepth : 0.0;
+            uWowAhead = 0;
             Simd::ReadPositions(uWrite, L, delaySamples.m_fHeld, bWow ? pWow : nullptr, n, pReadFrame, pFraction);
         } else {
             // A gliding delay, frame by frame: the depth follows the delay.
@@ -584,13 +614,58 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             Simd::SumOfProducts(n, pG, pIn, pF, pE, pU);
             Shape(c, n, pU);
         }
-        if (m_uMode < kDigital) {
+        // Widened once the loop has its input: the echoes feed back unwidened.
+        if (uChannels == 2)
+            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            const float* pIn = ppChannels[c] + uDone;
+            const float* pE = pDelayed + c * kChunk;
+            double* pX = pPost + c * kChunk;
+            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+            const uint8_t uPostCount = m_postOffsetCount[c];
+            const float* pOffsets = kOffsets.m_fValues + uPostCount;
+            Simd::OffsetToDouble(n, pE, pOffsets, pX);
+            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
+        }
+        // The tone filter and the post filters, each a serial recursion:
+        // channels in pairs, and where the shapes allow, a pair's tone filters
+        // in the same pass as both its post filters, so that all six overlap.
+        // A held delay's next wow goes into the first pair's pass too: its
+        // rotation is a serial recursion of its own.
+        const bool bTone = m_uMode < kDigital;
+        {
+            Simd::RotationArgs wowAhead{};
+            if (delaySamples.m_bHeld && uDone + n < uFrames)
+                wowAhead = {pWow,     ChunkFrames(uFrames - uDone - n), double(fWowDepth), dWowSin,
+                            dWowCos,  dStepSin, dStepCos, wow.GetPhase(), dStep, WowOscillator::kTwoPi};
             uint32_t c = 0;
-            for (; c + 1 < uChannels; c += 2)
-                IIRFilter::ProcessPair(*m_tone[c], pLoop + c * kChunk, pLoop + c * kChunk, *m_tone[c + 1],
-                                       pLoop + (c + 1) * kChunk, pLoop + (c + 1) * kChunk, n);
-            if (c < uChannels)
-                m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+            for (; c + 1 < uChannels; c += 2) {
+                float* pU0 = pLoop + c * kChunk;
+                float* pU1 = pU0 + kChunk;
+                double* pX0 = pPost + c * kChunk;
+                double* pX1 = pX0 + kChunk;
+                Simd::RotationArgs* pWowAhead = c == 0 && wowAhead.uCount != 0 ? &wowAhead : nullptr;
+                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead)) {
+                    if (pWowAhead) {
+                        dWowSin = wowAhead.dSin;
+                        dWowCos = wowAhead.dCos;
+                        wow.SetPhase(wowAhead.dPhase);
+                        uWowAhead = wowAhead.uCount;
+                    }
+                    continue;
+                }
+                if (bTone)
+                    IIRFilter::ProcessPair(*m_tone[c], pU0, pU0, *m_tone[c + 1], pU1, pU1, n);
+                SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pX0, *m_highCut[c + 1],
+                                                       *m_lowCut[c + 1], pX1, n);
+            }
+            if (c < uChannels) {
+                if (bTone)
+                    m_tone[c]->ProcessInPlace(n, pLoop + c * kChunk);
+                m_highCut[c]->ProcessBlock(n, pPost + c * kChunk);
+                m_lowCut[c]->ProcessBlock(n, pPost + c * kChunk);
+            }
         }
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pU = pLoop + c * kChunk;
@@ -617,36 +692,6 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 for (uint32_t c = 0; c < uChannels; ++c)
                     pTo[c] = pLoop[c * kChunk + j];
                 uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
-            }
-        }
-
-        // Widened after the loop was written: the echoes feed back unwidened.
-        if (uChannels == 2)
-            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
-
-        // The post filters and the mix.
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            double* pX = pPost + c * kChunk;
-            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
-            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
-            const uint8_t uPostCount = m_postOffsetCount[c];
-            const float* pOffsets = kOffsets.m_fValues + uPostCount;
-            Simd::OffsetToDouble(n, pE, pOffsets, pX);
-            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
-        }
-        // Each filter is one serial recursion: channels run in pairs, both
-        // filters of a channel frame after frame, so that the four overlap.
-        {
-            uint32_t c = 0;
-            for (; c + 1 < uChannels; c += 2)
-                SmoothIIRFilter::ProcessBlockChainPair(*m_highCut[c], *m_lowCut[c], pPost + c * kChunk,
-                                                       *m_highCut[c + 1], *m_lowCut[c + 1],
-                                                       pPost + (c + 1) * kChunk, n);
-            if (c < uChannels) {
-                m_highCut[c]->ProcessBlock(n, pPost + c * kChunk);
-                m_lowCut[c]->ProcessBlock(n, pPost + c * kChunk);
             }
         }
         for (uint32_t c = 0; c < uChannels; ++c) {

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace Simd {
+struct RotationArgs;
+}
+
 namespace DSP {
 
 class IIRFilter;
@@ -86,6 +90,12 @@ private:
     // The mode's distortion of uCount loop samples in place, with the tone
     // filter's offset added (not in "Digital").
     void Shape(uint32_t uChannel, uint32_t uCount, float* pLoop);
+    // Channels c and c + 1's tone filters over the loop samples pU0 and pU1
+    // and their post filters over pX0 and pX1, n frames, in one pass; false
+    // (nothing done) unless every filter runs one settled biquad. With
+    // pRotation, its steps in the same pass.
+    bool ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
+                        Simd::RotationArgs* pRotation);
     // The frames of the next chunk, at most uFrames.
     uint32_t ChunkFrames(uint32_t uFrames) const;
     // The running mean over the averager's length, uCount samples in place.

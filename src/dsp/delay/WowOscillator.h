@@ -32,6 +32,8 @@ public:
         return dPhase;
     }
     double GetPhase() const { return m_dPhase; }
+    // Where a caller that stepped the phase as Next does left it.
+    void SetPhase(double dPhase) { m_dPhase = dPhase; }
     double GetStep() const { return m_dStep; }
 
 private:

@@ -364,79 +364,49 @@ HWY_INLINE void StorePair(hn::Vec<D2> v, double* pA, double* pB)
     *pB = t[1];
 }
 
-void BiquadPairFromFloatImpl(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,
-                             const double* pTapsA, const double* pTapsB, double* pStateA, double* pStateB)
-{
 #if HWY_TARGET != HWY_SCALAR
-    const D2 d;
-    const DF2 df;
-    uint32_t n = 0;
+// Transposed direct form II over the pair: y = b0 x + s0, s0 = b1 x + s1 -
+// a1 y, s1 = b2 x - a2 y.
+struct TransposedPair {
+    PairTaps t;
+    hn::Vec<D2> s0, s1;
 
-    const PairTaps t = MakePairTaps(pTapsA, pTapsB);
-    auto s0 = PairOf(pStateA[0], pStateB[0]), s1 = PairOf(pStateA[1], pStateB[1]);
-    const auto step = [&](hn::Vec<D2> x) {
+    TransposedPair(const double* pTapsA, const double* pTapsB, const double* pStateA, const double* pStateB)
+        : t(MakePairTaps(pTapsA, pTapsB)), s0(PairOf(pStateA[0], pStateB[0])), s1(PairOf(pStateA[1], pStateB[1]))
+    {
+    }
+    HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
+    {
         const auto y = hn::Add(hn::Mul(t.b0, x), s0);
         s0 = hn::Sub(hn::Add(hn::Mul(t.b1, x), s1), hn::Mul(t.a1, y));
         s1 = hn::Sub(hn::Mul(t.b2, x), hn::Mul(t.a2, y));
         return y;
-    };
-    // Two frames a step: each signal's pair of samples in one load,
-    // regrouped into frames and back.
-    for (; n + 2 <= uCount; n += 2) {
-        const auto a = hn::PromoteTo(d, hn::LoadU(df, pInA + n));
-        const auto b = hn::PromoteTo(d, hn::LoadU(df, pInB + n));
-        const auto y0 = step(hn::InterleaveLower(d, a, b));
-        const auto y1 = step(hn::InterleaveUpper(d, a, b));
-        hn::StoreU(hn::DemoteTo(df, hn::InterleaveLower(d, y0, y1)), df, pOutA + n);
-        hn::StoreU(hn::DemoteTo(df, hn::InterleaveUpper(d, y0, y1)), df, pOutB + n);
     }
-    if (n < uCount) {
-        HWY_ALIGN double y[2];
-        hn::Store(step(PairOf(pInA[n], pInB[n])), d, y);
-        pOutA[n] = float(y[0]);
-        pOutB[n] = float(y[1]);
+    void Store(double* pStateA, double* pStateB) const
+    {
+        StorePair(s0, pStateA, pStateB);
+        StorePair(s1, pStateA + 1, pStateB + 1);
     }
-    StorePair(s0, pStateA, pStateB);
-    StorePair(s1, pStateA + 1, pStateB + 1);
-#else
-    // One lane: each signal's plain loop.
-    const double* const taps[2] = {pTapsA, pTapsB};
-    double* const states[2] = {pStateA, pStateB};
-    const float* const ins[2] = {pInA, pInB};
-    float* const outs[2] = {pOutA, pOutB};
-    for (int c = 0; c < 2; ++c) {
-        const double* t = taps[c];
-        double s0 = states[c][0], s1 = states[c][1];
-        for (uint32_t i = 0; i < uCount; ++i) {
-            const double x = ins[c][i];
-            const double y = t[0] * x + s0;
-            s0 = t[1] * x + s1 - t[3] * y;
-            s1 = t[2] * x - t[4] * y;
-            outs[c][i] = float(y);
-        }
-        states[c][0] = s0;
-        states[c][1] = s1;
-    }
-#endif
-}
+};
 
-// kSections direct form II sections in a row over two signals in place;
-// taps and registers section after section, five and two per section.
+// kSections direct form II sections in a row over the pair: w = (x - a2 w2)
+// - a1 w1, y = b0 w + b1 w1 + b2 w2; taps and registers section after
+// section, five and two per section.
 template <size_t kSections>
-void DirectBiquadPairRun(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
-                         double* pStateA, double* pStateB)
-{
-#if HWY_TARGET != HWY_SCALAR
-    const D2 d;
-
+struct DirectPair {
     PairTaps t[kSections];
     hn::Vec<D2> w1[kSections], w2[kSections];
-    for (size_t k = 0; k < kSections; ++k) {
-        t[k] = MakePairTaps(pTapsA + 5 * k, pTapsB + 5 * k);
-        w1[k] = PairOf(pStateA[2 * k], pStateB[2 * k]);
-        w2[k] = PairOf(pStateA[2 * k + 1], pStateB[2 * k + 1]);
+
+    DirectPair(const double* pTapsA, const double* pTapsB, const double* pStateA, const double* pStateB)
+    {
+        for (size_t k = 0; k < kSections; ++k) {
+            t[k] = MakePairTaps(pTapsA + 5 * k, pTapsB + 5 * k);
+            w1[k] = PairOf(pStateA[2 * k], pStateB[2 * k]);
+            w2[k] = PairOf(pStateA[2 * k + 1], pStateB[2 * k + 1]);
+        }
     }
-    const auto step = [&](hn::Vec<D2> x) {
+    HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
+    {
         for (size_t k = 0; k < kSections; ++k) {
             const auto w = hn::Sub(hn::Sub(x, hn::Mul(t[k].a2, w2[k])), hn::Mul(t[k].a1, w1[k]));
             x = hn::Add(hn::Add(hn::Mul(t[k].b0, w), hn::Mul(t[k].b1, w1[k])), hn::Mul(t[k].b2, w2[k]));
@@ -444,38 +414,120 @@ void DirectBiquadPairRun(uint32_t uCount, double* pA, double* pB, const double* 
             w1[k] = w;
         }
         return x;
-    };
-    uint32_t n = 0;
-    for (; n + 2 <= uCount; n += 2) {
-        const auto a = hn::LoadU(d, pA + n);
-        const auto b = hn::LoadU(d, pB + n);
-        const auto y0 = step(hn::InterleaveLower(d, a, b));
-        const auto y1 = step(hn::InterleaveUpper(d, a, b));
-        hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + n);
-        hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + n);
     }
-    if (n < uCount)
-        StorePair(step(PairOf(pA[n], pB[n])), pA + n, pB + n);
-    for (size_t k = 0; k < kSections; ++k) {
-        StorePair(w1[k], pStateA + 2 * k, pStateB + 2 * k);
-        StorePair(w2[k], pStateA + 2 * k + 1, pStateB + 2 * k + 1);
+    void Store(double* pStateA, double* pStateB) const
+    {
+        for (size_t k = 0; k < kSections; ++k) {
+            StorePair(w1[k], pStateA + 2 * k, pStateB + 2 * k);
+            StorePair(w2[k], pStateA + 2 * k + 1, pStateB + 2 * k + 1);
+        }
     }
+};
+
+// Two frames of the float pair through a transposed pair: each signal's two
+// samples in one load, regrouped into frames and back.
+HWY_INLINE void FloatFrames(TransposedPair& f, const float* pInA, float* pOutA, const float* pInB, float* pOutB)
+{
+    const D2 d;
+    const DF2 df;
+    const auto a = hn::PromoteTo(d, hn::LoadU(df, pInA));
+    const auto b = hn::PromoteTo(d, hn::LoadU(df, pInB));
+    const auto y0 = f.Step(hn::InterleaveLower(d, a, b));
+    const auto y1 = f.Step(hn::InterleaveUpper(d, a, b));
+    hn::StoreU(hn::DemoteTo(df, hn::InterleaveLower(d, y0, y1)), df, pOutA);
+    hn::StoreU(hn::DemoteTo(df, hn::InterleaveUpper(d, y0, y1)), df, pOutB);
+}
+
+HWY_INLINE void FloatFrame(TransposedPair& f, const float* pInA, float* pOutA, const float* pInB, float* pOutB)
+{
+    HWY_ALIGN double y[2];
+    hn::Store(f.Step(PairOf(*pInA, *pInB)), D2(), y);
+    *pOutA = float(y[0]);
+    *pOutB = float(y[1]);
+}
+
+// The same for doubles in place.
+template <size_t kSections>
+HWY_INLINE void DoubleFrames(DirectPair<kSections>& f, double* pA, double* pB)
+{
+    const D2 d;
+    const auto a = hn::LoadU(d, pA);
+    const auto b = hn::LoadU(d, pB);
+    const auto y0 = f.Step(hn::InterleaveLower(d, a, b));
+    const auto y1 = f.Step(hn::InterleaveUpper(d, a, b));
+    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA);
+    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB);
+}
+
+template <size_t kSections>
+HWY_INLINE void DoubleFrame(DirectPair<kSections>& f, double* pA, double* pB)
+{
+    StorePair(f.Step(PairOf(*pA, *pB)), pA, pB);
+}
 #else
-    // One lane: each signal's plain loop.
-    const double* const taps[2] = {pTapsA, pTapsB};
-    double* const states[2] = {pStateA, pStateB};
-    double* const data[2] = {pA, pB};
-    for (int c = 0; c < 2; ++c)
-        for (uint32_t i = 0; i < uCount; ++i)
-            for (size_t k = 0; k < kSections; ++k) {
-                const double* t = taps[c] + 5 * k;
-                double* w1 = states[c] + 2 * k;
-                double* w2 = w1 + 1;
-                const double w = (data[c][i] - t[4] * *w2) - t[3] * *w1;
-                data[c][i] = t[0] * w + t[1] * *w1 + t[2] * *w2;
-                *w2 = *w1;
-                *w1 = w;
-            }
+// One lane: each signal's plain loop.
+void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const double* t, double* pState)
+{
+    double s0 = pState[0], s1 = pState[1];
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const double x = pIn[i];
+        const double y = t[0] * x + s0;
+        s0 = t[1] * x + s1 - t[3] * y;
+        s1 = t[2] * x - t[4] * y;
+        pOut[i] = float(y);
+    }
+    pState[0] = s0;
+    pState[1] = s1;
+}
+
+template <size_t kSections>
+void PlainDirect(uint32_t uCount, double* pData, const double* pTaps, double* pState)
+{
+    for (uint32_t i = 0; i < uCount; ++i)
+        for (size_t k = 0; k < kSections; ++k) {
+            const double* t = pTaps + 5 * k;
+            double* w1 = pState + 2 * k;
+            double* w2 = w1 + 1;
+            const double w = (pData[i] - t[4] * *w2) - t[3] * *w1;
+            pData[i] = t[0] * w + t[1] * *w1 + t[2] * *w2;
+            *w2 = *w1;
+            *w1 = w;
+        }
+}
+#endif
+
+void BiquadPairFromFloatImpl(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,
+                             const double* pTapsA, const double* pTapsB, double* pStateA, double* pStateB)
+{
+#if HWY_TARGET != HWY_SCALAR
+    TransposedPair f(pTapsA, pTapsB, pStateA, pStateB);
+    uint32_t n = 0;
+    for (; n + 2 <= uCount; n += 2)
+        FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+    if (n < uCount)
+        FloatFrame(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+    f.Store(pStateA, pStateB);
+#else
+    PlainTransposed(uCount, pInA, pOutA, pTapsA, pStateA);
+    PlainTransposed(uCount, pInB, pOutB, pTapsB, pStateB);
+#endif
+}
+
+template <size_t kSections>
+void DirectBiquadPairRun(uint32_t uCount, double* pA, double* pB, const double* pTapsA, const double* pTapsB,
+                         double* pStateA, double* pStateB)
+{
+#if HWY_TARGET != HWY_SCALAR
+    DirectPair<kSections> f(pTapsA, pTapsB, pStateA, pStateB);
+    uint32_t n = 0;
+    for (; n + 2 <= uCount; n += 2)
+        DoubleFrames(f, pA + n, pB + n);
+    if (n < uCount)
+        DoubleFrame(f, pA + n, pB + n);
+    f.Store(pStateA, pStateB);
+#else
+    PlainDirect<kSections>(uCount, pA, pTapsA, pStateA);
+    PlainDirect<kSections>(uCount, pB, pTapsB, pStateB);
 #endif
 }
 
@@ -491,6 +543,76 @@ void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, c
     DirectBiquadPairRun<2>(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
 }
 
+// A rotation's values in locals: through the arguments they would be
+// stored and loaded again on every step.
+struct Rotation {
+    double* pOut;
+    double dScale, dSin, dCos, dStepSin, dStepCos, dPhase, dPhaseStep, dWrap;
+
+    explicit Rotation(const RotationArgs& r)
+        : pOut(r.pOut), dScale(r.dScale), dSin(r.dSin), dCos(r.dCos), dStepSin(r.dStepSin), dStepCos(r.dStepCos),
+          dPhase(r.dPhase), dPhaseStep(r.dPhaseStep), dWrap(r.dWrap)
+    {
+    }
+    // Step j, with the plain loop's operations.
+    HWY_INLINE void Step(uint32_t j)
+    {
+        const double dOld = dSin;
+        pOut[j] = dOld * dScale;
+        dSin = dOld * dStepCos + dCos * dStepSin;
+        dCos = dCos * dStepCos - dOld * dStepSin;
+        dPhase += dPhaseStep;
+        if (dPhase >= dWrap)
+            dPhase -= dWrap;
+    }
+    void Store(RotationArgs& r) const
+    {
+        r.dSin = dSin;
+        r.dCos = dCos;
+        r.dPhase = dPhase;
+    }
+};
+
+void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                                   RotationArgs* pRotation)
+{
+    static const RotationArgs kNone{};
+    Rotation rotation(pRotation ? *pRotation : kNone);
+    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
+    uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR
+    TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
+    DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
+    // The pairs' steps and the rotation's side by side: none waits on another.
+    for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
+        FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+        DoubleFrames(g, chain.pA + n, chain.pB + n);
+        rotation.Step(n);
+        rotation.Step(n + 1);
+    }
+    for (uint32_t i = n; i + 2 <= uCount; i += 2) {
+        FloatFrames(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        DoubleFrames(g, chain.pA + i, chain.pB + i);
+    }
+    if (uCount % 2 != 0) {
+        const uint32_t i = uCount - 1;
+        FloatFrame(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        DoubleFrame(g, chain.pA + i, chain.pB + i);
+    }
+    f.Store(tone.pStateA, tone.pStateB);
+    g.Store(chain.pStateA, chain.pStateB);
+#else
+    PlainTransposed(uCount, tone.pInA, tone.pOutA, tone.pTapsA, tone.pStateA);
+    PlainTransposed(uCount, tone.pInB, tone.pOutB, tone.pTapsB, tone.pStateB);
+    PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
+    PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
+#endif
+    for (; n < uSteps; ++n)
+        rotation.Step(n);
+    if (pRotation)
+        rotation.Store(*pRotation);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -503,6 +625,7 @@ HWY_EXPORT(FirstOrderInPlaceImpl);
 HWY_EXPORT(BiquadPairFromFloatImpl);
 HWY_EXPORT(DirectBiquadPairInPlaceImpl);
 HWY_EXPORT(DirectBiquadChainPairInPlaceImpl);
+HWY_EXPORT(BiquadPairBesideChainPairImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
 {
@@ -552,6 +675,14 @@ void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const
     if (uCount == 0)
         return;
     HWY_DYNAMIC_DISPATCH(DirectBiquadChainPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                               RotationArgs* pRotation)
+{
+    if (uCount == 0 && !pRotation)
+        return;
+    HWY_DYNAMIC_DISPATCH(BiquadPairBesideChainPairImpl)(uCount, tone, chain, pRotation);
 }
 
 } // namespace Simd

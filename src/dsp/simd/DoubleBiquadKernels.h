@@ -67,4 +67,44 @@ void DirectBiquadPairInPlace(uint32_t uCount, double* pA, double* pB, const doub
 void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const double* pTapsA,
                                   const double* pTapsB, double* pStateA, double* pStateB);
 
+// The arguments of BiquadPairFromFloat and of DirectBiquadChainPairInPlace.
+struct TransposedPairArgs {
+    const float* pInA;
+    float* pOutA;
+    const float* pInB;
+    float* pOutB;
+    const double* pTapsA;
+    const double* pTapsB;
+    double* pStateA;
+    double* pStateB;
+};
+struct DirectPairArgs {
+    double* pA;
+    double* pB;
+    const double* pTapsA;
+    const double* pTapsB;
+    double* pStateA;
+    double* pStateB;
+};
+
+// A sine and cosine stepped by rotation and a phase stepped and wrapped,
+// uCount times, in double: before each step pOut[j] = dSin dScale; then
+// dSin = dSin dStepCos + dCos dStepSin, dCos = dCos dStepCos - dSin
+// dStepSin (the old dSin), dPhase += dPhaseStep, less dWrap once it reaches
+// dWrap. dSin, dCos and dPhase are updated.
+struct RotationArgs {
+    double* pOut;
+    uint32_t uCount;
+    double dScale;
+    double dSin, dCos, dStepSin, dStepCos;
+    double dPhase, dPhaseStep, dWrap;
+};
+
+// BiquadPairFromFloat(uCount, tone...) and DirectBiquadChainPairInPlace(
+// uCount, chain...) in one pass, each with its own bits: for two filters
+// over unrelated signals, whose recursions then overlap. With pRotation, its
+// steps (any count) run in the same pass, with the plain loop's bits.
+void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                               RotationArgs* pRotation = nullptr);
+
 } // namespace Simd

@@ -14,6 +14,18 @@ namespace {
 // Samples widened to double per piece; the scratch is sized once.
 constexpr uint32_t kChunk = 256;
 
+// One biquad's taps b0, b1, b2, a1, a2 into pTaps and its registers; null
+// for other shapes.
+double* BiquadOf(IPP::IIRState_Double* pState, double* pTaps)
+{
+    if (pState->m_uOrder != 2 || pState->m_uSections != 1)
+        return nullptr;
+    const double* t = pState->m_Taps.data();
+    const double taps[5] = {t[0], t[1], t[2], t[4], t[5]};
+    std::copy(taps, taps + 5, pTaps);
+    return pState->m_DelayLine.data();
+}
+
 // Two states of one biquad each from float to float with no scratch: the
 // same arithmetic as widening, filtering and narrowing piece by piece (the
 // widening is exact, the narrowing the same rounding), without the passes
@@ -21,14 +33,12 @@ constexpr uint32_t kChunk = 256;
 bool PairBiquadsFromFloat(uint32_t uCount, const float* pInA, float* pOutA, IPP::IIRState_Double* pA,
                           const float* pInB, float* pOutB, IPP::IIRState_Double* pB)
 {
-    if (pA->m_uOrder != 2 || pA->m_uSections != 1 || pB->m_uOrder != 2 || pB->m_uSections != 1)
+    double tapsA[5], tapsB[5];
+    double* pStateA = BiquadOf(pA, tapsA);
+    double* pStateB = BiquadOf(pB, tapsB);
+    if (!pStateA || !pStateB)
         return false;
-    const double* t = pA->m_Taps.data();
-    const double* u = pB->m_Taps.data();
-    const double tapsA[5] = {t[0], t[1], t[2], t[4], t[5]};
-    const double tapsB[5] = {u[0], u[1], u[2], u[4], u[5]};
-    Simd::BiquadPairFromFloat(uCount, pInA, pOutA, pInB, pOutB, tapsA, tapsB, pA->m_DelayLine.data(),
-                              pB->m_DelayLine.data());
+    Simd::BiquadPairFromFloat(uCount, pInA, pOutA, pInB, pOutB, tapsA, tapsB, pStateA, pStateB);
     return true;
 }
 
@@ -192,6 +202,11 @@ void IIRFilter::Process(uint32_t uCount, const float* const* ppInputs, float* co
 void IIRFilter::ProcessInPlace(uint32_t uCount, float* const* ppData)
 {
     Process(uCount, ppData, ppData);
+}
+
+double* IIRFilter::GetBiquad(double* pTaps) const
+{
+    return m_States.empty() ? nullptr : BiquadOf(m_States[0], pTaps);
 }
 
 void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFilter& b, const float* pInB,

@@ -61,6 +61,10 @@ public:
     // its delay values), for callers that run several filters' recursions
     // side by side; null when unusable or c is out of range.
     IPP::IIRState_Double* GetChannelState(uint32_t c) const { return c < m_States.size() ? m_States[c] : nullptr; }
+    // [processing] When channel 0 runs one second-order section: its taps b0,
+    // b1, b2, a1, a2 into pTaps, and its two registers (transposed form II);
+    // null otherwise.
+    double* GetBiquad(double* pTaps) const;
 
 private:
     void ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, const float* pInput, float* pOutput);

@@ -199,27 +199,38 @@ void SmoothIIRFilter::ProcessBlockPair(SmoothIIRFilter& a, double* pA, SmoothIIR
     b.SetSettledState(stateB);
 }
 
+bool SmoothIIRFilter::BeginSettledChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, SmoothIIRFilter& b1,
+                                            SmoothIIRFilter& b2, double (&taps)[2][10], double (&state)[2][4])
+{
+    SmoothIIRFilter* const filters[4] = {&a1, &a2, &b1, &b2};
+    for (SmoothIIRFilter* f : filters)
+        if (!f->Begin() || !f->IsSettledSection())
+            return false;
+    for (int i = 0; i < 4; ++i)
+        filters[i]->GetSettledSection(taps[i / 2] + 5 * (i % 2), state[i / 2] + 2 * (i % 2));
+    return true;
+}
+
+void SmoothIIRFilter::EndSettledChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, SmoothIIRFilter& b1,
+                                          SmoothIIRFilter& b2, const double (&state)[2][4])
+{
+    SmoothIIRFilter* const filters[4] = {&a1, &a2, &b1, &b2};
+    for (int i = 0; i < 4; ++i)
+        filters[i]->SetSettledState(state[i / 2] + 2 * (i % 2));
+}
+
 void SmoothIIRFilter::ProcessBlockChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, double* pA,
                                             SmoothIIRFilter& b1, SmoothIIRFilter& b2, double* pB, uint32_t uCount)
 {
-    SmoothIIRFilter* const filters[4] = {&a1, &a2, &b1, &b2};
-    bool bSettled = uCount != 0;
-    for (SmoothIIRFilter* f : filters)
-        bSettled = bSettled && f->Begin() && f->IsSettledSection();
-    if (!bSettled)
+    double taps[2][10], state[2][4];
+    if (uCount == 0 || !BeginSettledChainPair(a1, a2, b1, b2, taps, state))
     {
         ProcessBlockPair(a1, pA, b1, pB, uCount);
         ProcessBlockPair(a2, pA, b2, pB, uCount);
         return;
     }
-    // Per signal: the first section's taps, then the second's; so the
-    // registers.
-    double taps[2][10], state[2][4];
-    for (int i = 0; i < 4; ++i)
-        filters[i]->GetSettledSection(taps[i / 2] + 5 * (i % 2), state[i / 2] + 2 * (i % 2));
     Simd::DirectBiquadChainPairInPlace(uCount, pA, pB, taps[0], taps[1], state[0], state[1]);
-    for (int i = 0; i < 4; ++i)
-        filters[i]->SetSettledState(state[i / 2] + 2 * (i % 2));
+    EndSettledChainPair(a1, a2, b1, b2, state);
 }
 
 double SmoothIIRFilter::ProcessSample(double x)

@@ -36,6 +36,14 @@ public:
     // second-order section.
     static void ProcessBlockChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, double* pA, SmoothIIRFilter& b1,
                                       SmoothIIRFilter& b2, double* pB, uint32_t uCount);
+    // [processing] When a1, a2, b1 and b2 each run one settled second-order
+    // section: their taps and registers as DirectBiquadChainPairInPlace takes
+    // them (per signal the first filter's, then the second's), and true; the
+    // registers go back with EndSettledChainPair. Otherwise false.
+    static bool BeginSettledChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, SmoothIIRFilter& b1,
+                                      SmoothIIRFilter& b2, double (&taps)[2][10], double (&state)[2][4]);
+    static void EndSettledChainPair(SmoothIIRFilter& a1, SmoothIIRFilter& a2, SmoothIIRFilter& b1,
+                                    SmoothIIRFilter& b2, const double (&state)[2][4]);
     // [processing]
     double ProcessSample(double x);
     // [processing] Jumps to the latest set with cleared registers.

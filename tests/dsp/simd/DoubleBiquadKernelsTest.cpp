@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -445,6 +446,111 @@ TEST(DoubleBiquadKernels, PairsMatchTheirPlainLoops)
             }
             EXPECT_EQ(0, std::memcmp(cb2.data(), cRefB.data(), n * sizeof(double)));
             EXPECT_EQ(0, std::memcmp(cwB, crwB, sizeof cwB));
+        }
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The transposed pair and the chained direct pair in one pass give each
+// kernel's own bits on every target, and a rotation taken alongside its
+// plain loop's: block lengths odd and even, rotations longer and shorter
+// than the block, the states carried over a split, a NaN in one tone signal
+// and an infinity in one post signal staying in their signals.
+TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
+{
+    const uint32_t lengths[] = {1, 7, 64, 333, 512, 4096};
+    const double kInf = std::numeric_limits<double>::infinity();
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << n << " samples");
+            std::mt19937 rng(n + 17);
+            const Cascade ta = MakeCascade(rng), tb = MakeCascade(rng), pa = MakeCascade(rng),
+                          pb = MakeCascade(rng);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            std::vector<float> toneA(n), toneB(n);
+            std::vector<double> postA(n), postB(n);
+            for (uint32_t i = 0; i < n; ++i) {
+                toneA[i] = u(rng);
+                toneB[i] = u(rng);
+                postA[i] = u(rng);
+                postB[i] = u(rng);
+            }
+            if (n >= 7) {
+                toneB[n / 2] = std::numeric_limits<float>::quiet_NaN();
+                postA[n / 3] = kInf;
+            }
+
+            // The tone pair's registers, then the post pair's.
+            struct States {
+                double sA[2], sB[2], wA[4], wB[4];
+            } start;
+            std::memcpy(start.sA, ta.s[0], sizeof start.sA);
+            std::memcpy(start.sB, tb.s[0], sizeof start.sB);
+            std::memcpy(start.wA, pa.s, sizeof start.wA);
+            std::memcpy(start.wB, pb.s, sizeof start.wB);
+
+            // Apart: each kernel on its own, the tone pair in place.
+            std::vector<float> refA(toneA), refB(toneB);
+            std::vector<double> refPA(postA), refPB(postB);
+            States ref = start;
+            Simd::BiquadPairFromFloat(n, refA.data(), refA.data(), refB.data(), refB.data(), ta.t[0], tb.t[0],
+                                      ref.sA, ref.sB);
+            Simd::DirectBiquadChainPairInPlace(n, refPA.data(), refPB.data(), pa.t[0], pb.t[0], ref.wA, ref.wB);
+
+            // The rotation's plain loop, as many steps as the two calls take
+            // (the first more than its frames, the second fewer).
+            const uint32_t uSplit = n / 3;
+            const uint32_t uSteps[2] = {uSplit + 3, (n - uSplit) / 2};
+            const double dStep = 0.9, dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+            const double kWrap = 6.283185307179586;
+            std::vector<double> refRotation;
+            double dSin = 0.6, dCos = 0.8, dPhase = 5.0;
+            for (uint32_t j = 0; j < uSteps[0] + uSteps[1]; ++j) {
+                refRotation.push_back(dSin * 0.25);
+                const double dOld = dSin;
+                dSin = dOld * dStepCos + dCos * dStepSin;
+                dCos = dCos * dStepCos - dOld * dStepSin;
+                dPhase += dStep;
+                if (dPhase >= kWrap)
+                    dPhase -= kWrap;
+            }
+
+            // Together, in two calls.
+            std::vector<float> a(toneA), b(toneB);
+            States got = start;
+            std::vector<double> rotation(uSteps[0] + uSteps[1]);
+            Simd::RotationArgs r{rotation.data(), uSteps[0], 0.25, 0.6, 0.8, dStepSin, dStepCos, 5.0, dStep, kWrap};
+            for (const auto& [uFrom, uCount] : {std::pair(0u, uSplit), std::pair(uSplit, n - uSplit)}) {
+                const Simd::TransposedPairArgs tone{a.data() + uFrom, a.data() + uFrom, b.data() + uFrom,
+                                                    b.data() + uFrom, ta.t[0], tb.t[0], got.sA, got.sB};
+                const Simd::DirectPairArgs post{postA.data() + uFrom, postB.data() + uFrom, pa.t[0], pb.t[0],
+                                                got.wA, got.wB};
+                Simd::BiquadPairBesideChainPair(uCount, tone, post, &r);
+                r.pOut += r.uCount;
+                r.uCount = uSteps[1];
+            }
+            EXPECT_EQ(0, std::memcmp(rotation.data(), refRotation.data(), rotation.size() * sizeof(double)));
+            EXPECT_TRUE(SameBits(r.dSin, dSin) && SameBits(r.dCos, dCos) && SameBits(r.dPhase, dPhase));
+            const auto same = [](const auto& x, const auto& y) {
+                for (size_t i = 0; i < x.size(); ++i)
+                    if (!(std::isnan(x[i]) ? std::isnan(y[i]) : std::memcmp(&x[i], &y[i], sizeof x[i]) == 0))
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(same(a, refA));
+            EXPECT_TRUE(same(b, refB));
+            EXPECT_TRUE(same(postA, refPA));
+            EXPECT_TRUE(same(postB, refPB));
+            EXPECT_EQ(0, std::memcmp(got.sA, ref.sA, sizeof got.sA));
+            EXPECT_EQ(0, std::memcmp(got.wB, ref.wB, sizeof got.wB));
+            if (n >= 7) {
+                EXPECT_TRUE(std::isfinite(a[n - 1]));
+                EXPECT_TRUE(std::isnan(b[n - 1]));
+                EXPECT_TRUE(std::isfinite(postB[n - 1]));
+            }
         }
     });
 }
