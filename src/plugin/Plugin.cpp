@@ -190,6 +190,8 @@ void Plugin::BuildElementParamList()
     m_elementParams.clear();
     m_elementParamKeys.clear();
     m_vDrainList.clear();
+    // The next drain walks the new list whatever the count.
+    m_uDrainedCommands = GetQueuedCommandCount() - 1;
     uint32_t uCount = 0;
     GetElementParamCount(uCount);
     m_elementParams.reserve(uCount);
@@ -205,8 +207,16 @@ void Plugin::BuildElementParamList()
 
 void Plugin::DrainElements()
 {
+    // Without a command queued since the last walk there is nothing to run:
+    // most processing calls end here. As in the elements' own drains, the
+    // count is kept only once every element has drained.
+    std::lock_guard<Atomic::CriticalSection> lock(GetProcessingLock());
+    const uint32_t uQueued = GetQueuedCommandCount();
+    if (uQueued == m_uDrainedCommands)
+        return;
     for (DSP::Element* pElement : m_vDrainList)
         pElement->Process(0, nullptr);
+    m_uDrainedCommands = uQueued;
 }
 
 // --- Life cycle selectors ------------------------------------------------------------

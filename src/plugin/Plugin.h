@@ -277,7 +277,8 @@ private:
     // list below.
     void BuildElementParamList();
     // [processing] Every element's command drain in key order, over the flat
-    // list rather than the map.
+    // list rather than the map; nothing when no command was queued since the
+    // last one.
     void DrainElements();
     // Every element in key order, or nothing when there is no transform.
     template <typename F>
@@ -333,6 +334,9 @@ private:
     // The elements in key order; rebuilt with the parameter list wherever the
     // set is rebuilt (the processing lock is held or nothing processes yet).
     std::vector<DSP::Element*> m_vDrainList;
+    // The host's count of queued commands when the list was last drained;
+    // under the processing lock.
+    uint32_t m_uDrainedCommands = 0;
     checked_value<uint32_t> m_cachedStateSize;
     std::unique_ptr<DSP::TransformBase> m_pTransform;
     std::shared_ptr<PluginUICodeToken> m_pUIToken;

@@ -5,6 +5,7 @@
 #include "dsp/toolkit/ProcessingFFTPool.h"
 #include "dsp/toolkit/ProcessingMemoryPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -128,9 +129,19 @@ public:
     // memory is handed out at the moment.
     bool ReserveScratch(uint32_t uBytes);
 
+    // [any] Counts a command queued for the processing side of any of this
+    // host's elements; called after it is in its queue. The release pairs
+    // with GetQueuedCommandCount's acquire: a drain that reads the new count
+    // finds the command.
+    void NoteCommandQueued() { m_uQueuedCommands.fetch_add(1, std::memory_order_release); }
+    // [any] The commands queued so far, modulo 2^32. A drain that finds the
+    // count it saw before its last walk has nothing new to run.
+    uint32_t GetQueuedCommandCount() const { return m_uQueuedCommands.load(std::memory_order_acquire); }
+
 private:
     std::unique_ptr<Util::PoolAllocator> m_pScratch;
     uint32_t m_uScratchBytes;
+    std::atomic<uint32_t> m_uQueuedCommands{0};
 };
 
 } // namespace DSP

@@ -41,6 +41,7 @@ ElementImpl::ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig 
       m_uExtraOutputGroups(uExtraOutputGroups),
       m_processingLock(pHost->GetProcessingLock()),
       m_uHostMaxBlockSize(pHost->GetMaxBlockSize()),
+      m_uDrainedCommands(pHost->GetQueuedCommandCount() - 1),
       m_queues(*pHost, this, sName)
 {
     MakePointerArrays();
@@ -145,8 +146,16 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     if (!SkipsCommandDrain()) {
-        ScratchMark mark(*m_pHost);
-        DrainProcessCommands();
+        // Most blocks find nothing queued anywhere in the host: then the
+        // walk over the tree's queues is skipped. The count is taken before
+        // the walk and kept only after it, so that a command queued during
+        // the walk, or left behind by a throwing one, is drained next time.
+        const uint32_t uQueued = m_pHost->GetQueuedCommandCount();
+        if (uQueued != m_uDrainedCommands) {
+            ScratchMark mark(*m_pHost);
+            DrainProcessCommands();
+            m_uDrainedCommands = uQueued;
+        }
     }
     if (uFrames == 0 || ppChannels == nullptr)
         return;
@@ -246,8 +255,12 @@ void ElementImpl::AddSubElement(ElementImpl* pElement)
 {
     m_subElements.push_back(pElement);
     pElement->m_pParent = this;
-    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent)
+    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent) {
         pOwner->CollectDrainOrder();
+        // The new sub-element may bring commands queued before the owner's
+        // last drain: the next Process walks the tree whatever the count.
+        pOwner->m_uDrainedCommands = m_pHost->GetQueuedCommandCount() - 1;
+    }
 }
 
 void ElementImpl::CollectDrainOrder()

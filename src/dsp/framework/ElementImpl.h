@@ -191,6 +191,9 @@ private:
     // before the sub-element, in the order added), kept up to date by
     // AddSubElement up the owners so that the drain walks a flat list.
     std::vector<ElementImpl*> m_drainOrder;
+    // The host's count of queued commands when Process last drained the
+    // tree; one behind the host's at first, so that the first Process drains.
+    uint32_t m_uDrainedCommands;
     ElementCommandQueues m_queues;
 };
 
