@@ -167,6 +167,26 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
         m_marker2 = checked_value<uint32_t>(0);
     }
 
+    if (m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0) {
+        // The usual element: the host's pointers as one block, as the path
+        // below takes them, without its copies into and out of the arrays.
+        m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
+        if (!bActive)
+            return;
+        const uint32_t uMaximum = GetMaxBlockSize();
+        if (uMaximum != 0 && uFrames > uMaximum) {
+            ProcessPieces(uFrames, ppChannels, uMaximum);
+            return;
+        }
+        float** ppBlock = m_blockInputs.data();
+        for (uint32_t c = 0; c < m_uChannelCount; ++c)
+            ppBlock[c] = ppChannels[c];
+        RunOnProcess(uFrames, nullptr);
+        for (uint32_t c = 0; c < m_uChannelCount; ++c)
+            ppBlock[c] = nullptr;
+        return;
+    }
+
     float** ppInputs = ppChannels;
     if (m_uExtraInputGroups != 0) {
         // The block buffer reads an input pointer for every extra channel:
@@ -213,22 +233,31 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
     m_pBlockBuffer->End(WritesOutput());
 }
 
+void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockOutputs)
+{
+    m_ppCurrentInput = m_blockInputs.data();
+    m_ppCurrentOutput = ppBlockOutputs;
+    struct ClearCurrent {
+        ElementImpl* pThis;
+        ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
+    } clear{this};
+    ScratchMark mark(*m_pHost);
+    OnProcess(uFrames, m_blockInputs.data());
+}
+
+void ElementImpl::ProcessPieces(uint32_t uFrames, float** ppChannels, uint32_t uMaximum)
+{
+    std::copy(ppChannels, ppChannels + m_blockInputs.size(), m_blockInputs.begin());
+    ProcessBlocks(uFrames, true, uMaximum, nullptr);
+    std::fill(m_blockInputs.begin(), m_blockInputs.end(), nullptr);
+}
+
 void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, float** ppBlockOutputs)
 {
     while (n > 0) {
         const uint32_t g = uMaximum != 0 ? std::min(n, uMaximum) : n;
-        m_ppCurrentInput = m_blockInputs.data();
-        m_ppCurrentOutput = ppBlockOutputs;
-        if (bActive) {
-            struct ClearCurrent {
-                ElementImpl* pThis;
-                ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
-            } clear{this};
-            ScratchMark mark(*m_pHost);
-            OnProcess(g, m_blockInputs.data());
-        }
-        m_ppCurrentInput = nullptr;
-        m_ppCurrentOutput = nullptr;
+        if (bActive)
+            RunOnProcess(g, ppBlockOutputs);
         n -= g;
         if (n == 0)
             break;

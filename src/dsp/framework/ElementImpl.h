@@ -124,7 +124,8 @@ protected:
     virtual void OnParamsUpdatedFromProcessing(bool bAnyChanged);
     // [UI] At the end of PumpUICommands.
     virtual void OnUICommandsPumped();
-    // [processing] At the end of a drain.
+    // [processing] At the end of a drain. Process drains only when a command
+    // was queued somewhere in the host since its last drain.
     virtual void OnCommandsDrained();
     // [UI] From Suspend and Resume, before the sub-elements'.
     virtual void OnSuspend();
@@ -158,6 +159,12 @@ private:
     // of at most uMaximum frames (0: in one piece), advancing them between
     // pieces.
     void ProcessBlocks(uint32_t uFrames, bool bActive, uint32_t uMaximum, float** ppBlockOutputs);
+    // Without extra channel groups or a fixed block size: the host's
+    // channels through ProcessBlocks in pieces of at most uMaximum frames.
+    void ProcessPieces(uint32_t uFrames, float** ppChannels, uint32_t uMaximum);
+    // OnProcess on the current block pointers, with the block buffers
+    // readable and the scratch given back afterwards.
+    void RunOnProcess(uint32_t uFrames, float** ppBlockOutputs);
 
     ElementHost* m_pHost;
     String m_sName;
