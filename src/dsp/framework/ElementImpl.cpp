@@ -178,12 +178,13 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
             ProcessPieces(uFrames, ppChannels, uMaximum);
             return;
         }
-        float** ppBlock = m_blockInputs.data();
-        for (uint32_t c = 0; c < m_uChannelCount; ++c)
+        // Left in the array afterwards: only the next block reads it, after
+        // filling it again.
+        float** const ppBlock = m_blockInputs.data();
+        const uint32_t uChannels = m_uChannelCount;
+        for (uint32_t c = 0; c < uChannels; ++c)
             ppBlock[c] = ppChannels[c];
         RunOnProcess(uFrames, nullptr);
-        for (uint32_t c = 0; c < m_uChannelCount; ++c)
-            ppBlock[c] = nullptr;
         return;
     }
 
