@@ -168,26 +168,30 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
     }
 
     if (m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0) {
-        // The usual element: the host's pointers as one block, as the path
-        // below takes them, without its copies into and out of the arrays.
-        m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
-        if (!bActive)
-            return;
-        const uint32_t uMaximum = GetMaxBlockSize();
-        if (uMaximum != 0 && uFrames > uMaximum) {
-            ProcessPieces(uFrames, ppChannels, uMaximum);
+        // The usual element: the host's pointers as one block, as the
+        // general path takes them, without its copies into and out of the
+        // arrays. Left in the array afterwards: only the next block reads
+        // it, after filling it again.
+        if (!bActive) {
+            m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
             return;
         }
-        // Left in the array afterwards: only the next block reads it, after
-        // filling it again.
-        float** const ppBlock = m_blockInputs.data();
-        const uint32_t uChannels = m_uChannelCount;
-        for (uint32_t c = 0; c < uChannels; ++c)
-            ppBlock[c] = ppChannels[c];
-        RunOnProcess(uFrames, nullptr);
-        return;
+        const uint32_t uMaximum = GetMaxBlockSize();
+        if (uMaximum == 0 || uFrames <= uMaximum) {
+            m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
+            float** const ppBlock = m_blockInputs.data();
+            const uint32_t uChannels = m_uChannelCount;
+            for (uint32_t c = 0; c < uChannels; ++c)
+                ppBlock[c] = ppChannels[c];
+            RunOnProcess(uFrames, nullptr);
+            return;
+        }
     }
+    ProcessThroughBuffer(uFrames, ppChannels, bActive);
+}
 
+void ElementImpl::ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, bool bActive)
+{
     float** ppInputs = ppChannels;
     if (m_uExtraInputGroups != 0) {
         // The block buffer reads an input pointer for every extra channel:
@@ -244,13 +248,6 @@ void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockOutputs)
     } clear{this};
     ScratchMark mark(*m_pHost);
     OnProcess(uFrames, m_blockInputs.data());
-}
-
-void ElementImpl::ProcessPieces(uint32_t uFrames, float** ppChannels, uint32_t uMaximum)
-{
-    std::copy(ppChannels, ppChannels + m_blockInputs.size(), m_blockInputs.begin());
-    ProcessBlocks(uFrames, true, uMaximum, nullptr);
-    std::fill(m_blockInputs.begin(), m_blockInputs.end(), nullptr);
 }
 
 void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, float** ppBlockOutputs)

@@ -159,9 +159,8 @@ private:
     // of at most uMaximum frames (0: in one piece), advancing them between
     // pieces.
     void ProcessBlocks(uint32_t uFrames, bool bActive, uint32_t uMaximum, float** ppBlockOutputs);
-    // Without extra channel groups or a fixed block size: the host's
-    // channels through ProcessBlocks in pieces of at most uMaximum frames.
-    void ProcessPieces(uint32_t uFrames, float** ppChannels, uint32_t uMaximum);
+    // Process from the extra channel groups on, through the block buffer.
+    void ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, bool bActive);
     // OnProcess on the current block pointers, with the block buffers
     // readable and the scratch given back afterwards.
     void RunOnProcess(uint32_t uFrames, float** ppBlockOutputs);
