@@ -145,17 +145,16 @@ void ElementImpl::ForceReset()
 void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
-    if (!SkipsCommandDrain()) {
-        // Most blocks find nothing queued anywhere in the host: then the
-        // walk over the tree's queues is skipped. The count is taken before
-        // the walk and kept only after it, so that a command queued during
-        // the walk, or left behind by a throwing one, is drained next time.
-        const uint32_t uQueued = m_pHost->GetQueuedCommandCount();
-        if (uQueued != m_uDrainedCommands) {
-            ScratchMark mark(*m_pHost);
-            DrainProcessCommands();
-            m_uDrainedCommands = uQueued;
-        }
+    // Most blocks find nothing queued anywhere in the host: then the walk
+    // over the tree's queues is skipped, before the hook is even asked. The
+    // count is taken before the walk and kept only after it, so that a
+    // command queued during the walk, or left behind by a throwing one, is
+    // drained next time.
+    const uint32_t uQueued = m_pHost->GetQueuedCommandCount();
+    if (uQueued != m_uDrainedCommands && !SkipsCommandDrain()) {
+        ScratchMark mark(*m_pHost);
+        DrainProcessCommands();
+        m_uDrainedCommands = uQueued;
     }
     if (uFrames == 0 || ppChannels == nullptr)
         return;
