@@ -409,8 +409,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     DSP::ProfiledBuffer profiled(m_pProfiler.get(), uFrames);
     Util::DenormalGuard denormals;
     const std::thread::id self = std::this_thread::get_id();
-    m_bCallFlag1 = bFlag1;
-    m_bCallFlag2 = bFlag2;
+    SetProcessingFlags(bFlag1, bFlag2);
     // 0 means "no block yet", so a start at clock 0 is kept as 1.
     uint32_t uNow = NowMs();
     m_uLastProcessTime = uNow == 0 ? 1 : uNow;
@@ -485,8 +484,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     PublishContext();
     m_pContextRef = nullptr;
     m_bInProcessCall = false;
-    m_bCallFlag1 = false;
-    m_bCallFlag2 = false;
+    SetProcessingFlags(false, false);
     if (m_latencyDirty[0].exchange(false))
         RecomputeLatency(0, true);
     m_bContextCopyValid = false;

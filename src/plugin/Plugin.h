@@ -156,8 +156,6 @@ public:
     // of the last one, on the monotonic clock and safe across its 32-bit wrap.
     bool IsProcessingActive() override;
     Atomic::CriticalSection& GetProcessingLock() override;
-    bool GetProcessingFlag1() override { return m_bCallFlag1; }
-    bool GetProcessingFlag2() override { return m_bCallFlag2; }
     // [any]
     void LatencyChanged(DSP::ElementThreadID threadID) override;
     bool IsSettingUp() override { return m_bSettingUp; }
@@ -366,8 +364,6 @@ private:
     std::atomic<std::thread::id> m_requestThread{};
     std::atomic<bool> m_bProcessThreadSet{false};
     std::atomic<std::thread::id> m_processThread{};
-    bool m_bCallFlag1 = false;
-    bool m_bCallFlag2 = false;
     const uint8_t* m_pContextRef = nullptr;
     uint8_t m_contextCopy[HookMusicalContext::kSize] = {};
     bool m_bContextCopyValid = false;
