@@ -168,9 +168,9 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 
     if (m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0) {
         // The usual element: the host's pointers as one block, as the
-        // general path takes them, without its copies into and out of the
-        // arrays. Left in the array afterwards: only the next block reads
-        // it, after filling it again.
+        // general path takes them, handed on as they come: the element's
+        // arrays stay as the last general block left them, and only that
+        // path reads them, after filling them again.
         if (!bActive) {
             m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
             return;
@@ -178,11 +178,7 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
         const uint32_t uMaximum = GetMaxBlockSize();
         if (uMaximum == 0 || uFrames <= uMaximum) {
             m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
-            float** const ppBlock = m_blockInputs.data();
-            const uint32_t uChannels = m_uChannelCount;
-            for (uint32_t c = 0; c < uChannels; ++c)
-                ppBlock[c] = ppChannels[c];
-            RunOnProcess(uFrames, nullptr);
+            RunOnProcess(uFrames, ppChannels, nullptr);
             return;
         }
     }
@@ -237,16 +233,16 @@ void ElementImpl::ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, boo
     m_pBlockBuffer->End(WritesOutput());
 }
 
-void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockOutputs)
+void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs)
 {
-    m_ppCurrentInput = m_blockInputs.data();
+    m_ppCurrentInput = ppBlockInputs;
     m_ppCurrentOutput = ppBlockOutputs;
     struct ClearCurrent {
         ElementImpl* pThis;
         ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
     } clear{this};
     ScratchMark mark(*m_pHost);
-    OnProcess(uFrames, m_blockInputs.data());
+    OnProcess(uFrames, ppBlockInputs);
 }
 
 void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, float** ppBlockOutputs)
@@ -254,7 +250,7 @@ void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, flo
     while (n > 0) {
         const uint32_t g = uMaximum != 0 ? std::min(n, uMaximum) : n;
         if (bActive)
-            RunOnProcess(g, ppBlockOutputs);
+            RunOnProcess(g, m_blockInputs.data(), ppBlockOutputs);
         n -= g;
         if (n == 0)
             break;

@@ -163,7 +163,7 @@ private:
     void ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, bool bActive);
     // OnProcess on the current block pointers, with the block buffers
     // readable and the scratch given back afterwards.
-    void RunOnProcess(uint32_t uFrames, float** ppBlockOutputs);
+    void RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs);
 
     ElementHost* m_pHost;
     String m_sName;
