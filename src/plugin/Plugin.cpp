@@ -190,6 +190,8 @@ void Plugin::BuildElementParamList()
     m_elementParams.clear();
     m_elementParamKeys.clear();
     m_vDrainList.clear();
+    // The next drain walks the new list whatever the count.
+    m_uDrainedCommands = GetQueuedCommandCount() - 1;
     uint32_t uCount = 0;
     GetElementParamCount(uCount);
     m_elementParams.reserve(uCount);
@@ -205,8 +207,16 @@ void Plugin::BuildElementParamList()
 
 void Plugin::DrainElements()
 {
+    // Without a command queued since the last walk there is nothing to run:
+    // most processing calls end here. As in the elements' own drains, the
+    // count is kept only once every element has drained.
+    std::lock_guard<Atomic::CriticalSection> lock(GetProcessingLock());
+    const uint32_t uQueued = GetQueuedCommandCount();
+    if (uQueued == m_uDrainedCommands)
+        return;
     for (DSP::Element* pElement : m_vDrainList)
         pElement->Process(0, nullptr);
+    m_uDrainedCommands = uQueued;
 }
 
 // --- Life cycle selectors ------------------------------------------------------------
@@ -399,8 +409,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     DSP::ProfiledBuffer profiled(m_pProfiler.get(), uFrames);
     Util::DenormalGuard denormals;
     const std::thread::id self = std::this_thread::get_id();
-    m_bCallFlag1 = bFlag1;
-    m_bCallFlag2 = bFlag2;
+    SetProcessingFlags(bFlag1, bFlag2);
     // 0 means "no block yet", so a start at clock 0 is kept as 1.
     uint32_t uNow = NowMs();
     m_uLastProcessTime = uNow == 0 ? 1 : uNow;
@@ -475,8 +484,7 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     PublishContext();
     m_pContextRef = nullptr;
     m_bInProcessCall = false;
-    m_bCallFlag1 = false;
-    m_bCallFlag2 = false;
+    SetProcessingFlags(false, false);
     if (m_latencyDirty[0].exchange(false))
         RecomputeLatency(0, true);
     m_bContextCopyValid = false;

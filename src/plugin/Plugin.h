@@ -156,8 +156,6 @@ public:
     // of the last one, on the monotonic clock and safe across its 32-bit wrap.
     bool IsProcessingActive() override;
     Atomic::CriticalSection& GetProcessingLock() override;
-    bool GetProcessingFlag1() override { return m_bCallFlag1; }
-    bool GetProcessingFlag2() override { return m_bCallFlag2; }
     // [any]
     void LatencyChanged(DSP::ElementThreadID threadID) override;
     bool IsSettingUp() override { return m_bSettingUp; }
@@ -277,7 +275,8 @@ private:
     // list below.
     void BuildElementParamList();
     // [processing] Every element's command drain in key order, over the flat
-    // list rather than the map.
+    // list rather than the map; nothing when no command was queued since the
+    // last one.
     void DrainElements();
     // Every element in key order, or nothing when there is no transform.
     template <typename F>
@@ -333,6 +332,9 @@ private:
     // The elements in key order; rebuilt with the parameter list wherever the
     // set is rebuilt (the processing lock is held or nothing processes yet).
     std::vector<DSP::Element*> m_vDrainList;
+    // The host's count of queued commands when the list was last drained;
+    // under the processing lock.
+    uint32_t m_uDrainedCommands = 0;
     checked_value<uint32_t> m_cachedStateSize;
     std::unique_ptr<DSP::TransformBase> m_pTransform;
     std::shared_ptr<PluginUICodeToken> m_pUIToken;
@@ -362,8 +364,6 @@ private:
     std::atomic<std::thread::id> m_requestThread{};
     std::atomic<bool> m_bProcessThreadSet{false};
     std::atomic<std::thread::id> m_processThread{};
-    bool m_bCallFlag1 = false;
-    bool m_bCallFlag2 = false;
     const uint8_t* m_pContextRef = nullptr;
     uint8_t m_contextCopy[HookMusicalContext::kSize] = {};
     bool m_bContextCopyValid = false;

@@ -255,6 +255,24 @@ TEST_F(PluginInstance, HostValuesAreRefusedWhenNotFiniteAndNeverEchoed)
     EXPECT_FLOAT_EQ(gestures[0].m_fValue, 5.0f);
 }
 
+// While the host processes, a UI-side change waits in a queue; blocks with
+// nothing queued skip the drains, the block after the change runs it.
+TEST_F(PluginInstance, AUISideChangeWhileProcessingReachesTheNextBlock)
+{
+    ManualClock clock(1000);
+    std::vector<float> left(64, 1.0f), right(64, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        Process(left, right);
+    ASSERT_TRUE(m_plugin.IsProcessingActive());
+    Gain().SetValue(1, -6.0f);
+    EXPECT_FLOAT_EQ(Gain().GetValue(0), 0.0f) << "queued, not run on this thread";
+    left.assign(64, 1.0f);
+    right.assign(64, 1.0f);
+    Process(left, right);
+    EXPECT_FLOAT_EQ(Gain().GetValue(0), -6.0f);
+    EXPECT_NEAR(left.back(), std::pow(10.0f, -6.0f / 20.0f), 1e-6f);
+}
+
 TEST_F(PluginInstance, AProcessingSideHostValueReachesTheUISideAtTheNextIdleStep)
 {
     m_plugin.Initialize();

@@ -108,6 +108,7 @@ Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, b
     for (GainWindow& window : m_gainWindows)
         window.SetLength(m_uLookahead);
     m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
+    m_unityMonitorFrames.assign(m_uChannels, kGainChunk);
     m_peaks.assign(kGainChunk, 0.0f);
     m_windowGains.assign(kGainChunk, 1.0f);
     m_chunk.assign(m_uChannels, nullptr);
@@ -289,8 +290,14 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         // recovery step g r + (1 - r) stays exactly at 1 whenever r + (1 - r)
         // rounds to 1.
         const bool bUnityGains = bUnityTargets && g == 1.0f && fRelease + fReleaseComplement == 1.0f;
+        uint32_t& uUnityFrames = m_unityMonitorFrames[j];
         if (bUnityGains) {
-            std::fill(pGains, pGains + uFrames, 1.0f);
+            // Quiet chunks in a row find the unity gains of the last one
+            // still in place.
+            if (uUnityFrames < uFrames) {
+                std::fill(pGains + uUnityFrames, pGains + uFrames, 1.0f);
+                uUnityFrames = uFrames;
+            }
         } else if (bHard && !bUnityTargets && uFrames > 1) {
             const auto step = [&](float fGain, float t) {
                 fGain = fGain > t ? fGain * fSmooth + fSmoothComplement * t : fGain * fRelease + fReleaseComplement;
@@ -323,6 +330,8 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
                 pGains[k] = g;
             }
         }
+        if (!bUnityGains)
+            uUnityFrames = 0;
         m_envelope[j] = e;
         m_gain[j] = g;
 

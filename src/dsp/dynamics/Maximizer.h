@@ -111,6 +111,8 @@ private:
     std::vector<std::vector<float>> m_delay;
     std::vector<GainWindow> m_gainWindows;
     std::vector<std::vector<float>> m_monitorGains;
+    // Per channel how many leading monitor gains already hold 1.
+    std::vector<uint32_t> m_unityMonitorFrames;
     // A chunk's peaks, envelopes and targets in turn, and its window gains.
     std::vector<float> m_peaks;
     std::vector<float> m_windowGains;

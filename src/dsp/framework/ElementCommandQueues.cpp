@@ -33,7 +33,7 @@ Atomic::CriticalSection* ElementCommandQueues::RegisterAndTryLock(DSPCommand* pC
             if (lock.TryLock())
                 return &lock;
         }
-        m_processQueue.Push(pCommand);
+        QueueForProcessing(pCommand);
     } catch (...) {
         Dispose(pCommand);
         throw;
@@ -49,7 +49,7 @@ void ElementCommandQueues::RunPostedSteps(DSPCommand* pCommand)
         if (pCommand->IsPending() && !pCommand->ExecuteUI())
             pCommand->ClearPending();
         if (pCommand->IsPending()) {
-            m_processQueue.Push(pCommand);
+            QueueForProcessing(pCommand);
             return;
         }
     } catch (...) {
@@ -86,7 +86,7 @@ void ElementCommandQueues::PumpOwnQueues()
             if (pCommand->IsPending() && !pCommand->ExecuteUI())
                 pCommand->ClearPending();
             if (pCommand->IsPending()) {
-                m_processQueue.Push(pCommand);
+                QueueForProcessing(pCommand);
                 continue;
             }
         } catch (...) {
@@ -111,7 +111,7 @@ void ElementCommandQueues::RunIdleProcessQueue()
     std::vector<DSPCommand*> setAside;
     auto pushSetAside = [&] {
         for (DSPCommand* pWaiting : setAside)
-            m_processQueue.Push(pWaiting);
+            QueueForProcessing(pWaiting);
         setAside.clear();
     };
     DSPCommand* pCommand = nullptr;
@@ -135,6 +135,12 @@ void ElementCommandQueues::RunIdleProcessQueue()
         Dispose(pCommand);
     }
     pushSetAside();
+}
+
+void ElementCommandQueues::QueueForProcessing(DSPCommand* pCommand)
+{
+    m_processQueue.Push(pCommand);
+    m_host.NoteCommandQueued();
 }
 
 void ElementCommandQueues::Dispose(DSPCommand* pCommand)

@@ -80,6 +80,9 @@ private:
     void RunPostedSteps(DSPCommand* pCommand);
     void RunIdleProcessQueue();
     void DrainWaitingCommands();
+    // Every command for the processing side goes through here, so that the
+    // host's count of queued commands covers it.
+    void QueueForProcessing(DSPCommand* pCommand);
     // Unregisters and deletes.
     void Dispose(DSPCommand* pCommand);
 

@@ -5,6 +5,7 @@
 #include "dsp/toolkit/ProcessingFFTPool.h"
 #include "dsp/toolkit/ProcessingMemoryPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -59,8 +60,8 @@ public:
     // [processing] The flags the wrapper passed with the current processing
     // call; false outside one. With the second set, elements put their block
     // markers at frame 0.
-    virtual bool GetProcessingFlag1() { return false; }
-    virtual bool GetProcessingFlag2() { return false; }
+    bool GetProcessingFlag1() const { return m_bProcessingFlag1; }
+    bool GetProcessingFlag2() const { return m_bProcessingFlag2; }
     // [any] An element's latency may have changed on the side of that tag.
     virtual void LatencyChanged(ElementThreadID threadID) = 0;
     // [any] True while the instance is constructed or its sample rate or
@@ -128,9 +129,31 @@ public:
     // memory is handed out at the moment.
     bool ReserveScratch(uint32_t uBytes);
 
+    // [any] Counts a command queued for the processing side of any of this
+    // host's elements; called after it is in its queue. The release pairs
+    // with GetQueuedCommandCount's acquire: a drain that reads the new count
+    // finds the command.
+    void NoteCommandQueued() { m_uQueuedCommands.fetch_add(1, std::memory_order_release); }
+    // [any] The commands queued so far, modulo 2^32. A drain that finds the
+    // count it saw before its last walk has nothing new to run.
+    uint32_t GetQueuedCommandCount() const { return m_uQueuedCommands.load(std::memory_order_acquire); }
+
+protected:
+    // [processing] The wrapper's flags for the call that starts, or false
+    // for both when it ends. Plain members: every element reads them every
+    // block.
+    void SetProcessingFlags(bool bFlag1, bool bFlag2)
+    {
+        m_bProcessingFlag1 = bFlag1;
+        m_bProcessingFlag2 = bFlag2;
+    }
+
 private:
     std::unique_ptr<Util::PoolAllocator> m_pScratch;
     uint32_t m_uScratchBytes;
+    std::atomic<uint32_t> m_uQueuedCommands{0};
+    bool m_bProcessingFlag1 = false;
+    bool m_bProcessingFlag2 = false;
 };
 
 } // namespace DSP

@@ -41,6 +41,7 @@ ElementImpl::ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig 
       m_uExtraOutputGroups(uExtraOutputGroups),
       m_processingLock(pHost->GetProcessingLock()),
       m_uHostMaxBlockSize(pHost->GetMaxBlockSize()),
+      m_uDrainedCommands(pHost->GetQueuedCommandCount() - 1),
       m_queues(*pHost, this, sName)
 {
     MakePointerArrays();
@@ -144,9 +145,16 @@ void ElementImpl::ForceReset()
 void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
-    if (!SkipsCommandDrain()) {
+    // Most blocks find nothing queued anywhere in the host: then the walk
+    // over the tree's queues is skipped, before the hook is even asked. The
+    // count is taken before the walk and kept only after it, so that a
+    // command queued during the walk, or left behind by a throwing one, is
+    // drained next time.
+    const uint32_t uQueued = m_pHost->GetQueuedCommandCount();
+    if (uQueued != m_uDrainedCommands && !SkipsCommandDrain()) {
         ScratchMark mark(*m_pHost);
         DrainProcessCommands();
+        m_uDrainedCommands = uQueued;
     }
     if (uFrames == 0 || ppChannels == nullptr)
         return;
@@ -158,6 +166,27 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
         m_marker2 = checked_value<uint32_t>(0);
     }
 
+    if (m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0) {
+        // The usual element: the host's pointers as one block, as the
+        // general path takes them, handed on as they come: the element's
+        // arrays stay as the last general block left them, and only that
+        // path reads them, after filling them again.
+        if (!bActive) {
+            m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
+            return;
+        }
+        const uint32_t uMaximum = GetMaxBlockSize();
+        if (uMaximum == 0 || uFrames <= uMaximum) {
+            m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
+            RunOnProcess(uFrames, ppChannels, nullptr);
+            return;
+        }
+    }
+    ProcessThroughBuffer(uFrames, ppChannels, bActive);
+}
+
+void ElementImpl::ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, bool bActive)
+{
     float** ppInputs = ppChannels;
     if (m_uExtraInputGroups != 0) {
         // The block buffer reads an input pointer for every extra channel:
@@ -204,22 +233,24 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
     m_pBlockBuffer->End(WritesOutput());
 }
 
+void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs)
+{
+    m_ppCurrentInput = ppBlockInputs;
+    m_ppCurrentOutput = ppBlockOutputs;
+    struct ClearCurrent {
+        ElementImpl* pThis;
+        ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
+    } clear{this};
+    ScratchMark mark(*m_pHost);
+    OnProcess(uFrames, ppBlockInputs);
+}
+
 void ElementImpl::ProcessBlocks(uint32_t n, bool bActive, uint32_t uMaximum, float** ppBlockOutputs)
 {
     while (n > 0) {
         const uint32_t g = uMaximum != 0 ? std::min(n, uMaximum) : n;
-        m_ppCurrentInput = m_blockInputs.data();
-        m_ppCurrentOutput = ppBlockOutputs;
-        if (bActive) {
-            struct ClearCurrent {
-                ElementImpl* pThis;
-                ~ClearCurrent() { pThis->m_ppCurrentInput = pThis->m_ppCurrentOutput = nullptr; }
-            } clear{this};
-            ScratchMark mark(*m_pHost);
-            OnProcess(g, m_blockInputs.data());
-        }
-        m_ppCurrentInput = nullptr;
-        m_ppCurrentOutput = nullptr;
+        if (bActive)
+            RunOnProcess(g, m_blockInputs.data(), ppBlockOutputs);
         n -= g;
         if (n == 0)
             break;
@@ -246,8 +277,12 @@ void ElementImpl::AddSubElement(ElementImpl* pElement)
 {
     m_subElements.push_back(pElement);
     pElement->m_pParent = this;
-    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent)
+    for (ElementImpl* pOwner = this; pOwner != nullptr; pOwner = pOwner->m_pParent) {
         pOwner->CollectDrainOrder();
+        // The new sub-element may bring commands queued before the owner's
+        // last drain: the next Process walks the tree whatever the count.
+        pOwner->m_uDrainedCommands = m_pHost->GetQueuedCommandCount() - 1;
+    }
 }
 
 void ElementImpl::CollectDrainOrder()

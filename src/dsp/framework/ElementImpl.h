@@ -124,7 +124,8 @@ protected:
     virtual void OnParamsUpdatedFromProcessing(bool bAnyChanged);
     // [UI] At the end of PumpUICommands.
     virtual void OnUICommandsPumped();
-    // [processing] At the end of a drain.
+    // [processing] At the end of a drain. Process drains only when a command
+    // was queued somewhere in the host since its last drain.
     virtual void OnCommandsDrained();
     // [UI] From Suspend and Resume, before the sub-elements'.
     virtual void OnSuspend();
@@ -158,6 +159,11 @@ private:
     // of at most uMaximum frames (0: in one piece), advancing them between
     // pieces.
     void ProcessBlocks(uint32_t uFrames, bool bActive, uint32_t uMaximum, float** ppBlockOutputs);
+    // Process from the extra channel groups on, through the block buffer.
+    void ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, bool bActive);
+    // OnProcess on the current block pointers, with the block buffers
+    // readable and the scratch given back afterwards.
+    void RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs);
 
     ElementHost* m_pHost;
     String m_sName;
@@ -191,6 +197,9 @@ private:
     // before the sub-element, in the order added), kept up to date by
     // AddSubElement up the owners so that the drain walks a flat list.
     std::vector<ElementImpl*> m_drainOrder;
+    // The host's count of queued commands when Process last drained the
+    // tree; one behind the host's at first, so that the first Process drains.
+    uint32_t m_uDrainedCommands;
     ElementCommandQueues m_queues;
 };
 

@@ -107,14 +107,16 @@ bool Transform::IsElementActive(uint32_t uThreadIndex, const String& sElementNam
 
 bool Transform::IsMultiband(Module module, ElementThreadID threadID)
 {
+    // The switch first: one parameter read, where the module's enabled
+    // state asks its active element, every block.
     DSPSet& set = GetProductSet();
     if (module == kDistortionModule) {
         const auto& pDistortion = set.GetDistortion();
-        return pDistortion && pDistortion->IsEnabled(threadID) &&
-               pDistortion->GetBoolParam(threadID, pDistortion->GetEnableMultibandIndex());
+        return pDistortion && pDistortion->GetBoolParam(threadID, pDistortion->GetEnableMultibandIndex()) &&
+               pDistortion->IsEnabled(threadID);
     }
     const auto& pDynamics = set.GetDynamics();
-    return pDynamics && pDynamics->IsEnabled(threadID) && pDynamics->IsMultibandEnabled(threadID);
+    return pDynamics && pDynamics->IsMultibandEnabled(threadID) && pDynamics->IsEnabled(threadID);
 }
 
 void Transform::ProcessBlock(uint32_t uFrames, float** ppChannels)

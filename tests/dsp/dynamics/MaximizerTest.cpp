@@ -362,6 +362,50 @@ TEST_F(MaximizerTest, StereoLinkSharesTheGainOfTheLoudestChannel)
     }
 }
 
+// The monitor follows the gain down and back to unity, also when a reset
+// brings the gain back at once and quiet blocks of every length follow.
+TEST_F(MaximizerTest, GainMonitorReturnsToUnity)
+{
+    for (uint32_t uBlock : {1u, 7u, 64u, 333u, 512u, 4096u}) {
+        SCOPED_TRACE(uBlock);
+        m_host.m_bEditorOpen = true;
+        auto m = Make(kStereo, 48000.0f, false);
+        m->SetFloatParam(0, Maximizer::kThreshold, -12.0f);
+        m->SetFloatParam(0, Maximizer::kMargin, -12.0f);
+        auto* pMonitor = m->GetGainReductionMonitor();
+        pMonitor->RequestWidth(100);
+        const auto lastGains = [&] {
+            using DSP::GainReductionMonitor::GainReductionMonitor;
+            std::vector<unsigned int> in(2), out(2), gain(2);
+            DSP::GainReductionMonitor::Statistics stats(GainReductionMonitor::kStatisticCount,
+                                                        std::vector<std::vector<float>>(2));
+            pMonitor->CopyRow(0, in, out, gain, stats);
+            return stats[GainReductionMonitor::kGain];
+        };
+        const auto run = [&](float fLevel, uint32_t uFrames) {
+            std::vector<std::vector<float>> x(2, std::vector<float>(uFrames, fLevel));
+            ProcessInBlocks(*m, x, uBlock);
+        };
+
+        run(0.1f, 4800);
+        run(1.0f, 48000);
+        for (const auto& channel : lastGains()) {
+            ASSERT_FALSE(channel.empty());
+            EXPECT_NEAR(*std::min_element(channel.begin(), channel.end()), -12.0f, 0.01f);
+        }
+        m->SetBoolParam(0, Maximizer::kBypass, true);
+        run(0.1f, 4800);
+        m->SetBoolParam(0, Maximizer::kBypass, false);
+        // Longer than the display, so that every column shows the quiet part.
+        run(0.1f, 5 * 48000);
+        for (const auto& channel : lastGains()) {
+            ASSERT_FALSE(channel.empty());
+            EXPECT_EQ(*std::min_element(channel.begin(), channel.end()), 0.0f);
+            EXPECT_EQ(*std::max_element(channel.begin(), channel.end()), 0.0f);
+        }
+    }
+}
+
 // A NaN or infinite sample passes as it is and leaves the gain alone.
 TEST_F(MaximizerTest, NonFiniteSamplesDoNotStickInTheState)
 {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using DSP::ElementDispatcher;
@@ -327,6 +330,133 @@ TEST(ElementImpl, SidechainInputsAreSilentWhenNotGiven)
         EXPECT_EQ(fWithout, 0.0f);
         EXPECT_GT(fWith, 0.0f);
     }
+}
+
+// Logs each processing step; throws from the first one when told to and
+// asks for another cycle when told to.
+class StepCommand : public DSP::DSPCommand {
+public:
+    StepCommand(Log& log, std::string sName, bool bThrowOnce = false, bool bCycles = false)
+        : m_log(log), m_sName(std::move(sName)), m_bThrowOnce(bThrowOnce), m_bCycles(bCycles)
+    {
+    }
+    bool ExecuteProcess() override
+    {
+        m_log.push_back(m_sName);
+        if (m_bThrowOnce) {
+            m_bThrowOnce = false;
+            throw std::runtime_error("step failed");
+        }
+        return m_bCycles;
+    }
+    bool ExecuteUI() override { return m_bCycles; }
+
+private:
+    Log& m_log;
+    std::string m_sName;
+    bool m_bThrowOnce;
+    bool m_bCycles;
+};
+
+// Blocks skip the drain walk while nothing new is queued; every way a
+// command reaches a process queue must still bring it to the next drain.
+TEST(ElementImpl, EveryQueuedCommandReachesTheNextDrain)
+{
+    RecordingHost host;
+    host.m_bProcessingActive = true;
+    Log log;
+    HookElement parent(&host, "Parent", log, 0);
+    HookElement late(&host, "Late", log, 0);
+    std::vector<float> channel(8, 1.0f);
+    float* pChannel = channel.data();
+
+    // Queued before it joined a tree that has already drained.
+    parent.Process(0, nullptr);
+    late.PostCommand(new StepCommand(log, "late"));
+    parent.AddSubElement(&late);
+    parent.Process(8, &pChannel);
+    EXPECT_EQ(log, Log{"late"});
+    log.clear();
+
+    // Behind a command that throws: drained by the next block.
+    parent.PostCommand(new StepCommand(log, "throws", true));
+    parent.PostCommand(new StepCommand(log, "behind"));
+    EXPECT_THROW(parent.Process(8, &pChannel), std::runtime_error);
+    EXPECT_EQ(log, Log{"throws"});
+    parent.Process(8, &pChannel);
+    EXPECT_EQ(log, (Log{"throws", "behind"}));
+    log.clear();
+
+    // Sent round again by the UI pump: one processing step per pump.
+    parent.PostCommand(new StepCommand(log, "cycles", false, true));
+    for (int i = 0; i < 3; ++i) {
+        parent.Process(8, &pChannel);
+        parent.Process(8, &pChannel);
+        parent.PumpUICommands();
+    }
+    EXPECT_EQ(log, (Log{"cycles", "cycles", "cycles"}));
+    EXPECT_EQ(channel[0], 256.0f) << "every block processed, drained or not";
+}
+
+// Counts its processing steps.
+class CountingCommand : public DSP::DSPCommand {
+public:
+    explicit CountingCommand(std::atomic<uint32_t>& uRuns) : m_uRuns(uRuns) {}
+    bool ExecuteProcess() override
+    {
+        m_uRuns.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+
+private:
+    std::atomic<uint32_t>& m_uRuns;
+};
+
+// A command whose Post returned before a block began is run by that block's
+// drain, whichever element of the host it was posted to.
+TEST(ConcurrencyElementDrain, ACommandPostedBeforeABlockRunsInIt)
+{
+    constexpr uint32_t kCommands = 2000;
+    RecordingHost host;
+    host.m_bProcessingActive = true;
+    Log log;
+    HookElement root(&host, "Root", log, 0);
+    HookElement sub(&host, "Sub", log, 0);
+    root.AddSubElement(&sub);
+    std::atomic<uint32_t> uPosted{0};
+    std::atomic<uint32_t> uRuns{0};
+    std::atomic<uint32_t> uBlocks{0};
+    std::atomic<bool> bMissed{false};
+
+    std::thread processing([&] {
+        std::vector<float> channel(64, 0.0f);
+        float* pChannel = channel.data();
+        while (uRuns.load(std::memory_order_relaxed) < kCommands && !bMissed.load()) {
+            const uint32_t uBefore = uPosted.load(std::memory_order_acquire);
+            root.Process(64, &pChannel);
+            if (uRuns.load(std::memory_order_relaxed) < uBefore)
+                bMissed.store(true);
+            uBlocks.fetch_add(1);
+        }
+    });
+    for (uint32_t u = 0; u < kCommands && !bMissed.load(); ++u) {
+        // Most posts land between blocks that have drained already; some
+        // race the block under way.
+        if (u % 4 != 3) {
+            const uint32_t uSeen = uBlocks.load();
+            while (uBlocks.load() == uSeen && !bMissed.load())
+                std::this_thread::yield();
+        }
+        (u % 2 == 0 ? root : sub).PostCommand(new CountingCommand(uRuns));
+        uPosted.store(u + 1, std::memory_order_release);
+        if (u % 64 == 0)
+            root.PumpUICommands();
+    }
+    processing.join();
+    EXPECT_FALSE(bMissed.load()) << "a block skipped a command posted before it began";
+    EXPECT_EQ(uRuns.load(), kCommands);
+    root.PumpUICommands();
+    EXPECT_EQ(host.InFlight(), 0u);
 }
 
 TEST(ElementImpl, IdleHostRunsAPostedCommandAtOnce)
