@@ -54,18 +54,29 @@ function(scrall_alloc_test name source lib)
   add_test(NAME ${name} COMMAND ${name}_tests)
 endfunction()
 
+# A file naming INPUTS, rewritten only when the list changes, in VAR: a
+# dependency on it repacks when a file is removed or renamed, which the
+# remaining files' times alone would not show.
+function(scrall_input_list var name)
+  string(REPLACE ";" "\n" listed "${ARGN}")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}.inputs")
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${listed}\n" @ONLY)
+  set(${var} "${list_file}" PARENT_SCOPE)
+endfunction()
+
 # Packs every file below FOLDER into the resource archive OUT with the
 # resembed packer, as target TARGET; packed again when a file below FOLDER
 # changes, is added or is removed.
 #   scrall_pack_resources(TARGET OUT FOLDER)
 function(scrall_pack_resources target out folder)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
+  scrall_input_list(input_list ${target} ${inputs})
   get_filename_component(out_dir "${out}" DIRECTORY)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
     COMMAND $<TARGET_FILE:resembed> "${folder}" "${out}"
-    DEPENDS resembed ${inputs}
+    DEPENDS resembed ${inputs} "${input_list}"
     COMMENT "Packing resources into ${out}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${out}")

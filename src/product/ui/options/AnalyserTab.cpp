@@ -1,4 +1,4 @@
-#include "product/ui/options/SpectrumTab.h"
+#include "product/ui/options/AnalyserTab.h"
 
 #include "dsp/framework/Element.h"
 #include "params/BoolParam.h"
@@ -67,7 +67,7 @@ Spectrum::Spectrum(Frame* pFrame, Window* pParent)
     button(kWindowType, "FFT Window Type Button",
            "Sets the weighting window used for spectrum calculations, controls spectrum smoothing");
 
-    SetLayoutName(String("Layout_SpectrumOptionTab"));
+    SetLayoutName(String("Layout_AnalyserOptionTab"));
     LoadLayoutFile();
 }
 

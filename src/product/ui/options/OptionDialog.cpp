@@ -10,7 +10,7 @@
 #include "product/ui/options/GeneralTab.h"
 #include "product/ui/options/IOPanelTab.h"
 #include "product/ui/options/ModulesTab.h"
-#include "product/ui/options/SpectrumTab.h"
+#include "product/ui/options/AnalyserTab.h"
 #include "ui/core/Box.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Line.h"
