@@ -12,6 +12,8 @@
 #include "base/primitives/Convert.h"
 #include "base/primitives/Copy.h"
 #include "base/primitives/VecMath.h"
+#include "base/ZeroPageBuffer.h"
+#include "dsp/simd/SumKernels.h"
 #include "dsp/toolkit/BiquadCoefficients.h"
 #include "dsp/toolkit/DCBlocker.h"
 #include "dsp/toolkit/DataTail.h"
@@ -158,6 +160,17 @@ struct Distortion::Impl {
     std::unique_ptr<PresetBank> displayPresetBank;
     std::unique_ptr<ResampleInt> upsamplers[kNumBands];
     std::unique_ptr<ResampleInt> downsamplers[kNumBands];
+    // The band sum: its decimator, whose history is the sum of the joined
+    // bands' before they joined, and per channel room for the largest
+    // block at the oversampled rate, resident only as far as blocks reach.
+    std::unique_ptr<ResampleInt> sumDownsampler;
+    ZeroPageBuffer<float> bandSum;
+    uint32_t bandSumStride = 0;
+    uint32_t sumFrames = 0;
+    bool sumOpen = false;
+    bool mayJoinSum = false;
+    uint32_t joinedBands[kNumBands] = {};
+    uint32_t joinedCount = 0;
     std::unique_ptr<DCBlocker> dcBlockers[kNumBands][kNumSlots];
     ShelfList lowShelves[kNumBands][kNumSlots];
     ShelfList highShelves[kNumBands][kNumSlots];
@@ -189,6 +202,13 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
     }
     impl.displayPresetBank = LoadPresetBank(false);
 
+    const auto makeDownsampler = [&]() {
+        auto pDownsampler = std::make_unique<ResampleInt>();
+        pDownsampler->Setup(int32_t(uChannels), RoundRate(double(fSampleRate) * impl.factor),
+                            int32_t(uMaxBlock * impl.factor));
+        pDownsampler->SetRatio(1, int32_t(impl.factor), 260, 9.0f);
+        return pDownsampler;
+    };
     impl.crossfaders.reserve(kNumBands);
     for (uint32_t b = 0; b < kNumBands; ++b) {
         for (uint32_t s = 0; s < kNumSlots; ++s) {
@@ -205,10 +225,7 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
         impl.upsamplers[b] = std::make_unique<ResampleInt>();
         impl.upsamplers[b]->Setup(int32_t(uChannels), RoundRate(fSampleRate), int32_t(uMaxBlock));
         impl.upsamplers[b]->SetRatio(int32_t(impl.factor), 1, 256, 9.0f);
-        impl.downsamplers[b] = std::make_unique<ResampleInt>();
-        impl.downsamplers[b]->Setup(int32_t(uChannels), RoundRate(double(fSampleRate) * impl.factor),
-                                    int32_t(uMaxBlock * impl.factor));
-        impl.downsamplers[b]->SetRatio(1, int32_t(impl.factor), 260, 9.0f);
+        impl.downsamplers[b] = makeDownsampler();
         impl.dryHistories[b].Setup(int32_t(uChannels), RoundRate(fSampleRate), int32_t(uMaxBlock),
                                    int32_t(GetOversampledLatency()), true);
         SwitchCrossfader* pFader = nullptr;
@@ -218,6 +235,10 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
         impl.crossfaders.push_back(pFader);
         SwitchCrossfader::SetSwitchCallback(pFader, [this, b](SwitchCrossfader*) { ApplyAlgorithms(b); });
     }
+
+    impl.sumDownsampler = makeDownsampler();
+    impl.bandSumStride = uMaxBlock * impl.factor;
+    impl.bandSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.bandSumStride);
 
     // Two work blocks at the oversampled rate and the post-filter's doubles,
     // whether oversampling is on or not, so that switching it on never sends
@@ -487,6 +508,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     if (uChannels == 0 || d == 0)
         return;
 
+    const bool bJoin = CanJoinBandSum(b, uFrames);
     impl.dryHistories[b].Write(ppChannels, int32_t(uFrames), 0);
     if (impl.pMonitor)
         impl.pMonitor->RecordInput(uFrames, ppChannels, b);
@@ -504,9 +526,12 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     float* work[kMaxChannels];
     float* dry[kMaxChannels];
     // At the base rate the slots work on the channels themselves: a copy
-    // there and back would change nothing.
+    // there and back would change nothing. The first band to join the sum
+    // works in the sum.
+    const bool bFirstInSum = bJoin && impl.joinedCount == 0;
     for (uint32_t c = 0; c < uChannels; ++c) {
-        work[c] = bOversampled ? pFloats + c * d : ppChannels[c];
+        work[c] = bFirstInSum ? impl.bandSum.data() + c * impl.bandSumStride
+                              : bOversampled ? pFloats + c * d : ppChannels[c];
         dry[c] = pFloats + (uChannels + c) * d;
     }
 
@@ -540,6 +565,24 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
         }
     }
 
+    if (bJoin) {
+        if (!bFirstInSum) {
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                float* pSum = impl.bandSum.data() + c * impl.bandSumStride;
+                const float* both[2] = {pSum, work[c]};
+                Simd::SumInOrder(d, both, 2, pSum);
+            }
+        }
+        // The sum's decimator starts from the sum of the bands' histories;
+        // each band's keeps its own, for the blocks it decimates apart again.
+        impl.sumDownsampler->AddHistory(*impl.downsamplers[b], bFirstInSum);
+        impl.downsamplers[b]->Advance(work, int32_t(d));
+        impl.joinedBands[impl.joinedCount++] = b;
+        // Idle, the crossfader leaves the audio alone; the call keeps it running.
+        SwitchCrossfader::Process(impl.crossfaders[b], uFrames, ppChannels);
+        impl.pHost->Release(pScratch, uBytes);
+        return;
+    }
     if (bOversampled)
         impl.downsamplers[b]->Process(work, int32_t(d), ppChannels);
 
@@ -553,11 +596,56 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     impl.pHost->Release(pScratch, uBytes);
 }
 
-void Distortion::SetCurrentBand(uint32_t uBand)
+void Distortion::SetCurrentBand(uint32_t uBand, bool bMayJoinSum)
 {
     // A band beyond the four would index past the band tables: ignored.
-    if (uBand < kNumBands)
-        m_pImpl->currentBand = uBand;
+    if (uBand >= kNumBands)
+        return;
+    m_pImpl->currentBand = uBand;
+    m_pImpl->mayJoinSum = bMayJoinSum;
+}
+
+void Distortion::OpenBandSum(uint32_t uFrames)
+{
+    Impl& impl = *m_pImpl;
+    impl.sumOpen = uFrames > 0 && uFrames <= GetMaxBlockSize();
+    impl.sumFrames = uFrames;
+    impl.joinedCount = 0;
+}
+
+bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const
+{
+    const Impl& impl = *m_pImpl;
+    if (!impl.sumOpen || !impl.mayJoinSum || !impl.oversampling || uFrames != impl.sumFrames ||
+        IsBandInSum(uBand))
+        return false;
+    const BandSettings& band = impl.bands[uBand];
+    if (band.bypass || band.soloMute || !impl.crossfaders[uBand]->IsIdle())
+        return false;
+    // While the editor shows it, the monitor records each band's own output.
+    return impl.pMonitor == nullptr || !impl.pHost->IsEditorOpen();
+}
+
+bool Distortion::IsBandInSum(uint32_t uBand) const
+{
+    const Impl& impl = *m_pImpl;
+    return std::find(impl.joinedBands, impl.joinedBands + impl.joinedCount, uBand) !=
+           impl.joinedBands + impl.joinedCount;
+}
+
+bool Distortion::TakeBandSum(uint32_t uFrames, float* const* ppOut)
+{
+    Impl& impl = *m_pImpl;
+    const bool bTaken = impl.sumOpen && impl.joinedCount > 0 && uFrames == impl.sumFrames;
+    impl.sumOpen = false;
+    if (!bTaken)
+        return false;
+    float* sum[kMaxChannels];
+    const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
+    for (uint32_t c = 0; c < uChannels; ++c)
+        sum[c] = impl.bandSum.data() + c * impl.bandSumStride;
+    impl.sumDownsampler->Process(sum, int32_t(uFrames * impl.factor), ppOut);
+    return true;
 }
 
 void Distortion::SetScrollingWaveformMonitor(ScrollingWaveformMonitor::ScrollingWaveformMonitor* pMonitor)

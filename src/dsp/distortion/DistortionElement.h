@@ -76,8 +76,22 @@ public:
     ~Distortion() override;
 
     // [processing] The band the next processing call works on, 0 to 3; a
-    // larger number is ignored.
-    void SetCurrentBand(uint32_t uBand);
+    // larger number is ignored. bMayJoinSum: the call may leave the band's
+    // oversampled output in the open band sum (see OpenBandSum).
+    void SetCurrentBand(uint32_t uBand, bool bMayJoinSum = false);
+    // [processing] Opens a sum of bands for host blocks of uFrames. The
+    // decimator is linear, so bands whose output the caller only adds up can
+    // be decimated once, as a sum: until TakeBandSum, an oversampled band
+    // allowed to join leaves its output there instead of in its buffers,
+    // unless something needs the band on its own (its bypass or solo mute,
+    // its crossfader at work, the waveform monitor recording).
+    void OpenBandSum(uint32_t uFrames);
+    // [processing] Whether the band's call since the last OpenBandSum joined
+    // the sum; its buffers then hold their input still.
+    bool IsBandInSum(uint32_t uBand) const;
+    // [processing] Decimates the open sum of uFrames into ppOut and closes
+    // it; false, ppOut untouched, when no band joined it.
+    bool TakeBandSum(uint32_t uFrames, float* const* ppOut);
     // [UI] While the container is built; not owned, null for none.
     void SetScrollingWaveformMonitor(ScrollingWaveformMonitor::ScrollingWaveformMonitor* pMonitor);
     // [UI] Owned by the element; band below 4 and slot below 2, unchecked.
@@ -142,6 +156,7 @@ private:
     void ApplyAlgorithms(uint32_t uBand);
     float GetDesignRate() const;
     uint32_t GetOversampledLatency() const;
+    bool CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const;
     void ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uint32_t uChannels, uint32_t uBand,
                          uint32_t uSlot, bool bOversampled);
 

@@ -44,6 +44,20 @@ float OutputReachingPastHistory(const MRFState_Float& state, const float* pFilte
     return fSum;
 }
 
+// The newest inputs of a call become the history.
+void TakeIntoHistory(MRFState_Float& state, const float* pSource, int32_t c)
+{
+    const int32_t nHistory = int32_t(state.m_History.size());
+    float* pHist = state.m_History.data();
+    if (c < nHistory)
+    {
+        std::copy(pHist + c, pHist + nHistory, pHist);
+        std::copy(pSource, pSource + c, pHist + (nHistory - c));
+    }
+    else
+        std::copy(pSource + (c - nHistory), pSource + c, pHist);
+}
+
 } // namespace
 
 void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount, int32_t nUpPhase, int32_t nDownPhase)
@@ -201,18 +215,32 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
         }
     }
 
-    float* pHist = state.m_History.data();
-    if (c < nHistory)
-    {
-        std::copy(pHist + c, pHist + nHistory, pHist);
-        std::copy(pSource, pSource + c, pHist + (nHistory - c));
-    }
-    else
-        std::copy(pSource + (c - nHistory), pSource + c, pHist);
+    TakeIntoHistory(state, pSource, c);
     state.m_nIndex -= c;
 
     if (pOut != pDestination)
         std::copy(pOut, pOut + uOutputs, pDestination);
+}
+
+void MRFTake_Float(const float* pSource, uint32_t uIterations, MRFState_Float* pState)
+{
+    if (!pState || uIterations == 0)
+        return;
+    TakeIntoHistory(*pState, pSource, int32_t(pState->m_uDown * uIterations));
+}
+
+void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, bool bReplace)
+{
+    if (!pFrom || !pInto || pFrom->m_History.size() != pInto->m_History.size())
+        return;
+    std::vector<float>& history = pInto->m_History;
+    if (bReplace)
+        std::copy(pFrom->m_History.begin(), pFrom->m_History.end(), history.begin());
+    else
+        for (size_t i = 0; i < history.size(); ++i)
+            history[i] += pFrom->m_History[i];
+    pInto->m_nPhase = pFrom->m_nPhase;
+    pInto->m_nIndex = pFrom->m_nIndex;
 }
 
 void MRFFree_Float(MRFState_Float* pState)

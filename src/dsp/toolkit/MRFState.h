@@ -38,6 +38,14 @@ void MRFReset_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, cons
 uint32_t MRFGetBufferSize_Float(uint32_t uTapCount, uint32_t uUp, uint32_t uDown);
 // Writes L * n outputs from M * n inputs. pSource may equal pDestination.
 void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, MRFState_Float* pState);
+// Takes M * n inputs into the history as MRF_Float does, computing no
+// outputs (a whole call leaves phase and index where they were).
+void MRFTake_Float(const float* pSource, uint32_t uIterations, MRFState_Float* pState);
+// pInto's history becomes pFrom's (bReplace) or pInto's plus pFrom's, and
+// its phase and index pFrom's: as the filter is linear, a state so summed
+// over several states filters the sum of their next inputs into the sum of
+// their outputs. pFrom must have pInto's factors and tap count.
+void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, bool bReplace);
 // Destroys the state; null is ignored.
 void MRFFree_Float(MRFState_Float* pState);
 

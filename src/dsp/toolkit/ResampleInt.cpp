@@ -31,6 +31,11 @@ void MRFImpl<MRFState_Float, float>::Process(const float* pIn, float* pOut, uint
     MRF_Float(pIn, pOut, uIterations, m_pState);
 }
 
+void MRFImpl<MRFState_Float, float>::Take(const float* pIn, uint32_t uIterations)
+{
+    MRFTake_Float(pIn, uIterations, m_pState);
+}
+
 } // namespace IPP
 
 namespace DSP {
@@ -135,6 +140,22 @@ int32_t ResampleInt::ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrame
         }
     }
     return static_cast<int32_t>(uIterations) * m_nDown;
+}
+
+void ResampleInt::Advance(const float* const* ppIn, int32_t nFrames)
+{
+    if (nFrames <= 0)
+        return;
+    const uint32_t uIterations = static_cast<uint32_t>(nFrames / m_nDown);
+    for (size_t c = 0; c < m_vFilters.size(); ++c)
+        m_vFilters[c]->Take(ppIn[c], uIterations);
+}
+
+void ResampleInt::AddHistory(const ResampleInt& from, bool bReplace)
+{
+    const size_t uChannels = std::min(m_vFilters.size(), from.m_vFilters.size());
+    for (size_t c = 0; c < uChannels; ++c)
+        IPP::MRFAddHistory_Float(from.m_vFilters[c]->GetState(), m_vFilters[c]->GetState(), bReplace);
 }
 
 void ResampleInt::Process(float* const* ppIn, int32_t nFrames, float* const* ppOut)

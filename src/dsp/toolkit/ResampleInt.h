@@ -29,6 +29,10 @@ public:
     // up * iterations outputs from down * iterations inputs; pIn may equal
     // pOut (the state then buffers the outputs itself).
     void Process(const float* pIn, float* pOut, uint32_t uIterations);
+    // The history Process would leave, without its outputs.
+    void Take(const float* pIn, uint32_t uIterations);
+    const MRFState_Float* GetState() const { return m_pState; }
+    MRFState_Float* GetState() { return m_pState; }
 
 private:
     uint32_t m_uUp;
@@ -65,6 +69,14 @@ public:
     void Process(float* const* ppIn, int32_t nFrames, float* const* ppOut) override;
     // [processing]
     void Reset() override;
+    // [processing] Takes the inputs of a Process call into the filters'
+    // histories without computing its outputs.
+    void Advance(const float* const* ppIn, int32_t nFrames);
+    // [processing] Every channel's history becomes from's (bReplace) or the
+    // sum of both; from must share this one's ratio, taps and channel count.
+    // Summed over several resamplers, the next Process gives the sum of what
+    // they would give for their next inputs, from the sum of those inputs.
+    void AddHistory(const ResampleInt& from, bool bReplace);
     // [processing] One channel's part of Process; returns the inputs consumed.
     virtual int32_t ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrames, float* pOut);
 

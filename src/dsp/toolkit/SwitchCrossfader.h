@@ -40,6 +40,9 @@ public:
 
     State GetState() const { return m_State; }
     bool IsBusy() const { return m_bBusy; }
+    // [processing] Process would leave the audio untouched: no fade, hold
+    // or restart under way.
+    bool IsIdle() const { return m_State == State::Idle && !m_bRestartPending; }
 
 private:
     SwitchCrossfader(uint32_t uChannels, uint32_t uFadeOut, uint32_t uHold, uint32_t uFadeIn);

@@ -82,7 +82,19 @@ Distortion* DistortionCanopy::GetActiveElement(ElementThreadID threadID) const
     return GetBoolParam(threadID, GetEnableMultibandIndex()) ? GetMultibandElement() : GetSingleBandElement();
 }
 
-void DistortionCanopy::SetCurrentBand(uint32_t uBand) { GetMultibandElement()->SetCurrentBand(uBand); }
+void DistortionCanopy::SetCurrentBand(uint32_t uBand, bool bMayJoinSum)
+{
+    GetMultibandElement()->SetCurrentBand(uBand, bMayJoinSum);
+}
+
+void DistortionCanopy::OpenBandSum(uint32_t uFrames) { GetMultibandElement()->OpenBandSum(uFrames); }
+
+bool DistortionCanopy::IsBandInSum(uint32_t uBand) const { return GetMultibandElement()->IsBandInSum(uBand); }
+
+bool DistortionCanopy::TakeBandSum(uint32_t uFrames, float* const* ppOut)
+{
+    return GetMultibandElement()->TakeBandSum(uFrames, ppOut);
+}
 
 ScrollingWaveformMonitor::ScrollingWaveformMonitor& DistortionCanopy::GetScrollingWaveformMonitor() const
 {

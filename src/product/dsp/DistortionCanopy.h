@@ -34,8 +34,13 @@ public:
     // [any] The multiband variant while "Enable Multiband" reads true on that side.
     ScrallElements::Distortion::Distortion* GetActiveElement(ElementThreadID threadID) const;
     // [processing] The band the multiband variant processes next, before
-    // each crossover band's call.
-    void SetCurrentBand(uint32_t uBand);
+    // each crossover band's call, and whether it may join the band sum.
+    void SetCurrentBand(uint32_t uBand, bool bMayJoinSum = false);
+    // [processing] The multiband variant's band sum (Distortion::OpenBandSum):
+    // bands that join it are decimated once, together, by TakeBandSum.
+    void OpenBandSum(uint32_t uFrames);
+    bool IsBandInSum(uint32_t uBand) const;
+    bool TakeBandSum(uint32_t uFrames, float* const* ppOut);
     // [any]
     ScrollingWaveformMonitor::ScrollingWaveformMonitor& GetScrollingWaveformMonitor() const;
     // [any] The flat index of "Oversampling".

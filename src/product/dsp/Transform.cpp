@@ -352,13 +352,30 @@ void Transform::ProcessDistortionModule(uint32_t uFrames, float** ppWork)
     if (adaptation.GetBoolParam(kProcessingThread, CrossoverAdaptation::CrossoverAdaptation::kEnable))
         adaptation.Process(uFrames, ppWork);
     const uint32_t uBands = crossover.GetEnumParam(kProcessingThread, CrossOver::CrossOver::kBandCount);
+    // Bands that reach the sum may be decimated together, once.
+    distortion.OpenBandSum(uFrames);
     for (uint32_t b = 0; b < uBands; ++b) {
         if (crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kBypass1 + b))
             continue;
-        distortion.SetCurrentBand(b);
+        distortion.SetCurrentBand(b, !crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kMute1 + b));
         distortion.Process(uFrames, const_cast<float**>(crossover.GetBandBuffers(b)));
     }
-    SumBands(crossover, uFrames, ppWork, true);
+    if (!distortion.TakeBandSum(uFrames, ppWork)) {
+        SumBands(crossover, uFrames, ppWork, true);
+        return;
+    }
+    // The bands outside the sum are added to it in their order.
+    const float* bands[CrossOver::kMaxBands + 1];
+    for (uint32_t c = 0; c < crossover.GetChannelCount(); ++c) {
+        uint32_t uCount = 0;
+        bands[uCount++] = ppWork[c];
+        for (uint32_t b = 0; b < std::min(uBands, CrossOver::kMaxBands); ++b)
+            if (!distortion.IsBandInSum(b) &&
+                !crossover.GetBoolParam(kProcessingThread, CrossOver::CrossOver::kMute1 + b))
+                bands[uCount++] = crossover.GetBandChannel(b, c);
+        if (uCount > 1)
+            Simd::SumInOrder(uFrames, bands, uCount, ppWork[c]);
+    }
 }
 
 void Transform::RouteDynamicsKeys(uint32_t uFrames, float* const* ppWork, uint32_t uBand,

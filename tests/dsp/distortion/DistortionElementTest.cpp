@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -665,6 +666,167 @@ TEST(DistortionElement, ScrollingWaveformMonitorSeesBandInputAndOutput)
     monitor.CopyRow(0, in, out, stats);
     EXPECT_EQ(*std::max_element(stats[1][0].begin(), stats[1][0].end()), 0.0f);
     element.SetScrollingWaveformMonitor(nullptr);
+}
+
+// Four oversampled bands, each with its own algorithm and drive.
+void SetUpBands(Distortion& element)
+{
+    element.SetBoolParam(0, Distortion::kOversampling, true);
+    const uint32_t kAlgorithms[Distortion::kNumBands] = {1, 9, 13, 35};
+    for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+        element.SetEnumParam(0, Index(b, Distortion::kAlgorithm), kAlgorithms[b]);
+        element.SetFloatParam(0, Index(b, Distortion::kOverdrive), 3.0f + float(b));
+    }
+}
+
+// The first uBands bands of inputs processed block by block and added up,
+// as the transform adds them: with bSum through the band sum, the bands that
+// stay out of it added to its output; without, each band decimated apart.
+// Before each block, beforeBlock(frame) may change parameters; pInSum gets
+// each block's bands in the sum, as a mask.
+Channels RenderBandSum(Distortion& element, const std::vector<Channels>& inputs, uint32_t uBands, uint32_t uBlock,
+                       bool bSum, const std::function<void(size_t)>& beforeBlock = nullptr,
+                       std::vector<uint32_t>* pInSum = nullptr)
+{
+    const size_t n = inputs[0][0].size();
+    Channels sum(2, std::vector<float>(n, 0.0f));
+    std::vector<Channels> bands = inputs;
+    for (size_t pos = 0; pos < n; pos += uBlock) {
+        const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, n - pos));
+        if (beforeBlock)
+            beforeBlock(pos);
+        float* out[2] = {sum[0].data() + pos, sum[1].data() + pos};
+        if (bSum)
+            element.OpenBandSum(uFrames);
+        for (uint32_t b = 0; b < uBands; ++b) {
+            float* band[2] = {bands[b][0].data() + pos, bands[b][1].data() + pos};
+            element.SetCurrentBand(b, bSum);
+            element.Process(uFrames, band);
+        }
+        const bool bTaken = bSum && element.TakeBandSum(uFrames, out);
+        uint32_t uMask = 0;
+        for (uint32_t b = 0; b < uBands; ++b) {
+            if (bTaken && element.IsBandInSum(b)) {
+                uMask |= 1u << b;
+                continue;
+            }
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < uFrames; ++i)
+                    out[c][i] += bands[b][c][pos + i];
+        }
+        if (pInSum)
+            pInSum->push_back(uMask);
+    }
+    return sum;
+}
+
+float LargestDifference(const Channels& a, const Channels& b)
+{
+    float fLargest = 0.0f;
+    for (size_t c = 0; c < a.size(); ++c)
+        for (size_t i = 0; i < a[c].size(); ++i)
+            fLargest = std::max(fLargest, std::fabs(a[c][i] - b[c][i]));
+    return fLargest;
+}
+
+std::vector<Channels> BandInputs(size_t n)
+{
+    std::vector<Channels> inputs;
+    for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+        inputs.push_back(Noise(2, n, 0.3f + 0.1f * float(b), 20 + b));
+    return inputs;
+}
+
+// The bands decimated once, as a sum, give what decimating each band and
+// adding the results gives, to float rounding, at every block size and band
+// count; the sum is empty without oversampling.
+TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
+{
+    const std::vector<Channels> inputs = BandInputs(9000);
+    for (uint32_t uBands = 1; uBands <= Distortion::kNumBands; ++uBands) {
+        for (uint32_t uBlock : kBlockSizes) {
+            SCOPED_TRACE(testing::Message() << "bands " << uBands << " block " << uBlock);
+            DistortionTestHost hostApart, hostSum;
+            Distortion apart(&hostApart, kStereo, 48000.0f), summed(&hostSum, kStereo, 48000.0f);
+            SetUpBands(apart);
+            SetUpBands(summed);
+            const Channels expected = RenderBandSum(apart, inputs, uBands, uBlock, false);
+            const Channels actual = RenderBandSum(summed, inputs, uBands, uBlock, true);
+            EXPECT_TRUE(summed.IsBandInSum(uBands - 1));
+            EXPECT_LT(LargestDifference(actual, expected), 1e-5f);
+        }
+    }
+    DistortionTestHost host;
+    Distortion element(&host, kStereo, 48000.0f);
+    element.OpenBandSum(64);
+    Channels x = Noise(2, 64, 0.5f);
+    float* channels[2] = {x[0].data(), x[1].data()};
+    element.SetCurrentBand(0, true);
+    element.Process(64, channels);
+    EXPECT_FALSE(element.IsBandInSum(0));
+    EXPECT_FALSE(element.TakeBandSum(64, channels));
+}
+
+// A band that is bypassed, solo-muted or crossfading, or any band while the
+// editor shows the waveform monitor, stays out of the sum and is processed
+// on its own; in and out of the sum, the output is the one the bands
+// decimated apart give.
+TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
+{
+    using Set = std::function<void(Distortion&, DistortionTestHost&, bool)>;
+    struct Case {
+        const char* m_pName;
+        Set m_fnSet;
+        uint32_t m_uApart; // the bands out of the sum while the change is on
+    };
+    const Case cases[] = {
+        {"bypass", [](Distortion& e, DistortionTestHost&, bool b) { e.SetBoolParam(0, Index(2, Distortion::kBypass), b); },
+         0x4},
+        {"solo mute",
+         [](Distortion& e, DistortionTestHost&, bool b) { e.SetBoolParam(0, Index(2, Distortion::kSoloMute), b); }, 0x4},
+        {"algorithm change",
+         [](Distortion& e, DistortionTestHost&, bool b) { e.SetEnumParam(0, Index(2, Distortion::kAlgorithm), b ? 21 : 13); },
+         0x4},
+        {"editor open", [](Distortion&, DistortionTestHost& h, bool b) { h.m_bEditorOpen = b; }, 0xf},
+    };
+    const size_t n = 32000, uOn = 4000, uOff = 12000;
+    const std::vector<Channels> inputs = BandInputs(n);
+    for (const Case& testCase : cases) {
+        for (uint32_t uBlock : {64u, 333u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << testCase.m_pName << " block " << uBlock);
+            DistortionTestHost hostApart, hostSum;
+            Distortion apart(&hostApart, kStereo, 48000.0f), summed(&hostSum, kStereo, 48000.0f);
+            DSP::ScrollingWaveformMonitor::ScrollingWaveformMonitor monitor(&hostSum, 4, 2, 100, 48000, 1.0f, 0, 0);
+            std::unique_ptr<DSP::ScrollingWaveformMonitor::MeterCommand> command(monitor.GetCommand());
+            monitor.SetSingleRow(false);
+            monitor.RequestWidth(100);
+            summed.SetScrollingWaveformMonitor(&monitor);
+            SetUpBands(apart);
+            SetUpBands(summed);
+            // The change goes on and off at the first blocks from uOn and uOff.
+            const auto schedule = [&](Distortion& element, DistortionTestHost& host) {
+                return [&, bOn = false](size_t pos) mutable {
+                    const bool bWanted = pos >= uOn && pos < uOff;
+                    if (bWanted != bOn)
+                        testCase.m_fnSet(element, host, bWanted);
+                    bOn = bWanted;
+                };
+            };
+            const Channels expected = RenderBandSum(apart, inputs, 4, uBlock, false, schedule(apart, hostApart));
+            std::vector<uint32_t> inSum;
+            const Channels actual = RenderBandSum(summed, inputs, 4, uBlock, true, schedule(summed, hostSum), &inSum);
+            EXPECT_LT(LargestDifference(actual, expected), 1e-5f);
+            for (size_t k = 0; k < inSum.size(); ++k) {
+                const size_t pos = k * uBlock;
+                if (pos + uBlock <= uOn)
+                    ASSERT_EQ(inSum[k], 0xfu) << "block at " << pos;
+                else if (pos >= uOn && pos + uBlock <= uOff)
+                    ASSERT_EQ(inSum[k], 0xfu & ~testCase.m_uApart) << "block at " << pos;
+            }
+            EXPECT_EQ(inSum.back(), 0xfu);
+            summed.SetScrollingWaveformMonitor(nullptr);
+        }
+    }
 }
 
 // The extra state is the eight waveshaper curves behind a tag and version:

@@ -134,6 +134,49 @@ TEST(ResampleInt, RepeatedRatioKeepsHistory)
     EXPECT_EQ(run(true), run(false));
 }
 
+// Two decimators that only take their inputs (Advance) while a third,
+// starting each block from the sum of their histories, decimates the sum of
+// their inputs: its outputs are the sum of what theirs would have been.
+TEST(ResampleInt, SummedHistoriesDecimateTheSumOfTheInputs)
+{
+    const size_t n = 8 * 1500;
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> a(n), b(n), ab(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = dist(gen);
+        b[i] = std::sin(0.01 * double(i));
+        ab[i] = a[i] + b[i];
+    }
+    for (int32_t nBlock : {8, 8 * 37, 8 * 512}) {
+        SCOPED_TRACE(nBlock);
+        DSP::ResampleInt apartA, apartB, takenA, takenB, summed;
+        for (DSP::ResampleInt* p : {&apartA, &apartB, &takenA, &takenB, &summed}) {
+            p->Setup(1, 384000, 8 * 512);
+            p->SetRatio(1, 8, 260, 9.0f);
+        }
+        std::vector<float> yA(n / 8), yB(n / 8), ySum(n / 8);
+        for (size_t pos = 0; pos < n; pos += size_t(nBlock)) {
+            const int32_t nFrames = int32_t(std::min(n - pos, size_t(nBlock)));
+            float* inA[] = {a.data() + pos};
+            float* inB[] = {b.data() + pos};
+            float* inSum[] = {ab.data() + pos};
+            float* outA[] = {yA.data() + pos / 8};
+            float* outB[] = {yB.data() + pos / 8};
+            float* outSum[] = {ySum.data() + pos / 8};
+            apartA.Process(inA, nFrames, outA);
+            apartB.Process(inB, nFrames, outB);
+            summed.AddHistory(takenA, true);
+            summed.AddHistory(takenB, false);
+            takenA.Advance(inA, nFrames);
+            takenB.Advance(inB, nFrames);
+            summed.Process(inSum, nFrames, outSum);
+        }
+        for (size_t i = 0; i < ySum.size(); ++i)
+            ASSERT_NEAR(ySum[i], yA[i] + yB[i], 1e-5f) << i;
+    }
+}
+
 // Amplitude of y at bin j of its length, by projection.
 double Amplitude(const std::vector<float>& y, size_t uStart, size_t N, size_t j)
 {
