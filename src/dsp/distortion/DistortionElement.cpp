@@ -166,6 +166,12 @@ struct Distortion::Impl {
     std::unique_ptr<ResampleInt> sumDownsampler;
     ZeroPageBuffer<float> bandSum;
     uint32_t bandSumStride = 0;
+    // The newest inputs a decimator keeps, in whole iterations.
+    uint32_t decimatorSpan = 0;
+    // Bands whose output ends in a DC blocker leave it to one on the sum,
+    // which starts from the sum of their blockers' states.
+    std::unique_ptr<DCBlocker> sumDCBlocker;
+    bool sumDefersDC = false;
     uint32_t sumFrames = 0;
     bool sumOpen = false;
     bool mayJoinSum = false;
@@ -237,6 +243,9 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
     }
 
     impl.sumDownsampler = makeDownsampler();
+    impl.decimatorSpan =
+        (uint32_t(impl.sumDownsampler->GetTaps().size()) + impl.factor - 1) / impl.factor * impl.factor;
+    impl.sumDCBlocker = std::make_unique<DCBlocker>(uChannels, fSampleRate);
     impl.bandSumStride = uMaxBlock * impl.factor;
     impl.bandSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.bandSumStride);
 
@@ -417,6 +426,7 @@ void Distortion::OnOversamplingChanged(bool bEnabled)
             impl.dcBlockers[b][s]->SetSampleRate(fRate);
         }
     }
+    impl.sumDCBlocker->SetSampleRate(fRate);
     impl.pHost->LatencyChanged(0);
 }
 
@@ -529,6 +539,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     // there and back would change nothing. The first band to join the sum
     // works in the sum.
     const bool bFirstInSum = bJoin && impl.joinedCount == 0;
+    const uint32_t uDeferredSlot = bJoin && (bFirstInSum || impl.sumDefersDC) ? TrailingDCSlot(b) : kNumSlots;
     for (uint32_t c = 0; c < uChannels; ++c) {
         work[c] = bFirstInSum ? impl.bandSum.data() + c * impl.bandSumStride
                               : bOversampled ? pFloats + c * d : ppChannels[c];
@@ -547,7 +558,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
             for (uint32_t c = 0; c < uChannels; ++c)
                 Util::Copy<float>(d, work[c], dry[c]);
         ProcessSlotCore(d, work, uChannels, b, s, bOversampled);
-        if (slot.waveshaperEnable && slot.filterDCOffset)
+        if (slot.waveshaperEnable && slot.filterDCOffset && s != uDeferredSlot)
             impl.dcBlockers[b][s]->Process(d, work);
         if (slot.postFilterEnable) {
             for (uint32_t c = 0; c < uChannels; ++c) {
@@ -566,18 +577,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     }
 
     if (bJoin) {
-        if (!bFirstInSum) {
-            for (uint32_t c = 0; c < uChannels; ++c) {
-                float* pSum = impl.bandSum.data() + c * impl.bandSumStride;
-                const float* both[2] = {pSum, work[c]};
-                Simd::SumInOrder(d, both, 2, pSum);
-            }
-        }
-        // The sum's decimator starts from the sum of the bands' histories;
-        // each band's keeps its own, for the blocks it decimates apart again.
-        impl.sumDownsampler->AddHistory(*impl.downsamplers[b], bFirstInSum);
-        impl.downsamplers[b]->Advance(work, int32_t(d));
-        impl.joinedBands[impl.joinedCount++] = b;
+        JoinBandSum(b, d, work, dry, uDeferredSlot);
         // Idle, the crossfader leaves the audio alone; the call keeps it running.
         SwitchCrossfader::Process(impl.crossfaders[b], uFrames, ppChannels);
         impl.pHost->Release(pScratch, uBytes);
@@ -622,8 +622,61 @@ bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const
     const BandSettings& band = impl.bands[uBand];
     if (band.bypass || band.soloMute || !impl.crossfaders[uBand]->IsIdle())
         return false;
+    // A sum that leaves the bands' DC blocking to its own blocker takes only
+    // bands whose output ends in one.
+    if (impl.joinedCount > 0 && impl.sumDefersDC && TrailingDCSlot(uBand) == kNumSlots)
+        return false;
     // While the editor shows it, the monitor records each band's own output.
     return impl.pMonitor == nullptr || !impl.pHost->IsEditorOpen();
+}
+
+uint32_t Distortion::TrailingDCSlot(uint32_t uBand) const
+{
+    const BandSettings& band = m_pImpl->bands[uBand];
+    for (uint32_t s = kNumSlots; s-- > 0;) {
+        const SlotSettings& slot = band.slots[s];
+        if (!slot.slotEnable)
+            continue;
+        const bool bTrailing =
+            slot.waveshaperEnable && slot.filterDCOffset && !slot.postFilterEnable && slot.mix == 1.0f;
+        return bTrailing ? s : kNumSlots;
+    }
+    return kNumSlots;
+}
+
+void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWork, float* const* ppSpare,
+                             uint32_t uDeferredSlot)
+{
+    Impl& impl = *m_pImpl;
+    const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
+    const bool bFirst = impl.joinedCount == 0;
+    if (!bFirst) {
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            float* pSum = impl.bandSum.data() + c * impl.bandSumStride;
+            const float* both[2] = {pSum, ppWork[c]};
+            Simd::SumInOrder(uCount, both, 2, pSum);
+        }
+    }
+    // The sum's decimator starts from the sum of the bands' histories; each
+    // band's keeps its own, for the blocks it decimates apart again.
+    impl.sumDownsampler->AddHistory(*impl.downsamplers[uBand], bFirst);
+    if (uDeferredSlot == kNumSlots) {
+        impl.downsamplers[uBand]->Advance(ppWork, int32_t(uCount));
+    } else {
+        // The band's own blocker only takes its input, except for the newest
+        // inputs its decimator keeps: those must be the band's own output.
+        DCBlocker& blocker = *impl.dcBlockers[uBand][uDeferredSlot];
+        impl.sumDCBlocker->AddState(blocker, bFirst);
+        const uint32_t uTail = std::min(uCount, impl.decimatorSpan);
+        blocker.Advance(uCount - uTail, ppWork);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Util::Copy<float>(uTail, ppWork[c] + uCount - uTail, ppSpare[c]);
+        blocker.Process(uTail, ppSpare);
+        impl.downsamplers[uBand]->Advance(ppSpare, int32_t(uTail));
+    }
+    if (bFirst)
+        impl.sumDefersDC = uDeferredSlot < kNumSlots;
+    impl.joinedBands[impl.joinedCount++] = uBand;
 }
 
 bool Distortion::IsBandInSum(uint32_t uBand) const
@@ -644,6 +697,8 @@ bool Distortion::TakeBandSum(uint32_t uFrames, float* const* ppOut)
     const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
     for (uint32_t c = 0; c < uChannels; ++c)
         sum[c] = impl.bandSum.data() + c * impl.bandSumStride;
+    if (impl.sumDefersDC)
+        impl.sumDCBlocker->Process(uFrames * impl.factor, sum);
     impl.sumDownsampler->Process(sum, int32_t(uFrames * impl.factor), ppOut);
     return true;
 }

@@ -157,6 +157,13 @@ private:
     float GetDesignRate() const;
     uint32_t GetOversampledLatency() const;
     bool CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const;
+    // The slot whose DC blocker is the band's last stage; kNumSlots for none.
+    uint32_t TrailingDCSlot(uint32_t uBand) const;
+    // [processing] Adds the band's uCount oversampled samples (ppWork) to
+    // the sum, ppSpare free room of as many; uDeferredSlot's DC blocker,
+    // unless kNumSlots, left to the sum's.
+    void JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWork, float* const* ppSpare,
+                     uint32_t uDeferredSlot);
     void ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uint32_t uChannels, uint32_t uBand,
                          uint32_t uSlot, bool bOversampled);
 

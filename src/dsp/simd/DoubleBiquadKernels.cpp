@@ -335,6 +335,50 @@ void FirstOrderInPlaceImpl(uint32_t uCount, float* HWY_RESTRICT pData, double b0
     *pState = b1 * xPrev + q * y;
 }
 
+// The state after n inputs is q^n s + (b1 - a1 b0) T, T = sum_k q^(n-1-k)
+// x[k]: the first n % (4 N) inputs by Horner's rule, then blocks of four
+// vectors, the sums scaled by q^(4 N) a block and each vector's inputs
+// weighted by their powers of q within the block.
+void FirstOrderStateAfterImpl(uint32_t uCount, const float* HWY_RESTRICT pData, double b0, double b1, double a1,
+                              double* HWY_RESTRICT pState)
+{
+    const double q = -a1;
+    const DD d;
+    const DF df;
+    const size_t N = hn::Lanes(d);
+    const size_t uBlock = 4 * N;
+    const size_t uHead = uCount % uBlock;
+    double t = 0.0, power = 1.0;
+    for (size_t i = 0; i < uHead; ++i) {
+        t = t * q + double(pData[i]);
+        power *= q;
+    }
+    if (uHead < uCount) {
+        HWY_ALIGN double weights[4 * 4];
+        double w = 1.0;
+        for (size_t k = uBlock; k-- > 0;) {
+            weights[k] = w;
+            w *= q;
+        }
+        const auto vBlock = hn::Set(d, w);
+        const auto w0 = hn::Load(d, weights), w1 = hn::Load(d, weights + N);
+        const auto w2 = hn::Load(d, weights + 2 * N), w3 = hn::Load(d, weights + 3 * N);
+        auto acc = hn::Zero(d);
+        double blockPower = 1.0;
+        for (size_t i = uHead; i < uCount; i += uBlock) {
+            const float* p = pData + i;
+            acc = hn::MulAdd(hn::PromoteTo(d, hn::LoadU(df, p)), w0, hn::Mul(acc, vBlock));
+            acc = hn::MulAdd(hn::PromoteTo(d, hn::LoadU(df, p + N)), w1, acc);
+            acc = hn::MulAdd(hn::PromoteTo(d, hn::LoadU(df, p + 2 * N)), w2, acc);
+            acc = hn::MulAdd(hn::PromoteTo(d, hn::LoadU(df, p + 3 * N)), w3, acc);
+            blockPower *= w;
+        }
+        t = t * blockPower + hn::GetLane(hn::SumOfLanes(d, acc));
+        power *= blockPower;
+    }
+    *pState = power * *pState + (b1 - a1 * b0) * t;
+}
+
 
 // The pairs' two lanes: A in lane 0, B in lane 1.
 using D2 = hn::CappedTag<double, 2>;
@@ -622,6 +666,7 @@ namespace Simd {
 
 HWY_EXPORT(CascadeTwoBiquadLanesImpl);
 HWY_EXPORT(FirstOrderInPlaceImpl);
+HWY_EXPORT(FirstOrderStateAfterImpl);
 HWY_EXPORT(BiquadPairFromFloatImpl);
 HWY_EXPORT(DirectBiquadPairInPlaceImpl);
 HWY_EXPORT(DirectBiquadChainPairInPlaceImpl);
@@ -651,6 +696,13 @@ void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, doub
     if (uCount == 0 || !pData || !pState)
         return;
     HWY_DYNAMIC_DISPATCH(FirstOrderInPlaceImpl)(uCount, pData, b0, b1, a1, pState);
+}
+
+void FirstOrderStateAfter(uint32_t uCount, const float* pData, double b0, double b1, double a1, double* pState)
+{
+    if (uCount == 0 || !pData || !pState)
+        return;
+    HWY_DYNAMIC_DISPATCH(FirstOrderStateAfterImpl)(uCount, pData, b0, b1, a1, pState);
 }
 
 void BiquadPairFromFloat(uint32_t uCount, const float* pInA, float* pOutA, const float* pInB, float* pOutB,

@@ -45,6 +45,10 @@ void CascadeTwoBiquadLanesThen(uint32_t uCount, BiquadLanes* pGroups, uint32_t u
 // double rounding (a few units in the last place of the double values,
 // which for a stable section do not build up).
 void FirstOrderInPlace(uint32_t uCount, float* pData, double b0, double b1, double a1, double* pState);
+// The state FirstOrderInPlace would leave in *pState after the same inputs,
+// without writing its outputs: a weighted sum of the inputs, a quarter of
+// its cost, equal to it only to double rounding.
+void FirstOrderStateAfter(uint32_t uCount, const float* pData, double b0, double b1, double a1, double* pState);
 
 // Two independent biquads (a0 taken as 1), signal A in one lane and B in the
 // other, bit-equal to their plain loops. Taps are b0, b1, b2, a1, a2.

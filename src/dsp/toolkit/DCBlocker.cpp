@@ -4,6 +4,7 @@
 #include "dsp/toolkit/IIRFilter.h"
 #include "dsp/toolkit/IIRState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace DSP {
@@ -77,6 +78,29 @@ void DCBlocker::Process(uint32_t uFrames, float* const* ppSamples)
             return;
         const double* t = pState->m_Taps.data();
         Simd::FirstOrderInPlace(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
+    }
+}
+
+void DCBlocker::Advance(uint32_t uFrames, const float* const* ppSamples)
+{
+    for (uint32_t c = 0; c < m_pFilter->GetChannelCount(); ++c) {
+        IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
+        if (!pState)
+            return;
+        const double* t = pState->m_Taps.data();
+        Simd::FirstOrderStateAfter(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
+    }
+}
+
+void DCBlocker::AddState(const DCBlocker& from, bool bReplace)
+{
+    const uint32_t uChannels = std::min(m_pFilter->GetChannelCount(), from.m_pFilter->GetChannelCount());
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
+        const IPP::IIRState_Double* pFrom = from.m_pFilter->GetChannelState(c);
+        if (!pState || !pFrom)
+            return;
+        pState->m_DelayLine[0] = bReplace ? pFrom->m_DelayLine[0] : pState->m_DelayLine[0] + pFrom->m_DelayLine[0];
     }
 }
 

@@ -26,6 +26,14 @@ public:
     void Reset();
     // [processing] Filters channel c of ppSamples in place.
     void Process(uint32_t uFrames, float* const* ppSamples);
+    // [processing] Takes the samples into every channel's state as Process
+    // would (to double rounding), leaving them as they are.
+    void Advance(uint32_t uFrames, const float* const* ppSamples);
+    // [processing] Every channel's state becomes from's (bReplace) or the sum
+    // of both; from runs at this rate with as many channels. Summed over
+    // several blockers, Process filters the sum of their next inputs into
+    // the sum of their outputs.
+    void AddState(const DCBlocker& from, bool bReplace);
 
     // The pole p of H(z) = ((1 + p) / 2) (1 - z^-1) / (1 - p z^-1) for a rate.
     static double ComputePole(double dSampleRate);

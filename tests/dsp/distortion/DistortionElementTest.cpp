@@ -729,31 +729,73 @@ float LargestDifference(const Channels& a, const Channels& b)
     return fLargest;
 }
 
+// Noise with an offset, so that the DC blockers have something to remove.
 std::vector<Channels> BandInputs(size_t n)
 {
     std::vector<Channels> inputs;
-    for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+    for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
         inputs.push_back(Noise(2, n, 0.3f + 0.1f * float(b), 20 + b));
+        for (auto& channel : inputs.back())
+            for (float& f : channel)
+                f += 0.2f;
+    }
     return inputs;
 }
 
 // The bands decimated once, as a sum, give what decimating each band and
 // adding the results gives, to float rounding, at every block size and band
-// count; the sum is empty without oversampling.
+// count: with the bands' DC blockers left to the sum's, with a band that
+// cannot leave its blocker (a post-filter after it) decimated apart, and
+// with a first band that has no blocker at its end, so that the rest keep
+// theirs. Without oversampling there is no sum.
 TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
 {
+    struct Case {
+        const char* m_pName;
+        std::function<void(Distortion&)> m_fnSet;
+        uint32_t m_uApart; // bands decimated apart, of four
+    };
+    const Case cases[] = {
+        {"blockers at the ends", [](Distortion&) {}, 0},
+        {"band 1 post-filtered",
+         [](Distortion& e) {
+             e.SetBoolParam(0, Index(1, Distortion::kPostFilterEnable), true);
+             e.SetFloatParam(0, Index(1, Distortion::kLowGain), 6.0f);
+         },
+         0x2},
+        {"band 0 mixed, band 2 without blocker",
+         [](Distortion& e) {
+             e.SetFloatParam(0, Index(0, Distortion::kMixPercent), 60.0f);
+             e.SetBoolParam(0, Index(2, Distortion::kFilterDCOffset), false);
+         },
+         0},
+        {"second slots on",
+         [](Distortion& e) {
+             for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+                 e.SetBoolParam(0, Index(b, Distortion::kSlotEnable, 1), true);
+                 e.SetEnumParam(0, Index(b, Distortion::kAlgorithm, 1), 2 + b);
+             }
+         },
+         0},
+    };
     const std::vector<Channels> inputs = BandInputs(9000);
-    for (uint32_t uBands = 1; uBands <= Distortion::kNumBands; ++uBands) {
-        for (uint32_t uBlock : kBlockSizes) {
-            SCOPED_TRACE(testing::Message() << "bands " << uBands << " block " << uBlock);
-            DistortionTestHost hostApart, hostSum;
-            Distortion apart(&hostApart, kStereo, 48000.0f), summed(&hostSum, kStereo, 48000.0f);
-            SetUpBands(apart);
-            SetUpBands(summed);
-            const Channels expected = RenderBandSum(apart, inputs, uBands, uBlock, false);
-            const Channels actual = RenderBandSum(summed, inputs, uBands, uBlock, true);
-            EXPECT_TRUE(summed.IsBandInSum(uBands - 1));
-            EXPECT_LT(LargestDifference(actual, expected), 1e-5f);
+    for (const Case& testCase : cases) {
+        for (uint32_t uBands = 1; uBands <= Distortion::kNumBands; ++uBands) {
+            for (uint32_t uBlock : kBlockSizes) {
+                SCOPED_TRACE(testing::Message() << testCase.m_pName << ", bands " << uBands << ", block " << uBlock);
+                DistortionTestHost hostApart, hostSum;
+                Distortion apart(&hostApart, kStereo, 48000.0f), summed(&hostSum, kStereo, 48000.0f);
+                for (Distortion* p : {&apart, &summed}) {
+                    SetUpBands(*p);
+                    testCase.m_fnSet(*p);
+                }
+                const Channels expected = RenderBandSum(apart, inputs, uBands, uBlock, false);
+                std::vector<uint32_t> inSum;
+                const Channels actual = RenderBandSum(summed, inputs, uBands, uBlock, true, nullptr, &inSum);
+                const uint32_t uAll = (1u << uBands) - 1;
+                EXPECT_EQ(inSum.back(), uAll & ~testCase.m_uApart);
+                EXPECT_LT(LargestDifference(actual, expected), 1e-5f);
+            }
         }
     }
     DistortionTestHost host;

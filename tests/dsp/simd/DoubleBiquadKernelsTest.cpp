@@ -291,7 +291,7 @@ float FirstOrderStep(float fIn, const double* t, double& s)
 // vector widths and the 64-sample stretches, for DC blockers at 48 and
 // 384 kHz (poles near 1, where outputs carry a long memory) and sections
 // with a negative or small pole, from a state that is not zero, in one call
-// and split in two.
+// and split in two. The state alone, without the outputs, is as close.
 TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
 {
     const double p48 = 0.998038, p384 = 0.999755;
@@ -316,6 +316,9 @@ TEST(DoubleBiquadKernels, FirstOrderMatchesPlainLoop)
                     ref[i] = FirstOrderStep(x[i + 1], t, sRef);
                     dPeak = std::max(dPeak, std::fabs(double(ref[i])));
                 }
+                double sAfter = 0.25;
+                Simd::FirstOrderStateAfter(n, x.data() + 1, t[0], t[1], t[2], &sAfter);
+                EXPECT_NEAR(sAfter, sRef, 1e-12 * dPeak);
                 for (uint32_t uSplit : {n, n / 3}) {
                     std::vector<float> v(x);
                     double s = 0.25;
@@ -347,6 +350,11 @@ TEST(DoubleBiquadKernels, FirstOrderNaNStartsWhereItEnters)
                     EXPECT_TRUE(std::isfinite(v[size_t(i)])) << i;
                 EXPECT_FALSE(std::isfinite(v[size_t(iAt)]));
                 EXPECT_TRUE(std::isnan(s));
+                std::vector<float> w(100, 0.5f);
+                w[size_t(iAt)] = fBad;
+                double sAfter = 0.0;
+                Simd::FirstOrderStateAfter(100, w.data(), 0.9, -0.9, -0.8, &sAfter);
+                EXPECT_FALSE(std::isfinite(sAfter));
             }
         }
     });

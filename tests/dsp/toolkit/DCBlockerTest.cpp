@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -105,4 +106,41 @@ TEST(DCBlocker, SampleRateChangeReplacesCoefficientsAndClearsState)
     fresh.Reset();
     DCBlocker fresh2(1, 8000.0f);
     EXPECT_EQ(run(fresh, x), run(fresh2, x));
+}
+
+// Two blockers that only take their inputs (Advance) while a third, starting
+// each block from the sum of their states, filters the sum of their inputs:
+// its outputs are the sum of what theirs would have been.
+TEST(DCBlocker, SummedStatesFilterTheSumOfTheInputs)
+{
+    const size_t n = 20000;
+    std::vector<float> a(n), b(n), ab(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = 0.5f + 0.3f * float(std::sin(0.003 * double(i)));
+        b[i] = -0.2f + 0.4f * float(std::sin(0.05 * double(i)));
+        ab[i] = a[i] + b[i];
+    }
+    for (size_t uBlock : {1, 37, 4096}) {
+        SCOPED_TRACE(uBlock);
+        DSP::DCBlocker apartA(1, 384000.0f), apartB(1, 384000.0f), takenA(1, 384000.0f), takenB(1, 384000.0f),
+            summed(1, 384000.0f);
+        std::vector<float> yA = a, yB = b, ySum = ab;
+        for (size_t pos = 0; pos < n; pos += uBlock) {
+            const uint32_t uFrames = uint32_t(std::min(uBlock, n - pos));
+            float* pA[] = {yA.data() + pos};
+            float* pB[] = {yB.data() + pos};
+            float* pSum[] = {ySum.data() + pos};
+            const float* pInA[] = {a.data() + pos};
+            const float* pInB[] = {b.data() + pos};
+            apartA.Process(uFrames, pA);
+            apartB.Process(uFrames, pB);
+            summed.AddState(takenA, true);
+            summed.AddState(takenB, false);
+            takenA.Advance(uFrames, pInA);
+            takenB.Advance(uFrames, pInB);
+            summed.Process(uFrames, pSum);
+        }
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_NEAR(ySum[i], yA[i] + yB[i], 1e-6f) << i;
+    }
 }
