@@ -608,7 +608,9 @@ void Distortion::SetCurrentBand(uint32_t uBand, bool bMayJoinSum)
 void Distortion::OpenBandSum(uint32_t uFrames)
 {
     Impl& impl = *m_pImpl;
-    impl.sumOpen = uFrames > 0 && uFrames <= GetMaxBlockSize();
+    // Beyond the channels it processes, the caller's channels would miss
+    // their share of the sum.
+    impl.sumOpen = uFrames > 0 && uFrames <= GetMaxBlockSize() && GetChannelCount() <= kMaxChannels;
     impl.sumFrames = uFrames;
     impl.joinedCount = 0;
 }

@@ -70,25 +70,25 @@ void DCBlocker::Reset()
 
 void DCBlocker::Process(uint32_t uFrames, float* const* ppSamples)
 {
-    // Each channel's section over its floats directly, several outputs at a
-    // time, with the filter's own taps and state.
-    for (uint32_t c = 0; c < m_pFilter->GetChannelCount(); ++c) {
-        IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
-        if (!pState)
-            return;
-        const double* t = pState->m_Taps.data();
-        Simd::FirstOrderInPlace(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
-    }
+    // Over the floats directly, several outputs at a time.
+    ForEachSection(uFrames, ppSamples, Simd::FirstOrderInPlace);
 }
 
 void DCBlocker::Advance(uint32_t uFrames, const float* const* ppSamples)
 {
+    ForEachSection(uFrames, ppSamples, Simd::FirstOrderStateAfter);
+}
+
+template <class Samples, class Kernel>
+void DCBlocker::ForEachSection(uint32_t uFrames, Samples ppSamples, Kernel kernel)
+{
+    // Each channel's section with the filter's own taps and state.
     for (uint32_t c = 0; c < m_pFilter->GetChannelCount(); ++c) {
         IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
         if (!pState)
             return;
         const double* t = pState->m_Taps.data();
-        Simd::FirstOrderStateAfter(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
+        kernel(uFrames, ppSamples[c], t[0], t[1], t[3], pState->m_DelayLine.data());
     }
 }
 

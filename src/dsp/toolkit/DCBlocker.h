@@ -39,6 +39,10 @@ public:
     static double ComputePole(double dSampleRate);
 
 private:
+    // kernel(frames, channel c's samples, b0, b1, a1, state) over every channel.
+    template <class Samples, class Kernel>
+    void ForEachSection(uint32_t uFrames, Samples ppSamples, Kernel kernel);
+
     float m_fSampleRate;
     std::unique_ptr<IIRFilter> m_pFilter; // every channel, the same coefficients
 };

@@ -1,6 +1,7 @@
 #include "dsp/toolkit/MRFState.h"
 
 #include "dsp/simd/Kernels.h"
+#include "dsp/simd/SumKernels.h"
 
 #include <algorithm>
 #include <memory>
@@ -233,12 +234,17 @@ void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, boo
 {
     if (!pFrom || !pInto || pFrom->m_History.size() != pInto->m_History.size())
         return;
-    std::vector<float>& history = pInto->m_History;
+    float* pHistory = pInto->m_History.data();
+    const uint32_t uLength = uint32_t(pInto->m_History.size());
     if (bReplace)
-        std::copy(pFrom->m_History.begin(), pFrom->m_History.end(), history.begin());
+    {
+        std::copy(pFrom->m_History.begin(), pFrom->m_History.end(), pHistory);
+    }
     else
-        for (size_t i = 0; i < history.size(); ++i)
-            history[i] += pFrom->m_History[i];
+    {
+        const float* both[2] = {pHistory, pFrom->m_History.data()};
+        Simd::SumInOrder(uLength, both, 2, pHistory);
+    }
     pInto->m_nPhase = pFrom->m_nPhase;
     pInto->m_nIndex = pFrom->m_nIndex;
 }

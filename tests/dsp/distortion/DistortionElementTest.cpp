@@ -636,15 +636,26 @@ TEST(DistortionElement, TransferCurve)
     }
 }
 
+// A monitor of a row per band, 100 columns wide, as the distortion panel
+// has it; it records while the host's editor is open.
+struct BandMonitor {
+    explicit BandMonitor(DistortionTestHost& host) : monitor(&host, 4, 2, 100, 48000, 1.0f, 0, 0), command(monitor.GetCommand())
+    {
+        monitor.SetSingleRow(false);
+        monitor.RequestWidth(100);
+    }
+
+    DSP::ScrollingWaveformMonitor::ScrollingWaveformMonitor monitor;
+    std::unique_ptr<DSP::ScrollingWaveformMonitor::MeterCommand> command;
+};
+
 TEST(DistortionElement, ScrollingWaveformMonitorSeesBandInputAndOutput)
 {
     DistortionTestHost host;
     host.m_bEditorOpen = true;
     Distortion element(&host, kStereo, 48000.0f);
-    DSP::ScrollingWaveformMonitor::ScrollingWaveformMonitor monitor(&host, 4, 2, 100, 48000, 1.0f, 0, 0);
-    std::unique_ptr<DSP::ScrollingWaveformMonitor::MeterCommand> command(monitor.GetCommand());
-    monitor.SetSingleRow(false);
-    monitor.RequestWidth(100);
+    BandMonitor bandMonitor(host);
+    auto& monitor = bandMonitor.monitor;
     element.SetScrollingWaveformMonitor(&monitor);
     MakePlainSlot(element);
     element.SetFloatParam(0, Index(1, Distortion::kOutputGain), -20.0f);
@@ -838,11 +849,8 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
             SCOPED_TRACE(testing::Message() << testCase.m_pName << " block " << uBlock);
             DistortionTestHost hostApart, hostSum;
             Distortion apart(&hostApart, kStereo, 48000.0f), summed(&hostSum, kStereo, 48000.0f);
-            DSP::ScrollingWaveformMonitor::ScrollingWaveformMonitor monitor(&hostSum, 4, 2, 100, 48000, 1.0f, 0, 0);
-            std::unique_ptr<DSP::ScrollingWaveformMonitor::MeterCommand> command(monitor.GetCommand());
-            monitor.SetSingleRow(false);
-            monitor.RequestWidth(100);
-            summed.SetScrollingWaveformMonitor(&monitor);
+            BandMonitor monitor(hostSum);
+            summed.SetScrollingWaveformMonitor(&monitor.monitor);
             SetUpBands(apart);
             SetUpBands(summed);
             // The change goes on and off at the first blocks from uOn and uOff.

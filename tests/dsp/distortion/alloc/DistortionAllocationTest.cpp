@@ -58,6 +58,21 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
                 element.SetCurrentBand(b);
                 element.Process(n, channels);
             }
+            // All bands through the band sum, on every other block with their
+            // DC blockers at their ends, left to the sum's.
+            for (int i = 0; i < 12; ++i) {
+                const uint32_t n = kBlocks[size_t(i) % (sizeof(kBlocks) / sizeof(kBlocks[0]))];
+                for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+                    element.SetBoolParam(0, Index(b, Distortion::kPostFilterEnable, 1), i % 2 == 1);
+                    element.SetFloatParam(0, Index(b, Distortion::kMixPercent, 1), i % 2 == 1 ? 60.0f : 100.0f);
+                }
+                element.OpenBandSum(n);
+                for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+                    element.SetCurrentBand(b, true);
+                    element.Process(n, channels);
+                }
+                element.TakeBandSum(n, channels);
+            }
         }
         element.ForceReset();
         EXPECT_EQ(counting.Stop(), 0u);
