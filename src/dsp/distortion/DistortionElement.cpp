@@ -518,7 +518,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     if (uChannels == 0 || d == 0)
         return;
 
-    const bool bJoin = CanJoinBandSum(b, uFrames);
+    const bool bJoin = impl.sumOpen && CanJoinBandSum(b, uFrames);
     impl.dryHistories[b].Write(ppChannels, int32_t(uFrames), 0);
     if (impl.pMonitor)
         impl.pMonitor->RecordInput(uFrames, ppChannels, b);
