@@ -204,7 +204,9 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
     const float* const inputs[2] = {pInput, pEnvelope};
-    bool bFinite = true;
+    // y 0 is 0 for every finite y and NaN otherwise: their sum tells whether
+    // all were finite, for two instructions a vector.
+    VF vZeros = hn::Zero(d);
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         const VF x = v[0];
         const VF x08 = hn::Mul(v08, x);
@@ -225,10 +227,10 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
         const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
         const VF y = hn::Add(p, hn::Mul(vK, blend));
-        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(y));
+        vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
         return y;
     });
-    return bFinite;
+    return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
 bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
@@ -236,17 +238,18 @@ bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const flo
     const DF d;
     const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
     const float* const inputs[3] = {pInPower, pOutPower, pY};
-    bool bFinite = true;
+    // As in the shaping: the outputs times 0 add up to NaN unless all are finite.
+    VF vZeros = hn::Zero(d);
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
         g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
         g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
         g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
         const VF out = hn::Mul(g, v[2]);
-        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(out));
+        vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
         return out;
     });
-    return bFinite;
+    return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
 void RootOfMeansImpl(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
