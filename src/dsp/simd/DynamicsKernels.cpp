@@ -281,8 +281,11 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
     const DF d;
     const VF vOffset = hn::Set(d, fOffset);
     const float* const inputs[1] = {x};
-    ForEachVector(n, inputs, x,
-                  [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
+    // x - x is 0 exactly where x is finite (NaN for an infinity or a NaN):
+    // one instruction less than the finiteness test.
+    ForEachVector(n, inputs, x, [&](const VF* v) {
+        return hn::IfThenElse(hn::Eq(hn::Sub(v[0], v[0]), hn::Zero(d)), hn::Add(v[0], vOffset), vOffset);
+    });
 }
 
 void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
