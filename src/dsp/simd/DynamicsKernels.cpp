@@ -23,6 +23,34 @@ using VF = hn::Vec<DF>;
 
 constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
 
+// The plain loops' choices "a where a < b, else b" and "b where a < b, else
+// a", NaN included. The x86 minimum and maximum make exactly these choices
+// (their second operand unless the first is smaller or larger) in one
+// instruction; elsewhere a comparison and a select.
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+template <class V>
+HWY_INLINE V SmallerOr(V a, V b)
+{
+    return hn::Min(a, b);
+}
+template <class V>
+HWY_INLINE V LargerOr(V a, V b)
+{
+    return hn::Max(b, a);
+}
+#else
+template <class V>
+HWY_INLINE V SmallerOr(V a, V b)
+{
+    return hn::IfThenElse(hn::Lt(a, b), a, b);
+}
+template <class V>
+HWY_INLINE V LargerOr(V a, V b)
+{
+    return hn::IfThenElse(hn::Lt(a, b), b, a);
+}
+#endif
+
 // Runs body(offset, inputs..., output) over whole vectors; the last partial
 // vector goes through the same body on padded copies, so that a sample's
 // result never depends on its place in the block.
@@ -140,9 +168,9 @@ HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLas
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
-    v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
+    v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
-    const VF whole = hn::Floor(hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
     const VF f = hn::Sub(v, whole);
     HWY_ALIGN int32_t offsets[kMaxLanes];
     hn::Store(WholeToInt(whole), di, offsets);
@@ -177,7 +205,7 @@ void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize,
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         const VF w = hn::IfThenElseZero(hn::Lt(hn::Zero(d), v[1]), v[1]);
         const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
-        const VF level = hn::IfThenElse(hn::Lt(v[0], m), m, v[0]);
+        const VF level = LargerOr(v[0], m);
         return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
     });
 }
@@ -188,8 +216,8 @@ void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint3
     const VF vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
     const float* const inputs[1] = {pLevels};
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF c = hn::IfThenElse(hn::Lt(vCap, v[0]), vCap, v[0]);
-        const VF q = hn::IfThenElse(hn::Lt(vFloor, c), c, vFloor);
+        const VF c = SmallerOr(vCap, v[0]);
+        const VF q = LargerOr(vFloor, c);
         const VF q2 = hn::Mul(q, q);
         return hn::Mul(q2, q2);
     });
@@ -243,8 +271,8 @@ bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const flo
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
         g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
-        g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
-        g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
+        g = LargerOr(g, vLo);
+        g = SmallerOr(vHi, g);
         const VF out = hn::Mul(g, v[2]);
         vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
         return out;
@@ -415,7 +443,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         Transpose4(u);
         for (auto& v : u) {
             const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-            s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
+            s = SmallerOr(vMax, next);
             v = next;
         }
         Transpose4(u);
@@ -603,7 +631,7 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
 #if HWY_TARGET != HWY_SCALAR
     // The two followers (twice over) in one vector.
     const D4 d;
-    auto larger4 = [](V4 a, V4 b) { return hn::IfThenElse(hn::Lt(a, b), b, a); };
+    auto larger4 = [](V4 a, V4 b) { return LargerOr(a, b); };
     auto frames = [&](const float* const* pp, size_t j) {
         const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
         return bStereo ? larger4(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
@@ -664,8 +692,8 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
         if (pGains != nullptr) {
             Transpose4(v);
             const V4 r = hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps));
-            const V4 low = hn::IfThenElse(hn::Lt(vMin, r), r, vMin);
-            hn::StoreU(hn::Mul(vGain, hn::IfThenElse(hn::Lt(low, vMax), low, vMax)), d, pGains + i);
+            const V4 low = LargerOr(vMin, r);
+            hn::StoreU(hn::Mul(vGain, SmallerOr(low, vMax)), d, pGains + i);
         }
     }
     pStates[0] = hn::GetLane(s);
