@@ -203,7 +203,7 @@ void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize,
     const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
     const float* const inputs[2] = {pLevels, pMeans};
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF w = hn::IfThenElseZero(hn::Lt(hn::Zero(d), v[1]), v[1]);
+        const VF w = LargerOr(hn::Zero(d), v[1]);
         const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
         const VF level = LargerOr(v[0], m);
         return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
@@ -240,8 +240,9 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         const VF x08 = hn::Mul(v08, x);
         const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
         // The position is limited in float first, so that a huge or NaN
-        // value never reaches the integer conversion.
-        const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
+        // value never reaches the integer conversion: 0 for NaN and below,
+        // then at most the last index (which is not negative).
+        const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
         const VF whole = hn::Floor(clamped);
         const VF f = hn::Sub(pos, whole);
         HWY_ALIGN int32_t offsets[kMaxLanes];
