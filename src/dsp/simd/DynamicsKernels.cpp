@@ -408,6 +408,29 @@ HWY_INLINE void Transpose4(V (&v)[4])
     v[2] = lower(t2, t3);
     v[3] = upper(t2, t3);
 }
+
+// Two recurrences in lanes 0 and 1, four frames at a time: frame j of a and
+// b in lanes 0 and 1 of u[j] (lanes 2 and 3 run along unused), in half the
+// shuffles of a transpose of the pair twice over.
+HWY_INLINE void SplitPairFrames(V4 a, V4 b, V4 (&u)[4])
+{
+    const D4 d;
+    u[0] = hn::InterleaveLower(d, a, b);
+    u[1] = hn::ShiftRightLanes<2>(d, u[0]);
+    u[2] = hn::InterleaveUpper(d, a, b);
+    u[3] = hn::ShiftRightLanes<2>(d, u[2]);
+}
+
+// The reverse: lanes 0 and 1 of u[j] as frame j of a and of b.
+HWY_INLINE void JoinPairFrames(const V4 (&u)[4], V4& a, V4& b)
+{
+    const D4 d;
+    const hn::Repartition<uint64_t, D4> d64;
+    const V4 lo = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, u[0]), hn::BitCast(d64, u[1])));
+    const V4 hi = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, u[2]), hn::BitCast(d64, u[3])));
+    a = hn::ConcatEven(d, hi, lo);
+    b = hn::ConcatOdd(d, hi, lo);
+}
 #endif
 
 // One smoother step as the plain loop takes it.
@@ -630,27 +653,26 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two followers (twice over) in one vector.
+    // The two followers in lanes 0 and 1 of one vector.
     const D4 d;
-    auto larger4 = [](V4 a, V4 b) { return LargerOr(a, b); };
     auto frames = [&](const float* const* pp, size_t j) {
         const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
-        return bStereo ? larger4(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+        return bStereo ? LargerOr(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
     };
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 e = hn::LoadU(d, states);
     const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
     for (; i + 4 <= n; i += 4) {
-        const V4 c = frames(ppComp, i), g = frames(ppGate, i);
-        V4 v[4] = {c, g, c, g};
-        Transpose4(v);
+        V4 v[4];
+        SplitPairFrames(frames(ppComp, i), frames(ppGate, i), v);
         for (V4& u : v) {
-            e = larger4(hn::Mul(e, vDecay), u);
+            e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
         }
-        Transpose4(v);
-        hn::StoreU(hn::Mul(v[0], vScale), d, pCompOut + i);
-        hn::StoreU(hn::Mul(v[1], vScale), d, pGateOut + i);
+        V4 c, g;
+        JoinPairFrames(v, c, g);
+        hn::StoreU(hn::Mul(c, vScale), d, pCompOut + i);
+        hn::StoreU(hn::Mul(g, vScale), d, pGateOut + i);
     }
     pStates[0] = hn::GetLane(e);
     pStates[1] = hn::ExtractLane(e, 1);
@@ -674,7 +696,7 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two followers (twice over) in one vector.
+    // The two followers in lanes 0 and 1 of one vector.
     const D4 d;
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 s = hn::LoadU(d, states);
@@ -682,17 +704,17 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
     const V4 vGain = hn::Set(d, fOutputGain);
     for (; i + 4 <= n; i += 4) {
-        const V4 a = hn::LoadU(d, pSumIn + i), b = hn::LoadU(d, pSumOut + i);
-        V4 v[4] = {a, b, a, b};
-        Transpose4(v);
+        V4 v[4];
+        SplitPairFrames(hn::LoadU(d, pSumIn + i), hn::LoadU(d, pSumOut + i), v);
         for (V4& u : v) {
             const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
             s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
             u = s;
         }
         if (pGains != nullptr) {
-            Transpose4(v);
-            const V4 r = hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps));
+            V4 a, b;
+            JoinPairFrames(v, a, b);
+            const V4 r = hn::Div(hn::Add(a, vEps), hn::Add(b, vEps));
             const V4 low = LargerOr(vMin, r);
             hn::StoreU(hn::Mul(vGain, SmallerOr(low, vMax)), d, pGains + i);
         }
