@@ -378,29 +378,21 @@ void RunGroups(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pTh
         RunBatch(uCount, pFirst, G0, pThen, G1, pOffsets);
         return;
     }
+    // [shared][G0 - 1][G1]; null where the groups do not fit.
+    using Run = void (*)(size_t, BiquadLanes*, BiquadLanes*, const float*);
+    static constexpr Run kRuns[2][3][3] = {
+        {{RunInRegisters<1, 0, false>, RunInRegisters<1, 1, false>, RunInRegisters<1, 2, false>},
+         {RunInRegisters<2, 0, false>, RunInRegisters<2, 1, false>, nullptr},
+         {RunInRegisters<3, 0, false>, nullptr, nullptr}},
+        {{nullptr, nullptr, nullptr},
+         {RunInRegisters<2, 0, true>, RunInRegisters<2, 1, true>, nullptr},
+         {RunInRegisters<3, 0, true>, nullptr, nullptr}}};
     const bool bShared = G0 >= 2 && std::equal(pFirst[0].in, pFirst[0].in + 4, pFirst[1].in);
-    switch (G0 * 10 + G1 + (bShared ? 100 : 0)) {
-    case 10:
-        return RunInRegisters<1, 0, false>(uCount, pFirst, pThen, pOffsets);
-    case 11:
-        return RunInRegisters<1, 1, false>(uCount, pFirst, pThen, pOffsets);
-    case 12:
-        return RunInRegisters<1, 2, false>(uCount, pFirst, pThen, pOffsets);
-    case 20:
-        return RunInRegisters<2, 0, false>(uCount, pFirst, pThen, pOffsets);
-    case 21:
-        return RunInRegisters<2, 1, false>(uCount, pFirst, pThen, pOffsets);
-    case 30:
-        return RunInRegisters<3, 0, false>(uCount, pFirst, pThen, pOffsets);
-    case 120:
-        return RunInRegisters<2, 0, true>(uCount, pFirst, pThen, pOffsets);
-    case 121:
-        return RunInRegisters<2, 1, true>(uCount, pFirst, pThen, pOffsets);
-    case 130:
-        return RunInRegisters<3, 0, true>(uCount, pFirst, pThen, pOffsets);
-    default:
+    const Run run = G0 >= 1 ? kRuns[bShared][G0 - 1][G1] : nullptr;
+    if (run)
+        run(uCount, pFirst, pThen, pOffsets);
+    else
         RunBatch(uCount, pFirst, G0, pThen, G1, pOffsets);
-    }
 }
 #else
 void RunGroups(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pThen, size_t G1,
