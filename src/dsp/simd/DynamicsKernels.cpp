@@ -317,32 +317,49 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
     });
 }
 
+// The wet gain's offsets from phase p on: 1e-10 while bit 7 of the phase is
+// clear, else -1e-10, and twice that (2 e in float is exact); a period and a
+// vector more, so that a vector from any phase reads them in a row.
+struct OffsetPeriods {
+    float once[256 + kMaxLanes];
+    float twice[256 + kMaxLanes];
+};
+
+constexpr OffsetPeriods MakeOffsetPeriods()
+{
+    OffsetPeriods periods{};
+    for (size_t k = 0; k < 256 + kMaxLanes; ++k) {
+        periods.once[k] = (k & 0x80) ? -1e-10f : 1e-10f;
+        periods.twice[k] = 2.0f * periods.once[k];
+    }
+    return periods;
+}
+
+// Built by the compiler: nothing is initialised on the processing thread.
+constexpr OffsetPeriods kOffsetPeriods = MakeOffsetPeriods();
+
 void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
                  uint32_t n, float* pSumIn, float* pSumOut)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
     const size_t N = hn::Lanes(d);
     const bool bStereo = uChannels > 1;
     const VF vOne = hn::Set(d, 1.0f), vMix = hn::Set(d, fMix);
-    const VF vUp = hn::Set(d, 1e-10f), vDown = hn::Set(d, -1e-10f), vTwo = hn::Set(d, 2.0f);
-    const auto vBit = hn::Set(di, 0x80);
     // One vector of frames from i on: the channels in x0 and x1 (x1 unused
     // for one channel), their outputs back into them.
     auto frames = [&](size_t i, VF g, VF& x0, VF& x1, VF& sumIn, VF& sumOut) {
         const VF w = hn::Add(hn::Mul(hn::Sub(g, vOne), vMix), vOne);
         const VF y0 = hn::Mul(x0, w);
-        const auto counter = hn::Add(hn::Iota(di, 0), hn::Set(di, int32_t(uCounter) + int32_t(i)));
-        const VF offset = hn::IfThenElse(hn::RebindMask(d, hn::Ne(hn::And(counter, vBit), hn::Zero(di))), vDown, vUp);
+        const size_t uPhase = uint8_t(uCounter + i);
         sumIn = hn::Abs(x0);
         sumOut = hn::Abs(y0);
         if (bStereo) {
             const VF y1 = hn::Mul(x1, w);
             sumIn = hn::Add(sumIn, hn::Abs(x1));
             sumOut = hn::Add(sumOut, hn::Abs(y1));
-            x1 = hn::Add(y1, hn::Mul(vTwo, offset));
+            x1 = hn::Add(y1, hn::LoadU(d, kOffsetPeriods.twice + uPhase));
         }
-        x0 = hn::Add(y0, offset);
+        x0 = hn::Add(y0, hn::LoadU(d, kOffsetPeriods.once + uPhase));
     };
     float* p0 = ppChannels[0];
     float* p1 = bStereo ? ppChannels[1] : nullptr;
