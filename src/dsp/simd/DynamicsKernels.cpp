@@ -317,6 +317,18 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
     });
 }
 
+void FillImpl(float* p, uint32_t n, float fValue)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    const VF v = hn::Set(d, fValue);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(v, d, p + i);
+    for (; i < n; ++i)
+        p[i] = fValue;
+}
+
 // The wet gain's offsets from phase p on: 1e-10 while bit 7 of the phase is
 // clear, else -1e-10, and twice that (2 e in float is exact); a period and a
 // vector more, so that a vector from any phase reads them in a row.
@@ -780,6 +792,7 @@ HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
+HWY_EXPORT(FillImpl);
 HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
 HWY_EXPORT(ExcitationSmoothersImpl);
@@ -823,6 +836,8 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+void Fill(float* p, uint32_t n, float fValue) { HWY_DYNAMIC_DISPATCH(FillImpl)(p, n, fValue); }
 
 void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
              uint32_t n, float* pSumIn, float* pSumOut)

@@ -101,6 +101,9 @@ bool AllBelow(const float* p, uint32_t n, float fBound);
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
 
+// fValue in each of the n samples.
+void Fill(float* p, uint32_t n, float fValue);
+
 // The wet gain of the dynamics output on one or two channels in place, frame
 // i: w = (g - 1) fMix + 1, y_c = x_c w; pSumIn = |x_0| + |x_1| and pSumOut =
 // |y_0| + |y_1| (the first term alone for one channel); then x_0 = y_0 + e
