@@ -170,7 +170,7 @@ TEST(DoubleBiquadKernels, ThenMatchesTwoCalls)
                               {1, 1, 333, 100},      {2, 1, 512, 0},        {2, 2, 4096, 0},
                               {2, 1, 200, 64},       {3, 2, 130, 65},       {2, 1, 512, 256, true, true},
                               {2, 1, 7, 3, true, true}, {2, 1, 131, 66, false, true}, {1, 1, 65, 1, false, true},
-                              {2, 2, 99, 0, true, true}};
+                              {2, 2, 99, 0, true, true}, {2, 1, 4096, 1, true, true}};
     const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     ForEachTarget([&] {
         for (const ThenCase& k : cases) {
