@@ -291,9 +291,11 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     if (!bDual) {
         if (!bCompIdle) {
             bQuiet = Simd::AllBelow(Lc, n, fQuiet);
-            if (bQuiet)
-                std::fill(gA, gA + n, 1.0f);
-            else
+            // A quiet band at rest takes the gate's path below, which
+            // writes the gains itself.
+            if (bQuiet && !bCompAtRest)
+                Simd::Fill(gA, n, 1.0f);
+            else if (!bQuiet)
                 Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
         }
     } else {
@@ -314,8 +316,9 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
             bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
                      Simd::AllBelow(gB, n, meanBound(history.m_fK1));
             if (bQuiet) {
-                for (float* p : {gA, gB, gC})
-                    std::fill(p, p + n, 1.0f);
+                if (!bCompAtRest)
+                    for (float* p : {gA, gB, gC})
+                        Simd::Fill(p, n, 1.0f);
             } else {
                 Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
                 Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n,
@@ -344,7 +347,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     if (bCompIdle || (bQuiet && bCompAtRest)) {
         Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
         if (bGateIdle) {
-            std::fill(g, g + n, 1.0f);
+            Simd::Fill(g, n, 1.0f);
         } else {
             for (uint32_t i = 0; i < n; ++i)
                 g[i] = gate.Step(gG[i]);

@@ -597,6 +597,15 @@ void CrossOver::ProcessDigital(uint32_t n, float* const* ppInput, float* const* 
 
 void CrossOver::CopyParams(CrossOver& target, ElementThreadID threadID, const CrossOver& source)
 {
+    // The processing side's values are the members, and setting a value
+    // already held does nothing: a copy that would change nothing (every
+    // block of a dry path that follows the wet one) is left out.
+    if (threadID == kProcessingSide && target.m_uType == source.m_uType &&
+        target.m_uBandCount == source.m_uBandCount && target.m_uBufferSizeIndex == source.m_uBufferSizeIndex &&
+        target.m_fQ == source.m_fQ && target.m_cutoffs == source.m_cutoffs &&
+        std::equal(target.m_bBypass, target.m_bBypass + kMaxBands, source.m_bBypass) &&
+        std::equal(target.m_bMute, target.m_bMute + kMaxBands, source.m_bMute))
+        return;
     target.SetEnumParam(threadID, kType, source.GetEnumParam(threadID, kType));
     target.SetEnumParam(threadID, kBandCount, source.GetEnumParam(threadID, kBandCount));
     target.SetEnumParam(threadID, kBufferSize, source.GetEnumParam(threadID, kBufferSize));

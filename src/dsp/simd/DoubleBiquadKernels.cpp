@@ -223,18 +223,197 @@ void RunBatch(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pThe
     }
 }
 
+#if HWY_MAX_BYTES >= 32 && HWY_TARGET != HWY_SCALAR
+// Up to three groups of whole vectors with no idle lane: four samples of a
+// group's lanes at a time, turned between lanes and samples in registers
+// rather than through the widened and result stretches. The arithmetic is
+// RunUnits' to the bit.
+using VD = hn::Vec<DD>;
+using VF = hn::Vec<DF>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose4(VF (&v)[4])
+{
+    const DF df;
+    const hn::Repartition<double, DF> d64;
+    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(df, v[0], v[1]));
+    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(df, v[2], v[3]));
+    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(df, v[0], v[1]));
+    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(df, v[2], v[3]));
+    v[0] = hn::BitCast(df, hn::InterleaveLower(d64, t0, t1));
+    v[1] = hn::BitCast(df, hn::InterleaveUpper(d64, t0, t1));
+    v[2] = hn::BitCast(df, hn::InterleaveLower(d64, t2, t3));
+    v[3] = hn::BitCast(df, hn::InterleaveUpper(d64, t2, t3));
+}
+
+// G0 first groups with the offsets (if any), then G1 that may read the
+// first ones' outputs and so run four samples behind them. With bShared the
+// second group reads the first one's inputs, which are widened once.
+template <size_t G0, size_t G1, bool bShared>
+void RunInRegisters(size_t uCount, BiquadLanes* pFirst, BiquadLanes* pThen, const float* pOffsets)
+{
+    constexpr size_t G = G0 + G1;
+    const DD d;
+    const DF df;
+    VD t[G][2][5];
+    VD s[G][2][2];
+    // Locals, which the float stores cannot be taken to overwrite.
+    const float* in[G][4];
+    float* out[G][4];
+    float gain[G][4];
+    for (size_t g = 0; g < G; ++g) {
+        const BiquadLanes& b = g < G0 ? pFirst[g] : pThen[g - G0];
+        for (size_t k = 0; k < 2; ++k) {
+            for (size_t j = 0; j < 5; ++j)
+                t[g][k][j] = hn::LoadU(d, b.taps[k][j]);
+            for (size_t i = 0; i < 2; ++i)
+                s[g][k][i] = hn::LoadU(d, b.state[k][i]);
+        }
+        for (size_t l = 0; l < 4; ++l) {
+            in[g][l] = b.in[l];
+            out[g][l] = b.out[l];
+            gain[g][l] = b.gain[l];
+        }
+    }
+    const auto step = [&](size_t g, VD x) __attribute__((always_inline)) {
+        for (size_t k = 0; k < 2; ++k) {
+            const VD y = hn::Add(hn::Mul(t[g][k][0], x), s[g][k][0]);
+            s[g][k][0] = hn::Sub(hn::Add(hn::Mul(t[g][k][1], x), s[g][k][1]), hn::Mul(t[g][k][3], y));
+            s[g][k][1] = hn::Sub(hn::Mul(t[g][k][2], x), hn::Mul(t[g][k][4], y));
+            x = y;
+        }
+        return x;
+    };
+    const auto load = [&](size_t g, size_t m, VD (&x)[4]) __attribute__((always_inline)) {
+        VF v[4];
+        for (size_t l = 0; l < 4; ++l)
+            v[l] = hn::LoadU(df, in[g][l] + m);
+        Transpose4(v);
+        for (size_t j = 0; j < 4; ++j)
+            x[j] = hn::PromoteTo(d, v[j]);
+    };
+    const auto store = [&](size_t g, size_t m, const VD (&x)[4]) __attribute__((always_inline)) {
+        VF v[4];
+        for (size_t j = 0; j < 4; ++j)
+            v[j] = hn::DemoteTo(df, x[j]);
+        Transpose4(v);
+        if (g < G0 && pOffsets) {
+            const VF off = hn::LoadU(df, pOffsets + m);
+            for (size_t l = 0; l < 4; ++l)
+                v[l] = hn::Mul(hn::Add(v[l], off), hn::Set(df, gain[g][l]));
+        }
+        for (size_t l = 0; l < 4; ++l)
+            hn::StoreU(v[l], df, out[g][l] + m);
+    };
+    // Four samples: the first groups' from n on (when bFirst), the others'
+    // from n - 4 (when bThen). The first groups' inputs are all read before
+    // any of their outputs is written; a group's four recursions at a time
+    // keep its values in registers.
+    const auto run = [&](size_t g, size_t m, const VD (&x)[4]) __attribute__((always_inline)) {
+        VD y[4];
+        for (size_t j = 0; j < 4; ++j)
+            y[j] = step(g, x[j]);
+        store(g, m, y);
+    };
+    const auto window = [&](size_t n, bool bFirst, bool bThen) __attribute__((always_inline)) {
+        if (bFirst) {
+            VD x[G0][4];
+            for (size_t g = 0; g < G0; ++g)
+                if (!(bShared && g == 1))
+                    load(g, n, x[g]);
+            for (size_t g = 0; g < G0; ++g)
+                run(g, n, x[bShared && g == 1 ? 0 : g]);
+        }
+        for (size_t g = G0; bThen && g < G; ++g) {
+            VD x[4];
+            load(g, n - 4, x);
+            run(g, n - 4, x);
+        }
+    };
+    // One sample of the first groups or of the others.
+    const auto sample = [&](size_t n, bool bFirst) __attribute__((always_inline)) {
+        HWY_ALIGN double x[G][4];
+        for (size_t g = bFirst ? 0 : G0; g < (bFirst ? G0 : G); ++g)
+            for (size_t l = 0; l < 4; ++l)
+                x[g][l] = double(in[g][l][n]);
+        for (size_t g = bFirst ? 0 : G0; g < (bFirst ? G0 : G); ++g) {
+            hn::Store(step(g, hn::Load(d, x[g])), d, x[g]);
+            for (size_t l = 0; l < 4; ++l) {
+                float f = float(x[g][l]);
+                if (bFirst && pOffsets)
+                    f = (f + pOffsets[n]) * gain[g][l];
+                out[g][l][n] = f;
+            }
+        }
+    };
+    const size_t uWhole = uCount & ~size_t(3);
+    if (uWhole > 0)
+        window(0, true, false);
+    for (size_t n = 4; n < uWhole; n += 4)
+        window(n, true, true);
+    if (G1 > 0 && uWhole > 0)
+        window(uWhole, false, true);
+    for (size_t n = uWhole; n < uCount; ++n)
+        sample(n, true);
+    for (size_t n = uWhole; G1 > 0 && n < uCount; ++n)
+        sample(n, false);
+    for (size_t g = 0; g < G; ++g) {
+        BiquadLanes& b = g < G0 ? pFirst[g] : pThen[g - G0];
+        for (size_t k = 0; k < 2; ++k)
+            for (size_t i = 0; i < 2; ++i)
+                hn::StoreU(s[g][k][i], d, b.state[k][i]);
+    }
+}
+
+// The groups in registers where they fit that form, else through RunBatch.
+void RunGroups(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pThen, size_t G1,
+               const float* pOffsets)
+{
+    bool bWhole = hn::Lanes(DD()) == 4 && G0 + G1 <= 3;
+    for (size_t g = 0; bWhole && g < G0 + G1; ++g) {
+        const BiquadLanes& b = g < G0 ? pFirst[g] : pThen[g - G0];
+        bWhole = b.out[0] && b.out[1] && b.out[2] && b.out[3];
+    }
+    if (!bWhole) {
+        RunBatch(uCount, pFirst, G0, pThen, G1, pOffsets);
+        return;
+    }
+    // [shared][G0 - 1][G1]; null where the groups do not fit.
+    using Run = void (*)(size_t, BiquadLanes*, BiquadLanes*, const float*);
+    static constexpr Run kRuns[2][3][3] = {
+        {{RunInRegisters<1, 0, false>, RunInRegisters<1, 1, false>, RunInRegisters<1, 2, false>},
+         {RunInRegisters<2, 0, false>, RunInRegisters<2, 1, false>, nullptr},
+         {RunInRegisters<3, 0, false>, nullptr, nullptr}},
+        {{nullptr, nullptr, nullptr},
+         {RunInRegisters<2, 0, true>, RunInRegisters<2, 1, true>, nullptr},
+         {RunInRegisters<3, 0, true>, nullptr, nullptr}}};
+    const bool bShared = G0 >= 2 && std::equal(pFirst[0].in, pFirst[0].in + 4, pFirst[1].in);
+    const Run run = G0 >= 1 ? kRuns[bShared][G0 - 1][G1] : nullptr;
+    if (run)
+        run(uCount, pFirst, pThen, pOffsets);
+    else
+        RunBatch(uCount, pFirst, G0, pThen, G1, pOffsets);
+}
+#else
+void RunGroups(uint32_t uCount, BiquadLanes* pFirst, size_t G0, BiquadLanes* pThen, size_t G1,
+               const float* pOffsets)
+{
+    RunBatch(uCount, pFirst, G0, pThen, G1, pOffsets);
+}
+#endif
+
 void CascadeTwoBiquadLanesImpl(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets,
                                BiquadLanes* pThen, uint32_t uThen)
 {
     if (uGroups + uThen <= kMaxGroups) {
-        RunBatch(uCount, pGroups, uGroups, pThen, uThen, pOffsets);
+        RunGroups(uCount, pGroups, uGroups, pThen, uThen, pOffsets);
         return;
     }
-    // Batches of at most kMaxGroups groups share the stack stretches.
+    // Batches of at most kMaxGroups groups.
     for (uint32_t g = 0; g < uGroups; g += kMaxGroups)
-        RunBatch(uCount, pGroups + g, std::min<size_t>(kMaxGroups, uGroups - g), nullptr, 0, pOffsets);
+        RunGroups(uCount, pGroups + g, std::min<size_t>(kMaxGroups, uGroups - g), nullptr, 0, pOffsets);
     for (uint32_t g = 0; g < uThen; g += kMaxGroups)
-        RunBatch(uCount, pThen + g, std::min<size_t>(kMaxGroups, uThen - g), nullptr, 0, nullptr);
+        RunGroups(uCount, pThen + g, std::min<size_t>(kMaxGroups, uThen - g), nullptr, 0, nullptr);
 }
 
 #if HWY_TARGET != HWY_SCALAR

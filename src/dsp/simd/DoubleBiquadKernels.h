@@ -34,7 +34,7 @@ void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGrou
 // The results of CascadeTwoBiquadLanes over pGroups, then over pThen
 // without offsets, where pThen's inputs may be pGroups' outputs (pGroups'
 // inputs must not be pThen's outputs). With at most four groups in all, the
-// second groups' recursions run a stretch behind, alongside the first's.
+// second groups' recursions run a few samples behind, alongside the first's.
 void CascadeTwoBiquadLanesThen(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets,
                                BiquadLanes* pThen, uint32_t uThen);
 

@@ -23,6 +23,34 @@ using VF = hn::Vec<DF>;
 
 constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
 
+// The plain loops' choices "a where a < b, else b" and "b where a < b, else
+// a", NaN included. The x86 minimum and maximum make exactly these choices
+// (their second operand unless the first is smaller or larger) in one
+// instruction; elsewhere a comparison and a select.
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+template <class V>
+HWY_INLINE V SmallerOr(V a, V b)
+{
+    return hn::Min(a, b);
+}
+template <class V>
+HWY_INLINE V LargerOr(V a, V b)
+{
+    return hn::Max(b, a);
+}
+#else
+template <class V>
+HWY_INLINE V SmallerOr(V a, V b)
+{
+    return hn::IfThenElse(hn::Lt(a, b), a, b);
+}
+template <class V>
+HWY_INLINE V LargerOr(V a, V b)
+{
+    return hn::IfThenElse(hn::Lt(a, b), b, a);
+}
+#endif
+
 // Runs body(offset, inputs..., output) over whole vectors; the last partial
 // vector goes through the same body on padded copies, so that a sample's
 // result never depends on its place in the block.
@@ -140,9 +168,9 @@ HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLas
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
-    v = hn::IfThenElse(hn::Lt(v, vTop), v, vTop);
+    v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
-    const VF whole = hn::Floor(hn::IfThenElse(hn::Lt(v, vLastIndex), v, vLastIndex));
+    const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
     const VF f = hn::Sub(v, whole);
     HWY_ALIGN int32_t offsets[kMaxLanes];
     hn::Store(WholeToInt(whole), di, offsets);
@@ -175,9 +203,9 @@ void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize,
     const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
     const float* const inputs[2] = {pLevels, pMeans};
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF w = hn::IfThenElseZero(hn::Lt(hn::Zero(d), v[1]), v[1]);
+        const VF w = LargerOr(hn::Zero(d), v[1]);
         const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
-        const VF level = hn::IfThenElse(hn::Lt(v[0], m), m, v[0]);
+        const VF level = LargerOr(v[0], m);
         return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
     });
 }
@@ -188,8 +216,8 @@ void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint3
     const VF vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
     const float* const inputs[1] = {pLevels};
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF c = hn::IfThenElse(hn::Lt(vCap, v[0]), vCap, v[0]);
-        const VF q = hn::IfThenElse(hn::Lt(vFloor, c), c, vFloor);
+        const VF c = SmallerOr(vCap, v[0]);
+        const VF q = LargerOr(vFloor, c);
         const VF q2 = hn::Mul(q, q);
         return hn::Mul(q2, q2);
     });
@@ -204,14 +232,17 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
     const float* const inputs[2] = {pInput, pEnvelope};
-    bool bFinite = true;
+    // y 0 is 0 for every finite y and NaN otherwise: their sum tells whether
+    // all were finite, for two instructions a vector.
+    VF vZeros = hn::Zero(d);
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         const VF x = v[0];
         const VF x08 = hn::Mul(v08, x);
         const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
         // The position is limited in float first, so that a huge or NaN
-        // value never reaches the integer conversion.
-        const VF clamped = hn::IfThenElse(hn::Ge(pos, vMax), vMax, hn::IfThenElseZero(hn::Gt(pos, hn::Zero(d)), pos));
+        // value never reaches the integer conversion: 0 for NaN and below,
+        // then at most the last index (which is not negative).
+        const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
         const VF whole = hn::Floor(clamped);
         const VF f = hn::Sub(pos, whole);
         HWY_ALIGN int32_t offsets[kMaxLanes];
@@ -225,10 +256,10 @@ bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const floa
         const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
         const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
         const VF y = hn::Add(p, hn::Mul(vK, blend));
-        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(y));
+        vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
         return y;
     });
-    return bFinite;
+    return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
 bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
@@ -236,17 +267,18 @@ bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const flo
     const DF d;
     const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
     const float* const inputs[3] = {pInPower, pOutPower, pY};
-    bool bFinite = true;
+    // As in the shaping: the outputs times 0 add up to NaN unless all are finite.
+    VF vZeros = hn::Zero(d);
     ForEachVector(n, inputs, pOut, [&](const VF* v) {
         VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
         g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
-        g = hn::IfThenElse(hn::Lt(g, vLo), vLo, g);
-        g = hn::IfThenElse(hn::Lt(vHi, g), vHi, g);
+        g = LargerOr(g, vLo);
+        g = SmallerOr(vHi, g);
         const VF out = hn::Mul(g, v[2]);
-        bFinite = bFinite && hn::AllTrue(d, hn::IsFinite(out));
+        vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
         return out;
     });
-    return bFinite;
+    return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
 void RootOfMeansImpl(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
@@ -278,36 +310,68 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
     const DF d;
     const VF vOffset = hn::Set(d, fOffset);
     const float* const inputs[1] = {x};
-    ForEachVector(n, inputs, x,
-                  [&](const VF* v) { return hn::IfThenElse(hn::IsFinite(v[0]), hn::Add(v[0], vOffset), vOffset); });
+    // x - x is 0 exactly where x is finite (NaN for an infinity or a NaN):
+    // one instruction less than the finiteness test.
+    ForEachVector(n, inputs, x, [&](const VF* v) {
+        return hn::IfThenElse(hn::Eq(hn::Sub(v[0], v[0]), hn::Zero(d)), hn::Add(v[0], vOffset), vOffset);
+    });
 }
+
+void FillImpl(float* p, uint32_t n, float fValue)
+{
+    const DF d;
+    const size_t N = hn::Lanes(d);
+    const VF v = hn::Set(d, fValue);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(v, d, p + i);
+    for (; i < n; ++i)
+        p[i] = fValue;
+}
+
+// The wet gain's offsets from phase p on: 1e-10 while bit 7 of the phase is
+// clear, else -1e-10, and twice that (2 e in float is exact); a period and a
+// vector more, so that a vector from any phase reads them in a row.
+struct OffsetPeriods {
+    float once[256 + kMaxLanes];
+    float twice[256 + kMaxLanes];
+};
+
+constexpr OffsetPeriods MakeOffsetPeriods()
+{
+    OffsetPeriods periods{};
+    for (size_t k = 0; k < 256 + kMaxLanes; ++k) {
+        periods.once[k] = (k & 0x80) ? -1e-10f : 1e-10f;
+        periods.twice[k] = 2.0f * periods.once[k];
+    }
+    return periods;
+}
+
+// Built by the compiler: nothing is initialised on the processing thread.
+constexpr OffsetPeriods kOffsetPeriods = MakeOffsetPeriods();
 
 void WetGainImpl(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
                  uint32_t n, float* pSumIn, float* pSumOut)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
     const size_t N = hn::Lanes(d);
     const bool bStereo = uChannels > 1;
     const VF vOne = hn::Set(d, 1.0f), vMix = hn::Set(d, fMix);
-    const VF vUp = hn::Set(d, 1e-10f), vDown = hn::Set(d, -1e-10f), vTwo = hn::Set(d, 2.0f);
-    const auto vBit = hn::Set(di, 0x80);
     // One vector of frames from i on: the channels in x0 and x1 (x1 unused
     // for one channel), their outputs back into them.
     auto frames = [&](size_t i, VF g, VF& x0, VF& x1, VF& sumIn, VF& sumOut) {
         const VF w = hn::Add(hn::Mul(hn::Sub(g, vOne), vMix), vOne);
         const VF y0 = hn::Mul(x0, w);
-        const auto counter = hn::Add(hn::Iota(di, 0), hn::Set(di, int32_t(uCounter) + int32_t(i)));
-        const VF offset = hn::IfThenElse(hn::RebindMask(d, hn::Ne(hn::And(counter, vBit), hn::Zero(di))), vDown, vUp);
+        const size_t uPhase = uint8_t(uCounter + i);
         sumIn = hn::Abs(x0);
         sumOut = hn::Abs(y0);
         if (bStereo) {
             const VF y1 = hn::Mul(x1, w);
             sumIn = hn::Add(sumIn, hn::Abs(x1));
             sumOut = hn::Add(sumOut, hn::Abs(y1));
-            x1 = hn::Add(y1, hn::Mul(vTwo, offset));
+            x1 = hn::Add(y1, hn::LoadU(d, kOffsetPeriods.twice + uPhase));
         }
-        x0 = hn::Add(y0, offset);
+        x0 = hn::Add(y0, hn::LoadU(d, kOffsetPeriods.once + uPhase));
     };
     float* p0 = ppChannels[0];
     float* p1 = bStereo ? ppChannels[1] : nullptr;
@@ -373,6 +437,29 @@ HWY_INLINE void Transpose4(V (&v)[4])
     v[2] = lower(t2, t3);
     v[3] = upper(t2, t3);
 }
+
+// Two recurrences in lanes 0 and 1, four frames at a time: frame j of a and
+// b in lanes 0 and 1 of u[j] (lanes 2 and 3 run along unused), in half the
+// shuffles of a transpose of the pair twice over.
+HWY_INLINE void SplitPairFrames(V4 a, V4 b, V4 (&u)[4])
+{
+    const D4 d;
+    u[0] = hn::InterleaveLower(d, a, b);
+    u[1] = hn::ShiftRightLanes<2>(d, u[0]);
+    u[2] = hn::InterleaveUpper(d, a, b);
+    u[3] = hn::ShiftRightLanes<2>(d, u[2]);
+}
+
+// The reverse: lanes 0 and 1 of u[j] as frame j of a and of b.
+HWY_INLINE void JoinPairFrames(const V4 (&u)[4], V4& a, V4& b)
+{
+    const D4 d;
+    const hn::Repartition<uint64_t, D4> d64;
+    const V4 lo = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, u[0]), hn::BitCast(d64, u[1])));
+    const V4 hi = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, u[2]), hn::BitCast(d64, u[3])));
+    a = hn::ConcatEven(d, hi, lo);
+    b = hn::ConcatOdd(d, hi, lo);
+}
 #endif
 
 // One smoother step as the plain loop takes it.
@@ -409,7 +496,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         Transpose4(u);
         for (auto& v : u) {
             const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-            s = hn::IfThenElse(hn::Lt(vMax, next), vMax, next);
+            s = SmallerOr(vMax, next);
             v = next;
         }
         Transpose4(u);
@@ -595,27 +682,26 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two followers (twice over) in one vector.
+    // The two followers in lanes 0 and 1 of one vector.
     const D4 d;
-    auto larger4 = [](V4 a, V4 b) { return hn::IfThenElse(hn::Lt(a, b), b, a); };
     auto frames = [&](const float* const* pp, size_t j) {
         const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
-        return bStereo ? larger4(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+        return bStereo ? LargerOr(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
     };
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 e = hn::LoadU(d, states);
     const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
     for (; i + 4 <= n; i += 4) {
-        const V4 c = frames(ppComp, i), g = frames(ppGate, i);
-        V4 v[4] = {c, g, c, g};
-        Transpose4(v);
+        V4 v[4];
+        SplitPairFrames(frames(ppComp, i), frames(ppGate, i), v);
         for (V4& u : v) {
-            e = larger4(hn::Mul(e, vDecay), u);
+            e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
         }
-        Transpose4(v);
-        hn::StoreU(hn::Mul(v[0], vScale), d, pCompOut + i);
-        hn::StoreU(hn::Mul(v[1], vScale), d, pGateOut + i);
+        V4 c, g;
+        JoinPairFrames(v, c, g);
+        hn::StoreU(hn::Mul(c, vScale), d, pCompOut + i);
+        hn::StoreU(hn::Mul(g, vScale), d, pGateOut + i);
     }
     pStates[0] = hn::GetLane(e);
     pStates[1] = hn::ExtractLane(e, 1);
@@ -639,7 +725,7 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     };
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two followers (twice over) in one vector.
+    // The two followers in lanes 0 and 1 of one vector.
     const D4 d;
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 s = hn::LoadU(d, states);
@@ -647,19 +733,19 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
     const V4 vGain = hn::Set(d, fOutputGain);
     for (; i + 4 <= n; i += 4) {
-        const V4 a = hn::LoadU(d, pSumIn + i), b = hn::LoadU(d, pSumOut + i);
-        V4 v[4] = {a, b, a, b};
-        Transpose4(v);
+        V4 v[4];
+        SplitPairFrames(hn::LoadU(d, pSumIn + i), hn::LoadU(d, pSumOut + i), v);
         for (V4& u : v) {
             const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
             s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
             u = s;
         }
         if (pGains != nullptr) {
-            Transpose4(v);
-            const V4 r = hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps));
-            const V4 low = hn::IfThenElse(hn::Lt(vMin, r), r, vMin);
-            hn::StoreU(hn::Mul(vGain, hn::IfThenElse(hn::Lt(low, vMax), low, vMax)), d, pGains + i);
+            V4 a, b;
+            JoinPairFrames(v, a, b);
+            const V4 r = hn::Div(hn::Add(a, vEps), hn::Add(b, vEps));
+            const V4 low = LargerOr(vMin, r);
+            hn::StoreU(hn::Mul(vGain, SmallerOr(low, vMax)), d, pGains + i);
         }
     }
     pStates[0] = hn::GetLane(s);
@@ -706,6 +792,7 @@ HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
+HWY_EXPORT(FillImpl);
 HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
 HWY_EXPORT(ExcitationSmoothersImpl);
@@ -749,6 +836,8 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+void Fill(float* p, uint32_t n, float fValue) { HWY_DYNAMIC_DISPATCH(FillImpl)(p, n, fValue); }
 
 void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, float fMix, uint8_t uCounter,
              uint32_t n, float* pSumIn, float* pSumOut)

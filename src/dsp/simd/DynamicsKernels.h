@@ -29,7 +29,7 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
 // The excitation stage's shaping over n samples: d = fScale (0.8 x) +
 // fOffset; i = nMaxIndex for d >= nMaxIndex, trunc(d) for d > 0, else 0
 // (NaN too); a and b the two curves of pEntries (pairs of floats per point,
-// nMaxIndex below 2^22) read at i with the fraction d - i; p = 1.25 a + x,
+// 0 <= nMaxIndex < 2^22) read at i with the fraction d - i; p = 1.25 a + x,
 // q = 1.25 b + x, s = |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5
 // (q - s) + s - p).
 // A y that overflows comes out as float arithmetic gives it (inf or NaN);
@@ -100,6 +100,9 @@ bool AllBelow(const float* p, uint32_t n, float fBound);
 
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
+
+// fValue in each of the n samples.
+void Fill(float* p, uint32_t n, float fValue);
 
 // The wet gain of the dynamics output on one or two channels in place, frame
 // i: w = (g - 1) fMix + 1, y_c = x_c w; pSumIn = |x_0| + |x_1| and pSumOut =

@@ -390,6 +390,34 @@ TEST(CrossOver, CopyParams)
     EXPECT_FLOAT_EQ(a->GetFloatParam(kProc, CrossOver::kQ), 12.0f);
     EXPECT_TRUE(a->GetBoolParam(kProc, CrossOver::kMute1 + 3));
     EXPECT_EQ(a->GetEffectiveBandCount(), 2u);
+
+    // Once the two agree, a change of any one value is still copied.
+    enum Kind { kFloat, kBool, kEnum };
+    struct Change {
+        uint32_t uIndex;
+        Kind eKind;
+        float fValue;
+    };
+    const Change changes[] = {{CrossOver::kQ, kFloat, 3.0f},          {CrossOver::kCutoff1 + 2, kFloat, 9000.0f},
+                              {CrossOver::kBypass1 + 1, kBool, 1.0f}, {CrossOver::kMute1 + 2, kBool, 1.0f},
+                              {CrossOver::kType, kEnum, 0.0f},        {CrossOver::kBandCount, kEnum, 4.0f},
+                              {CrossOver::kBufferSize, kEnum, 5.0f}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.uIndex);
+        if (change.eKind == kEnum)
+            b->SetEnumParam(kProc, change.uIndex, unsigned(change.fValue));
+        else if (change.eKind == kBool)
+            b->SetBoolParam(kProc, change.uIndex, change.fValue != 0.0f);
+        else
+            b->SetFloatParam(kProc, change.uIndex, change.fValue);
+        CrossOver::CopyParams(*a, kProc, *b);
+        if (change.eKind == kEnum)
+            EXPECT_EQ(a->GetEnumParam(kProc, change.uIndex), unsigned(change.fValue));
+        else if (change.eKind == kBool)
+            EXPECT_EQ(a->GetBoolParam(kProc, change.uIndex), change.fValue != 0.0f);
+        else
+            EXPECT_FLOAT_EQ(a->GetFloatParam(kProc, change.uIndex), change.fValue);
+    }
 }
 
 // --- set-parameters commands ---------------------------------------------------

@@ -70,18 +70,24 @@ struct Case {
     bool bInPlace;
     // Every group reads the first group's four inputs.
     bool bShared = false;
+    // Every third lane writes nothing.
+    bool bIdle = true;
 };
 
 // Group counts across the kernel's batches of four, lengths around the
 // vector widths and its 64-sample stretches, offsets on and off, in place
 // and apart; groups reading the same inputs, in a batch and across two;
-// inputs one float past alignment; idle lanes writing nothing.
+// inputs one float past alignment; idle lanes writing nothing, and groups
+// with every lane writing, which may take a different path.
 TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
 {
     const Case cases[] = {{1, 0, false, false},   {1, 1, true, false},   {1, 3, false, true},
                           {2, 4, true, false},    {2, 63, true, true},   {3, 64, false, false},
                           {4, 65, true, false},   {5, 129, true, true},  {6, 200, false, true},
-                          {2, 1000, true, false}, {2, 333, true, false, true}, {6, 130, false, false, true}};
+                          {2, 1000, true, false}, {2, 333, true, false, true}, {6, 130, false, false, true},
+                          {1, 7, true, false, false, false},  {2, 5, true, true, false, false},
+                          {2, 258, true, false, true, false}, {3, 131, false, false, true, false},
+                          {3, 64, true, true, false, false},  {4, 66, true, false, false, false}};
     ForEachTarget([&] {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << k.uGroups << " groups, " << k.uCount << " samples");
@@ -105,7 +111,7 @@ TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
                 g.gain[l % 4] = 0.5f + u(rng);
                 g.in[l % 4] = ins[k.bShared ? l % 4 : l].data() + 1;
                 // Every third lane idle.
-                g.out[l % 4] = l % 3 == 2 ? nullptr : (k.bInPlace ? ins[l].data() + 1 : outs[l].data() + 1);
+                g.out[l % 4] = k.bIdle && l % 3 == 2 ? nullptr : (k.bInPlace ? ins[l].data() + 1 : outs[l].data() + 1);
             }
             std::vector<std::vector<float>> expected(uLanes, std::vector<float>(k.uCount));
             for (uint32_t l = 0; l < uLanes; ++l)
@@ -123,7 +129,7 @@ TEST(DoubleBiquadKernels, LanesMatchPlainCascades)
                     for (int i = 0; i < 2; ++i)
                         EXPECT_EQ(g.state[s][i][l % 4], ref[l].s[s][i]);
                 const std::vector<float>& got = k.bInPlace ? ins[l] : outs[l];
-                if (l % 3 == 2) {
+                if (k.bIdle && l % 3 == 2) {
                     if (!k.bInPlace) {
                         for (float f : outs[l])
                             EXPECT_EQ(f, 7.0f);
@@ -151,14 +157,20 @@ void Advance(std::vector<Simd::BiquadLanes>& groups, uint32_t uBy)
 // crossover's middle bands do, give the bits of the two calls one after the
 // other: over lengths around the stretches, in one call and split in two
 // (state carried), with a NaN and an infinity in the input, and with more
-// groups than run together.
+// groups than run together; also with the first groups reading the same
+// inputs and every second lane writing, as in a stereo four-band split.
 TEST(DoubleBiquadKernels, ThenMatchesTwoCalls)
 {
     struct ThenCase {
         uint32_t uFirst, uThen, uCount, uSplit;
+        bool bShared = false;
+        bool bWhole = false;
     };
-    const ThenCase cases[] = {{2, 1, 1, 0},   {2, 1, 7, 3},    {2, 1, 64, 0},   {1, 1, 333, 100},
-                              {2, 1, 512, 0}, {2, 2, 4096, 0}, {2, 1, 200, 64}, {3, 2, 130, 65}};
+    const ThenCase cases[] = {{2, 1, 1, 0},          {2, 1, 7, 3},          {2, 1, 64, 0},
+                              {1, 1, 333, 100},      {2, 1, 512, 0},        {2, 2, 4096, 0},
+                              {2, 1, 200, 64},       {3, 2, 130, 65},       {2, 1, 512, 256, true, true},
+                              {2, 1, 7, 3, true, true}, {2, 1, 131, 66, false, true}, {1, 1, 65, 1, false, true},
+                              {2, 2, 99, 0, true, true}, {2, 1, 4096, 1, true, true}};
     const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
     ForEachTarget([&] {
         for (const ThenCase& k : cases) {
@@ -192,12 +204,12 @@ TEST(DoubleBiquadKernels, ThenMatchesTwoCalls)
                     Simd::BiquadLanes& g = first[r][l / 4];
                     Load(g, int(l % 4), c);
                     g.gain[l % 4] = fGain;
-                    g.in[l % 4] = ins[l].data();
+                    g.in[l % 4] = ins[k.bShared ? l % 4 : l].data();
                     g.out[l % 4] = outs[r][l].data();
                 }
             }
             // The second groups filter the first ones' outputs from lane 2
-            // on in place, the last lane idle.
+            // on in place, the last lane idle unless bWhole.
             for (uint32_t l = 0; l < 4 * k.uThen; ++l) {
                 const Cascade c = MakeCascade(rng);
                 const uint32_t uSource = (l + 2) % uLanes;
@@ -206,7 +218,7 @@ TEST(DoubleBiquadKernels, ThenMatchesTwoCalls)
                     Load(g, int(l % 4), c);
                     g.gain[l % 4] = 1.0f;
                     g.in[l % 4] = outs[r][uSource].data();
-                    g.out[l % 4] = l + 1 < 4 * k.uThen ? outs[r][uSource].data() : nullptr;
+                    g.out[l % 4] = k.bWhole || l + 1 < 4 * k.uThen ? outs[r][uSource].data() : nullptr;
                 }
             }
             const uint32_t uParts[2] = {k.uSplit, k.uCount - k.uSplit};
