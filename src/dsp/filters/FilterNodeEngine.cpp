@@ -53,6 +53,42 @@ float LFOValue(uint32_t uShape, double x)
     }
 }
 
+// A section whose numerator equals its denominator (b0 = 1, b1 = a1,
+// b2 = a2: a peak or shelf at 0 dB) and whose registers are clear hands
+// its input on unchanged and keeps its registers clear.
+bool PassesThrough(const double* pTaps, const double* pState)
+{
+    return pTaps[0] == 1.0 && pTaps[1] == 1.0 && pTaps[2] == pTaps[6] && pTaps[3] == pTaps[7] &&
+           pTaps[4] == pTaps[8] && pTaps[5] == pTaps[9] && pState[0] == 0.0 && pState[1] == 0.0 &&
+           pState[2] == 0.0 && pState[3] == 0.0;
+}
+
+// Simd::BiquadCascadePair over the sections that change the signal: the
+// others are left out of the kernel's pass.
+void FilterChangingSections(uint32_t uSections, const double* pTaps, double* pState, float* pA, float* pB,
+                            uint32_t uFrames)
+{
+    uint32_t uLive[Simd::kMaxCascadeSections];
+    uint32_t uCount = 0;
+    for (uint32_t k = 0; k < uSections; ++k)
+        if (!PassesThrough(pTaps + 10 * k, pState + 4 * k))
+            uLive[uCount++] = k;
+    if (uCount == uSections)
+        return Simd::BiquadCascadePair(uSections, pTaps, pState, pA, pB, uFrames);
+    if (uCount == 0)
+        return;
+    double taps[10 * Simd::kMaxCascadeSections];
+    double state[4 * Simd::kMaxCascadeSections];
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        std::copy(pTaps + 10 * uLive[i], pTaps + 10 * uLive[i] + 10, taps + 10 * i);
+        std::copy(pState + 4 * uLive[i], pState + 4 * uLive[i] + 4, state + 4 * i);
+    }
+    Simd::BiquadCascadePair(uCount, taps, state, pA, pB, uFrames);
+    for (uint32_t i = 0; i < uCount; ++i)
+        std::copy(state + 4 * i, state + 4 * i + 4, pState + 4 * uLive[i]);
+}
+
 } // namespace
 
 std::shared_ptr<FilterState> ModelSet::ForType(uint32_t uType) const
@@ -408,7 +444,11 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     RBJFilter::LoadCascade(pFirst, pSecond, uNodes, taps, state);
     for (uint32_t i = 0; i < uNodes; ++i)
         uHandovers[i] = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
-    for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
+    // Nothing moves within the block: one pass over all of it.
+    const bool bStill = std::all_of(bResting, bResting + uNodes, [](bool b) { return b; });
+    if (bStill)
+        FilterChangingSections(uNodes, taps, state, ppChannels[0], ppChannels[1], uFrames);
+    for (uint32_t uOffset = 0; !bStill && uOffset < uFrames; uOffset += kChunkFrames)
     {
         const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
         for (uint32_t i = 0; i < uNodes; ++i)
@@ -430,7 +470,7 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
                 RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
             }
         }
-        Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
+        FilterChangingSections(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         // The moving nodes' smoothers all step together, then their designs
         // follow. A resting envelope node (only one leads a run) skips the
         // step; the first chunk also clears its snap flags, as any first

@@ -608,3 +608,45 @@ TEST(FilterNodeEngine, EnvelopeHearsTheNodesBeforeIt)
             EXPECT_EQ(e.GetModulationValue(1), 1.0f);
     }
 }
+
+// Peaks and shelves at 0 dB, and peaks above the Nyquist frequency, hand
+// their input on unchanged, so a stereo run leaves them out, and a block in
+// which nothing moves goes through in one pass; the four-channel engine runs
+// every section. The two agree while a node rises from 0 dB, when its glide
+// crosses the Nyquist frequency with audio in its registers, and while it
+// comes back to 0 dB.
+TEST(FilterNodeEngine, LevelNodesLeftOutOfARunGiveWhatRunningThemGives)
+{
+    Engine stereo(2, 32000.0f, checked_value<unsigned>(1u));
+    Engine four(4, 32000.0f, checked_value<unsigned>(1u));
+    const uint32_t kBlocks[] = {512, 1, 64, 4096, 333};
+    const auto l = Noise(4096, 1), r = Noise(4096, 2);
+    for (int b = 0; b < 40; ++b)
+    {
+        SCOPED_TRACE(b);
+        for (Engine* e : {&stereo, &four})
+        {
+            if (b == 5)
+                e->SetNodeParam(3, Engine::kGain, 6.0f);
+            if (b == 15)
+                e->SetNodeParam(3, Engine::kFrequency, 20000.0f);
+            if (b == 25)
+            {
+                e->SetNodeParam(3, Engine::kFrequency, 1500.0f);
+                e->SetNodeParam(3, Engine::kGain, 0.0f);
+            }
+        }
+        const uint32_t n = kBlocks[b % 5];
+        const std::vector<float> in(l.begin(), l.begin() + n);
+        std::vector<float> a = in, c(r.begin(), r.begin() + n);
+        std::vector<float> a4 = a, c4 = c, x = a, y = c;
+        float* ch[2] = {a.data(), c.data()};
+        float* ch4[4] = {a4.data(), c4.data(), x.data(), y.data()};
+        stereo.Process(n, ch);
+        four.Process(n, ch4);
+        ASSERT_EQ(a, a4);
+        ASSERT_EQ(c, c4);
+        if (b < 5)
+            ASSERT_EQ(a, in) << "every node at 0 dB";
+    }
+}
