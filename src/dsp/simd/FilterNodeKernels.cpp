@@ -111,6 +111,23 @@ HWY_INLINE void Interleave(D d, const float* HWY_RESTRICT pA, const float* HWY_R
                            uint32_t uFrames)
 {
     uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+    const hn::CappedTag<double, 4> d4;
+    if constexpr (hn::MaxLanes(d4) == 4)
+    {
+        const hn::Rebind<float, decltype(d4)> df4;
+        for (; n + 4 <= uFrames; n += 4)
+        {
+            const auto a = hn::PromoteTo(d4, hn::LoadU(df4, pA + n));
+            const auto b = hn::PromoteTo(d4, hn::LoadU(df4, pB + n));
+            // (a0 b0 a2 b2) and (a1 b1 a3 b3), their halves put in order.
+            const auto even = hn::InterleaveLower(d4, a, b);
+            const auto odd = hn::InterleaveUpper(d4, a, b);
+            hn::StoreU(hn::ConcatLowerLower(d4, odd, even), d4, pData + 2 * n);
+            hn::StoreU(hn::ConcatUpperUpper(d4, odd, even), d4, pData + 2 * n + 4);
+        }
+    }
+#endif
 #if HWY_TARGET != HWY_SCALAR
     const hn::Rebind<float, D> df;
     for (; n + 2 <= uFrames; n += 2)
@@ -135,6 +152,24 @@ HWY_INLINE void Deinterleave(D d, const double* HWY_RESTRICT pData, float* HWY_R
                              uint32_t uFrames)
 {
     uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+    const hn::CappedTag<double, 4> d4;
+    if constexpr (hn::MaxLanes(d4) == 4)
+    {
+        const hn::Rebind<float, decltype(d4)> df4;
+        for (; n + 4 <= uFrames; n += 4)
+        {
+            // (a0 b0 a1 b1) and (a2 b2 a3 b3) into (a0 b0 a2 b2) and
+            // (a1 b1 a3 b3), whose lanes then pair up per channel.
+            const auto lo = hn::LoadU(d4, pData + 2 * n);
+            const auto hi = hn::LoadU(d4, pData + 2 * n + 4);
+            const auto even = hn::ConcatLowerLower(d4, hi, lo);
+            const auto odd = hn::ConcatUpperUpper(d4, hi, lo);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveLower(d4, even, odd)), df4, pA + n);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveUpper(d4, even, odd)), df4, pB + n);
+        }
+    }
+#endif
 #if HWY_TARGET != HWY_SCALAR
     const hn::Rebind<float, D> df;
     for (; n + 2 <= uFrames; n += 2)
