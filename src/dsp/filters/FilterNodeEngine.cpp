@@ -674,30 +674,42 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const float* s0 = m_DetectorSources[0];
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;
     const uint32_t uReadable = m0.m_bSidechainEnabled ? std::min(uFrames, uSidechainAvailable) : uFrames;
-    bool bFilled = m0.m_bWindowFilled;
-    // The window, its position and sum in locals over the chunk; the same
-    // sums in the same order.
-    float* pWindow = m0.m_Window.data();
-    uint32_t uPosition = m0.m_uWindowPosition % N;
-    double dSum = m0.m_dWindowSum;
-    const auto add = [&](float c) {
-        pWindow[uPosition] = c;
-        if (++uPosition == N)
-        {
-            uPosition = 0;
-            bFilled = true;
-        }
-        dSum += double(c) - pWindow[uPosition];
-    };
+    // The chunk's values enter the window and as many of its oldest leave
+    // it; the sum takes each difference in turn, in the order of the frames.
+    float fEntering[kChunkFrames];
+    float fLeaving[kChunkFrames];
     if (s1)
         for (uint32_t j = 0; j < uReadable; ++j)
-            add(s0[j] * s0[j] + s1[j] * s1[j]);
+            fEntering[j] = s0[j] * s0[j] + s1[j] * s1[j];
     else
         for (uint32_t j = 0; j < uReadable; ++j)
-            add(s0[j] * s0[j] * 1.5f);
-    for (uint32_t j = uReadable; j < uFrames; ++j)
-        add(0.0f);
-    m0.m_uWindowPosition = uPosition;
+            fEntering[j] = s0[j] * s0[j] * 1.5f;
+    std::fill(fEntering + uReadable, fEntering + uFrames, 0.0f);
+    float* pWindow = m0.m_Window.data();
+    const uint32_t uPosition = m0.m_uWindowPosition % N;
+    // Frame j's value leaves N frames after it entered: before that the
+    // values leaving are the window's, from the one after the position on.
+    const uint32_t uFromWindow = std::min(uFrames, N - 1);
+    const uint32_t uFirst = (uPosition + 1) % N;
+    const uint32_t uBeforeWrap = std::min(uFromWindow, N - uFirst);
+    std::copy(pWindow + uFirst, pWindow + uFirst + uBeforeWrap, fLeaving);
+    std::copy(pWindow, pWindow + (uFromWindow - uBeforeWrap), fLeaving + uBeforeWrap);
+    for (uint32_t j = uFromWindow; j < uFrames; ++j)
+        fLeaving[j] = fEntering[j + 1 - N];
+    // The window keeps the last N of the chunk's values.
+    const uint32_t uKept = std::min(uFrames, N);
+    const uint32_t uStart = (uPosition + (uFrames - uKept)) % N;
+    const uint32_t uToEnd = std::min(uKept, N - uStart);
+    std::copy(fEntering + (uFrames - uKept), fEntering + (uFrames - uKept) + uToEnd, pWindow + uStart);
+    std::copy(fEntering + (uFrames - uKept) + uToEnd, fEntering + uFrames, pWindow);
+    double dDifference[kChunkFrames];
+    for (uint32_t j = 0; j < uFrames; ++j)
+        dDifference[j] = double(fEntering[j]) - double(fLeaving[j]);
+    double dSum = m0.m_dWindowSum;
+    for (uint32_t j = 0; j < uFrames; ++j)
+        dSum += dDifference[j];
+    const bool bFilled = m0.m_bWindowFilled || uPosition + uFrames >= N;
+    m0.m_uWindowPosition = (uPosition + uFrames) % N;
     m0.m_dWindowSum = dSum;
     m0.m_bWindowFilled = bFilled;
     if (bFilled)

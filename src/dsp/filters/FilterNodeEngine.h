@@ -159,6 +159,7 @@ private:
     void ModulateLFOChunk(uint32_t uNode, uint32_t uFrames, uint32_t uPeriod);
     bool ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     void ApplyModulation(uint32_t uNode, float m);
+    // One chunk (at most kChunkFrames) into the node's detector window.
     float MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     double QuarterNotesPerBar() const;
     uint32_t SamplesPerBar(double dQuarterNotesPerBar) const;

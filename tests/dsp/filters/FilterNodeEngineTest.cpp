@@ -647,6 +647,8 @@ TEST(FilterNodeEngine, LevelNodesLeftOutOfARunGiveWhatRunningThemGives)
         ASSERT_EQ(a, a4);
         ASSERT_EQ(c, c4);
         if (b < 5)
+        {
             ASSERT_EQ(a, in) << "every node at 0 dB";
+        }
     }
 }
