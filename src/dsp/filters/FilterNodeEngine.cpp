@@ -380,11 +380,10 @@ void FilterNodeEngine::Process(uint32_t uFrames, float* const* ppChannels)
     {
         const uint32_t n = uActive[i];
         // Nodes in series on the standard designs run together chunk by
-        // chunk; an envelope node reads its input, so it can only lead.
+        // chunk.
         uint32_t uEnd = i + 1;
         if (IsFusable(n))
-            while (uEnd < uCount && IsFusable(uActive[uEnd]) &&
-                   m_Current[uActive[uEnd]][0]->m_uTriggerType != kTriggerEnvelope)
+            while (uEnd < uCount && IsFusable(uActive[uEnd]))
                 ++uEnd;
         if (uEnd - i >= 2)
             ProcessRun(uActive + i, uEnd - i, uPeriods, uFrames, ppChannels);
@@ -425,16 +424,18 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     // whole block: its smoothers advance once at the end. A resting
     // envelope node stays so until the follower moves it.
     bool bResting[kNodeCount] = {};
-    bool bQuietEnvelope = false;
+    bool bQuietEnvelope[kNodeCount] = {};
+    bool bEnvelope[kNodeCount] = {};
     for (uint32_t i = 0; i < uNodes; ++i)
     {
         pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
         pSecond[i] = m_Models[pNodes[i]][1].m_pRBJ.get();
         const uint32_t uTrigger = m_Current[pNodes[i]][0]->m_uTriggerType;
+        bEnvelope[i] = uTrigger == kTriggerEnvelope;
         if (uTrigger == kTriggerOff)
             bResting[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
-        else if (uTrigger == kTriggerEnvelope)
-            bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        else if (bEnvelope[i])
+            bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
     }
     // The sections' taps and registers stay in the kernel's layout over the
     // block; a node's taps are read again when its filters get new ones.
@@ -451,37 +452,41 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     for (uint32_t uOffset = 0; !bStill && uOffset < uFrames; uOffset += kChunkFrames)
     {
         const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
-        for (uint32_t i = 0; i < uNodes; ++i)
+        // An envelope node hears what the nodes before it made of the chunk:
+        // each one starts a stretch of nodes that filter it after them.
+        for (uint32_t uBegin = 0, uEnd = 0; uBegin < uNodes; uBegin = uEnd)
         {
-            const uint32_t uNode = pNodes[i];
-            switch (m_Current[uNode][0]->m_uTriggerType)
+            for (uEnd = uBegin + 1; uEnd < uNodes && !bEnvelope[uEnd];)
+                ++uEnd;
+            for (uint32_t i = uBegin; i < uEnd; ++i)
             {
-            case kTriggerLFO: ModulateLFOChunk(uNode, n, pPeriods[uNode]); break;
-            case kTriggerEnvelope:
-                if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
-                    bQuietEnvelope = false;
-                break;
-            default: break;
+                const uint32_t uNode = pNodes[i];
+                if (bEnvelope[i])
+                {
+                    if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
+                        bQuietEnvelope[i] = false;
+                }
+                else if (m_Current[uNode][0]->m_uTriggerType == kTriggerLFO)
+                    ModulateLFOChunk(uNode, n, pPeriods[uNode]);
+                const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
+                if (uCount != uHandovers[i])
+                {
+                    uHandovers[i] = uCount;
+                    RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
+                }
             }
-            const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
-            if (uCount != uHandovers[i])
-            {
-                uHandovers[i] = uCount;
-                RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
-            }
+            FilterChangingSections(uEnd - uBegin, taps + 10 * uBegin, state + 4 * uBegin,
+                                   ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         }
-        FilterChangingSections(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         // The moving nodes' smoothers all step together, then their designs
-        // follow. A resting envelope node (only one leads a run) skips the
-        // step; the first chunk also clears its snap flags, as any first
-        // step does.
+        // follow. A resting envelope node skips the step; the first chunk
+        // also clears its snap flags, as any first step does.
         FilterState* pStepped[2 * kNodeCount];
         bool bStepped[kNodeCount] = {};
         uint32_t uStepped = 0;
         for (uint32_t i = 0; i < uNodes; ++i)
         {
-            const bool bEnvelope = m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope;
-            bStepped[i] = !bResting[i] && (!bEnvelope || !bQuietEnvelope || uOffset == 0);
+            bStepped[i] = !bResting[i] && (!bEnvelope[i] || !bQuietEnvelope[i] || uOffset == 0);
             if (bStepped[i])
             {
                 pStepped[uStepped++] = pFirst[i];
@@ -493,8 +498,8 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             if (bStepped[i])
             {
                 RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
-                if (m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope)
-                    bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+                if (bEnvelope[i])
+                    bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
             }
         for (uint32_t i = 0; i < uNodes; ++i)
         {
