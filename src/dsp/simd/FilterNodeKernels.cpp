@@ -209,7 +209,7 @@ void Cascade(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, floa
 
 // One section needs no skew: where a vector holds four doubles, both
 // channels go straight from the float buffers through it and back, four
-// frames a load; the frames left over as Cascade<1>.
+// frames a load and the rest one by one; elsewhere as Cascade<1>.
 void SingleSection(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, float* HWY_RESTRICT pA,
                    float* HWY_RESTRICT pB, uint32_t uFrames)
 {
@@ -244,6 +244,12 @@ void SingleSection(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState
             const auto yOdd = hn::Combine(d4, y3, y1);
             hn::StoreU(hn::DemoteTo(df4, hn::InterleaveLower(d4, yEven, yOdd)), df4, pA + n);
             hn::StoreU(hn::DemoteTo(df4, hn::InterleaveUpper(d4, yEven, yOdd)), df4, pB + n);
+        }
+        for (; n < uFrames; ++n)
+        {
+            const auto y = step(hn::InterleaveLower(d, hn::Set(d, double(pA[n])), hn::Set(d, double(pB[n]))));
+            pA[n] = float(hn::GetLane(y));
+            pB[n] = float(hn::ExtractLane(y, 1));
         }
         hn::StoreU(s0, d, pState);
         hn::StoreU(s1, d, pState + 2);
