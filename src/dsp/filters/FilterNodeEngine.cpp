@@ -53,6 +53,42 @@ float LFOValue(uint32_t uShape, double x)
     }
 }
 
+// A section whose numerator equals its denominator (b0 = 1, b1 = a1,
+// b2 = a2: a peak or shelf at 0 dB) and whose registers are clear hands
+// its input on unchanged and keeps its registers clear.
+bool PassesThrough(const double* pTaps, const double* pState)
+{
+    return pTaps[0] == 1.0 && pTaps[1] == 1.0 && pTaps[2] == pTaps[6] && pTaps[3] == pTaps[7] &&
+           pTaps[4] == pTaps[8] && pTaps[5] == pTaps[9] && pState[0] == 0.0 && pState[1] == 0.0 &&
+           pState[2] == 0.0 && pState[3] == 0.0;
+}
+
+// Simd::BiquadCascadePair over the sections that change the signal: the
+// others are left out of the kernel's pass.
+void FilterChangingSections(uint32_t uSections, const double* pTaps, double* pState, float* pA, float* pB,
+                            uint32_t uFrames)
+{
+    uint32_t uLive[Simd::kMaxCascadeSections];
+    uint32_t uCount = 0;
+    for (uint32_t k = 0; k < uSections; ++k)
+        if (!PassesThrough(pTaps + 10 * k, pState + 4 * k))
+            uLive[uCount++] = k;
+    if (uCount == uSections)
+        return Simd::BiquadCascadePair(uSections, pTaps, pState, pA, pB, uFrames);
+    if (uCount == 0)
+        return;
+    double taps[10 * Simd::kMaxCascadeSections];
+    double state[4 * Simd::kMaxCascadeSections];
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        std::copy(pTaps + 10 * uLive[i], pTaps + 10 * uLive[i] + 10, taps + 10 * i);
+        std::copy(pState + 4 * uLive[i], pState + 4 * uLive[i] + 4, state + 4 * i);
+    }
+    Simd::BiquadCascadePair(uCount, taps, state, pA, pB, uFrames);
+    for (uint32_t i = 0; i < uCount; ++i)
+        std::copy(state + 4 * i, state + 4 * i + 4, pState + 4 * uLive[i]);
+}
+
 } // namespace
 
 std::shared_ptr<FilterState> ModelSet::ForType(uint32_t uType) const
@@ -344,11 +380,10 @@ void FilterNodeEngine::Process(uint32_t uFrames, float* const* ppChannels)
     {
         const uint32_t n = uActive[i];
         // Nodes in series on the standard designs run together chunk by
-        // chunk; an envelope node reads its input, so it can only lead.
+        // chunk.
         uint32_t uEnd = i + 1;
         if (IsFusable(n))
-            while (uEnd < uCount && IsFusable(uActive[uEnd]) &&
-                   m_Current[uActive[uEnd]][0]->m_uTriggerType != kTriggerEnvelope)
+            while (uEnd < uCount && IsFusable(uActive[uEnd]))
                 ++uEnd;
         if (uEnd - i >= 2)
             ProcessRun(uActive + i, uEnd - i, uPeriods, uFrames, ppChannels);
@@ -389,16 +424,18 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     // whole block: its smoothers advance once at the end. A resting
     // envelope node stays so until the follower moves it.
     bool bResting[kNodeCount] = {};
-    bool bQuietEnvelope = false;
+    bool bQuietEnvelope[kNodeCount] = {};
+    bool bEnvelope[kNodeCount] = {};
     for (uint32_t i = 0; i < uNodes; ++i)
     {
         pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
         pSecond[i] = m_Models[pNodes[i]][1].m_pRBJ.get();
         const uint32_t uTrigger = m_Current[pNodes[i]][0]->m_uTriggerType;
+        bEnvelope[i] = uTrigger == kTriggerEnvelope;
         if (uTrigger == kTriggerOff)
             bResting[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
-        else if (uTrigger == kTriggerEnvelope)
-            bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        else if (bEnvelope[i])
+            bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
     }
     // The sections' taps and registers stay in the kernel's layout over the
     // block; a node's taps are read again when its filters get new ones.
@@ -408,40 +445,48 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     RBJFilter::LoadCascade(pFirst, pSecond, uNodes, taps, state);
     for (uint32_t i = 0; i < uNodes; ++i)
         uHandovers[i] = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
-    for (uint32_t uOffset = 0; uOffset < uFrames; uOffset += kChunkFrames)
+    // Nothing moves within the block: one pass over all of it.
+    const bool bStill = std::all_of(bResting, bResting + uNodes, [](bool b) { return b; });
+    if (bStill)
+        FilterChangingSections(uNodes, taps, state, ppChannels[0], ppChannels[1], uFrames);
+    for (uint32_t uOffset = 0; !bStill && uOffset < uFrames; uOffset += kChunkFrames)
     {
         const uint32_t n = std::min(kChunkFrames, uFrames - uOffset);
-        for (uint32_t i = 0; i < uNodes; ++i)
+        // An envelope node hears what the nodes before it made of the chunk:
+        // each one starts a stretch of nodes that filter it after them.
+        for (uint32_t uBegin = 0, uEnd = 0; uBegin < uNodes; uBegin = uEnd)
         {
-            const uint32_t uNode = pNodes[i];
-            switch (m_Current[uNode][0]->m_uTriggerType)
+            for (uEnd = uBegin + 1; uEnd < uNodes && !bEnvelope[uEnd];)
+                ++uEnd;
+            for (uint32_t i = uBegin; i < uEnd; ++i)
             {
-            case kTriggerLFO: ModulateLFOChunk(uNode, n, pPeriods[uNode]); break;
-            case kTriggerEnvelope:
-                if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
-                    bQuietEnvelope = false;
-                break;
-            default: break;
+                const uint32_t uNode = pNodes[i];
+                if (bEnvelope[i])
+                {
+                    if (ModulateEnvelopeChunk(uNode, uOffset, n, ppChannels))
+                        bQuietEnvelope[i] = false;
+                }
+                else if (m_Current[uNode][0]->m_uTriggerType == kTriggerLFO)
+                    ModulateLFOChunk(uNode, n, pPeriods[uNode]);
+                const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
+                if (uCount != uHandovers[i])
+                {
+                    uHandovers[i] = uCount;
+                    RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
+                }
             }
-            const uint32_t uCount = pFirst[i]->GetHandoverCount() + pSecond[i]->GetHandoverCount();
-            if (uCount != uHandovers[i])
-            {
-                uHandovers[i] = uCount;
-                RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
-            }
+            FilterChangingSections(uEnd - uBegin, taps + 10 * uBegin, state + 4 * uBegin,
+                                   ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         }
-        Simd::BiquadCascadePair(uNodes, taps, state, ppChannels[0] + uOffset, ppChannels[1] + uOffset, n);
         // The moving nodes' smoothers all step together, then their designs
-        // follow. A resting envelope node (only one leads a run) skips the
-        // step; the first chunk also clears its snap flags, as any first
-        // step does.
+        // follow. A resting envelope node skips the step; the first chunk
+        // also clears its snap flags, as any first step does.
         FilterState* pStepped[2 * kNodeCount];
         bool bStepped[kNodeCount] = {};
         uint32_t uStepped = 0;
         for (uint32_t i = 0; i < uNodes; ++i)
         {
-            const bool bEnvelope = m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope;
-            bStepped[i] = !bResting[i] && (!bEnvelope || !bQuietEnvelope || uOffset == 0);
+            bStepped[i] = !bResting[i] && (!bEnvelope[i] || !bQuietEnvelope[i] || uOffset == 0);
             if (bStepped[i])
             {
                 pStepped[uStepped++] = pFirst[i];
@@ -453,8 +498,8 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             if (bStepped[i])
             {
                 RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
-                if (m_Current[pNodes[i]][0]->m_uTriggerType == kTriggerEnvelope)
-                    bQuietEnvelope = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+                if (bEnvelope[i])
+                    bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
             }
         for (uint32_t i = 0; i < uNodes; ++i)
         {
@@ -634,30 +679,42 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
     const float* s0 = m_DetectorSources[0];
     const float* s1 = m_uChannels > 1 ? m_DetectorSources[1] : nullptr;
     const uint32_t uReadable = m0.m_bSidechainEnabled ? std::min(uFrames, uSidechainAvailable) : uFrames;
-    bool bFilled = m0.m_bWindowFilled;
-    // The window, its position and sum in locals over the chunk; the same
-    // sums in the same order.
-    float* pWindow = m0.m_Window.data();
-    uint32_t uPosition = m0.m_uWindowPosition % N;
-    double dSum = m0.m_dWindowSum;
-    const auto add = [&](float c) {
-        pWindow[uPosition] = c;
-        if (++uPosition == N)
-        {
-            uPosition = 0;
-            bFilled = true;
-        }
-        dSum += double(c) - pWindow[uPosition];
-    };
+    // The chunk's values enter the window and as many of its oldest leave
+    // it; the sum takes each difference in turn, in the order of the frames.
+    float fEntering[kChunkFrames];
+    float fLeaving[kChunkFrames];
     if (s1)
         for (uint32_t j = 0; j < uReadable; ++j)
-            add(s0[j] * s0[j] + s1[j] * s1[j]);
+            fEntering[j] = s0[j] * s0[j] + s1[j] * s1[j];
     else
         for (uint32_t j = 0; j < uReadable; ++j)
-            add(s0[j] * s0[j] * 1.5f);
-    for (uint32_t j = uReadable; j < uFrames; ++j)
-        add(0.0f);
-    m0.m_uWindowPosition = uPosition;
+            fEntering[j] = s0[j] * s0[j] * 1.5f;
+    std::fill(fEntering + uReadable, fEntering + uFrames, 0.0f);
+    float* pWindow = m0.m_Window.data();
+    const uint32_t uPosition = m0.m_uWindowPosition % N;
+    // Frame j's value leaves N frames after it entered: before that the
+    // values leaving are the window's, from the one after the position on.
+    const uint32_t uFromWindow = std::min(uFrames, N - 1);
+    const uint32_t uFirst = (uPosition + 1) % N;
+    const uint32_t uBeforeWrap = std::min(uFromWindow, N - uFirst);
+    std::copy(pWindow + uFirst, pWindow + uFirst + uBeforeWrap, fLeaving);
+    std::copy(pWindow, pWindow + (uFromWindow - uBeforeWrap), fLeaving + uBeforeWrap);
+    for (uint32_t j = uFromWindow; j < uFrames; ++j)
+        fLeaving[j] = fEntering[j + 1 - N];
+    // The window keeps the last N of the chunk's values.
+    const uint32_t uKept = std::min(uFrames, N);
+    const uint32_t uStart = (uPosition + (uFrames - uKept)) % N;
+    const uint32_t uToEnd = std::min(uKept, N - uStart);
+    std::copy(fEntering + (uFrames - uKept), fEntering + (uFrames - uKept) + uToEnd, pWindow + uStart);
+    std::copy(fEntering + (uFrames - uKept) + uToEnd, fEntering + uFrames, pWindow);
+    double dDifference[kChunkFrames];
+    for (uint32_t j = 0; j < uFrames; ++j)
+        dDifference[j] = double(fEntering[j]) - double(fLeaving[j]);
+    double dSum = m0.m_dWindowSum;
+    for (uint32_t j = 0; j < uFrames; ++j)
+        dSum += dDifference[j];
+    const bool bFilled = m0.m_bWindowFilled || uPosition + uFrames >= N;
+    m0.m_uWindowPosition = (uPosition + uFrames) % N;
     m0.m_dWindowSum = dSum;
     m0.m_bWindowFilled = bFilled;
     if (bFilled)

@@ -147,8 +147,10 @@ private:
     // (stereo, standard designs, no random LFO shape).
     bool IsFusable(uint32_t uNode) const;
     // Nodes pNodes[0..uNodes) in series over the block, chunk by chunk, each
-    // chunk through all of them at once; the results of processing them
-    // node after node. pPeriods: the LFO period of each node index.
+    // chunk through all of them at once (up to each envelope node, which
+    // measures what the nodes before it made of the chunk); the results of
+    // processing them node after node. pPeriods: the LFO period of each
+    // node index.
     void ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const uint32_t* pPeriods, uint32_t uFrames,
                     float* const* ppChannels);
     // The LFO period of the block after the phase lock; 0: the node stays
@@ -159,6 +161,7 @@ private:
     void ModulateLFOChunk(uint32_t uNode, uint32_t uFrames, uint32_t uPeriod);
     bool ModulateEnvelopeChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     void ApplyModulation(uint32_t uNode, float m);
+    // One chunk (at most kChunkFrames) into the node's detector window.
     float MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels);
     double QuarterNotesPerBar() const;
     uint32_t SamplesPerBar(double dQuarterNotesPerBar) const;

@@ -168,19 +168,40 @@ public:
         return std::memcmp(&fNext, &s.m_current, sizeof(float)) == 0;
     }
 
-    // Takes a smoother that will still move; a resting one is left out.
+    static constexpr uint32_t kNone = ~0u;
+
+    // Takes a smoother that will still move and answers its lane; a resting
+    // one is left out (kNone).
     template <typename Smoother>
-    void Add(Smoother& s, float fLow)
+    uint32_t Add(Smoother& s, float fLow)
     {
         s.m_bSnap = false;
         if (IsResting(s, fLow))
-            return;
+            return kNone;
         m_pValues[m_uCount] = &s.m_current;
         m_Current[m_uCount] = s.m_current;
         m_Target[m_uCount] = s.m_target;
         m_K[m_uCount] = s.m_k;
         m_Low[m_uCount] = fLow;
-        ++m_uCount;
+        return m_uCount++;
+    }
+
+    // Takes s beside like, a smoother of the same policy already taken at
+    // uLikeLane (kNone: resting). Equal in value, target and rate, s moves
+    // as like does and takes its values instead of a lane of its own.
+    template <typename Smoother>
+    uint32_t AddLike(Smoother& s, const Smoother& like, uint32_t uLikeLane, float fLow)
+    {
+        const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+        if (!same(s.m_current, like.m_current) || !same(s.m_target, like.m_target) || !same(s.m_k, like.m_k))
+            return Add(s, fLow);
+        s.m_bSnap = false;
+        if (uLikeLane != kNone)
+        {
+            m_pCopies[m_uCopies] = &s.m_current;
+            m_CopyLanes[m_uCopies++] = uLikeLane;
+        }
+        return uLikeLane;
     }
 
     // The lanes' values after uSteps steps.
@@ -196,6 +217,8 @@ public:
         Simd::SmootherSteps(m_Current, m_Target, m_K, m_Low, m_uCount, uSteps);
         for (uint32_t i = 0; i < m_uCount; ++i)
             *m_pValues[i] = m_Current[i];
+        for (uint32_t i = 0; i < m_uCopies; ++i)
+            *m_pCopies[i] = m_Current[m_CopyLanes[i]];
     }
 
     bool Holds(const void* pValue) const
@@ -228,6 +251,10 @@ private:
     float m_K[kPadded];
     float m_Low[kPadded];
     uint32_t m_uCount = 0;
+    // Smoothers that follow a lane, and the lane each follows.
+    float* m_pCopies[kCapacity];
+    uint32_t m_CopyLanes[kCapacity];
+    uint32_t m_uCopies = 0;
 };
 
 template <typename Smoother>
@@ -246,6 +273,34 @@ void AddModel(SmootherLanes& lanes, FilterState& m)
     add(*m.m_pGainSmoother);
     if (m.m_pLFOSmoother)
         add(*m.m_pLFOSmoother);
+}
+
+// The lanes of a model's five smoothers (the LFO's last), kNone for those
+// left out.
+struct ModelLanes
+{
+    uint32_t m_uLane[5];
+};
+
+// AddModel for a model that may glide as the one before it (another channel
+// of the same node, mostly): smoothers equal to that model's follow its
+// lanes.
+ModelLanes AddModelBeside(SmootherLanes& lanes, FilterState& m, const FilterState* pBefore, const ModelLanes& before)
+{
+    ModelLanes taken;
+    uint32_t i = 0;
+    const auto add = [&](auto& s, const auto* pLike) {
+        taken.m_uLane[i] = pLike ? lanes.AddLike(s, *pLike, before.m_uLane[i], LowBound(s)) : lanes.Add(s, LowBound(s));
+        ++i;
+    };
+    add(*m.m_pFrequencySmoother, pBefore ? pBefore->m_pFrequencySmoother.get() : nullptr);
+    add(*m.m_pQSmoother, pBefore ? pBefore->m_pQSmoother.get() : nullptr);
+    add(*m.m_pResonanceSmoother, pBefore ? pBefore->m_pResonanceSmoother.get() : nullptr);
+    add(*m.m_pGainSmoother, pBefore ? pBefore->m_pGainSmoother.get() : nullptr);
+    taken.m_uLane[4] = SmootherLanes::kNone;
+    if (m.m_pLFOSmoother)
+        add(*m.m_pLFOSmoother, pBefore ? pBefore->m_pLFOSmoother.get() : nullptr);
+    return taken;
 }
 
 bool HasSmoothers(const FilterState& m)
@@ -301,9 +356,14 @@ void FilterState::StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFr
 void FilterState::StepSmoothersOf(FilterState* const* ppModels, uint32_t uModels, uint32_t uFrames)
 {
     SmootherLanes lanes;
+    const FilterState* pBefore = nullptr;
+    ModelLanes before = {};
     for (uint32_t i = 0; i < uModels && i < kMaxModelsStepped; ++i)
         if (HasSmoothers(*ppModels[i]))
-            AddModel(lanes, *ppModels[i]);
+        {
+            before = AddModelBeside(lanes, *ppModels[i], pBefore, before);
+            pBefore = ppModels[i];
+        }
     lanes.Run(uFrames);
 }
 

@@ -63,9 +63,22 @@ void RBJFilter::UpdateCoefficients()
     Design(c, key.m_uType, key.m_fSampleRate, key.m_fFrequency, key.m_fGain, key.m_fQ);
     std::copy(c.GetData(), c.GetData() + 6, m_Section);
     m_Key = key;
+    TakeSection();
+}
+
+void RBJFilter::TakeSection()
+{
     m_bHasDesign = true;
-    m_pFilter->SetCoefficients(m_Section, true);
+    m_bFilterBehind = true;
     ++m_uHandovers;
+}
+
+void RBJFilter::HandOver()
+{
+    if (!m_bFilterBehind)
+        return;
+    m_pFilter->SetCoefficients(m_Section, true);
+    m_bFilterBehind = false;
 }
 
 void RBJFilter::FinishStep(const RBJFilter& peer)
@@ -78,9 +91,7 @@ void RBJFilter::FinishStep(const RBJFilter& peer)
         // The channels of a node mostly glide alike: one design serves both.
         std::copy(peer.m_Section, peer.m_Section + 6, m_Section);
         m_Key = key;
-        m_bHasDesign = true;
-        m_pFilter->SetCoefficients(m_Section, true);
-        ++m_uHandovers;
+        TakeSection();
         NoteDesigned();
         return;
     }
@@ -89,6 +100,7 @@ void RBJFilter::FinishStep(const RBJFilter& peer)
 
 void RBJFilter::Process(uint32_t uFrames, float* pSamples)
 {
+    HandOver();
     m_pFilter->ProcessInPlace(uFrames, pSamples);
     AdvanceSmoothers(uFrames);
 }
@@ -97,6 +109,8 @@ void RBJFilter::ProcessPair(RBJFilter& a, float* pA, RBJFilter& b, float* pB, ui
 {
     // Each model filters with its own coefficients, which only its own
     // smoothers change: filtering both first keeps the results.
+    a.HandOver();
+    b.HandOver();
     IIRFilter::ProcessPair(*a.m_pFilter, pA, pA, *b.m_pFilter, pB, pB, uFrames);
     StepPair(a, b, uFrames);
 }
@@ -116,11 +130,14 @@ void RBJFilter::FinishPair(RBJFilter& a, RBJFilter& b)
 
 void RBJFilter::LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps)
 {
-    // The filters' normalised taps b0 b1 b2 a0 a1 a2, a0 left out.
+    // The sections b0 b1 b2 a0 a1 a2, a0 left out: every design has a0 = 1,
+    // so they are the taps the filters hold or will get. A model without a
+    // design yet has only its filter's.
     const RBJFilter* pModels[2] = {&a, &b};
     for (uint32_t c = 0; c < 2; ++c)
     {
-        const double* t = pModels[c]->m_pFilter->GetChannelState(0)->m_Taps.data();
+        const RBJFilter& m = *pModels[c];
+        const double* t = m.m_bHasDesign ? m.m_Section : m.m_pFilter->GetChannelState(0)->m_Taps.data();
         pSectionTaps[c] = t[0];
         pSectionTaps[2 + c] = t[1];
         pSectionTaps[4 + c] = t[2];

@@ -26,8 +26,8 @@ public:
     static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
     // The designs' part of StepPair, for smoothers advanced elsewhere.
     static void FinishPair(RBJFilter& a, RBJFilter& b);
-    // Counts the coefficient hand-overs to the filter: a caller holding the
-    // taps elsewhere reads them again when it moves.
+    // Counts the sections the model took: a caller holding the taps
+    // elsewhere reads them again when it moves.
     uint32_t GetHandoverCount() const { return m_uHandovers; }
     // The filters of node pairs in series (ppA[k] and ppB[k] filter the two
     // channels at node k) in the layout of Simd::BiquadCascadePair: taps
@@ -67,6 +67,11 @@ private:
     // Recomputes if the smoothers moved, taking the section from a model
     // whose last design had the same values.
     void FinishStep(const RBJFilter& peer);
+    // Takes m_Section as the new design; the filter gets it when it next
+    // runs, so that a run holding the taps elsewhere hands over nothing.
+    void TakeSection();
+    // Gives the filter the section it is behind on.
+    void HandOver();
 
     std::unique_ptr<IIRFilter> m_pFilter;
     // The filter's section and what it was designed from; no design yet
@@ -74,8 +79,10 @@ private:
     DesignKey m_Key;
     double m_Section[6] = {};
     bool m_bHasDesign = false;
-    // Counts the coefficient hand-overs to the filter.
+    // Counts the sections taken.
     uint32_t m_uHandovers = 0;
+    // The filter still holds an earlier section than m_Section.
+    bool m_bFilterBehind = false;
 };
 
 } // namespace Filter

@@ -111,6 +111,23 @@ HWY_INLINE void Interleave(D d, const float* HWY_RESTRICT pA, const float* HWY_R
                            uint32_t uFrames)
 {
     uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+    const hn::CappedTag<double, 4> d4;
+    if constexpr (hn::MaxLanes(d4) == 4)
+    {
+        const hn::Rebind<float, decltype(d4)> df4;
+        for (; n + 4 <= uFrames; n += 4)
+        {
+            const auto a = hn::PromoteTo(d4, hn::LoadU(df4, pA + n));
+            const auto b = hn::PromoteTo(d4, hn::LoadU(df4, pB + n));
+            // (a0 b0 a2 b2) and (a1 b1 a3 b3), their halves put in order.
+            const auto even = hn::InterleaveLower(d4, a, b);
+            const auto odd = hn::InterleaveUpper(d4, a, b);
+            hn::StoreU(hn::ConcatLowerLower(d4, odd, even), d4, pData + 2 * n);
+            hn::StoreU(hn::ConcatUpperUpper(d4, odd, even), d4, pData + 2 * n + 4);
+        }
+    }
+#endif
 #if HWY_TARGET != HWY_SCALAR
     const hn::Rebind<float, D> df;
     for (; n + 2 <= uFrames; n += 2)
@@ -135,6 +152,24 @@ HWY_INLINE void Deinterleave(D d, const double* HWY_RESTRICT pData, float* HWY_R
                              uint32_t uFrames)
 {
     uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+    const hn::CappedTag<double, 4> d4;
+    if constexpr (hn::MaxLanes(d4) == 4)
+    {
+        const hn::Rebind<float, decltype(d4)> df4;
+        for (; n + 4 <= uFrames; n += 4)
+        {
+            // (a0 b0 a1 b1) and (a2 b2 a3 b3) into (a0 b0 a2 b2) and
+            // (a1 b1 a3 b3), whose lanes then pair up per channel.
+            const auto lo = hn::LoadU(d4, pData + 2 * n);
+            const auto hi = hn::LoadU(d4, pData + 2 * n + 4);
+            const auto even = hn::ConcatLowerLower(d4, hi, lo);
+            const auto odd = hn::ConcatUpperUpper(d4, hi, lo);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveLower(d4, even, odd)), df4, pA + n);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveUpper(d4, even, odd)), df4, pB + n);
+        }
+    }
+#endif
 #if HWY_TARGET != HWY_SCALAR
     const hn::Rebind<float, D> df;
     for (; n + 2 <= uFrames; n += 2)
@@ -172,12 +207,64 @@ void Cascade(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, floa
     }
 }
 
+// One section needs no skew: where a vector holds four doubles, both
+// channels go straight from the float buffers through it and back, four
+// frames a load and the rest one by one; elsewhere as Cascade<1>.
+void SingleSection(const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState, float* HWY_RESTRICT pA,
+                   float* HWY_RESTRICT pB, uint32_t uFrames)
+{
+    uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+    const hn::CappedTag<double, 4> d4;
+    if constexpr (hn::MaxLanes(d4) == 4)
+    {
+        const hn::Half<decltype(d4)> d;
+        const hn::Rebind<float, decltype(d4)> df4;
+        const auto b0 = hn::LoadU(d, pTaps), b1 = hn::LoadU(d, pTaps + 2), b2 = hn::LoadU(d, pTaps + 4);
+        const auto a1 = hn::LoadU(d, pTaps + 6), a2 = hn::LoadU(d, pTaps + 8);
+        auto s0 = hn::LoadU(d, pState), s1 = hn::LoadU(d, pState + 2);
+        const auto step = [&](hn::Vec<decltype(d)> x) {
+            const auto y = hn::Add(hn::Mul(b0, x), s0);
+            s0 = hn::Sub(hn::Add(hn::Mul(b1, x), s1), hn::Mul(a1, y));
+            s1 = hn::Sub(hn::Mul(b2, x), hn::Mul(a2, y));
+            return y;
+        };
+        for (; n + 4 <= uFrames; n += 4)
+        {
+            const auto a = hn::PromoteTo(d4, hn::LoadU(df4, pA + n));
+            const auto b = hn::PromoteTo(d4, hn::LoadU(df4, pB + n));
+            // (a0 b0 a2 b2) and (a1 b1 a3 b3): a frame in each half.
+            const auto even = hn::InterleaveLower(d4, a, b);
+            const auto odd = hn::InterleaveUpper(d4, a, b);
+            const auto y0 = step(hn::LowerHalf(d, even));
+            const auto y1 = step(hn::LowerHalf(d, odd));
+            const auto y2 = step(hn::UpperHalf(d, even));
+            const auto y3 = step(hn::UpperHalf(d, odd));
+            const auto yEven = hn::Combine(d4, y2, y0);
+            const auto yOdd = hn::Combine(d4, y3, y1);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveLower(d4, yEven, yOdd)), df4, pA + n);
+            hn::StoreU(hn::DemoteTo(df4, hn::InterleaveUpper(d4, yEven, yOdd)), df4, pB + n);
+        }
+        for (; n < uFrames; ++n)
+        {
+            const auto y = step(hn::InterleaveLower(d, hn::Set(d, double(pA[n])), hn::Set(d, double(pB[n]))));
+            pA[n] = float(hn::GetLane(y));
+            pB[n] = float(hn::ExtractLane(y, 1));
+        }
+        hn::StoreU(s0, d, pState);
+        hn::StoreU(s1, d, pState + 2);
+    }
+#endif
+    if (n < uFrames)
+        Cascade<1>(pTaps, pState, pA + n, pB + n, uFrames - n);
+}
+
 void BiquadCascadePairImpl(uint32_t uSections, const double* HWY_RESTRICT pTaps, double* HWY_RESTRICT pState,
                            float* HWY_RESTRICT pA, float* HWY_RESTRICT pB, uint32_t uFrames)
 {
     switch (uSections)
     {
-    case 1: Cascade<1>(pTaps, pState, pA, pB, uFrames); break;
+    case 1: SingleSection(pTaps, pState, pA, pB, uFrames); break;
     case 2: Cascade<2>(pTaps, pState, pA, pB, uFrames); break;
     case 3: Cascade<3>(pTaps, pState, pA, pB, uFrames); break;
     case 4: Cascade<4>(pTaps, pState, pA, pB, uFrames); break;

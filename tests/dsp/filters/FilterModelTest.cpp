@@ -186,6 +186,49 @@ TEST(FilterState, SmoothersAdvanceAsEachOnItsOwn)
     expectSame(sa, a);
 }
 
+// Models stepped together where a model's smoothers may equal those of the
+// one before it (the two channels of a node): equal ones follow the same
+// lanes, and a smoother an ulp apart, or with another target, its own.
+TEST(FilterState, ModelsSteppedTogetherEndAsEachOnItsOwn)
+{
+    RBJFilter m[4];
+    for (RBJFilter& r : m)
+    {
+        r.SetType(5, 48000.0f);
+        r.SetParameters(48000.0f, 1000.0f, 3.0f, 2.0f, 0.5f);
+        r.m_pFrequencySmoother->m_bSnap = false;
+        r.m_pGainSmoother->m_bSnap = false;
+        r.m_pLFOSmoother->m_bSnap = false;
+        r.SetParameters(48000.0f, 4000.0f, -6.0f, 2.0f, 0.5f);
+        r.m_pLFOSmoother->SetTarget(0.75f);
+    }
+    for (uint32_t i : {2u, 3u})
+        m[i].m_pFrequencySmoother->m_current = std::nextafter(1000.0f, 0.0f);
+    m[3].m_pLFOSmoother->SetTarget(0.5f);
+    const auto values = [](const RBJFilter& r) {
+        return std::make_tuple(*r.m_pFrequencySmoother, *r.m_pQSmoother, *r.m_pResonanceSmoother, *r.m_pGainSmoother,
+                               *r.m_pLFOSmoother);
+    };
+    decltype(values(m[0])) shadow[4] = {values(m[0]), values(m[1]), values(m[2]), values(m[3])};
+    FilterState* models[4] = {&m[0], &m[1], &m[2], &m[3]};
+    for (uint32_t n : {1u, 50u, 13u, 50u})
+    {
+        SCOPED_TRACE(n);
+        FilterState::StepSmoothersOf(models, 4, n);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            std::apply([n](auto&... s) { (s.Advance(n), ...); }, shadow[i]);
+            const auto same = [](const auto& x, const auto& y) {
+                EXPECT_EQ(std::memcmp(&x.m_current, &y.m_current, sizeof(float)), 0) << x.m_current << " " << y.m_current;
+                EXPECT_FALSE(y.m_bSnap);
+            };
+            std::apply([&](const auto&... x) { std::apply([&](const auto&... y) { (same(x, y), ...); }, values(m[i])); },
+                       shadow[i]);
+        }
+    }
+}
+
 TEST(FilterState, NoneFilterPassesThrough)
 {
     NoneFilter n;

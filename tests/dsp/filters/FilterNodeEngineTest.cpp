@@ -48,6 +48,21 @@ void RunMono(Engine& e, std::vector<float>& mono, size_t uOffset, uint32_t uFram
     e.Process(uFrames, ch);
 }
 
+// One block through a stereo engine and through a four-channel one whose
+// first two channels carry the same audio (x and y the other two): the
+// stereo engine's channels must come out as the four-channel one's.
+void RunStereoBesideFour(Engine& stereo, Engine& four, std::vector<float>& a, std::vector<float>& c,
+                         std::vector<float>& x, std::vector<float>& y)
+{
+    std::vector<float> a4 = a, c4 = c;
+    float* ch[2] = {a.data(), c.data()};
+    float* ch4[4] = {a4.data(), c4.data(), x.data(), y.data()};
+    stereo.Process(uint32_t(a.size()), ch);
+    four.Process(uint32_t(a.size()), ch4);
+    ASSERT_EQ(a, a4);
+    ASSERT_EQ(c, c4);
+}
+
 } // namespace
 
 TEST(FilterNodeEngine, ConstructionDefaults)
@@ -563,14 +578,8 @@ TEST(FilterNodeEngine, NodesRunTogetherGiveWhatTheyGiveOneAfterTheOther)
             x[i] = o[uPos + i];
             y[i] = -o[uPos + i];
         }
-        std::vector<float> a4 = a, c4 = c;
         uPos += n;
-        float* ch[2] = {a.data(), c.data()};
-        float* ch4[4] = {a4.data(), c4.data(), x.data(), y.data()};
-        stereo.Process(n, ch);
-        four.Process(n, ch4);
-        ASSERT_EQ(a, a4);
-        ASSERT_EQ(c, c4);
+        ASSERT_NO_FATAL_FAILURE(RunStereoBesideFour(stereo, four, a, c, x, y));
         EXPECT_EQ(stereo.GetModulationValue(3), four.GetModulationValue(3));
         bHeld = bHeld || stereo.GetModulationValue(3) == 1.0f;
         bReleased = bReleased || (bHeld && stereo.GetModulationValue(3) < 0.5f);
@@ -606,5 +615,43 @@ TEST(FilterNodeEngine, EnvelopeHearsTheNodesBeforeIt)
             EXPECT_EQ(e.GetModulationValue(1), 0.0f);
         else
             EXPECT_EQ(e.GetModulationValue(1), 1.0f);
+    }
+}
+
+// Peaks and shelves at 0 dB, and peaks above the Nyquist frequency, hand
+// their input on unchanged, so a stereo run leaves them out, and a block in
+// which nothing moves goes through in one pass; the four-channel engine runs
+// every section. The two agree while a node rises from 0 dB, when its glide
+// crosses the Nyquist frequency with audio in its registers, and while it
+// comes back to 0 dB.
+TEST(FilterNodeEngine, LevelNodesLeftOutOfARunGiveWhatRunningThemGives)
+{
+    Engine stereo(2, 32000.0f, checked_value<unsigned>(1u));
+    Engine four(4, 32000.0f, checked_value<unsigned>(1u));
+    const uint32_t kBlocks[] = {512, 1, 64, 4096, 333};
+    const auto l = Noise(4096, 1), r = Noise(4096, 2);
+    for (int b = 0; b < 40; ++b)
+    {
+        SCOPED_TRACE(b);
+        for (Engine* e : {&stereo, &four})
+        {
+            if (b == 5)
+                e->SetNodeParam(3, Engine::kGain, 6.0f);
+            if (b == 15)
+                e->SetNodeParam(3, Engine::kFrequency, 20000.0f);
+            if (b == 25)
+            {
+                e->SetNodeParam(3, Engine::kFrequency, 1500.0f);
+                e->SetNodeParam(3, Engine::kGain, 0.0f);
+            }
+        }
+        const uint32_t n = kBlocks[b % 5];
+        const std::vector<float> in(l.begin(), l.begin() + n);
+        std::vector<float> a = in, c(r.begin(), r.begin() + n), x = a, y = c;
+        ASSERT_NO_FATAL_FAILURE(RunStereoBesideFour(stereo, four, a, c, x, y));
+        if (b < 5)
+        {
+            ASSERT_EQ(a, in) << "every node at 0 dB";
+        }
     }
 }

@@ -55,9 +55,9 @@ TEST(FilterNodeKernels, BiquadCascadeEqualsSectionsOneAfterTheOther)
         uint32_t uSections;
         std::vector<uint32_t> blocks; // consecutive calls, the registers carried on
         double dGain;                 // b0 scale: 1e30 drives the floats to infinity
-    } cases[] = {{1, {0, 1, 64}, 1.0},       {2, {3, 63, 65}, 1.0},  {3, {50, 50, 14}, 1.0},
-                 {4, {129, 1}, 1.0},         {5, {7, 200}, 1.0},     {6, {64, 64, 64}, 1.0},
-                 {6, {40, 40}, 1e30},        {2, {33}, 1e-30}};
+    } cases[] = {{1, {0, 1, 64}, 1.0},  {1, {50, 7, 129}, 1.0}, {1, {13, 40}, 1e30},  {2, {3, 63, 65}, 1.0},
+                 {3, {50, 50, 14}, 1.0}, {4, {129, 1}, 1.0},     {5, {7, 200}, 1.0},    {6, {64, 64, 64}, 1.0},
+                 {6, {40, 40}, 1e30},    {2, {33}, 1e-30}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.uSections << " sections, gain " << c.dGain);
