@@ -64,6 +64,13 @@ uint32_t SpectrumFloats(const std::vector<uint32_t>& vSizes)
     return uTotal;
 }
 
+// The whole-frame spectrum a layout adds to its partitions' (none without a
+// tail; partition 0 is it when B is Pmax).
+uint32_t HeadFloats(uint32_t uTails, uint32_t uB, uint32_t uPmax)
+{
+    return uTails && uB < uPmax ? static_cast<uint32_t>(Simd::PadFloats(2 * size_t(uPmax) + 2)) : 0;
+}
+
 } // namespace
 
 PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs, uint32_t uFilters,
@@ -83,7 +90,8 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     MakeLayout(uLargestImpulseLength, m_uMinOrder, m_uMaxOrder, largest);
     const uint32_t uHistory = m_uB << (largest.uLevels - 1);
     m_uReservedPartitions = largest.vSizes.size();
-    m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) * SpectrumFloats(largest.vSizes);
+    m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) *
+                                (SpectrumFloats(largest.vSizes) + HeadFloats(largest.uTails, m_uB, m_uPmax));
     m_impulse.m_vSizes.reserve(m_uReservedPartitions);
     m_impulse.m_vOffsets.reserve(m_uReservedPartitions);
     m_impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
@@ -147,6 +155,9 @@ void PartConvNoLock::LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse
         impulse.m_vOffsets[p] = uOffset;
         uOffset += static_cast<uint32_t>(Simd::PadFloats(2 * size_t(impulse.m_vSizes[p]) + 2));
     }
+    const uint32_t uHead = HeadFloats(impulse.m_uTailCount, m_uB, m_uPmax);
+    impulse.m_uHeadOffset = uHead ? uOffset : 0;
+    uOffset += uHead;
     impulse.m_uSpectrumStride = uOffset;
     // Every float but the padding is written by the transforms.
     impulse.m_vSpectra.resize(static_cast<size_t>(m_uFilters) * uOffset);
@@ -171,25 +182,31 @@ void PartConvNoLock::SizeState()
 void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& impulse,
                                          float* pTime, Util::FFTPool* pSetups) const
 {
-    uint32_t uDone = 0;
-    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
-        const uint32_t uSize = impulse.m_vSizes[p];
-        const uint32_t uCount = std::min(uSize, uLength - uDone);
+    // uCount taps from uFrom of every filter, zero-padded to 2 uSize, into
+    // the spectra at uOffset.
+    auto transform = [&](uint32_t uFrom, uint32_t uCount, uint32_t uSize, uint32_t uOffset) {
         const uint32_t uOrder = Log2(2 * uSize);
         IPP::FFTState_Float* pSetup = pSetups ? pSetups->Get(uOrder) : GetPreparedSetup(uOrder);
         for (uint32_t f = 0; f < m_uFilters; ++f) {
-            float* pSpectrum =
-                impulse.m_vSpectra.data() + static_cast<size_t>(f) * impulse.m_uSpectrumStride + impulse.m_vOffsets[p];
+            float* pSpectrum = impulse.m_vSpectra.data() + static_cast<size_t>(f) * impulse.m_uSpectrumStride + uOffset;
             Zero(2 * uSize, pTime);
             if (uCount)
-                Util::Copy<float>(uCount, ppImpulses[f] + uDone, pTime);
+                Util::Copy<float>(uCount, ppImpulses[f] + uFrom, pTime);
             if (pSetup)
                 IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
             else
                 Zero(2 * uSize + 2, pSpectrum);
         }
+    };
+    uint32_t uDone = 0;
+    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
+        const uint32_t uSize = impulse.m_vSizes[p];
+        const uint32_t uCount = std::min(uSize, uLength - uDone);
+        transform(uDone, uCount, uSize, impulse.m_vOffsets[p]);
         uDone += uCount;
     }
+    if (HeadFloats(impulse.m_uTailCount, m_uB, m_uPmax))
+        transform(0, std::min(m_uPmax, uLength), m_uPmax, impulse.m_uHeadOffset);
 }
 
 void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
@@ -252,6 +269,7 @@ void PartConvNoLock::PreparedImpulse::Swap(PreparedImpulse& other)
     std::swap(m_uLength, other.m_uLength);
     m_vSizes.swap(other.m_vSizes);
     m_vOffsets.swap(other.m_vOffsets);
+    std::swap(m_uHeadOffset, other.m_uHeadOffset);
     std::swap(m_uSpectrumStride, other.m_uSpectrumStride);
     m_vSpectra.swap(other.m_vSpectra);
     std::swap(m_uLevels, other.m_uLevels);
@@ -279,6 +297,7 @@ void PartConvNoLock::Reset()
     std::fill(m_vAccum.begin(), m_vAccum.end(), 0.0f);
     // The delay line is not cleared: its slots count as silence until written.
     std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
+    m_uTailPending = 0;
     m_uFilledSlots = 0;
     m_uWritePos = 0;
     m_uOutPos = 0;
@@ -316,6 +335,85 @@ void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uF
         }
 }
 
+void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
+{
+    const uint32_t B = m_uB;
+    IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
+    const uint32_t uPrev = m_uBlockSlot ^ 1;
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = uFirst; f < m_uPendingFilters; ++f) {
+            Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
+            IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
+            AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
+        }
+}
+
+void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, float* const* const* pppOut,
+                              uint32_t uFilters, float* pTime)
+{
+    const uint32_t P = m_uPmax;
+    const uint32_t U = m_impulse.m_uTailCount;
+    IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
+    if (m_uTailPending > uFilters)
+        FlushPendingTail();
+    if (m_uPendingFilters) {
+        AddPendingFirstLevel(0, pTime);
+        m_uPendingFilters = 0;
+    }
+    m_bBlockSpectrum = false;
+
+    // The frame's spectrum goes straight into its delay-line slot; the whole
+    // input is read before any output row (which may be an input row) is
+    // written.
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+        float* pSlot = DelaySlot(ch, m_uRing);
+        Util::Copy<float>(P, pppIn[0][ch] + o, pSlot);
+        Zero(P, pSlot + P);
+        IPP::FFTForward_Float(pSlot, pSlot, pSetup, nullptr);
+    }
+    m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
+
+    // A frame's start is a multiple of Pmax in the accumulator (it advances
+    // by B-blocks from 0 after every reset), so the frame lies in one piece.
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = 0; f < uFilters; ++f) {
+            float* pSum = TailAccumulator(ch, f);
+            if (f < m_uTailPending)
+                Simd::ComplexMultiplyAccumulate(P + 1, DelaySlot(ch, m_uRing), HeadSpectrum(f), pSum);
+            else
+                Simd::ComplexMultiply(P + 1, HeadSpectrum(f), DelaySlot(ch, m_uRing), pSum);
+            IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
+            float* pAcc = Accumulator(ch, f);
+            AddToAccumulator(pAcc, 0, 2 * P, pSum);
+            Util::Copy<float>(P, pAcc + m_uAccBase, pppOut[f][ch] + o);
+            Zero(P, pAcc + m_uAccBase);
+            Zero(2 * P + 2, pSum);
+        }
+    m_uAccBase = (m_uAccBase + P) & (2 * P - 1);
+
+    // The next frame's tail sum, all of it now: it waits for that frame's
+    // product.
+    AccumulateTail(1, U, uFilters);
+    m_uTailPending = uFilters;
+    m_uRing = (m_uRing + 1) % U;
+    m_uTailProgress = 0;
+}
+
+void PartConvNoLock::FlushPendingTail()
+{
+    IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = 0; f < m_uTailPending; ++f) {
+            float* pSum = TailAccumulator(ch, f);
+            if (pSetup) {
+                IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
+                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pSum);
+            }
+            Zero(2 * m_uPmax + 2, pSum);
+        }
+    m_uTailPending = 0;
+}
+
 void PartConvNoLock::Process(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut)
 {
     Run(uFrames, pppIn, pppOut, m_uFilters);
@@ -346,8 +444,20 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
     // The first level (partition 1, of size B) shares the direct transform.
     const bool bFuse = bHistory && m_uB < m_uPmax;
 
+    // Whole frames run as one uniform partition; the frame position is the
+    // history's, which every level has consumed at a frame's start.
+    const bool bFrames = m_impulse.m_uTailCount && m_pSetups[m_uMaxOrder + 1];
+
     uint32_t o = 0;
     while (o < uFrames) {
+        if (bFrames && m_uOutPos == 0 && m_uWritePos == 0 && uFrames - o >= m_uPmax) {
+            RunFrame(o, pppIn, pppOut, uFilters, pTime);
+            o += m_uPmax;
+            continue;
+        }
+        if (m_uTailPending)
+            FlushPendingTail();
+
         // No chunk crosses the end of a B-block.
         const uint32_t c = std::min(uFrames - o, B - m_uOutPos);
 
@@ -367,15 +477,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
         if (w == 0)
             m_bBlockSpectrum = false;
         const uint32_t uFused = w == 0 ? std::min(m_uPendingFilters, uFilters) : 0;
-        if (m_uPendingFilters > uFused) {
-            const uint32_t uPrev = m_uBlockSlot ^ 1;
-            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
-                for (uint32_t f = uFused; f < m_uPendingFilters; ++f) {
-                    Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
-                    IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
-                    AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
-                }
-        }
+        if (m_uPendingFilters > uFused)
+            AddPendingFirstLevel(uFused, pTime);
         for (uint32_t ch = 0; ch < m_uInputs; ++ch)
             for (uint32_t f = 0; f < uFilters; ++f) {
                 float* pAcc = Accumulator(ch, f);
