@@ -42,6 +42,78 @@ void ComplexMultiplyImpl(uint32_t n, const float* a, const float* b, float* out)
         ComplexMultiplyLanes(d1, a + 2 * k, b + 2 * k, out + 2 * k);
 }
 
+// Whole groups at up to 8 lanes; narrower targets take a group in parts.
+using GroupTag = hn::CappedTag<float, kGroupBins>;
+
+void InterleavedToGroupedImpl(uint32_t uGroups, float* p)
+{
+    const GroupTag d;
+    const size_t N = hn::Lanes(d);
+    HWY_ALIGN float group[2 * kGroupBins];
+    for (uint32_t g = 0; g < uGroups; ++g, p += 2 * kGroupBins) {
+        for (size_t i = 0; i < 2 * kGroupBins; i += N)
+            hn::Store(hn::LoadU(d, p + i), d, group + i);
+        for (size_t k = 0; k < kGroupBins; k += N) {
+            hn::Vec<GroupTag> re, im;
+            hn::LoadInterleaved2(d, group + 2 * k, re, im);
+            hn::StoreU(re, d, p + k);
+            hn::StoreU(im, d, p + kGroupBins + k);
+        }
+    }
+}
+
+void GroupedToInterleavedImpl(uint32_t uGroups, float* p)
+{
+    const GroupTag d;
+    const size_t N = hn::Lanes(d);
+    HWY_ALIGN float group[2 * kGroupBins];
+    for (uint32_t g = 0; g < uGroups; ++g, p += 2 * kGroupBins) {
+        for (size_t k = 0; k < kGroupBins; k += N)
+            hn::StoreInterleaved2(hn::LoadU(d, p + k), hn::LoadU(d, p + kGroupBins + k), d, group + 2 * k);
+        for (size_t i = 0; i < 2 * kGroupBins; i += N)
+            hn::StoreU(hn::Load(d, group + i), d, p + i);
+    }
+}
+
+void GroupedMultiplyAccumulateImpl(uint32_t uGroups, uint32_t uPairs, const float* const* ppA,
+                                   const float* const* ppB, float* acc, bool bAdd)
+{
+    const GroupTag d;
+    const size_t N = hn::Lanes(d);
+    for (size_t uAt = 0; uAt < size_t(uGroups) * 2 * kGroupBins; uAt += 2 * kGroupBins)
+        for (size_t k = 0; k < kGroupBins; k += N) {
+            const size_t uRe = uAt + k, uIm = uAt + kGroupBins + k;
+            auto re = bAdd ? hn::LoadU(d, acc + uRe) : hn::Zero(d);
+            auto im = bAdd ? hn::LoadU(d, acc + uIm) : hn::Zero(d);
+            for (uint32_t j = 0; j < uPairs; ++j) {
+                const auto ar = hn::LoadU(d, ppA[j] + uRe), ai = hn::LoadU(d, ppA[j] + uIm);
+                const auto br = hn::LoadU(d, ppB[j] + uRe), bi = hn::LoadU(d, ppB[j] + uIm);
+                re = hn::Add(re, hn::Sub(hn::Mul(ar, br), hn::Mul(ai, bi)));
+                im = hn::Add(im, hn::Add(hn::Mul(ar, bi), hn::Mul(ai, br)));
+            }
+            hn::StoreU(re, d, acc + uRe);
+            hn::StoreU(im, d, acc + uIm);
+        }
+}
+
+void OverlapAddImpl(uint32_t n, const float* HWY_RESTRICT pSum, float* HWY_RESTRICT pDue,
+                    float* HWY_RESTRICT pNext, float* HWY_RESTRICT pOut)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        hn::StoreU(hn::Add(hn::LoadU(d, pDue + i), hn::LoadU(d, pSum + i)), d, pOut + i);
+        hn::StoreU(hn::Zero(d), d, pDue + i);
+        hn::StoreU(hn::Add(hn::LoadU(d, pNext + i), hn::LoadU(d, pSum + n + i)), d, pNext + i);
+    }
+    for (; i < n; ++i) {
+        pOut[i] = pDue[i] + pSum[i];
+        pDue[i] = 0.0f;
+        pNext[i] += pSum[n + i];
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -50,10 +122,35 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(ComplexMultiplyImpl);
+HWY_EXPORT(InterleavedToGroupedImpl);
+HWY_EXPORT(GroupedToInterleavedImpl);
+HWY_EXPORT(GroupedMultiplyAccumulateImpl);
+HWY_EXPORT(OverlapAddImpl);
 
 void ComplexMultiply(uint32_t n, const float* a, const float* b, float* out)
 {
     HWY_DYNAMIC_DISPATCH(ComplexMultiplyImpl)(n, a, b, out);
+}
+
+void InterleavedToGrouped(uint32_t uGroups, float* p)
+{
+    HWY_DYNAMIC_DISPATCH(InterleavedToGroupedImpl)(uGroups, p);
+}
+
+void GroupedToInterleaved(uint32_t uGroups, float* p)
+{
+    HWY_DYNAMIC_DISPATCH(GroupedToInterleavedImpl)(uGroups, p);
+}
+
+void GroupedMultiplyAccumulate(uint32_t uGroups, uint32_t uPairs, const float* const* ppA, const float* const* ppB,
+                               float* acc, bool bAdd)
+{
+    HWY_DYNAMIC_DISPATCH(GroupedMultiplyAccumulateImpl)(uGroups, uPairs, ppA, ppB, acc, bAdd);
+}
+
+void OverlapAdd(uint32_t n, const float* pSum, float* pDue, float* pNext, float* pOut)
+{
+    HWY_DYNAMIC_DISPATCH(OverlapAddImpl)(n, pSum, pDue, pNext, pOut);
 }
 
 } // namespace Simd

@@ -65,10 +65,10 @@ uint32_t SpectrumFloats(const std::vector<uint32_t>& vSizes)
 }
 
 // The whole-frame spectrum a layout adds to its partitions' (none without a
-// tail; partition 0 is it when B is Pmax).
-uint32_t HeadFloats(uint32_t uTails, uint32_t uB, uint32_t uPmax)
+// tail). A padded Pmax spectrum holds its bins grouped, as the tail's do.
+uint32_t HeadFloats(uint32_t uTails, uint32_t uPmax)
 {
-    return uTails && uB < uPmax ? static_cast<uint32_t>(Simd::PadFloats(2 * size_t(uPmax) + 2)) : 0;
+    return uTails ? static_cast<uint32_t>(Simd::PadFloats(2 * size_t(uPmax) + 2)) : 0;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     const uint32_t uHistory = m_uB << (largest.uLevels - 1);
     m_uReservedPartitions = largest.vSizes.size();
     m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) *
-                                (SpectrumFloats(largest.vSizes) + HeadFloats(largest.uTails, m_uB, m_uPmax));
+                                (SpectrumFloats(largest.vSizes) + HeadFloats(largest.uTails, m_uPmax));
     m_impulse.m_vSizes.reserve(m_uReservedPartitions);
     m_impulse.m_vOffsets.reserve(m_uReservedPartitions);
     m_impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
@@ -155,7 +155,7 @@ void PartConvNoLock::LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse
         impulse.m_vOffsets[p] = uOffset;
         uOffset += static_cast<uint32_t>(Simd::PadFloats(2 * size_t(impulse.m_vSizes[p]) + 2));
     }
-    const uint32_t uHead = HeadFloats(impulse.m_uTailCount, m_uB, m_uPmax);
+    const uint32_t uHead = HeadFloats(impulse.m_uTailCount, m_uPmax);
     impulse.m_uHeadOffset = uHead ? uOffset : 0;
     uOffset += uHead;
     impulse.m_uSpectrumStride = uOffset;
@@ -184,7 +184,7 @@ void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* p
 {
     // uCount taps from uFrom of every filter, zero-padded to 2 uSize, into
     // the spectra at uOffset.
-    auto transform = [&](uint32_t uFrom, uint32_t uCount, uint32_t uSize, uint32_t uOffset) {
+    auto transform = [&](uint32_t uFrom, uint32_t uCount, uint32_t uSize, uint32_t uOffset, bool bGrouped) {
         const uint32_t uOrder = Log2(2 * uSize);
         IPP::FFTState_Float* pSetup = pSetups ? pSetups->Get(uOrder) : GetPreparedSetup(uOrder);
         for (uint32_t f = 0; f < m_uFilters; ++f) {
@@ -196,17 +196,20 @@ void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* p
                 IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
             else
                 Zero(2 * uSize + 2, pSpectrum);
+            if (bGrouped)
+                GroupTailSpectrum(pSpectrum);
         }
     };
+    const size_t uFirstTail = impulse.m_vSizes.size() - impulse.m_uTailCount;
     uint32_t uDone = 0;
     for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
         const uint32_t uSize = impulse.m_vSizes[p];
         const uint32_t uCount = std::min(uSize, uLength - uDone);
-        transform(uDone, uCount, uSize, impulse.m_vOffsets[p]);
+        transform(uDone, uCount, uSize, impulse.m_vOffsets[p], p >= uFirstTail);
         uDone += uCount;
     }
-    if (HeadFloats(impulse.m_uTailCount, m_uB, m_uPmax))
-        transform(0, std::min(m_uPmax, uLength), m_uPmax, impulse.m_uHeadOffset);
+    if (impulse.m_uTailCount)
+        transform(0, std::min(m_uPmax, uLength), m_uPmax, impulse.m_uHeadOffset, true);
 }
 
 void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
@@ -319,20 +322,51 @@ void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount
         VecMath::Add(uCount - uFirst, pSource + uFirst, pAcc);
 }
 
-void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters)
+void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, bool bAdd)
 {
     const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
-    const uint32_t uBins = m_uPmax + 1;
+    // Pairs go to the kernel in batches, so that each batch passes over the
+    // accumulator once.
+    constexpr uint32_t kBatch = 16;
+    const float* ppSlots[kBatch];
+    const float* ppSpectra[kBatch];
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = 0; f < uFilters; ++f) {
             float* pAcc = TailAccumulator(ch, f);
+            bool bAddBatch = bAdd;
+            uint32_t uPairs = 0;
             for (uint32_t j = uFirst; j <= uLast; ++j) {
                 const uint32_t uSlot = (m_uRing + j) % m_impulse.m_uTailCount;
                 if (uSlot >= m_uFilledSlots)
                     continue; // not written since the reset: silence
-                Simd::ComplexMultiplyAccumulate(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pAcc);
+                ppSlots[uPairs] = DelaySlot(ch, uSlot);
+                ppSpectra[uPairs] = Spectrum(f, uPartitions - j);
+                if (++uPairs == kBatch) {
+                    Simd::GroupedMultiplyAccumulate(TailGroups(), uPairs, ppSlots, ppSpectra, pAcc, bAddBatch);
+                    bAddBatch = true;
+                    uPairs = 0;
+                }
             }
+            // Without a pair at all a fresh sum is still written (as zeros).
+            if (uPairs || !bAddBatch)
+                Simd::GroupedMultiplyAccumulate(TailGroups(), uPairs, ppSlots, ppSpectra, pAcc, bAddBatch);
         }
+}
+
+void PartConvNoLock::GroupTailSpectrum(float* pSpectrum) const
+{
+    // The bins past Pmax in the last group are zero, so that their lanes
+    // never carry stale values through the sums.
+    const uint32_t uFloats = 2 * m_uPmax + 2;
+    Zero(2 * Simd::kGroupBins * TailGroups() - uFloats, pSpectrum + uFloats);
+    Simd::InterleavedToGrouped(TailGroups(), pSpectrum);
+}
+
+void PartConvNoLock::InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTState_Float* pSetup)
+{
+    float* pSum = TailAccumulator(uChannel, uFilter);
+    Simd::GroupedToInterleaved(TailGroups(), pSum);
+    IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
 }
 
 void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
@@ -370,30 +404,28 @@ void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, floa
         Util::Copy<float>(P, pppIn[0][ch] + o, pSlot);
         Zero(P, pSlot + P);
         IPP::FFTForward_Float(pSlot, pSlot, pSetup, nullptr);
+        GroupTailSpectrum(pSlot);
     }
     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
 
     // A frame's start is a multiple of Pmax in the accumulator (it advances
     // by B-blocks from 0 after every reset), so the frame lies in one piece.
+    const uint32_t uNext = (m_uAccBase + P) & (2 * P - 1);
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = 0; f < uFilters; ++f) {
-            float* pSum = TailAccumulator(ch, f);
-            if (f < m_uTailPending)
-                Simd::ComplexMultiplyAccumulate(P + 1, DelaySlot(ch, m_uRing), HeadSpectrum(f), pSum);
-            else
-                Simd::ComplexMultiply(P + 1, HeadSpectrum(f), DelaySlot(ch, m_uRing), pSum);
-            IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
+            const float* pSlot = DelaySlot(ch, m_uRing);
+            const float* pHead = HeadSpectrum(f);
+            Simd::GroupedMultiplyAccumulate(TailGroups(), 1, &pSlot, &pHead, TailAccumulator(ch, f),
+                                            f < m_uTailPending);
+            InverseTail(ch, f, pSetup);
             float* pAcc = Accumulator(ch, f);
-            AddToAccumulator(pAcc, 0, 2 * P, pSum);
-            Util::Copy<float>(P, pAcc + m_uAccBase, pppOut[f][ch] + o);
-            Zero(P, pAcc + m_uAccBase);
-            Zero(2 * P + 2, pSum);
+            Simd::OverlapAdd(P, TailAccumulator(ch, f), pAcc + m_uAccBase, pAcc + uNext, pppOut[f][ch] + o);
         }
-    m_uAccBase = (m_uAccBase + P) & (2 * P - 1);
+    m_uAccBase = uNext;
 
-    // The next frame's tail sum, all of it now: it waits for that frame's
-    // product.
-    AccumulateTail(1, U, uFilters);
+    // The next frame's tail sum, all of it now (over the sums just used):
+    // it waits for that frame's product.
+    AccumulateTail(1, U, uFilters, false);
     m_uTailPending = uFilters;
     m_uRing = (m_uRing + 1) % U;
     m_uTailProgress = 0;
@@ -406,7 +438,7 @@ void PartConvNoLock::FlushPendingTail()
         for (uint32_t f = 0; f < m_uTailPending; ++f) {
             float* pSum = TailAccumulator(ch, f);
             if (pSetup) {
-                IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
+                InverseTail(ch, f, pSetup);
                 AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pSum);
             }
             Zero(2 * m_uPmax + 2, pSum);
@@ -565,20 +597,22 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         Util::Copy<float>(m_uPmax, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength,
                                           pTime);
                         Zero(m_uPmax, pTime + m_uPmax);
-                        if (pSetup)
+                        if (pSetup) {
                             IPP::FFTForward_Float(pTime, DelaySlot(ch, m_uRing), pSetup, nullptr);
-                        else
+                            GroupTailSpectrum(DelaySlot(ch, m_uRing));
+                        } else {
                             Zero(2 * m_uPmax + 2, DelaySlot(ch, m_uRing));
+                        }
                     }
                     // Slots are written in order from 0 after a reset.
                     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
-                    AccumulateTail(m_uTailProgress + 1, U, uFilters);
+                    AccumulateTail(m_uTailProgress + 1, U, uFilters, true);
                     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             float* pTailAcc = TailAccumulator(ch, f);
                             if (pSetup) {
-                                IPP::FFTInverse_Float(pTailAcc, pTime, pSetup, nullptr);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTime);
+                                InverseTail(ch, f, pSetup);
+                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTailAcc);
                             }
                             Zero(2 * m_uPmax + 2, pTailAcc);
                         }
@@ -589,7 +623,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     int32_t e = static_cast<int32_t>(static_cast<float>(U) * fPart - 1.0f);
                     e = std::min(e, static_cast<int32_t>(U) - 2);
                     if (e + 1 > static_cast<int32_t>(m_uTailProgress)) {
-                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters);
+                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters, true);
                         m_uTailProgress = static_cast<uint32_t>(e + 1);
                     }
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/simd/AlignedAllocator.h"
+#include "dsp/simd/ConvolutionKernels.h"
 #include "dsp/toolkit/ProcessingFFTPool.h"
 #include "dsp/toolkit/ProcessingMemoryPool.h"
 #include "dsp/toolkit/FFT.h"
@@ -56,8 +57,7 @@ public:
         // 64-byte boundary, so the transforms run their aligned plans.
         std::vector<uint32_t> m_vOffsets;
         // Within one filter's spectra: the first Pmax taps at the tail's
-        // transform size, for whole frames (partition 0's own when B is
-        // Pmax). Only a layout with a tail has it.
+        // transform size, for whole frames. Only a layout with a tail has it.
         uint32_t m_uHeadOffset = 0;
         uint32_t m_uSpectrumStride = 0;
         Simd::AlignedVector<float> m_vSpectra;
@@ -127,8 +127,12 @@ private:
     {
         return m_vAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * 2 * m_uPmax;
     }
-    // A tail spectrum's 2 Pmax + 2 floats, padded to keep the next aligned.
+    // A tail spectrum's 2 Pmax + 2 floats, padded to keep the next aligned;
+    // the padding makes room for the last group of bins.
     size_t SlotFloats() const { return Simd::PadFloats(2 * size_t(m_uPmax) + 2); }
+    // The tail's spectra (delay-line slots, partitions, sums) are grouped
+    // between their transforms (Simd::kGroupBins).
+    uint32_t TailGroups() const { return m_uPmax / Simd::kGroupBins + 1; }
     float* TailAccumulator(uint32_t uChannel, uint32_t uFilter)
     {
         return m_vTailAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * SlotFloats();
@@ -149,7 +153,13 @@ private:
     }
     // Adds uCount samples into the circular accumulator from logical index uAt.
     void AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const;
-    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters);
+    // Adds (bAdd) or writes the tail products of the ring's steps uFirst to
+    // uLast into the tail accumulators.
+    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, bool bAdd);
+    // A tail spectrum just transformed (interleaved), grouped in place.
+    void GroupTailSpectrum(float* pSpectrum) const;
+    // The tail accumulator's sum, ungrouped and inverse transformed in place.
+    void InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTState_Float* pSetup);
     // The previous block's first-level products still owed to the
     // accumulators (filters uFirst on), each through its own inverse.
     void AddPendingFirstLevel(uint32_t uFirst, float* pTime);
