@@ -2,6 +2,7 @@
 
 #include "base/String.h"
 #include "dsp/simd/ConvolutionKernels.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "base/primitives/Copy.h"
 #include "base/primitives/VecMath.h"
@@ -104,6 +105,7 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     if (m_uB < m_uPmax)
         m_vBlockSpectra.assign(size_t(m_uInputs) * 2 * Simd::PadFloats(2 * size_t(m_uB) + 2), 0.0f);
 
+    m_vFrameTime.assign(2 * m_uPmax, 0.0f);
     if (m_pMemoryPool) {
         m_pMemoryPool->Reserve(16 * m_uPmax + 8);
     } else {
@@ -196,8 +198,11 @@ void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* p
                 IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
             else
                 Zero(2 * uSize + 2, pSpectrum);
-            if (bGrouped)
+            if (bGrouped) {
+                // The tail's sums go through the unscaled inverse.
+                Simd::ScaleInPlace(pSpectrum, 2 * uSize + 2, 1.0f / float(2 * uSize));
                 GroupTailSpectrum(pSpectrum);
+            }
         }
     };
     const size_t uFirstTail = impulse.m_vSizes.size() - impulse.m_uTailCount;
@@ -366,7 +371,7 @@ void PartConvNoLock::InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTSt
 {
     float* pSum = TailAccumulator(uChannel, uFilter);
     Simd::GroupedToInterleaved(TailGroups(), pSum);
-    IPP::FFTInverse_Float(pSum, pSum, pSetup, nullptr);
+    IPP::FFTInverseUnscaled_Float(pSum, m_vFrameTime.data(), pSetup);
 }
 
 void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
@@ -400,10 +405,12 @@ void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, floa
     // input is read before any output row (which may be an input row) is
     // written.
     for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+        // Out of place: FFTW's in-place real plans cost more.
+        float* pTime = m_vFrameTime.data();
+        Util::Copy<float>(P, pppIn[0][ch] + o, pTime);
+        Zero(P, pTime + P);
         float* pSlot = DelaySlot(ch, m_uRing);
-        Util::Copy<float>(P, pppIn[0][ch] + o, pSlot);
-        Zero(P, pSlot + P);
-        IPP::FFTForward_Float(pSlot, pSlot, pSetup, nullptr);
+        IPP::FFTForward_Float(pTime, pSlot, pSetup, nullptr);
         GroupTailSpectrum(pSlot);
     }
     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
@@ -419,7 +426,7 @@ void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, floa
                                             f < m_uTailPending);
             InverseTail(ch, f, pSetup);
             float* pAcc = Accumulator(ch, f);
-            Simd::OverlapAdd(P, TailAccumulator(ch, f), pAcc + m_uAccBase, pAcc + uNext, pppOut[f][ch] + o);
+            Simd::OverlapAdd(P, m_vFrameTime.data(), pAcc + m_uAccBase, pAcc + uNext, pppOut[f][ch] + o);
         }
     m_uAccBase = uNext;
 
@@ -439,7 +446,7 @@ void PartConvNoLock::FlushPendingTail()
             float* pSum = TailAccumulator(ch, f);
             if (pSetup) {
                 InverseTail(ch, f, pSetup);
-                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pSum);
+                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, m_vFrameTime.data());
             }
             Zero(2 * m_uPmax + 2, pSum);
         }
@@ -612,7 +619,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                             float* pTailAcc = TailAccumulator(ch, f);
                             if (pSetup) {
                                 InverseTail(ch, f, pSetup);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTailAcc);
+                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, m_vFrameTime.data());
                             }
                             Zero(2 * m_uPmax + 2, pTailAcc);
                         }

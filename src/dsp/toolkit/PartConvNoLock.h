@@ -158,7 +158,8 @@ private:
     void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, bool bAdd);
     // A tail spectrum just transformed (interleaved), grouped in place.
     void GroupTailSpectrum(float* pSpectrum) const;
-    // The tail accumulator's sum, ungrouped and inverse transformed in place.
+    // The tail accumulator's sum, ungrouped and inverse transformed into the
+    // frame time array (overwriting the sum).
     void InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTState_Float* pSetup);
     // The previous block's first-level products still owed to the
     // accumulators (filters uFirst on), each through its own inverse.
@@ -223,6 +224,9 @@ private:
     // into the next whole frame's product or flushed before a chunk).
     uint32_t m_uTailPending = 0;
 
+    // 2 Pmax floats, aligned for FFTW's fastest plans: the tail's transforms
+    // run through it.
+    Simd::AlignedVector<float> m_vFrameTime;
     Simd::AlignedVector<float> m_vScratchTime;     // only without a memory pool
     Simd::AlignedVector<float> m_vScratchSpectrum; // only without a memory pool
     IPP::FFTState_Float* m_pSetups[32] = {}; // looked up by Process, by order
