@@ -198,11 +198,10 @@ void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* p
                 IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
             else
                 Zero(2 * uSize + 2, pSpectrum);
-            if (bGrouped) {
-                // The tail's sums go through the unscaled inverse.
-                Simd::ScaleInPlace(pSpectrum, 2 * uSize + 2, 1.0f / float(2 * uSize));
+            // Every product goes through the unscaled inverse.
+            Simd::ScaleInPlace(pSpectrum, 2 * uSize + 2, 1.0f / float(2 * uSize));
+            if (bGrouped)
                 GroupTailSpectrum(pSpectrum);
-            }
         }
     };
     const size_t uFirstTail = impulse.m_vSizes.size() - impulse.m_uTailCount;
@@ -382,7 +381,7 @@ void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = uFirst; f < m_uPendingFilters; ++f) {
             Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
-            IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
+            IPP::FFTInverseUnscaled_Float(pTime, pTime, pDirect);
             AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
         }
 }
@@ -535,7 +534,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
                                                         pSpectrum);
-                    IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
+                    IPP::FFTInverseUnscaled_Float(pSpectrum, pTime, pDirect);
                     AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
@@ -586,7 +585,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             // 2A + 2 <= 2 Pmax floats: the product fits the time array.
                             Simd::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
-                            IPP::FFTInverse_Float(pTime, pTime, pSetup, nullptr);
+                            IPP::FFTInverseUnscaled_Float(pTime, pTime, pSetup);
                             AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
                         }
                     }
