@@ -508,10 +508,11 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
 
         const uint32_t w = m_uOutPos;
         // The previous block's first-level product joins the direct product
-        // of this block's first chunk (both start at its first sample); a
-        // whole B-block in one chunk keeps its direct spectrum for the first
-        // level.
-        const bool bWhole = bFuse && pDirect && w == 0 && c == B;
+        // of this block's first chunk (both start at its first sample). Each
+        // chunk is transformed at its place in the B-block, so that the
+        // chunks' direct spectra sum to the block's, which the first level
+        // takes instead of a transform of its own.
+        const bool bKeep = bFuse && pDirect;
         if (w == 0)
             m_bBlockSpectrum = false;
         const uint32_t uFused = w == 0 ? std::min(m_uPendingFilters, uFilters) : 0;
@@ -521,27 +522,31 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
             for (uint32_t f = 0; f < uFilters; ++f) {
                 float* pAcc = Accumulator(ch, f);
                 if (pDirect) {
-                    Util::Copy<float>(c, pppIn[f][ch] + o, pTime);
-                    Zero(2 * B - c, pTime + c);
-                    if (bWhole && f == 0) {
+                    Zero(w, pTime);
+                    Util::Copy<float>(c, pppIn[f][ch] + o, pTime + w);
+                    Zero(2 * B - w - c, pTime + w + c);
+                    if (bKeep && f == 0 && w == 0) {
                         float* pKept = BlockSpectrum(ch, m_uBlockSlot);
                         IPP::FFTForward_Float(pTime, pKept, pDirect, nullptr);
                         Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
                     } else {
                         IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
+                        if (bKeep && f == 0)
+                            VecMath::Add(2 * B + 2, pSpectrum, BlockSpectrum(ch, m_uBlockSlot));
                         Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum, pSpectrum);
                     }
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
                                                         pSpectrum);
                     IPP::FFTInverseUnscaled_Float(pSpectrum, pTime, pDirect);
-                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
+                    // The product spans the chunk's place to at most 2B.
+                    AddToAccumulator(pAcc, 0, 2 * B, pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
             }
         m_uPendingFilters = 0;
-        if (bWhole)
+        if (bKeep && w + c == B)
             m_bBlockSpectrum = true;
 
         m_uOutPos += c;
