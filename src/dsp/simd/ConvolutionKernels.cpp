@@ -75,25 +75,53 @@ void GroupedToInterleavedImpl(uint32_t uGroups, float* p)
     }
 }
 
+// Vectors at (re, re + kGroupBins) pairs; two at a time share each pair's
+// pointer loads.
 void GroupedMultiplyAccumulateImpl(uint32_t uGroups, uint32_t uPairs, const float* const* ppA,
                                    const float* const* ppB, float* acc, bool bAdd)
 {
     const GroupTag d;
     const size_t N = hn::Lanes(d);
-    for (size_t uAt = 0; uAt < size_t(uGroups) * 2 * kGroupBins; uAt += 2 * kGroupBins)
-        for (size_t k = 0; k < kGroupBins; k += N) {
-            const size_t uRe = uAt + k, uIm = uAt + kGroupBins + k;
-            auto re = bAdd ? hn::LoadU(d, acc + uRe) : hn::Zero(d);
-            auto im = bAdd ? hn::LoadU(d, acc + uIm) : hn::Zero(d);
-            for (uint32_t j = 0; j < uPairs; ++j) {
-                const auto ar = hn::LoadU(d, ppA[j] + uRe), ai = hn::LoadU(d, ppA[j] + uIm);
-                const auto br = hn::LoadU(d, ppB[j] + uRe), bi = hn::LoadU(d, ppB[j] + uIm);
-                re = hn::Add(re, hn::Sub(hn::Mul(ar, br), hn::Mul(ai, bi)));
-                im = hn::Add(im, hn::Add(hn::Mul(ar, bi), hn::Mul(ai, br)));
-            }
-            hn::StoreU(re, d, acc + uRe);
-            hn::StoreU(im, d, acc + uIm);
+    const size_t uPerGroup = kGroupBins / N;
+    const size_t uVectors = size_t(uGroups) * uPerGroup;
+    auto reAt = [&](size_t v) { return v / uPerGroup * 2 * kGroupBins + v % uPerGroup * N; };
+    size_t v = 0;
+    for (; v + 2 <= uVectors; v += 2) {
+        const size_t uRe0 = reAt(v), uIm0 = uRe0 + kGroupBins, uRe1 = reAt(v + 1), uIm1 = uRe1 + kGroupBins;
+        auto re0 = bAdd ? hn::LoadU(d, acc + uRe0) : hn::Zero(d);
+        auto im0 = bAdd ? hn::LoadU(d, acc + uIm0) : hn::Zero(d);
+        auto re1 = bAdd ? hn::LoadU(d, acc + uRe1) : hn::Zero(d);
+        auto im1 = bAdd ? hn::LoadU(d, acc + uIm1) : hn::Zero(d);
+        for (uint32_t j = 0; j < uPairs; ++j) {
+            const float* a = ppA[j];
+            const float* b = ppB[j];
+            const auto ar0 = hn::LoadU(d, a + uRe0), ai0 = hn::LoadU(d, a + uIm0);
+            const auto br0 = hn::LoadU(d, b + uRe0), bi0 = hn::LoadU(d, b + uIm0);
+            const auto ar1 = hn::LoadU(d, a + uRe1), ai1 = hn::LoadU(d, a + uIm1);
+            const auto br1 = hn::LoadU(d, b + uRe1), bi1 = hn::LoadU(d, b + uIm1);
+            re0 = hn::Add(re0, hn::Sub(hn::Mul(ar0, br0), hn::Mul(ai0, bi0)));
+            im0 = hn::Add(im0, hn::Add(hn::Mul(ar0, bi0), hn::Mul(ai0, br0)));
+            re1 = hn::Add(re1, hn::Sub(hn::Mul(ar1, br1), hn::Mul(ai1, bi1)));
+            im1 = hn::Add(im1, hn::Add(hn::Mul(ar1, bi1), hn::Mul(ai1, br1)));
         }
+        hn::StoreU(re0, d, acc + uRe0);
+        hn::StoreU(im0, d, acc + uIm0);
+        hn::StoreU(re1, d, acc + uRe1);
+        hn::StoreU(im1, d, acc + uIm1);
+    }
+    if (v < uVectors) {
+        const size_t uRe = reAt(v), uIm = uRe + kGroupBins;
+        auto re = bAdd ? hn::LoadU(d, acc + uRe) : hn::Zero(d);
+        auto im = bAdd ? hn::LoadU(d, acc + uIm) : hn::Zero(d);
+        for (uint32_t j = 0; j < uPairs; ++j) {
+            const auto ar = hn::LoadU(d, ppA[j] + uRe), ai = hn::LoadU(d, ppA[j] + uIm);
+            const auto br = hn::LoadU(d, ppB[j] + uRe), bi = hn::LoadU(d, ppB[j] + uIm);
+            re = hn::Add(re, hn::Sub(hn::Mul(ar, br), hn::Mul(ai, bi)));
+            im = hn::Add(im, hn::Add(hn::Mul(ar, bi), hn::Mul(ai, br)));
+        }
+        hn::StoreU(re, d, acc + uRe);
+        hn::StoreU(im, d, acc + uIm);
+    }
 }
 
 void OverlapAddImpl(uint32_t n, const float* HWY_RESTRICT pSum, float* HWY_RESTRICT pDue,
