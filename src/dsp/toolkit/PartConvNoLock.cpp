@@ -381,8 +381,8 @@ void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = uFirst; f < m_uPendingFilters; ++f) {
             Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
-            IPP::FFTInverseUnscaled_Float(pTime, pTime, pDirect);
-            AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
+            IPP::FFTInverseUnscaled_Float(pTime, m_vFrameTime.data(), pDirect);
+            AddToAccumulator(Accumulator(ch, f), 0, 2 * B, m_vFrameTime.data());
         }
 }
 
@@ -590,8 +590,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             // 2A + 2 <= 2 Pmax floats: the product fits the time array.
                             Simd::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
-                            IPP::FFTInverseUnscaled_Float(pTime, pTime, pSetup);
-                            AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
+                            IPP::FFTInverseUnscaled_Float(pTime, m_vFrameTime.data(), pSetup);
+                            AddToAccumulator(Accumulator(ch, f), 0, 2 * A, m_vFrameTime.data());
                         }
                     }
                 }

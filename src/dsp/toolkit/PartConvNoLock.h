@@ -224,8 +224,8 @@ private:
     // into the next whole frame's product or flushed before a chunk).
     uint32_t m_uTailPending = 0;
 
-    // 2 Pmax floats, aligned for FFTW's fastest plans: the tail's transforms
-    // run through it.
+    // 2 Pmax floats, aligned for FFTW's fastest (out-of-place) plans: the
+    // tail's transforms and the levels' inverses run through it.
     Simd::AlignedVector<float> m_vFrameTime;
     Simd::AlignedVector<float> m_vScratchTime;     // only without a memory pool
     Simd::AlignedVector<float> m_vScratchSpectrum; // only without a memory pool
