@@ -437,18 +437,22 @@ void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, floa
     m_uTailProgress = 0;
 }
 
-void PartConvNoLock::FlushPendingTail()
+void PartConvNoLock::AddTailSums(uint32_t uFilters)
 {
     IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
-        for (uint32_t f = 0; f < m_uTailPending; ++f) {
-            float* pSum = TailAccumulator(ch, f);
+        for (uint32_t f = 0; f < uFilters; ++f) {
             if (pSetup) {
                 InverseTail(ch, f, pSetup);
                 AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, m_vFrameTime.data());
             }
-            Zero(2 * m_uPmax + 2, pSum);
+            Zero(2 * m_uPmax + 2, TailAccumulator(ch, f));
         }
+}
+
+void PartConvNoLock::FlushPendingTail()
+{
+    AddTailSums(m_uTailPending);
     m_uTailPending = 0;
 }
 
@@ -618,15 +622,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     // Slots are written in order from 0 after a reset.
                     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
                     AccumulateTail(m_uTailProgress + 1, U, uFilters, true);
-                    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
-                        for (uint32_t f = 0; f < uFilters; ++f) {
-                            float* pTailAcc = TailAccumulator(ch, f);
-                            if (pSetup) {
-                                InverseTail(ch, f, pSetup);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, m_vFrameTime.data());
-                            }
-                            Zero(2 * m_uPmax + 2, pTailAcc);
-                        }
+                    AddTailSums(uFilters);
                     m_uRing = (m_uRing + 1) % U;
                     m_uTailProgress = 0;
                 } else {

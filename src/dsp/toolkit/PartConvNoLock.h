@@ -167,8 +167,11 @@ private:
     // One whole frame from input offset o, at a frame's start.
     void RunFrame(uint32_t o, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters,
                   float* pTime);
-    // The tail sums that whole frames left in the tail accumulators, into
-    // the accumulators through their own inverses.
+    // The tail sums of the first uFilters filters, through their inverses,
+    // into the accumulators from the current block; the tail accumulators
+    // left clear.
+    void AddTailSums(uint32_t uFilters);
+    // The tail sums that whole frames left waiting, added as above.
     void FlushPendingTail();
     // Process over the first uFilters filters.
     void Run(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters);

@@ -163,13 +163,20 @@ TEST(FFTReal, ExactCases)
     }
 }
 
+// A random half spectrum of size n, its edge imaginary parts zero.
+std::vector<float> HalfSpectrum(uint32_t n, uint32_t uSeed)
+{
+    std::vector<float> spectrum = RandomSignal<float>(n + 2, uSeed);
+    spectrum[1] = 0;
+    spectrum[n + 1] = 0;
+    return spectrum;
+}
+
 TEST(FFTReal, InverseTreatsEdgeImaginaryPartsAsZero)
 {
     const uint32_t n = 16;
     RealSetup setup(4);
-    std::vector<float> spectrum = RandomSignal<float>(n + 2, 7);
-    spectrum[1] = 0;
-    spectrum[n + 1] = 0;
+    std::vector<float> spectrum = HalfSpectrum(n, 7);
     std::vector<float> expected(n), got(n);
     IPP::FFTInverse_Float(spectrum.data(), expected.data(), setup.p, nullptr);
     spectrum[1] = 5;
@@ -222,9 +229,7 @@ TEST(FFTReal, UnscaledInverseIsNTimesTheInverse)
 {
     const uint32_t n = 256;
     RealSetup setup(8);
-    std::vector<float> spectrum = RandomSignal<float>(n + 2, 9);
-    spectrum[1] = 0;
-    spectrum[n + 1] = 0;
+    std::vector<float> spectrum = HalfSpectrum(n, 9);
     std::vector<float> expected(n);
     IPP::FFTInverse_Float(spectrum.data(), expected.data(), setup.p, nullptr);
     for (float& f : expected)
