@@ -225,6 +225,23 @@ void RealFFTSetup::Inverse(const float* pIn, float* pOut)
         pOut[i] *= fScale;
 }
 
+void RealFFTSetup::InverseUnscaled(float* pIn, float* pOut)
+{
+    const uint32_t n = m_uSize;
+    pIn[1] = 0.0f;
+    pIn[n + 1] = 0.0f;
+    if (pIn == pOut && IsAligned(pOut)) {
+        fftwf_execute_dft_c2r(m_pPlans->pInverseInPlace, reinterpret_cast<fftwf_complex*>(pOut), pOut);
+    } else if (pIn != pOut && IsAligned(pIn) && IsAligned(pOut) &&
+               !Overlap(pIn, (n + 2) * sizeof(float), pOut, n * sizeof(float))) {
+        fftwf_execute_dft_c2r(m_pPlans->pInverse, reinterpret_cast<fftwf_complex*>(pIn), pOut);
+    } else {
+        std::memcpy(m_pScratch, pIn, (n + 2) * sizeof(float));
+        fftwf_execute_dft_c2r(m_pPlans->pInverseInPlace, reinterpret_cast<fftwf_complex*>(m_pScratch), m_pScratch);
+        std::memcpy(pOut, m_pScratch, n * sizeof(float));
+    }
+}
+
 ComplexFFTSetup::ComplexFFTSetup(uint32_t uOrder) : m_uSize(SizeOfOrder(uOrder, kMaxOrder))
 {
     // FFTW's split-array plans only accept arrays with the real-to-imaginary

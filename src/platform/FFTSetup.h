@@ -48,6 +48,10 @@ public:
     // [processing] N + 2 floats to N samples, scaled by 1/N. pIn == pOut
     // transforms in place; otherwise the input is left unchanged.
     void Inverse(const float* pIn, float* pOut);
+    // [processing] As Inverse, but unscaled (N times Inverse's samples) and
+    // free to overwrite its input, so that a caller whose spectrum is
+    // scratch anyway saves the copy and the scaling pass.
+    void InverseUnscaled(float* pIn, float* pOut);
 
 private:
     // FFTW runs a plan only on arrays aligned as the ones it was planned with.

@@ -66,8 +66,39 @@ struct SeparationLine {
         }
     }
 
+    // A steady delay: the samples go in and come out as copies, in pieces
+    // that never overwrite a place before it is read.
+    void CopyThrough(uint32_t uFrames, float* pSamples)
+    {
+        const uint32_t n = Length();
+        const uint32_t uDelay = (m_uWrite + n - m_uRead) % n;
+        while (uFrames) {
+            const uint32_t k = std::min(uFrames, n - uDelay);
+            for (uint32_t uDone = 0; uDone < k;) {
+                const uint32_t m = std::min(k - uDone, n - m_uWrite);
+                std::copy(pSamples + uDone, pSamples + uDone + m, m_buffer.data() + m_uWrite);
+                m_uWrite = m_uWrite + m == n ? 0 : m_uWrite + m;
+                uDone += m;
+            }
+            for (uint32_t uDone = 0; uDone < k;) {
+                const uint32_t m = std::min(k - uDone, n - m_uRead);
+                std::copy(m_buffer.data() + m_uRead, m_buffer.data() + m_uRead + m, pSamples + uDone);
+                m_uRead = m_uRead + m == n ? 0 : m_uRead + m;
+                uDone += m;
+            }
+            // While fresh the first step takes it to 0.
+            m_uOldRead = IsFresh() ? (k - 1) % n : (m_uOldRead + k) % n;
+            pSamples += k;
+            uFrames -= k;
+        }
+    }
+
     void Process(uint32_t uFrames, float* pSamples)
     {
+        if (!m_bPending && !m_bFading) {
+            CopyThrough(uFrames, pSamples);
+            return;
+        }
         const uint32_t n = Length();
         for (uint32_t i = 0; i < uFrames; ++i) {
             if (m_bPending && !m_bFading) {

@@ -35,6 +35,12 @@ void FFTInverse_Float(const float* pIn, float* pOut, FFTState_Float* pSetup, uin
         pSetup->m_setup.Inverse(pIn, pOut);
 }
 
+void FFTInverseUnscaled_Float(float* pIn, float* pOut, FFTState_Float* pSetup)
+{
+    if (pSetup)
+        pSetup->m_setup.InverseUnscaled(pIn, pOut);
+}
+
 void FFTFree_Float(FFTState_Float* pSetup)
 {
     delete pSetup;

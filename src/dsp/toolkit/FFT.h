@@ -50,6 +50,9 @@ void FFTGetBufferSize_Float(const FFTState_Float* pSetup, uint32_t* pSize);
 void FFTForward_Float(const float* pIn, float* pOut, FFTState_Float* pSetup, uint8_t* pWork);
 // [processing] N + 2 floats to N; an out-of-place input stays unchanged.
 void FFTInverse_Float(const float* pIn, float* pOut, FFTState_Float* pSetup, uint8_t* pWork);
+// [processing] N + 2 floats to N, unscaled (N times FFTInverse_Float's),
+// overwriting the input. A null set-up does nothing.
+void FFTInverseUnscaled_Float(float* pIn, float* pOut, FFTState_Float* pSetup);
 // [UI] Frees the set-up; null does nothing.
 void FFTFree_Float(FFTState_Float* pSetup);
 

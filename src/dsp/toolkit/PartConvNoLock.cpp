@@ -2,6 +2,7 @@
 
 #include "base/String.h"
 #include "dsp/simd/ConvolutionKernels.h"
+#include "dsp/simd/FrameKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "base/primitives/Copy.h"
 #include "base/primitives/VecMath.h"
@@ -64,6 +65,13 @@ uint32_t SpectrumFloats(const std::vector<uint32_t>& vSizes)
     return uTotal;
 }
 
+// The whole-frame spectrum a layout adds to its partitions' (none without a
+// tail). A padded Pmax spectrum holds its bins grouped, as the tail's do.
+uint32_t HeadFloats(uint32_t uTails, uint32_t uPmax)
+{
+    return uTails ? static_cast<uint32_t>(Simd::PadFloats(2 * size_t(uPmax) + 2)) : 0;
+}
+
 } // namespace
 
 PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs, uint32_t uFilters,
@@ -83,7 +91,8 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     MakeLayout(uLargestImpulseLength, m_uMinOrder, m_uMaxOrder, largest);
     const uint32_t uHistory = m_uB << (largest.uLevels - 1);
     m_uReservedPartitions = largest.vSizes.size();
-    m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) * SpectrumFloats(largest.vSizes);
+    m_uReservedSpectrumFloats = static_cast<size_t>(m_uFilters) *
+                                (SpectrumFloats(largest.vSizes) + HeadFloats(largest.uTails, m_uPmax));
     m_impulse.m_vSizes.reserve(m_uReservedPartitions);
     m_impulse.m_vOffsets.reserve(m_uReservedPartitions);
     m_impulse.m_vSpectra.reserve(m_uReservedSpectrumFloats);
@@ -96,6 +105,7 @@ PartConvNoLock::PartConvNoLock(uint32_t uLargestImpulseLength, uint32_t uInputs,
     if (m_uB < m_uPmax)
         m_vBlockSpectra.assign(size_t(m_uInputs) * 2 * Simd::PadFloats(2 * size_t(m_uB) + 2), 0.0f);
 
+    m_vFrameTime.assign(2 * m_uPmax, 0.0f);
     if (m_pMemoryPool) {
         m_pMemoryPool->Reserve(16 * m_uPmax + 8);
     } else {
@@ -147,6 +157,9 @@ void PartConvNoLock::LayoutPartitions(uint32_t uLength, PreparedImpulse& impulse
         impulse.m_vOffsets[p] = uOffset;
         uOffset += static_cast<uint32_t>(Simd::PadFloats(2 * size_t(impulse.m_vSizes[p]) + 2));
     }
+    const uint32_t uHead = HeadFloats(impulse.m_uTailCount, m_uPmax);
+    impulse.m_uHeadOffset = uHead ? uOffset : 0;
+    uOffset += uHead;
     impulse.m_uSpectrumStride = uOffset;
     // Every float but the padding is written by the transforms.
     impulse.m_vSpectra.resize(static_cast<size_t>(m_uFilters) * uOffset);
@@ -171,25 +184,36 @@ void PartConvNoLock::SizeState()
 void PartConvNoLock::TransformPartitions(uint32_t uLength, const float* const* ppImpulses, PreparedImpulse& impulse,
                                          float* pTime, Util::FFTPool* pSetups) const
 {
-    uint32_t uDone = 0;
-    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
-        const uint32_t uSize = impulse.m_vSizes[p];
-        const uint32_t uCount = std::min(uSize, uLength - uDone);
+    // uCount taps from uFrom of every filter, zero-padded to 2 uSize, into
+    // the spectra at uOffset.
+    auto transform = [&](uint32_t uFrom, uint32_t uCount, uint32_t uSize, uint32_t uOffset, bool bGrouped) {
         const uint32_t uOrder = Log2(2 * uSize);
         IPP::FFTState_Float* pSetup = pSetups ? pSetups->Get(uOrder) : GetPreparedSetup(uOrder);
         for (uint32_t f = 0; f < m_uFilters; ++f) {
-            float* pSpectrum =
-                impulse.m_vSpectra.data() + static_cast<size_t>(f) * impulse.m_uSpectrumStride + impulse.m_vOffsets[p];
+            float* pSpectrum = impulse.m_vSpectra.data() + static_cast<size_t>(f) * impulse.m_uSpectrumStride + uOffset;
             Zero(2 * uSize, pTime);
             if (uCount)
-                Util::Copy<float>(uCount, ppImpulses[f] + uDone, pTime);
+                Util::Copy<float>(uCount, ppImpulses[f] + uFrom, pTime);
             if (pSetup)
                 IPP::FFTForward_Float(pTime, pSpectrum, pSetup, nullptr);
             else
                 Zero(2 * uSize + 2, pSpectrum);
+            // Every product goes through the unscaled inverse.
+            Simd::ScaleInPlace(pSpectrum, 2 * uSize + 2, 1.0f / float(2 * uSize));
+            if (bGrouped)
+                GroupTailSpectrum(pSpectrum);
         }
+    };
+    const size_t uFirstTail = impulse.m_vSizes.size() - impulse.m_uTailCount;
+    uint32_t uDone = 0;
+    for (size_t p = 0; p < impulse.m_vSizes.size(); ++p) {
+        const uint32_t uSize = impulse.m_vSizes[p];
+        const uint32_t uCount = std::min(uSize, uLength - uDone);
+        transform(uDone, uCount, uSize, impulse.m_vOffsets[p], p >= uFirstTail);
         uDone += uCount;
     }
+    if (impulse.m_uTailCount)
+        transform(0, std::min(m_uPmax, uLength), m_uPmax, impulse.m_uHeadOffset, true);
 }
 
 void PartConvNoLock::ComputeImpulseSpectra(uint32_t uLength, const float* const* ppImpulses, bool bUsePools)
@@ -252,6 +276,7 @@ void PartConvNoLock::PreparedImpulse::Swap(PreparedImpulse& other)
     std::swap(m_uLength, other.m_uLength);
     m_vSizes.swap(other.m_vSizes);
     m_vOffsets.swap(other.m_vOffsets);
+    std::swap(m_uHeadOffset, other.m_uHeadOffset);
     std::swap(m_uSpectrumStride, other.m_uSpectrumStride);
     m_vSpectra.swap(other.m_vSpectra);
     std::swap(m_uLevels, other.m_uLevels);
@@ -279,6 +304,7 @@ void PartConvNoLock::Reset()
     std::fill(m_vAccum.begin(), m_vAccum.end(), 0.0f);
     // The delay line is not cleared: its slots count as silence until written.
     std::fill(m_vTailAccum.begin(), m_vTailAccum.end(), 0.0f);
+    m_uTailPending = 0;
     m_uFilledSlots = 0;
     m_uWritePos = 0;
     m_uOutPos = 0;
@@ -300,20 +326,134 @@ void PartConvNoLock::AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount
         VecMath::Add(uCount - uFirst, pSource + uFirst, pAcc);
 }
 
-void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters)
+void PartConvNoLock::AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, bool bAdd)
 {
     const uint32_t uPartitions = static_cast<uint32_t>(m_impulse.m_vSizes.size());
-    const uint32_t uBins = m_uPmax + 1;
+    // Pairs go to the kernel in batches, so that each batch passes over the
+    // accumulator once.
+    constexpr uint32_t kBatch = 16;
+    const float* ppSlots[kBatch];
+    const float* ppSpectra[kBatch];
     for (uint32_t ch = 0; ch < m_uInputs; ++ch)
         for (uint32_t f = 0; f < uFilters; ++f) {
             float* pAcc = TailAccumulator(ch, f);
+            bool bAddBatch = bAdd;
+            uint32_t uPairs = 0;
             for (uint32_t j = uFirst; j <= uLast; ++j) {
                 const uint32_t uSlot = (m_uRing + j) % m_impulse.m_uTailCount;
                 if (uSlot >= m_uFilledSlots)
                     continue; // not written since the reset: silence
-                Simd::ComplexMultiplyAccumulate(uBins, DelaySlot(ch, uSlot), Spectrum(f, uPartitions - j), pAcc);
+                ppSlots[uPairs] = DelaySlot(ch, uSlot);
+                ppSpectra[uPairs] = Spectrum(f, uPartitions - j);
+                if (++uPairs == kBatch) {
+                    Simd::GroupedMultiplyAccumulate(TailGroups(), uPairs, ppSlots, ppSpectra, pAcc, bAddBatch);
+                    bAddBatch = true;
+                    uPairs = 0;
+                }
             }
+            // Without a pair at all a fresh sum is still written (as zeros).
+            if (uPairs || !bAddBatch)
+                Simd::GroupedMultiplyAccumulate(TailGroups(), uPairs, ppSlots, ppSpectra, pAcc, bAddBatch);
         }
+}
+
+void PartConvNoLock::GroupTailSpectrum(float* pSpectrum) const
+{
+    // The bins past Pmax in the last group are zero, so that their lanes
+    // never carry stale values through the sums.
+    const uint32_t uFloats = 2 * m_uPmax + 2;
+    Zero(2 * Simd::kGroupBins * TailGroups() - uFloats, pSpectrum + uFloats);
+    Simd::InterleavedToGrouped(TailGroups(), pSpectrum);
+}
+
+void PartConvNoLock::InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTState_Float* pSetup)
+{
+    float* pSum = TailAccumulator(uChannel, uFilter);
+    Simd::GroupedToInterleaved(TailGroups(), pSum);
+    IPP::FFTInverseUnscaled_Float(pSum, m_vFrameTime.data(), pSetup);
+}
+
+void PartConvNoLock::AddPendingFirstLevel(uint32_t uFirst, float* pTime)
+{
+    const uint32_t B = m_uB;
+    IPP::FFTState_Float* pDirect = m_pSetups[m_uMinOrder + 1];
+    const uint32_t uPrev = m_uBlockSlot ^ 1;
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = uFirst; f < m_uPendingFilters; ++f) {
+            Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
+            IPP::FFTInverseUnscaled_Float(pTime, m_vFrameTime.data(), pDirect);
+            AddToAccumulator(Accumulator(ch, f), 0, 2 * B, m_vFrameTime.data());
+        }
+}
+
+void PartConvNoLock::RunFrame(uint32_t o, const float* const* const* pppIn, float* const* const* pppOut,
+                              uint32_t uFilters, float* pTime)
+{
+    const uint32_t P = m_uPmax;
+    const uint32_t U = m_impulse.m_uTailCount;
+    IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
+    if (m_uTailPending > uFilters)
+        FlushPendingTail();
+    if (m_uPendingFilters) {
+        AddPendingFirstLevel(0, pTime);
+        m_uPendingFilters = 0;
+    }
+    m_bBlockSpectrum = false;
+
+    // The frame's spectrum goes straight into its delay-line slot; the whole
+    // input is read before any output row (which may be an input row) is
+    // written.
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch) {
+        // Out of place: FFTW's in-place real plans cost more.
+        float* pTime = m_vFrameTime.data();
+        Util::Copy<float>(P, pppIn[0][ch] + o, pTime);
+        Zero(P, pTime + P);
+        float* pSlot = DelaySlot(ch, m_uRing);
+        IPP::FFTForward_Float(pTime, pSlot, pSetup, nullptr);
+        GroupTailSpectrum(pSlot);
+    }
+    m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
+
+    // A frame's start is a multiple of Pmax in the accumulator (it advances
+    // by B-blocks from 0 after every reset), so the frame lies in one piece.
+    const uint32_t uNext = (m_uAccBase + P) & (2 * P - 1);
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = 0; f < uFilters; ++f) {
+            const float* pSlot = DelaySlot(ch, m_uRing);
+            const float* pHead = HeadSpectrum(f);
+            Simd::GroupedMultiplyAccumulate(TailGroups(), 1, &pSlot, &pHead, TailAccumulator(ch, f),
+                                            f < m_uTailPending);
+            InverseTail(ch, f, pSetup);
+            float* pAcc = Accumulator(ch, f);
+            Simd::OverlapAdd(P, m_vFrameTime.data(), pAcc + m_uAccBase, pAcc + uNext, pppOut[f][ch] + o);
+        }
+    m_uAccBase = uNext;
+
+    // The next frame's tail sum, all of it now (over the sums just used):
+    // it waits for that frame's product.
+    AccumulateTail(1, U, uFilters, false);
+    m_uTailPending = uFilters;
+    m_uRing = (m_uRing + 1) % U;
+    m_uTailProgress = 0;
+}
+
+void PartConvNoLock::AddTailSums(uint32_t uFilters)
+{
+    IPP::FFTState_Float* pSetup = m_pSetups[m_uMaxOrder + 1];
+    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
+        for (uint32_t f = 0; f < uFilters; ++f) {
+            if (pSetup) {
+                InverseTail(ch, f, pSetup);
+                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, m_vFrameTime.data());
+            }
+            Zero(2 * m_uPmax + 2, TailAccumulator(ch, f));
+        }
+}
+
+void PartConvNoLock::FlushPendingTail()
+{
+    AddTailSums(m_uTailPending);
+    m_uTailPending = 0;
 }
 
 void PartConvNoLock::Process(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut)
@@ -346,8 +486,20 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
     // The first level (partition 1, of size B) shares the direct transform.
     const bool bFuse = bHistory && m_uB < m_uPmax;
 
+    // Whole frames run as one uniform partition; the frame position is the
+    // history's, which every level has consumed at a frame's start.
+    const bool bFrames = m_impulse.m_uTailCount && m_pSetups[m_uMaxOrder + 1];
+
     uint32_t o = 0;
     while (o < uFrames) {
+        if (bFrames && m_uOutPos == 0 && m_uWritePos == 0 && uFrames - o >= m_uPmax) {
+            RunFrame(o, pppIn, pppOut, uFilters, pTime);
+            o += m_uPmax;
+            continue;
+        }
+        if (m_uTailPending)
+            FlushPendingTail();
+
         // No chunk crosses the end of a B-block.
         const uint32_t c = std::min(uFrames - o, B - m_uOutPos);
 
@@ -360,47 +512,45 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
 
         const uint32_t w = m_uOutPos;
         // The previous block's first-level product joins the direct product
-        // of this block's first chunk (both start at its first sample); a
-        // whole B-block in one chunk keeps its direct spectrum for the first
-        // level.
-        const bool bWhole = bFuse && pDirect && w == 0 && c == B;
+        // of this block's first chunk (both start at its first sample). Each
+        // chunk is transformed at its place in the B-block, so that the
+        // chunks' direct spectra sum to the block's, which the first level
+        // takes instead of a transform of its own.
+        const bool bKeep = bFuse && pDirect;
         if (w == 0)
             m_bBlockSpectrum = false;
         const uint32_t uFused = w == 0 ? std::min(m_uPendingFilters, uFilters) : 0;
-        if (m_uPendingFilters > uFused) {
-            const uint32_t uPrev = m_uBlockSlot ^ 1;
-            for (uint32_t ch = 0; ch < m_uInputs; ++ch)
-                for (uint32_t f = uFused; f < m_uPendingFilters; ++f) {
-                    Simd::ComplexMultiply(B + 1, Spectrum(f, 1), BlockSpectrum(ch, uPrev), pTime);
-                    IPP::FFTInverse_Float(pTime, pTime, pDirect, nullptr);
-                    AddToAccumulator(Accumulator(ch, f), 0, 2 * B, pTime);
-                }
-        }
+        if (m_uPendingFilters > uFused)
+            AddPendingFirstLevel(uFused, pTime);
         for (uint32_t ch = 0; ch < m_uInputs; ++ch)
             for (uint32_t f = 0; f < uFilters; ++f) {
                 float* pAcc = Accumulator(ch, f);
                 if (pDirect) {
-                    Util::Copy<float>(c, pppIn[f][ch] + o, pTime);
-                    Zero(2 * B - c, pTime + c);
-                    if (bWhole && f == 0) {
+                    Zero(w, pTime);
+                    Util::Copy<float>(c, pppIn[f][ch] + o, pTime + w);
+                    Zero(2 * B - w - c, pTime + w + c);
+                    if (bKeep && f == 0 && w == 0) {
                         float* pKept = BlockSpectrum(ch, m_uBlockSlot);
                         IPP::FFTForward_Float(pTime, pKept, pDirect, nullptr);
                         Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pKept, pSpectrum);
                     } else {
                         IPP::FFTForward_Float(pTime, pSpectrum, pDirect, nullptr);
+                        if (bKeep && f == 0)
+                            VecMath::Add(2 * B + 2, pSpectrum, BlockSpectrum(ch, m_uBlockSlot));
                         Simd::ComplexMultiply(B + 1, Spectrum(f, 0), pSpectrum, pSpectrum);
                     }
                     if (f < uFused)
                         Simd::ComplexMultiplyAccumulate(B + 1, BlockSpectrum(ch, m_uBlockSlot ^ 1), Spectrum(f, 1),
                                                         pSpectrum);
-                    IPP::FFTInverse_Float(pSpectrum, pTime, pDirect, nullptr);
-                    AddToAccumulator(pAcc, w, std::min(2 * B, 2 * m_uPmax - w), pTime);
+                    IPP::FFTInverseUnscaled_Float(pSpectrum, pTime, pDirect);
+                    // The product spans the chunk's place to at most 2B.
+                    AddToAccumulator(pAcc, 0, 2 * B, pTime);
                 }
                 const uint32_t uStart = (m_uAccBase + w) & (2 * m_uPmax - 1);
                 Util::Copy<float>(c, pAcc + uStart, pppOut[f][ch] + o);
             }
         m_uPendingFilters = 0;
-        if (bWhole)
+        if (bKeep && w + c == B)
             m_bBlockSpectrum = true;
 
         m_uOutPos += c;
@@ -444,8 +594,8 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         for (uint32_t f = 0; f < uFilters; ++f) {
                             // 2A + 2 <= 2 Pmax floats: the product fits the time array.
                             Simd::ComplexMultiply(A + 1, Spectrum(f, uPartition), pSpectrum, pTime);
-                            IPP::FFTInverse_Float(pTime, pTime, pSetup, nullptr);
-                            AddToAccumulator(Accumulator(ch, f), 0, 2 * A, pTime);
+                            IPP::FFTInverseUnscaled_Float(pTime, m_vFrameTime.data(), pSetup);
+                            AddToAccumulator(Accumulator(ch, f), 0, 2 * A, m_vFrameTime.data());
                         }
                     }
                 }
@@ -462,23 +612,17 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                         Util::Copy<float>(m_uPmax, m_vHistory.data() + static_cast<size_t>(ch) * m_uHistoryLength,
                                           pTime);
                         Zero(m_uPmax, pTime + m_uPmax);
-                        if (pSetup)
+                        if (pSetup) {
                             IPP::FFTForward_Float(pTime, DelaySlot(ch, m_uRing), pSetup, nullptr);
-                        else
+                            GroupTailSpectrum(DelaySlot(ch, m_uRing));
+                        } else {
                             Zero(2 * m_uPmax + 2, DelaySlot(ch, m_uRing));
+                        }
                     }
                     // Slots are written in order from 0 after a reset.
                     m_uFilledSlots = std::max(m_uFilledSlots, m_uRing + 1);
-                    AccumulateTail(m_uTailProgress + 1, U, uFilters);
-                    for (uint32_t ch = 0; ch < m_uInputs; ++ch)
-                        for (uint32_t f = 0; f < uFilters; ++f) {
-                            float* pTailAcc = TailAccumulator(ch, f);
-                            if (pSetup) {
-                                IPP::FFTInverse_Float(pTailAcc, pTime, pSetup, nullptr);
-                                AddToAccumulator(Accumulator(ch, f), 0, 2 * m_uPmax, pTime);
-                            }
-                            Zero(2 * m_uPmax + 2, pTailAcc);
-                        }
+                    AccumulateTail(m_uTailProgress + 1, U, uFilters, true);
+                    AddTailSums(uFilters);
                     m_uRing = (m_uRing + 1) % U;
                     m_uTailProgress = 0;
                 } else {
@@ -486,7 +630,7 @@ void PartConvNoLock::Run(uint32_t uFrames, const float* const* const* pppIn, flo
                     int32_t e = static_cast<int32_t>(static_cast<float>(U) * fPart - 1.0f);
                     e = std::min(e, static_cast<int32_t>(U) - 2);
                     if (e + 1 > static_cast<int32_t>(m_uTailProgress)) {
-                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters);
+                        AccumulateTail(m_uTailProgress + 1, static_cast<uint32_t>(e + 1), uFilters, true);
                         m_uTailProgress = static_cast<uint32_t>(e + 1);
                     }
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/simd/AlignedAllocator.h"
+#include "dsp/simd/ConvolutionKernels.h"
 #include "dsp/toolkit/ProcessingFFTPool.h"
 #include "dsp/toolkit/ProcessingMemoryPool.h"
 #include "dsp/toolkit/FFT.h"
@@ -19,7 +20,10 @@ namespace DSP {
 // non-uniform partitions: a direct partition of B = 2^minOrder convolved with
 // every chunk, levels of doubling size each run when their block is complete,
 // and a tail of equal partitions of Pmax = 2^maxOrder through a frequency-
-// domain delay line whose products are spread over the period.
+// domain delay line whose products are spread over the period. A host block
+// that brings a whole Pmax frame from a frame's start runs it as one uniform
+// partition instead: the first Pmax taps in one product with the frame's
+// delay-line spectrum, summed with the tail's before one inverse transform.
 //
 // Takes no lock: its owner calls Process, SetImpulse, SwapImpulse and Reset
 // from one thread at a time. Process never allocates (its scratch comes from
@@ -52,6 +56,9 @@ public:
         // In floats, within one filter's spectra; each spectrum starts on a
         // 64-byte boundary, so the transforms run their aligned plans.
         std::vector<uint32_t> m_vOffsets;
+        // Within one filter's spectra: the first Pmax taps at the tail's
+        // transform size, for whole frames. Only a layout with a tail has it.
+        uint32_t m_uHeadOffset = 0;
         uint32_t m_uSpectrumStride = 0;
         Simd::AlignedVector<float> m_vSpectra;
         uint32_t m_uLevels = 0;
@@ -120,8 +127,12 @@ private:
     {
         return m_vAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * 2 * m_uPmax;
     }
-    // A tail spectrum's 2 Pmax + 2 floats, padded to keep the next aligned.
+    // A tail spectrum's 2 Pmax + 2 floats, padded to keep the next aligned;
+    // the padding makes room for the last group of bins.
     size_t SlotFloats() const { return Simd::PadFloats(2 * size_t(m_uPmax) + 2); }
+    // The tail's spectra (delay-line slots, partitions, sums) are grouped
+    // between their transforms (Simd::kGroupBins).
+    uint32_t TailGroups() const { return m_uPmax / Simd::kGroupBins + 1; }
     float* TailAccumulator(uint32_t uChannel, uint32_t uFilter)
     {
         return m_vTailAccum.data() + (static_cast<size_t>(uChannel) * m_uFilters + uFilter) * SlotFloats();
@@ -135,9 +146,33 @@ private:
         return m_impulse.m_vSpectra.data() + static_cast<size_t>(uFilter) * m_impulse.m_uSpectrumStride +
                m_impulse.m_vOffsets[uPartition];
     }
+    const float* HeadSpectrum(uint32_t uFilter) const
+    {
+        return m_impulse.m_vSpectra.data() + static_cast<size_t>(uFilter) * m_impulse.m_uSpectrumStride +
+               m_impulse.m_uHeadOffset;
+    }
     // Adds uCount samples into the circular accumulator from logical index uAt.
     void AddToAccumulator(float* pAcc, uint32_t uAt, uint32_t uCount, const float* pSource) const;
-    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters);
+    // Adds (bAdd) or writes the tail products of the ring's steps uFirst to
+    // uLast into the tail accumulators.
+    void AccumulateTail(uint32_t uFirst, uint32_t uLast, uint32_t uFilters, bool bAdd);
+    // A tail spectrum just transformed (interleaved), grouped in place.
+    void GroupTailSpectrum(float* pSpectrum) const;
+    // The tail accumulator's sum, ungrouped and inverse transformed into the
+    // frame time array (overwriting the sum).
+    void InverseTail(uint32_t uChannel, uint32_t uFilter, IPP::FFTState_Float* pSetup);
+    // The previous block's first-level products still owed to the
+    // accumulators (filters uFirst on), each through its own inverse.
+    void AddPendingFirstLevel(uint32_t uFirst, float* pTime);
+    // One whole frame from input offset o, at a frame's start.
+    void RunFrame(uint32_t o, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters,
+                  float* pTime);
+    // The tail sums of the first uFilters filters, through their inverses,
+    // into the accumulators from the current block; the tail accumulators
+    // left clear.
+    void AddTailSums(uint32_t uFilters);
+    // The tail sums that whole frames left waiting, added as above.
+    void FlushPendingTail();
     // Process over the first uFilters filters.
     void Run(uint32_t uFrames, const float* const* const* pppIn, float* const* const* pppOut, uint32_t uFilters);
 
@@ -187,7 +222,14 @@ private:
     uint32_t m_uRing = 0;
     uint32_t m_uTailProgress = 0;
     Simd::AlignedVector<float> m_vTailAccum;
+    // Filters whose tail sum for the current frame waits, not yet inverse
+    // transformed, in the tail accumulators (left by a whole frame, summed
+    // into the next whole frame's product or flushed before a chunk).
+    uint32_t m_uTailPending = 0;
 
+    // 2 Pmax floats, aligned for FFTW's fastest (out-of-place) plans: the
+    // tail's transforms and the levels' inverses run through it.
+    Simd::AlignedVector<float> m_vFrameTime;
     Simd::AlignedVector<float> m_vScratchTime;     // only without a memory pool
     Simd::AlignedVector<float> m_vScratchSpectrum; // only without a memory pool
     IPP::FFTState_Float* m_pSetups[32] = {}; // looked up by Process, by order

@@ -219,19 +219,21 @@ TEST_F(BoxModelerTest, GainChangesGlide)
 
 TEST_F(BoxModelerTest, SeparationDelaysOneChannel)
 {
-    for (float fMs : {10.0f, -10.0f, 0.0f}) {
-        SCOPED_TRACE(fMs);
-        auto pElement = Make(kStereo);
-        pElement->SetFloatParam(0, BoxModeler::kSeparation, fMs);
-        SwitchOn(*pElement);
-        std::vector<std::vector<float>> channels = {Noise(2000, 5), Noise(2000, 6)};
-        const auto input = channels;
-        Run(*pElement, channels, 512);
-        const size_t uLeft = fMs > 0 ? 480 : 0;
-        const size_t uRight = fMs < 0 ? 480 : 0;
-        EXPECT_EQ(channels[0], Delayed(input[0], uLeft, 1.0f));
-        EXPECT_EQ(channels[1], Delayed(input[1], uRight, 1.0f));
-    }
+    // Up to the longest delay, in blocks below and above the delay line's
+    // length, so that the line wraps within one block.
+    for (float fMs : {10.0f, -10.0f, 0.0f, 30.0f, -30.0f})
+        for (uint32_t uBlock : {1u, 37u, 512u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << fMs << " ms, block " << uBlock);
+            auto pElement = Make(kStereo);
+            pElement->SetFloatParam(0, BoxModeler::kSeparation, fMs);
+            SwitchOn(*pElement);
+            std::vector<std::vector<float>> channels = {Noise(9000, 5), Noise(9000, 6)};
+            const auto input = channels;
+            Run(*pElement, channels, uBlock);
+            const size_t uDelay = size_t(std::fabs(fMs) * 0.001f * kRate + 0.5f);
+            EXPECT_EQ(channels[0], Delayed(input[0], fMs > 0 ? uDelay : 0, 1.0f));
+            EXPECT_EQ(channels[1], Delayed(input[1], fMs < 0 ? uDelay : 0, 1.0f));
+        }
 }
 
 // Switching between two impulses of opposite sign would jump by twice the

@@ -1,3 +1,4 @@
+#include "dsp/simd/AlignedAllocator.h"
 #include "dsp/toolkit/FFT.h"
 #include "dsp/toolkit/FFT_Float.h"
 
@@ -162,13 +163,20 @@ TEST(FFTReal, ExactCases)
     }
 }
 
+// A random half spectrum of size n, its edge imaginary parts zero.
+std::vector<float> HalfSpectrum(uint32_t n, uint32_t uSeed)
+{
+    std::vector<float> spectrum = RandomSignal<float>(n + 2, uSeed);
+    spectrum[1] = 0;
+    spectrum[n + 1] = 0;
+    return spectrum;
+}
+
 TEST(FFTReal, InverseTreatsEdgeImaginaryPartsAsZero)
 {
     const uint32_t n = 16;
     RealSetup setup(4);
-    std::vector<float> spectrum = RandomSignal<float>(n + 2, 7);
-    spectrum[1] = 0;
-    spectrum[n + 1] = 0;
+    std::vector<float> spectrum = HalfSpectrum(n, 7);
     std::vector<float> expected(n), got(n);
     IPP::FFTInverse_Float(spectrum.data(), expected.data(), setup.p, nullptr);
     spectrum[1] = 5;
@@ -212,6 +220,38 @@ TEST(FFTReal, AcceptsMisalignedAndOverlappingArrays)
         IPP::FFTInverse_Float(buffer.data() + c.uIn, buffer.data() + c.uOut, setup.p, nullptr);
         ExpectClose(buffer.data() + c.uOut, back.data(), n, 1e-6);
     }
+}
+
+// The unscaled inverse is N times the scaled one on every path through the
+// set-up (aligned apart, in place, misaligned), with the edge imaginary
+// parts read as zero; it may overwrite its input.
+TEST(FFTReal, UnscaledInverseIsNTimesTheInverse)
+{
+    const uint32_t n = 256;
+    RealSetup setup(8);
+    std::vector<float> spectrum = HalfSpectrum(n, 9);
+    std::vector<float> expected(n);
+    IPP::FFTInverse_Float(spectrum.data(), expected.data(), setup.p, nullptr);
+    for (float& f : expected)
+        f *= float(n);
+    spectrum[1] = 2;
+    spectrum[n + 1] = -4;
+
+    Simd::AlignedVector<float> buffer(3 * n + 32);
+    struct Case {
+        const char* pName;
+        size_t uIn, uOut;
+    };
+    const Case cases[] = {{"aligned, apart", 0, n + 16}, {"aligned, in place", 0, 0}, {"misaligned, apart", 1, n + 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        std::copy(spectrum.begin(), spectrum.end(), buffer.begin() + c.uIn);
+        IPP::FFTInverseUnscaled_Float(buffer.data() + c.uIn, buffer.data() + c.uOut, setup.p);
+        ExpectClose(buffer.data() + c.uOut, expected.data(), n, 1e-4);
+    }
+    std::vector<float> untouched(4, 5.0f);
+    IPP::FFTInverseUnscaled_Float(untouched.data(), untouched.data(), nullptr);
+    EXPECT_EQ(untouched, std::vector<float>(4, 5.0f));
 }
 
 TEST(FFTReal, InitRefusesOrdersWithoutASetupAndReportsNoWorkBuffer)
