@@ -573,6 +573,130 @@ struct Rotation {
     }
 };
 
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32 && !HWY_HAVE_SCALABLE
+// DirectPair<2> with its second section one frame behind the first, so that
+// all four recursions step in one vector: lanes 0 and 1 hold the first
+// section of A and B, lanes 2 and 3 the second, whose input is the first's
+// output of the step before. Each lane takes DirectPair's operations.
+struct SkewedChainPair {
+    using D4 = hn::CappedTag<double, 4>;
+    using V4 = hn::Vec<D4>;
+    V4 b0, b1, b2, a1, a2, w1, w2;
+    // The last step's results: lanes 0 and 1 feed the second section next.
+    V4 y;
+
+    static V4 Quad(double a0, double b0, double a1, double b1)
+    {
+        HWY_ALIGN double v[4] = {a0, b0, a1, b1};
+        return hn::Load(D4(), v);
+    }
+    SkewedChainPair(const double* pTapsA, const double* pTapsB, const double* pStateA, const double* pStateB)
+        : b0(Quad(pTapsA[0], pTapsB[0], pTapsA[5], pTapsB[5])), b1(Quad(pTapsA[1], pTapsB[1], pTapsA[6], pTapsB[6])),
+          b2(Quad(pTapsA[2], pTapsB[2], pTapsA[7], pTapsB[7])), a1(Quad(pTapsA[3], pTapsB[3], pTapsA[8], pTapsB[8])),
+          a2(Quad(pTapsA[4], pTapsB[4], pTapsA[9], pTapsB[9])),
+          w1(Quad(pStateA[0], pStateB[0], pStateA[2], pStateB[2])),
+          w2(Quad(pStateA[1], pStateB[1], pStateA[3], pStateB[3])), y(hn::Zero(D4()))
+    {
+    }
+    // One step with the first section's input x: returns the second
+    // section's output of the frame before.
+    HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
+    {
+        const V4 v = hn::Combine(D4(), hn::LowerHalf(D2(), y), x);
+        const V4 w = hn::Sub(hn::Sub(v, hn::Mul(a2, w2)), hn::Mul(a1, w1));
+        y = hn::Add(hn::Add(hn::Mul(b0, w), hn::Mul(b1, w1)), hn::Mul(b2, w2));
+        w2 = w1;
+        w1 = w;
+        return hn::UpperHalf(D2(), y);
+    }
+    // A step of the lanes in m only: the first frame and the last.
+    HWY_INLINE hn::Vec<D2> StepOnly(hn::Vec<D2> x, hn::Mask<D4> m)
+    {
+        const V4 v1 = w1, v2 = w2;
+        const hn::Vec<D2> out = Step(x);
+        w1 = hn::IfThenElse(m, w1, v1);
+        w2 = hn::IfThenElse(m, w2, v2);
+        return out;
+    }
+    void Store(double* pStateA, double* pStateB) const
+    {
+        HWY_ALIGN double v1[4], v2[4];
+        hn::Store(w1, D4(), v1);
+        hn::Store(w2, D4(), v2);
+        for (size_t k = 0; k < 2; ++k) {
+            pStateA[2 * k] = v1[2 * k];
+            pStateB[2 * k] = v1[2 * k + 1];
+            pStateA[2 * k + 1] = v2[2 * k];
+            pStateB[2 * k + 1] = v2[2 * k + 1];
+        }
+    }
+};
+
+// Frames i and i + 1 through the skewed chain: the outputs of i - 1 and i.
+HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_t i)
+{
+    const D2 d;
+    const auto a = hn::LoadU(d, pA + i);
+    const auto b = hn::LoadU(d, pB + i);
+    const auto y0 = g.Step(hn::InterleaveLower(d, a, b));
+    const auto y1 = g.Step(hn::InterleaveUpper(d, a, b));
+    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + i - 1);
+    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
+}
+
+void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                                   RotationArgs* pRotation)
+{
+    static const RotationArgs kNone{};
+    Rotation rotation(pRotation ? *pRotation : kNone);
+    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
+    uint32_t r = 0;
+    if (uCount != 0) {
+        const D2 d;
+        const SkewedChainPair::D4 d4;
+        double* const pA = chain.pA;
+        double* const pB = chain.pB;
+        TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
+        SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
+        // Frame 0 enters the first section only.
+        g.StepOnly(PairOf(pA[0], pB[0]), hn::Lt(hn::Iota(d4, 0.0), hn::Set(d4, 2.0)));
+        // The tone's frames n, n + 1 beside the chain's n + 1, n + 2 and the
+        // rotation's steps: none waits on another.
+        uint32_t n = 0;
+        for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
+            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            SkewedFrames(g, pA, pB, n + 1);
+            rotation.Step(n);
+            rotation.Step(n + 1);
+        }
+        r = n;
+        for (; n + 3 <= uCount; n += 2) {
+            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            SkewedFrames(g, pA, pB, n + 1);
+        }
+        uint32_t i = n + 1;
+        if (n + 2 <= uCount) {
+            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            n += 2;
+        }
+        if (n < uCount)
+            FloatFrame(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+        if (i < uCount) {
+            StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
+            ++i;
+        }
+        // The last frame leaves the second section.
+        StorePair(g.StepOnly(hn::Zero(d), hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0))), pA + uCount - 1,
+                  pB + uCount - 1);
+        f.Store(tone.pStateA, tone.pStateB);
+        g.Store(chain.pStateA, chain.pStateB);
+    }
+    for (; r < uSteps; ++r)
+        rotation.Step(r);
+    if (pRotation)
+        rotation.Store(*pRotation);
+}
+#else
 void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
                                    RotationArgs* pRotation)
 {
@@ -612,6 +736,7 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     if (pRotation)
         rotation.Store(*pRotation);
 }
+#endif
 
 } // namespace HWY_NAMESPACE
 } // namespace Simd
