@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace DSP {
@@ -412,12 +413,25 @@ struct BlockSmoother {
     SmoothedValue<T>& m_value;
     bool m_bHeld;
     T m_fHeld;
-    // A held value's array is written once a block, as far as a chunk reached.
+    // A held value's array is written as far as a chunk reached, and with a
+    // row, once over the blocks that hold the same value.
     uint32_t m_uFilled = 0;
+    DelayImpl::HeldRow* m_pRow = nullptr;
 
     BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
         : m_value(value), m_bHeld(uFrames != 0 && value.StepIsIdle()), m_fHeld(value.m_fCurrent)
     {
+    }
+    BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames, DelayImpl::HeldRow& row)
+        : BlockSmoother(value, uFrames)
+    {
+        static_assert(std::is_same_v<T, float>);
+        m_pRow = &row;
+        // Bits, not values: a row of -0 is no row of +0.
+        if (m_bHeld && std::memcmp(&row.fValue, &m_fHeld, sizeof m_fHeld) == 0)
+            m_uFilled = row.uFrames;
+        else
+            row = {m_fHeld, 0};
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
     // The next uCount values, into the same array chunk after chunk.
@@ -427,6 +441,8 @@ struct BlockSmoother {
             if (uCount > m_uFilled) {
                 std::fill(pValues + m_uFilled, pValues + uCount, m_fHeld);
                 m_uFilled = uCount;
+                if (m_pRow)
+                    m_pRow->uFrames = uCount;
             }
         } else {
             for (uint32_t j = 0; j < uCount; ++j)
@@ -498,8 +514,9 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         UpdateWowDepth();
         fWowDepth = m_fWowDepth;
     }
-    BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
-        feedback(m_feedback, uFrames), spread(m_spread, uFrames);
+    BlockSmoother<float> dry(m_dry, uFrames, m_heldRows[0]), wet(m_wet, uFrames, m_heldRows[1]),
+        drive(m_drive, uFrames, m_heldRows[2]), post(m_post, uFrames, m_heldRows[3]),
+        feedback(m_feedback, uFrames, m_heldRows[4]), spread(m_spread, uFrames, m_heldRows[5]);
     float* const pMemory = m_memory.data();
     float* const pGains = m_chunkGains.data();
     float* const pD = pGains;

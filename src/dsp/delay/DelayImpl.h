@@ -40,6 +40,11 @@ public:
     static constexpr uint32_t kMaxAverage = 8;
     // Frames processed stage by stage at once, where the delay allows.
     static constexpr uint32_t kChunk = 256;
+    // A row of a chunk's gains that holds fValue in its first uFrames.
+    struct HeldRow {
+        float fValue;
+        uint32_t uFrames;
+    };
 
     DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs = 0.1f,
               float fMaxDelayMs = 2000.0f);
@@ -147,6 +152,7 @@ private:
     // A chunk's values per frame: dry, wet, drive, post, feedback and spread;
     // per channel the delayed and the loop samples; the post paths.
     std::vector<float> m_chunkGains;
+    HeldRow m_heldRows[6] = {};
     std::vector<float> m_chunkDelayed;
     std::vector<float> m_chunkLoop;
     std::vector<double> m_chunkPost;
