@@ -536,6 +536,9 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     // A held delay's next chunk, when its wow was taken in the filters' pass
     // of the chunk before (its frames; 0: not taken).
     uint32_t uWowAhead = 0;
+    // A wet level held at zero makes every wet product 0 or NaN, which
+    // leaves the wet peak as it is.
+    const bool bWetSilent = wet.m_bHeld && wet.m_fHeld == 0.0f;
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = uWowAhead != 0 ? uWowAhead : ChunkFrames(uFrames - uDone);
@@ -639,7 +642,8 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             const float* pE = pDelayed + c * kChunk;
             double* pX = pPost + c * kChunk;
             fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
-            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+            if (!bWetSilent)
+                fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
             const uint8_t uPostCount = m_postOffsetCount[c];
             const float* pOffsets = kOffsets.m_fValues + uPostCount;
             Simd::OffsetToDouble(n, pE, pOffsets, pX);
