@@ -654,8 +654,13 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     if (uCount != 0) {
         const D2 d;
         const SkewedChainPair::D4 d4;
+        // Locals: through the arguments, every store would reload them.
         double* const pA = chain.pA;
         double* const pB = chain.pB;
+        const float* const pInA = tone.pInA;
+        const float* const pInB = tone.pInB;
+        float* const pOutA = tone.pOutA;
+        float* const pOutB = tone.pOutB;
         TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
         SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
         // Frame 0 enters the first section only.
@@ -664,27 +669,25 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         // rotation's steps: none waits on another.
         uint32_t n = 0;
         for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
-            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
             SkewedFrames(g, pA, pB, n + 1);
             rotation.Step(n);
             rotation.Step(n + 1);
         }
         r = n;
         for (; n + 3 <= uCount; n += 2) {
-            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
             SkewedFrames(g, pA, pB, n + 1);
         }
-        uint32_t i = n + 1;
+        const uint32_t i = n + 1;
         if (n + 2 <= uCount) {
-            FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
             n += 2;
         }
         if (n < uCount)
-            FloatFrame(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
-        if (i < uCount) {
+            FloatFrame(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+        if (i < uCount)
             StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
-            ++i;
-        }
         // The last frame leaves the second section.
         StorePair(g.StepOnly(hn::Zero(d), hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0))), pA + uCount - 1,
                   pB + uCount - 1);
