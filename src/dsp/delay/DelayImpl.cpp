@@ -398,9 +398,7 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
     default:
         return;
     }
-    const float* pOffsets = kOffsets.m_fValues + uToneCount;
-    for (uint32_t j = 0; j < uCount; ++j)
-        pLoop[j] += pOffsets[j];
+    Simd::AddInPlace(uCount, pLoop, kOffsets.m_fValues + uToneCount);
     m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 

@@ -229,6 +229,13 @@ void WidenStereoImpl(uint32_t n, float* HWY_RESTRICT p0, float* HWY_RESTRICT p1,
     });
 }
 
+void AddInPlaceImpl(uint32_t n, float* HWY_RESTRICT p, const float* HWY_RESTRICT pAdd)
+{
+    OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
+        hn::StoreU(hn::Add(hn::LoadU(d, p + i), hn::LoadU(d, pAdd + i)), d, p + i);
+    });
+}
+
 // Over doubles: as many floats at a time as the double vector has lanes.
 void OffsetToDoubleImpl(uint32_t n, const float* HWY_RESTRICT p, const float* HWY_RESTRICT pOffsets,
                         double* HWY_RESTRICT pOut)
@@ -268,6 +275,7 @@ HWY_EXPORT(ReadPositionsImpl);
 HWY_EXPORT(InterleaveStereoImpl);
 HWY_EXPORT(SumOfProductsImpl);
 HWY_EXPORT(WidenStereoImpl);
+HWY_EXPORT(AddInPlaceImpl);
 HWY_EXPORT(OffsetToDoubleImpl);
 HWY_EXPORT(MixDryWetImpl);
 
@@ -311,6 +319,11 @@ void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, c
 void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread)
 {
     HWY_DYNAMIC_DISPATCH(WidenStereoImpl)(n, p0, p1, pSpread);
+}
+
+void AddInPlace(uint32_t n, float* p, const float* pAdd)
+{
+    HWY_DYNAMIC_DISPATCH(AddInPlaceImpl)(n, p, pAdd);
 }
 
 void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut)

@@ -56,6 +56,9 @@ void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, c
 // pSpread[i], x0 = (m + s) / 2 and x1 = (m - s) / 2.
 void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread);
 
+// p[i] += pAdd[i].
+void AddInPlace(uint32_t n, float* p, const float* pAdd);
+
 // pOut[i] = double(p[i]) + double(pOffsets[i]).
 void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut);
 

@@ -274,9 +274,9 @@ TEST(SimdDelayKernels, InterleaveStereoLaysTheFramesInTurn)
 
 TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
 {
-    // The loop's input, the widening, the post filters' input and the mix,
-    // against their plain loops at the block lengths the delay runs, with
-    // non-finite samples among the values.
+    // The loop's input, the widening, the offsets, the post filters' input
+    // and the mix, against their plain loops at the block lengths the delay
+    // runs, with non-finite samples among the values.
     const float fInf = std::numeric_limits<float>::infinity();
     std::mt19937 gen(8);
     std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
@@ -325,6 +325,12 @@ TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
                     ASSERT_TRUE(same(x0[i], (m + side) * 0.5f)) << i;
                     ASSERT_TRUE(same(x1[i], (m - side) * 0.5f)) << i;
                 }
+
+                std::vector<float> sum(pa, pa + n + 1);
+                Simd::AddInPlace(n, sum.data(), pb);
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(same(sum[i], pa[i] + pb[i])) << i;
+                EXPECT_TRUE(SameBits(sum[n], pa[n]));
 
                 std::vector<double> post(n);
                 Simd::OffsetToDouble(n, pa, pb, post.data());
