@@ -548,13 +548,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             const bool bFirst = uDone == 0;
             const bool bWow = fWowDepth > 0.0f || (bFirst && fFirstDepth > 0.0f);
             if (uWowAhead == 0 && bWow) {
-                for (uint32_t j = 0; j < n; ++j) {
-                    wow.Next();
-                    const double dSine = dWowSin;
-                    dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-                    dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-                    pWow[j] = dSine * fWowDepth;
-                }
+                Simd::RotationArgs rotation{pWow,    n,        double(fWowDepth), dWowSin, dWowCos,
+                                            dStepSin, dStepCos, wow.GetPhase(),   dStep,   WowOscillator::kTwoPi};
+                Simd::Rotate(rotation);
+                dWowSin = rotation.dSin;
+                dWowCos = rotation.dCos;
+                wow.SetPhase(rotation.dPhase);
             } else if (uWowAhead == 0) {
                 for (uint32_t j = 0; j < n; ++j)
                     wow.Next();

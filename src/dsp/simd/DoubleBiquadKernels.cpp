@@ -545,6 +545,53 @@ void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, c
 
 // A rotation's values in locals: through the arguments they would be
 // stored and loaded again on every step.
+#if HWY_TARGET != HWY_SCALAR
+// The sine and cosine side by side: (sin, cos) times the step's cosine plus
+// (cos, sin) times (sin, -sin) of the step are both plain-loop lines, the
+// second's difference taken as the sum of the negated product, which is the
+// same in floating point.
+struct Rotation {
+    double* pOut;
+    hn::Vec<D2> sc, stepCos, stepSin;
+    double dScale, dPhase, dPhaseStep, dWrap;
+
+    explicit Rotation(const RotationArgs& r)
+        : pOut(r.pOut), sc(PairOf(r.dSin, r.dCos)), stepCos(hn::Set(D2(), r.dStepCos)),
+          stepSin(PairOf(r.dStepSin, -r.dStepSin)), dScale(r.dScale), dPhase(r.dPhase), dPhaseStep(r.dPhaseStep),
+          dWrap(r.dWrap)
+    {
+    }
+    HWY_INLINE void Turn()
+    {
+        sc = hn::Add(hn::Mul(sc, stepCos), hn::Mul(hn::Reverse2(D2(), sc), stepSin));
+        dPhase += dPhaseStep;
+        if (dPhase >= dWrap)
+            dPhase -= dWrap;
+    }
+    // Step j.
+    HWY_INLINE void Step(uint32_t j)
+    {
+        pOut[j] = hn::GetLane(sc) * dScale;
+        Turn();
+    }
+    // Steps j and j + 1.
+    HWY_INLINE void Step2(uint32_t j)
+    {
+        const auto first = sc;
+        Turn();
+        hn::StoreU(hn::Mul(hn::InterleaveLower(D2(), first, sc), hn::Set(D2(), dScale)), D2(), pOut + j);
+        Turn();
+    }
+    void Store(RotationArgs& r) const
+    {
+        HWY_ALIGN double v[2];
+        hn::Store(sc, D2(), v);
+        r.dSin = v[0];
+        r.dCos = v[1];
+        r.dPhase = dPhase;
+    }
+};
+#else
 struct Rotation {
     double* pOut;
     double dScale, dSin, dCos, dStepSin, dStepCos, dPhase, dPhaseStep, dWrap;
@@ -565,6 +612,11 @@ struct Rotation {
         if (dPhase >= dWrap)
             dPhase -= dWrap;
     }
+    HWY_INLINE void Step2(uint32_t j)
+    {
+        Step(j);
+        Step(j + 1);
+    }
     void Store(RotationArgs& r) const
     {
         r.dSin = dSin;
@@ -572,6 +624,18 @@ struct Rotation {
         r.dPhase = dPhase;
     }
 };
+#endif
+
+void RotateImpl(RotationArgs& args)
+{
+    Rotation rotation(args);
+    uint32_t j = 0;
+    for (; j + 2 <= args.uCount; j += 2)
+        rotation.Step2(j);
+    if (j < args.uCount)
+        rotation.Step(j);
+    rotation.Store(args);
+}
 
 #if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32 && !HWY_HAVE_SCALABLE
 // DirectPair<2> with its second section one frame behind the first, so that
@@ -671,8 +735,7 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
             FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
             SkewedFrames(g, pA, pB, n + 1);
-            rotation.Step(n);
-            rotation.Step(n + 1);
+            rotation.Step2(n);
         }
         r = n;
         for (; n + 3 <= uCount; n += 2) {
@@ -714,8 +777,7 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
         FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
         DoubleFrames(g, chain.pA + n, chain.pB + n);
-        rotation.Step(n);
-        rotation.Step(n + 1);
+        rotation.Step2(n);
     }
     for (uint32_t i = n; i + 2 <= uCount; i += 2) {
         FloatFrames(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
@@ -753,6 +815,7 @@ HWY_EXPORT(FirstOrderInPlaceImpl);
 HWY_EXPORT(BiquadPairFromFloatImpl);
 HWY_EXPORT(DirectBiquadPairInPlaceImpl);
 HWY_EXPORT(DirectBiquadChainPairInPlaceImpl);
+HWY_EXPORT(RotateImpl);
 HWY_EXPORT(BiquadPairBesideChainPairImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
@@ -803,6 +866,11 @@ void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const
     if (uCount == 0)
         return;
     HWY_DYNAMIC_DISPATCH(DirectBiquadChainPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void Rotate(RotationArgs& rotation)
+{
+    HWY_DYNAMIC_DISPATCH(RotateImpl)(rotation);
 }
 
 void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,

@@ -100,6 +100,9 @@ struct RotationArgs {
     double dPhase, dPhaseStep, dWrap;
 };
 
+// The rotation's uCount steps on their own.
+void Rotate(RotationArgs& rotation);
+
 // BiquadPairFromFloat(uCount, tone...) and DirectBiquadChainPairInPlace(
 // uCount, chain...) in one pass, each with its own bits: for two filters
 // over unrelated signals, whose recursions then overlap. With pRotation, its

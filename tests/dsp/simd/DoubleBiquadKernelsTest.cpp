@@ -556,3 +556,38 @@ TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
 }
 
 } // namespace
+
+namespace {
+
+// The rotation alone takes its plain loop's steps on every target, over odd
+// and even counts and across wraps of the phase.
+TEST(DoubleBiquadKernels, RotationIsThePlainLoops)
+{
+    const double kWrap = 6.283185307179586;
+    const double dStep = 0.37, dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+    ForEachTarget([&] {
+        for (uint32_t n : {0u, 1u, 2u, 7u, 64u, 333u}) {
+            SCOPED_TRACE(testing::Message() << n << " steps");
+            std::vector<double> ref;
+            double dSin = std::sin(6.0), dCos = std::cos(6.0), dPhase = 6.0;
+            for (uint32_t j = 0; j < n; ++j) {
+                ref.push_back(dSin * 4.8);
+                const double dOld = dSin;
+                dSin = dOld * dStepCos + dCos * dStepSin;
+                dCos = dCos * dStepCos - dOld * dStepSin;
+                dPhase += dStep;
+                if (dPhase >= kWrap)
+                    dPhase -= kWrap;
+            }
+            std::vector<double> out(n + 1, 9.0);
+            Simd::RotationArgs r{out.data(), n, 4.8, std::sin(6.0), std::cos(6.0), dStepSin, dStepCos, 6.0, dStep,
+                                 kWrap};
+            Simd::Rotate(r);
+            EXPECT_EQ(0, std::memcmp(out.data(), ref.data(), n * sizeof(double)));
+            EXPECT_EQ(out[n], 9.0);
+            EXPECT_TRUE(SameBits(r.dSin, dSin) && SameBits(r.dCos, dCos) && SameBits(r.dPhase, dPhase));
+        }
+    });
+}
+
+} // namespace
