@@ -623,28 +623,40 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         if (uChannels == 2)
             spread.Fill(n, pS);
 
-        // The loop: drive, distortion and tone filter, limit, write.
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            float* pU = pLoop + c * kChunk;
-            Simd::SumOfProducts(n, pG, pIn, pF, pE, pU);
-            Shape(c, n, pU);
+        // The loop: drive, distortion and tone filter, limit, write. The
+        // post filters' inputs beside it.
+        if (uChannels == 2) {
+            const uint8_t* pCounts = m_postOffsetCount.data();
+            Simd::StereoFrontArgs front{{ppChannels[0] + uDone, ppChannels[1] + uDone},
+                                        {pDelayed, pDelayed + kChunk},
+                                        {kOffsets.m_fValues + pCounts[0], kOffsets.m_fValues + pCounts[1]},
+                                        pG,
+                                        pF,
+                                        pS,
+                                        pD,
+                                        bWetSilent ? nullptr : pW,
+                                        pP,
+                                        {pLoop, pLoop + kChunk},
+                                        {pPost, pPost + kChunk},
+                                        fInputPeak,
+                                        fWetPeak};
+            Simd::StereoLoopAndPostInputs(n, front);
+            fInputPeak = front.fInputPeak;
+            fWetPeak = front.fWetPeak;
+        } else {
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                const float* pIn = ppChannels[c] + uDone;
+                const float* pE = pDelayed + c * kChunk;
+                Simd::SumOfProducts(n, pG, pIn, pF, pE, pLoop + c * kChunk);
+                fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+                if (!bWetSilent)
+                    fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+                Simd::OffsetToDouble(n, pE, kOffsets.m_fValues + m_postOffsetCount[c], pPost + c * kChunk);
+            }
         }
-        // Widened once the loop has its input: the echoes feed back unwidened.
-        if (uChannels == 2)
-            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
         for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            double* pX = pPost + c * kChunk;
-            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
-            if (!bWetSilent)
-                fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
-            const uint8_t uPostCount = m_postOffsetCount[c];
-            const float* pOffsets = kOffsets.m_fValues + uPostCount;
-            Simd::OffsetToDouble(n, pE, pOffsets, pX);
-            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
+            Shape(c, n, pLoop + c * kChunk);
+            m_postOffsetCount[c] = static_cast<uint8_t>(m_postOffsetCount[c] + n);
         }
         // The tone filter and the post filters, each a serial recursion:
         // channels in pairs, and where the shapes allow, a pair's tone filters

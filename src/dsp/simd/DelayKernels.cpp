@@ -82,6 +82,14 @@ void PowerArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fPower, f
         PowerArctangentLanes(hn::CappedTag<double, 1>(), x + i, fPower, fInversePower, fFloor);
 }
 
+// |x|, or 0 for NaN, which a peak leaves out.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V PeakLanes(D /*d*/, V x)
+{
+    const V a = hn::Abs(x);
+    return hn::IfThenZeroElse(hn::IsNaN(a), a);
+}
+
 float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
                          const float* HWY_RESTRICT c, float fPeak)
 {
@@ -93,8 +101,7 @@ float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* H
         auto p = hn::Mul(hn::LoadU(d, a + i), hn::LoadU(d, b + i));
         if (c)
             p = hn::Mul(p, hn::LoadU(d, c + i));
-        p = hn::Abs(p);
-        vPeak = hn::Max(vPeak, hn::IfThenZeroElse(hn::IsNaN(p), p));
+        vPeak = hn::Max(vPeak, PeakLanes(d, p));
     }
     // Magnitudes only: the largest is the same in any order.
     fPeak = std::max(fPeak, hn::GetLane(hn::MaxOfLanes(d, vPeak)));
@@ -217,18 +224,6 @@ void SumOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY
     });
 }
 
-void WidenStereoImpl(uint32_t n, float* HWY_RESTRICT p0, float* HWY_RESTRICT p1, const float* HWY_RESTRICT pSpread)
-{
-    OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
-        const auto x0 = hn::LoadU(d, p0 + i), x1 = hn::LoadU(d, p1 + i);
-        const auto m = hn::Add(x0, x1);
-        const auto side = hn::Mul(hn::Sub(x0, x1), hn::LoadU(d, pSpread + i));
-        const auto half = hn::Set(d, 0.5f);
-        hn::StoreU(hn::Mul(hn::Add(m, side), half), d, p0 + i);
-        hn::StoreU(hn::Mul(hn::Sub(m, side), half), d, p1 + i);
-    });
-}
-
 void AddInPlaceImpl(uint32_t n, float* HWY_RESTRICT p, const float* HWY_RESTRICT pAdd)
 {
     OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
@@ -245,6 +240,84 @@ void OffsetToDoubleImpl(uint32_t n, const float* HWY_RESTRICT p, const float* HW
         const auto x = hn::PromoteTo(dd, hn::LoadU(df, p + i));
         hn::StoreU(hn::Add(x, hn::PromoteTo(dd, hn::LoadU(df, pOffsets + i))), dd, pOut + i);
     });
+}
+
+void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
+{
+    float fInputPeak = a.fInputPeak, fWetPeak = a.fWetPeak;
+    const float* HWY_RESTRICT pIn0 = a.pIn[0];
+    const float* HWY_RESTRICT pIn1 = a.pIn[1];
+    const float* HWY_RESTRICT pE0 = a.pE[0];
+    const float* HWY_RESTRICT pE1 = a.pE[1];
+    const float* HWY_RESTRICT pOffsets0 = a.pOffsets[0];
+    const float* HWY_RESTRICT pOffsets1 = a.pOffsets[1];
+    const float* HWY_RESTRICT pDrive = a.pDrive;
+    const float* HWY_RESTRICT pFeedback = a.pFeedback;
+    const float* HWY_RESTRICT pSpread = a.pSpread;
+    const float* HWY_RESTRICT pDry = a.pDry;
+    const float* HWY_RESTRICT pWet = a.pWet;
+    const float* HWY_RESTRICT pPost = a.pPost;
+    float* HWY_RESTRICT pLoop0 = a.pLoop[0];
+    float* HWY_RESTRICT pLoop1 = a.pLoop[1];
+    double* HWY_RESTRICT pX0 = a.pX[0];
+    double* HWY_RESTRICT pX1 = a.pX[1];
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<float> d;
+    const hn::Half<decltype(d)> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const size_t N = hn::Lanes(d);
+    const auto half = hn::Set(d, 0.5f);
+    auto vInputPeak = hn::Zero(d), vWetPeak = hn::Zero(d);
+    // Each half of a float vector as doubles, plus the offsets'.
+    const auto toDouble = [&](hn::Vec<decltype(d)> v, const float* pOffsets, double* pX) {
+        const auto o = hn::LoadU(d, pOffsets);
+        hn::StoreU(hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, v)), hn::PromoteTo(dd, hn::LowerHalf(dh, o))), dd,
+                   pX);
+        hn::StoreU(hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, v)), hn::PromoteTo(dd, hn::UpperHalf(dh, o))), dd,
+                   pX + N / 2);
+    };
+    for (; i + N <= n; i += N) {
+        const auto g = hn::LoadU(d, pDrive + i), f = hn::LoadU(d, pFeedback + i);
+        const auto in0 = hn::LoadU(d, pIn0 + i), in1 = hn::LoadU(d, pIn1 + i);
+        const auto e0 = hn::LoadU(d, pE0 + i), e1 = hn::LoadU(d, pE1 + i);
+        hn::StoreU(hn::Add(hn::Mul(g, in0), hn::Mul(f, e0)), d, pLoop0 + i);
+        hn::StoreU(hn::Add(hn::Mul(g, in1), hn::Mul(f, e1)), d, pLoop1 + i);
+        const auto m = hn::Add(e0, e1);
+        const auto side = hn::Mul(hn::Sub(e0, e1), hn::LoadU(d, pSpread + i));
+        const auto w0 = hn::Mul(hn::Add(m, side), half), w1 = hn::Mul(hn::Sub(m, side), half);
+        const auto dry = hn::LoadU(d, pDry + i);
+        vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in0, dry)));
+        vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in1, dry)));
+        if (pWet) {
+            const auto wet = hn::LoadU(d, pWet + i), post = hn::LoadU(d, pPost + i);
+            vWetPeak = hn::Max(vWetPeak, PeakLanes(d, hn::Mul(hn::Mul(w0, wet), post)));
+            vWetPeak = hn::Max(vWetPeak, PeakLanes(d, hn::Mul(hn::Mul(w1, wet), post)));
+        }
+        toDouble(w0, pOffsets0 + i, pX0 + i);
+        toDouble(w1, pOffsets1 + i, pX1 + i);
+    }
+    // Magnitudes only: the largest is the same in any order.
+    fInputPeak = std::max(fInputPeak, hn::GetLane(hn::MaxOfLanes(d, vInputPeak)));
+    fWetPeak = std::max(fWetPeak, hn::GetLane(hn::MaxOfLanes(d, vWetPeak)));
+#endif
+    for (; i < n; ++i) {
+        pLoop0[i] = pDrive[i] * pIn0[i] + pFeedback[i] * pE0[i];
+        pLoop1[i] = pDrive[i] * pIn1[i] + pFeedback[i] * pE1[i];
+        const float m = pE0[i] + pE1[i];
+        const float side = (pE0[i] - pE1[i]) * pSpread[i];
+        const float w0 = (m + side) * 0.5f, w1 = (m - side) * 0.5f;
+        fInputPeak = std::max(fInputPeak, std::fabs(pIn0[i] * pDry[i]));
+        fInputPeak = std::max(fInputPeak, std::fabs(pIn1[i] * pDry[i]));
+        if (pWet) {
+            fWetPeak = std::max(fWetPeak, std::fabs(w0 * pWet[i] * pPost[i]));
+            fWetPeak = std::max(fWetPeak, std::fabs(w1 * pWet[i] * pPost[i]));
+        }
+        pX0[i] = double(w0) + double(pOffsets0[i]);
+        pX1[i] = double(w1) + double(pOffsets1[i]);
+    }
+    a.fInputPeak = fInputPeak;
+    a.fWetPeak = fWetPeak;
 }
 
 void MixDryWetImpl(uint32_t n, float* HWY_RESTRICT pInOut, const float* HWY_RESTRICT pDry,
@@ -274,9 +347,9 @@ HWY_EXPORT(CubicReadStereoImpl);
 HWY_EXPORT(ReadPositionsImpl);
 HWY_EXPORT(InterleaveStereoImpl);
 HWY_EXPORT(SumOfProductsImpl);
-HWY_EXPORT(WidenStereoImpl);
 HWY_EXPORT(AddInPlaceImpl);
 HWY_EXPORT(OffsetToDoubleImpl);
+HWY_EXPORT(StereoLoopAndPostInputsImpl);
 HWY_EXPORT(MixDryWetImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
@@ -316,11 +389,6 @@ void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, c
     HWY_DYNAMIC_DISPATCH(SumOfProductsImpl)(n, a, b, c, d, pOut);
 }
 
-void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread)
-{
-    HWY_DYNAMIC_DISPATCH(WidenStereoImpl)(n, p0, p1, pSpread);
-}
-
 void AddInPlace(uint32_t n, float* p, const float* pAdd)
 {
     HWY_DYNAMIC_DISPATCH(AddInPlaceImpl)(n, p, pAdd);
@@ -329,6 +397,11 @@ void AddInPlace(uint32_t n, float* p, const float* pAdd)
 void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut)
 {
     HWY_DYNAMIC_DISPATCH(OffsetToDoubleImpl)(n, p, pOffsets, pOut);
+}
+
+void StereoLoopAndPostInputs(uint32_t n, StereoFrontArgs& args)
+{
+    HWY_DYNAMIC_DISPATCH(StereoLoopAndPostInputsImpl)(n, args);
 }
 
 void MixDryWet(uint32_t n, float* pInOut, const float* pDry, const double* pWet, const float* pWetGain,

@@ -274,9 +274,9 @@ TEST(SimdDelayKernels, InterleaveStereoLaysTheFramesInTurn)
 
 TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
 {
-    // The loop's input, the widening, the offsets, the post filters' input
-    // and the mix, against their plain loops at the block lengths the delay
-    // runs, with non-finite samples among the values.
+    // The loop's input, the offsets, the post filters' input and the mix,
+    // against their plain loops at the block lengths the delay runs, with
+    // non-finite samples among the values.
     const float fInf = std::numeric_limits<float>::infinity();
     std::mt19937 gen(8);
     std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
@@ -317,15 +317,6 @@ TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
                 }
                 EXPECT_EQ(out[n], 7.0f);
 
-                std::vector<float> x0(pa, pa + n), x1(pb, pb + n);
-                Simd::WidenStereo(n, x0.data(), x1.data(), pc);
-                for (uint32_t i = 0; i < n; ++i) {
-                    const float m = pa[i] + pb[i];
-                    const float side = (pa[i] - pb[i]) * pc[i];
-                    ASSERT_TRUE(same(x0[i], (m + side) * 0.5f)) << i;
-                    ASSERT_TRUE(same(x1[i], (m - side) * 0.5f)) << i;
-                }
-
                 std::vector<float> sum(pa, pa + n + 1);
                 Simd::AddInPlace(n, sum.data(), pb);
                 for (uint32_t i = 0; i < n; ++i)
@@ -344,6 +335,64 @@ TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
                     const float fWet = static_cast<float>(pw[i]) * pc[i] * pe[i];
                     ASSERT_TRUE(same(mixed[i], fDry + fWet)) << i;
                 }
+            }
+    });
+}
+
+TEST(SimdDelayKernels, StereoLoopAndPostInputsAreThePlainLoopsBits)
+{
+    // The stereo pass against its lines one at a time, with and without the
+    // wet peak: the same loop inputs, post inputs and peaks, NaN and
+    // infinities among the delayed samples, inputs and gains.
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> dist(-1.5f, 1.5f);
+    const size_t uMax = 4096 + 8;
+    std::vector<std::vector<float>> v(11, std::vector<float>(uMax));
+    for (auto& row : v)
+        for (float& x : row)
+            x = dist(gen);
+    v[0][5] = std::nanf(""); // an input
+    v[2][9] = fInf;          // a delayed sample
+    v[3][uMax / 2] = -fInf;
+    v[10][17] = std::nanf(""); // a wet gain
+    const auto same = [](float x, float y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    const auto sameD = [](double x, double y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    ForEachTarget([&] {
+        for (uint32_t n : {1u, 7u, 64u, 333u, 512u, 4096u})
+            for (bool bWet : {true, false}) {
+                SCOPED_TRACE(testing::Message() << n << " frames" << (bWet ? "" : ", no wet peak"));
+                const auto at = [&](size_t k) { return v[k].data() + (n % 3); };
+                std::vector<float> loop0(n + 1, 3.0f), loop1(n + 1, 3.0f);
+                std::vector<double> x0(n + 1, 3.0), x1(n + 1, 3.0);
+                Simd::StereoFrontArgs a{{at(0), at(1)}, {at(2), at(3)}, {at(4), at(5)}, at(6), at(7), at(8), at(9),
+                                        bWet ? at(10) : nullptr, at(4), {loop0.data(), loop1.data()},
+                                        {x0.data(), x1.data()}, 0.25f, 0.0f};
+                Simd::StereoLoopAndPostInputs(n, a);
+
+                float fInputPeak = 0.25f, fWetPeak = 0.0f;
+                const float* in[2] = {at(0), at(1)};
+                const float* offsets[2] = {at(4), at(5)};
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float e0 = at(2)[i], e1 = at(3)[i];
+                    const float m = e0 + e1, side = (e0 - e1) * at(8)[i];
+                    const float wide[2] = {(m + side) * 0.5f, (m - side) * 0.5f};
+                    const float e[2] = {e0, e1};
+                    const float* loop[2] = {loop0.data(), loop1.data()};
+                    const double* x[2] = {x0.data(), x1.data()};
+                    for (int c = 0; c < 2; ++c) {
+                        const float fDrive = at(6)[i] * in[c][i], fBack = at(7)[i] * e[c];
+                        ASSERT_TRUE(same(loop[c][i], fDrive + fBack)) << i;
+                        ASSERT_TRUE(sameD(x[c][i], double(wide[c]) + double(offsets[c][i]))) << i;
+                        fInputPeak = std::max(fInputPeak, std::fabs(in[c][i] * at(9)[i]));
+                        if (bWet)
+                            fWetPeak = std::max(fWetPeak, std::fabs(wide[c] * at(10)[i] * at(4)[i]));
+                    }
+                }
+                EXPECT_EQ(loop0[n], 3.0f);
+                EXPECT_EQ(x1[n], 3.0);
+                EXPECT_EQ(a.fInputPeak, fInputPeak);
+                EXPECT_EQ(a.fWetPeak, fWetPeak);
             }
     });
 }
