@@ -537,6 +537,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     // A wet level held at zero makes every wet product 0 or NaN, which
     // leaves the wet peak as it is.
     const bool bWetSilent = wet.m_bHeld && wet.m_fHeld == 0.0f;
+    // Then with finite echoes and a finite post gain, the wet term of the
+    // mix is a zero, and at unity dry the mix gives the input's bits back
+    // where the input is plain (a NaN would be quieted, a subnormal may be
+    // flushed and a -0 turned into +0).
+    const bool bDryUnitWetSilent =
+        bWetSilent && dry.m_bHeld && dry.m_fHeld == 1.0f && post.m_bHeld && std::isfinite(post.m_fHeld);
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = uWowAhead != 0 ? uWowAhead : ChunkFrames(uFrames - uDone);
@@ -625,6 +631,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
 
         // The loop: drive, distortion and tone filter, limit, write. The
         // post filters' inputs beside it.
+        bool bInputAsIs = false;
         if (uChannels == 2) {
             const uint8_t* pCounts = m_postOffsetCount.data();
             Simd::StereoFrontArgs front{{ppChannels[0] + uDone, ppChannels[1] + uDone},
@@ -639,10 +646,13 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                                         {pLoop, pLoop + kChunk},
                                         {pPost, pPost + kChunk},
                                         fInputPeak,
-                                        fWetPeak};
+                                        fWetPeak,
+                                        false,
+                                        false};
             Simd::StereoLoopAndPostInputs(n, front);
             fInputPeak = front.fInputPeak;
             fWetPeak = front.fWetPeak;
+            bInputAsIs = bDryUnitWetSilent && front.bEchoesFinite && front.bInputsPlain;
         } else {
             for (uint32_t c = 0; c < uChannels; ++c) {
                 const float* pIn = ppChannels[c] + uDone;
@@ -724,7 +734,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
             }
         }
-        for (uint32_t c = 0; c < uChannels; ++c) {
+        for (uint32_t c = 0; c < uChannels && !bInputAsIs; ++c) {
             float* pInOut = ppChannels[c] + uDone;
             Simd::MixDryWet(n, pInOut, pD, pPost + c * kChunk, pW, pP);
         }

@@ -261,14 +261,23 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
     float* HWY_RESTRICT pLoop1 = a.pLoop[1];
     double* HWY_RESTRICT pX0 = a.pX[0];
     double* HWY_RESTRICT pX1 = a.pX[1];
+    bool bEchoesFinite = true, bInputsPlain = true;
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
     const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
     const hn::Half<decltype(d)> dh;
     const hn::Rebind<double, decltype(dh)> dd;
     const size_t N = hn::Lanes(d);
     const auto half = hn::Set(d, 0.5f);
     auto vInputPeak = hn::Zero(d), vWetPeak = hn::Zero(d);
+    auto notFinite = hn::FirstN(d, 0), notPlain = hn::FirstN(d, 0);
+    // NaN, or a zero exponent on anything but +0: -0 and the subnormals.
+    const auto unplain = [&](hn::Vec<decltype(d)> v) {
+        const auto bits = hn::BitCast(du, v);
+        const auto lowExponent = hn::Eq(hn::And(bits, hn::Set(du, 0x7F800000u)), hn::Zero(du));
+        return hn::Or(hn::IsNaN(v), hn::RebindMask(d, hn::AndNot(hn::Eq(bits, hn::Zero(du)), lowExponent)));
+    };
     // Each half of a float vector as doubles, plus the offsets'.
     const auto toDouble = [&](hn::Vec<decltype(d)> v, const float* pOffsets, double* pX) {
         const auto o = hn::LoadU(d, pOffsets);
@@ -286,6 +295,8 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
         const auto m = hn::Add(e0, e1);
         const auto side = hn::Mul(hn::Sub(e0, e1), hn::LoadU(d, pSpread + i));
         const auto w0 = hn::Mul(hn::Add(m, side), half), w1 = hn::Mul(hn::Sub(m, side), half);
+        notFinite = hn::Or(notFinite, hn::Or(hn::Not(hn::IsFinite(w0)), hn::Not(hn::IsFinite(w1))));
+        notPlain = hn::Or(notPlain, hn::Or(unplain(in0), unplain(in1)));
         const auto dry = hn::LoadU(d, pDry + i);
         vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in0, dry)));
         vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in1, dry)));
@@ -300,13 +311,20 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
     // Magnitudes only: the largest is the same in any order.
     fInputPeak = std::max(fInputPeak, hn::GetLane(hn::MaxOfLanes(d, vInputPeak)));
     fWetPeak = std::max(fWetPeak, hn::GetLane(hn::MaxOfLanes(d, vWetPeak)));
+    bEchoesFinite = hn::AllFalse(d, notFinite);
+    bInputsPlain = hn::AllFalse(d, notPlain);
 #endif
+    const auto plain = [](float x) {
+        return !std::isnan(x) && (std::fpclassify(x) != FP_SUBNORMAL) && !(x == 0.0f && std::signbit(x));
+    };
     for (; i < n; ++i) {
         pLoop0[i] = pDrive[i] * pIn0[i] + pFeedback[i] * pE0[i];
         pLoop1[i] = pDrive[i] * pIn1[i] + pFeedback[i] * pE1[i];
         const float m = pE0[i] + pE1[i];
         const float side = (pE0[i] - pE1[i]) * pSpread[i];
         const float w0 = (m + side) * 0.5f, w1 = (m - side) * 0.5f;
+        bEchoesFinite = bEchoesFinite && std::isfinite(w0) && std::isfinite(w1);
+        bInputsPlain = bInputsPlain && plain(pIn0[i]) && plain(pIn1[i]);
         fInputPeak = std::max(fInputPeak, std::fabs(pIn0[i] * pDry[i]));
         fInputPeak = std::max(fInputPeak, std::fabs(pIn1[i] * pDry[i]));
         if (pWet) {
@@ -318,6 +336,8 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
     }
     a.fInputPeak = fInputPeak;
     a.fWetPeak = fWetPeak;
+    a.bEchoesFinite = bEchoesFinite;
+    a.bInputsPlain = bInputsPlain;
 }
 
 void MixDryWetImpl(uint32_t n, float* HWY_RESTRICT pInOut, const float* HWY_RESTRICT pDry,

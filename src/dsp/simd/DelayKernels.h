@@ -64,7 +64,9 @@ void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* p
 // unwidened): with m = e0 + e1 and s = (e0 - e1) pSpread[i], e0 = (m + s) /
 // 2 and e1 = (m - s) / 2; fInputPeak and fWetPeak raised as
 // PeakOfProducts of pIn_c pDry and, unless pWet is null, of the widened
-// pE_c pWet pPost; pX_c = OffsetToDouble(widened pE_c, pOffsets_c).
+// pE_c pWet pPost; pX_c = OffsetToDouble(widened pE_c, pOffsets_c). Also
+// whether every widened sample is finite, and whether every input sample is
+// plain: neither NaN nor -0 nor subnormal (which a product may flush).
 struct StereoFrontArgs {
     const float* pIn[2];
     const float* pE[2];
@@ -79,6 +81,8 @@ struct StereoFrontArgs {
     double* pX[2];
     float fInputPeak;
     float fWetPeak;
+    bool bEchoesFinite;
+    bool bInputsPlain;
 };
 void StereoLoopAndPostInputs(uint32_t n, StereoFrontArgs& args);
 

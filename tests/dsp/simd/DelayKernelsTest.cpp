@@ -367,7 +367,7 @@ TEST(SimdDelayKernels, StereoLoopAndPostInputsAreThePlainLoopsBits)
                 std::vector<double> x0(n + 1, 3.0), x1(n + 1, 3.0);
                 Simd::StereoFrontArgs a{{at(0), at(1)}, {at(2), at(3)}, {at(4), at(5)}, at(6), at(7), at(8), at(9),
                                         bWet ? at(10) : nullptr, at(4), {loop0.data(), loop1.data()},
-                                        {x0.data(), x1.data()}, 0.25f, 0.0f};
+                                        {x0.data(), x1.data()}, 0.25f, 0.0f, false, false};
                 Simd::StereoLoopAndPostInputs(n, a);
 
                 float fInputPeak = 0.25f, fWetPeak = 0.0f;
@@ -393,7 +393,67 @@ TEST(SimdDelayKernels, StereoLoopAndPostInputsAreThePlainLoopsBits)
                 EXPECT_EQ(x1[n], 3.0);
                 EXPECT_EQ(a.fInputPeak, fInputPeak);
                 EXPECT_EQ(a.fWetPeak, fWetPeak);
+                EXPECT_EQ(a.bEchoesFinite, n < 9);
+                EXPECT_EQ(a.bInputsPlain, n < 5);
             }
+    });
+}
+
+TEST(SimdDelayKernels, StereoLoopAndPostInputsTellPlainInputsAndFiniteEchoes)
+{
+    // One odd sample among plain ones, in either channel, in a whole vector
+    // or in the tail: echoes that overflow only once widened count too.
+    const float fMax = std::numeric_limits<float>::max();
+    struct Case {
+        float fInput, fEcho;
+        bool bPlain, bFinite;
+    } cases[] = {
+        {0.0f, 0.5f, true, true},
+        {-0.0f, 0.5f, false, true},
+        {1e-40f, 0.5f, false, true},
+        {-1e-40f, 0.5f, false, true},
+        {std::nanf(""), 0.5f, false, true},
+        {std::numeric_limits<float>::infinity(), 0.5f, true, true},
+        {0.5f, std::numeric_limits<float>::infinity(), true, false},
+        {0.5f, std::nanf(""), true, false},
+        {0.5f, fMax, true, false}, // beside fMax in the other channel: the sum overflows
+    };
+    ForEachTarget([&] {
+        for (const Case& c : cases)
+            for (uint32_t uAt : {2u, 19u})
+                for (int channel : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << c.fInput << ", " << c.fEcho << " at " << uAt << " in "
+                                                    << channel);
+                    const uint32_t n = 20;
+                    std::vector<float> in[2], e[2];
+                    for (int k = 0; k < 2; ++k) {
+                        in[k].assign(n, 0.25f);
+                        e[k].assign(n, c.fEcho == fMax ? fMax : 0.125f);
+                    }
+                    in[channel][uAt] = c.fInput;
+                    e[channel][uAt] = c.fEcho;
+                    const std::vector<float> ones(n, 1.0f);
+                    std::vector<float> loop0(n), loop1(n);
+                    std::vector<double> x0(n), x1(n);
+                    Simd::StereoFrontArgs a{{in[0].data(), in[1].data()},
+                                            {e[0].data(), e[1].data()},
+                                            {ones.data(), ones.data()},
+                                            ones.data(),
+                                            ones.data(),
+                                            ones.data(),
+                                            ones.data(),
+                                            nullptr,
+                                            ones.data(),
+                                            {loop0.data(), loop1.data()},
+                                            {x0.data(), x1.data()},
+                                            0.0f,
+                                            0.0f,
+                                            !c.bFinite,
+                                            !c.bPlain};
+                    Simd::StereoLoopAndPostInputs(n, a);
+                    EXPECT_EQ(a.bInputsPlain, c.bPlain);
+                    EXPECT_EQ(a.bEchoesFinite, c.bFinite);
+                }
     });
 }
 
