@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 
 HWY_BEFORE_NAMESPACE();
 namespace Simd {
@@ -271,12 +273,13 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
     const size_t N = hn::Lanes(d);
     const auto half = hn::Set(d, 0.5f);
     auto vInputPeak = hn::Zero(d), vWetPeak = hn::Zero(d);
-    auto notFinite = hn::FirstN(d, 0), notPlain = hn::FirstN(d, 0);
-    // NaN, or a zero exponent on anything but +0: -0 and the subnormals.
-    const auto unplain = [&](hn::Vec<decltype(d)> v) {
-        const auto bits = hn::BitCast(du, v);
-        const auto lowExponent = hn::Eq(hn::And(bits, hn::Set(du, 0x7F800000u)), hn::Zero(du));
-        return hn::Or(hn::IsNaN(v), hn::RebindMask(d, hn::AndNot(hn::Eq(bits, hn::Zero(du)), lowExponent)));
+    // The products of the widened pairs summed: infinite or NaN once a
+    // sample is (or, harmlessly, once huge ones overflow).
+    auto vEchoes = hn::Zero(d);
+    auto plain = hn::Eq(vEchoes, vEchoes);
+    const auto smallest = hn::Set(d, std::numeric_limits<float>::min());
+    const auto plainLanes = [&](hn::Vec<decltype(d)> v) {
+        return hn::Or(hn::Ge(hn::Abs(v), smallest), hn::RebindMask(d, hn::Eq(hn::BitCast(du, v), hn::Zero(du))));
     };
     // Each half of a float vector as doubles, plus the offsets'.
     const auto toDouble = [&](hn::Vec<decltype(d)> v, const float* pOffsets, double* pX) {
@@ -295,8 +298,8 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
         const auto m = hn::Add(e0, e1);
         const auto side = hn::Mul(hn::Sub(e0, e1), hn::LoadU(d, pSpread + i));
         const auto w0 = hn::Mul(hn::Add(m, side), half), w1 = hn::Mul(hn::Sub(m, side), half);
-        notFinite = hn::Or(notFinite, hn::Or(hn::Not(hn::IsFinite(w0)), hn::Not(hn::IsFinite(w1))));
-        notPlain = hn::Or(notPlain, hn::Or(unplain(in0), unplain(in1)));
+        vEchoes = hn::Add(vEchoes, hn::Mul(w0, w1));
+        plain = hn::And(plain, hn::And(plainLanes(in0), plainLanes(in1)));
         const auto dry = hn::LoadU(d, pDry + i);
         vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in0, dry)));
         vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in1, dry)));
@@ -311,11 +314,13 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
     // Magnitudes only: the largest is the same in any order.
     fInputPeak = std::max(fInputPeak, hn::GetLane(hn::MaxOfLanes(d, vInputPeak)));
     fWetPeak = std::max(fWetPeak, hn::GetLane(hn::MaxOfLanes(d, vWetPeak)));
-    bEchoesFinite = hn::AllFalse(d, notFinite);
-    bInputsPlain = hn::AllFalse(d, notPlain);
+    bEchoesFinite = hn::AllTrue(d, hn::IsFinite(vEchoes));
+    bInputsPlain = hn::AllTrue(d, plain);
 #endif
-    const auto plain = [](float x) {
-        return !std::isnan(x) && (std::fpclassify(x) != FP_SUBNORMAL) && !(x == 0.0f && std::signbit(x));
+    const auto isPlain = [](float x) {
+        uint32_t uBits;
+        std::memcpy(&uBits, &x, sizeof x);
+        return std::fabs(x) >= std::numeric_limits<float>::min() || uBits == 0;
     };
     for (; i < n; ++i) {
         pLoop0[i] = pDrive[i] * pIn0[i] + pFeedback[i] * pE0[i];
@@ -324,7 +329,7 @@ void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
         const float side = (pE0[i] - pE1[i]) * pSpread[i];
         const float w0 = (m + side) * 0.5f, w1 = (m - side) * 0.5f;
         bEchoesFinite = bEchoesFinite && std::isfinite(w0) && std::isfinite(w1);
-        bInputsPlain = bInputsPlain && plain(pIn0[i]) && plain(pIn1[i]);
+        bInputsPlain = bInputsPlain && isPlain(pIn0[i]) && isPlain(pIn1[i]);
         fInputPeak = std::max(fInputPeak, std::fabs(pIn0[i] * pDry[i]));
         fInputPeak = std::max(fInputPeak, std::fabs(pIn1[i] * pDry[i]));
         if (pWet) {

@@ -65,8 +65,9 @@ void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* p
 // 2 and e1 = (m - s) / 2; fInputPeak and fWetPeak raised as
 // PeakOfProducts of pIn_c pDry and, unless pWet is null, of the widened
 // pE_c pWet pPost; pX_c = OffsetToDouble(widened pE_c, pOffsets_c). Also
-// whether every widened sample is finite, and whether every input sample is
-// plain: neither NaN nor -0 nor subnormal (which a product may flush).
+// bEchoesFinite, false if a widened sample is not finite (or where huge ones
+// meet), and whether every input sample is plain: +0 or at least the
+// smallest normal in magnitude, so neither NaN nor -0 nor subnormal.
 struct StereoFrontArgs {
     const float* pIn[2];
     const float* pE[2];
