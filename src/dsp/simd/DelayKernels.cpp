@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
 namespace Simd {
@@ -145,11 +146,13 @@ void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, co
     const hn::ScalableTag<float> d;
     const hn::RebindToUnsigned<decltype(d)> du;
     const size_t N = hn::Lanes(d);
+    // Iota once: made per vector, it goes through memory.
+    const auto lanes = hn::Iota(du, 0);
     size_t i = 0;
     for (; i + N <= n; i += N) {
         const uint32_t k = pFrames[i];
         const bool bRun = k >= 1 && uint64_t(k) + N + 2 <= uFrames &&
-                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Iota(du, k)));
+                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Add(hn::Set(du, k), lanes)));
         if (!bRun) {
             for (size_t q = i; q < i + N; ++q)
                 CubicReadFrame(pMemory, uFrames, pFrames[q], pFractions[q], pOut0 + q, pOut1 + q);
@@ -183,11 +186,17 @@ void ReadPositionsImpl(uint32_t uFirst, uint32_t uFrames, double dDelay, const d
                        uint32_t n, uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
 {
     const double dL = uFrames;
-    OverLanes(hn::ScalableTag<double>(), n, [&](auto d, size_t i) {
+    // The lanes' numbers once: Iota per vector goes through memory. They
+    // and the frame numbers are integers, so the sums are exact.
+    const hn::ScalableTag<double> dFull;
+    const auto lanes = hn::Iota(dFull, 0.0);
+    OverLanes(dFull, n, [&](auto d, size_t i) {
         const hn::Rebind<int32_t, decltype(d)> di;
         const hn::Rebind<float, decltype(d)> df;
         const auto L = hn::Set(d, dL);
-        auto frame = hn::Iota(d, double(uFirst) + double(i));
+        auto frame = hn::Set(d, double(uFirst) + double(i));
+        if constexpr (std::is_same_v<decltype(d), std::remove_const_t<decltype(dFull)>>)
+            frame = hn::Add(frame, lanes);
         frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
         auto r = hn::Sub(frame, hn::Set(d, dDelay));
         if (pOffsets)
