@@ -452,7 +452,7 @@ struct BlockSmoother {
 } // namespace
 
 bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
-                               Simd::RotationArgs* pRotation)
+                               Simd::RotationArgs* pRotation, float* pLaid, uint32_t uLaidToEnd, float* pLaidNext)
 {
     double toneTaps[2][5];
     double* pTone0 = m_tone[c]->GetBiquad(toneTaps[0]);
@@ -462,9 +462,24 @@ bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, d
         !SmoothIIRFilter::BeginSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
                                                 postTaps, postState))
         return false;
-    const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
-    const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
-    Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
+    if (!pLaid) {
+        const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
+        const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+        Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
+    } else {
+        // Up to the memory's end, then on from its start.
+        const uint32_t uFirst = std::min(n, uLaidToEnd);
+        const Simd::TransposedPairArgs tone{pU0, pLaid, pU1, nullptr, toneTaps[0], toneTaps[1], pTone0, pTone1};
+        const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+        Simd::BiquadPairBesideChainPair(uFirst, tone, post, pRotation);
+        if (uFirst < n) {
+            const Simd::TransposedPairArgs rest{pU0 + uFirst, pLaidNext,   pU1 + uFirst, nullptr,
+                                                toneTaps[0],  toneTaps[1], pTone0,       pTone1};
+            const Simd::DirectPairArgs restPost{pX0 + uFirst, pX1 + uFirst, postTaps[0],
+                                                postTaps[1],  postState[0], postState[1]};
+            Simd::BiquadPairBesideChainPair(n - uFirst, rest, restPost);
+        }
+    }
     SmoothIIRFilter::EndSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
                                          postState);
     return true;
@@ -674,6 +689,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         // A held delay's next wow goes into the first pair's pass too: its
         // rotation is a serial recursion of its own.
         const bool bTone = m_uMode < kDigital;
+        bool bWritten = false;
         {
             Simd::RotationArgs wowAhead{};
             if (delaySamples.m_bHeld && uDone + n < uFrames)
@@ -686,7 +702,11 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 double* pX0 = pPost + c * kChunk;
                 double* pX1 = pX0 + kChunk;
                 Simd::RotationArgs* pWowAhead = c == 0 && wowAhead.uCount != 0 ? &wowAhead : nullptr;
-                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead)) {
+                // A stereo loop that needs no limit goes straight into the
+                // memory, as it lies.
+                float* pLaid = uChannels == 2 && !bSoftLimit ? pMemory + 2 * size_t(uWrite) : nullptr;
+                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead, pLaid, L - uWrite, pMemory)) {
+                    bWritten = pLaid != nullptr;
                     if (pWowAhead) {
                         dWowSin = wowAhead.dSin;
                         dWowCos = wowAhead.dCos;
@@ -721,11 +741,14 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     }
                 }
         }
-        // Frame by frame, as the memory lies.
+        // Frame by frame, as the memory lies, unless the filters' pass wrote
+        // it so.
         if (uChannels == 2) {
-            const uint32_t uToEnd = std::min(n, L - uWrite);
-            Simd::InterleaveStereo(uToEnd, pLoop, pLoop + kChunk, pMemory + 2 * size_t(uWrite));
-            Simd::InterleaveStereo(n - uToEnd, pLoop + uToEnd, pLoop + kChunk + uToEnd, pMemory);
+            if (!bWritten) {
+                const uint32_t uToEnd = std::min(n, L - uWrite);
+                Simd::InterleaveStereo(uToEnd, pLoop, pLoop + kChunk, pMemory + 2 * size_t(uWrite));
+                Simd::InterleaveStereo(n - uToEnd, pLoop + uToEnd, pLoop + kChunk + uToEnd, pMemory);
+            }
         } else {
             for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
                 float* pTo = pMemory + size_t(uFrame) * uChannels;

@@ -446,6 +446,37 @@ HWY_INLINE void FloatFrame(TransposedPair& f, const float* pInA, float* pOutA, c
     *pOutB = float(y[1]);
 }
 
+// The tone pair's outputs: the two signals' arrays apart, or laid frame by
+// frame (A, B, A, B, ...), as the pair computes them.
+struct SplitTone {
+    float* pA;
+    float* pB;
+    HWY_INLINE void Frames(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrames(f, pInA + n, pA + n, pInB + n, pB + n);
+    }
+    HWY_INLINE void Frame(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrame(f, pInA + n, pA + n, pInB + n, pB + n);
+    }
+};
+struct LaidTone {
+    float* p;
+    HWY_INLINE void Frames(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        const D2 d;
+        const DF2 df;
+        const auto a = hn::PromoteTo(d, hn::LoadU(df, pInA + n));
+        const auto b = hn::PromoteTo(d, hn::LoadU(df, pInB + n));
+        hn::StoreU(hn::DemoteTo(df, f.Step(hn::InterleaveLower(d, a, b))), df, p + 2 * n);
+        hn::StoreU(hn::DemoteTo(df, f.Step(hn::InterleaveUpper(d, a, b))), df, p + 2 * n + 2);
+    }
+    HWY_INLINE void Frame(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrame(f, pInA + n, p + 2 * n, pInB + n, p + 2 * n + 1);
+    }
+};
+
 // The same for doubles in place.
 template <size_t kSections>
 HWY_INLINE void DoubleFrames(DirectPair<kSections>& f, double* pA, double* pB)
@@ -466,7 +497,8 @@ HWY_INLINE void DoubleFrame(DirectPair<kSections>& f, double* pA, double* pB)
 }
 #else
 // One lane: each signal's plain loop.
-void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const double* t, double* pState)
+void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const double* t, double* pState,
+                     uint32_t uStride = 1)
 {
     double s0 = pState[0], s1 = pState[1];
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -474,11 +506,29 @@ void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const doubl
         const double y = t[0] * x + s0;
         s0 = t[1] * x + s1 - t[3] * y;
         s1 = t[2] * x - t[4] * y;
-        pOut[i] = float(y);
+        pOut[i * uStride] = float(y);
     }
     pState[0] = s0;
     pState[1] = s1;
 }
+
+struct SplitTone {
+    float* pA;
+    float* pB;
+    void Plain(uint32_t uCount, const TransposedPairArgs& tone) const
+    {
+        PlainTransposed(uCount, tone.pInA, pA, tone.pTapsA, tone.pStateA);
+        PlainTransposed(uCount, tone.pInB, pB, tone.pTapsB, tone.pStateB);
+    }
+};
+struct LaidTone {
+    float* p;
+    void Plain(uint32_t uCount, const TransposedPairArgs& tone) const
+    {
+        PlainTransposed(uCount, tone.pInA, p, tone.pTapsA, tone.pStateA, 2);
+        PlainTransposed(uCount, tone.pInB, p + 1, tone.pTapsB, tone.pStateB, 2);
+    }
+};
 
 template <size_t kSections>
 void PlainDirect(uint32_t uCount, double* pData, const double* pTaps, double* pState)
@@ -708,8 +758,9 @@ HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_
     hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
 }
 
-void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
-                                   RotationArgs* pRotation)
+template <class ToneOut>
+void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out, const DirectPairArgs& chain,
+               RotationArgs* pRotation)
 {
     static const RotationArgs kNone{};
     Rotation rotation(pRotation ? *pRotation : kNone);
@@ -723,8 +774,7 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         double* const pB = chain.pB;
         const float* const pInA = tone.pInA;
         const float* const pInB = tone.pInB;
-        float* const pOutA = tone.pOutA;
-        float* const pOutB = tone.pOutB;
+        const ToneOut toneOut = out;
         TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
         SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
         // Frame 0 enters the first section only.
@@ -733,22 +783,22 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         // rotation's steps: none waits on another.
         uint32_t n = 0;
         for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
-            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+            toneOut.Frames(f, pInA, pInB, n);
             SkewedFrames(g, pA, pB, n + 1);
             rotation.Step2(n);
         }
         r = n;
         for (; n + 3 <= uCount; n += 2) {
-            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+            toneOut.Frames(f, pInA, pInB, n);
             SkewedFrames(g, pA, pB, n + 1);
         }
         const uint32_t i = n + 1;
         if (n + 2 <= uCount) {
-            FloatFrames(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+            toneOut.Frames(f, pInA, pInB, n);
             n += 2;
         }
         if (n < uCount)
-            FloatFrame(f, pInA + n, pOutA + n, pInB + n, pOutB + n);
+            toneOut.Frame(f, pInA, pInB, n);
         if (i < uCount)
             StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
         // The last frame leaves the second section.
@@ -763,8 +813,9 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         rotation.Store(*pRotation);
 }
 #else
-void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
-                                   RotationArgs* pRotation)
+template <class ToneOut>
+void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out, const DirectPairArgs& chain,
+               RotationArgs* pRotation)
 {
     static const RotationArgs kNone{};
     Rotation rotation(pRotation ? *pRotation : kNone);
@@ -775,24 +826,23 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
     // The pairs' steps and the rotation's side by side: none waits on another.
     for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
-        FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
+        out.Frames(f, tone.pInA, tone.pInB, n);
         DoubleFrames(g, chain.pA + n, chain.pB + n);
         rotation.Step2(n);
     }
     for (uint32_t i = n; i + 2 <= uCount; i += 2) {
-        FloatFrames(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        out.Frames(f, tone.pInA, tone.pInB, i);
         DoubleFrames(g, chain.pA + i, chain.pB + i);
     }
     if (uCount % 2 != 0) {
         const uint32_t i = uCount - 1;
-        FloatFrame(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
+        out.Frame(f, tone.pInA, tone.pInB, i);
         DoubleFrame(g, chain.pA + i, chain.pB + i);
     }
     f.Store(tone.pStateA, tone.pStateB);
     g.Store(chain.pStateA, chain.pStateB);
 #else
-    PlainTransposed(uCount, tone.pInA, tone.pOutA, tone.pTapsA, tone.pStateA);
-    PlainTransposed(uCount, tone.pInB, tone.pOutB, tone.pTapsB, tone.pStateB);
+    out.Plain(uCount, tone);
     PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
     PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
 #endif
@@ -802,6 +852,15 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
         rotation.Store(*pRotation);
 }
 #endif
+
+void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
+                                   RotationArgs* pRotation)
+{
+    if (tone.pOutB)
+        BesideRun(uCount, tone, SplitTone{tone.pOutA, tone.pOutB}, chain, pRotation);
+    else
+        BesideRun(uCount, tone, LaidTone{tone.pOutA}, chain, pRotation);
+}
 
 } // namespace HWY_NAMESPACE
 } // namespace Simd

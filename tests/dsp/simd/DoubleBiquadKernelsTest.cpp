@@ -518,6 +518,32 @@ TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
                     dPhase -= kWrap;
             }
 
+            // The tone's outputs laid frame by frame instead, in two calls
+            // with no rotation: the same values and states.
+            {
+                std::vector<float> laid(2 * n + 1, 5.0f);
+                std::vector<double> laidPostA(postA), laidPostB(postB);
+                States laidStates = start;
+                for (const auto& [uFrom, uCount] : {std::pair(0u, n / 2), std::pair(n / 2, n - n / 2)}) {
+                    const Simd::TransposedPairArgs tone{toneA.data() + uFrom, laid.data() + 2 * uFrom,
+                                                        toneB.data() + uFrom, nullptr, ta.t[0], tb.t[0],
+                                                        laidStates.sA, laidStates.sB};
+                    const Simd::DirectPairArgs post{laidPostA.data() + uFrom, laidPostB.data() + uFrom, pa.t[0],
+                                                    pb.t[0], laidStates.wA, laidStates.wB};
+                    Simd::BiquadPairBesideChainPair(uCount, tone, post);
+                }
+                for (uint32_t i = 0; i < n; ++i) {
+                    ASSERT_TRUE(SameBits(laid[2 * i], refA[i]) || (std::isnan(laid[2 * i]) && std::isnan(refA[i])))
+                        << i;
+                    ASSERT_TRUE(SameBits(laid[2 * i + 1], refB[i]) ||
+                                (std::isnan(laid[2 * i + 1]) && std::isnan(refB[i])))
+                        << i;
+                }
+                EXPECT_EQ(laid[2 * n], 5.0f);
+                EXPECT_EQ(0, std::memcmp(laidPostB.data(), refPB.data(), n * sizeof(double)));
+                EXPECT_EQ(0, std::memcmp(&laidStates, &ref, sizeof ref));
+            }
+
             // Together, in two calls.
             std::vector<float> a(toneA), b(toneB);
             States got = start;
