@@ -758,13 +758,12 @@ HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_
     hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
 }
 
+// The filters' frames with the rotation's first steps beside them: returns
+// how many steps were taken.
 template <class ToneOut>
-void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out, const DirectPairArgs& chain,
-               RotationArgs* pRotation)
+HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out,
+                                const DirectPairArgs& chain, Rotation& rotation, uint32_t uSteps)
 {
-    static const RotationArgs kNone{};
-    Rotation rotation(pRotation ? *pRotation : kNone);
-    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
     uint32_t r = 0;
     if (uCount != 0) {
         const D2 d;
@@ -807,19 +806,13 @@ void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& o
         f.Store(tone.pStateA, tone.pStateB);
         g.Store(chain.pStateA, chain.pStateB);
     }
-    for (; r < uSteps; ++r)
-        rotation.Step(r);
-    if (pRotation)
-        rotation.Store(*pRotation);
+    return r;
 }
 #else
 template <class ToneOut>
-void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out, const DirectPairArgs& chain,
-               RotationArgs* pRotation)
+HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out,
+                                const DirectPairArgs& chain, Rotation& rotation, uint32_t uSteps)
 {
-    static const RotationArgs kNone{};
-    Rotation rotation(pRotation ? *pRotation : kNone);
-    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
     uint32_t n = 0;
 #if HWY_TARGET != HWY_SCALAR
     TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
@@ -845,21 +838,25 @@ void BesideRun(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& o
     out.Plain(uCount, tone);
     PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
     PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
+    (void)rotation;
+    (void)uSteps;
 #endif
-    for (; n < uSteps; ++n)
-        rotation.Step(n);
-    if (pRotation)
-        rotation.Store(*pRotation);
+    return n;
 }
 #endif
 
 void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
                                    RotationArgs* pRotation)
 {
-    if (tone.pOutB)
-        BesideRun(uCount, tone, SplitTone{tone.pOutA, tone.pOutB}, chain, pRotation);
-    else
-        BesideRun(uCount, tone, LaidTone{tone.pOutA}, chain, pRotation);
+    static const RotationArgs kNone{};
+    Rotation rotation(pRotation ? *pRotation : kNone);
+    const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
+    uint32_t r = tone.pOutB ? PairsBeside(uCount, tone, SplitTone{tone.pOutA, tone.pOutB}, chain, rotation, uSteps)
+                            : PairsBeside(uCount, tone, LaidTone{tone.pOutA}, chain, rotation, uSteps);
+    for (; r < uSteps; ++r)
+        rotation.Step(r);
+    if (pRotation)
+        rotation.Store(*pRotation);
 }
 
 } // namespace HWY_NAMESPACE
