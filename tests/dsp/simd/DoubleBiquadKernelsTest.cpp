@@ -609,7 +609,8 @@ TEST(DoubleBiquadKernels, RotationIsThePlainLoops)
             Simd::RotationArgs r{out.data(), n, 4.8, std::sin(6.0), std::cos(6.0), dStepSin, dStepCos, 6.0, dStep,
                                  kWrap};
             Simd::Rotate(r);
-            EXPECT_EQ(0, std::memcmp(out.data(), ref.data(), n * sizeof(double)));
+            for (uint32_t j = 0; j < n; ++j)
+                EXPECT_TRUE(SameBits(out[j], ref[j])) << j;
             EXPECT_EQ(out[n], 9.0);
             EXPECT_TRUE(SameBits(r.dSin, plain.dSin) && SameBits(r.dCos, plain.dCos) &&
                         SameBits(r.dPhase, plain.dPhase));
