@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace DSP {
@@ -397,9 +398,7 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
     default:
         return;
     }
-    const float* pOffsets = kOffsets.m_fValues + uToneCount;
-    for (uint32_t j = 0; j < uCount; ++j)
-        pLoop[j] += pOffsets[j];
+    Simd::AddInPlace(uCount, pLoop, kOffsets.m_fValues + uToneCount);
     m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 
@@ -412,12 +411,25 @@ struct BlockSmoother {
     SmoothedValue<T>& m_value;
     bool m_bHeld;
     T m_fHeld;
-    // A held value's array is written once a block, as far as a chunk reached.
+    // A held value's array is written as far as a chunk reached, and with a
+    // row, once over the blocks that hold the same value.
     uint32_t m_uFilled = 0;
+    DelayImpl::HeldRow* m_pRow = nullptr;
 
     BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames)
         : m_value(value), m_bHeld(uFrames != 0 && value.StepIsIdle()), m_fHeld(value.m_fCurrent)
     {
+    }
+    BlockSmoother(SmoothedValue<T>& value, uint32_t uFrames, DelayImpl::HeldRow& row)
+        : BlockSmoother(value, uFrames)
+    {
+        static_assert(std::is_same_v<T, float>);
+        m_pRow = &row;
+        // Bits, not values: a row of -0 is no row of +0.
+        if (m_bHeld && std::memcmp(&row.fValue, &m_fHeld, sizeof m_fHeld) == 0)
+            m_uFilled = row.uFrames;
+        else
+            row = {m_fHeld, 0};
     }
     T Step() { return m_bHeld ? m_fHeld : m_value.Step(); }
     // The next uCount values, into the same array chunk after chunk.
@@ -427,6 +439,8 @@ struct BlockSmoother {
             if (uCount > m_uFilled) {
                 std::fill(pValues + m_uFilled, pValues + uCount, m_fHeld);
                 m_uFilled = uCount;
+                if (m_pRow)
+                    m_pRow->uFrames = uCount;
             }
         } else {
             for (uint32_t j = 0; j < uCount; ++j)
@@ -438,7 +452,7 @@ struct BlockSmoother {
 } // namespace
 
 bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
-                               Simd::RotationArgs* pRotation)
+                               Simd::RotationArgs* pRotation, float* pLaid, uint32_t uLaidToEnd, float* pLaidNext)
 {
     double toneTaps[2][5];
     double* pTone0 = m_tone[c]->GetBiquad(toneTaps[0]);
@@ -448,9 +462,24 @@ bool DelayImpl::ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, d
         !SmoothIIRFilter::BeginSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
                                                 postTaps, postState))
         return false;
-    const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
-    const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
-    Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
+    if (!pLaid) {
+        const Simd::TransposedPairArgs tone{pU0, pU0, pU1, pU1, toneTaps[0], toneTaps[1], pTone0, pTone1};
+        const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+        Simd::BiquadPairBesideChainPair(n, tone, post, pRotation);
+    } else {
+        // Up to the memory's end, then on from its start.
+        const uint32_t uFirst = std::min(n, uLaidToEnd);
+        const Simd::TransposedPairArgs tone{pU0, pLaid, pU1, nullptr, toneTaps[0], toneTaps[1], pTone0, pTone1};
+        const Simd::DirectPairArgs post{pX0, pX1, postTaps[0], postTaps[1], postState[0], postState[1]};
+        Simd::BiquadPairBesideChainPair(uFirst, tone, post, pRotation);
+        if (uFirst < n) {
+            const Simd::TransposedPairArgs rest{pU0 + uFirst, pLaidNext,   pU1 + uFirst, nullptr,
+                                                toneTaps[0],  toneTaps[1], pTone0,       pTone1};
+            const Simd::DirectPairArgs restPost{pX0 + uFirst, pX1 + uFirst, postTaps[0],
+                                                postTaps[1],  postState[0], postState[1]};
+            Simd::BiquadPairBesideChainPair(n - uFirst, rest, restPost);
+        }
+    }
     SmoothIIRFilter::EndSettledChainPair(*m_highCut[c], *m_lowCut[c], *m_highCut[c + 1], *m_lowCut[c + 1],
                                          postState);
     return true;
@@ -498,8 +527,9 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         UpdateWowDepth();
         fWowDepth = m_fWowDepth;
     }
-    BlockSmoother<float> dry(m_dry, uFrames), wet(m_wet, uFrames), drive(m_drive, uFrames), post(m_post, uFrames),
-        feedback(m_feedback, uFrames), spread(m_spread, uFrames);
+    BlockSmoother<float> dry(m_dry, uFrames, m_heldRows[0]), wet(m_wet, uFrames, m_heldRows[1]),
+        drive(m_drive, uFrames, m_heldRows[2]), post(m_post, uFrames, m_heldRows[3]),
+        feedback(m_feedback, uFrames, m_heldRows[4]), spread(m_spread, uFrames, m_heldRows[5]);
     float* const pMemory = m_memory.data();
     float* const pGains = m_chunkGains.data();
     float* const pD = pGains;
@@ -519,6 +549,15 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     // A held delay's next chunk, when its wow was taken in the filters' pass
     // of the chunk before (its frames; 0: not taken).
     uint32_t uWowAhead = 0;
+    // A wet level held at zero makes every wet product 0 or NaN, which
+    // leaves the wet peak as it is.
+    const bool bWetSilent = wet.m_bHeld && wet.m_fHeld == 0.0f;
+    // Then with finite echoes and a finite post gain, the wet term of the
+    // mix is a zero, and at unity dry the mix gives the input's bits back
+    // where the input is plain (a NaN would be quieted, a subnormal may be
+    // flushed and a -0 turned into +0).
+    const bool bDryUnitWetSilent =
+        bWetSilent && dry.m_bHeld && dry.m_fHeld == 1.0f && post.m_bHeld && std::isfinite(post.m_fHeld);
 
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = uWowAhead != 0 ? uWowAhead : ChunkFrames(uFrames - uDone);
@@ -530,13 +569,12 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             const bool bFirst = uDone == 0;
             const bool bWow = fWowDepth > 0.0f || (bFirst && fFirstDepth > 0.0f);
             if (uWowAhead == 0 && bWow) {
-                for (uint32_t j = 0; j < n; ++j) {
-                    wow.Next();
-                    const double dSine = dWowSin;
-                    dWowSin = dSine * dStepCos + dWowCos * dStepSin;
-                    dWowCos = dWowCos * dStepCos - dSine * dStepSin;
-                    pWow[j] = dSine * fWowDepth;
-                }
+                Simd::RotationArgs rotation{pWow,    n,        double(fWowDepth), dWowSin, dWowCos,
+                                            dStepSin, dStepCos, wow.GetPhase(),   dStep,   WowOscillator::kTwoPi};
+                Simd::Rotate(rotation);
+                dWowSin = rotation.dSin;
+                dWowCos = rotation.dCos;
+                wow.SetPhase(rotation.dPhase);
             } else if (uWowAhead == 0) {
                 for (uint32_t j = 0; j < n; ++j)
                     wow.Next();
@@ -606,27 +644,44 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         if (uChannels == 2)
             spread.Fill(n, pS);
 
-        // The loop: drive, distortion and tone filter, limit, write.
-        for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            float* pU = pLoop + c * kChunk;
-            Simd::SumOfProducts(n, pG, pIn, pF, pE, pU);
-            Shape(c, n, pU);
+        // The loop: drive, distortion and tone filter, limit, write. The
+        // post filters' inputs beside it.
+        bool bInputAsIs = false;
+        if (uChannels == 2) {
+            const uint8_t* pCounts = m_postOffsetCount.data();
+            Simd::StereoFrontArgs front{{ppChannels[0] + uDone, ppChannels[1] + uDone},
+                                        {pDelayed, pDelayed + kChunk},
+                                        {kOffsets.m_fValues + pCounts[0], kOffsets.m_fValues + pCounts[1]},
+                                        pG,
+                                        pF,
+                                        pS,
+                                        pD,
+                                        bWetSilent ? nullptr : pW,
+                                        pP,
+                                        {pLoop, pLoop + kChunk},
+                                        {pPost, pPost + kChunk},
+                                        fInputPeak,
+                                        fWetPeak,
+                                        false,
+                                        false};
+            Simd::StereoLoopAndPostInputs(n, front);
+            fInputPeak = front.fInputPeak;
+            fWetPeak = front.fWetPeak;
+            bInputAsIs = bDryUnitWetSilent && front.bEchoesFinite && front.bInputsPlain;
+        } else {
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                const float* pIn = ppChannels[c] + uDone;
+                const float* pE = pDelayed + c * kChunk;
+                Simd::SumOfProducts(n, pG, pIn, pF, pE, pLoop + c * kChunk);
+                fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
+                if (!bWetSilent)
+                    fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
+                Simd::OffsetToDouble(n, pE, kOffsets.m_fValues + m_postOffsetCount[c], pPost + c * kChunk);
+            }
         }
-        // Widened once the loop has its input: the echoes feed back unwidened.
-        if (uChannels == 2)
-            Simd::WidenStereo(n, pDelayed, pDelayed + kChunk, pS);
         for (uint32_t c = 0; c < uChannels; ++c) {
-            const float* pIn = ppChannels[c] + uDone;
-            const float* pE = pDelayed + c * kChunk;
-            double* pX = pPost + c * kChunk;
-            fInputPeak = Simd::PeakOfProducts(n, pIn, pD, nullptr, fInputPeak);
-            fWetPeak = Simd::PeakOfProducts(n, pE, pW, pP, fWetPeak);
-            const uint8_t uPostCount = m_postOffsetCount[c];
-            const float* pOffsets = kOffsets.m_fValues + uPostCount;
-            Simd::OffsetToDouble(n, pE, pOffsets, pX);
-            m_postOffsetCount[c] = static_cast<uint8_t>(uPostCount + n);
+            Shape(c, n, pLoop + c * kChunk);
+            m_postOffsetCount[c] = static_cast<uint8_t>(m_postOffsetCount[c] + n);
         }
         // The tone filter and the post filters, each a serial recursion:
         // channels in pairs, and where the shapes allow, a pair's tone filters
@@ -634,6 +689,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         // A held delay's next wow goes into the first pair's pass too: its
         // rotation is a serial recursion of its own.
         const bool bTone = m_uMode < kDigital;
+        bool bWritten = false;
         {
             Simd::RotationArgs wowAhead{};
             if (delaySamples.m_bHeld && uDone + n < uFrames)
@@ -646,7 +702,11 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 double* pX0 = pPost + c * kChunk;
                 double* pX1 = pX0 + kChunk;
                 Simd::RotationArgs* pWowAhead = c == 0 && wowAhead.uCount != 0 ? &wowAhead : nullptr;
-                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead)) {
+                // A stereo loop that needs no limit goes straight into the
+                // memory, as it lies.
+                float* pLaid = uChannels == 2 && !bSoftLimit ? pMemory + 2 * size_t(uWrite) : nullptr;
+                if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead, pLaid, L - uWrite, pMemory)) {
+                    bWritten = pLaid != nullptr;
                     if (pWowAhead) {
                         dWowSin = wowAhead.dSin;
                         dWowCos = wowAhead.dCos;
@@ -681,11 +741,14 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                     }
                 }
         }
-        // Frame by frame, as the memory lies.
+        // Frame by frame, as the memory lies, unless the filters' pass wrote
+        // it so.
         if (uChannels == 2) {
-            const uint32_t uToEnd = std::min(n, L - uWrite);
-            Simd::InterleaveStereo(uToEnd, pLoop, pLoop + kChunk, pMemory + 2 * size_t(uWrite));
-            Simd::InterleaveStereo(n - uToEnd, pLoop + uToEnd, pLoop + kChunk + uToEnd, pMemory);
+            if (!bWritten) {
+                const uint32_t uToEnd = std::min(n, L - uWrite);
+                Simd::InterleaveStereo(uToEnd, pLoop, pLoop + kChunk, pMemory + 2 * size_t(uWrite));
+                Simd::InterleaveStereo(n - uToEnd, pLoop + uToEnd, pLoop + kChunk + uToEnd, pMemory);
+            }
         } else {
             for (uint32_t j = 0, uFrame = uWrite; j < n; ++j) {
                 float* pTo = pMemory + size_t(uFrame) * uChannels;
@@ -694,7 +757,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 uFrame = uFrame + 1 == L ? 0 : uFrame + 1;
             }
         }
-        for (uint32_t c = 0; c < uChannels; ++c) {
+        for (uint32_t c = 0; c < uChannels && !bInputAsIs; ++c) {
             float* pInOut = ppChannels[c] + uDone;
             Simd::MixDryWet(n, pInOut, pD, pPost + c * kChunk, pW, pP);
         }

@@ -40,6 +40,11 @@ public:
     static constexpr uint32_t kMaxAverage = 8;
     // Frames processed stage by stage at once, where the delay allows.
     static constexpr uint32_t kChunk = 256;
+    // A row of a chunk's gains that holds fValue in its first uFrames.
+    struct HeldRow {
+        float fValue;
+        uint32_t uFrames;
+    };
 
     DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fSampleRate, float fMinDelayMs = 0.1f,
               float fMaxDelayMs = 2000.0f);
@@ -93,9 +98,11 @@ private:
     // Channels c and c + 1's tone filters over the loop samples pU0 and pU1
     // and their post filters over pX0 and pX1, n frames, in one pass; false
     // (nothing done) unless every filter runs one settled biquad. With
-    // pRotation, its steps in the same pass.
+    // pRotation, its steps in the same pass. With pLaid, the tone filters'
+    // outputs go there frame by frame instead, uLaidToEnd frames, the rest
+    // from pLaidNext on.
     bool ToneBesidePost(uint32_t c, uint32_t n, float* pU0, float* pU1, double* pX0, double* pX1,
-                        Simd::RotationArgs* pRotation);
+                        Simd::RotationArgs* pRotation, float* pLaid, uint32_t uLaidToEnd, float* pLaidNext);
     // The frames of the next chunk, at most uFrames.
     uint32_t ChunkFrames(uint32_t uFrames) const;
     // The running mean over the averager's length, uCount samples in place.
@@ -147,6 +154,7 @@ private:
     // A chunk's values per frame: dry, wet, drive, post, feedback and spread;
     // per channel the delayed and the loop samples; the post paths.
     std::vector<float> m_chunkGains;
+    HeldRow m_heldRows[6] = {};
     std::vector<float> m_chunkDelayed;
     std::vector<float> m_chunkLoop;
     std::vector<double> m_chunkPost;

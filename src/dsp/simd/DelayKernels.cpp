@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
 namespace Simd {
@@ -82,6 +85,14 @@ void PowerArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fPower, f
         PowerArctangentLanes(hn::CappedTag<double, 1>(), x + i, fPower, fInversePower, fFloor);
 }
 
+// |x|, or 0 for NaN, which a peak leaves out.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V PeakLanes(D /*d*/, V x)
+{
+    const V a = hn::Abs(x);
+    return hn::IfThenZeroElse(hn::IsNaN(a), a);
+}
+
 float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY_RESTRICT b,
                          const float* HWY_RESTRICT c, float fPeak)
 {
@@ -93,8 +104,7 @@ float PeakOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* H
         auto p = hn::Mul(hn::LoadU(d, a + i), hn::LoadU(d, b + i));
         if (c)
             p = hn::Mul(p, hn::LoadU(d, c + i));
-        p = hn::Abs(p);
-        vPeak = hn::Max(vPeak, hn::IfThenZeroElse(hn::IsNaN(p), p));
+        vPeak = hn::Max(vPeak, PeakLanes(d, p));
     }
     // Magnitudes only: the largest is the same in any order.
     fPeak = std::max(fPeak, hn::GetLane(hn::MaxOfLanes(d, vPeak)));
@@ -136,11 +146,13 @@ void CubicReadStereoImpl(const float* HWY_RESTRICT pMemory, uint32_t uFrames, co
     const hn::ScalableTag<float> d;
     const hn::RebindToUnsigned<decltype(d)> du;
     const size_t N = hn::Lanes(d);
+    // Iota once: made per vector, it goes through memory.
+    const auto lanes = hn::Iota(du, 0);
     size_t i = 0;
     for (; i + N <= n; i += N) {
         const uint32_t k = pFrames[i];
         const bool bRun = k >= 1 && uint64_t(k) + N + 2 <= uFrames &&
-                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Iota(du, k)));
+                          hn::AllTrue(du, hn::Eq(hn::LoadU(du, pFrames + i), hn::Add(hn::Set(du, k), lanes)));
         if (!bRun) {
             for (size_t q = i; q < i + N; ++q)
                 CubicReadFrame(pMemory, uFrames, pFrames[q], pFractions[q], pOut0 + q, pOut1 + q);
@@ -174,11 +186,17 @@ void ReadPositionsImpl(uint32_t uFirst, uint32_t uFrames, double dDelay, const d
                        uint32_t n, uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
 {
     const double dL = uFrames;
-    OverLanes(hn::ScalableTag<double>(), n, [&](auto d, size_t i) {
+    // The lanes' numbers once: Iota per vector goes through memory. They
+    // and the frame numbers are integers, so the sums are exact.
+    const hn::ScalableTag<double> dFull;
+    const auto lanes = hn::Iota(dFull, 0.0);
+    OverLanes(dFull, n, [&](auto d, size_t i) {
         const hn::Rebind<int32_t, decltype(d)> di;
         const hn::Rebind<float, decltype(d)> df;
         const auto L = hn::Set(d, dL);
-        auto frame = hn::Iota(d, double(uFirst) + double(i));
+        auto frame = hn::Set(d, double(uFirst) + double(i));
+        if constexpr (std::is_same_v<decltype(d), std::remove_const_t<decltype(dFull)>>)
+            frame = hn::Add(frame, lanes);
         frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
         auto r = hn::Sub(frame, hn::Set(d, dDelay));
         if (pOffsets)
@@ -217,15 +235,10 @@ void SumOfProductsImpl(uint32_t n, const float* HWY_RESTRICT a, const float* HWY
     });
 }
 
-void WidenStereoImpl(uint32_t n, float* HWY_RESTRICT p0, float* HWY_RESTRICT p1, const float* HWY_RESTRICT pSpread)
+void AddInPlaceImpl(uint32_t n, float* HWY_RESTRICT p, const float* HWY_RESTRICT pAdd)
 {
     OverLanes(hn::ScalableTag<float>(), n, [&](auto d, size_t i) {
-        const auto x0 = hn::LoadU(d, p0 + i), x1 = hn::LoadU(d, p1 + i);
-        const auto m = hn::Add(x0, x1);
-        const auto side = hn::Mul(hn::Sub(x0, x1), hn::LoadU(d, pSpread + i));
-        const auto half = hn::Set(d, 0.5f);
-        hn::StoreU(hn::Mul(hn::Add(m, side), half), d, p0 + i);
-        hn::StoreU(hn::Mul(hn::Sub(m, side), half), d, p1 + i);
+        hn::StoreU(hn::Add(hn::LoadU(d, p + i), hn::LoadU(d, pAdd + i)), d, p + i);
     });
 }
 
@@ -238,6 +251,107 @@ void OffsetToDoubleImpl(uint32_t n, const float* HWY_RESTRICT p, const float* HW
         const auto x = hn::PromoteTo(dd, hn::LoadU(df, p + i));
         hn::StoreU(hn::Add(x, hn::PromoteTo(dd, hn::LoadU(df, pOffsets + i))), dd, pOut + i);
     });
+}
+
+void StereoLoopAndPostInputsImpl(uint32_t n, StereoFrontArgs& a)
+{
+    float fInputPeak = a.fInputPeak, fWetPeak = a.fWetPeak;
+    const float* HWY_RESTRICT pIn0 = a.pIn[0];
+    const float* HWY_RESTRICT pIn1 = a.pIn[1];
+    const float* HWY_RESTRICT pE0 = a.pE[0];
+    const float* HWY_RESTRICT pE1 = a.pE[1];
+    const float* HWY_RESTRICT pOffsets0 = a.pOffsets[0];
+    const float* HWY_RESTRICT pOffsets1 = a.pOffsets[1];
+    const float* HWY_RESTRICT pDrive = a.pDrive;
+    const float* HWY_RESTRICT pFeedback = a.pFeedback;
+    const float* HWY_RESTRICT pSpread = a.pSpread;
+    const float* HWY_RESTRICT pDry = a.pDry;
+    const float* HWY_RESTRICT pWet = a.pWet;
+    const float* HWY_RESTRICT pPost = a.pPost;
+    float* HWY_RESTRICT pLoop0 = a.pLoop[0];
+    float* HWY_RESTRICT pLoop1 = a.pLoop[1];
+    double* HWY_RESTRICT pX0 = a.pX[0];
+    double* HWY_RESTRICT pX1 = a.pX[1];
+    bool bEchoesFinite = true, bInputsPlain = true;
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const hn::Half<decltype(d)> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const size_t N = hn::Lanes(d);
+    const auto half = hn::Set(d, 0.5f);
+    auto vInputPeak = hn::Zero(d), vWetPeak = hn::Zero(d);
+    // The products of the widened pairs summed: infinite or NaN once a
+    // sample is (or, harmlessly, once huge ones overflow).
+    auto vEchoes = hn::Zero(d);
+    auto plain = hn::Eq(vEchoes, vEchoes);
+    const auto smallest = hn::Set(d, std::numeric_limits<float>::min());
+    const auto plainLanes = [&](hn::Vec<decltype(d)> v) {
+        return hn::Or(hn::Ge(hn::Abs(v), smallest), hn::RebindMask(d, hn::Eq(hn::BitCast(du, v), hn::Zero(du))));
+    };
+    // Each half of a float vector as doubles, plus the offsets'.
+    const auto toDouble = [&](hn::Vec<decltype(d)> v, const float* pOffsets, double* pX) {
+        const auto o = hn::LoadU(d, pOffsets);
+        hn::StoreU(hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, v)), hn::PromoteTo(dd, hn::LowerHalf(dh, o))), dd,
+                   pX);
+        hn::StoreU(hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, v)), hn::PromoteTo(dd, hn::UpperHalf(dh, o))), dd,
+                   pX + N / 2);
+    };
+    for (; i + N <= n; i += N) {
+        const auto g = hn::LoadU(d, pDrive + i), f = hn::LoadU(d, pFeedback + i);
+        const auto in0 = hn::LoadU(d, pIn0 + i), in1 = hn::LoadU(d, pIn1 + i);
+        const auto e0 = hn::LoadU(d, pE0 + i), e1 = hn::LoadU(d, pE1 + i);
+        hn::StoreU(hn::Add(hn::Mul(g, in0), hn::Mul(f, e0)), d, pLoop0 + i);
+        hn::StoreU(hn::Add(hn::Mul(g, in1), hn::Mul(f, e1)), d, pLoop1 + i);
+        const auto m = hn::Add(e0, e1);
+        const auto side = hn::Mul(hn::Sub(e0, e1), hn::LoadU(d, pSpread + i));
+        const auto w0 = hn::Mul(hn::Add(m, side), half), w1 = hn::Mul(hn::Sub(m, side), half);
+        vEchoes = hn::Add(vEchoes, hn::Mul(w0, w1));
+        plain = hn::And(plain, hn::And(plainLanes(in0), plainLanes(in1)));
+        const auto dry = hn::LoadU(d, pDry + i);
+        vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in0, dry)));
+        vInputPeak = hn::Max(vInputPeak, PeakLanes(d, hn::Mul(in1, dry)));
+        if (pWet) {
+            const auto wet = hn::LoadU(d, pWet + i), post = hn::LoadU(d, pPost + i);
+            vWetPeak = hn::Max(vWetPeak, PeakLanes(d, hn::Mul(hn::Mul(w0, wet), post)));
+            vWetPeak = hn::Max(vWetPeak, PeakLanes(d, hn::Mul(hn::Mul(w1, wet), post)));
+        }
+        toDouble(w0, pOffsets0 + i, pX0 + i);
+        toDouble(w1, pOffsets1 + i, pX1 + i);
+    }
+    // Magnitudes only: the largest is the same in any order.
+    fInputPeak = std::max(fInputPeak, hn::GetLane(hn::MaxOfLanes(d, vInputPeak)));
+    fWetPeak = std::max(fWetPeak, hn::GetLane(hn::MaxOfLanes(d, vWetPeak)));
+    bEchoesFinite = hn::AllTrue(d, hn::IsFinite(vEchoes));
+    bInputsPlain = hn::AllTrue(d, plain);
+#endif
+    const auto isPlain = [](float x) {
+        uint32_t uBits;
+        std::memcpy(&uBits, &x, sizeof x);
+        return std::fabs(x) >= std::numeric_limits<float>::min() || uBits == 0;
+    };
+    for (; i < n; ++i) {
+        pLoop0[i] = pDrive[i] * pIn0[i] + pFeedback[i] * pE0[i];
+        pLoop1[i] = pDrive[i] * pIn1[i] + pFeedback[i] * pE1[i];
+        const float m = pE0[i] + pE1[i];
+        const float side = (pE0[i] - pE1[i]) * pSpread[i];
+        const float w0 = (m + side) * 0.5f, w1 = (m - side) * 0.5f;
+        bEchoesFinite = bEchoesFinite && std::isfinite(w0) && std::isfinite(w1);
+        bInputsPlain = bInputsPlain && isPlain(pIn0[i]) && isPlain(pIn1[i]);
+        fInputPeak = std::max(fInputPeak, std::fabs(pIn0[i] * pDry[i]));
+        fInputPeak = std::max(fInputPeak, std::fabs(pIn1[i] * pDry[i]));
+        if (pWet) {
+            fWetPeak = std::max(fWetPeak, std::fabs(w0 * pWet[i] * pPost[i]));
+            fWetPeak = std::max(fWetPeak, std::fabs(w1 * pWet[i] * pPost[i]));
+        }
+        pX0[i] = double(w0) + double(pOffsets0[i]);
+        pX1[i] = double(w1) + double(pOffsets1[i]);
+    }
+    a.fInputPeak = fInputPeak;
+    a.fWetPeak = fWetPeak;
+    a.bEchoesFinite = bEchoesFinite;
+    a.bInputsPlain = bInputsPlain;
 }
 
 void MixDryWetImpl(uint32_t n, float* HWY_RESTRICT pInOut, const float* HWY_RESTRICT pDry,
@@ -267,8 +381,9 @@ HWY_EXPORT(CubicReadStereoImpl);
 HWY_EXPORT(ReadPositionsImpl);
 HWY_EXPORT(InterleaveStereoImpl);
 HWY_EXPORT(SumOfProductsImpl);
-HWY_EXPORT(WidenStereoImpl);
+HWY_EXPORT(AddInPlaceImpl);
 HWY_EXPORT(OffsetToDoubleImpl);
+HWY_EXPORT(StereoLoopAndPostInputsImpl);
 HWY_EXPORT(MixDryWetImpl);
 
 void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
@@ -308,14 +423,19 @@ void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, c
     HWY_DYNAMIC_DISPATCH(SumOfProductsImpl)(n, a, b, c, d, pOut);
 }
 
-void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread)
+void AddInPlace(uint32_t n, float* p, const float* pAdd)
 {
-    HWY_DYNAMIC_DISPATCH(WidenStereoImpl)(n, p0, p1, pSpread);
+    HWY_DYNAMIC_DISPATCH(AddInPlaceImpl)(n, p, pAdd);
 }
 
 void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut)
 {
     HWY_DYNAMIC_DISPATCH(OffsetToDoubleImpl)(n, p, pOffsets, pOut);
+}
+
+void StereoLoopAndPostInputs(uint32_t n, StereoFrontArgs& args)
+{
+    HWY_DYNAMIC_DISPATCH(StereoLoopAndPostInputsImpl)(n, args);
 }
 
 void MixDryWet(uint32_t n, float* pInOut, const float* pDry, const double* pWet, const float* pWetGain,

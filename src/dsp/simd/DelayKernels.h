@@ -52,12 +52,40 @@ void InterleaveStereo(uint32_t n, const float* p0, const float* p1, float* pOut)
 // pOut[i] = a[i] b[i] + c[i] d[i], the products rounded first.
 void SumOfProducts(uint32_t n, const float* a, const float* b, const float* c, const float* d, float* pOut);
 
-// A stereo pair widened in place: with m = x0 + x1 and s = (x0 - x1)
-// pSpread[i], x0 = (m + s) / 2 and x1 = (m - s) / 2.
-void WidenStereo(uint32_t n, float* p0, float* p1, const float* pSpread);
+// p[i] += pAdd[i].
+void AddInPlace(uint32_t n, float* p, const float* pAdd);
 
 // pOut[i] = double(p[i]) + double(pOffsets[i]).
 void OffsetToDouble(uint32_t n, const float* p, const float* pOffsets, double* pOut);
+
+// A stereo chunk from the delayed samples pE to the filters' inputs, in one
+// pass with the bits of the kernels above: pLoop_c = SumOfProducts(pDrive,
+// pIn_c, pFeedback, pE_c); pE widened (the loop takes the echoes
+// unwidened): with m = e0 + e1 and s = (e0 - e1) pSpread[i], e0 = (m + s) /
+// 2 and e1 = (m - s) / 2; fInputPeak and fWetPeak raised as
+// PeakOfProducts of pIn_c pDry and, unless pWet is null, of the widened
+// pE_c pWet pPost; pX_c = OffsetToDouble(widened pE_c, pOffsets_c). Also
+// bEchoesFinite, false if a widened sample is not finite (or where huge ones
+// meet), and whether every input sample is plain: +0 or at least the
+// smallest normal in magnitude, so neither NaN nor -0 nor subnormal.
+struct StereoFrontArgs {
+    const float* pIn[2];
+    const float* pE[2];
+    const float* pOffsets[2];
+    const float* pDrive;
+    const float* pFeedback;
+    const float* pSpread;
+    const float* pDry;
+    const float* pWet;
+    const float* pPost;
+    float* pLoop[2];
+    double* pX[2];
+    float fInputPeak;
+    float fWetPeak;
+    bool bEchoesFinite;
+    bool bInputsPlain;
+};
+void StereoLoopAndPostInputs(uint32_t n, StereoFrontArgs& args);
 
 // pInOut[i] = pInOut[i] pDry[i] + float(pWet[i]) pWetGain[i] pPost[i], the
 // products taken in that order.

@@ -669,6 +669,37 @@ HWY_INLINE void FloatFrame(TransposedPair& f, const float* pInA, float* pOutA, c
     *pOutB = float(y[1]);
 }
 
+// The tone pair's outputs: the two signals' arrays apart, or laid frame by
+// frame (A, B, A, B, ...), as the pair computes them.
+struct SplitTone {
+    float* pA;
+    float* pB;
+    HWY_INLINE void Frames(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrames(f, pInA + n, pA + n, pInB + n, pB + n);
+    }
+    HWY_INLINE void Frame(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrame(f, pInA + n, pA + n, pInB + n, pB + n);
+    }
+};
+struct LaidTone {
+    float* p;
+    HWY_INLINE void Frames(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        const D2 d;
+        const DF2 df;
+        const auto a = hn::PromoteTo(d, hn::LoadU(df, pInA + n));
+        const auto b = hn::PromoteTo(d, hn::LoadU(df, pInB + n));
+        hn::StoreU(hn::DemoteTo(df, f.Step(hn::InterleaveLower(d, a, b))), df, p + 2 * n);
+        hn::StoreU(hn::DemoteTo(df, f.Step(hn::InterleaveUpper(d, a, b))), df, p + 2 * n + 2);
+    }
+    HWY_INLINE void Frame(TransposedPair& f, const float* pInA, const float* pInB, uint32_t n) const
+    {
+        FloatFrame(f, pInA + n, p + 2 * n, pInB + n, p + 2 * n + 1);
+    }
+};
+
 // The same for doubles in place.
 template <size_t kSections>
 HWY_INLINE void DoubleFrames(DirectPair<kSections>& f, double* pA, double* pB)
@@ -689,7 +720,8 @@ HWY_INLINE void DoubleFrame(DirectPair<kSections>& f, double* pA, double* pB)
 }
 #else
 // One lane: each signal's plain loop.
-void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const double* t, double* pState)
+void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const double* t, double* pState,
+                     uint32_t uStride = 1)
 {
     double s0 = pState[0], s1 = pState[1];
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -697,11 +729,29 @@ void PlainTransposed(uint32_t uCount, const float* pIn, float* pOut, const doubl
         const double y = t[0] * x + s0;
         s0 = t[1] * x + s1 - t[3] * y;
         s1 = t[2] * x - t[4] * y;
-        pOut[i] = float(y);
+        pOut[i * uStride] = float(y);
     }
     pState[0] = s0;
     pState[1] = s1;
 }
+
+struct SplitTone {
+    float* pA;
+    float* pB;
+    void Plain(uint32_t uCount, const TransposedPairArgs& tone) const
+    {
+        PlainTransposed(uCount, tone.pInA, pA, tone.pTapsA, tone.pStateA);
+        PlainTransposed(uCount, tone.pInB, pB, tone.pTapsB, tone.pStateB);
+    }
+};
+struct LaidTone {
+    float* p;
+    void Plain(uint32_t uCount, const TransposedPairArgs& tone) const
+    {
+        PlainTransposed(uCount, tone.pInA, p, tone.pTapsA, tone.pStateA, 2);
+        PlainTransposed(uCount, tone.pInB, p + 1, tone.pTapsB, tone.pStateB, 2);
+    }
+};
 
 template <size_t kSections>
 void PlainDirect(uint32_t uCount, double* pData, const double* pTaps, double* pState)
@@ -768,6 +818,53 @@ void DirectBiquadChainPairInPlaceImpl(uint32_t uCount, double* pA, double* pB, c
 
 // A rotation's values in locals: through the arguments they would be
 // stored and loaded again on every step.
+#if HWY_TARGET != HWY_SCALAR
+// The sine and cosine side by side: (sin, cos) times the step's cosine plus
+// (cos, sin) times (sin, -sin) of the step are both plain-loop lines, the
+// second's difference taken as the sum of the negated product, which is the
+// same in floating point.
+struct Rotation {
+    double* pOut;
+    hn::Vec<D2> sc, stepCos, stepSin;
+    double dScale, dPhase, dPhaseStep, dWrap;
+
+    explicit Rotation(const RotationArgs& r)
+        : pOut(r.pOut), sc(PairOf(r.dSin, r.dCos)), stepCos(hn::Set(D2(), r.dStepCos)),
+          stepSin(PairOf(r.dStepSin, -r.dStepSin)), dScale(r.dScale), dPhase(r.dPhase), dPhaseStep(r.dPhaseStep),
+          dWrap(r.dWrap)
+    {
+    }
+    HWY_INLINE void Turn()
+    {
+        sc = hn::Add(hn::Mul(sc, stepCos), hn::Mul(hn::Reverse2(D2(), sc), stepSin));
+        dPhase += dPhaseStep;
+        if (dPhase >= dWrap)
+            dPhase -= dWrap;
+    }
+    // Step j.
+    HWY_INLINE void Step(uint32_t j)
+    {
+        pOut[j] = hn::GetLane(sc) * dScale;
+        Turn();
+    }
+    // Steps j and j + 1.
+    HWY_INLINE void Step2(uint32_t j)
+    {
+        const auto first = sc;
+        Turn();
+        hn::StoreU(hn::Mul(hn::InterleaveLower(D2(), first, sc), hn::Set(D2(), dScale)), D2(), pOut + j);
+        Turn();
+    }
+    void Store(RotationArgs& r) const
+    {
+        HWY_ALIGN double v[2];
+        hn::Store(sc, D2(), v);
+        r.dSin = v[0];
+        r.dCos = v[1];
+        r.dPhase = dPhase;
+    }
+};
+#else
 struct Rotation {
     double* pOut;
     double dScale, dSin, dCos, dStepSin, dStepCos, dPhase, dPhaseStep, dWrap;
@@ -788,6 +885,11 @@ struct Rotation {
         if (dPhase >= dWrap)
             dPhase -= dWrap;
     }
+    HWY_INLINE void Step2(uint32_t j)
+    {
+        Step(j);
+        Step(j + 1);
+    }
     void Store(RotationArgs& r) const
     {
         r.dSin = dSin;
@@ -795,6 +897,176 @@ struct Rotation {
         r.dPhase = dPhase;
     }
 };
+#endif
+
+void RotateImpl(RotationArgs& args)
+{
+    Rotation rotation(args);
+    uint32_t j = 0;
+    for (; j + 2 <= args.uCount; j += 2)
+        rotation.Step2(j);
+    if (j < args.uCount)
+        rotation.Step(j);
+    rotation.Store(args);
+}
+
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32 && !HWY_HAVE_SCALABLE
+// DirectPair<2> with its second section one frame behind the first, so that
+// all four recursions step in one vector: lanes 0 and 1 hold the first
+// section of A and B, lanes 2 and 3 the second, whose input is the first's
+// output of the step before. Each lane takes DirectPair's operations.
+struct SkewedChainPair {
+    using D4 = hn::CappedTag<double, 4>;
+    using V4 = hn::Vec<D4>;
+    V4 b0, b1, b2, a1, a2, w1, w2;
+    // The last step's results: lanes 0 and 1 feed the second section next.
+    V4 y;
+
+    static V4 Quad(double a0, double b0, double a1, double b1)
+    {
+        HWY_ALIGN double v[4] = {a0, b0, a1, b1};
+        return hn::Load(D4(), v);
+    }
+    SkewedChainPair(const double* pTapsA, const double* pTapsB, const double* pStateA, const double* pStateB)
+        : b0(Quad(pTapsA[0], pTapsB[0], pTapsA[5], pTapsB[5])), b1(Quad(pTapsA[1], pTapsB[1], pTapsA[6], pTapsB[6])),
+          b2(Quad(pTapsA[2], pTapsB[2], pTapsA[7], pTapsB[7])), a1(Quad(pTapsA[3], pTapsB[3], pTapsA[8], pTapsB[8])),
+          a2(Quad(pTapsA[4], pTapsB[4], pTapsA[9], pTapsB[9])),
+          w1(Quad(pStateA[0], pStateB[0], pStateA[2], pStateB[2])),
+          w2(Quad(pStateA[1], pStateB[1], pStateA[3], pStateB[3])), y(hn::Zero(D4()))
+    {
+    }
+    // One step with the first section's input x: returns the second
+    // section's output of the frame before.
+    HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
+    {
+        const V4 v = hn::Combine(D4(), hn::LowerHalf(D2(), y), x);
+        const V4 w = hn::Sub(hn::Sub(v, hn::Mul(a2, w2)), hn::Mul(a1, w1));
+        y = hn::Add(hn::Add(hn::Mul(b0, w), hn::Mul(b1, w1)), hn::Mul(b2, w2));
+        w2 = w1;
+        w1 = w;
+        return hn::UpperHalf(D2(), y);
+    }
+    // A step of the lanes in m only: the first frame and the last.
+    HWY_INLINE hn::Vec<D2> StepOnly(hn::Vec<D2> x, hn::Mask<D4> m)
+    {
+        const V4 v1 = w1, v2 = w2;
+        const hn::Vec<D2> out = Step(x);
+        w1 = hn::IfThenElse(m, w1, v1);
+        w2 = hn::IfThenElse(m, w2, v2);
+        return out;
+    }
+    void Store(double* pStateA, double* pStateB) const
+    {
+        HWY_ALIGN double v1[4], v2[4];
+        hn::Store(w1, D4(), v1);
+        hn::Store(w2, D4(), v2);
+        for (size_t k = 0; k < 2; ++k) {
+            pStateA[2 * k] = v1[2 * k];
+            pStateB[2 * k] = v1[2 * k + 1];
+            pStateA[2 * k + 1] = v2[2 * k];
+            pStateB[2 * k + 1] = v2[2 * k + 1];
+        }
+    }
+};
+
+// Frames i and i + 1 through the skewed chain: the outputs of i - 1 and i.
+HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_t i)
+{
+    const D2 d;
+    const auto a = hn::LoadU(d, pA + i);
+    const auto b = hn::LoadU(d, pB + i);
+    const auto y0 = g.Step(hn::InterleaveLower(d, a, b));
+    const auto y1 = g.Step(hn::InterleaveUpper(d, a, b));
+    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + i - 1);
+    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
+}
+
+// The filters' frames with the rotation's first steps beside them: returns
+// how many steps were taken.
+template <class ToneOut>
+HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out,
+                                const DirectPairArgs& chain, Rotation& rotation, uint32_t uSteps)
+{
+    uint32_t r = 0;
+    if (uCount != 0) {
+        const D2 d;
+        const SkewedChainPair::D4 d4;
+        // Locals: through the arguments, every store would reload them.
+        double* const pA = chain.pA;
+        double* const pB = chain.pB;
+        const float* const pInA = tone.pInA;
+        const float* const pInB = tone.pInB;
+        const ToneOut toneOut = out;
+        TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
+        SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
+        // Frame 0 enters the first section only.
+        g.StepOnly(PairOf(pA[0], pB[0]), hn::Lt(hn::Iota(d4, 0.0), hn::Set(d4, 2.0)));
+        // The tone's frames n, n + 1 beside the chain's n + 1, n + 2 and the
+        // rotation's steps: none waits on another.
+        uint32_t n = 0;
+        for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
+            toneOut.Frames(f, pInA, pInB, n);
+            SkewedFrames(g, pA, pB, n + 1);
+            rotation.Step2(n);
+        }
+        r = n;
+        for (; n + 3 <= uCount; n += 2) {
+            toneOut.Frames(f, pInA, pInB, n);
+            SkewedFrames(g, pA, pB, n + 1);
+        }
+        const uint32_t i = n + 1;
+        if (n + 2 <= uCount) {
+            toneOut.Frames(f, pInA, pInB, n);
+            n += 2;
+        }
+        if (n < uCount)
+            toneOut.Frame(f, pInA, pInB, n);
+        if (i < uCount)
+            StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
+        // The last frame leaves the second section.
+        StorePair(g.StepOnly(hn::Zero(d), hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0))), pA + uCount - 1,
+                  pB + uCount - 1);
+        f.Store(tone.pStateA, tone.pStateB);
+        g.Store(chain.pStateA, chain.pStateB);
+    }
+    return r;
+}
+#else
+template <class ToneOut>
+HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone, const ToneOut& out,
+                                const DirectPairArgs& chain, Rotation& rotation, uint32_t uSteps)
+{
+    uint32_t n = 0;
+#if HWY_TARGET != HWY_SCALAR
+    TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
+    DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
+    // The pairs' steps and the rotation's side by side: none waits on another.
+    for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
+        out.Frames(f, tone.pInA, tone.pInB, n);
+        DoubleFrames(g, chain.pA + n, chain.pB + n);
+        rotation.Step2(n);
+    }
+    for (uint32_t i = n; i + 2 <= uCount; i += 2) {
+        out.Frames(f, tone.pInA, tone.pInB, i);
+        DoubleFrames(g, chain.pA + i, chain.pB + i);
+    }
+    if (uCount % 2 != 0) {
+        const uint32_t i = uCount - 1;
+        out.Frame(f, tone.pInA, tone.pInB, i);
+        DoubleFrame(g, chain.pA + i, chain.pB + i);
+    }
+    f.Store(tone.pStateA, tone.pStateB);
+    g.Store(chain.pStateA, chain.pStateB);
+#else
+    out.Plain(uCount, tone);
+    PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
+    PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
+    (void)rotation;
+    (void)uSteps;
+#endif
+    return n;
+}
+#endif
 
 void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
                                    RotationArgs* pRotation)
@@ -802,36 +1074,10 @@ void BiquadPairBesideChainPairImpl(uint32_t uCount, const TransposedPairArgs& to
     static const RotationArgs kNone{};
     Rotation rotation(pRotation ? *pRotation : kNone);
     const uint32_t uSteps = pRotation ? pRotation->uCount : 0;
-    uint32_t n = 0;
-#if HWY_TARGET != HWY_SCALAR
-    TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
-    DirectPair<2> g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
-    // The pairs' steps and the rotation's side by side: none waits on another.
-    for (; n + 2 <= std::min(uCount, uSteps); n += 2) {
-        FloatFrames(f, tone.pInA + n, tone.pOutA + n, tone.pInB + n, tone.pOutB + n);
-        DoubleFrames(g, chain.pA + n, chain.pB + n);
-        rotation.Step(n);
-        rotation.Step(n + 1);
-    }
-    for (uint32_t i = n; i + 2 <= uCount; i += 2) {
-        FloatFrames(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
-        DoubleFrames(g, chain.pA + i, chain.pB + i);
-    }
-    if (uCount % 2 != 0) {
-        const uint32_t i = uCount - 1;
-        FloatFrame(f, tone.pInA + i, tone.pOutA + i, tone.pInB + i, tone.pOutB + i);
-        DoubleFrame(g, chain.pA + i, chain.pB + i);
-    }
-    f.Store(tone.pStateA, tone.pStateB);
-    g.Store(chain.pStateA, chain.pStateB);
-#else
-    PlainTransposed(uCount, tone.pInA, tone.pOutA, tone.pTapsA, tone.pStateA);
-    PlainTransposed(uCount, tone.pInB, tone.pOutB, tone.pTapsB, tone.pStateB);
-    PlainDirect<2>(uCount, chain.pA, chain.pTapsA, chain.pStateA);
-    PlainDirect<2>(uCount, chain.pB, chain.pTapsB, chain.pStateB);
-#endif
-    for (; n < uSteps; ++n)
-        rotation.Step(n);
+    uint32_t r = tone.pOutB ? PairsBeside(uCount, tone, SplitTone{tone.pOutA, tone.pOutB}, chain, rotation, uSteps)
+                            : PairsBeside(uCount, tone, LaidTone{tone.pOutA}, chain, rotation, uSteps);
+    for (; r < uSteps; ++r)
+        rotation.Step(r);
     if (pRotation)
         rotation.Store(*pRotation);
 }
@@ -849,6 +1095,7 @@ HWY_EXPORT(FirstOrderStateAfterImpl);
 HWY_EXPORT(BiquadPairFromFloatImpl);
 HWY_EXPORT(DirectBiquadPairInPlaceImpl);
 HWY_EXPORT(DirectBiquadChainPairInPlaceImpl);
+HWY_EXPORT(RotateImpl);
 HWY_EXPORT(BiquadPairBesideChainPairImpl);
 
 void CascadeTwoBiquadLanes(uint32_t uCount, BiquadLanes* pGroups, uint32_t uGroups, const float* pOffsets)
@@ -906,6 +1153,11 @@ void DirectBiquadChainPairInPlace(uint32_t uCount, double* pA, double* pB, const
     if (uCount == 0)
         return;
     HWY_DYNAMIC_DISPATCH(DirectBiquadChainPairInPlaceImpl)(uCount, pA, pB, pTapsA, pTapsB, pStateA, pStateB);
+}
+
+void Rotate(RotationArgs& rotation)
+{
+    HWY_DYNAMIC_DISPATCH(RotateImpl)(rotation);
 }
 
 void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,

@@ -104,10 +104,15 @@ struct RotationArgs {
     double dPhase, dPhaseStep, dWrap;
 };
 
+// The rotation's uCount steps on their own.
+void Rotate(RotationArgs& rotation);
+
 // BiquadPairFromFloat(uCount, tone...) and DirectBiquadChainPairInPlace(
 // uCount, chain...) in one pass, each with its own bits: for two filters
-// over unrelated signals, whose recursions then overlap. With pRotation, its
-// steps (any count) run in the same pass, with the plain loop's bits.
+// over unrelated signals, whose recursions then overlap. With tone.pOutB
+// null, the tone's outputs go frame by frame to tone.pOutA (A, B, A, B,
+// ...), which must not hold its inputs. With pRotation, its steps (any
+// count) run in the same pass, with the plain loop's bits.
 void BiquadPairBesideChainPair(uint32_t uCount, const TransposedPairArgs& tone, const DirectPairArgs& chain,
                                RotationArgs* pRotation = nullptr);
 

@@ -274,7 +274,7 @@ TEST(SimdDelayKernels, InterleaveStereoLaysTheFramesInTurn)
 
 TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
 {
-    // The loop's input, the widening, the post filters' input and the mix,
+    // The loop's input, the offsets, the post filters' input and the mix,
     // against their plain loops at the block lengths the delay runs, with
     // non-finite samples among the values.
     const float fInf = std::numeric_limits<float>::infinity();
@@ -317,14 +317,11 @@ TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
                 }
                 EXPECT_EQ(out[n], 7.0f);
 
-                std::vector<float> x0(pa, pa + n), x1(pb, pb + n);
-                Simd::WidenStereo(n, x0.data(), x1.data(), pc);
-                for (uint32_t i = 0; i < n; ++i) {
-                    const float m = pa[i] + pb[i];
-                    const float side = (pa[i] - pb[i]) * pc[i];
-                    ASSERT_TRUE(same(x0[i], (m + side) * 0.5f)) << i;
-                    ASSERT_TRUE(same(x1[i], (m - side) * 0.5f)) << i;
-                }
+                std::vector<float> sum(pa, pa + n + 1);
+                Simd::AddInPlace(n, sum.data(), pb);
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(same(sum[i], pa[i] + pb[i])) << i;
+                EXPECT_TRUE(SameBits(sum[n], pa[n]));
 
                 std::vector<double> post(n);
                 Simd::OffsetToDouble(n, pa, pb, post.data());
@@ -339,6 +336,124 @@ TEST(SimdDelayKernels, ElementwiseKernelsAreThePlainLoopsBits)
                     ASSERT_TRUE(same(mixed[i], fDry + fWet)) << i;
                 }
             }
+    });
+}
+
+TEST(SimdDelayKernels, StereoLoopAndPostInputsAreThePlainLoopsBits)
+{
+    // The stereo pass against its lines one at a time, with and without the
+    // wet peak: the same loop inputs, post inputs and peaks, NaN and
+    // infinities among the delayed samples, inputs and gains.
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> dist(-1.5f, 1.5f);
+    const size_t uMax = 4096 + 8;
+    std::vector<std::vector<float>> v(11, std::vector<float>(uMax));
+    for (auto& row : v)
+        for (float& x : row)
+            x = dist(gen);
+    v[0][5] = std::nanf(""); // an input
+    v[2][9] = fInf;          // a delayed sample
+    v[3][uMax / 2] = -fInf;
+    v[10][17] = std::nanf(""); // a wet gain
+    const auto same = [](float x, float y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    const auto sameD = [](double x, double y) { return SameBits(x, y) || (std::isnan(x) && std::isnan(y)); };
+    ForEachTarget([&] {
+        for (uint32_t n : {1u, 7u, 64u, 333u, 512u, 4096u})
+            for (bool bWet : {true, false}) {
+                SCOPED_TRACE(testing::Message() << n << " frames" << (bWet ? "" : ", no wet peak"));
+                const auto at = [&](size_t k) { return v[k].data() + (n % 3); };
+                std::vector<float> loop0(n + 1, 3.0f), loop1(n + 1, 3.0f);
+                std::vector<double> x0(n + 1, 3.0), x1(n + 1, 3.0);
+                Simd::StereoFrontArgs a{{at(0), at(1)}, {at(2), at(3)}, {at(4), at(5)}, at(6), at(7), at(8), at(9),
+                                        bWet ? at(10) : nullptr, at(4), {loop0.data(), loop1.data()},
+                                        {x0.data(), x1.data()}, 0.25f, 0.0f, false, false};
+                Simd::StereoLoopAndPostInputs(n, a);
+
+                float fInputPeak = 0.25f, fWetPeak = 0.0f;
+                const float* in[2] = {at(0), at(1)};
+                const float* offsets[2] = {at(4), at(5)};
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float e0 = at(2)[i], e1 = at(3)[i];
+                    const float m = e0 + e1, side = (e0 - e1) * at(8)[i];
+                    const float wide[2] = {(m + side) * 0.5f, (m - side) * 0.5f};
+                    const float e[2] = {e0, e1};
+                    const float* loop[2] = {loop0.data(), loop1.data()};
+                    const double* x[2] = {x0.data(), x1.data()};
+                    for (int c = 0; c < 2; ++c) {
+                        const float fDrive = at(6)[i] * in[c][i], fBack = at(7)[i] * e[c];
+                        ASSERT_TRUE(same(loop[c][i], fDrive + fBack)) << i;
+                        ASSERT_TRUE(sameD(x[c][i], double(wide[c]) + double(offsets[c][i]))) << i;
+                        fInputPeak = std::max(fInputPeak, std::fabs(in[c][i] * at(9)[i]));
+                        if (bWet)
+                            fWetPeak = std::max(fWetPeak, std::fabs(wide[c] * at(10)[i] * at(4)[i]));
+                    }
+                }
+                EXPECT_EQ(loop0[n], 3.0f);
+                EXPECT_EQ(x1[n], 3.0);
+                EXPECT_EQ(a.fInputPeak, fInputPeak);
+                EXPECT_EQ(a.fWetPeak, fWetPeak);
+                EXPECT_EQ(a.bEchoesFinite, n < 9);
+                EXPECT_EQ(a.bInputsPlain, n < 5);
+            }
+    });
+}
+
+TEST(SimdDelayKernels, StereoLoopAndPostInputsTellPlainInputsAndFiniteEchoes)
+{
+    // One odd sample among plain ones, in either channel, in a whole vector
+    // or in the tail: echoes that overflow only once widened count too.
+    const float fMax = std::numeric_limits<float>::max();
+    struct Case {
+        float fInput, fEcho;
+        bool bPlain, bFinite;
+    } cases[] = {
+        {0.0f, 0.5f, true, true},
+        {-0.0f, 0.5f, false, true},
+        {1e-40f, 0.5f, false, true},
+        {-1e-40f, 0.5f, false, true},
+        {std::nanf(""), 0.5f, false, true},
+        {std::numeric_limits<float>::infinity(), 0.5f, true, true},
+        {0.5f, std::numeric_limits<float>::infinity(), true, false},
+        {0.5f, std::nanf(""), true, false},
+        {0.5f, fMax, true, false}, // beside fMax in the other channel: the sum overflows
+    };
+    ForEachTarget([&] {
+        for (const Case& c : cases)
+            for (uint32_t uAt : {2u, 19u})
+                for (int channel : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << c.fInput << ", " << c.fEcho << " at " << uAt << " in "
+                                                    << channel);
+                    const uint32_t n = 20;
+                    std::vector<float> in[2], e[2];
+                    for (int k = 0; k < 2; ++k) {
+                        in[k].assign(n, 0.25f);
+                        e[k].assign(n, c.fEcho == fMax ? fMax : 0.125f);
+                    }
+                    in[channel][uAt] = c.fInput;
+                    e[channel][uAt] = c.fEcho;
+                    const std::vector<float> ones(n, 1.0f);
+                    std::vector<float> loop0(n), loop1(n);
+                    std::vector<double> x0(n), x1(n);
+                    Simd::StereoFrontArgs a{{in[0].data(), in[1].data()},
+                                            {e[0].data(), e[1].data()},
+                                            {ones.data(), ones.data()},
+                                            ones.data(),
+                                            ones.data(),
+                                            ones.data(),
+                                            ones.data(),
+                                            nullptr,
+                                            ones.data(),
+                                            {loop0.data(), loop1.data()},
+                                            {x0.data(), x1.data()},
+                                            0.0f,
+                                            0.0f,
+                                            !c.bFinite,
+                                            !c.bPlain};
+                    Simd::StereoLoopAndPostInputs(n, a);
+                    EXPECT_EQ(a.bInputsPlain, c.bPlain);
+                    EXPECT_EQ(a.bEchoesFinite, c.bFinite);
+                }
     });
 }
 

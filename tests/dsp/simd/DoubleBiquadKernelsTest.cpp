@@ -474,6 +474,27 @@ TEST(DoubleBiquadKernels, PairsMatchTheirPlainLoops)
 
 namespace {
 
+// The rotation's plain loop from (dSin, dCos, dPhase): uSteps outputs of the
+// sine times dScale; the three are left where the loop ends.
+struct PlainRotation {
+    double dSin, dCos, dPhase;
+    std::vector<double> Run(uint32_t uSteps, double dScale, double dStep, double dWrap)
+    {
+        const double dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+        std::vector<double> out;
+        for (uint32_t j = 0; j < uSteps; ++j) {
+            out.push_back(dSin * dScale);
+            const double dOld = dSin;
+            dSin = dOld * dStepCos + dCos * dStepSin;
+            dCos = dCos * dStepCos - dOld * dStepSin;
+            dPhase += dStep;
+            if (dPhase >= dWrap)
+                dPhase -= dWrap;
+        }
+        return out;
+    }
+};
+
 // The transposed pair and the chained direct pair in one pass give each
 // kernel's own bits on every target, and a rotation taken alongside its
 // plain loop's: block lengths odd and even, rotations longer and shorter
@@ -526,16 +547,33 @@ TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
             const uint32_t uSteps[2] = {uSplit + 3, (n - uSplit) / 2};
             const double dStep = 0.9, dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
             const double kWrap = 6.283185307179586;
-            std::vector<double> refRotation;
-            double dSin = 0.6, dCos = 0.8, dPhase = 5.0;
-            for (uint32_t j = 0; j < uSteps[0] + uSteps[1]; ++j) {
-                refRotation.push_back(dSin * 0.25);
-                const double dOld = dSin;
-                dSin = dOld * dStepCos + dCos * dStepSin;
-                dCos = dCos * dStepCos - dOld * dStepSin;
-                dPhase += dStep;
-                if (dPhase >= kWrap)
-                    dPhase -= kWrap;
+            PlainRotation plain{0.6, 0.8, 5.0};
+            const std::vector<double> refRotation = plain.Run(uSteps[0] + uSteps[1], 0.25, dStep, kWrap);
+
+            // The tone's outputs laid frame by frame instead, in two calls
+            // with no rotation: the same values and states.
+            {
+                std::vector<float> laid(2 * n + 1, 5.0f);
+                std::vector<double> laidPostA(postA), laidPostB(postB);
+                States laidStates = start;
+                for (const auto& [uFrom, uCount] : {std::pair(0u, n / 2), std::pair(n / 2, n - n / 2)}) {
+                    const Simd::TransposedPairArgs tone{toneA.data() + uFrom, laid.data() + 2 * uFrom,
+                                                        toneB.data() + uFrom, nullptr, ta.t[0], tb.t[0],
+                                                        laidStates.sA, laidStates.sB};
+                    const Simd::DirectPairArgs post{laidPostA.data() + uFrom, laidPostB.data() + uFrom, pa.t[0],
+                                                    pb.t[0], laidStates.wA, laidStates.wB};
+                    Simd::BiquadPairBesideChainPair(uCount, tone, post);
+                }
+                for (uint32_t i = 0; i < n; ++i) {
+                    ASSERT_TRUE(SameBits(laid[2 * i], refA[i]) || (std::isnan(laid[2 * i]) && std::isnan(refA[i])))
+                        << i;
+                    ASSERT_TRUE(SameBits(laid[2 * i + 1], refB[i]) ||
+                                (std::isnan(laid[2 * i + 1]) && std::isnan(refB[i])))
+                        << i;
+                }
+                EXPECT_EQ(laid[2 * n], 5.0f);
+                EXPECT_EQ(0, std::memcmp(laidPostB.data(), refPB.data(), n * sizeof(double)));
+                EXPECT_EQ(0, std::memcmp(&laidStates, &ref, sizeof ref));
             }
 
             // Together, in two calls.
@@ -553,7 +591,8 @@ TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
                 r.uCount = uSteps[1];
             }
             EXPECT_EQ(0, std::memcmp(rotation.data(), refRotation.data(), rotation.size() * sizeof(double)));
-            EXPECT_TRUE(SameBits(r.dSin, dSin) && SameBits(r.dCos, dCos) && SameBits(r.dPhase, dPhase));
+            EXPECT_TRUE(SameBits(r.dSin, plain.dSin) && SameBits(r.dCos, plain.dCos) &&
+                        SameBits(r.dPhase, plain.dPhase));
             const auto same = [](const auto& x, const auto& y) {
                 for (size_t i = 0; i < x.size(); ++i)
                     if (!(std::isnan(x[i]) ? std::isnan(y[i]) : std::memcmp(&x[i], &y[i], sizeof x[i]) == 0))
@@ -571,6 +610,30 @@ TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
                 EXPECT_TRUE(std::isnan(b[n - 1]));
                 EXPECT_TRUE(std::isfinite(postB[n - 1]));
             }
+        }
+    });
+}
+
+// The rotation alone takes its plain loop's steps on every target, over odd
+// and even counts and across wraps of the phase.
+TEST(DoubleBiquadKernels, RotationIsThePlainLoops)
+{
+    const double kWrap = 6.283185307179586;
+    const double dStep = 0.37, dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
+    ForEachTarget([&] {
+        for (uint32_t n : {0u, 1u, 2u, 7u, 64u, 333u}) {
+            SCOPED_TRACE(testing::Message() << n << " steps");
+            PlainRotation plain{std::sin(6.0), std::cos(6.0), 6.0};
+            const std::vector<double> ref = plain.Run(n, 4.8, dStep, kWrap);
+            std::vector<double> out(n + 1, 9.0);
+            Simd::RotationArgs r{out.data(), n, 4.8, std::sin(6.0), std::cos(6.0), dStepSin, dStepCos, 6.0, dStep,
+                                 kWrap};
+            Simd::Rotate(r);
+            for (uint32_t j = 0; j < n; ++j)
+                EXPECT_TRUE(SameBits(out[j], ref[j])) << j;
+            EXPECT_EQ(out[n], 9.0);
+            EXPECT_TRUE(SameBits(r.dSin, plain.dSin) && SameBits(r.dCos, plain.dCos) &&
+                        SameBits(r.dPhase, plain.dPhase));
         }
     });
 }
