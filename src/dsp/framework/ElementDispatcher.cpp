@@ -423,7 +423,10 @@ void ElementDispatcher::FinishParamRegistration()
     }
 
     state.m_dispatcher.PushInitialValues();
-    state.m_registrations.clear();
+    // Only registration reads these: their memory goes back for the next
+    // element's, instead of staying with every element of every instance.
+    std::vector<RegistrationEntry>().swap(state.m_registrations);
+    std::map<String, uint32_t>().swap(state.m_indexByName);
 }
 
 // Access ------------------------------------------------------------------
