@@ -51,14 +51,13 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
         band.m_bDeferTables = true;
     });
     FinishParamRegistration();
-    // The gain tables once, for the values the registration left: bands
-    // left alike share the first band's.
+    // The gain tables once, for the values the registration left: the first
+    // band's as the instances before took them, and bands left alike copy it.
     const BandProcessor& first = *m_aBands.front();
     ForEachBand([&first](BandProcessor& band) {
         band.m_bDeferTables = false;
         if (&band == &first) {
-            band.BuildCompTables();
-            band.BuildGateTable();
+            band.BuildTablesShared();
         } else {
             band.BuildTablesLike(first);
         }
