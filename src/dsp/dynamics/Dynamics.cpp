@@ -32,7 +32,7 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
     m_nGainHoldSamples = int32_t(Round(fSampleRate * 500.0 * 0.001));
     m_fGainHoldRelease = 1.0f - std::exp(-1.0f / (fSampleRate * 0.3f));
     m_pExcitationTable = pExcitationTable ? std::move(pExcitationTable)
-                                          : std::make_shared<const ExcitationLookupTable>();
+                                          : ExcitationLookupTable::GetStandard();
     // Each band gets its own excitation stage: a shared one would carry one
     // band's loudness state into the next.
     for (auto& pBand : m_aBands)
