@@ -34,11 +34,12 @@ boost::any PersistentParamsHolder::ValueForKeyPath(const String& sPath) { return
 
 template <class TProxy, class TParam>
 void PersistentParamsHolder::Register(const String& sKey, TParam* pBacking) {
-    const auto it = m_mapEntries.find(sKey);
-    if (it == m_mapEntries.end()) {
+    // One search: a new key goes in where the search ended.
+    const auto it = m_mapEntries.lower_bound(sKey);
+    if (it == m_mapEntries.end() || sKey < it->first) {
         boost::shared_ptr<TProxy> pProxy(new TProxy(pBacking));
         m_vOwned.push_back(pProxy);
-        m_mapEntries.emplace(sKey, Entry(pProxy.get()));
+        m_mapEntries.emplace_hint(it, sKey, Entry(pProxy.get()));
         return;
     }
     if (TProxy* const* ppProxy = boost::get<TProxy*>(&it->second)) (*ppProxy)->Bind(pBacking);

@@ -98,9 +98,13 @@ void PresetMetadata::AddElementParams(const DSP::Element* pElement, const String
 {
     if (!pElement)
         return;
+    // The parameters come in name order: each goes just after the one before,
+    // so the map is searched once per element rather than once per parameter.
+    auto itNext = m_params.lower_bound(std::make_pair(sElementKey, String()));
     for (const auto& param : pElement->GetParams()) {
         if (IsStateParam(param.second))
-            m_params[std::make_pair(sElementKey, param.first)] = checked_value<String>(sCategory);
+            itNext = std::next(m_params.insert_or_assign(itNext, std::make_pair(sElementKey, param.first),
+                                                         checked_value<String>(sCategory)));
     }
 }
 

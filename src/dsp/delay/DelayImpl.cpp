@@ -130,7 +130,7 @@ DelayImpl::DelayImpl(uint32_t uChannels, const DelayDefaults& defaults, float fS
         fDeepestWow = std::max(fDeepestWow, WowDepthSamples(mode.fWowDepthMs, fSampleRate));
     const double dFrames = 2.0 * fMaxDelayMs * 0.001 * fSampleRate + 1.0 + fDeepestWow;
     m_uMemoryFrames = static_cast<uint32_t>(std::max(std::ceil(dFrames), 8.0));
-    m_memory.assign(size_t(m_uMemoryFrames) * std::max<uint32_t>(m_uChannels, 1), 0.0f);
+    m_memory = ZeroPageBuffer<float>(size_t(m_uMemoryFrames) * std::max<uint32_t>(m_uChannels, 1));
     m_delaySamples.m_fCoeff = 1.0 - std::exp(-1.0 / (0.25 * fSampleRate));
 
     SetMode(defaults.m_uMode);
@@ -311,7 +311,7 @@ void DelayImpl::SetSoloMute(bool bSoloMute)
 
 void DelayImpl::ResetProcessing()
 {
-    std::fill(m_memory.begin(), m_memory.end(), 0.0f);
+    ClearWrittenMemory();
     m_wow.Seek(0);
     // Written so that a NaN time reads as the minimum.
     const float fMs = m_fDelayMs > m_fMaxDelayMs ? m_fMaxDelayMs
@@ -330,6 +330,17 @@ void DelayImpl::ResetProcessing()
     for (SmoothedValue<float>* p : {&m_dry, &m_wet, &m_drive, &m_post, &m_feedback})
         p->Jump();
     UpdateWowDepth();
+}
+
+void DelayImpl::ClearWrittenMemory()
+{
+    const size_t uStride = std::max<uint32_t>(m_uChannels, 1);
+    const uint32_t uEnd = m_uWrite;
+    const uint32_t uWrapped = std::min(m_uWrittenFrames, uEnd);
+    std::fill(m_memory.data() + size_t(uEnd - uWrapped) * uStride, m_memory.data() + size_t(uEnd) * uStride, 0.0f);
+    const uint32_t uRest = m_uWrittenFrames - uWrapped;
+    std::fill(m_memory.end() - size_t(uRest) * uStride, m_memory.end(), 0.0f);
+    m_uWrittenFrames = 0;
 }
 
 std::pair<float, float> DelayImpl::TakePeaks()
@@ -767,6 +778,7 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     }
     m_wow = wow;
     m_uWrite = uWrite;
+    m_uWrittenFrames = uFrames >= L - m_uWrittenFrames ? L : m_uWrittenFrames + uFrames;
     m_fInputPeak = fInputPeak;
     m_fWetPeak = fWetPeak;
 }

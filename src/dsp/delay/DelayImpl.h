@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/delay/DelayDefaults.h"
 #include "dsp/delay/WowOscillator.h"
 #include "dsp/toolkit/SmoothedValue.h"
@@ -92,6 +93,8 @@ public:
     uint32_t GetAverageLength() const { return m_uAverageLength; }
 
 private:
+    // Zeroes the frames written since the last clear, the ones behind m_uWrite.
+    void ClearWrittenMemory();
     // The mode's distortion of uCount loop samples in place, with the tone
     // filter's offset added (not in "Digital").
     void Shape(uint32_t uChannel, uint32_t uCount, float* pLoop);
@@ -148,9 +151,12 @@ private:
     std::vector<uint8_t> m_postOffsetCount;
     std::vector<std::unique_ptr<IIRFilter>> m_tone;
     SmoothedValue<float> m_spread;
-    std::vector<float> m_memory; // interleaved by frame
+    // Interleaved by frame. Untouched pages stay out of the resident set, and
+    // a reset clears only the frames written since the last one.
+    ZeroPageBuffer<float> m_memory;
     uint32_t m_uMemoryFrames;
     uint32_t m_uWrite = 0;
+    uint32_t m_uWrittenFrames = 0; // behind m_uWrite, at most m_uMemoryFrames
     // A chunk's values per frame: dry, wet, drive, post, feedback and spread;
     // per channel the delayed and the loop samples; the post paths.
     std::vector<float> m_chunkGains;

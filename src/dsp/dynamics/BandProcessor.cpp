@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace DSP {
 namespace Dynamics {
@@ -20,6 +22,39 @@ const double kPi = 3.14159265358979323846;
 
 // Half away from zero.
 int64_t Round(double x) { return int64_t(x >= 0.0 ? x + 0.5 : x - 0.5); }
+
+// A few sets of inputs: an instance's bands start alike, the newest first.
+constexpr size_t kSharedTableSets = 4;
+
+struct SharedCompTables {
+    BandProcessor::CompTableInputs m_inputs;
+    std::vector<float> m_vA, m_vB;
+    bool m_bUnity;
+    float m_fUnityBelow;
+};
+
+struct SharedGateTable {
+    BandProcessor::GateTableInputs m_inputs;
+    std::vector<float> m_vTable;
+    bool m_bUnity;
+};
+
+template <typename T, typename Inputs>
+const T* FindShared(const std::deque<T>& sets, const Inputs& inputs)
+{
+    for (const T& set : sets)
+        if (set.m_inputs == inputs)
+            return &set;
+    return nullptr;
+}
+
+template <typename T>
+void KeepShared(std::deque<T>& sets, T set)
+{
+    if (sets.size() == kSharedTableSets)
+        sets.pop_back();
+    sets.push_front(std::move(set));
+}
 
 } // namespace
 
@@ -127,6 +162,39 @@ void BandProcessor::BuildTablesLike(const BandProcessor& built)
         m_bGateTableBuilt = true;
     } else {
         BuildGateTable();
+    }
+}
+
+void BandProcessor::BuildTablesShared()
+{
+    if (m_bDeferTables)
+        return;
+    static std::mutex lock;
+    static std::deque<SharedCompTables> compSets;
+    static std::deque<SharedGateTable> gateSets;
+    std::lock_guard<std::mutex> guard(lock);
+    const CompTableInputs compInputs = GetCompTableInputs();
+    if (const SharedCompTables* pSet = FindShared(compSets, compInputs)) {
+        std::copy(pSet->m_vA.begin(), pSet->m_vA.end(), m_CompTableA.begin());
+        std::copy(pSet->m_vB.begin(), pSet->m_vB.end(), m_CompTableB.begin());
+        m_compTableInputs = compInputs;
+        m_bCompTablesUnity = pSet->m_bUnity;
+        m_fCompUnityBelow = pSet->m_fUnityBelow;
+        m_bCompTablesBuilt = true;
+    } else {
+        BuildCompTables();
+        KeepShared(compSets, SharedCompTables{m_compTableInputs, m_CompTableA, m_CompTableB, m_bCompTablesUnity,
+                                              m_fCompUnityBelow});
+    }
+    const GateTableInputs gateInputs = GetGateTableInputs();
+    if (const SharedGateTable* pSet = FindShared(gateSets, gateInputs)) {
+        std::copy(pSet->m_vTable.begin(), pSet->m_vTable.end(), m_GateTable.begin());
+        m_gateTableInputs = gateInputs;
+        m_bGateTableUnity = pSet->m_bUnity;
+        m_bGateTableBuilt = true;
+    } else {
+        BuildGateTable();
+        KeepShared(gateSets, SharedGateTable{m_gateTableInputs, m_GateTable, m_bGateTableUnity});
     }
 }
 

@@ -48,6 +48,10 @@ public:
     // [UI] Both builds; a table whose inputs match the built band's is
     // copied from it instead of computed again.
     void BuildTablesLike(const BandProcessor& built);
+    // [UI] Both builds through tables the process keeps: instances start from
+    // the same settings, so each set of inputs is computed once and then
+    // copied. Thread-safe; the kept tables never change once stored.
+    void BuildTablesShared();
     // [processing] Stores the three slope values of a compressor ratio.
     void SetCompRatio(float fRatio);
     // [processing] Ballistics from the stored times; fReleaseFactor scales

@@ -32,7 +32,7 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
     m_nGainHoldSamples = int32_t(Round(fSampleRate * 500.0 * 0.001));
     m_fGainHoldRelease = 1.0f - std::exp(-1.0f / (fSampleRate * 0.3f));
     m_pExcitationTable = pExcitationTable ? std::move(pExcitationTable)
-                                          : std::make_shared<const ExcitationLookupTable>();
+                                          : ExcitationLookupTable::GetStandard();
     // Each band gets its own excitation stage: a shared one would carry one
     // band's loudness state into the next.
     for (auto& pBand : m_aBands)
@@ -51,14 +51,13 @@ Dynamics::Dynamics(ElementHost* pHost, ChannelConfig config, std::shared_ptr<IIR
         band.m_bDeferTables = true;
     });
     FinishParamRegistration();
-    // The gain tables once, for the values the registration left: bands
-    // left alike share the first band's.
+    // The gain tables once, for the values the registration left: the first
+    // band's as the instances before took them, and bands left alike copy it.
     const BandProcessor& first = *m_aBands.front();
     ForEachBand([&first](BandProcessor& band) {
         band.m_bDeferTables = false;
         if (&band == &first) {
-            band.BuildCompTables();
-            band.BuildGateTable();
+            band.BuildTablesShared();
         } else {
             band.BuildTablesLike(first);
         }

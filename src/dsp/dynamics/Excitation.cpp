@@ -13,7 +13,7 @@ namespace Dynamics {
 Excitation::Excitation(int32_t nChannels, std::shared_ptr<const ExcitationLookupTable> pTable, float fSampleRate)
     : m_fSampleRate(fSampleRate)
     , m_nChannels(std::max<int32_t>(nChannels, 0))
-    , m_pTable(pTable ? std::move(pTable) : std::make_shared<const ExcitationLookupTable>())
+    , m_pTable(pTable ? std::move(pTable) : ExcitationLookupTable::GetStandard())
 {
     const double h = 0.5 * fSampleRate;
     // Powers over half a second; the envelope's time constant grows slowly

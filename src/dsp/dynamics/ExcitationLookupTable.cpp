@@ -12,6 +12,13 @@ ExcitationLookupTable::ExcitationLookupTable()
     Build(kMinimum, kMaximum, kPoints, [](float x) { return std::make_pair(FirstCurve(x), SecondCurve(x)); });
 }
 
+std::shared_ptr<const ExcitationLookupTable> ExcitationLookupTable::GetStandard()
+{
+    static const std::shared_ptr<const ExcitationLookupTable> pStandard =
+        std::make_shared<const ExcitationLookupTable>();
+    return pStandard;
+}
+
 void ExcitationLookupTable::Build(float fMinimum, float fMaximum, int32_t nCount, const CurveFunction& curve)
 {
     if (!curve)

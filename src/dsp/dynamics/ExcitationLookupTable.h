@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // Builds the standard table of kPoints over kMinimum ... kMaximum.
     ExcitationLookupTable();
+    // [any] The standard table, built once per process and shared by every
+    // instance, which only reads it.
+    static std::shared_ptr<const ExcitationLookupTable> GetStandard();
 
     // Fills nCount points at x = minimum + i / scale (the maximum itself is
     // not sampled). Throws Exception::Base for an empty function, fewer than

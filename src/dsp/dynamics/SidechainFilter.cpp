@@ -4,12 +4,42 @@
 #include "dsp/toolkit/IIRDesignSet.h"
 #include "dsp/toolkit/IIRFilter.h"
 
+#include <array>
+#include <deque>
+#include <mutex>
+
 namespace DSP {
 namespace Dynamics {
 
 namespace {
 constexpr size_t kSectionSize = 6;
+
+// The sections a filter starts from, designed for its rate and settings.
+struct StartingSections {
+    float m_fRate, m_fHighPassFreq, m_fHighPassQ, m_fLowPassFreq, m_fLowPassQ;
+    std::array<double, kSectionSize> m_aHighPass, m_aLowPass;
+};
+
+// Every filter starts at the same settings, so the process designs them once
+// per rate; the kept sections never change and stay where they are.
+const StartingSections& KeptStartingSections(float fRate, float fHighPassFreq, float fHighPassQ, float fLowPassFreq,
+                                             float fLowPassQ, IIRDesign& design)
+{
+    static std::mutex lock;
+    static std::deque<StartingSections> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const StartingSections& sections : kept)
+        if (sections.m_fRate == fRate && sections.m_fHighPassFreq == fHighPassFreq &&
+            sections.m_fHighPassQ == fHighPassQ && sections.m_fLowPassFreq == fLowPassFreq &&
+            sections.m_fLowPassQ == fLowPassQ)
+            return sections;
+    StartingSections sections{fRate, fHighPassFreq, fHighPassQ, fLowPassFreq, fLowPassQ, {}, {}};
+    design.DesignHighPass(sections.m_aHighPass.data(), fHighPassFreq, fHighPassQ);
+    design.DesignLowPass(sections.m_aLowPass.data(), fLowPassFreq, fLowPassQ);
+    kept.push_back(sections);
+    return kept.back();
 }
+} // namespace
 
 SidechainFilter::SidechainFilter(uint32_t uChannels, IIRDesignSet* pDesignSet, float fSampleRate)
     : m_fSampleRate(fSampleRate)
@@ -23,8 +53,10 @@ SidechainFilter::SidechainFilter(uint32_t uChannels, IIRDesignSet* pDesignSet, f
         m_HighPass.push_back(std::make_shared<IIRFilter>(2, nullptr, 1, 1));
         m_LowPass.push_back(std::make_shared<IIRFilter>(2, nullptr, 1, 1));
     }
-    UpdateHighPass(nullptr);
-    UpdateLowPass(nullptr);
+    const StartingSections& sections = KeptStartingSections(fSampleRate, m_fHighPassFreq, m_fHighPassQ,
+                                                            m_fLowPassFreq, m_fLowPassQ, *m_pDesign);
+    UpdateHighPass(sections.m_aHighPass.data());
+    UpdateLowPass(sections.m_aLowPass.data());
 }
 
 SidechainFilter::~SidechainFilter() = default;

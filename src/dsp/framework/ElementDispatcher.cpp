@@ -354,6 +354,12 @@ void ElementDispatcher::FinishParamRegistration()
         state.m_names[entry.second] = entry.first;
     }
 
+    // The host is told the name the map keeps: a node's key stays where it
+    // is, and a function holding only two pointers needs no allocation.
+    const auto notifier = [this](ElementParamMap::const_iterator it) {
+        const String* pName = &it->first;
+        return [this, pName](auto) { GetHost()->ParamValueChanged(this, *pName); };
+    };
     std::vector<uint32_t> gaps;
     std::vector<String> repeated;
     for (uint32_t i = 0; i < state.m_registrations.size(); ++i) {
@@ -363,7 +369,8 @@ void ElementDispatcher::FinishParamRegistration()
             continue;
         }
         const String sName = NameOf(entry);
-        if (state.m_params.count(sName) != 0) {
+        const auto itAt = state.m_params.lower_bound(sName);
+        if (itAt != state.m_params.end() && !(sName < itAt->first)) {
             repeated.push_back(sName);
             continue;
         }
@@ -372,34 +379,28 @@ void ElementDispatcher::FinishParamRegistration()
             *pFloat->m_pStorage = pFloat->m_fDefault;
             r = state.m_dispatcher.AddFloatParam(pFloat->m_pStorage, pFloat->m_range, pFloat->m_fnProcess,
                                                  pFloat->m_fnUI);
-            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<float>([this, sName](float) {
-                                                   GetHost()->ParamValueChanged(this, sName);
-                                               }));
             auto pImpl = std::make_shared<ElementDispatcherParam<float>>(sName, this, &state.m_dispatcher, r,
                                                                          pFloat->m_range, pFloat->m_fDefault,
                                                                          entry.m_info);
-            state.m_params.emplace(sName, ElementParam<float>(pImpl));
+            const auto itParam = state.m_params.emplace_hint(itAt, sName, ElementParam<float>(pImpl));
+            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<float>(notifier(itParam)));
         } else if (auto* pBool = std::get_if<BoolParamRegistrationInfo>(&entry.m_registration)) {
             *pBool->m_pStorage = pBool->m_bDefault;
             const value_range<bool> range(false, true);
             r = state.m_dispatcher.AddBoolParam(pBool->m_pStorage, range, pBool->m_fnProcess, pBool->m_fnUI);
-            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<bool>([this, sName](bool) {
-                                                   GetHost()->ParamValueChanged(this, sName);
-                                               }));
             auto pImpl = std::make_shared<ElementDispatcherParam<bool>>(sName, this, &state.m_dispatcher, r, range,
                                                                         pBool->m_bDefault, entry.m_info);
-            state.m_params.emplace(sName, ElementParam<bool>(pImpl));
+            const auto itParam = state.m_params.emplace_hint(itAt, sName, ElementParam<bool>(pImpl));
+            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<bool>(notifier(itParam)));
         } else if (auto* pEnum = std::get_if<EnumParamRegistrationInfo>(&entry.m_registration)) {
             *pEnum->m_pStorage = pEnum->m_uDefault;
             r = state.m_dispatcher.AddEnumParam(pEnum->m_pStorage, pEnum->m_range, pEnum->m_fnProcess,
                                                 pEnum->m_fnUI);
-            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<unsigned int>([this, sName](unsigned int) {
-                                                   GetHost()->ParamValueChanged(this, sName);
-                                               }));
             auto pImpl = std::make_shared<ElementDispatcherParamEnum>(sName, this, &state.m_dispatcher, r,
                                                                       pEnum->m_range, pEnum->m_uDefault,
                                                                       pEnum->m_ppValueNames, entry.m_info);
-            state.m_params.emplace(sName, ElementParamEnum(pImpl));
+            const auto itParam = state.m_params.emplace_hint(itAt, sName, ElementParamEnum(pImpl));
+            state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<unsigned int>(notifier(itParam)));
         }
         if (r == i) {
             for (const auto& fnAction : entry.m_deferred)
@@ -423,7 +424,10 @@ void ElementDispatcher::FinishParamRegistration()
     }
 
     state.m_dispatcher.PushInitialValues();
-    state.m_registrations.clear();
+    // Only registration reads these: their memory goes back for the next
+    // element's, instead of staying with every element of every instance.
+    std::vector<RegistrationEntry>().swap(state.m_registrations);
+    std::map<String, uint32_t>().swap(state.m_indexByName);
 }
 
 // Access ------------------------------------------------------------------

@@ -44,8 +44,9 @@ struct ElementDispatcherControllerSet::State {
     TController* Find(const String& sName, TImpl* (DSP::ElementDispatcher::*pfnGetImpl)(const String&) const,
                       TSignalGetter getSignal)
     {
-        auto it = m_controllers.find(sName);
-        if (it != m_controllers.end()) {
+        // One search: a new controller goes in where the search ended.
+        const auto it = m_controllers.lower_bound(sName);
+        if (it != m_controllers.end() && !(sName < it->first)) {
             const auto* pController = std::get_if<std::shared_ptr<TController>>(&it->second);
             return pController != nullptr ? pController->get() : nullptr;
         }
@@ -53,7 +54,7 @@ struct ElementDispatcherControllerSet::State {
         if (pImpl == nullptr)
             return nullptr;
         auto pController = std::make_shared<TController>(pImpl);
-        m_controllers.emplace(sName, pController);
+        m_controllers.emplace_hint(it, sName, pController);
         if (auto pSignal = getSignal(m_pElement->GetParamDispatcher(), pImpl->GetIndex())) {
             TController* pRaw = pController.get();
             using Value = decltype(pRaw->GetValue());

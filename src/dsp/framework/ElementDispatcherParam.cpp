@@ -3,7 +3,58 @@
 #include "dsp/framework/ElementDispatcher.h"
 #include "dsp/framework/ParamDispatcher.h"
 
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
 namespace DSP {
+
+namespace {
+
+// Every instance names the values of its enumerations alike, so a list is
+// made once per process and shared while any parameter holds it; a list
+// never changes once made. Lists with a null entry stay private. [any]
+std::shared_ptr<const std::vector<String>> ValueNamesFor(const char* const* ppValueNames, size_t uCount)
+{
+    uint64_t uHash = 14695981039346656037ull;
+    for (size_t u = 0; u < uCount; ++u) {
+        if (ppValueNames[u] == nullptr) {
+            auto pNames = std::make_shared<std::vector<String>>();
+            pNames->reserve(uCount);
+            for (size_t v = 0; v < uCount; ++v)
+                pNames->push_back(ppValueNames[v] != nullptr ? String(ppValueNames[v]) : String());
+            return pNames;
+        }
+        for (const char* p = ppValueNames[u]; *p != 0; ++p)
+            uHash = (uHash ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        uHash = (uHash ^ 0xFFu) * 1099511628211ull;
+    }
+    static std::mutex lock;
+    static std::unordered_multimap<uint64_t, std::weak_ptr<const std::vector<String>>> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto range = kept.equal_range(uHash);
+    for (auto it = range.first; it != range.second;) {
+        std::shared_ptr<const std::vector<String>> pKept = it->second.lock();
+        if (!pKept) {
+            it = kept.erase(it);
+            continue;
+        }
+        bool bSame = pKept->size() == uCount;
+        for (size_t u = 0; bSame && u < uCount; ++u)
+            bSame = std::strcmp((*pKept)[u].CString(), ppValueNames[u]) == 0;
+        if (bSame)
+            return pKept;
+        ++it;
+    }
+    auto pNames = std::make_shared<std::vector<String>>();
+    pNames->reserve(uCount);
+    for (size_t u = 0; u < uCount; ++u)
+        pNames->push_back(String(ppValueNames[u]));
+    kept.emplace(uHash, pNames);
+    return pNames;
+}
+
+} // namespace
 
 template <typename T>
 ElementDispatcherParam<T>::ElementDispatcherParam(const String& sName, ElementDispatcher* pElement,
@@ -69,20 +120,18 @@ ElementDispatcherParamEnum::ElementDispatcherParamEnum(const String& sName, Elem
     if (ppValueNames == nullptr || range.m_min > range.m_max)
         return;
     const uint64_t uCount = static_cast<uint64_t>(range.m_max) - range.m_min + 1;
-    m_valueNames.reserve(static_cast<size_t>(uCount));
-    for (uint64_t u = 0; u < uCount; ++u)
-        m_valueNames.push_back(ppValueNames[u] != nullptr ? String(ppValueNames[u]) : String());
+    m_pValueNames = ValueNamesFor(ppValueNames, static_cast<size_t>(uCount));
 }
 
 String ElementDispatcherParamEnum::GetValueName(unsigned int uValue) const
 {
     const value_range<unsigned int> range = GetRange();
-    if (uValue < range.m_min || uValue > range.m_max || m_valueNames.empty())
+    if (uValue < range.m_min || uValue > range.m_max || !m_pValueNames)
         return String();
     const unsigned int uOffset = uValue - range.m_min;
-    if (uOffset >= m_valueNames.size())
+    if (uOffset >= m_pValueNames->size())
         return String();
-    return m_valueNames[uOffset];
+    return (*m_pValueNames)[uOffset];
 }
 
 } // namespace DSP

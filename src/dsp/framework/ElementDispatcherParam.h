@@ -58,7 +58,7 @@ private:
 };
 
 // An enumeration parameter of an element dispatcher: the value part plus the
-// names of its values, copied at construction.
+// names of its values, taken at construction.
 class ElementDispatcherParamEnum : public ElementParamEnumImplBase, private noncopyable {
 public:
     // [UI] ppValueNames, when given, holds maximum - minimum + 1 entries
@@ -84,14 +84,15 @@ public:
 
     // [any]
     uint32_t GetIndex() const { return m_param.GetIndex(); }
-    // [any] The number of value names copied at construction (0 without names).
-    uint32_t GetValueNameCount() const { return static_cast<uint32_t>(m_valueNames.size()); }
+    // [any] The number of value names taken at construction (0 without names).
+    uint32_t GetValueNameCount() const { return m_pValueNames ? static_cast<uint32_t>(m_pValueNames->size()) : 0; }
     // [UI]
     ElementParamInfo& GetMutableInfo() { return m_param.GetMutableInfo(); }
 
 private:
     ElementDispatcherParam<unsigned int> m_param;
-    std::vector<String> m_valueNames;
+    // Shared with every parameter of the process that names its values alike.
+    std::shared_ptr<const std::vector<String>> m_pValueNames;
 };
 
 extern template class ElementDispatcherParam<float>;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace DSP {
 
@@ -18,6 +20,81 @@ constexpr float kPi = 3.14159265358979323846f;
 bool AllFinite(const std::vector<float>& v)
 {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
+// The analysis and synthesis windows of n points; false when they are not finite.
+bool MakeWindows(int32_t n, int32_t iHop, float fWindowParam, std::vector<float>& vAnalysis,
+                 std::vector<float>& vSynthesis)
+{
+    const float fN = float(n);
+    vAnalysis.assign(static_cast<size_t>(n), 0.0f);
+    vSynthesis.assign(static_cast<size_t>(n), 0.0f);
+    bool bJointNormalisation = true;
+    if (fWindowParam >= 0.0f) {
+        OversampledFilterbank::MakeKBDWindow(vAnalysis.data(), n, double(fWindowParam));
+        vSynthesis = vAnalysis;
+    } else if (fWindowParam == -1.0f || fWindowParam == -2.0f) {
+        const bool bBlackman = fWindowParam == -2.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const float u = float(i) + 0.5f;
+            float w = 0.5f - 0.5f * std::cos(2.0f * kPi * u / fN);
+            if (bBlackman)
+                w = 0.42f - 0.5f * std::cos(2.0f * kPi * u / fN) + 0.08f * std::cos(4.0f * kPi * u / fN);
+            vAnalysis[i] = vSynthesis[i] = w;
+        }
+    } else {
+        // A Hann-weighted sinc for analysis against a Kaiser window for
+        // synthesis; scaled here, so no joint normalisation.
+        const float fCentre = (fN - 1.0f) / 2.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const float u = float(i) + 0.5f;
+            const float x = (u - fCentre) * 4.0f * kPi / fN;
+            const float fSinc = x == 0.0f ? 1.0f : std::sin(x) / x;
+            vAnalysis[i] = (0.5f - 0.5f * std::cos(2.0f * kPi * u / fN)) * fSinc;
+        }
+        std::fill(vSynthesis.begin(), vSynthesis.end(), 1.0f);
+        KaiserWindow(vSynthesis.data(), n, kKaiserUnitMean, 14.0);
+        VecMath::Scale(uint32_t(n), vSynthesis.data(), float(iHop) / (fN * 0.5f));
+        bJointNormalisation = false;
+    }
+    if (bJointNormalisation) {
+        float S = 0.0f;
+        for (int32_t i = 0; i < n; ++i)
+            S += vAnalysis[i] * vSynthesis[i];
+        VecMath::Scale(uint32_t(n), vAnalysis.data(), (fN * 0.5f) / S);
+        VecMath::Scale(uint32_t(n), vSynthesis.data(), float(iHop) / (fN * 0.5f));
+    }
+    // An alpha so large that the Bessel function overflows gives no window.
+    return AllFinite(vAnalysis) && AllFinite(vSynthesis);
+}
+
+// Every instance's filterbanks ask for the same few windows, so each is made
+// once per process and copied; kept windows never change.
+bool TakeWindows(int32_t n, int32_t iHop, float fWindowParam, std::vector<float>& vAnalysis,
+                 std::vector<float>& vSynthesis)
+{
+    struct Windows {
+        int32_t n, iHop;
+        float fWindowParam;
+        std::vector<float> vAnalysis, vSynthesis;
+    };
+    constexpr size_t kKept = 8;
+    static std::mutex lock;
+    static std::deque<Windows> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Windows& windows : kept) {
+        if (windows.n == n && windows.iHop == iHop && windows.fWindowParam == fWindowParam) {
+            vAnalysis = windows.vAnalysis;
+            vSynthesis = windows.vSynthesis;
+            return true;
+        }
+    }
+    if (!MakeWindows(n, iHop, fWindowParam, vAnalysis, vSynthesis))
+        return false;
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.push_front(Windows{n, iHop, fWindowParam, vAnalysis, vSynthesis});
+    return true;
 }
 
 } // namespace
@@ -59,46 +136,8 @@ bool OversampledFilterbank::Configure(int32_t iFFTSize, int32_t iHop, int32_t iW
         || std::isnan(fWindowParam))
         return false;
 
-    const int32_t n = W;
-    const float fN = float(n);
-    std::vector<float> vAnalysis(static_cast<size_t>(n)), vSynthesis(static_cast<size_t>(n));
-    bool bJointNormalisation = true;
-    if (fWindowParam >= 0.0f) {
-        MakeKBDWindow(vAnalysis.data(), n, double(fWindowParam));
-        vSynthesis = vAnalysis;
-    } else if (fWindowParam == -1.0f || fWindowParam == -2.0f) {
-        const bool bBlackman = fWindowParam == -2.0f;
-        for (int32_t i = 0; i < n; ++i) {
-            const float u = float(i) + 0.5f;
-            float w = 0.5f - 0.5f * std::cos(2.0f * kPi * u / fN);
-            if (bBlackman)
-                w = 0.42f - 0.5f * std::cos(2.0f * kPi * u / fN) + 0.08f * std::cos(4.0f * kPi * u / fN);
-            vAnalysis[i] = vSynthesis[i] = w;
-        }
-    } else {
-        // A Hann-weighted sinc for analysis against a Kaiser window for
-        // synthesis; scaled here, so no joint normalisation.
-        const float fCentre = (fN - 1.0f) / 2.0f;
-        for (int32_t i = 0; i < n; ++i) {
-            const float u = float(i) + 0.5f;
-            const float x = (u - fCentre) * 4.0f * kPi / fN;
-            const float fSinc = x == 0.0f ? 1.0f : std::sin(x) / x;
-            vAnalysis[i] = (0.5f - 0.5f * std::cos(2.0f * kPi * u / fN)) * fSinc;
-        }
-        std::fill(vSynthesis.begin(), vSynthesis.end(), 1.0f);
-        KaiserWindow(vSynthesis.data(), n, kKaiserUnitMean, 14.0);
-        VecMath::Scale(uint32_t(n), vSynthesis.data(), float(iHop) / (fN * 0.5f));
-        bJointNormalisation = false;
-    }
-    if (bJointNormalisation) {
-        float S = 0.0f;
-        for (int32_t i = 0; i < n; ++i)
-            S += vAnalysis[i] * vSynthesis[i];
-        VecMath::Scale(uint32_t(n), vAnalysis.data(), (fN * 0.5f) / S);
-        VecMath::Scale(uint32_t(n), vSynthesis.data(), float(iHop) / (fN * 0.5f));
-    }
-    // An alpha so large that the Bessel function overflows gives no window.
-    if (!AllFinite(vAnalysis) || !AllFinite(vSynthesis))
+    std::vector<float> vAnalysis, vSynthesis;
+    if (!TakeWindows(W, iHop, fWindowParam, vAnalysis, vSynthesis))
         return false;
 
     // Until every buffer is in place the bank reads as unconfigured, so an

@@ -5,6 +5,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Windowed-sinc taps: nTapCount - 1 designed, the last one 0.
+void ComputeTaps(int32_t nUp, int32_t nDown, int32_t nTapCount, float fKaiserBeta, std::vector<float>& vTaps)
+{
+    vTaps.assign(static_cast<size_t>(nTapCount), 0.0f);
+    const int32_t nDesigned = nTapCount - 1;
+    if (nDesigned <= 0)
+        return;
+    const int32_t nCentre = (nTapCount - 2) / 2;
+    const double dScale = 3.14159265358979323846 / std::max(nUp, nDown);
+    for (int32_t i = 0; i < nDesigned; ++i) {
+        const double t = (i - nCentre) * dScale;
+        vTaps[static_cast<size_t>(i)] = t == 0.0 ? 1.0f : static_cast<float>(std::sin(t) / t);
+    }
+    DSP::KaiserWindow(vTaps.data(), nDesigned, DSP::kKaiserUnscaled, fKaiserBeta);
+    double dSum = 0.0;
+    for (int32_t i = 0; i < nDesigned; ++i)
+        dSum += vTaps[static_cast<size_t>(i)];
+    if (dSum != 0.0) {
+        const float fGain = static_cast<float>(nUp / dSum);
+        for (int32_t i = 0; i < nDesigned; ++i)
+            vTaps[static_cast<size_t>(i)] *= fGain;
+    }
+}
+
+// The resamplers of every instance ask for the same few designs, so each is
+// computed once per process and copied; a kept design never changes.
+void DesignTaps(int32_t nUp, int32_t nDown, int32_t nTapCount, float fKaiserBeta, std::vector<float>& vTaps)
+{
+    struct Design {
+        int32_t nUp, nDown, nTapCount;
+        float fKaiserBeta;
+        std::vector<float> vTaps;
+    };
+    constexpr size_t kKept = 16;
+    static std::mutex lock;
+    static std::deque<Design> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Design& design : kept) {
+        if (design.nUp == nUp && design.nDown == nDown && design.nTapCount == nTapCount &&
+            design.fKaiserBeta == fKaiserBeta) {
+            vTaps = design.vTaps;
+            return;
+        }
+    }
+    ComputeTaps(nUp, nDown, nTapCount, fKaiserBeta, vTaps);
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.push_front(Design{nUp, nDown, nTapCount, fKaiserBeta, vTaps});
+}
+
+} // namespace
 
 namespace IPP {
 
@@ -57,28 +113,9 @@ void ResampleInt::SetRatio(int32_t nUp, int32_t nDown, int32_t nTapCount, float 
         return;
     m_fKaiserBeta = fKaiserBeta;
     m_nTapCount = nTapCount;
-    m_vTaps.assign(static_cast<size_t>(nTapCount), 0.0f);
     m_nUp = nUp;
     m_nDown = nDown;
-
-    const int32_t nDesigned = nTapCount - 1;
-    if (nDesigned > 0) {
-        const int32_t nCentre = (nTapCount - 2) / 2;
-        const double dScale = 3.14159265358979323846 / std::max(nUp, nDown);
-        for (int32_t i = 0; i < nDesigned; ++i) {
-            const double t = (i - nCentre) * dScale;
-            m_vTaps[static_cast<size_t>(i)] = t == 0.0 ? 1.0f : static_cast<float>(std::sin(t) / t);
-        }
-        KaiserWindow(m_vTaps.data(), nDesigned, kKaiserUnscaled, fKaiserBeta);
-        double dSum = 0.0;
-        for (int32_t i = 0; i < nDesigned; ++i)
-            dSum += m_vTaps[static_cast<size_t>(i)];
-        if (dSum != 0.0) {
-            const float fGain = static_cast<float>(nUp / dSum);
-            for (int32_t i = 0; i < nDesigned; ++i)
-                m_vTaps[static_cast<size_t>(i)] *= fGain;
-        }
-    }
+    DesignTaps(nUp, nDown, nTapCount, fKaiserBeta, m_vTaps);
     Rebuild();
 }
 

@@ -25,7 +25,12 @@ void RunningHann<T>::SetLength(int32_t nHalfLength, T fillValue)
     }
     m_History.assign(L, fillValue);
     m_uPosition = 0;
-    Recompute();
+    // Over a silent history every sum is +0, as the loop would leave it; the
+    // meters and detectors start silent at every reset.
+    if (fillValue == T(0))
+        m_dA = m_dB = m_dS = 0.0;
+    else
+        Recompute();
     m_bClean = true;
 }
 

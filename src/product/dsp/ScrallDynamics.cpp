@@ -56,7 +56,7 @@ ScrallDynamics::ScrallDynamics(ElementHost* pHost, ChannelConfig config, std::sh
                                float fSampleRate)
     : ElementDispatcher(pHost, "Scrall Dynamics", config, 0, 0, fSampleRate),
       m_pCanopy(std::make_unique<Canopy>(pHost, config, std::move(pDesignSet), true, "1", fSampleRate,
-                                         std::make_shared<const Dynamics::ExcitationLookupTable>()))
+                                         Dynamics::ExcitationLookupTable::GetStandard()))
 {
     AddSubElement(m_pCanopy.get());
 

@@ -518,6 +518,38 @@ TEST(DelayImpl, TurningBypassOnClearsTheEchoes)
     }
 }
 
+TEST(DelayImpl, AResetClearsEveryFrameWrittenSinceTheLast)
+{
+    // The writes before the reset: inside the memory, across its end, and
+    // round it several times; then two more resets with nothing written. At
+    // the longest time the reads then sweep the memory ahead of the writes.
+    const float fRate = 22050.0f;
+    struct Case { uint32_t uChannels; uint32_t uBlock; double dMemories; };
+    const Case cases[] = {{1, 64, 0.3}, {2, 4096, 0.3}, {2, 511, 1.2}, {1, 4097, 1.2}, {2, 512, 3.5}, {2, 1, 0.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uChannels << " channels, " << c.uBlock << " frames a block, "
+                                        << c.dMemories << " memories");
+        DelayImpl delay(c.uChannels, WetOnly(DelayImpl::kDigital, 1500.0f, 50.0f), fRate);
+        const uint32_t L = delay.GetMemoryFrames();
+        std::vector<std::vector<float>> channels;
+        for (uint32_t u = 0; u < c.uChannels; ++u)
+            channels.push_back(Noise(size_t(c.dMemories * L), 20 + u));
+        ProcessBlocks(delay, channels, c.uBlock);
+        delay.SetDelayMs(4000.0f);
+        delay.SetBypass(true);
+        delay.SetBypass(false);
+        delay.SetSoloMute(true);
+        delay.SetSoloMute(false);
+        delay.SetBypass(true);
+        for (auto& channel : channels)
+            channel.assign(L, 0.0f);
+        ProcessBlocks(delay, channels, std::max(c.uBlock, 64u));
+        for (const auto& channel : channels)
+            for (float x : channel)
+                ASSERT_LT(std::fabs(x), 1e-7f);
+    }
+}
+
 TEST(DelayImpl, EveryModeAtMaximumFeedbackStaysFinite)
 {
     // 60 s of full-scale noise at 200 % feedback.

@@ -84,6 +84,47 @@ TEST(BandProcessorTables, BuildingLikeABuiltBandMatchesItsOwnBuild)
     }
 }
 
+// Tables taken from the process's kept ones, whether they were computed for
+// that band or for an earlier one, are the band's own build; the kept sets
+// run over their number, so that older settings come back computed again.
+TEST(BandProcessorTables, SharedTablesMatchTheBandsOwnBuild)
+{
+    const auto pDesignSet = std::make_shared<DSP::IIRDesignSet>();
+    const auto pExcitation = std::make_shared<const DSP::Dynamics::ExcitationLookupTable>();
+    const auto make = [&](float fThreshold, float fRatio, float fGateRatio) {
+        auto pBand = std::make_unique<BandProcessor>(2, 64, pDesignSet, pExcitation, 48000.0f, 100, 0.01f);
+        pBand->m_fCompThreshold = fThreshold;
+        pBand->m_fCompKnee = 6.0f;
+        pBand->m_fCompRatio = fRatio;
+        pBand->SetCompRatio(fRatio);
+        pBand->m_fGateThreshold = 0.01f;
+        pBand->m_fGateKnee = 3.0f;
+        pBand->m_fGateRatio = fGateRatio;
+        return pBand;
+    };
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (float fThreshold : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}) {
+            for (float fRatio : {4.0f, 0.5f}) {
+                SCOPED_TRACE(testing::Message() << "round " << nRound << ", threshold " << fThreshold << ", ratio "
+                                                << fRatio);
+                const auto pOwn = make(fThreshold, fRatio, 2.0f);
+                pOwn->BuildCompTables();
+                pOwn->BuildGateTable();
+                for (int nTake = 0; nTake < 2; ++nTake) {
+                    const auto pShared = make(fThreshold, fRatio, 2.0f);
+                    pShared->BuildTablesShared();
+                    EXPECT_EQ(pShared->m_CompTableA, pOwn->m_CompTableA);
+                    EXPECT_EQ(pShared->m_CompTableB, pOwn->m_CompTableB);
+                    EXPECT_EQ(pShared->m_GateTable, pOwn->m_GateTable);
+                    EXPECT_EQ(pShared->m_bCompTablesUnity, pOwn->m_bCompTablesUnity);
+                    EXPECT_EQ(pShared->m_bGateTableUnity, pOwn->m_bGateTableUnity);
+                    EXPECT_EQ(pShared->m_fCompUnityBelow, pOwn->m_fCompUnityBelow);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The block form of the release history gives the single-step form's values

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstring>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -87,23 +88,30 @@ void ProcessInBlocks(Excitation& stage, std::vector<std::vector<float>>& channel
 
 TEST(ExcitationLookupTable, HoldsBothCurvesOnItsGrid)
 {
-    const ExcitationLookupTable table;
-    ASSERT_EQ(table.GetCount(), 4096);
-    EXPECT_EQ(table.GetScale(), 256.0f);
-    EXPECT_EQ(table.GetOffset(), 2048.0f);
-    EXPECT_EQ(table.GetMaxIndex(), 4094);
+    // A table of its own, and the one the process shares, the same at every call.
+    const ExcitationLookupTable built;
+    const std::shared_ptr<const ExcitationLookupTable> pStandard = ExcitationLookupTable::GetStandard();
+    EXPECT_EQ(ExcitationLookupTable::GetStandard(), pStandard);
+    for (const ExcitationLookupTable* pTable : {&built, pStandard.get()}) {
+        SCOPED_TRACE(pTable == &built ? "built" : "standard");
+        const ExcitationLookupTable& table = *pTable;
+        ASSERT_EQ(table.GetCount(), 4096);
+        EXPECT_EQ(table.GetScale(), 256.0f);
+        EXPECT_EQ(table.GetOffset(), 2048.0f);
+        EXPECT_EQ(table.GetMaxIndex(), 4094);
 
-    const ExcitationLookupTable::Entry* e = table.GetEntries();
-    EXPECT_EQ(e[2048].m_fFirst, 0.0f);
-    EXPECT_EQ(e[2048].m_fSecond, 0.0f);
-    EXPECT_EQ(e[2304].m_fSecond, 0.5f);
-    EXPECT_NEAR(e[2304].m_fFirst, 1.1254, 1e-4);
-    for (int i = 0; i < 4096; ++i) {
-        const double x = -8.0 + i / 256.0;
-        ASSERT_NEAR(e[i].m_fFirst, CurveA(x), 2e-6) << i;
-        ASSERT_NEAR(e[i].m_fSecond, CurveB(x), 1e-7) << i;
+        const ExcitationLookupTable::Entry* e = table.GetEntries();
+        EXPECT_EQ(e[2048].m_fFirst, 0.0f);
+        EXPECT_EQ(e[2048].m_fSecond, 0.0f);
+        EXPECT_EQ(e[2304].m_fSecond, 0.5f);
+        EXPECT_NEAR(e[2304].m_fFirst, 1.1254, 1e-4);
+        for (int i = 0; i < 4096; ++i) {
+            const double x = -8.0 + i / 256.0;
+            ASSERT_NEAR(e[i].m_fFirst, CurveA(x), 2e-6) << i;
+            ASSERT_NEAR(e[i].m_fSecond, CurveB(x), 1e-7) << i;
+        }
+        EXPECT_NEAR(e[4095].m_fSecond, CurveB(7.99609375), 1e-7); // 8 itself is not sampled
     }
-    EXPECT_NEAR(e[4095].m_fSecond, CurveB(7.99609375), 1e-7); // 8 itself is not sampled
 }
 
 TEST(ExcitationLookupTable, BuilderRefusesBadArguments)

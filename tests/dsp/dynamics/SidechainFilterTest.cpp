@@ -50,9 +50,9 @@ std::vector<float> Noise(size_t n, unsigned seed)
     return v;
 }
 
-std::vector<double> Designed(bool bHighPass, float fFrequency, float fQ)
+std::vector<double> Designed(bool bHighPass, float fFrequency, float fQ, float fRate = kRate)
 {
-    DSP::IIRDesign design(kRate);
+    DSP::IIRDesign design(fRate);
     std::vector<double> c(6);
     if (bHighPass)
         design.DesignHighPass(c.data(), fFrequency, fQ);
@@ -91,15 +91,23 @@ TEST(SidechainFilter, NewFilterIsDisabledAndLeavesBuffersUntouched)
             ASSERT_EQ(x, -7.0f);
 }
 
+// The first filter of a rate designs its sections, the later ones take them
+// from the process: each rate has its own, and all match a fresh design.
 TEST(SidechainFilter, DefaultsAreDesignedAtConstruction)
 {
-    SidechainFilter filter(1, nullptr, kRate);
-    EXPECT_EQ(filter.GetHighPassFreq(), 50.0f);
-    EXPECT_EQ(filter.GetLowPassFreq(), 18000.0f);
-    EXPECT_EQ(filter.GetHighPassQ(), 0.707f);
-    EXPECT_EQ(filter.GetLowPassQ(), 0.707f);
-    EXPECT_EQ(filter.GetHighPassCoeffs(), Designed(true, 50.0f, 0.707f));
-    EXPECT_EQ(filter.GetLowPassCoeffs(), Designed(false, 18000.0f, 0.707f));
+    DSP::IIRDesignSet designSet;
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (float fRate : {kRate, 44100.0f, 96000.0f}) {
+            SCOPED_TRACE(testing::Message() << "round " << nRound << ", " << fRate << " Hz");
+            SidechainFilter filter(1, nRound == 0 ? nullptr : &designSet, fRate);
+            EXPECT_EQ(filter.GetHighPassFreq(), 50.0f);
+            EXPECT_EQ(filter.GetLowPassFreq(), 18000.0f);
+            EXPECT_EQ(filter.GetHighPassQ(), 0.707f);
+            EXPECT_EQ(filter.GetLowPassQ(), 0.707f);
+            EXPECT_EQ(filter.GetHighPassCoeffs(), Designed(true, 50.0f, 0.707f, fRate));
+            EXPECT_EQ(filter.GetLowPassCoeffs(), Designed(false, 18000.0f, 0.707f, fRate));
+        }
+    }
 }
 
 TEST(SidechainFilter, MatchesReferenceCascadeForEveryBlockSize)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using DSP::ElementParam;
 using DSP::ElementParamEnum;
@@ -90,6 +92,48 @@ TEST(ElementDispatcherParamEnum, ValueNamesCoverTheRangeOnly)
                                              kNames, info);
     EXPECT_EQ(inverted.GetValueNameCount(), 0u);
     EXPECT_TRUE(inverted.GetValueName(3).IsEmpty());
+}
+
+// Parameters of many instances name their values alike and may share the
+// names; each must still read its own, whatever the names were given in.
+TEST(ElementDispatcherParamEnum, EachParameterReadsItsOwnValueNames)
+{
+    NullMailbox mailbox;
+    DSP::ParamDispatcher dispatcher(&mailbox);
+    unsigned int uStorage = 0;
+    const value_range<unsigned int> range(0, 1);
+    const uint32_t uIndex = dispatcher.AddEnumParam(&uStorage, range, nullptr, nullptr);
+    const DSP::ElementParamInfo info;
+    const auto make = [&](const char* const* ppNames) {
+        return std::make_unique<DSP::ElementDispatcherParamEnum>("Mode", nullptr, &dispatcher, uIndex, range, 0,
+                                                                 ppNames, info);
+    };
+    const struct {
+        const char* pFirst;
+        const char* pSecond;
+    } kLists[] = {{"ab", "c"}, {"a", "bc"}, {"ab", "c"}, {"ab", "d"}, {"", "abc"}, {"abc", ""}};
+    std::vector<std::unique_ptr<DSP::ElementDispatcherParamEnum>> params;
+    for (const auto& list : kLists) {
+        // Names in a buffer that is overwritten once the parameter is made.
+        std::string sFirst = list.pFirst, sSecond = list.pSecond;
+        const char* names[] = {sFirst.c_str(), sSecond.c_str()};
+        params.push_back(make(names));
+        sFirst.assign(sFirst.size(), 'x');
+        sSecond.assign(sSecond.size(), 'x');
+    }
+    for (size_t u = 0; u < params.size(); ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(params[u]->GetValueName(0), kLists[u].pFirst);
+        EXPECT_EQ(params[u]->GetValueName(1), kLists[u].pSecond);
+    }
+    // Names again after every parameter that held them is gone.
+    params.clear();
+    const char* const kAgain[] = {"ab", "c"};
+    EXPECT_EQ(make(kAgain)->GetValueName(0), "ab");
+    const char* const kWithNull[] = {"ab", nullptr};
+    const auto pWithNull = make(kWithNull);
+    EXPECT_EQ(pWithNull->GetValueName(0), "ab");
+    EXPECT_TRUE(pWithNull->GetValueName(1).IsEmpty());
 }
 
 TEST(ElementDispatcherParam, AnswersItsDefaultWhenTheRecordIsOfAnotherKind)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +89,35 @@ TEST(OversampledFilterbank, RoundTripIsTheDelayedInput)
     for (const IdentityCase& tc : cases) {
         SCOPED_TRACE(tc.pName);
         EXPECT_LT(RoundTripError(tc, 24576), 2e-5f);
+    }
+}
+
+// The windows are kept for the process by size, hop and kind: a bank made
+// again takes the same ones, and banks that differ in any of them their own.
+TEST(OversampledFilterbank, EachSizeHopAndKindHasItsOwnWindows)
+{
+    struct Config {
+        int32_t N, hop;
+        float fWindowParam;
+    };
+    const Config configs[] = {{1024, 256, -1.0f}, {1024, 256, -2.0f}, {1024, 128, -1.0f}, {1024, 256, 4.0f},
+                              {1024, 256, -3.0f}, {512, 128, -1.0f}};
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> first;
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (size_t u = 0; u < std::size(configs); ++u) {
+            SCOPED_TRACE(testing::Message() << "config " << u << ", round " << nRound);
+            DSP::OversampledFilterbank bank;
+            bank.Setup(1, 48000, 512);
+            ASSERT_TRUE(bank.Configure(configs[u].N, configs[u].hop, -1, configs[u].fWindowParam));
+            const auto windows = std::make_pair(bank.GetAnalysisWindow(), bank.GetSynthesisWindow());
+            if (nRound == 0) {
+                for (const auto& other : first)
+                    EXPECT_NE(windows, other);
+                first.push_back(windows);
+            } else {
+                EXPECT_EQ(windows, first[u]);
+            }
+        }
     }
 }
 

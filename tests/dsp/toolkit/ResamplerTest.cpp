@@ -25,7 +25,8 @@ TEST(ResampleInt, PrototypeFigures)
         size_t uCentre;
         double dSum;
         int32_t nLatency;
-    } cases[] = {{4, 1, 256, 127, 4.0, 127}, {1, 4, 260, 129, 1.0, 129}, {3, 2, 100, 49, 3.0, 49}};
+    } cases[] = {{4, 1, 256, 127, 4.0, 127}, {2, 1, 256, 127, 2.0, 127}, {1, 4, 260, 129, 1.0, 129},
+                 {3, 2, 100, 49, 3.0, 49}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.up << "/" << c.down << " " << c.taps);
         DSP::ResampleInt r;
@@ -38,6 +39,12 @@ TEST(ResampleInt, PrototypeFigures)
         for (size_t m = 1; m <= c.uCentre; ++m)
             EXPECT_NEAR(t[c.uCentre - m], t[c.uCentre + m], 1e-7) << m;
         EXPECT_EQ(std::max_element(t.begin(), t.end()) - t.begin(), std::ptrdiff_t(c.uCentre));
+        // A second resampler takes the same design; another window is its own.
+        DSP::ResampleInt again, other;
+        again.SetRatio(c.up, c.down, c.taps, 9.0f);
+        other.SetRatio(c.up, c.down, c.taps, 4.0f);
+        EXPECT_EQ(again.GetTaps(), t);
+        EXPECT_NE(other.GetTaps(), t);
     }
     // The default is a pass-through.
     DSP::ResampleInt r;
