@@ -266,9 +266,11 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         // window still holds the gain that a delayed peak needs.
         const bool bUnityTargets =
             e < fTheta && fChunkPeak < fTheta && (!bHard || bZeroLatency || window.IsEmpty());
-        // The peaks become the envelope, then the target gains, in place.
+        // The peaks become the envelope, then the target gains, in place;
+        // unity targets read neither, and only the envelope's end is kept.
         float* const pLevels = pPeaks;
-        e = FollowEnvelope(pLevels, uFrames, e, fDecay);
+        e = bUnityTargets ? Simd::LimiterEnvelopeEnd(pLevels, uFrames, e, fDecay)
+                          : FollowEnvelope(pLevels, uFrames, e, fDecay);
         const float* pTargets = pLevels;
         if (bUnityTargets) {
             // The window advances every frame, also below the threshold.

@@ -99,6 +99,52 @@ void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, floa
         pOut[k] = (fScale * pGains[k]) * pSource[k];
 }
 
+// v after m falls of v = v > 1e-9 ? v fDecay : 0, m a multiple of 4 above 0.
+// The products only fall, so when the last one before the final fall is
+// above the floor every earlier one was too, and the plain products are the
+// loop's values. Four a step: this serial chain is the join's whole cost.
+HWY_INLINE float FallTimes(float v, uint32_t m, float fDecay)
+{
+    for (uint32_t i = 4; i < m; i += 4)
+        v = v * fDecay * fDecay * fDecay * fDecay;
+    const float fBeforeLast = v * fDecay * fDecay * fDecay;
+    return fBeforeLast > 1e-9f ? fBeforeLast * fDecay : 0.0f;
+}
+
+float LimiterEnvelopeEndImpl(const float* HWY_RESTRICT pPeaks, uint32_t n, float e, float fDecay)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const size_t N = hn::Lanes(d);
+    // Lane g follows the run of m frames from g m on, starting from 0; the
+    // falling start is then joined run by run: max(run, start decayed m times).
+    // The frames past the runs follow one by one.
+    const uint32_t m = N > 1 ? uint32_t(n / N) & ~3u : 0;
+    size_t k = 0;
+    if (m != 0) {
+        const auto vDecay = hn::Set(d, fDecay);
+        const auto vFloor = hn::Set(d, 1e-9f);
+        const auto vIndex = hn::Mul(hn::Iota(di, 0), hn::Set(di, int32_t(m)));
+        auto a = hn::Zero(d);
+        for (uint32_t i = 0; i < m; ++i) {
+            const auto p = hn::GatherIndex(d, pPeaks + i, vIndex);
+            a = hn::Max(p, hn::IfThenElseZero(hn::Gt(a, vFloor), hn::Mul(a, vDecay)));
+        }
+        HWY_ALIGN float runs[HWY_MAX_BYTES / sizeof(float)];
+        hn::Store(a, d, runs);
+        for (size_t g = 0; g < N; ++g) {
+            const float fFallen = FallTimes(e, m, fDecay);
+            e = runs[g] > fFallen ? runs[g] : fFallen;
+        }
+        k = N * m;
+    }
+    for (; k < n; ++k) {
+        const float fFallen = e > 1e-9f ? e * fDecay : 0.0f;
+        e = pPeaks[k] > fFallen ? pPeaks[k] : fFallen;
+    }
+    return e;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -110,6 +156,7 @@ HWY_EXPORT(LimiterPeaksImpl);
 HWY_EXPORT(ApplyGainsImpl);
 HWY_EXPORT(LimiterTargetsImpl);
 HWY_EXPORT(ClampedGainStepsImpl);
+HWY_EXPORT(LimiterEnvelopeEndImpl);
 
 void ClampedGainSteps(const float* pTargets, uint32_t n, float fAttack, float fAttackComplement, float fRelease,
                       float fReleaseComplement, float* pSteps)
@@ -131,6 +178,11 @@ float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t 
 void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut)
 {
     HWY_DYNAMIC_DISPATCH(ApplyGainsImpl)(pSource, pGains, fScale, n, pOut);
+}
+
+float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay)
+{
+    return HWY_DYNAMIC_DISPATCH(LimiterEnvelopeEndImpl)(pPeaks, n, e, fDecay);
 }
 
 } // namespace Simd

@@ -141,4 +141,35 @@ TEST(LimiterKernels, ClampedGainStepsFollowTheTargets)
     });
 }
 
+TEST(LimiterKernels, EnvelopeEndIsTheSerialEnvelopesLastValue)
+{
+    // Noise peaks, a lone peak in silence (the fall crosses the floor inside
+    // a run), and values around the floor itself.
+    std::vector<std::vector<float>> sources(3, std::vector<float>(300, 0.0f));
+    const std::vector<float> noise = Samples(300, 6);
+    for (size_t k = 0; k < noise.size(); ++k) {
+        const float a = std::fabs(noise[k]);
+        sources[0][k] = a <= std::numeric_limits<float>::max() ? a : 0.0f;
+        sources[2][k] = k % 3 == 0 ? 1e-9f * float(k % 5) * 0.5f : 0.0f;
+    }
+    sources[1][40] = 0.7f;
+    // The limiter's fall at 44.1 kHz, and one fast enough to reach the floor.
+    const float decays[] = {0.99841f, 0.5f};
+    const float starts[] = {0.0f, 1e-9f, 1.5e-9f, 0.25f, 0.98f, 3.0f};
+    ForEachTarget([&] {
+        for (const std::vector<float>& peaks : sources)
+            for (float fDecay : decays)
+                for (float e0 : starts)
+                    for (uint32_t n : kLengths) {
+                        SCOPED_TRACE(testing::Message() << &peaks - sources.data() << " decay " << fDecay
+                                                        << " from " << e0 << ", " << n << " frames");
+                        float e = e0;
+                        for (uint32_t k = 0; k < n; ++k)
+                            e = std::max(peaks[k + 1], e > 1e-9f ? e * fDecay : 0.0f);
+                        const float fEnd = Simd::LimiterEnvelopeEnd(peaks.data() + 1, n, e0, fDecay);
+                        ASSERT_TRUE(SameBits(fEnd, e)) << fEnd << " " << e;
+                    }
+    });
+}
+
 } // namespace
