@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace DSP {
 namespace Shared {
@@ -110,6 +111,12 @@ Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, b
     m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
     m_unityMonitorFrames.assign(m_uChannels, kGainChunk);
     m_peaks.assign(kGainChunk, 0.0f);
+    m_envelopeRises.resize(kGainChunk + 1);
+    for (uint32_t j = 0; j <= kGainChunk; ++j) {
+        const double dRise = std::pow(double(m_fEnvelopeDecay), -double(j));
+        m_envelopeRises[j] = dRise < double(std::numeric_limits<float>::max()) ? static_cast<float>(dRise)
+                                                                               : std::numeric_limits<float>::infinity();
+    }
     m_windowGains.assign(kGainChunk, 1.0f);
     m_chunk.assign(m_uChannels, nullptr);
 
@@ -275,7 +282,7 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         // The peaks become the envelope, then the target gains, in place;
         // unity targets read neither, and only the envelope's end is kept.
         float* const pLevels = pPeaks;
-        e = bUnityTargets ? Simd::LimiterEnvelopeEnd(pLevels, uFrames, e, fDecay)
+        e = bUnityTargets ? Simd::LimiterEnvelopeEnd(pLevels, uFrames, e, fDecay, m_envelopeRises.data())
                           : FollowEnvelope(pLevels, uFrames, e, fDecay);
         const float* pTargets = pLevels;
         if (bUnityTargets) {

@@ -120,6 +120,8 @@ private:
     std::vector<uint32_t> m_unityMonitorFrames;
     // A chunk's peaks, envelopes and targets in turn, and its window gains.
     std::vector<float> m_peaks;
+    // m_fEnvelopeDecay^-j for j up to a chunk, for the envelope's end.
+    std::vector<float> m_envelopeRises;
     std::vector<float> m_windowGains;
     std::vector<float*> m_chunk;
 };

@@ -7,6 +7,7 @@
 
 #include "dsp/simd/LimiterKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -99,50 +100,58 @@ void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, floa
         pOut[k] = (fScale * pGains[k]) * pSource[k];
 }
 
-// v after m falls of v = v > 1e-9 ? v fDecay : 0, m a multiple of 4 above 0.
-// The products only fall, so when the last one before the final fall is
-// above the floor every earlier one was too, and the plain products are the
-// loop's values. Four a step: this serial chain is the join's whole cost.
-HWY_INLINE float FallTimes(float v, uint32_t m, float fDecay)
+// v after m plain falls v fDecay, four a step.
+HWY_INLINE float Fall(float v, uint32_t m, float fDecay)
 {
-    for (uint32_t i = 4; i < m; i += 4)
+    uint32_t i = 0;
+    for (; i + 4 <= m; i += 4)
         v = v * fDecay * fDecay * fDecay * fDecay;
-    const float fBeforeLast = v * fDecay * fDecay * fDecay;
-    return fBeforeLast > 1e-9f ? fBeforeLast * fDecay : 0.0f;
+    for (; i < m; ++i)
+        v *= fDecay;
+    return v;
 }
 
-float LimiterEnvelopeEndImpl(const float* HWY_RESTRICT pPeaks, uint32_t n, float e, float fDecay)
+float LimiterEnvelopeEndImpl(const float* HWY_RESTRICT pPeaks, uint32_t n, float e, float fDecay,
+                             const float* HWY_RESTRICT pRises)
 {
+    // The end is the largest of the start fallen n times and of every peak
+    // fallen to the end: the fall is monotonic, so it commutes with the
+    // maximum. pPeaks[k] pRises[k + 1] ranks peak k's term to within a few
+    // rounding steps of each fall; only terms that close to the largest are
+    // fallen exactly, each one as a plain chain of products: all of them stay
+    // far above the floor, so none of its checks would act.
     const hn::ScalableTag<float> d;
-    const hn::RebindToSigned<decltype(d)> di;
     const size_t N = hn::Lanes(d);
-    // Lane g follows the run of m frames from g m on, starting from 0; the
-    // falling start is then joined run by run: max(run, start decayed m times).
-    // The frames past the runs follow one by one.
-    const uint32_t m = N > 1 ? uint32_t(n / N) & ~3u : 0;
     size_t k = 0;
-    if (m != 0) {
-        const auto vDecay = hn::Set(d, fDecay);
-        const auto vFloor = hn::Set(d, 1e-9f);
-        const auto vIndex = hn::Mul(hn::Iota(di, 0), hn::Set(di, int32_t(m)));
-        auto a = hn::Zero(d);
-        for (uint32_t i = 0; i < m; ++i) {
-            const auto p = hn::GatherIndex(d, pPeaks + i, vIndex);
-            a = hn::Max(p, hn::IfThenElseZero(hn::Gt(a, vFloor), hn::Mul(a, vDecay)));
+    auto vLargest = hn::Zero(d);
+    for (; k + N <= n; k += N)
+        vLargest = hn::Max(vLargest, hn::Mul(hn::LoadU(d, pPeaks + k), hn::LoadU(d, pRises + k + 1)));
+    float fLargest = std::max(e, hn::GetLane(hn::MaxOfLanes(d, vLargest)));
+    for (; k < n; ++k)
+        fLargest = std::max(fLargest, pPeaks[k] * pRises[k + 1]);
+    if (!(pRises[n] <= std::numeric_limits<float>::max()) || !(fLargest > 1e-6f * pRises[n])) {
+        // Near the floor (or past the ranks' range): the plain loop.
+        for (k = 0; k < n; ++k) {
+            const float fFallen = e > 1e-9f ? e * fDecay : 0.0f;
+            e = pPeaks[k] > fFallen ? pPeaks[k] : fFallen;
         }
-        HWY_ALIGN float runs[HWY_MAX_BYTES / sizeof(float)];
-        hn::Store(a, d, runs);
-        for (size_t g = 0; g < N; ++g) {
-            const float fFallen = FallTimes(e, m, fDecay);
-            e = runs[g] > fFallen ? runs[g] : fFallen;
-        }
-        k = N * m;
+        return e;
     }
-    for (; k < n; ++k) {
-        const float fFallen = e > 1e-9f ? e * fDecay : 0.0f;
-        e = pPeaks[k] > fFallen ? pPeaks[k] : fFallen;
+    // Each exact fall is within (n + 1) 2^-24 of its rank, the ranks within 2^-23.
+    const float fNear = fLargest * (1.0f - 3e-7f * float(n + 16));
+    float fEnd = e >= fNear ? Fall(e, n, fDecay) : 0.0f;
+    const auto vNear = hn::Set(d, fNear);
+    for (k = 0; k + N <= n; k += N) {
+        if (hn::AllFalse(d, hn::Ge(hn::Mul(hn::LoadU(d, pPeaks + k), hn::LoadU(d, pRises + k + 1)), vNear)))
+            continue;
+        for (size_t j = k; j < k + N; ++j)
+            if (pPeaks[j] * pRises[j + 1] >= fNear)
+                fEnd = std::max(fEnd, Fall(pPeaks[j], uint32_t(n - 1 - j), fDecay));
     }
-    return e;
+    for (; k < n; ++k)
+        if (pPeaks[k] * pRises[k + 1] >= fNear)
+            fEnd = std::max(fEnd, Fall(pPeaks[k], uint32_t(n - 1 - k), fDecay));
+    return fEnd;
 }
 
 } // namespace HWY_NAMESPACE
@@ -180,9 +189,9 @@ void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_
     HWY_DYNAMIC_DISPATCH(ApplyGainsImpl)(pSource, pGains, fScale, n, pOut);
 }
 
-float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay)
+float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay, const float* pRises)
 {
-    return HWY_DYNAMIC_DISPATCH(LimiterEnvelopeEndImpl)(pPeaks, n, e, fDecay);
+    return HWY_DYNAMIC_DISPATCH(LimiterEnvelopeEndImpl)(pPeaks, n, e, fDecay, pRises);
 }
 
 } // namespace Simd

@@ -29,9 +29,8 @@ void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_
 
 // The peak envelope after n frames of peaks (each 0 at least) from the
 // envelope e: the last value of e = max(pPeaks[k], e > 1e-9 ? e fDecay : 0)
-// over k, bit-equal to that loop. The envelope falls the same way from any
-// start, so runs of frames are followed side by side from 0 and joined with
-// the decayed start afterwards.
-float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay);
+// over k, bit-equal to that loop. pRises[j] for j up to n is fDecay^-j to
+// float precision (infinite past the float range: the loop itself then runs).
+float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay, const float* pRises);
 
 } // namespace Simd
