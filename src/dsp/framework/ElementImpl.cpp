@@ -133,7 +133,9 @@ void ElementImpl::LoadExtraState(const uint8_t*, uint32_t) {}
 void ElementImpl::Reset()
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
-    m_pBlockBuffer->Reset();
+    // The chain resets its idle modules' elements every block: most are clean.
+    if (!m_pBlockBuffer->IsClean())
+        m_pBlockBuffer->Reset();
     m_marker1 = checked_value<uint32_t>();
     m_marker2 = checked_value<uint32_t>();
     if (!m_bResetDone) {
