@@ -100,12 +100,15 @@ void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, floa
         pOut[k] = (fScale * pGains[k]) * pSource[k];
 }
 
-// v after m plain falls v fDecay, four a step.
+// v after m plain falls v fDecay, sixteen a step.
 HWY_INLINE float Fall(float v, uint32_t m, float fDecay)
 {
+    const float d = fDecay;
     uint32_t i = 0;
+    for (; i + 16 <= m; i += 16)
+        v = v * d * d * d * d * d * d * d * d * d * d * d * d * d * d * d * d;
     for (; i + 4 <= m; i += 4)
-        v = v * fDecay * fDecay * fDecay * fDecay;
+        v = v * d * d * d * d;
     for (; i < m; ++i)
         v *= fDecay;
     return v;
