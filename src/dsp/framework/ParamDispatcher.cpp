@@ -235,7 +235,9 @@ public:
     template <typename T>
     uint32_t Add(T* pStorage, const value_range<T>& range, Callback<T> fnProcess, Callback<T> fnUI)
     {
+        m_slots.reserve(m_records.size() + 1);
         m_records.emplace_back(new DispatchInfo<T>(m_pMailbox, pStorage, range, std::move(fnProcess), std::move(fnUI)));
+        m_slots.push_back(ProcessingSlot{ParamValue::KindOf<T>(), pStorage});
         return static_cast<uint32_t>(m_records.size() - 1);
     }
 
@@ -263,6 +265,11 @@ public:
     template <typename T>
     T GetValue(ElementThreadID threadID, uint32_t uIndex) const
     {
+        if (threadID == 0) {
+            if (uIndex >= m_slots.size() || m_slots[uIndex].nKind != ParamValue::KindOf<T>())
+                return T();
+            return LoadRelaxed(static_cast<T*>(m_slots[uIndex].pStorage));
+        }
         const DispatchInfo<T>* pRecord = Find<T>(uIndex);
         if (pRecord == nullptr)
             return T();
@@ -276,8 +283,17 @@ public:
         return pRecord != nullptr ? pRecord->m_pSignal : nullptr;
     }
 
+    // What a processing-side read needs of each record, side by side: the
+    // chain reads parameters of many elements every block, and a record of
+    // its own on the heap is one more dependent load, often a cache miss.
+    struct ProcessingSlot {
+        ParamValue::Kind nKind;
+        void* pStorage;
+    };
+
     DSPCommandMailbox* m_pMailbox;
     std::vector<std::unique_ptr<DispatchInfoBase>> m_records;
+    std::vector<ProcessingSlot> m_slots;
 };
 
 ParamDispatcher::ParamDispatcher(DSPCommandMailbox* pMailbox) : m_pImpl(new Impl(pMailbox)) {}
