@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-// The limiter's per-sample passes that need no state from the frame before:
-// every lane does exactly what a plain loop does, so results are bit-equal
-// to one on every instruction set. All [any]: no allocation, no lock.
+// The limiter's per-sample passes that need no state from the frame before,
+// and the end of its envelope, which does: every result is bit-equal to a
+// plain loop's on every instruction set. All [any]: no allocation, no lock.
 namespace Simd {
 
 // pPeaks[k] = the largest |ppChannels[c][k]| over uChannels channels, 0 at
