@@ -412,12 +412,15 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     SetProcessingFlags(bFlag1, bFlag2);
     // 0 means "no block yet", so a start at clock 0 is kept as 1.
     uint32_t uNow = NowMs();
-    m_uLastProcessTime = uNow == 0 ? 1 : uNow;
-    m_bInProcessCall = true;
-    m_requestThread = self;
-    m_bRequestThreadSet = true;
-    m_processThread = self;
-    m_bProcessThreadSet = true;
+    // Release stores, not full fences: the processing lock, held for the
+    // whole call, is what orders the call against the UI side's work; these
+    // only tell the other side what runs.
+    m_uLastProcessTime.store(uNow == 0 ? 1 : uNow, std::memory_order_release);
+    m_bInProcessCall.store(true, std::memory_order_release);
+    m_requestThread.store(self, std::memory_order_release);
+    m_bRequestThreadSet.store(true, std::memory_order_release);
+    m_processThread.store(self, std::memory_order_release);
+    m_bProcessThreadSet.store(true, std::memory_order_release);
 
     // A host may pass no context; every musical answer is then none or 0.
     m_pContextRef = static_cast<const uint8_t*>(pContext);
@@ -483,12 +486,13 @@ void Plugin::onProcessInPlace(uint32_t uFrames, float** ppChannels, void* pConte
     m_uSidechainCount = 0;
     PublishContext();
     m_pContextRef = nullptr;
-    m_bInProcessCall = false;
+    m_bInProcessCall.store(false, std::memory_order_release);
     SetProcessingFlags(false, false);
-    if (m_latencyDirty[0].exchange(false))
+    // Most calls find no latency change: read before the exchange's fence.
+    if (m_latencyDirty[0].load(std::memory_order_relaxed) && m_latencyDirty[0].exchange(false))
         RecomputeLatency(0, true);
     m_bContextCopyValid = false;
-    m_bRequestThreadSet = false;
+    m_bRequestThreadSet.store(false, std::memory_order_release);
 }
 
 void Plugin::ProcessOffline(uint32_t uFrames, void* pFirst, void* pSecond)

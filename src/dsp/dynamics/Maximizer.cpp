@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace DSP {
 namespace Shared {
@@ -103,13 +104,19 @@ Maximizer::Maximizer(ElementHost* pHost, ChannelConfig config, std::pair<bool, b
         pHost, 1, m_uChannels, 1000, static_cast<uint32_t>(fSampleRate), 4.0f, 0, 0);
     m_envelope.assign(m_uChannels, 0.0f);
     m_gain.assign(m_uChannels, 1.0f);
-    m_delay.assign(m_uChannels, std::vector<float>(m_uLookahead - 1 + kGainChunk, 0.0f));
+    m_delay.assign(m_uChannels, std::vector<float>(m_uLookahead - 1 + kDelayChunks * kGainChunk, 0.0f));
     m_gainWindows.resize(m_uChannels);
     for (GainWindow& window : m_gainWindows)
         window.SetLength(m_uLookahead);
     m_monitorGains.assign(m_uChannels, std::vector<float>(kGainChunk, 1.0f));
     m_unityMonitorFrames.assign(m_uChannels, kGainChunk);
     m_peaks.assign(kGainChunk, 0.0f);
+    m_envelopeRises.resize(kGainChunk + 1);
+    for (uint32_t j = 0; j <= kGainChunk; ++j) {
+        const double dRise = std::pow(double(m_fEnvelopeDecay), -double(j));
+        m_envelopeRises[j] = dRise < double(std::numeric_limits<float>::max()) ? static_cast<float>(dRise)
+                                                                               : std::numeric_limits<float>::infinity();
+    }
     m_windowGains.assign(kGainChunk, 1.0f);
     m_chunk.assign(m_uChannels, nullptr);
 
@@ -210,6 +217,7 @@ void Maximizer::OnReset()
     std::fill(m_envelope.begin(), m_envelope.end(), 0.0f);
     for (std::vector<float>& delay : m_delay)
         std::fill(delay.begin(), delay.end(), 0.0f);
+    m_uDelayStart = 0;
     for (GainWindow& window : m_gainWindows)
         window.Clear();
 }
@@ -247,6 +255,11 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
     const uint32_t C = m_uChannels;
     float* const pPeaks = m_peaks.data();
     float* const pWindowGains = m_windowGains.data();
+    if (m_uDelayStart + uFrames > kDelayChunks * kGainChunk) {
+        for (std::vector<float>& delay : m_delay)
+            std::memmove(delay.data(), delay.data() + m_uDelayStart, uHistory * sizeof(float));
+        m_uDelayStart = 0;
+    }
 
     for (uint32_t j = 0; j < (bLink ? 1 : C); ++j) {
         // A linked peak is the largest over every channel, so that no channel
@@ -266,9 +279,11 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
         // window still holds the gain that a delayed peak needs.
         const bool bUnityTargets =
             e < fTheta && fChunkPeak < fTheta && (!bHard || bZeroLatency || window.IsEmpty());
-        // The peaks become the envelope, then the target gains, in place.
+        // The peaks become the envelope, then the target gains, in place;
+        // unity targets read neither, and only the envelope's end is kept.
         float* const pLevels = pPeaks;
-        e = FollowEnvelope(pLevels, uFrames, e, fDecay);
+        e = bUnityTargets ? Simd::LimiterEnvelopeEnd(pLevels, uFrames, e, fDecay, m_envelopeRises.data())
+                          : FollowEnvelope(pLevels, uFrames, e, fDecay);
         const float* pTargets = pLevels;
         if (bUnityTargets) {
             // The window advances every frame, also below the threshold.
@@ -337,29 +352,17 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
 
         for (uint32_t c = uFirst; c < uLast; ++c) {
             float* const x = ppChannels[c];
-            float* const pDelay = m_delay[c].data();
-            const float* pSource = x;
-            if (bZeroLatency) {
-                // Still remember the last inputs, for a later switch to the
-                // lookahead.
-                if (uFrames >= uHistory) {
-                    std::copy(x + uFrames - uHistory, x + uFrames, pDelay);
-                } else {
-                    std::memmove(pDelay, pDelay + uFrames, (uHistory - uFrames) * sizeof(float));
-                    std::copy(x, x + uFrames, pDelay + uHistory - uFrames);
-                }
-            } else {
-                std::copy(x, x + uFrames, pDelay + uHistory);
-                pSource = pDelay;
-            }
+            float* const pDelay = m_delay[c].data() + m_uDelayStart;
+            // Without the lookahead the last inputs are still remembered,
+            // for a later switch to it.
+            std::copy(x, x + uFrames, pDelay + uHistory);
+            const float* pSource = bZeroLatency ? x : pDelay;
             if (!bUnityGains)
                 Simd::ApplyGains(pSource, pGains, fOutputGain, uFrames, x);
             else if (fOutputGain != 1.0f)
                 VecMath::Scale(uFrames, pSource, fOutputGain, x);
             else if (pSource != x)
                 std::copy(pSource, pSource + uFrames, x);
-            if (!bZeroLatency)
-                std::memmove(pDelay, pDelay + uFrames, uHistory * sizeof(float));
         }
 
         m_pGainReductionMonitor->RecordGains(uFrames, j, 0, pGains, false);
@@ -368,6 +371,7 @@ void Maximizer::ProcessChunk(uint32_t uFrames, float** ppChannels)
             for (uint32_t c = 1; c < C; ++c)
                 m_pGainReductionMonitor->RecordGains(uFrames, c, 0, pGains, false);
     }
+    m_uDelayStart += uFrames;
 }
 
 } // namespace Maximizer

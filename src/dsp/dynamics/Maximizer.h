@@ -72,6 +72,8 @@ protected:
 private:
     // Gains are handed to the monitor in runs of this many frames.
     static constexpr uint32_t kGainChunk = 256;
+    // Room past the history for this many chunks before it is moved back.
+    static constexpr uint32_t kDelayChunks = 8;
 
     void RegisterParams(bool bBypass, bool bZeroLatency);
     void UpdateOutputGain();
@@ -107,14 +109,19 @@ private:
     float m_fEnvelopeDecay;
     std::vector<float> m_envelope;
     std::vector<float> m_gain;
-    // Per channel the last L - 1 inputs, oldest first, then room for a chunk.
+    // Per channel the last L - 1 inputs, oldest first, from m_uDelayStart on,
+    // then room for a chunk. Chunks move the start on; the history goes back
+    // to the front only once the room past it runs out.
     std::vector<std::vector<float>> m_delay;
+    uint32_t m_uDelayStart = 0;
     std::vector<GainWindow> m_gainWindows;
     std::vector<std::vector<float>> m_monitorGains;
     // Per channel how many leading monitor gains already hold 1.
     std::vector<uint32_t> m_unityMonitorFrames;
     // A chunk's peaks, envelopes and targets in turn, and its window gains.
     std::vector<float> m_peaks;
+    // m_fEnvelopeDecay^-j for j up to a chunk, for the envelope's end.
+    std::vector<float> m_envelopeRises;
     std::vector<float> m_windowGains;
     std::vector<float*> m_chunk;
 };

@@ -48,6 +48,7 @@ ElementImpl::ElementImpl(ElementHost* pHost, const String& sName, ChannelConfig 
     m_pBlockBuffer.reset(new BlockBuffer(static_cast<uint32_t>(m_blockInputs.size()),
                                          static_cast<uint32_t>(m_hostOutputs.size())));
     m_pBlockBuffer->Reserve(m_uHostMaxBlockSize, 0);
+    UpdateOneBlock();
 }
 
 ElementImpl::~ElementImpl() = default;
@@ -60,6 +61,11 @@ void ElementImpl::MakePointerArrays()
     m_hostInputs.assign(uInputs, nullptr);
     m_blockOutputs.assign(uOutputs, nullptr);
     m_hostOutputs.assign(uOutputs, nullptr);
+}
+
+void ElementImpl::UpdateOneBlock()
+{
+    m_bOneBlock = m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0;
 }
 
 String ElementImpl::GetName() const { return m_sName; }
@@ -89,6 +95,7 @@ void ElementImpl::SetFormat(ChannelConfig config, float fSampleRate)
     pNew->Reserve(m_pBlockBuffer->GetReservedMaxFrames(), m_pBlockBuffer->GetReservedBlockSize());
     pNew->SetBlockSize(m_pBlockBuffer->GetBlockSize());
     m_pBlockBuffer = std::move(pNew);
+    UpdateOneBlock();
     OnFormatChanged();
 }
 
@@ -126,7 +133,9 @@ void ElementImpl::LoadExtraState(const uint8_t*, uint32_t) {}
 void ElementImpl::Reset()
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
-    m_pBlockBuffer->Reset();
+    // The chain resets its idle modules' elements every block: most are clean.
+    if (!m_pBlockBuffer->IsClean())
+        m_pBlockBuffer->Reset();
     m_marker1 = checked_value<uint32_t>();
     m_marker2 = checked_value<uint32_t>();
     if (!m_bResetDone) {
@@ -166,7 +175,7 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
         m_marker2 = checked_value<uint32_t>(0);
     }
 
-    if (m_uExtraInputGroups == 0 && m_uExtraOutputGroups == 0 && m_pBlockBuffer->GetBlockSize() == 0) {
+    if (m_bOneBlock) {
         // The usual element: the host's pointers as one block, as the
         // general path takes them, handed on as they come: the element's
         // arrays stay as the last general block left them, and only that
@@ -175,8 +184,7 @@ void ElementImpl::Process(uint32_t uFrames, float** ppChannels)
             m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
             return;
         }
-        const uint32_t uMaximum = GetMaxBlockSize();
-        if (uMaximum == 0 || uFrames <= uMaximum) {
+        if (m_uHostMaxBlockSize == 0 || uFrames <= m_uHostMaxBlockSize) {
             m_pBlockBuffer->PassThrough(m_marker1, m_marker2);
             RunOnProcess(uFrames, ppChannels, nullptr);
             return;
@@ -233,7 +241,8 @@ void ElementImpl::ProcessThroughBuffer(uint32_t uFrames, float** ppChannels, boo
     m_pBlockBuffer->End(WritesOutput());
 }
 
-void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs)
+// Inline: the usual block is this and Process's checks, for every element.
+inline void ElementImpl::RunOnProcess(uint32_t uFrames, float** ppBlockInputs, float** ppBlockOutputs)
 {
     m_ppCurrentInput = ppBlockInputs;
     m_ppCurrentOutput = ppBlockOutputs;
@@ -303,6 +312,7 @@ void ElementImpl::ResetProcessingBuffers(uint32_t uBlockSize)
 {
     std::lock_guard<Atomic::CriticalSection> lock(m_processingLock);
     m_pBlockBuffer->SetBlockSize(uBlockSize);
+    UpdateOneBlock();
 }
 
 void ElementImpl::GetCurrentBlockBuffers(float**& ppInputs, float**& ppOutputs) const

@@ -53,7 +53,7 @@ public:
     bool IsEnabled(ElementThreadID threadID) const override;
     using Element::IsEnabled;
     void ForceReset() override;
-    uint32_t GetMaxBlockSize() const override;
+    uint32_t GetMaxBlockSize() const final;
 
     // DSPCommandMailbox
     // [any] Queues the command for the processing side or, when the host is
@@ -146,6 +146,8 @@ protected:
 
 private:
     void MakePointerArrays();
+    // Keeps m_bOneBlock in step with the groups and the block size.
+    void UpdateOneBlock();
     // This element's own queue and hook, without the sub-elements. Inline:
     // every processing call runs it for each element of the tree.
     void DrainOwnCommands()
@@ -177,6 +179,9 @@ private:
     Atomic::CriticalSection& m_processingLock;
     uint32_t m_uHostMaxBlockSize;
     std::unique_ptr<BlockBuffer> m_pBlockBuffer;
+    // No extra groups and no fixed block size: Process may hand the host's
+    // pointers on as one block. Read every block, so kept rather than asked.
+    bool m_bOneBlock = false;
     std::vector<float*> m_blockInputs;
     std::vector<float*> m_blockOutputs;
     std::vector<float*> m_hostInputs;

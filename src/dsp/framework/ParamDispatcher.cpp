@@ -261,12 +261,10 @@ public:
     }
 
     template <typename T>
-    T GetValue(ElementThreadID threadID, uint32_t uIndex) const
+    T GetUICopy(uint32_t uIndex) const
     {
         const DispatchInfo<T>* pRecord = Find<T>(uIndex);
-        if (pRecord == nullptr)
-            return T();
-        return threadID == 0 ? pRecord->GetProcessingValue() : pRecord->GetUICopy();
+        return pRecord != nullptr ? pRecord->GetUICopy() : T();
     }
 
     template <typename T>
@@ -284,22 +282,41 @@ ParamDispatcher::ParamDispatcher(DSPCommandMailbox* pMailbox) : m_pImpl(new Impl
 
 ParamDispatcher::~ParamDispatcher() = default;
 
+template <typename T>
+uint32_t ParamDispatcher::Add(T* pStorage, const value_range<T>& range, Callback<T> fnProcess, Callback<T> fnUI)
+{
+    m_slots.reserve(m_slots.size() + 1);
+    const uint32_t uIndex = m_pImpl->Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
+    m_slots.push_back(ProcessingSlot{ParamValue::KindOf<T>(), pStorage});
+    return uIndex;
+}
+
+template <typename T>
+T ParamDispatcher::GetValue(ElementThreadID threadID, uint32_t uIndex) const
+{
+    if (threadID != 0)
+        return m_pImpl->GetUICopy<T>(uIndex);
+    if (uIndex >= m_slots.size() || m_slots[uIndex].nKind != ParamValue::KindOf<T>())
+        return T();
+    return LoadRelaxed(static_cast<T*>(m_slots[uIndex].pStorage));
+}
+
 uint32_t ParamDispatcher::AddFloatParam(float* pStorage, const value_range<float>& range, Callback<float> fnProcess,
                                         Callback<float> fnUI)
 {
-    return m_pImpl->Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
+    return Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
 }
 
 uint32_t ParamDispatcher::AddBoolParam(bool* pStorage, const value_range<bool>& range, Callback<bool> fnProcess,
                                        Callback<bool> fnUI)
 {
-    return m_pImpl->Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
+    return Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
 }
 
 uint32_t ParamDispatcher::AddEnumParam(unsigned int* pStorage, const value_range<unsigned int>& range,
                                        Callback<unsigned int> fnProcess, Callback<unsigned int> fnUI)
 {
-    return m_pImpl->Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
+    return Add(pStorage, range, std::move(fnProcess), std::move(fnUI));
 }
 
 void ParamDispatcher::AddLink(uint32_t uIndex, Link<float> fnLink) { m_pImpl->AddLink(uIndex, std::move(fnLink)); }
@@ -342,17 +359,17 @@ ParamValue ParamDispatcher::Get(ElementThreadID threadID, uint32_t uIndex) const
 
 float ParamDispatcher::GetFloat(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pImpl->GetValue<float>(threadID, uIndex);
+    return GetValue<float>(threadID, uIndex);
 }
 
 bool ParamDispatcher::GetBool(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pImpl->GetValue<bool>(threadID, uIndex);
+    return GetValue<bool>(threadID, uIndex);
 }
 
 unsigned int ParamDispatcher::GetEnum(ElementThreadID threadID, uint32_t uIndex) const
 {
-    return m_pImpl->GetValue<unsigned int>(threadID, uIndex);
+    return GetValue<unsigned int>(threadID, uIndex);
 }
 
 void ParamDispatcher::Set(ElementThreadID threadID, uint32_t uIndex, const ParamValue& value)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace DSP {
 
@@ -105,8 +106,22 @@ public:
     void PushInitialValues();
 
 private:
+    // What a processing-side read needs of each record, side by side and
+    // one load from here: the chain reads parameters of many elements every
+    // block, and each further dependent load is a wait, often a cache miss.
+    struct ProcessingSlot {
+        ParamValue::Kind nKind;
+        void* pStorage;
+    };
+
+    template <typename T>
+    uint32_t Add(T* pStorage, const value_range<T>& range, Callback<T> fnProcess, Callback<T> fnUI);
+    template <typename T>
+    T GetValue(ElementThreadID threadID, uint32_t uIndex) const;
+
     class Impl;
     std::unique_ptr<Impl> m_pImpl;
+    std::vector<ProcessingSlot> m_slots;
 };
 
 } // namespace DSP

@@ -48,8 +48,13 @@ void GainReductionMonitor::AddGain(Row& row, uint32_t uChannel, bool bIsDecibels
 void GainReductionMonitor::RecordGains(uint32_t uCount, uint32_t uChannel, uint32_t uRow, const float* pGains,
                                        bool bIsDecibels)
 {
-    if (!Prologue())
-        return;
+    if (Prologue())
+        AddGains(uCount, uChannel, uRow, pGains, bIsDecibels);
+}
+
+void GainReductionMonitor::AddGains(uint32_t uCount, uint32_t uChannel, uint32_t uRow, const float* pGains,
+                                    bool bIsDecibels)
+{
     if (IsSingleRow())
         uRow = GetSingleRowIndex();
     Row* pRow = FindRow(uRow);

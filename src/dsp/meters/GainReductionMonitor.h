@@ -54,6 +54,9 @@ private:
     static constexpr uint32_t kGainTrack = kInputOutputTrackCount;
 
     void AddGain(Row& row, uint32_t uChannel, bool bIsDecibels, float fGain);
+    // RecordGains after a true Prologue, apart from it as the input and
+    // output's RecordBlock is.
+    void AddGains(uint32_t uCount, uint32_t uChannel, uint32_t uRow, const float* pGains, bool bIsDecibels);
     // [processing] Both CopyRow: the gap fill, then the copy.
     template <typename Destination>
     void CopyRowTo(uint32_t uRow, std::vector<unsigned int>* const* ppStarts, Destination& destination);

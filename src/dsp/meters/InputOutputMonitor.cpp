@@ -154,8 +154,6 @@ void InputOutputMonitor::SetWidth(uint32_t uWidth)
 
 void InputOutputMonitor::RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack)
 {
-    if (!Prologue())
-        return;
     if (IsSingleRow())
         uRow = m_uSingleRowIndex;
     if (uRow >= m_rows.size() || ppChannels == nullptr)
@@ -174,12 +172,14 @@ void InputOutputMonitor::RecordBlock(uint32_t uFrames, const float* const* ppCha
 
 void InputOutputMonitor::RecordInput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow)
 {
-    RecordBlock(uFrames, ppChannels, uRow, kInputTrack);
+    if (Prologue())
+        RecordBlock(uFrames, ppChannels, uRow, kInputTrack);
 }
 
 void InputOutputMonitor::RecordOutput(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow)
 {
-    RecordBlock(uFrames, ppChannels, uRow, kOutputTrack);
+    if (Prologue())
+        RecordBlock(uFrames, ppChannels, uRow, kOutputTrack);
 }
 
 template <typename Destination>

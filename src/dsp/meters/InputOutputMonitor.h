@@ -114,6 +114,8 @@ protected:
 
 private:
     void SetWidth(uint32_t uWidth);
+    // After a true Prologue. Apart from it: the closed editor's blocks, nearly
+    // all of them, then skip this function's register saves.
     void RecordBlock(uint32_t uFrames, const float* const* ppChannels, uint32_t uRow, uint32_t uTrack);
     // Both CopyTracks; destination(s, c) gives room for the width.
     template <typename Destination>

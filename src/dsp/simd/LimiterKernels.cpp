@@ -7,6 +7,7 @@
 
 #include "dsp/simd/LimiterKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -99,6 +100,63 @@ void ApplyGainsImpl(const float* pSource, const float* HWY_RESTRICT pGains, floa
         pOut[k] = (fScale * pGains[k]) * pSource[k];
 }
 
+// v after m plain falls v fDecay, sixteen a step.
+HWY_INLINE float Fall(float v, uint32_t m, float fDecay)
+{
+    const float d = fDecay;
+    uint32_t i = 0;
+    for (; i + 16 <= m; i += 16)
+        v = v * d * d * d * d * d * d * d * d * d * d * d * d * d * d * d * d;
+    for (; i + 4 <= m; i += 4)
+        v = v * d * d * d * d;
+    for (; i < m; ++i)
+        v *= fDecay;
+    return v;
+}
+
+float LimiterEnvelopeEndImpl(const float* HWY_RESTRICT pPeaks, uint32_t n, float e, float fDecay,
+                             const float* HWY_RESTRICT pRises)
+{
+    // The end is the largest of the start fallen n times and of every peak
+    // fallen to the end: the fall is monotonic, so it commutes with the
+    // maximum. pPeaks[k] pRises[k + 1] ranks peak k's term to within a few
+    // rounding steps of each fall; only terms that close to the largest are
+    // fallen exactly, each one as a plain chain of products: all of them stay
+    // far above the floor, so none of its checks would act.
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    size_t k = 0;
+    auto vLargest = hn::Zero(d);
+    for (; k + N <= n; k += N)
+        vLargest = hn::Max(vLargest, hn::Mul(hn::LoadU(d, pPeaks + k), hn::LoadU(d, pRises + k + 1)));
+    float fLargest = std::max(e, hn::GetLane(hn::MaxOfLanes(d, vLargest)));
+    for (; k < n; ++k)
+        fLargest = std::max(fLargest, pPeaks[k] * pRises[k + 1]);
+    if (!(pRises[n] <= std::numeric_limits<float>::max()) || !(fLargest > 1e-6f * pRises[n])) {
+        // Near the floor (or past the ranks' range): the plain loop.
+        for (k = 0; k < n; ++k) {
+            const float fFallen = e > 1e-9f ? e * fDecay : 0.0f;
+            e = pPeaks[k] > fFallen ? pPeaks[k] : fFallen;
+        }
+        return e;
+    }
+    // Each exact fall is within (n + 1) 2^-24 of its rank, the ranks within 2^-23.
+    const float fNear = fLargest * (1.0f - 3e-7f * float(n + 16));
+    float fEnd = e >= fNear ? Fall(e, n, fDecay) : 0.0f;
+    const auto vNear = hn::Set(d, fNear);
+    for (k = 0; k + N <= n; k += N) {
+        if (hn::AllFalse(d, hn::Ge(hn::Mul(hn::LoadU(d, pPeaks + k), hn::LoadU(d, pRises + k + 1)), vNear)))
+            continue;
+        for (size_t j = k; j < k + N; ++j)
+            if (pPeaks[j] * pRises[j + 1] >= fNear)
+                fEnd = std::max(fEnd, Fall(pPeaks[j], uint32_t(n - 1 - j), fDecay));
+    }
+    for (; k < n; ++k)
+        if (pPeaks[k] * pRises[k + 1] >= fNear)
+            fEnd = std::max(fEnd, Fall(pPeaks[k], uint32_t(n - 1 - k), fDecay));
+    return fEnd;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -110,6 +168,7 @@ HWY_EXPORT(LimiterPeaksImpl);
 HWY_EXPORT(ApplyGainsImpl);
 HWY_EXPORT(LimiterTargetsImpl);
 HWY_EXPORT(ClampedGainStepsImpl);
+HWY_EXPORT(LimiterEnvelopeEndImpl);
 
 void ClampedGainSteps(const float* pTargets, uint32_t n, float fAttack, float fAttackComplement, float fRelease,
                       float fReleaseComplement, float* pSteps)
@@ -131,6 +190,11 @@ float LimiterPeaks(const float* const* ppChannels, uint32_t uChannels, uint32_t 
 void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut)
 {
     HWY_DYNAMIC_DISPATCH(ApplyGainsImpl)(pSource, pGains, fScale, n, pOut);
+}
+
+float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay, const float* pRises)
+{
+    return HWY_DYNAMIC_DISPATCH(LimiterEnvelopeEndImpl)(pPeaks, n, e, fDecay, pRises);
 }
 
 } // namespace Simd

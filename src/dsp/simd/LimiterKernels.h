@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-// The limiter's per-sample passes that need no state from the frame before:
-// every lane does exactly what a plain loop does, so results are bit-equal
-// to one on every instruction set. All [any]: no allocation, no lock.
+// The limiter's per-sample passes that need no state from the frame before,
+// and the end of its envelope, which does: every result is bit-equal to a
+// plain loop's on every instruction set. All [any]: no allocation, no lock.
 namespace Simd {
 
 // pPeaks[k] = the largest |ppChannels[c][k]| over uChannels channels, 0 at
@@ -26,5 +26,11 @@ void ClampedGainSteps(const float* pTargets, uint32_t n, float fAttack, float fA
 
 // pOut[k] = (fScale * pGains[k]) * pSource[k]; pSource may be pOut.
 void ApplyGains(const float* pSource, const float* pGains, float fScale, uint32_t n, float* pOut);
+
+// The peak envelope after n frames of peaks (each 0 at least) from the
+// envelope e: the last value of e = max(pPeaks[k], e > 1e-9 ? e fDecay : 0)
+// over k, bit-equal to that loop. pRises[j] for j up to n is fDecay^-j to
+// float precision (infinite past the float range: the loop itself then runs).
+float LimiterEnvelopeEnd(const float* pPeaks, uint32_t n, float e, float fDecay, const float* pRises);
 
 } // namespace Simd

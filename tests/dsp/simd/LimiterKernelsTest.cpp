@@ -141,4 +141,45 @@ TEST(LimiterKernels, ClampedGainStepsFollowTheTargets)
     });
 }
 
+TEST(LimiterKernels, EnvelopeEndIsTheSerialEnvelopesLastValue)
+{
+    // Noise peaks, a lone peak in silence (its fall crosses the floor), values
+    // around the floor itself, and peaks on the envelope's own fall, where
+    // every term ties with the start's.
+    const float decays[] = {0.99841f, 0.9f};
+    std::vector<std::vector<float>> sources(3, std::vector<float>(300, 0.0f));
+    const std::vector<float> noise = Samples(300, 6);
+    for (size_t k = 0; k < noise.size(); ++k) {
+        const float a = std::fabs(noise[k]);
+        sources[0][k] = a <= std::numeric_limits<float>::max() ? a : 0.0f;
+        sources[2][k] = k % 3 == 0 ? 1e-9f * float(k % 5) * 0.5f : 0.0f;
+    }
+    sources[1][40] = 0.7f;
+    const float starts[] = {0.0f, 1e-9f, 1.5e-9f, 0.25f, 0.6f, 0.98f, 3.0f};
+    ForEachTarget([&] {
+        for (float fDecay : decays) {
+            std::vector<float> rises(257);
+            for (size_t j = 0; j < rises.size(); ++j)
+                rises[j] = float(std::pow(double(fDecay), -double(j)));
+            std::vector<std::vector<float>> peakSets = sources;
+            std::vector<float> onTheFall(300);
+            float v = 0.6f;
+            for (float& p : onTheFall)
+                p = v = v * fDecay;
+            peakSets.push_back(onTheFall);
+            for (const std::vector<float>& peaks : peakSets)
+                for (float e0 : starts)
+                    for (uint32_t n : kLengths) {
+                        SCOPED_TRACE(testing::Message() << "peaks " << &peaks - peakSets.data() << ", decay "
+                                                        << fDecay << " from " << e0 << ", " << n << " frames");
+                        float e = e0;
+                        for (uint32_t k = 0; k < n; ++k)
+                            e = std::max(peaks[k + 1], e > 1e-9f ? e * fDecay : 0.0f);
+                        const float fEnd = Simd::LimiterEnvelopeEnd(peaks.data() + 1, n, e0, fDecay, rises.data());
+                        ASSERT_TRUE(SameBits(fEnd, e)) << fEnd << " " << e;
+                    }
+        }
+    });
+}
+
 } // namespace
