@@ -1,5 +1,7 @@
 #include "dsp/toolkit/MRFState.h"
 
+#include "base/primitives/VecMath.h"
+
 #include "dsp/simd/Kernels.h"
 #include "dsp/simd/SumKernels.h"
 
@@ -245,6 +247,19 @@ void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, boo
         const float* both[2] = {pHistory, pFrom->m_History.data()};
         Simd::SumInOrder(uLength, both, 2, pHistory);
     }
+    pInto->m_nPhase = pFrom->m_nPhase;
+    pInto->m_nIndex = pFrom->m_nIndex;
+}
+
+void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFState_Float* pInto, bool bReplace)
+{
+    if (!pFrom || !pInto || pFrom->m_History.size() != pInto->m_History.size())
+        return;
+    const uint32_t uLength = uint32_t(pInto->m_History.size());
+    if (bReplace)
+        VecMath::Scale(uLength, pFrom->m_History.data(), fGain, pInto->m_History.data());
+    else
+        VecMath::ScaleAdd(uLength, pFrom->m_History.data(), fGain, pInto->m_History.data());
     pInto->m_nPhase = pFrom->m_nPhase;
     pInto->m_nIndex = pFrom->m_nIndex;
 }

@@ -46,6 +46,9 @@ void MRFTake_Float(const float* pSource, uint32_t uIterations, MRFState_Float* p
 // over several states filters the sum of their next inputs into the sum of
 // their outputs. pFrom must have pInto's factors and tap count.
 void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, bool bReplace);
+// As MRFAddHistory_Float with pFrom's history times fGain: the summed state
+// filters the sum of their next inputs each times its gain.
+void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFState_Float* pInto, bool bReplace);
 // Destroys the state; null is ignored.
 void MRFFree_Float(MRFState_Float* pState);
 

@@ -158,6 +158,13 @@ void ResampleInt::AddHistory(const ResampleInt& from, bool bReplace)
         IPP::MRFAddHistory_Float(from.m_vFilters[c]->GetState(), m_vFilters[c]->GetState(), bReplace);
 }
 
+void ResampleInt::AddScaledHistory(const ResampleInt& from, float fGain, bool bReplace)
+{
+    const size_t uChannels = std::min(m_vFilters.size(), from.m_vFilters.size());
+    for (size_t c = 0; c < uChannels; ++c)
+        IPP::MRFAddScaledHistory_Float(from.m_vFilters[c]->GetState(), fGain, m_vFilters[c]->GetState(), bReplace);
+}
+
 void ResampleInt::Process(float* const* ppIn, int32_t nFrames, float* const* ppOut)
 {
     for (int32_t c = 0; c < m_nChannels; ++c)

@@ -77,6 +77,9 @@ public:
     // Summed over several resamplers, the next Process gives the sum of what
     // they would give for their next inputs, from the sum of those inputs.
     void AddHistory(const ResampleInt& from, bool bReplace);
+    // [processing] As AddHistory with from's history times fGain: the next
+    // Process then gives the sum of their outputs for inputs each so scaled.
+    void AddScaledHistory(const ResampleInt& from, float fGain, bool bReplace);
     // [processing] One channel's part of Process; returns the inputs consumed.
     virtual int32_t ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrames, float* pOut);
 
