@@ -178,6 +178,10 @@ struct Distortion::Impl {
     ZeroPageBuffer<float> linearSum;
     uint32_t linearSumStride = 0;
     uint32_t linearCount = 0;
+    // The inputs whose interpolation gives at least the decimator's span,
+    // and the phase filters' length.
+    uint32_t linearTailFrames = 0;
+    uint32_t interpolatorSpan = 0;
     uint32_t oversampledCount = 0;
     bool sumDefersDC = false;
     uint32_t sumFrames = 0;
@@ -256,12 +260,14 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
 
     impl.sumUpsampler = makeUpsampler();
     impl.linearSumStride = uMaxBlock;
+    impl.interpolatorSpan = uint32_t(impl.sumUpsampler->GetTaps().size()) / impl.factor + 1;
     impl.linearSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.linearSumStride);
     impl.sumDownsampler = makeDownsampler();
     impl.decimatorSpan =
         (uint32_t(impl.sumDownsampler->GetTaps().size()) + impl.factor - 1) / impl.factor * impl.factor;
     impl.sumDCBlocker = std::make_unique<DCBlocker>(uChannels, fSampleRate);
     impl.bandSumStride = uMaxBlock * impl.factor;
+    impl.linearTailFrames = impl.decimatorSpan / impl.factor;
     impl.bandSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.bandSumStride);
 
     // Two work blocks at the oversampled rate and the post-filter's doubles,
@@ -566,9 +572,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     if (uChannels == 0 || d == 0)
         return;
 
-    float fLinearGain = 1.0f;
-    const bool bLinear = impl.sumOpen && GetLinearGain(b, fLinearGain);
-    const bool bJoin = impl.sumOpen && CanJoinBandSum(b, uFrames, bLinear);
+    const bool bJoin = impl.sumOpen && CanJoinBandSum(b, uFrames);
     impl.dryHistories[b].Write(ppChannels, int32_t(uFrames), 0);
     if (impl.pMonitor)
         impl.pMonitor->RecordInput(uFrames, ppChannels, b);
@@ -588,8 +592,11 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     // At the base rate the slots work on the channels themselves: a copy
     // there and back would change nothing. The first band to join the sum
     // works in the sum.
+    const uint32_t uDeferredSlot =
+        bJoin && (impl.joinedCount == 0 || impl.sumDefersDC) ? TrailingDCSlot(b) : kNumSlots;
+    float fLinearGain = 1.0f;
+    const bool bLinear = bJoin && IsLinearBand(b, uFrames, uDeferredSlot, fLinearGain);
     const bool bFirstInSum = bJoin && !bLinear && impl.oversampledCount == 0;
-    const uint32_t uDeferredSlot = bJoin && (bFirstInSum || impl.sumDefersDC) ? TrailingDCSlot(b) : kNumSlots;
     for (uint32_t c = 0; c < uChannels; ++c) {
         work[c] = bFirstInSum ? impl.bandSum.data() + c * impl.bandSumStride
                               : bOversampled ? pFloats + c * d : ppChannels[c];
@@ -597,7 +604,7 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     }
 
     if (bJoin && bLinear) {
-        JoinLinearBand(uFrames, ppChannels, fLinearGain, work, dry);
+        JoinLinearBand(uFrames, ppChannels, fLinearGain, uDeferredSlot, work, dry);
         SwitchCrossfader::Process(impl.crossfaders[b], uFrames, ppChannels);
         impl.pHost->Release(pScratch, uBytes);
         return;
@@ -647,7 +654,7 @@ void Distortion::OpenBandSum(uint32_t uFrames)
     impl.linearCount = 0;
 }
 
-bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames, bool bLinear) const
+bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const
 {
     const Impl& impl = *m_pImpl;
     if (!impl.sumOpen || !impl.mayJoinSum || !impl.oversampling || uFrames != impl.sumFrames ||
@@ -658,20 +665,29 @@ bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames, bool bLinear) 
         return false;
     // A sum that leaves the bands' DC blocking to its own blocker takes only
     // bands whose output ends in one.
-    if (!bLinear && impl.oversampledCount > 0 && impl.sumDefersDC && TrailingDCSlot(uBand) == kNumSlots)
+    if (impl.joinedCount > 0 && impl.sumDefersDC && TrailingDCSlot(uBand) == kNumSlots)
         return false;
     // While the editor shows it, the monitor records each band's own output.
     return impl.pMonitor == nullptr || !impl.pHost->IsEditorOpen();
 }
 
-bool Distortion::GetLinearGain(uint32_t uBand, float& fGain) const
+bool Distortion::IsLinearBand(uint32_t uBand, uint32_t uFrames, uint32_t uDeferredSlot, float& fGain) const
 {
-    const BandSettings& band = m_pImpl->bands[uBand];
+    const Impl& impl = *m_pImpl;
+    // The band's blocker, left to the sum's, takes the interpolator's
+    // output through one weighted sum, over a head the filter spans.
+    if (uDeferredSlot < kNumSlots && uFrames < impl.linearTailFrames + impl.interpolatorSpan)
+        return false;
+    const BandSettings& band = impl.bands[uBand];
     float fProduct = 1.0f;
-    for (const SlotSettings& slot : band.slots) {
+    for (uint32_t s = 0; s < kNumSlots; ++s) {
+        const SlotSettings& slot = band.slots[s];
         if (!slot.slotEnable)
             continue;
-        if (slot.activeAlgorithm != 0 || slot.waveshaperEnable || slot.postFilterEnable)
+        if (slot.activeAlgorithm != 0 || slot.postFilterEnable)
+            return false;
+        if (slot.waveshaperEnable &&
+            (!impl.waveshapers[uBand][s]->IsTransparent() || (slot.filterDCOffset && s != uDeferredSlot)))
             return false;
         const float fWet = slot.inputGain * slot.outputGain;
         fProduct *= slot.mix == 1.0f ? fWet : fWet * slot.mix + (1.0f - slot.mix);
@@ -680,8 +696,8 @@ bool Distortion::GetLinearGain(uint32_t uBand, float& fGain) const
     return true;
 }
 
-void Distortion::JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, float* const* ppWork,
-                                float* const* ppSpare)
+void Distortion::JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, uint32_t uDeferredSlot,
+                                float* const* ppWork, float* const* ppSpare)
 {
     Impl& impl = *m_pImpl;
     const uint32_t b = impl.currentBand;
@@ -694,14 +710,26 @@ void Distortion::JoinLinearBand(uint32_t uFrames, float* const* ppChannels, floa
         else
             VecMath::ScaleAdd(uFrames, ppChannels[c], fGain, pSum);
     }
-    // Both resamplers of the sum start from the sum of the bands' histories.
+    // The sum's resamplers and blocker start from the sum of the bands'.
     impl.sumUpsampler->AddScaledHistory(*impl.upsamplers[b], fGain, bFirst);
     impl.sumDownsampler->AddHistory(*impl.downsamplers[b], impl.joinedCount == 0);
+    if (impl.joinedCount == 0)
+        impl.sumDefersDC = uDeferredSlot < kNumSlots;
     // The band's interpolator takes the block's inputs; its decimator keeps
     // the band's own output, of which it needs only the block's tail.
-    const uint32_t uTail = std::min(uFrames, (impl.decimatorSpan + impl.factor - 1) / impl.factor);
+    const uint32_t uTail = std::min(uFrames, impl.linearTailFrames);
     const uint32_t uHead = uFrames - uTail;
-    impl.upsamplers[b]->Advance(ppChannels, int32_t(uHead));
+    if (uDeferredSlot < kNumSlots) {
+        DCBlocker& blocker = *impl.dcBlockers[b][uDeferredSlot];
+        impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
+        double sums[kMaxChannels];
+        impl.upsamplers[b]->AdvanceWeighted(ppChannels, int32_t(uHead), blocker.GetPole(), sums);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            sums[c] *= double(fGain);
+        blocker.AdvanceBySums(uHead * impl.factor, sums);
+    } else {
+        impl.upsamplers[b]->Advance(ppChannels, int32_t(uHead));
+    }
     float* tail[kMaxChannels];
     for (uint32_t c = 0; c < uChannels; ++c)
         tail[c] = ppChannels[c] + uHead;
@@ -742,13 +770,15 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
     // The sum's decimator starts from the sum of the bands' histories; each
     // band's keeps its own, for the blocks it decimates apart again.
     impl.sumDownsampler->AddHistory(*impl.downsamplers[uBand], impl.joinedCount == 0);
+    if (impl.joinedCount == 0)
+        impl.sumDefersDC = uDeferredSlot < kNumSlots;
     if (uDeferredSlot == kNumSlots) {
         impl.downsamplers[uBand]->Advance(ppWork, int32_t(uCount));
     } else {
         // The band's own blocker only takes its input, except for the newest
         // inputs its decimator keeps: those must be the band's own output.
         DCBlocker& blocker = *impl.dcBlockers[uBand][uDeferredSlot];
-        impl.sumDCBlocker->AddState(blocker, bFirst);
+        impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
         const uint32_t uTail = std::min(uCount, impl.decimatorSpan);
         blocker.Advance(uCount - uTail, ppWork);
         for (uint32_t c = 0; c < uChannels; ++c)
@@ -756,8 +786,6 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
         blocker.Process(uTail, ppSpare);
         impl.downsamplers[uBand]->Advance(ppSpare, int32_t(uTail));
     }
-    if (bFirst)
-        impl.sumDefersDC = uDeferredSlot < kNumSlots;
     impl.joinedBands[impl.joinedCount++] = uBand;
     ++impl.oversampledCount;
 }
@@ -781,10 +809,10 @@ bool Distortion::TakeBandSum(uint32_t uFrames, float* const* ppOut)
     for (uint32_t c = 0; c < uChannels; ++c)
         sum[c] = impl.bandSum.data() + c * impl.bandSumStride;
     const uint32_t uCount = uFrames * impl.factor;
-    if (impl.oversampledCount > 0 && impl.sumDefersDC)
-        impl.sumDCBlocker->Process(uCount, sum);
     if (impl.linearCount > 0)
         AddLinearSum(uFrames, sum);
+    if (impl.sumDefersDC)
+        impl.sumDCBlocker->Process(uCount, sum);
     impl.sumDownsampler->Process(sum, int32_t(uCount), ppOut);
     return true;
 }

@@ -156,15 +156,16 @@ private:
     void ApplyAlgorithms(uint32_t uBand);
     float GetDesignRate() const;
     uint32_t GetOversampledLatency() const;
-    bool CanJoinBandSum(uint32_t uBand, uint32_t uFrames, bool bLinear) const;
-    // Whether the band's slots are only gains, constant over the block; then
-    // fGain is their product.
-    bool GetLinearGain(uint32_t uBand, float& fGain) const;
+    bool CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const;
+    // Whether the band's slots over a block of uFrames are only gains,
+    // constant over the block, and uDeferredSlot's DC blocker (unless
+    // kNumSlots) left to the sum's; then fGain is their product.
+    bool IsLinearBand(uint32_t uBand, uint32_t uFrames, uint32_t uDeferredSlot, float& fGain) const;
     // [processing] Adds the current band's uFrames inputs times fGain to the
     // sum interpolated once; ppWork and ppSpare free room at the oversampled
     // rate.
-    void JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, float* const* ppWork,
-                        float* const* ppSpare);
+    void JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, uint32_t uDeferredSlot,
+                        float* const* ppWork, float* const* ppSpare);
     // [processing] Interpolates the linear bands' sum into ppSum, adding it
     // to the other bands' there.
     void AddLinearSum(uint32_t uFrames, float* const* ppSum);

@@ -2,10 +2,12 @@
 
 #include "base/primitives/VecMath.h"
 
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "dsp/simd/SumKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace IPP {
@@ -262,6 +264,62 @@ void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFStat
         VecMath::ScaleAdd(uLength, pFrom->m_History.data(), fGain, pInto->m_History.data());
     pInto->m_nPhase = pFrom->m_nPhase;
     pInto->m_nIndex = pFrom->m_nIndex;
+}
+
+double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState)
+{
+    if (!pState || !pSource || pState->m_uDown != 1 || pState->m_nPhase != 0)
+        return 0.0;
+    MRFState_Float& state = *pState;
+    const int32_t nUp = int32_t(state.m_uUp);
+    const int32_t q = int32_t(state.m_uPhaseLength) - 1;
+    const int32_t nLead = int32_t(state.m_uLeadingZeros);
+    const int32_t nKept = q + 1 - nLead;
+    const int32_t nHistory = int32_t(state.m_History.size());
+    const int32_t n = int32_t(uIterations);
+    if (n < nKept)
+        return 0.0;
+    // Output i L + p is the sum over j of f_p[j] x[i + o + j]. Weighted by
+    // a^(N - 1 - i L - p), the outputs sum to the sum over m of x[m + o]
+    // R^(n - 1 - m) D(m), with R = a^L and D(m) the sum of d_j =
+    // R^j (sum over p of a^(L - 1 - p) f_p[j]) over the j that reach
+    // position m from the block's outputs: all of them (C) inside, the
+    // first ones at the start, the last ones past the end.
+    const int32_t o = state.m_nIndex - q + nLead;
+    const auto input = [&](int32_t t) {
+        return t >= 0 ? double(pSource[t]) : t >= -nHistory ? double(state.m_History[size_t(nHistory + t)]) : 0.0;
+    };
+    const double dR = std::pow(dPole, double(nUp));
+    double dC = 0.0, dRj = 1.0;
+    double dHead = 0.0, dHeadWeight = std::pow(dR, double(n - 1));
+    // The end's terms, as C times the first sum less the second.
+    double dTailInputs = 0.0, dTailPartials = 0.0, dTailWeight = 1.0;
+    for (int32_t j = 0; j < nKept; ++j) {
+        double dE = 0.0, dW = 1.0;
+        for (int32_t p = nUp; p-- > 0;) {
+            dE += dW * double(state.m_PhaseFilters[size_t(p) * size_t(q + 1) + size_t(nLead + j)]);
+            dW *= dPole;
+        }
+        dC += dE * dRj;
+        dRj *= dR;
+        if (j == nKept - 1)
+            break;
+        dHead += dHeadWeight * dC * input(j + o);
+        dHeadWeight /= dR;
+        dTailWeight /= dR;
+        const double dX = dTailWeight * input(n + j + o);
+        dTailInputs += dX;
+        dTailPartials += dC * dX;
+    }
+    // Inside: one recursion over the history's part, then the block's.
+    double dInside = 0.0;
+    int32_t m = nKept - 1;
+    for (; m < n && m + o < 0; ++m)
+        dInside = dInside * dR + input(m + o);
+    if (m < n)
+        Simd::FirstOrderStateAfter(uint32_t(n - m), pSource + (m + o), 0.0, 1.0, -dR, &dInside);
+    TakeIntoHistory(state, pSource, n);
+    return dHead + dC * (dInside + dTailInputs) - dTailPartials;
 }
 
 void MRFFree_Float(MRFState_Float* pState)

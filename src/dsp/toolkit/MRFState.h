@@ -49,6 +49,12 @@ void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, boo
 // As MRFAddHistory_Float with pFrom's history times fGain: the summed state
 // filters the sum of their next inputs each times its gain.
 void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFState_Float* pInto, bool bReplace);
+// For an interpolator (M 1), at least as many iterations as the phase
+// filters are long: takes the inputs as MRFTake_Float does and returns
+// sum over k of dPole^(N - 1 - k) y[k] over the N outputs y MRF_Float
+// would give, in doubles, from the inputs weighted once (a first-order
+// recursion's state after the outputs); 0, nothing taken, otherwise.
+double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState);
 // Destroys the state; null is ignored.
 void MRFFree_Float(MRFState_Float* pState);
 

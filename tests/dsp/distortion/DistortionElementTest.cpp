@@ -740,11 +740,13 @@ float LargestDifference(const Channels& a, const Channels& b)
     return fLargest;
 }
 
-// The band's slot only gains: no algorithm, no waveshaper.
-void MakeLinearBand(Distortion& element, uint32_t uBand, float fInputDB, float fOutputDB, uint32_t uSlot = 0)
+// The band's slot only gains: no algorithm, the waveshaper off or (bShaper)
+// on its identity curve, and so followed by its DC blocker.
+void MakeLinearBand(Distortion& element, uint32_t uBand, float fInputDB, float fOutputDB, uint32_t uSlot = 0,
+                    bool bShaper = false)
 {
     element.SetEnumParam(0, Index(uBand, Distortion::kAlgorithm, uSlot), 0);
-    element.SetBoolParam(0, Index(uBand, Distortion::kWaveshaperEnable, uSlot), false);
+    element.SetBoolParam(0, Index(uBand, Distortion::kWaveshaperEnable, uSlot), bShaper);
     element.SetFloatParam(0, Index(uBand, Distortion::kInputGain, uSlot), fInputDB);
     element.SetFloatParam(0, Index(uBand, Distortion::kOutputGain, uSlot), fOutputDB);
 }
@@ -807,6 +809,18 @@ TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
              MakeLinearBand(e, 3, -4.0f, 1.5f, 1);
          },
          0},
+        {"gains only, blockers left to the sum",
+         [](Distortion& e) {
+             for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+                 MakeLinearBand(e, b, 1.5f * float(b), -2.0f, 0, true);
+         },
+         0},
+        {"gains only and shaped bands, blockers left to the sum",
+         [](Distortion& e) {
+             MakeLinearBand(e, 1, 3.0f, -1.0f, 0, true);
+             MakeLinearBand(e, 3, -6.0f, 0.0f, 0, true);
+         },
+         0},
         {"gains only beside shaped bands",
          [](Distortion& e) {
              MakeLinearBand(e, 0, 3.0f, -1.0f);
@@ -859,7 +873,7 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
         uint32_t m_uApart; // the bands out of the sum while the change is on
         std::function<void(Distortion&)> m_fnStart = [](Distortion&) {};
     };
-    const auto linearBand2 = [](Distortion& e) { MakeLinearBand(e, 2, 4.0f, -2.0f); };
+    const auto linearBand2 = [](Distortion& e) { MakeLinearBand(e, 2, 4.0f, -2.0f, 0, true); };
     const Case cases[] = {
         {"bypass", [](Distortion& e, DistortionTestHost&, bool b) { e.SetBoolParam(0, Index(2, Distortion::kBypass), b); },
          0x4},
@@ -870,7 +884,9 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
          0x4},
         {"editor open", [](Distortion&, DistortionTestHost& h, bool b) { h.m_bEditorOpen = b; }, 0xf},
         {"gains only, then shaped",
-         [](Distortion& e, DistortionTestHost&, bool b) { e.SetBoolParam(0, Index(2, Distortion::kWaveshaperEnable), b); },
+         [](Distortion& e, DistortionTestHost&, bool b) {
+             e.GetWaveshaper(2, 0).SetFloatParam(1, DSP::Waveshaper::Waveshaper::kPreGain, b ? 9.0f : 0.0f);
+         },
          0, linearBand2},
         {"gains only, new gains",
          [](Distortion& e, DistortionTestHost&, bool b) { e.SetFloatParam(0, Index(2, Distortion::kOutputGain), b ? -9.0f : 5.0f); },
