@@ -104,6 +104,8 @@ void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const
     pState->m_History.assign(uHistory, 0.0f);
     // A window starting in the history ends within the block's first q inputs.
     pState->m_Window.assign(size_t(uHistory) + q, 0.0f);
+    pState->m_WeightedHead.assign(uKept - 1, 0.0);
+    pState->m_WeightedTail.assign(uKept - 1, 0.0);
     SetPhase(*pState, nUpPhase, nDownPhase);
     *ppState = pState.release();
 }
@@ -266,34 +268,22 @@ void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFStat
     pInto->m_nIndex = pFrom->m_nIndex;
 }
 
-double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState)
+namespace {
+
+// Output i L + p is the sum over j of f_p[j] x[i + o + j]. Weighted by
+// a^(N - 1 - i L - p), the outputs sum to the sum over m of x[m + o]
+// R^(n - 1 - m) D(m), with R = a^L and D(m) the sum of d_j =
+// R^j (sum over p of a^(L - 1 - p) f_p[j]) over the j that reach position m
+// from the block's outputs: all of them (C) inside, the first ones at the
+// start, the last ones past the end. The weights leave out R^(n - 1).
+void SetWeights(MRFState_Float& state, double dPole)
 {
-    if (!pState || !pSource || pState->m_uDown != 1 || pState->m_nPhase != 0)
-        return 0.0;
-    MRFState_Float& state = *pState;
     const int32_t nUp = int32_t(state.m_uUp);
     const int32_t q = int32_t(state.m_uPhaseLength) - 1;
     const int32_t nLead = int32_t(state.m_uLeadingZeros);
     const int32_t nKept = q + 1 - nLead;
-    const int32_t nHistory = int32_t(state.m_History.size());
-    const int32_t n = int32_t(uIterations);
-    if (n < nKept)
-        return 0.0;
-    // Output i L + p is the sum over j of f_p[j] x[i + o + j]. Weighted by
-    // a^(N - 1 - i L - p), the outputs sum to the sum over m of x[m + o]
-    // R^(n - 1 - m) D(m), with R = a^L and D(m) the sum of d_j =
-    // R^j (sum over p of a^(L - 1 - p) f_p[j]) over the j that reach
-    // position m from the block's outputs: all of them (C) inside, the
-    // first ones at the start, the last ones past the end.
-    const int32_t o = state.m_nIndex - q + nLead;
-    const auto input = [&](int32_t t) {
-        return t >= 0 ? double(pSource[t]) : t >= -nHistory ? double(state.m_History[size_t(nHistory + t)]) : 0.0;
-    };
     const double dR = std::pow(dPole, double(nUp));
     double dC = 0.0, dRj = 1.0;
-    double dHead = 0.0, dHeadWeight = std::pow(dR, double(n - 1));
-    // The end's terms, as C times the first sum less the second.
-    double dTailInputs = 0.0, dTailPartials = 0.0, dTailWeight = 1.0;
     for (int32_t j = 0; j < nKept; ++j) {
         double dE = 0.0, dW = 1.0;
         for (int32_t p = nUp; p-- > 0;) {
@@ -301,15 +291,45 @@ double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double 
             dW *= dPole;
         }
         dC += dE * dRj;
+        if (j < nKept - 1) {
+            state.m_WeightedHead[size_t(j)] = dC / dRj;
+            state.m_WeightedTail[size_t(j)] = dC;
+        }
         dRj *= dR;
-        if (j == nKept - 1)
-            break;
-        dHead += dHeadWeight * dC * input(j + o);
-        dHeadWeight /= dR;
-        dTailWeight /= dR;
-        const double dX = dTailWeight * input(n + j + o);
-        dTailInputs += dX;
-        dTailPartials += dC * dX;
+    }
+    double dRk = 1.0;
+    for (double& dTail : state.m_WeightedTail) {
+        dRk /= dR;
+        dTail = dRk * (dC - dTail);
+    }
+    state.m_dWeightedInside = dC;
+    state.m_dWeightedPole = dPole;
+}
+
+} // namespace
+
+double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState)
+{
+    if (!pState || !pSource || pState->m_uDown != 1 || pState->m_nPhase != 0)
+        return 0.0;
+    MRFState_Float& state = *pState;
+    const int32_t q = int32_t(state.m_uPhaseLength) - 1;
+    const int32_t nKept = q + 1 - int32_t(state.m_uLeadingZeros);
+    const int32_t nHistory = int32_t(state.m_History.size());
+    const int32_t n = int32_t(uIterations);
+    if (n < nKept)
+        return 0.0;
+    if (dPole != state.m_dWeightedPole)
+        SetWeights(state, dPole);
+    const int32_t o = state.m_nIndex - q + int32_t(state.m_uLeadingZeros);
+    const auto input = [&](int32_t t) {
+        return t >= 0 ? double(pSource[t]) : t >= -nHistory ? double(state.m_History[size_t(nHistory + t)]) : 0.0;
+    };
+    const double dR = std::pow(dPole, double(state.m_uUp));
+    double dHead = 0.0, dTail = 0.0;
+    for (int32_t j = 0; j < nKept - 1; ++j) {
+        dHead += state.m_WeightedHead[size_t(j)] * input(j + o);
+        dTail += state.m_WeightedTail[size_t(j)] * input(n + j + o);
     }
     // Inside: one recursion over the history's part, then the block's.
     double dInside = 0.0;
@@ -319,7 +339,7 @@ double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double 
     if (m < n)
         Simd::FirstOrderStateAfter(uint32_t(n - m), pSource + (m + o), 0.0, 1.0, -dR, &dInside);
     TakeIntoHistory(state, pSource, n);
-    return dHead + dC * (dInside + dTailInputs) - dTailPartials;
+    return std::pow(dR, double(n - 1)) * dHead + state.m_dWeightedInside * dInside + dTail;
 }
 
 void MRFFree_Float(MRFState_Float* pState)

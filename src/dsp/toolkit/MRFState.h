@@ -25,6 +25,12 @@ struct MRFState_Float
     int32_t m_nPhase = 0;
     int32_t m_nIndex = 0; // input position of the next output
     std::vector<float> m_Scratch; // in-place outputs
+    // MRFTakeWeighted_Float's weights of the first and last inputs a block's
+    // outputs reach, and of the inputs between, for the pole last asked.
+    double m_dWeightedPole = -1.0;
+    double m_dWeightedInside = 0.0;
+    std::vector<double> m_WeightedHead;
+    std::vector<double> m_WeightedTail;
 };
 
 // Creates the state from uTapCount taps (read unchecked). Nothing happens
