@@ -182,6 +182,7 @@ struct Distortion::Impl {
     // and the phase filters' length.
     uint32_t linearTailFrames = 0;
     uint32_t interpolatorSpan = 0;
+    // Of the joined bands, those added at the oversampled rate.
     uint32_t oversampledCount = 0;
     bool sumDefersDC = false;
     uint32_t sumFrames = 0;
@@ -722,7 +723,7 @@ void Distortion::JoinLinearBand(uint32_t uFrames, float* const* ppChannels, floa
     if (uDeferredSlot < kNumSlots) {
         DCBlocker& blocker = *impl.dcBlockers[b][uDeferredSlot];
         impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
-        double sums[kMaxChannels];
+        double sums[kMaxChannels] = {};
         impl.upsamplers[b]->AdvanceWeighted(ppChannels, int32_t(uHead), blocker.GetPole(), sums);
         for (uint32_t c = 0; c < uChannels; ++c)
             sums[c] *= double(fGain);
