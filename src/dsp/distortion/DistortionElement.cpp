@@ -171,6 +171,19 @@ struct Distortion::Impl {
     // Bands whose output ends in a DC blocker leave it to one on the sum,
     // which starts from the sum of their blockers' states.
     std::unique_ptr<DCBlocker> sumDCBlocker;
+    // Bands whose slots are only constant gains join the sum before their
+    // interpolation, each times its gain: the sum is interpolated once, by
+    // an interpolator whose history is the so weighted sum of theirs.
+    std::unique_ptr<ResampleInt> sumUpsampler;
+    ZeroPageBuffer<float> linearSum;
+    uint32_t linearSumStride = 0;
+    uint32_t linearCount = 0;
+    // The inputs whose interpolation gives at least the decimator's span,
+    // and the phase filters' length.
+    uint32_t linearTailFrames = 0;
+    uint32_t interpolatorSpan = 0;
+    // Of the joined bands, those added at the oversampled rate.
+    uint32_t oversampledCount = 0;
     bool sumDefersDC = false;
     uint32_t sumFrames = 0;
     bool sumOpen = false;
@@ -208,6 +221,12 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
     }
     impl.displayPresetBank = LoadPresetBank(false);
 
+    const auto makeUpsampler = [&]() {
+        auto pUpsampler = std::make_unique<ResampleInt>();
+        pUpsampler->Setup(int32_t(uChannels), RoundRate(fSampleRate), int32_t(uMaxBlock));
+        pUpsampler->SetRatio(int32_t(impl.factor), 1, 256, 9.0f);
+        return pUpsampler;
+    };
     const auto makeDownsampler = [&]() {
         auto pDownsampler = std::make_unique<ResampleInt>();
         pDownsampler->Setup(int32_t(uChannels), RoundRate(double(fSampleRate) * impl.factor),
@@ -228,9 +247,7 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
             impl.presetBanks[b][s] = LoadPresetBank(true);
             impl.dcBlockers[b][s] = std::make_unique<DCBlocker>(uChannels, fSampleRate);
         }
-        impl.upsamplers[b] = std::make_unique<ResampleInt>();
-        impl.upsamplers[b]->Setup(int32_t(uChannels), RoundRate(fSampleRate), int32_t(uMaxBlock));
-        impl.upsamplers[b]->SetRatio(int32_t(impl.factor), 1, 256, 9.0f);
+        impl.upsamplers[b] = makeUpsampler();
         impl.downsamplers[b] = makeDownsampler();
         impl.dryHistories[b].Setup(int32_t(uChannels), RoundRate(fSampleRate), int32_t(uMaxBlock),
                                    int32_t(GetOversampledLatency()), true);
@@ -242,11 +259,16 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
         SwitchCrossfader::SetSwitchCallback(pFader, [this, b](SwitchCrossfader*) { ApplyAlgorithms(b); });
     }
 
+    impl.sumUpsampler = makeUpsampler();
+    impl.linearSumStride = uMaxBlock;
+    impl.interpolatorSpan = uint32_t(impl.sumUpsampler->GetTaps().size()) / impl.factor + 1;
+    impl.linearSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.linearSumStride);
     impl.sumDownsampler = makeDownsampler();
     impl.decimatorSpan =
         (uint32_t(impl.sumDownsampler->GetTaps().size()) + impl.factor - 1) / impl.factor * impl.factor;
     impl.sumDCBlocker = std::make_unique<DCBlocker>(uChannels, fSampleRate);
     impl.bandSumStride = uMaxBlock * impl.factor;
+    impl.linearTailFrames = impl.decimatorSpan / impl.factor;
     impl.bandSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.bandSumStride);
 
     // Two work blocks at the oversampled rate and the post-filter's doubles,
@@ -508,6 +530,39 @@ void Distortion::ProcessSlotCore(uint32_t uFrames, float* const* ppChannels, uin
             VecMath::Scale(uFrames, ppChannels[c], slot.outputGain);
 }
 
+void Distortion::ProcessSlots(uint32_t uCount, float* const* ppWork, float* const* ppDry, double* pDoubles,
+                              uint32_t uChannels, bool bOversampled, uint32_t uDeferredSlot)
+{
+    Impl& impl = *m_pImpl;
+    const uint32_t b = impl.currentBand;
+    for (uint32_t s = 0; s < kNumSlots; ++s) {
+        const SlotSettings& slot = impl.bands[b].slots[s];
+        if (!slot.slotEnable)
+            continue;
+        // Only the mix reads the dry copy.
+        if (slot.mix != 1.0f)
+            for (uint32_t c = 0; c < uChannels; ++c)
+                Util::Copy<float>(uCount, ppWork[c], ppDry[c]);
+        ProcessSlotCore(uCount, ppWork, uChannels, b, s, bOversampled);
+        if (slot.waveshaperEnable && slot.filterDCOffset && s != uDeferredSlot)
+            impl.dcBlockers[b][s]->Process(uCount, ppWork);
+        if (slot.postFilterEnable) {
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                Util::ConvertFloatToDouble(uCount, ppWork[c], pDoubles);
+                impl.lowShelves[b][s][c]->ProcessBlock(uCount, pDoubles);
+                impl.highShelves[b][s][c]->ProcessBlock(uCount, pDoubles);
+                Util::ConvertDoubleToFloat(uCount, pDoubles, ppWork[c]);
+            }
+        }
+        if (slot.mix != 1.0f) {
+            for (uint32_t c = 0; c < uChannels; ++c) {
+                VecMath::Scale(uCount, ppWork[c], slot.mix);
+                VecMath::ScaleAdd(uCount, ppDry[c], 1.0f - slot.mix, ppWork[c]);
+            }
+        }
+    }
+}
+
 void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
 {
     Impl& impl = *m_pImpl;
@@ -538,43 +593,26 @@ void Distortion::OnProcess(uint32_t uFrames, float** ppChannels)
     // At the base rate the slots work on the channels themselves: a copy
     // there and back would change nothing. The first band to join the sum
     // works in the sum.
-    const bool bFirstInSum = bJoin && impl.joinedCount == 0;
-    const uint32_t uDeferredSlot = bJoin && (bFirstInSum || impl.sumDefersDC) ? TrailingDCSlot(b) : kNumSlots;
+    const uint32_t uDeferredSlot =
+        bJoin && (impl.joinedCount == 0 || impl.sumDefersDC) ? TrailingDCSlot(b) : kNumSlots;
+    float fLinearGain = 1.0f;
+    const bool bLinear = bJoin && IsLinearBand(b, uFrames, uDeferredSlot, fLinearGain);
+    const bool bFirstInSum = bJoin && !bLinear && impl.oversampledCount == 0;
     for (uint32_t c = 0; c < uChannels; ++c) {
         work[c] = bFirstInSum ? impl.bandSum.data() + c * impl.bandSumStride
                               : bOversampled ? pFloats + c * d : ppChannels[c];
         dry[c] = pFloats + (uChannels + c) * d;
     }
 
+    if (bJoin && bLinear) {
+        JoinLinearBand(uFrames, ppChannels, fLinearGain, uDeferredSlot, work, dry);
+        SwitchCrossfader::Process(impl.crossfaders[b], uFrames, ppChannels);
+        impl.pHost->Release(pScratch, uBytes);
+        return;
+    }
     if (bOversampled)
         impl.upsamplers[b]->Process(ppChannels, int32_t(uFrames), work);
-
-    for (uint32_t s = 0; s < kNumSlots; ++s) {
-        const SlotSettings& slot = impl.bands[b].slots[s];
-        if (!slot.slotEnable)
-            continue;
-        // Only the mix reads the dry copy.
-        if (slot.mix != 1.0f)
-            for (uint32_t c = 0; c < uChannels; ++c)
-                Util::Copy<float>(d, work[c], dry[c]);
-        ProcessSlotCore(d, work, uChannels, b, s, bOversampled);
-        if (slot.waveshaperEnable && slot.filterDCOffset && s != uDeferredSlot)
-            impl.dcBlockers[b][s]->Process(d, work);
-        if (slot.postFilterEnable) {
-            for (uint32_t c = 0; c < uChannels; ++c) {
-                Util::ConvertFloatToDouble(d, work[c], pDoubles);
-                impl.lowShelves[b][s][c]->ProcessBlock(d, pDoubles);
-                impl.highShelves[b][s][c]->ProcessBlock(d, pDoubles);
-                Util::ConvertDoubleToFloat(d, pDoubles, work[c]);
-            }
-        }
-        if (slot.mix != 1.0f) {
-            for (uint32_t c = 0; c < uChannels; ++c) {
-                VecMath::Scale(d, work[c], slot.mix);
-                VecMath::ScaleAdd(d, dry[c], 1.0f - slot.mix, work[c]);
-            }
-        }
-    }
+    ProcessSlots(d, work, dry, pDoubles, uChannels, bOversampled, uDeferredSlot);
 
     if (bJoin) {
         JoinBandSum(b, d, work, dry, uDeferredSlot);
@@ -613,6 +651,8 @@ void Distortion::OpenBandSum(uint32_t uFrames)
     impl.sumOpen = uFrames > 0 && uFrames <= GetMaxBlockSize() && GetChannelCount() <= kMaxChannels;
     impl.sumFrames = uFrames;
     impl.joinedCount = 0;
+    impl.oversampledCount = 0;
+    impl.linearCount = 0;
 }
 
 bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const
@@ -630,6 +670,75 @@ bool Distortion::CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const
         return false;
     // While the editor shows it, the monitor records each band's own output.
     return impl.pMonitor == nullptr || !impl.pHost->IsEditorOpen();
+}
+
+bool Distortion::IsLinearBand(uint32_t uBand, uint32_t uFrames, uint32_t uDeferredSlot, float& fGain) const
+{
+    const Impl& impl = *m_pImpl;
+    // The band's blocker, left to the sum's, takes the interpolator's
+    // output through one weighted sum, over a head the filter spans.
+    if (uDeferredSlot < kNumSlots && uFrames < impl.linearTailFrames + impl.interpolatorSpan)
+        return false;
+    const BandSettings& band = impl.bands[uBand];
+    float fProduct = 1.0f;
+    for (uint32_t s = 0; s < kNumSlots; ++s) {
+        const SlotSettings& slot = band.slots[s];
+        if (!slot.slotEnable)
+            continue;
+        if (slot.activeAlgorithm != 0 || slot.postFilterEnable)
+            return false;
+        if (slot.waveshaperEnable &&
+            (!impl.waveshapers[uBand][s]->IsTransparent() || (slot.filterDCOffset && s != uDeferredSlot)))
+            return false;
+        const float fWet = slot.inputGain * slot.outputGain;
+        fProduct *= slot.mix == 1.0f ? fWet : fWet * slot.mix + (1.0f - slot.mix);
+    }
+    fGain = fProduct;
+    return true;
+}
+
+void Distortion::JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, uint32_t uDeferredSlot,
+                                float* const* ppWork, float* const* ppSpare)
+{
+    Impl& impl = *m_pImpl;
+    const uint32_t b = impl.currentBand;
+    const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
+    const bool bFirst = impl.linearCount == 0;
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        float* pSum = impl.linearSum.data() + c * impl.linearSumStride;
+        if (bFirst)
+            VecMath::Scale(uFrames, ppChannels[c], fGain, pSum);
+        else
+            VecMath::ScaleAdd(uFrames, ppChannels[c], fGain, pSum);
+    }
+    // The sum's resamplers and blocker start from the sum of the bands'.
+    impl.sumUpsampler->AddScaledHistory(*impl.upsamplers[b], fGain, bFirst);
+    impl.sumDownsampler->AddHistory(*impl.downsamplers[b], impl.joinedCount == 0);
+    if (impl.joinedCount == 0)
+        impl.sumDefersDC = uDeferredSlot < kNumSlots;
+    // The band's interpolator takes the block's inputs; its decimator keeps
+    // the band's own output, of which it needs only the block's tail.
+    const uint32_t uTail = std::min(uFrames, impl.linearTailFrames);
+    const uint32_t uHead = uFrames - uTail;
+    if (uDeferredSlot < kNumSlots) {
+        DCBlocker& blocker = *impl.dcBlockers[b][uDeferredSlot];
+        impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
+        double sums[kMaxChannels] = {};
+        impl.upsamplers[b]->AdvanceWeighted(ppChannels, int32_t(uHead), blocker.GetPole(), sums);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            sums[c] *= double(fGain);
+        blocker.AdvanceBySums(uHead * impl.factor, sums);
+    } else {
+        impl.upsamplers[b]->Advance(ppChannels, int32_t(uHead));
+    }
+    float* tail[kMaxChannels];
+    for (uint32_t c = 0; c < uChannels; ++c)
+        tail[c] = ppChannels[c] + uHead;
+    impl.upsamplers[b]->Process(tail, int32_t(uTail), ppWork);
+    ProcessSlots(uTail * impl.factor, ppWork, ppSpare, nullptr, uChannels, true, kNumSlots);
+    impl.downsamplers[b]->Advance(ppWork, int32_t(uTail * impl.factor));
+    impl.joinedBands[impl.joinedCount++] = b;
+    ++impl.linearCount;
 }
 
 uint32_t Distortion::TrailingDCSlot(uint32_t uBand) const
@@ -651,7 +760,7 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
 {
     Impl& impl = *m_pImpl;
     const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
-    const bool bFirst = impl.joinedCount == 0;
+    const bool bFirst = impl.oversampledCount == 0;
     if (!bFirst) {
         for (uint32_t c = 0; c < uChannels; ++c) {
             float* pSum = impl.bandSum.data() + c * impl.bandSumStride;
@@ -661,14 +770,16 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
     }
     // The sum's decimator starts from the sum of the bands' histories; each
     // band's keeps its own, for the blocks it decimates apart again.
-    impl.sumDownsampler->AddHistory(*impl.downsamplers[uBand], bFirst);
+    impl.sumDownsampler->AddHistory(*impl.downsamplers[uBand], impl.joinedCount == 0);
+    if (impl.joinedCount == 0)
+        impl.sumDefersDC = uDeferredSlot < kNumSlots;
     if (uDeferredSlot == kNumSlots) {
         impl.downsamplers[uBand]->Advance(ppWork, int32_t(uCount));
     } else {
         // The band's own blocker only takes its input, except for the newest
         // inputs its decimator keeps: those must be the band's own output.
         DCBlocker& blocker = *impl.dcBlockers[uBand][uDeferredSlot];
-        impl.sumDCBlocker->AddState(blocker, bFirst);
+        impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
         const uint32_t uTail = std::min(uCount, impl.decimatorSpan);
         blocker.Advance(uCount - uTail, ppWork);
         for (uint32_t c = 0; c < uChannels; ++c)
@@ -676,9 +787,8 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
         blocker.Process(uTail, ppSpare);
         impl.downsamplers[uBand]->Advance(ppSpare, int32_t(uTail));
     }
-    if (bFirst)
-        impl.sumDefersDC = uDeferredSlot < kNumSlots;
     impl.joinedBands[impl.joinedCount++] = uBand;
+    ++impl.oversampledCount;
 }
 
 bool Distortion::IsBandInSum(uint32_t uBand) const
@@ -699,10 +809,38 @@ bool Distortion::TakeBandSum(uint32_t uFrames, float* const* ppOut)
     const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
     for (uint32_t c = 0; c < uChannels; ++c)
         sum[c] = impl.bandSum.data() + c * impl.bandSumStride;
+    const uint32_t uCount = uFrames * impl.factor;
+    if (impl.linearCount > 0)
+        AddLinearSum(uFrames, sum);
     if (impl.sumDefersDC)
-        impl.sumDCBlocker->Process(uFrames * impl.factor, sum);
-    impl.sumDownsampler->Process(sum, int32_t(uFrames * impl.factor), ppOut);
+        impl.sumDCBlocker->Process(uCount, sum);
+    impl.sumDownsampler->Process(sum, int32_t(uCount), ppOut);
     return true;
+}
+
+void Distortion::AddLinearSum(uint32_t uFrames, float* const* ppSum)
+{
+    Impl& impl = *m_pImpl;
+    const uint32_t uChannels = std::min(GetChannelCount(), kMaxChannels);
+    const uint32_t uCount = uFrames * impl.factor;
+    float* linear[kMaxChannels];
+    for (uint32_t c = 0; c < uChannels; ++c)
+        linear[c] = impl.linearSum.data() + c * impl.linearSumStride;
+    if (impl.oversampledCount == 0) {
+        impl.sumUpsampler->Process(linear, int32_t(uFrames), ppSum);
+        return;
+    }
+    // The bands' calls had as much from the pool.
+    const uint32_t uBytes = uCount * uint32_t(sizeof(float));
+    float* pInterpolated = static_cast<float*>(impl.pHost->Allocate(uBytes));
+    if (pInterpolated == nullptr)
+        return;
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        impl.sumUpsampler->ProcessChannel(int32_t(c), linear[c], int32_t(uFrames), pInterpolated);
+        const float* both[2] = {ppSum[c], pInterpolated};
+        Simd::SumInOrder(uCount, both, 2, ppSum[c]);
+    }
+    impl.pHost->Release(pInterpolated, uBytes);
 }
 
 void Distortion::SetScrollingWaveformMonitor(ScrollingWaveformMonitor::ScrollingWaveformMonitor* pMonitor)

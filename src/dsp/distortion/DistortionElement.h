@@ -157,6 +157,22 @@ private:
     float GetDesignRate() const;
     uint32_t GetOversampledLatency() const;
     bool CanJoinBandSum(uint32_t uBand, uint32_t uFrames) const;
+    // Whether the band's slots over a block of uFrames are only gains,
+    // constant over the block, and uDeferredSlot's DC blocker (unless
+    // kNumSlots) left to the sum's; then fGain is their product.
+    bool IsLinearBand(uint32_t uBand, uint32_t uFrames, uint32_t uDeferredSlot, float& fGain) const;
+    // [processing] Adds the current band's uFrames inputs times fGain to the
+    // sum interpolated once; ppWork and ppSpare free room at the oversampled
+    // rate.
+    void JoinLinearBand(uint32_t uFrames, float* const* ppChannels, float fGain, uint32_t uDeferredSlot,
+                        float* const* ppWork, float* const* ppSpare);
+    // [processing] Interpolates the linear bands' sum into ppSum, adding it
+    // to the other bands' there.
+    void AddLinearSum(uint32_t uFrames, float* const* ppSum);
+    // [processing] The current band's slots over uCount samples; uDeferredSlot's
+    // DC blocker, unless kNumSlots, skipped.
+    void ProcessSlots(uint32_t uCount, float* const* ppWork, float* const* ppDry, double* pDoubles,
+                      uint32_t uChannels, bool bOversampled, uint32_t uDeferredSlot);
     // The slot whose DC blocker is the band's last stage; kNumSlots for none.
     uint32_t TrailingDCSlot(uint32_t uBand) const;
     // [processing] Adds the band's uCount oversampled samples (ppWork) to

@@ -400,6 +400,13 @@ void Waveshaper::OnReset()
     m_pImpl->m_postGain.Snap();
 }
 
+bool Waveshaper::IsTransparent() const
+{
+    const Impl& impl = *m_pImpl;
+    const auto held = [](const GainSmoother& gain) { return gain.m_current == 1.0f && gain.m_target == 1.0f; };
+    return held(impl.m_preGain) && held(impl.m_postGain) && !impl.m_bLogMode && impl.m_processing.table.IsIdentity();
+}
+
 void Waveshaper::OnProcess(uint32_t uFrames, float** ppChannels)
 {
     Impl& impl = *m_pImpl;

@@ -40,6 +40,10 @@ public:
     // processing side; the edit model calls it after every edit.
     void PostExtraParams();
 
+    // [processing] Process would leave the samples as they are: both gains
+    // held at unity, an identity table read linearly.
+    bool IsTransparent() const;
+
     // Element
     // [UI] The blob grows and shrinks with the curve's edits.
     bool HasVariableStateSize() const override { return true; }

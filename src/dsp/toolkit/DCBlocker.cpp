@@ -92,6 +92,25 @@ void DCBlocker::ForEachSection(uint32_t uFrames, Samples ppSamples, Kernel kerne
     }
 }
 
+void DCBlocker::AdvanceBySums(uint32_t uFrames, const double* pSums)
+{
+    for (uint32_t c = 0; c < m_pFilter->GetChannelCount(); ++c) {
+        IPP::IIRState_Double* pState = m_pFilter->GetChannelState(c);
+        if (!pState)
+            return;
+        const double* t = pState->m_Taps.data();
+        // As the recursion leaves it: s' = a^n s + (b1 - a1 b0) sum.
+        double& dState = pState->m_DelayLine[0];
+        dState = std::pow(-t[3], double(uFrames)) * dState + (t[1] - t[3] * t[0]) * pSums[c];
+    }
+}
+
+double DCBlocker::GetPole() const
+{
+    const IPP::IIRState_Double* pState = m_pFilter->GetChannelCount() > 0 ? m_pFilter->GetChannelState(0) : nullptr;
+    return pState ? -pState->m_Taps[3] : 0.0;
+}
+
 void DCBlocker::AddState(const DCBlocker& from, bool bReplace)
 {
     const uint32_t uChannels = std::min(m_pFilter->GetChannelCount(), from.m_pFilter->GetChannelCount());

@@ -29,6 +29,11 @@ public:
     // [processing] Takes the samples into every channel's state as Process
     // would (to double rounding), leaving them as they are.
     void Advance(uint32_t uFrames, const float* const* ppSamples);
+    // [processing] Takes uFrames samples into every channel's state from
+    // pSums[c], the sum over k of GetPole()^(uFrames - 1 - k) x[k] over
+    // channel c's samples x.
+    void AdvanceBySums(uint32_t uFrames, const double* pSums);
+    double GetPole() const;
     // [processing] Every channel's state becomes from's (bReplace) or the sum
     // of both; from runs at this rate with as many channels. Summed over
     // several blockers, Process filters the sum of their next inputs into

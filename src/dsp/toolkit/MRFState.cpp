@@ -1,9 +1,13 @@
 #include "dsp/toolkit/MRFState.h"
 
+#include "base/primitives/VecMath.h"
+
+#include "dsp/simd/DoubleBiquadKernels.h"
 #include "dsp/simd/Kernels.h"
 #include "dsp/simd/SumKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace IPP {
@@ -100,6 +104,8 @@ void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const
     pState->m_History.assign(uHistory, 0.0f);
     // A window starting in the history ends within the block's first q inputs.
     pState->m_Window.assign(size_t(uHistory) + q, 0.0f);
+    pState->m_WeightedHead.assign(uKept - 1, 0.0);
+    pState->m_WeightedTail.assign(uKept - 1, 0.0);
     SetPhase(*pState, nUpPhase, nDownPhase);
     *ppState = pState.release();
 }
@@ -247,6 +253,93 @@ void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, boo
     }
     pInto->m_nPhase = pFrom->m_nPhase;
     pInto->m_nIndex = pFrom->m_nIndex;
+}
+
+void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFState_Float* pInto, bool bReplace)
+{
+    if (!pFrom || !pInto || pFrom->m_History.size() != pInto->m_History.size())
+        return;
+    const uint32_t uLength = uint32_t(pInto->m_History.size());
+    if (bReplace)
+        VecMath::Scale(uLength, pFrom->m_History.data(), fGain, pInto->m_History.data());
+    else
+        VecMath::ScaleAdd(uLength, pFrom->m_History.data(), fGain, pInto->m_History.data());
+    pInto->m_nPhase = pFrom->m_nPhase;
+    pInto->m_nIndex = pFrom->m_nIndex;
+}
+
+namespace {
+
+// Output i L + p is the sum over j of f_p[j] x[i + o + j]. Weighted by
+// a^(N - 1 - i L - p), the outputs sum to the sum over m of x[m + o]
+// R^(n - 1 - m) D(m), with R = a^L and D(m) the sum of d_j =
+// R^j (sum over p of a^(L - 1 - p) f_p[j]) over the j that reach position m
+// from the block's outputs: all of them (C) inside, the first ones at the
+// start, the last ones past the end. The weights leave out R^(n - 1).
+void SetWeights(MRFState_Float& state, double dPole)
+{
+    const int32_t nUp = int32_t(state.m_uUp);
+    const int32_t q = int32_t(state.m_uPhaseLength) - 1;
+    const int32_t nLead = int32_t(state.m_uLeadingZeros);
+    const int32_t nKept = q + 1 - nLead;
+    const double dR = std::pow(dPole, double(nUp));
+    double dC = 0.0, dRj = 1.0;
+    for (int32_t j = 0; j < nKept; ++j) {
+        double dE = 0.0, dW = 1.0;
+        for (int32_t p = nUp; p-- > 0;) {
+            dE += dW * double(state.m_PhaseFilters[size_t(p) * size_t(q + 1) + size_t(nLead + j)]);
+            dW *= dPole;
+        }
+        dC += dE * dRj;
+        if (j < nKept - 1) {
+            state.m_WeightedHead[size_t(j)] = dC / dRj;
+            state.m_WeightedTail[size_t(j)] = dC;
+        }
+        dRj *= dR;
+    }
+    double dRk = 1.0;
+    for (double& dTail : state.m_WeightedTail) {
+        dRk /= dR;
+        dTail = dRk * (dC - dTail);
+    }
+    state.m_dWeightedInside = dC;
+    state.m_dWeightedPole = dPole;
+}
+
+} // namespace
+
+double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState)
+{
+    if (!pState || !pSource || pState->m_uDown != 1 || pState->m_nPhase != 0)
+        return 0.0;
+    MRFState_Float& state = *pState;
+    const int32_t q = int32_t(state.m_uPhaseLength) - 1;
+    const int32_t nKept = q + 1 - int32_t(state.m_uLeadingZeros);
+    const int32_t nHistory = int32_t(state.m_History.size());
+    const int32_t n = int32_t(uIterations);
+    if (n < nKept)
+        return 0.0;
+    if (dPole != state.m_dWeightedPole)
+        SetWeights(state, dPole);
+    const int32_t o = state.m_nIndex - q + int32_t(state.m_uLeadingZeros);
+    const auto input = [&](int32_t t) {
+        return t >= 0 ? double(pSource[t]) : t >= -nHistory ? double(state.m_History[size_t(nHistory + t)]) : 0.0;
+    };
+    const double dR = std::pow(dPole, double(state.m_uUp));
+    double dHead = 0.0, dTail = 0.0;
+    for (int32_t j = 0; j < nKept - 1; ++j) {
+        dHead += state.m_WeightedHead[size_t(j)] * input(j + o);
+        dTail += state.m_WeightedTail[size_t(j)] * input(n + j + o);
+    }
+    // Inside: one recursion over the history's part, then the block's.
+    double dInside = 0.0;
+    int32_t m = nKept - 1;
+    for (; m < n && m + o < 0; ++m)
+        dInside = dInside * dR + input(m + o);
+    if (m < n)
+        Simd::FirstOrderStateAfter(uint32_t(n - m), pSource + (m + o), 0.0, 1.0, -dR, &dInside);
+    TakeIntoHistory(state, pSource, n);
+    return std::pow(dR, double(n - 1)) * dHead + state.m_dWeightedInside * dInside + dTail;
 }
 
 void MRFFree_Float(MRFState_Float* pState)

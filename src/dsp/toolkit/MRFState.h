@@ -25,6 +25,12 @@ struct MRFState_Float
     int32_t m_nPhase = 0;
     int32_t m_nIndex = 0; // input position of the next output
     std::vector<float> m_Scratch; // in-place outputs
+    // MRFTakeWeighted_Float's weights of the first and last inputs a block's
+    // outputs reach, and of the inputs between, for the pole last asked.
+    double m_dWeightedPole = -1.0;
+    double m_dWeightedInside = 0.0;
+    std::vector<double> m_WeightedHead;
+    std::vector<double> m_WeightedTail;
 };
 
 // Creates the state from uTapCount taps (read unchecked). Nothing happens
@@ -46,6 +52,15 @@ void MRFTake_Float(const float* pSource, uint32_t uIterations, MRFState_Float* p
 // over several states filters the sum of their next inputs into the sum of
 // their outputs. pFrom must have pInto's factors and tap count.
 void MRFAddHistory_Float(const MRFState_Float* pFrom, MRFState_Float* pInto, bool bReplace);
+// As MRFAddHistory_Float with pFrom's history times fGain: the summed state
+// filters the sum of their next inputs each times its gain.
+void MRFAddScaledHistory_Float(const MRFState_Float* pFrom, float fGain, MRFState_Float* pInto, bool bReplace);
+// For an interpolator (M 1), at least as many iterations as the phase
+// filters are long: takes the inputs as MRFTake_Float does and returns
+// sum over k of dPole^(N - 1 - k) y[k] over the N outputs y MRF_Float
+// would give, in doubles, from the inputs weighted once (a first-order
+// recursion's state after the outputs); 0, nothing taken, otherwise.
+double MRFTakeWeighted_Float(const float* pSource, uint32_t uIterations, double dPole, MRFState_Float* pState);
 // Destroys the state; null is ignored.
 void MRFFree_Float(MRFState_Float* pState);
 

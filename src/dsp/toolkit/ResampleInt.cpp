@@ -188,11 +188,30 @@ void ResampleInt::Advance(const float* const* ppIn, int32_t nFrames)
         m_vFilters[c]->Take(ppIn[c], uIterations);
 }
 
+bool ResampleInt::AdvanceWeighted(const float* const* ppIn, int32_t nFrames, double dPole, double* pSums)
+{
+    if (m_nDown != 1 || m_vFilters.empty() || nFrames <= 0)
+        return false;
+    const uint32_t uLength = m_vFilters[0]->GetState()->m_uPhaseLength - m_vFilters[0]->GetState()->m_uLeadingZeros;
+    if (uint32_t(nFrames) < uLength || m_vFilters[0]->GetState()->m_nPhase != 0)
+        return false;
+    for (size_t c = 0; c < m_vFilters.size(); ++c)
+        pSums[c] = IPP::MRFTakeWeighted_Float(ppIn[c], uint32_t(nFrames), dPole, m_vFilters[c]->GetState());
+    return true;
+}
+
 void ResampleInt::AddHistory(const ResampleInt& from, bool bReplace)
 {
     const size_t uChannels = std::min(m_vFilters.size(), from.m_vFilters.size());
     for (size_t c = 0; c < uChannels; ++c)
         IPP::MRFAddHistory_Float(from.m_vFilters[c]->GetState(), m_vFilters[c]->GetState(), bReplace);
+}
+
+void ResampleInt::AddScaledHistory(const ResampleInt& from, float fGain, bool bReplace)
+{
+    const size_t uChannels = std::min(m_vFilters.size(), from.m_vFilters.size());
+    for (size_t c = 0; c < uChannels; ++c)
+        IPP::MRFAddScaledHistory_Float(from.m_vFilters[c]->GetState(), fGain, m_vFilters[c]->GetState(), bReplace);
 }
 
 void ResampleInt::Process(float* const* ppIn, int32_t nFrames, float* const* ppOut)

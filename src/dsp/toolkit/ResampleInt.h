@@ -72,11 +72,19 @@ public:
     // [processing] Takes the inputs of a Process call into the filters'
     // histories without computing its outputs.
     void Advance(const float* const* ppIn, int32_t nFrames);
+    // [processing] For a pure interpolator and at least as many frames as
+    // its phase filters are long: Advance, and each channel's pSums the
+    // sum over k of dPole^(n - 1 - k) y[k] over the n outputs y Process
+    // would give. False, nothing taken, otherwise.
+    bool AdvanceWeighted(const float* const* ppIn, int32_t nFrames, double dPole, double* pSums);
     // [processing] Every channel's history becomes from's (bReplace) or the
     // sum of both; from must share this one's ratio, taps and channel count.
     // Summed over several resamplers, the next Process gives the sum of what
     // they would give for their next inputs, from the sum of those inputs.
     void AddHistory(const ResampleInt& from, bool bReplace);
+    // [processing] As AddHistory with from's history times fGain: the next
+    // Process then gives the sum of their outputs for inputs each so scaled.
+    void AddScaledHistory(const ResampleInt& from, float fGain, bool bReplace);
     // [processing] One channel's part of Process; returns the inputs consumed.
     virtual int32_t ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrames, float* pOut);
 

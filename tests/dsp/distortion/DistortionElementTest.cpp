@@ -740,6 +740,17 @@ float LargestDifference(const Channels& a, const Channels& b)
     return fLargest;
 }
 
+// The band's slot only gains: no algorithm, the waveshaper off or (bShaper)
+// on its identity curve, and so followed by its DC blocker.
+void MakeLinearBand(Distortion& element, uint32_t uBand, float fInputDB, float fOutputDB, uint32_t uSlot = 0,
+                    bool bShaper = false)
+{
+    element.SetEnumParam(0, Index(uBand, Distortion::kAlgorithm, uSlot), 0);
+    element.SetBoolParam(0, Index(uBand, Distortion::kWaveshaperEnable, uSlot), bShaper);
+    element.SetFloatParam(0, Index(uBand, Distortion::kInputGain, uSlot), fInputDB);
+    element.SetFloatParam(0, Index(uBand, Distortion::kOutputGain, uSlot), fOutputDB);
+}
+
 // Noise with an offset, so that the DC blockers have something to remove.
 std::vector<Channels> BandInputs(size_t n)
 {
@@ -756,9 +767,10 @@ std::vector<Channels> BandInputs(size_t n)
 // The bands decimated once, as a sum, give what decimating each band and
 // adding the results gives, to float rounding, at every block size and band
 // count: with the bands' DC blockers left to the sum's, with a band that
-// cannot leave its blocker (a post-filter after it) decimated apart, and
-// with a first band that has no blocker at its end, so that the rest keep
-// theirs. Without oversampling there is no sum.
+// cannot leave its blocker (a post-filter after it) decimated apart, with
+// a first band that has no blocker at its end, so that the rest keep
+// theirs, and with bands of gains only, interpolated once as a sum, alone or
+// beside shaped bands. Without oversampling there is no sum.
 TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
 {
     struct Case {
@@ -786,6 +798,33 @@ TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
                  e.SetBoolParam(0, Index(b, Distortion::kSlotEnable, 1), true);
                  e.SetEnumParam(0, Index(b, Distortion::kAlgorithm, 1), 2 + b);
              }
+         },
+         0},
+        {"gains only",
+         [](Distortion& e) {
+             for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+                 MakeLinearBand(e, b, 2.0f * float(b), -3.0f);
+             e.SetFloatParam(0, Index(1, Distortion::kMixPercent), 60.0f);
+             e.SetBoolParam(0, Index(3, Distortion::kSlotEnable, 1), true);
+             MakeLinearBand(e, 3, -4.0f, 1.5f, 1);
+         },
+         0},
+        {"gains only, blockers left to the sum",
+         [](Distortion& e) {
+             for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+                 MakeLinearBand(e, b, 1.5f * float(b), -2.0f, 0, true);
+         },
+         0},
+        {"gains only and shaped bands, blockers left to the sum",
+         [](Distortion& e) {
+             MakeLinearBand(e, 1, 3.0f, -1.0f, 0, true);
+             MakeLinearBand(e, 3, -6.0f, 0.0f, 0, true);
+         },
+         0},
+        {"gains only beside shaped bands",
+         [](Distortion& e) {
+             MakeLinearBand(e, 0, 3.0f, -1.0f);
+             MakeLinearBand(e, 2, -6.0f, 0.0f);
          },
          0},
     };
@@ -823,7 +862,8 @@ TEST(DistortionElement, BandSumIsTheSumOfTheBandsDecimatedApart)
 // A band that is bypassed, solo-muted or crossfading, or any band while the
 // editor shows the waveform monitor, stays out of the sum and is processed
 // on its own; in and out of the sum, the output is the one the bands
-// decimated apart give.
+// decimated apart give. A band of gains only that gets a shape or new gains
+// stays in the sum, interpolated apart or with the others.
 TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
 {
     using Set = std::function<void(Distortion&, DistortionTestHost&, bool)>;
@@ -831,7 +871,9 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
         const char* m_pName;
         Set m_fnSet;
         uint32_t m_uApart; // the bands out of the sum while the change is on
+        std::function<void(Distortion&)> m_fnStart = [](Distortion&) {};
     };
+    const auto linearBand2 = [](Distortion& e) { MakeLinearBand(e, 2, 4.0f, -2.0f, 0, true); };
     const Case cases[] = {
         {"bypass", [](Distortion& e, DistortionTestHost&, bool b) { e.SetBoolParam(0, Index(2, Distortion::kBypass), b); },
          0x4},
@@ -841,6 +883,14 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
          [](Distortion& e, DistortionTestHost&, bool b) { e.SetEnumParam(0, Index(2, Distortion::kAlgorithm), b ? 21 : 13); },
          0x4},
         {"editor open", [](Distortion&, DistortionTestHost& h, bool b) { h.m_bEditorOpen = b; }, 0xf},
+        {"gains only, then shaped",
+         [](Distortion& e, DistortionTestHost&, bool b) {
+             e.GetWaveshaper(2, 0).SetFloatParam(1, DSP::Waveshaper::Waveshaper::kPreGain, b ? 9.0f : 0.0f);
+         },
+         0, linearBand2},
+        {"gains only, new gains",
+         [](Distortion& e, DistortionTestHost&, bool b) { e.SetFloatParam(0, Index(2, Distortion::kOutputGain), b ? -9.0f : 5.0f); },
+         0, linearBand2},
     };
     const size_t n = 32000, uOn = 4000, uOff = 12000;
     const std::vector<Channels> inputs = BandInputs(n);
@@ -853,6 +903,8 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
             summed.SetScrollingWaveformMonitor(&monitor.monitor);
             SetUpBands(apart);
             SetUpBands(summed);
+            testCase.m_fnStart(apart);
+            testCase.m_fnStart(summed);
             // The change goes on and off at the first blocks from uOn and uOff.
             const auto schedule = [&](Distortion& element, DistortionTestHost& host) {
                 return [&, bOn = false](size_t pos) mutable {

@@ -1,4 +1,5 @@
 #include "dsp/toolkit/ResampleInt.h"
+#include "dsp/toolkit/DCBlocker.h"
 #include "dsp/toolkit/Resampler.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,79 @@ TEST(ResampleInt, SummedHistoriesDecimateTheSumOfTheInputs)
         for (size_t i = 0; i < ySum.size(); ++i)
             ASSERT_NEAR(ySum[i], yA[i] + yB[i], 1e-5f) << i;
     }
+}
+
+// Interpolators that only take their inputs, one weighted by a DC blocker's
+// pole (AdvanceWeighted) and one scaled into a third's history: the blocker
+// fed the weighted sums ends each block in the state the interpolated
+// samples would leave, and the third interpolates the scaled sum of the
+// inputs into the scaled sum of the outputs. Blocks shorter than the phase
+// filters are refused.
+TEST(ResampleInt, TakenInterpolatorsKeepWeightedAndScaledSums)
+{
+    const size_t n = 12000;
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> a(n), b(n), ab(n);
+    const float fGainA = 0.7f, fGainB = -1.9f;
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = 0.3f + dist(gen);
+        b[i] = float(std::sin(0.003 * double(i)));
+        ab[i] = fGainA * a[i] + fGainB * b[i];
+    }
+    for (size_t uBlock : {size_t(65), size_t(333), size_t(512), size_t(4096)}) {
+        SCOPED_TRACE(uBlock);
+        DSP::ResampleInt apartA, apartB, takenA, takenB, summed;
+        for (DSP::ResampleInt* p : {&apartA, &apartB, &takenA, &takenB, &summed}) {
+            p->Setup(1, 48000, 4096);
+            p->SetRatio(4, 1, 256, 9.0f);
+        }
+        DSP::DCBlocker processed(1, 192000.0f), weighted(1, 192000.0f);
+        std::vector<float> yA(4 * uBlock), yB(4 * uBlock), ySum(4 * uBlock);
+        for (size_t pos = 0; pos + uBlock <= n; pos += uBlock) {
+            const int32_t nFrames = int32_t(uBlock);
+            float* inA[] = {a.data() + pos};
+            float* inB[] = {b.data() + pos};
+            float* inSum[] = {ab.data() + pos};
+            float* outA[] = {yA.data()};
+            float* outB[] = {yB.data()};
+            float* outSum[] = {ySum.data()};
+            apartA.Process(inA, nFrames, outA);
+            apartB.Process(inB, nFrames, outB);
+            summed.AddScaledHistory(takenA, fGainA, true);
+            summed.AddScaledHistory(takenB, fGainB, false);
+            // Both blockers start the block from the same state.
+            weighted.AddState(processed, true);
+            processed.Advance(uint32_t(4 * uBlock), outA);
+            double dSum = 0.0;
+            ASSERT_TRUE(takenA.AdvanceWeighted(inA, nFrames, weighted.GetPole(), &dSum));
+            weighted.AdvanceBySums(uint32_t(4 * uBlock), &dSum);
+            takenB.Advance(inB, nFrames);
+            summed.Process(inSum, nFrames, outSum);
+            for (size_t i = 0; i < ySum.size(); ++i)
+                ASSERT_NEAR(ySum[i], fGainA * yA[i] + fGainB * yB[i], 1e-5f) << pos + i / 4;
+            // The states compared through the next samples they filter.
+            std::vector<float> next(64, 0.5f), nextWeighted(64, 0.5f);
+            float* pNext[] = {next.data()};
+            float* pNextWeighted[] = {nextWeighted.data()};
+            processed.Process(64, pNext);
+            weighted.Process(64, pNextWeighted);
+            ASSERT_NEAR(nextWeighted[0], next[0], 1e-6f) << pos;
+        }
+        // The taken interpolator's history stays the one Process leaves.
+        float* inA[] = {a.data()};
+        float* outA[] = {yA.data()};
+        float* outTaken[] = {ySum.data()};
+        apartA.Process(inA, 64, outA);
+        takenA.Process(inA, 64, outTaken);
+        EXPECT_TRUE(std::equal(yA.begin(), yA.begin() + 256, ySum.begin()));
+    }
+    DSP::ResampleInt tooShort;
+    tooShort.Setup(1, 48000, 4096);
+    tooShort.SetRatio(4, 1, 256, 9.0f);
+    float* in[] = {a.data()};
+    double dSum = 0.0;
+    EXPECT_FALSE(tooShort.AdvanceWeighted(in, 40, 0.999, &dSum));
 }
 
 // Amplitude of y at bin j of its length, by projection.

@@ -73,6 +73,28 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
                 }
                 element.TakeBandSum(n, channels);
             }
+            // And with one slot of only gains, the bands interpolated once as
+            // a sum once their crossfades are over.
+            for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+                element.SetBoolParam(0, Index(b, Distortion::kBypass), false);
+                element.SetBoolParam(0, Index(b, Distortion::kSlotEnable, 1), false);
+                for (uint32_t s = 0; s < Distortion::kNumSlots; ++s) {
+                    element.SetEnumParam(0, Index(b, Distortion::kAlgorithm, s), 0);
+                    element.SetBoolParam(0, Index(b, Distortion::kPostFilterEnable, s), false);
+                    element.SetFloatParam(0, Index(b, Distortion::kMixPercent, s), 100.0f);
+                }
+            }
+            for (int i = 0; i < 24; ++i) {
+                const uint32_t n = kBlocks[size_t(i) % (sizeof(kBlocks) / sizeof(kBlocks[0]))];
+                element.OpenBandSum(n);
+                for (uint32_t b = 0; b < Distortion::kNumBands; ++b) {
+                    element.SetCurrentBand(b, true);
+                    element.Process(n, channels);
+                }
+                element.TakeBandSum(n, channels);
+            }
+            for (uint32_t b = 0; b < Distortion::kNumBands; ++b)
+                element.SetBoolParam(0, Index(b, Distortion::kSlotEnable, 1), true);
         }
         element.ForceReset();
         EXPECT_EQ(counting.Stop(), 0u);
