@@ -151,6 +151,7 @@ void BandProcessor::BuildTablesLike(const BandProcessor& built)
         std::copy(built.m_CompTableB.begin(), built.m_CompTableB.end(), m_CompTableB.begin());
         m_compTableInputs = built.m_compTableInputs;
         m_bCompTablesUnity = built.m_bCompTablesUnity;
+        m_fCompUnityBelow = built.m_fCompUnityBelow;
         m_bCompTablesBuilt = true;
     } else {
         BuildCompTables();

@@ -77,6 +77,8 @@ TEST(BandProcessorTables, BuildingLikeABuiltBandMatchesItsOwnBuild)
         EXPECT_EQ(pLike->m_GateTable, pOwn->m_GateTable);
         EXPECT_EQ(pLike->m_bCompTablesUnity, pOwn->m_bCompTablesUnity);
         EXPECT_EQ(pLike->m_bGateTableUnity, pOwn->m_bGateTableUnity);
+        // The quiet level decides whether a block reads the tables at all.
+        EXPECT_EQ(pLike->m_fCompUnityBelow, pOwn->m_fCompUnityBelow);
         // A later build for the same settings keeps what was taken.
         const std::vector<float> vTaken = pLike->m_CompTableA;
         pLike->BuildCompTables();
