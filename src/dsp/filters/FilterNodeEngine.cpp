@@ -426,6 +426,12 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     bool bResting[kNodeCount] = {};
     bool bQuietEnvelope[kNodeCount] = {};
     bool bEnvelope[kNodeCount] = {};
+    // A moving node whose channels are alike (linked stereo) modulates,
+    // steps and designs its first channel only; the second catches up at
+    // the end of the run.
+    bool bTwin[kNodeCount] = {};
+    uint32_t uFirstHandovers[kNodeCount] = {};
+    uint32_t uSteppedFrames[kNodeCount] = {};
     for (uint32_t i = 0; i < uNodes; ++i)
     {
         pFirst[i] = m_Models[pNodes[i]][0].m_pRBJ.get();
@@ -436,6 +442,10 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             bResting[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
         else if (bEnvelope[i])
             bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+        bTwin[i] = !bResting[i] && pFirst[i]->m_fSampleRate == m_fSampleRate &&
+                   RBJFilter::AreTwins(*pFirst[i], *pSecond[i]);
+        m_bSecondFollows[pNodes[i]] = bTwin[i];
+        uFirstHandovers[i] = pFirst[i]->GetHandoverCount();
     }
     // The sections' taps and registers stay in the kernel's layout over the
     // block; a node's taps are read again when its filters get new ones.
@@ -472,7 +482,7 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
                 if (uCount != uHandovers[i])
                 {
                     uHandovers[i] = uCount;
-                    RBJFilter::LoadCascadeTaps(*pFirst[i], *pSecond[i], taps + 10 * i);
+                    RBJFilter::LoadCascadeTaps(*pFirst[i], bTwin[i] ? *pFirst[i] : *pSecond[i], taps + 10 * i);
                 }
             }
             FilterChangingSections(uEnd - uBegin, taps + 10 * uBegin, state + 4 * uBegin,
@@ -490,16 +500,22 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
             if (bStepped[i])
             {
                 pStepped[uStepped++] = pFirst[i];
-                pStepped[uStepped++] = pSecond[i];
+                if (bTwin[i])
+                    uSteppedFrames[i] += n;
+                else
+                    pStepped[uStepped++] = pSecond[i];
             }
         }
         FilterState::StepSmoothersOf(pStepped, uStepped, n);
         for (uint32_t i = 0; i < uNodes; ++i)
             if (bStepped[i])
             {
-                RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
+                if (bTwin[i])
+                    pFirst[i]->RecomputeIfMoved();
+                else
+                    RBJFilter::FinishPair(*pFirst[i], *pSecond[i]);
                 if (bEnvelope[i])
-                    bQuietEnvelope[i] = pFirst[i]->IsQuiet() && pSecond[i]->IsQuiet();
+                    bQuietEnvelope[i] = pFirst[i]->IsQuiet() && (bTwin[i] || pSecond[i]->IsQuiet());
             }
         for (uint32_t i = 0; i < uNodes; ++i)
         {
@@ -510,8 +526,14 @@ void FilterNodeEngine::ProcessRun(const uint32_t* pNodes, uint32_t uNodes, const
     }
     RBJFilter::StoreCascadeState(pFirst, pSecond, uNodes, state);
     for (uint32_t i = 0; i < uNodes; ++i)
+    {
         if (bResting[i])
             RBJFilter::StepPair(*pFirst[i], *pSecond[i], uFrames);
+        if (bTwin[i])
+            RBJFilter::CatchUp(*pFirst[i], *pSecond[i], pFirst[i]->GetHandoverCount() - uFirstHandovers[i],
+                               uSteppedFrames[i]);
+        m_bSecondFollows[pNodes[i]] = false;
+    }
 }
 
 void FilterNodeEngine::ProcessChunk(uint32_t uNode, uint32_t uOffset, uint32_t uFrames, float* const* ppChannels)
@@ -543,9 +565,10 @@ void FilterNodeEngine::ProcessPlain(uint32_t uNode, uint32_t uFrames, float* con
 
 void FilterNodeEngine::ApplyModulation(uint32_t uNode, float m)
 {
-    for (const std::shared_ptr<FilterState>& pModel : m_Current[uNode])
+    const uint32_t uModels = m_bSecondFollows[uNode] ? 1 : m_uChannels;
+    for (uint32_t c = 0; c < uModels; ++c)
     {
-        FilterState& s = *pModel;
+        FilterState& s = *m_Current[uNode][c];
         s.SetParameters(m_fSampleRate, s.m_fFrequency + (s.m_fTargetFrequency - s.m_fFrequency) * m,
                         s.m_fGain + (s.m_fTargetGain - s.m_fGain) * m, s.m_fQ + (s.m_fTargetQ - s.m_fQ) * m,
                         s.m_fResonance + (s.m_fTargetResonance - s.m_fResonance) * m);

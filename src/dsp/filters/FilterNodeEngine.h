@@ -171,6 +171,9 @@ private:
     uint32_t m_uChannels;
     float m_fSampleRate;
     bool m_bParamsChanged[kNodeCount] = {};
+    // Within a run: the node's second channel is its first's twin, left out
+    // of the modulation until the run ends.
+    bool m_bSecondFollows[kNodeCount] = {};
     std::vector<const float*> m_DetectorSources;
     checked_value<double> m_Tempo;
     checked_value<double> m_SamplesToNextBar;

@@ -323,8 +323,8 @@ bool FilterState::StepSmoothers(uint32_t uFrames)
 void FilterState::AdvanceSmoothers(uint32_t uFrames)
 {
     // Settled values need no new design.
-    if (StepSmoothers(uFrames) && NeedsRecompute())
-        Recompute();
+    if (StepSmoothers(uFrames))
+        RecomputeIfMoved();
 }
 
 void FilterState::StepSmoothersPair(FilterState& a, FilterState& b, uint32_t uFrames)
@@ -411,6 +411,55 @@ void FilterState::Recompute()
     m_Designed = CurrentInputs();
     m_bDesigned = true;
     UpdateCoefficients();
+}
+
+void FilterState::RecomputeIfMoved()
+{
+    if (NeedsRecompute())
+        Recompute();
+}
+
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <typename Smoother>
+bool SameSmoother(const Smoother& a, const Smoother& b)
+{
+    return SameBits(a.m_current, b.m_current) && SameBits(a.m_target, b.m_target) && SameBits(a.m_k, b.m_k) &&
+           a.m_bSnap == b.m_bSnap;
+}
+
+} // namespace
+
+bool FilterState::IsAlike(const FilterState& other) const
+{
+    if (!HasSmoothers(*this) || !HasSmoothers(other))
+        return false;
+    const float fSettings[] = {m_fFrequency,       m_fGain,       m_fQ,       m_fResonance,
+                               m_fTargetFrequency, m_fTargetGain, m_fTargetQ, m_fTargetResonance};
+    const float fOther[] = {other.m_fFrequency,       other.m_fGain,       other.m_fQ,       other.m_fResonance,
+                            other.m_fTargetFrequency, other.m_fTargetGain, other.m_fTargetQ, other.m_fTargetResonance};
+    return m_uType == other.m_uType && SameBits(m_fSampleRate, other.m_fSampleRate) && SameBits(fSettings, fOther) &&
+           SameSmoother(*m_pFrequencySmoother, *other.m_pFrequencySmoother) &&
+           SameSmoother(*m_pQSmoother, *other.m_pQSmoother) &&
+           SameSmoother(*m_pResonanceSmoother, *other.m_pResonanceSmoother) &&
+           SameSmoother(*m_pGainSmoother, *other.m_pGainSmoother) && m_bDesigned == other.m_bDesigned &&
+           (!m_bDesigned || m_Designed == other.m_Designed);
+}
+
+void FilterState::FollowParametersOf(const FilterState& other)
+{
+    *m_pFrequencySmoother = *other.m_pFrequencySmoother;
+    *m_pQSmoother = *other.m_pQSmoother;
+    *m_pResonanceSmoother = *other.m_pResonanceSmoother;
+    *m_pGainSmoother = *other.m_pGainSmoother;
+    m_Designed = other.m_Designed;
+    m_bDesigned = other.m_bDesigned;
 }
 
 } // namespace Filter

@@ -88,6 +88,14 @@ public:
     bool IsQuiet() const;
     // Recomputes now and notes the values the design was made from.
     void Recompute();
+    // Recompute when NeedsRecompute.
+    void RecomputeIfMoved();
+    // Whether the settings, the four parameter smoothers and the last
+    // design's inputs equal other's bit for bit: fed alike, the two models
+    // stay alike.
+    bool IsAlike(const FilterState& other) const;
+    // Takes other's parameter smoothers' states and last design's inputs.
+    void FollowParametersOf(const FilterState& other);
 
     // The 10 ms coefficient of the parameter smoothers at a rate.
     static float SmootherCoefficient(float fSampleRate);

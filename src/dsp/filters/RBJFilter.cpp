@@ -5,6 +5,7 @@
 #include "dsp/toolkit/IIRState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace DSP {
 namespace ScrallShared {
@@ -123,9 +124,33 @@ void RBJFilter::StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames)
 
 void RBJFilter::FinishPair(RBJFilter& a, RBJFilter& b)
 {
-    if (a.NeedsRecompute())
-        a.Recompute();
+    a.RecomputeIfMoved();
     b.FinishStep(a);
+}
+
+bool RBJFilter::AreTwins(const RBJFilter& a, const RBJFilter& b)
+{
+    return a.m_bHasDesign && b.m_bHasDesign && a.m_Key == b.m_Key &&
+           std::memcmp(a.m_Section, b.m_Section, sizeof(a.m_Section)) == 0 && a.IsAlike(b);
+}
+
+void RBJFilter::CatchUp(const RBJFilter& a, RBJFilter& b, uint32_t uSections, uint32_t uFrames)
+{
+    b.FollowParametersOf(a);
+    if (uSections != 0)
+    {
+        std::copy(a.m_Section, a.m_Section + 6, b.m_Section);
+        b.m_Key = a.m_Key;
+        b.m_uHandovers += uSections;
+        b.m_bFilterBehind = true;
+    }
+    // The second channel's LFO smoother is its own: nothing sets its target
+    // within a run, it only steps.
+    if (b.m_pLFOSmoother)
+    {
+        b.m_pLFOSmoother->m_bSnap = false;
+        b.m_pLFOSmoother->Advance(uFrames);
+    }
 }
 
 void RBJFilter::LoadCascadeTaps(const RBJFilter& a, const RBJFilter& b, double* pSectionTaps)

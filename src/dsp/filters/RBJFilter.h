@@ -26,6 +26,13 @@ public:
     static void StepPair(RBJFilter& a, RBJFilter& b, uint32_t uFrames);
     // The designs' part of StepPair, for smoothers advanced elsewhere.
     static void FinishPair(RBJFilter& a, RBJFilter& b);
+    // Whether b would go through a run exactly as a does: alike in settings,
+    // smoothers and design (two channels of a linked stereo node).
+    static bool AreTwins(const RBJFilter& a, const RBJFilter& b);
+    // For a twin b left out of a run in which a took uSections new sections
+    // and its smoothers stepped uFrames times: b's state then, as if it had
+    // gone through the run beside a.
+    static void CatchUp(const RBJFilter& a, RBJFilter& b, uint32_t uSections, uint32_t uFrames);
     // Counts the sections the model took: a caller holding the taps
     // elsewhere reads them again when it moves.
     uint32_t GetHandoverCount() const { return m_uHandovers; }

@@ -291,13 +291,24 @@ HWY_INLINE void StepVectors(D d, float* HWY_RESTRICT pCurrent, const float* HWY_
         lo[i] = hn::LoadU(d, pLow + i * N);
     }
     const V_ vMin = hn::Set(d, std::numeric_limits<float>::min());
-    for (uint32_t n = 0; n < uSteps; ++n)
+    const auto step = [&] {
         for (size_t i = 0; i < V; ++i)
         {
             V_ v = hn::Add(c[i], hn::Mul(hn::Sub(t[i], c[i]), k[i]));
             v = hn::IfThenZeroElse(hn::And(hn::Gt(v, lo[i]), hn::Lt(v, vMin)), v);
             c[i] = hn::IfThenElse(hn::Ne(c[i], t[i]), v, c[i]);
         }
+    };
+    // Two steps a round: the loop's own count and branch weigh as much as a
+    // step of a single vector.
+    uint32_t n = 0;
+    for (; n + 2 <= uSteps; n += 2)
+    {
+        step();
+        step();
+    }
+    if (n < uSteps)
+        step();
     for (size_t i = 0; i < V; ++i)
         hn::StoreU(c[i], d, pCurrent + i * N);
 }

@@ -15,6 +15,7 @@
 
 using namespace DSP::FilterNode;
 using DSP::ScrallShared::Filter::FilterState;
+using DSP::ScrallShared::Filter::RBJFilter;
 using Engine = FilterNodeEngine;
 
 namespace {
@@ -61,6 +62,24 @@ void RunStereoBesideFour(Engine& stereo, Engine& four, std::vector<float>& a, st
     four.Process(uint32_t(a.size()), ch4);
     ASSERT_EQ(a, a4);
     ASSERT_EQ(c, c4);
+    // The second channel's models leave the block as the four-channel
+    // engine's do: in step with the first, the stereo engine may skip them.
+    for (uint32_t n = 0; n < Engine::kNodeCount; ++n)
+    {
+        SCOPED_TRACE(n);
+        const FilterState& s = *stereo.GetCurrentModel(n, 1);
+        const FilterState& f = *four.GetCurrentModel(n, 1);
+        EXPECT_TRUE(s.IsAlike(f));
+        EXPECT_EQ(s.m_pLFOSmoother->m_current, f.m_pLFOSmoother->m_current);
+        EXPECT_EQ(s.m_pLFOSmoother->m_bSnap, f.m_pLFOSmoother->m_bSnap);
+        const auto* pS = dynamic_cast<const RBJFilter*>(&s);
+        const auto* pF = dynamic_cast<const RBJFilter*>(&f);
+        if (pS && pF)
+        {
+            EXPECT_TRUE(RBJFilter::AreTwins(*pS, *pF));
+            EXPECT_EQ(pS->GetHandoverCount(), pF->GetHandoverCount());
+        }
+    }
 }
 
 } // namespace
