@@ -79,6 +79,12 @@ void Transform::Prepare(uint32_t uChannelConfig, float fSampleRate)
     };
     m_pDistortionDryCrossover = makeDry(set.GetDistortionCrossover());
     m_pDynamicsDryCrossover = makeDry(set.GetDynamicsCrossover());
+    // A quarter of a second: the lowest crossover's ringing has died far
+    // below the signal by then, so a longer rest starts it from zero.
+    m_uDryHistoryFrames = (uint32_t(std::ceil(0.25f * fSampleRate)) + 255u) & ~255u;
+    m_dynamicsDryHistory.Setup(int32_t(uChannels), 0, int32_t(m_uDryHistoryFrames), 0, true);
+    m_uDryHistoryEnd = 0;
+    m_uDryFramesMissed = 0;
 }
 
 void Transform::AfterSettle()
@@ -89,6 +95,7 @@ void Transform::AfterSettle()
     for (const auto* pDry : {&m_pDistortionDryCrossover, &m_pDynamicsDryCrossover})
         if (*pDry)
             (*pDry)->Reset();
+    m_uDryFramesMissed = 0;
 }
 
 bool Transform::IsElementActive(uint32_t uThreadIndex, const String& sElementName)
@@ -421,6 +428,7 @@ void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
         crossover.Reset();
         if (m_pDynamicsDryCrossover)
             m_pDynamicsDryCrossover->Reset();
+        m_uDryFramesMissed = 0;
         // A module that is off reads no keys: they are not copied.
         if (bEnabled) {
             RouteDynamicsKeys(uFrames, ppWork, kSingleBandSet, nullptr);
@@ -466,8 +474,59 @@ void Transform::AlignDryPath(uint32_t uFrames, float** ppHost, Module module)
     if (!pDry || !pSource)
         return;
     CrossOver::CrossOver::CopyParams(*pDry, kProcessingThread, *pSource);
+    if (module == kDynamicsModule) {
+        if (RestDynamicsDryPath(uFrames, ppHost))
+            return;
+        CatchUpDynamicsDryPath(*pDry);
+    }
     pDry->Process(uFrames, ppHost);
     SumBands(*pDry, uFrames, ppHost, false);
+}
+
+bool Transform::RestDynamicsDryPath(uint32_t uFrames, float* const* ppHost)
+{
+    // All wet for the whole block: the mix weighs the dry path by zero. A
+    // delayed dry path would keep frames of the resting one, so it runs.
+    const uint32_t H = m_uDryHistoryFrames;
+    const uint32_t uChannels = uint32_t(m_dynamicsDryHistory.GetChannelCount());
+    if (m_fMixValue != 1.0f || m_fMixTarget != 1.0f || m_uAppliedMixDelay != 0 || H == 0 ||
+        m_pDynamicsDryCrossover->GetChannelCount() > uChannels)
+        return false;
+    float* const* ppHistory = m_dynamicsDryHistory.GetChannels();
+    for (uint32_t i = uFrames > H ? uFrames - H : 0; i < uFrames;) {
+        const uint32_t m = std::min(uFrames - i, H - m_uDryHistoryEnd);
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Util::Copy<float>(m, ppHost[c] + i, ppHistory[c] + m_uDryHistoryEnd);
+        m_uDryHistoryEnd = (m_uDryHistoryEnd + m) % H;
+        i += m;
+    }
+    m_uDryFramesMissed += uFrames;
+    return true;
+}
+
+void Transform::CatchUpDynamicsDryPath(CrossOver::CrossOver& dry)
+{
+    if (m_uDryFramesMissed == 0)
+        return;
+    const uint32_t H = m_uDryHistoryFrames;
+    if (m_uDryFramesMissed > H)
+        dry.Reset();
+    const uint32_t uMissed = uint32_t(std::min<uint64_t>(m_uDryFramesMissed, H));
+    m_uDryFramesMissed = 0;
+    // Through the scratch, a block at a time: the crossover takes no more.
+    const float* const* ppHistory = m_dynamicsDryHistory.GetChannels();
+    float* const* ppScratch = m_parallelScratch.GetChannels();
+    const uint32_t uChannels = dry.GetChannelCount();
+    const uint32_t uBlock = uint32_t(m_parallelScratch.GetLength());
+    uint32_t uPos = (m_uDryHistoryEnd + H - uMissed) % H;
+    for (uint32_t uDone = 0; uDone < uMissed;) {
+        const uint32_t m = std::min({uMissed - uDone, uBlock, H - uPos});
+        for (uint32_t c = 0; c < uChannels; ++c)
+            Util::Copy<float>(m, ppHistory[c] + uPos, ppScratch[c]);
+        dry.Process(m, const_cast<float**>(ppScratch));
+        uPos = (uPos + m) % H;
+        uDone += m;
+    }
 }
 
 } // namespace DSP

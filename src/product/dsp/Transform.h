@@ -65,6 +65,8 @@ private:
     void ProcessDynamicsModule(uint32_t uFrames, float** ppWork);
     void RouteDynamicsKeys(uint32_t uFrames, float* const* ppWork, uint32_t uBand, const CrossOver::CrossOver* pCrossover);
     void AlignDryPath(uint32_t uFrames, float** ppHost, Module module);
+    bool RestDynamicsDryPath(uint32_t uFrames, float* const* ppHost);
+    void CatchUpDynamicsDryPath(CrossOver::CrossOver& dry);
     bool IsMultiband(Module module, ElementThreadID threadID);
     void SumBands(const CrossOver::CrossOver& crossover, uint32_t uFrames, float** ppWork, bool bHonourMutes) const;
     void ProcessMeterSet(Meter::Level::Level& meter, unsigned uSet, bool bShow, uint32_t uFrames,
@@ -84,6 +86,13 @@ private:
     std::vector<std::shared_ptr<DelayLine>> m_mixDelayLines;
     std::shared_ptr<CrossOver::CrossOver> m_pDistortionDryCrossover;
     std::shared_ptr<CrossOver::CrossOver> m_pDynamicsDryCrossover;
+    // The dynamics' dry crossover rests while the mix is all wet; the frames
+    // it missed (the latest m_uDryHistoryFrames of them) run through it when
+    // the mix moves, so that the dry path comes back as if it had not stopped.
+    DataTail m_dynamicsDryHistory;
+    uint32_t m_uDryHistoryFrames = 0;
+    uint32_t m_uDryHistoryEnd = 0;
+    uint64_t m_uDryFramesMissed = 0;
 };
 
 } // namespace DSP

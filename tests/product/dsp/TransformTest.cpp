@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -151,6 +152,68 @@ TEST_F(TransformMix, EveryBlockDrainsTheCommandsOfTheCurrentElements)
         Run(64);
         EXPECT_EQ(*pCount, 1) << "at " << fRate;
     }
+}
+
+// Four dynamics bands and their dry crossover. One instance stays all wet
+// (where the dry crossover rests) for a stretch, the other a hair below it
+// (where it runs); then both move to half. Neither the history the resting
+// crossover runs through on its return nor, past that history, its start
+// from zero may show: the two outputs stay alike from the first frame of
+// the glide on, in blocks of every size.
+TEST(TransformDryPath, ComesBackFromAllWetAsIfItHadRun)
+{
+    SetTransformMaker(&MakeProductTransform);
+    TemporaryPreferences preferences{"transform-dry-path"};
+    const auto make = [](float fMixPercent) {
+        auto pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1);
+        DSP::DSPSetImpl& set = pPlugin->GetDSPSet();
+        SetElementParam(set, "Distortion", "Module Bypass", 1.0f);
+        SetElementParam(set, "Limiter", "OnOff", 0.0f);
+        SetElementParam(set, "Dynamics", "Bypass", 0.0f);
+        SetElementParam(set, "Dynamics", "Enable Multiband", 1.0f);
+        SetElementParam(set, "Dynamics Crossover", "Number of Bands", 4.0f);
+        SetElementParam(set, "Dynamics", "Band 1 Comp Ratio", 4.0f);
+        SetElementParam(set, "Global", "Global Mix Percent", fMixPercent);
+        return pPlugin;
+    };
+    const uint32_t kBlocks[] = {1, 37, 64, 512, 4096, 333};
+    // Within the kept history, and four times past it.
+    for (const float fSeconds : {0.1f, 1.0f}) {
+        std::unique_ptr<Plugin> pResting = make(100.0f), pRunning = make(99.9999f);
+        ASSERT_EQ(pResting->GetReportedLatency(0), 0);
+        uint32_t uNoise = 1;
+        uint64_t uFrame = 0;
+        const uint64_t uSwitch = uint64_t(fSeconds * kRate), uEnd = uSwitch + uint64_t(0.5f * kRate);
+        float fWorst = 0.0f;
+        for (uint32_t b = 0; uFrame < uEnd; ++b) {
+            // Blocks end at the switch, as the host's parameter changes do.
+            const uint32_t uFrames = uint32_t(std::min<uint64_t>(
+                kBlocks[b % std::size(kBlocks)], uFrame < uSwitch ? uSwitch - uFrame : uEnd - uFrame));
+            if (uFrame == uSwitch)
+                for (Plugin* pPlugin : {pResting.get(), pRunning.get()})
+                    SetElementParam(pPlugin->GetDSPSet(), "Global", "Global Mix Percent", 50.0f);
+            std::vector<std::vector<float>> outputs[2];
+            for (auto& output : outputs)
+                output.assign(2, std::vector<float>(uFrames));
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < uFrames; ++i) {
+                    uNoise = uNoise * 1664525u + 1013904223u;
+                    outputs[0][c][i] = outputs[1][c][i] = float(uNoise >> 8) / float(1u << 24) - 0.5f;
+                }
+            for (uint32_t k = 0; k < 2; ++k) {
+                float* channels[2] = {outputs[k][0].data(), outputs[k][1].data()};
+                (k == 0 ? pResting : pRunning)->onProcessInPlace(uFrames, channels, nullptr, false, false, 0, nullptr,
+                                                                   nullptr);
+            }
+            if (uFrame >= uSwitch)
+                for (uint32_t c = 0; c < 2; ++c)
+                    for (uint32_t i = 0; i < uFrames; ++i)
+                        fWorst = std::max(fWorst, std::fabs(outputs[0][c][i] - outputs[1][c][i]));
+            uFrame += uFrames;
+        }
+        EXPECT_LT(fWorst, 1e-6f) << "after " << fSeconds << " s all wet";
+    }
+    SetTransformMaker(nullptr);
 }
 
 } // namespace
