@@ -506,9 +506,8 @@ void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& ga
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
-    // Two vectors a pass share the reloads of the constants the registers
-    // cannot all hold.
-#pragma GCC unroll 2
+    // Four vectors a pass share the loop's own instructions.
+#pragma GCC unroll 4
     for (; i + N <= n; i += N)
         ArctangentLanes(d, x + i, g);
     // The tail through the same polynomial, one lane at a time.
