@@ -463,11 +463,37 @@ struct ArctangentGains {
     float fArgument, fWet, fDry;
 };
 
+// Highway's arctangent polynomial, the argument folded into [0, 1] as
+// min(1, a) / max(1, a): a / 1 is exact below 1, so this quotient equals the
+// blend of a and 1 / a at two instructions fewer (the operand order keeps a
+// NaN argument NaN on x86). Horner's steps take each coefficient straight
+// from memory, where Estrin's pairs copy and reload them; the roundings move
+// by an ULP at most, still within 3 of the exact arctangent.
+template <class D, class V>
+V Arctangent(D d, V x)
+{
+    static constexpr float kPoly[8] = {-0.333331018686294555664062f, +0.199926957488059997558594f,
+                                       -0.142027363181114196777344f, +0.106347933411598205566406f,
+                                       -0.0748900920152664184570312f, +0.0425049886107444763183594f,
+                                       -0.0159569028764963150024414f, +0.00282363896258175373077393f};
+    const auto vOne = hn::Set(d, 1.0f);
+    const auto vSign = hn::And(hn::SignBit(d), x);
+    const auto a = hn::Xor(x, vSign);
+    const auto bAbove = hn::Gt(a, vOne);
+    const auto r = hn::Div(hn::Min(vOne, a), hn::Max(vOne, a));
+    const auto r2 = hn::Mul(r, r);
+    auto p = hn::Set(d, kPoly[7]);
+    for (int k = 6; k >= 0; --k)
+        p = hn::MulAdd(p, r2, hn::Set(d, kPoly[k]));
+    const auto t = hn::MulAdd(p, hn::Mul(r2, r), r);
+    return hn::Or(hn::IfThenElse(bAbove, hn::Sub(hn::Set(d, 1.57079632679489661923132169f), t), t), vSign);
+}
+
 template <class D>
 void ArctangentLanes(D d, float* HWY_RESTRICT x, const ArctangentGains& g)
 {
     const auto v = hn::LoadU(d, x);
-    const auto y = hn::Atan(d, hn::Mul(v, hn::Set(d, g.fArgument)));
+    const auto y = Arctangent(d, hn::Mul(v, hn::Set(d, g.fArgument)));
     hn::StoreU(hn::MulAdd(v, hn::Set(d, g.fDry), hn::Mul(y, hn::Set(d, g.fWet))), d, x);
 }
 
@@ -480,9 +506,8 @@ void ArctangentShapeImpl(float* HWY_RESTRICT x, uint32_t n, const ShapeGains& ga
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
-    // Two vectors a pass share the reloads of the constants the registers
-    // cannot all hold.
-#pragma GCC unroll 2
+    // Four vectors a pass share the loop's own instructions.
+#pragma GCC unroll 4
     for (; i + N <= n; i += N)
         ArctangentLanes(d, x + i, g);
     // The tail through the same polynomial, one lane at a time.

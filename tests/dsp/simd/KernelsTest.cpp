@@ -274,6 +274,25 @@ TEST(SimdKernels, ArctangentShapeMatchesTheLibraryArctangent)
     });
 }
 
+// Unit gains leave the arctangent alone: within 3 ULP of the exact value on
+// both sides of 1, where the argument is folded, and out to the largest floats.
+TEST(SimdKernels, ArctangentShapeStaysWithinThreeUlpAcrossTheFold)
+{
+    std::vector<float> input;
+    for (float a : {1e-30f, 0.25f, 0.999f, 1.0f, 1.001f, 4.0f, 1e20f, 3e38f})
+        for (float v : {std::nextafter(a, 0.0f), a, std::nextafter(a, 2.0f * a)})
+            input.insert(input.end(), {v, -v});
+    ForEachTarget([&] {
+        std::vector<float> x = input;
+        Simd::ArctangentShape(x.data(), uint32_t(x.size()), {1.0f, 1.0f, 1.0f, 0.0f, 1.0f}, 1.0f);
+        for (size_t i = 0; i < x.size(); ++i) {
+            SCOPED_TRACE(input[i]);
+            const float fExact = float(std::atan(double(input[i])));
+            EXPECT_NEAR(x[i], fExact, 3.0f * (std::nextafter(std::fabs(fExact), 2.0f) - std::fabs(fExact)));
+        }
+    });
+}
+
 TEST(SimdKernels, CurveTableShapeMatchesTheInterpolatedSides)
 {
     // Interleaved sides of 861 points each, integers as the curve tables hold.
