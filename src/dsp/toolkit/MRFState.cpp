@@ -208,9 +208,9 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
         int32_t m = 0;
         for (; m < nOutputs && nFirstStart + m * nDown < -nHistory; ++m)
             pOut[m] = OutputReachingPastHistory(state, pFilter, nFirstStart + m * nDown, nKept, pSource);
-        int32_t mEnd = m;
-        while (mEnd < nOutputs && nFirstStart + mEnd * nDown < nWindowEnd)
-            ++mEnd;
+        // The first output whose window starts at or past nWindowEnd.
+        const int32_t nBefore = std::max(nWindowEnd - nFirstStart, 0);
+        const int32_t mEnd = std::clamp((nBefore + nDown - 1) / nDown, m, nOutputs);
         if (mEnd > m)
             Simd::StridedFir(pFilter, uint32_t(nKept), Window(nFirstStart + m * nDown), state.m_uDown,
                              uint32_t(mEnd - m), pOut + m);
