@@ -782,10 +782,16 @@ void Distortion::JoinBandSum(uint32_t uBand, uint32_t uCount, float* const* ppWo
         impl.sumDCBlocker->AddState(blocker, impl.joinedCount == 0);
         const uint32_t uTail = std::min(uCount, impl.decimatorSpan);
         blocker.Advance(uCount - uTail, ppWork);
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Util::Copy<float>(uTail, ppWork[c] + uCount - uTail, ppSpare[c]);
-        blocker.Process(uTail, ppSpare);
-        impl.downsamplers[uBand]->Advance(ppSpare, int32_t(uTail));
+        // The first band works in the sum itself, so its tail is filtered in a
+        // copy; a later band's work is already added and may be overwritten.
+        float* tail[kMaxChannels];
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            tail[c] = bFirst ? ppSpare[c] : ppWork[c] + uCount - uTail;
+            if (bFirst)
+                Util::Copy<float>(uTail, ppWork[c] + uCount - uTail, tail[c]);
+        }
+        blocker.Process(uTail, tail);
+        impl.downsamplers[uBand]->Advance(tail, int32_t(uTail));
     }
     impl.joinedBands[impl.joinedCount++] = uBand;
     ++impl.oversampledCount;

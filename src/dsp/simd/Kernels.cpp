@@ -235,9 +235,25 @@ void InterpolateLanes(D d, const float* HWY_RESTRICT hT, size_t uPhases, size_t 
 {
     const size_t N = hn::Lanes(d);
     size_t n = 0;
-    if (uPhases == N && uTaps >= 14)
+    if (uPhases == N && uTaps >= 14) {
         for (; n + 14 <= uInputs; n += 14)
             InterpolateOneGroup<14>(d, hT, uTaps, x + n, out + n * N);
+        // The rest as one smaller group: one input at a time would load and
+        // broadcast for every tap of every input.
+        const size_t uRest = uInputs - n;
+        if (uRest >= 8) {
+            InterpolateOneGroup<8>(d, hT, uTaps, x + n, out + n * N);
+            n += 8;
+        }
+        if (uInputs - n >= 4) {
+            InterpolateOneGroup<4>(d, hT, uTaps, x + n, out + n * N);
+            n += 4;
+        }
+        if (uInputs - n >= 2) {
+            InterpolateOneGroup<2>(d, hT, uTaps, x + n, out + n * N);
+            n += 2;
+        }
+    }
     for (; n + 8 <= uInputs; n += 8)
         for (size_t p = 0; p < uPhases; p += N) {
             auto s0 = hn::Zero(d), s1 = hn::Zero(d), s2 = hn::Zero(d), s3 = hn::Zero(d);

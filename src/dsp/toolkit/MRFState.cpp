@@ -14,6 +14,12 @@ namespace IPP {
 
 namespace {
 
+// An interpolator's blocks of up to this many inputs are copied after the
+// history whole, so that the kernel takes them in one call: at small blocks a
+// second call's set-up and remainder cost more than the copy. (The decimator's
+// kernel groups its outputs by call, so its calls stay where they were.)
+constexpr int32_t kWholeBlockInputs = 128;
+
 void SetPhase(MRFState_Float& state, int32_t nUpPhase, int32_t nDownPhase)
 {
     const int32_t nUp = int32_t(state.m_uUp);
@@ -103,7 +109,7 @@ void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const
     const uint32_t uHistory = (uUp + uTapCount - 1) / uUp;
     pState->m_History.assign(uHistory, 0.0f);
     // A window starting in the history ends within the block's first q inputs.
-    pState->m_Window.assign(size_t(uHistory) + q, 0.0f);
+    pState->m_Window.assign(size_t(uHistory) + std::max(q, uint32_t(kWholeBlockInputs)), 0.0f);
     pState->m_WeightedHead.assign(uKept - 1, 0.0);
     pState->m_WeightedTail.assign(uKept - 1, 0.0);
     SetPhase(*pState, nUpPhase, nDownPhase);
@@ -156,16 +162,24 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
     // first inputs from one contiguous copy.
     float* pWindow = state.m_Window.data();
     std::copy(state.m_History.begin(), state.m_History.end(), pWindow);
-    const int32_t nCopied = std::min(c, q);
+    const bool bInterpolator = nDown == 1 && state.m_nPhase == 0 && nUp > 1;
+    const bool bWhole = bInterpolator && c <= kWholeBlockInputs;
+    const int32_t nCopied = bWhole ? c : std::min(c, q);
     std::copy(pSource, pSource + nCopied, pWindow + nHistory);
-    std::fill(pWindow + nHistory + nCopied, pWindow + nHistory + q, 0.0f);
+    if (nCopied < q)
+        std::fill(pWindow + nHistory + nCopied, pWindow + nHistory + q, 0.0f);
 
     // The output at input position nIndex sums x[nIndex - q + j] times
     // entry j of the reversed filter; without the leading zeros the window
     // starts at nIndex - q + nLead.
-    auto Window = [&](int32_t nStart) { return nStart >= 0 ? pSource + nStart : pWindow + nHistory + nStart; };
+    auto Window = [&](int32_t nStart) {
+        return nStart >= 0 && !bWhole ? pSource + nStart : pWindow + nHistory + nStart;
+    };
+    // Where the window's copy of the block ends: the runs after it read the
+    // source.
+    const int32_t nWindowEnd = bWhole ? c : 0;
 
-    if (nDown == 1 && state.m_nPhase == 0 && nUp > 1)
+    if (bInterpolator)
     {
         // Interpolator: every input gives all L phases, in order.
         const int32_t nIterations = int32_t(uIterations);
@@ -175,7 +189,7 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
             for (int32_t p = 0; p < nUp; ++p)
                 pOut[size_t(n) * nUp + p] = OutputReachingPastHistory(
                     state, state.m_PhaseFilters.data() + size_t(p) * (q + 1) + nLead, nFirstStart + n, nKept, pSource);
-        const int32_t nInWindow = std::clamp(-nFirstStart, n, nIterations) - n;
+        const int32_t nInWindow = std::clamp(nWindowEnd - nFirstStart, n, nIterations) - n;
         if (nInWindow > 0)
             Simd::PolyphaseInterpolate(state.m_Transposed.data(), state.m_uUp, uint32_t(nKept),
                                        Window(nFirstStart + n), uint32_t(nInWindow), pOut + size_t(n) * nUp);
@@ -194,9 +208,9 @@ void MRF_Float(const float* pSource, float* pDestination, uint32_t uIterations, 
         int32_t m = 0;
         for (; m < nOutputs && nFirstStart + m * nDown < -nHistory; ++m)
             pOut[m] = OutputReachingPastHistory(state, pFilter, nFirstStart + m * nDown, nKept, pSource);
-        int32_t mEnd = m;
-        while (mEnd < nOutputs && nFirstStart + mEnd * nDown < 0)
-            ++mEnd;
+        // The first output whose window starts at or past nWindowEnd.
+        const int32_t nBefore = std::max(nWindowEnd - nFirstStart, 0);
+        const int32_t mEnd = std::clamp((nBefore + nDown - 1) / nDown, m, nOutputs);
         if (mEnd > m)
             Simd::StridedFir(pFilter, uint32_t(nKept), Window(nFirstStart + m * nDown), state.m_uDown,
                              uint32_t(mEnd - m), pOut + m);

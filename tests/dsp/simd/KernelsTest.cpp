@@ -123,7 +123,7 @@ TEST(SimdKernels, PolyphaseInterpolateKeepsItsBitsAcrossCallSizes)
     } cases[] = {{8, 32}, {4, 64}, {8, 14}, {8, 13}, {2, 128}};
     for (const Case& c : cases) {
         const auto hT = Noise(size_t(c.uPhases) * c.uTaps, 3);
-        for (uint32_t uInputs : {1u, 7u, 64u, 333u}) {
+        for (uint32_t uInputs : {1u, 7u, 13u, 64u, 333u}) {
             SCOPED_TRACE(testing::Message() << c.uPhases << " phases of " << c.uTaps << ", " << uInputs);
             auto x = Noise(uInputs + c.uTaps, 13);
             const uint32_t uNaN = uInputs / 2 + c.uTaps - 1;

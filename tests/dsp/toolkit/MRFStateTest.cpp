@@ -93,13 +93,18 @@ TEST(MRFState, MatchesZeroStuffFilterDecimateAcrossBlocks)
         ASSERT_EQ(uDone, uIterations);
         for (size_t k = 0; k < ref.size(); ++k)
             ASSERT_NEAR(out[k], ref[k], 1e-5) << k;
-        // In place: the same outputs as into a separate array.
+        // In place: the same outputs as into a separate array. And an
+        // interpolator's small blocks (filtered from a copy of the whole
+        // block) give the bits of one large block.
         auto r = Make(c.L, c.M, h);
         std::vector<float> separate(ref.size());
         IPP::MRF_Float(x.data(), separate.data(), uIterations, r.get());
         IPP::MRF_Float(inPlace.data(), inPlace.data(), uIterations, q.get());
-        for (size_t k = 0; k < ref.size(); ++k)
+        for (size_t k = 0; k < ref.size(); ++k) {
             ASSERT_EQ(inPlace[k], separate[k]) << k;
+            if (c.M == 1 && c.L > 1)
+                ASSERT_EQ(out[k], separate[k]) << k;
+        }
     }
 }
 
