@@ -76,10 +76,14 @@ void CrossoverAdaptation::SetUp()
     m_filterbank.Configure(int32_t(N), int32_t(m_uHop), -1, -1.0f);
     m_uFrames = 0;
     m_bDone.store(false, std::memory_order_relaxed);
-    m_spectrumFrame.Setup(iChannels, 0, int32_t(2 * m_uBins), 0, true);
     m_powerSums.resize(m_uBins, 0.0);
-    m_weightedAverage.assign(m_uBins, 0.0f);
-    m_smoothed.assign(m_uBins, 0.0f);
+    const size_t uFrame = 2 * size_t(m_uBins);
+    m_analysis = ZeroPageBuffer<float>(size_t(iChannels) * uFrame + 2 * size_t(m_uBins));
+    m_spectrumFrames.resize(size_t(iChannels));
+    for (size_t ch = 0; ch < m_spectrumFrames.size(); ++ch)
+        m_spectrumFrames[ch] = m_analysis.data() + ch * uFrame;
+    m_pWeightedAverage = m_analysis.data() + size_t(iChannels) * uFrame;
+    m_pSmoothed = m_pWeightedAverage + m_uBins;
     m_tilt.assign(m_uBins, 1.0f);
     const int64_t k0 = Nearest(float(N) * kTiltCorner / fRate);
     for (uint32_t k = 0; k < m_uBins; ++k)
@@ -130,14 +134,14 @@ void CrossoverAdaptation::OnProcess(uint32_t n, float**)
         return;
     const float fRate = GetSampleRate();
     const uint32_t C = GetChannelCount();
-    m_filterbank.Analyze(ppInputs, int32_t(m_uHop), m_spectrumFrame.GetChannels(), 0, 0);
+    m_filterbank.Analyze(ppInputs, int32_t(m_uHop), m_spectrumFrames.data(), 0, 0);
     ++m_uFrames;
     if (float(m_uFrames) * float(m_uHop) > kLearningTime * fRate)
         m_bDone.store(true, std::memory_order_relaxed);
 
     float fTotal = 0.0f;
     for (uint32_t ch = 0; ch < C; ++ch) {
-        const float* pFrame = m_spectrumFrame.GetChannel(int32_t(ch));
+        const float* pFrame = m_spectrumFrames[ch];
         for (uint32_t k = 0; k < m_uBins; ++k) {
             const float p = pFrame[2 * k] * pFrame[2 * k] + pFrame[2 * k + 1] * pFrame[2 * k + 1];
             m_powerSums[k] += double(p);
@@ -152,7 +156,7 @@ void CrossoverAdaptation::OnProcess(uint32_t n, float**)
     }
     const double dScale = 1.0 / double(m_uFrames);
     for (uint32_t k = 0; k < m_uBins; ++k)
-        m_weightedAverage[k] = float(m_powerSums[k] * dScale) * m_tilt[k];
+        m_pWeightedAverage[k] = float(m_powerSums[k] * dScale) * m_tilt[k];
 
     ReadCrossoverCutoffs();
     const float t = float(n) / fRate + 1.0f;
@@ -168,8 +172,8 @@ void CrossoverAdaptation::OnProcess(uint32_t n, float**)
         int64_t L = Nearest(N * kSmoothing[c - 1][j] / fRate);
         if (L <= 0)
             L = 1;
-        HannSmooth(m_weightedAverage.data() + J, m_smoothed.data() + J, m, uint32_t(L));
-        const float* pBegin = m_smoothed.data() + J;
+        HannSmooth(m_pWeightedAverage + J, m_pSmoothed + J, m, uint32_t(L));
+        const float* pBegin = m_pSmoothed + J;
         const int64_t i = std::min_element(pBegin, pBegin + m) - pBegin;
         const float f = float(J + i) * fRate / N;
         const float fOld = m_cutoffs[j];

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/CheckedValue.h"
+#include "base/ZeroPageBuffer.h"
 #include "base/Object.h"
 #include "base/Signal.h"
 #include "dsp/framework/DSPCommand.h"
 #include "dsp/framework/ElementDispatcher.h"
-#include "dsp/toolkit/DataTail.h"
 #include "dsp/toolkit/OversampledFilterbank.h"
 
 #include <array>
@@ -85,10 +85,13 @@ private:
     uint32_t m_uBins = 5;
     uint32_t m_uHop = 4;
     uint32_t m_uFrames = 0;
-    DataTail m_spectrumFrame;
     std::vector<double> m_powerSums;
-    std::vector<float> m_weightedAverage;
-    std::vector<float> m_smoothed;
+    // Each channel's spectrum frame, then the weighted average and its
+    // smoothing: written only while the analysis runs, so on zero pages.
+    ZeroPageBuffer<float> m_analysis;
+    std::vector<float*> m_spectrumFrames;
+    float* m_pWeightedAverage = nullptr;
+    float* m_pSmoothed = nullptr;
     std::vector<float> m_tilt;
     std::array<float, kMaxCutoffs> m_cutoffs = {};
     // What the editor reads while the analysis runs.

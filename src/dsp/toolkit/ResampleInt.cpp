@@ -146,8 +146,10 @@ void ResampleInt::Setup(int32_t nChannels, int32_t nSampleRate, int32_t nMaxFram
         m_nMaxFrames = nMaxFrames;
     }
     const size_t uInPlace = static_cast<size_t>(m_nUp) * static_cast<size_t>(m_nMaxFrames / m_nDown);
-    if (uInPlace != m_vInPlace.size())
-        m_vInPlace = ZeroPageBuffer<float>(uInPlace);
+    if (uInPlace != m_uInPlace) {
+        m_pInPlace.reset(uInPlace > 0 ? new float[uInPlace] : nullptr);
+        m_uInPlace = uInPlace;
+    }
     Reset();
 }
 
@@ -168,9 +170,9 @@ int32_t ResampleInt::ProcessChannel(int32_t nChannel, float* pIn, int32_t nFrame
         filter.Process(pIn, pOut, uIterations);
     } else {
         const size_t uOutputs = static_cast<size_t>(m_nUp) * uIterations;
-        if (uOutputs <= m_vInPlace.size()) {
-            filter.Process(pIn, m_vInPlace.data(), uIterations);
-            Util::Copy<float>(static_cast<uint32_t>(uOutputs), m_vInPlace.data(), pIn);
+        if (uOutputs <= m_uInPlace) {
+            filter.Process(pIn, m_pInPlace.get(), uIterations);
+            Util::Copy<float>(static_cast<uint32_t>(uOutputs), m_pInPlace.get(), pIn);
         } else {
             // Beyond the frames announced in Setup; the state buffers itself.
             filter.Process(pIn, pIn, uIterations);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/Object.h"
-#include "base/ZeroPageBuffer.h"
 #include "dsp/toolkit/AudioProcessor.h"
 #include "dsp/toolkit/MRFState.h"
 
@@ -103,7 +102,10 @@ private:
     int32_t m_nUp = 1;
     int32_t m_nDown = 1;
     float m_fKaiserBeta = 0.0f;
-    ZeroPageBuffer<float> m_vInPlace; // outputs of an in-place call; resident only where used
+    // Outputs of an in-place call, always written before they are read: left
+    // uninitialised, so that its pages become resident only where used.
+    std::unique_ptr<float[]> m_pInPlace;
+    size_t m_uInPlace = 0;
 };
 
 } // namespace DSP

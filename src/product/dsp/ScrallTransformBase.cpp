@@ -178,7 +178,10 @@ void ScrallTransformBase::SetUpInputCopies(uint32_t uFrames)
     m_dryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
     m_secondDryCopy.Setup(int32_t(m_uDryChannels), m_iDryRate, int32_t(uFrames), 0, true);
     // A bus may have more channels than the main one.
-    m_sidechainCopy.Setup(int32_t(Plugin::kMaxChannels), 0, int32_t(uFrames), 0, true);
+    m_sidechainSamples = ZeroPageBuffer<float>(size_t(Plugin::kMaxChannels) * uFrames);
+    m_sidechainCopy.resize(Plugin::kMaxChannels);
+    for (size_t c = 0; c < m_sidechainCopy.size(); ++c)
+        m_sidechainCopy[c] = m_sidechainSamples.data() + c * uFrames;
 }
 
 void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels)
@@ -195,9 +198,9 @@ void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels)
     m_uSidechainChannels = 0;
     m_bSidechain = GetPlugin()->GetSidechain(ppHostSidechain, m_uSidechainChannels);
     if (m_bSidechain) {
-        m_uSidechainChannels = std::min<uint32_t>(m_uSidechainChannels, uint32_t(m_sidechainCopy.GetChannelCount()));
+        m_uSidechainChannels = std::min<uint32_t>(m_uSidechainChannels, uint32_t(m_sidechainCopy.size()));
         for (uint32_t c = 0; c < m_uSidechainChannels; ++c)
-            uReplaced += CopyFinite(uFrames, ppHostSidechain[c], m_sidechainCopy.GetChannel(int32_t(c)));
+            uReplaced += CopyFinite(uFrames, ppHostSidechain[c], m_sidechainCopy[c]);
     }
     if (uReplaced != 0)
         m_uNonFiniteInputs.fetch_add(uReplaced, std::memory_order_relaxed);
@@ -207,7 +210,7 @@ bool ScrallTransformBase::GetSidechain(float* const*& ppChannels, uint32_t& uCha
 {
     if (!m_bSidechain)
         return false;
-    ppChannels = m_sidechainCopy.GetChannels();
+    ppChannels = m_sidechainCopy.data();
     uChannels = m_uSidechainChannels;
     return true;
 }

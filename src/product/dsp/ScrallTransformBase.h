@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
 #include "dsp/framework/ParamSetImpl.h"
 #include "dsp/toolkit/DataTail.h"
 #include "plugin/TransformBase.h"
@@ -120,7 +121,10 @@ private:
     std::vector<uint32_t> m_moduleOrder;
     DataTail m_dryCopy;
     DataTail m_secondDryCopy;
-    DataTail m_sidechainCopy;
+    // Room for the widest bus, on zero pages: resident only as far as a
+    // host's side chain is copied into it.
+    ZeroPageBuffer<float> m_sidechainSamples;
+    std::vector<float*> m_sidechainCopy;
     uint32_t m_uSidechainChannels = 0;
     bool m_bSidechain = false;
     std::atomic<uint64_t> m_uNonFiniteInputs{0};
