@@ -485,11 +485,12 @@ void Transform::AlignDryPath(uint32_t uFrames, float** ppHost, Module module)
 
 bool Transform::RestDynamicsDryPath(uint32_t uFrames, float* const* ppHost)
 {
-    // All wet for the whole block: the mix weighs the dry path by zero. A
-    // delayed dry path would keep frames of the resting one, so it runs.
+    // All wet for the whole block: the mix weighs the dry path by zero. The
+    // mix delay keeps the resting path's frames until the catch-up refills it,
+    // so it must be shorter than the kept history.
     const uint32_t H = m_uDryHistoryFrames;
     const uint32_t uChannels = uint32_t(m_dynamicsDryHistory.GetChannelCount());
-    if (m_fMixValue != 1.0f || m_fMixTarget != 1.0f || m_uAppliedMixDelay != 0 || H == 0 ||
+    if (m_fMixValue != 1.0f || m_fMixTarget != 1.0f || m_uAppliedMixDelay >= H ||
         m_pDynamicsDryCrossover->GetChannelCount() > uChannels)
         return false;
     float* const* ppHistory = m_dynamicsDryHistory.GetChannels();
@@ -524,6 +525,14 @@ void Transform::CatchUpDynamicsDryPath(CrossOver::CrossOver& dry)
         for (uint32_t c = 0; c < uChannels; ++c)
             Util::Copy<float>(m, ppHistory[c] + uPos, ppScratch[c]);
         dry.Process(m, const_cast<float**>(ppScratch));
+        // The mix delay lines took the resting path's frames: they take the
+        // aligned ones again, so that what they hold is what they would have.
+        if (m_uAppliedMixDelay != 0) {
+            SumBands(dry, m, const_cast<float**>(ppScratch), false);
+            for (uint32_t c = 0; c < uChannels && c < m_mixDelayLines.size(); ++c)
+                if (m_mixDelayLines[c]->GetDelay() != 0)
+                    m_mixDelayLines[c]->Process(m, ppScratch[c]);
+        }
         uPos = (uPos + m) % H;
         uDone += m;
     }

@@ -164,11 +164,13 @@ TEST(TransformDryPath, ComesBackFromAllWetAsIfItHadRun)
 {
     SetTransformMaker(&MakeProductTransform);
     TemporaryPreferences preferences{"transform-dry-path"};
-    const auto make = [](float fMixPercent) {
+    // With the limiter's lookahead the dry path runs through the mix delay.
+    const auto make = [](float fMixPercent, bool bLookahead) {
         auto pPlugin = std::make_unique<Plugin>(nullptr, nullptr, String(""), String("Scrall"), 0, kRate, 1);
         DSP::DSPSetImpl& set = pPlugin->GetDSPSet();
         SetElementParam(set, "Distortion", "Module Bypass", 1.0f);
-        SetElementParam(set, "Limiter", "OnOff", 0.0f);
+        SetElementParam(set, "Limiter", "OnOff", bLookahead ? 1.0f : 0.0f);
+        SetElementParam(set, "Limiter", "Zero Latency", 0.0f);
         SetElementParam(set, "Dynamics", "Bypass", 0.0f);
         SetElementParam(set, "Dynamics", "Enable Multiband", 1.0f);
         SetElementParam(set, "Dynamics Crossover", "Number of Bands", 4.0f);
@@ -177,41 +179,43 @@ TEST(TransformDryPath, ComesBackFromAllWetAsIfItHadRun)
         return pPlugin;
     };
     const uint32_t kBlocks[] = {1, 37, 64, 512, 4096, 333};
-    // Within the kept history, and four times past it.
-    for (const float fSeconds : {0.1f, 1.0f}) {
-        std::unique_ptr<Plugin> pResting = make(100.0f), pRunning = make(99.9999f);
-        ASSERT_EQ(pResting->GetReportedLatency(0), 0);
-        uint32_t uNoise = 1;
-        uint64_t uFrame = 0;
-        const uint64_t uSwitch = uint64_t(fSeconds * kRate), uEnd = uSwitch + uint64_t(0.5f * kRate);
-        float fWorst = 0.0f;
-        for (uint32_t b = 0; uFrame < uEnd; ++b) {
-            // Blocks end at the switch, as the host's parameter changes do.
-            const uint32_t uFrames = uint32_t(std::min<uint64_t>(
-                kBlocks[b % std::size(kBlocks)], uFrame < uSwitch ? uSwitch - uFrame : uEnd - uFrame));
-            if (uFrame == uSwitch)
-                for (Plugin* pPlugin : {pResting.get(), pRunning.get()})
-                    SetElementParam(pPlugin->GetDSPSet(), "Global", "Global Mix Percent", 50.0f);
-            std::vector<std::vector<float>> outputs[2];
-            for (auto& output : outputs)
-                output.assign(2, std::vector<float>(uFrames));
-            for (uint32_t c = 0; c < 2; ++c)
-                for (uint32_t i = 0; i < uFrames; ++i) {
-                    uNoise = uNoise * 1664525u + 1013904223u;
-                    outputs[0][c][i] = outputs[1][c][i] = float(uNoise >> 8) / float(1u << 24) - 0.5f;
-                }
-            for (uint32_t k = 0; k < 2; ++k) {
-                float* channels[2] = {outputs[k][0].data(), outputs[k][1].data()};
-                (k == 0 ? pResting : pRunning)->onProcessInPlace(uFrames, channels, nullptr, false, false, 0, nullptr,
-                                                                   nullptr);
-            }
-            if (uFrame >= uSwitch)
+    for (const bool bLookahead : {false, true}) {
+        // Within the kept history, and four times past it.
+        for (const float fSeconds : {0.1f, 1.0f}) {
+            std::unique_ptr<Plugin> pResting = make(100.0f, bLookahead), pRunning = make(99.9999f, bLookahead);
+            ASSERT_EQ(pResting->GetReportedLatency(0) != 0, bLookahead);
+            uint32_t uNoise = 1;
+            uint64_t uFrame = 0;
+            const uint64_t uSwitch = uint64_t(fSeconds * kRate), uEnd = uSwitch + uint64_t(0.5f * kRate);
+            float fWorst = 0.0f;
+            for (uint32_t b = 0; uFrame < uEnd; ++b) {
+                // Blocks end at the switch, as the host's parameter changes do.
+                const uint32_t uFrames = uint32_t(std::min<uint64_t>(
+                    kBlocks[b % std::size(kBlocks)], uFrame < uSwitch ? uSwitch - uFrame : uEnd - uFrame));
+                if (uFrame == uSwitch)
+                    for (Plugin* pPlugin : {pResting.get(), pRunning.get()})
+                        SetElementParam(pPlugin->GetDSPSet(), "Global", "Global Mix Percent", 50.0f);
+                std::vector<std::vector<float>> outputs[2];
+                for (auto& output : outputs)
+                    output.assign(2, std::vector<float>(uFrames));
                 for (uint32_t c = 0; c < 2; ++c)
-                    for (uint32_t i = 0; i < uFrames; ++i)
-                        fWorst = std::max(fWorst, std::fabs(outputs[0][c][i] - outputs[1][c][i]));
-            uFrame += uFrames;
+                    for (uint32_t i = 0; i < uFrames; ++i) {
+                        uNoise = uNoise * 1664525u + 1013904223u;
+                        outputs[0][c][i] = outputs[1][c][i] = float(uNoise >> 8) / float(1u << 24) - 0.5f;
+                    }
+                for (uint32_t k = 0; k < 2; ++k) {
+                    float* channels[2] = {outputs[k][0].data(), outputs[k][1].data()};
+                    (k == 0 ? pResting : pRunning)->onProcessInPlace(uFrames, channels, nullptr, false, false, 0, nullptr,
+                                                                       nullptr);
+                }
+                if (uFrame >= uSwitch)
+                    for (uint32_t c = 0; c < 2; ++c)
+                        for (uint32_t i = 0; i < uFrames; ++i)
+                            fWorst = std::max(fWorst, std::fabs(outputs[0][c][i] - outputs[1][c][i]));
+                uFrame += uFrames;
+            }
+            EXPECT_LT(fWorst, 1e-6f) << "after " << fSeconds << " s all wet" << (bLookahead ? ", lookahead" : "");
         }
-        EXPECT_LT(fWorst, 1e-6f) << "after " << fSeconds << " s all wet";
     }
     SetTransformMaker(nullptr);
 }
