@@ -29,6 +29,18 @@ TEST(BandProcessorLookup, LevelsBeyondTheTableHoldTheLastGain)
     EXPECT_FLOAT_EQ(BandProcessor::Lookup(table.data(), NAN), table[0]);
 }
 
+// The tables a band holds and what their build recorded (the quiet level
+// decides whether a block reads the tables at all), against a band's own build.
+void ExpectTablesOf(const BandProcessor& band, const BandProcessor& own)
+{
+    EXPECT_EQ(band.m_CompTableA, own.m_CompTableA);
+    EXPECT_EQ(band.m_CompTableB, own.m_CompTableB);
+    EXPECT_EQ(band.m_GateTable, own.m_GateTable);
+    EXPECT_EQ(band.m_bCompTablesUnity, own.m_bCompTablesUnity);
+    EXPECT_EQ(band.m_bGateTableUnity, own.m_bGateTableUnity);
+    EXPECT_EQ(band.m_fCompUnityBelow, own.m_fCompUnityBelow);
+}
+
 // A band whose tables are taken from a built band ends with the tables it
 // would have built itself: copied where the settings match, its own where
 // any input of the compressor or the gate differs.
@@ -72,13 +84,7 @@ TEST(BandProcessorTables, BuildingLikeABuiltBandMatchesItsOwnBuild)
         pOwn->BuildGateTable();
         const auto pLike = make(settings);
         pLike->BuildTablesLike(*pBuilt);
-        EXPECT_EQ(pLike->m_CompTableA, pOwn->m_CompTableA);
-        EXPECT_EQ(pLike->m_CompTableB, pOwn->m_CompTableB);
-        EXPECT_EQ(pLike->m_GateTable, pOwn->m_GateTable);
-        EXPECT_EQ(pLike->m_bCompTablesUnity, pOwn->m_bCompTablesUnity);
-        EXPECT_EQ(pLike->m_bGateTableUnity, pOwn->m_bGateTableUnity);
-        // The quiet level decides whether a block reads the tables at all.
-        EXPECT_EQ(pLike->m_fCompUnityBelow, pOwn->m_fCompUnityBelow);
+        ExpectTablesOf(*pLike, *pOwn);
         // A later build for the same settings keeps what was taken.
         const std::vector<float> vTaken = pLike->m_CompTableA;
         pLike->BuildCompTables();
@@ -115,12 +121,7 @@ TEST(BandProcessorTables, SharedTablesMatchTheBandsOwnBuild)
                 for (int nTake = 0; nTake < 2; ++nTake) {
                     const auto pShared = make(fThreshold, fRatio, 2.0f);
                     pShared->BuildTablesShared();
-                    EXPECT_EQ(pShared->m_CompTableA, pOwn->m_CompTableA);
-                    EXPECT_EQ(pShared->m_CompTableB, pOwn->m_CompTableB);
-                    EXPECT_EQ(pShared->m_GateTable, pOwn->m_GateTable);
-                    EXPECT_EQ(pShared->m_bCompTablesUnity, pOwn->m_bCompTablesUnity);
-                    EXPECT_EQ(pShared->m_bGateTableUnity, pOwn->m_bGateTableUnity);
-                    EXPECT_EQ(pShared->m_fCompUnityBelow, pOwn->m_fCompUnityBelow);
+                    ExpectTablesOf(*pShared, *pOwn);
                 }
             }
         }
