@@ -27,6 +27,13 @@ void* ZeroPageStorage::Allocate(size_t uBytes)
         std::memset(p, 0, uRounded);
         return p;
     }
+    return AllocatePages(uBytes);
+}
+
+void* ZeroPageStorage::AllocatePages(size_t uBytes)
+{
+    if (uBytes == 0)
+        return nullptr;
     // A fresh anonymous mapping reads as zero and has no resident pages.
     void* p = mmap(nullptr, uBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -41,5 +48,11 @@ void ZeroPageStorage::Free(void* p, size_t uBytes)
     if (uBytes < kMapThreshold)
         std::free(p);
     else
+        FreePages(p, uBytes);
+}
+
+void ZeroPageStorage::FreePages(void* p, size_t uBytes)
+{
+    if (p != nullptr)
         munmap(p, uBytes);
 }

@@ -19,6 +19,14 @@ public:
     // Zeroed bytes, aligned to kAlignment; null for 0 bytes. Throws std::bad_alloc.
     static void* Allocate(size_t uBytes);
     static void Free(void* p, size_t uBytes);
+    // As Allocate, but always a mapping of its own, however small: for the
+    // many small blocks that most owners never write.
+    static void* AllocatePages(size_t uBytes);
+    static void FreePages(void* p, size_t uBytes);
+};
+
+// Asks a ZeroPageBuffer for pages of its own at any size.
+struct OwnPages {
 };
 
 template <typename T>
@@ -32,11 +40,19 @@ public:
         : m_pData(static_cast<T*>(ZeroPageStorage::Allocate(uSize * sizeof(T)))), m_uSize(uSize)
     {
     }
-    ZeroPageBuffer(const ZeroPageBuffer& other) : ZeroPageBuffer(other.m_uSize)
+    ZeroPageBuffer(size_t uSize, OwnPages)
+        : m_pData(static_cast<T*>(ZeroPageStorage::AllocatePages(uSize * sizeof(T)))), m_uSize(uSize),
+          m_bOwnPages(true)
+    {
+    }
+    // The copy keeps the source's kind of storage.
+    ZeroPageBuffer(const ZeroPageBuffer& other)
+        : ZeroPageBuffer(other.m_bOwnPages ? ZeroPageBuffer(other.m_uSize, OwnPages()) : ZeroPageBuffer(other.m_uSize))
     {
         std::copy(other.begin(), other.end(), m_pData);
     }
-    ZeroPageBuffer(ZeroPageBuffer&& other) noexcept : m_pData(other.m_pData), m_uSize(other.m_uSize)
+    ZeroPageBuffer(ZeroPageBuffer&& other) noexcept
+        : m_pData(other.m_pData), m_uSize(other.m_uSize), m_bOwnPages(other.m_bOwnPages)
     {
         other.m_pData = nullptr;
         other.m_uSize = 0;
@@ -45,9 +61,16 @@ public:
     {
         std::swap(m_pData, other.m_pData);
         std::swap(m_uSize, other.m_uSize);
+        std::swap(m_bOwnPages, other.m_bOwnPages);
         return *this;
     }
-    ~ZeroPageBuffer() { ZeroPageStorage::Free(m_pData, m_uSize * sizeof(T)); }
+    ~ZeroPageBuffer()
+    {
+        if (m_bOwnPages)
+            ZeroPageStorage::FreePages(m_pData, m_uSize * sizeof(T));
+        else
+            ZeroPageStorage::Free(m_pData, m_uSize * sizeof(T));
+    }
 
     size_t size() const { return m_uSize; }
     bool empty() const { return m_uSize == 0; }
@@ -63,4 +86,5 @@ public:
 private:
     T* m_pData = nullptr;
     size_t m_uSize = 0;
+    bool m_bOwnPages = false;
 };

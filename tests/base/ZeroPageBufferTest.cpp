@@ -58,6 +58,16 @@ TEST(ZeroPageStorage, LargeBlocksBecomeResidentOnlyWhereWritten)
     EXPECT_EQ(copy[3 * uPage + 5], 1);
     EXPECT_EQ(copy[3 * uPage + 6], 0);
 
+    // Asked for, a small block is kept off the heap the same way, also in a copy.
+    ZeroPageBuffer<uint8_t> small(4 * uPage, OwnPages());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small.data()) % uPage, 0u);
+    EXPECT_EQ(ResidentPages(small.data(), 4 * uPage), 0u);
+    small[uPage] = 1;
+    EXPECT_EQ(ResidentPages(small.data(), 4 * uPage), 1u);
+    ZeroPageBuffer<uint8_t> smallCopy(small);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(smallCopy.data()) % uPage, 0u);
+    EXPECT_EQ(smallCopy[uPage], 1);
+
     Util::PoolAllocator pool(String("Test"), uint32_t(uBytes));
     auto* pSlice = static_cast<uint8_t*>(pool.Allocate(uint32_t(uPage)));
     EXPECT_EQ(ResidentPages(pSlice, uBytes), 0u);

@@ -72,13 +72,18 @@ std::unique_ptr<PresetBank> LoadPresetBank(bool bAtDefaultOverdrive)
     if (pRead == nullptr || resource != read) {
         static const char kEmpty[] = "";
         const void* pData = resource.first ? static_cast<const void*>(resource.first) : kEmpty;
+        std::unique_ptr<PresetBank> pBank;
         try {
-            pRead = std::make_unique<PresetBank>(pData, resource.second);
+            pBank = std::make_unique<PresetBank>(pData, resource.second);
         } catch (const std::runtime_error&) {
-            pRead = std::make_unique<PresetBank>();
+            pBank = std::make_unique<PresetBank>();
         }
-        auto pBank = std::make_unique<PresetBank>(*pRead);
+        // The copies read these tables until a slot picks its own algorithm.
+        pBank->ShareTable();
+        pRead = std::move(pBank);
+        pBank = std::make_unique<PresetBank>(*pRead);
         pBank->SetAmount(kDefaultOverdrive / 10.0f);
+        pBank->ShareTable();
         pDriven = std::move(pBank);
         read = resource;
     }

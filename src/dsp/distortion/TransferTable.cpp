@@ -108,7 +108,7 @@ struct TableKernel {
     static float Single(const TransferTable& t, float v)
     {
         const float fPos = t.m_fLo == t.m_fHi ? 0.0f : (v - t.m_fLo) / (t.m_fHi - t.m_fLo) * kTop;
-        return Interpolate(t.m_vSmoothed.data(), fPos);
+        return Interpolate(t.GetSmoothed(), fPos);
     }
 
     template <bool kBipolar>
@@ -122,7 +122,7 @@ struct TableKernel {
                 x[i] = SingleSample<kBipolar>(t, x[i], bLog);
             // The lanes share one range: their reading runs as a kernel.
             const uint32_t uLanes = (uFrames - i) / 4 * 4;
-            Simd::ShapeThroughTable(x + i, uLanes, t.m_vSmoothed.data(), t.m_afLaneLo[0], t.m_afLaneScale[0], kTop,
+            Simd::ShapeThroughTable(x + i, uLanes, t.GetSmoothed(), t.m_afLaneLo[0], t.m_afLaneScale[0], kTop,
                                     !kBipolar, bLog);
             i += uLanes;
             for (; i < uFrames; ++i)
@@ -146,13 +146,26 @@ struct TableKernel {
     }
 };
 
+namespace {
+
+// Every table starts on one block of zeros.
+const std::shared_ptr<const std::vector<float>>& SharedZeros()
+{
+    static const std::shared_ptr<const std::vector<float>> kZeros =
+        std::make_shared<const std::vector<float>>(2 * kN, 0.0f);
+    return kZeros;
+}
+
+} // namespace
+
 TransferTable::TransferTable()
     : m_fSmoothing(0.0f),
       m_fLo(0.0f),
       m_fHi(1.0f),
       m_fScale(kTop),
-      m_vRaw(kN, 0.0f),
-      m_vSmoothed(kN, 0.0f),
+      m_pPoints(SharedZeros()->data()),
+      m_pShared(SharedZeros()),
+      m_vOwn(2 * kN, OwnPages()),
       m_bBipolar(true)
 {
     // Smoothing zeros gives zeros: the tables are already what Smooth makes.
@@ -164,22 +177,40 @@ TransferTable::TransferTable(const PiecewiseCurve& curve, bool bBipolar) : Trans
     Rebuild(curve, bBipolar);
 }
 
-TransferTable::TransferTable(const TransferTable& other) = default;
+TransferTable::TransferTable(const TransferTable& other)
+    : m_fSmoothing(other.m_fSmoothing),
+      m_fLo(other.m_fLo),
+      m_fHi(other.m_fHi),
+      m_fScale(other.m_fScale),
+      m_pPoints(other.m_pPoints),
+      m_pShared(other.m_pShared),
+      m_vOwn(2 * kN, OwnPages()),
+      m_bBipolar(other.m_bBipolar),
+      m_bIdentity(other.m_bIdentity)
+{
+    std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
+    std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
+    if (!other.ReadsShared())
+    {
+        std::memcpy(m_vOwn.data(), other.m_pPoints, 2 * kN * sizeof(float));
+        m_pPoints = m_vOwn.data();
+    }
+}
 
 TransferTable::TransferTable(TransferTable&& other) noexcept
     : m_fSmoothing(other.m_fSmoothing),
       m_fLo(other.m_fLo),
       m_fHi(other.m_fHi),
       m_fScale(other.m_fScale),
-      m_vRaw(std::move(other.m_vRaw)),
-      m_vSmoothed(std::move(other.m_vSmoothed)),
+      m_pPoints(other.m_pPoints),
+      m_pShared(std::move(other.m_pShared)),
+      m_vOwn(std::move(other.m_vOwn)),
       m_bBipolar(other.m_bBipolar),
       m_bIdentity(other.m_bIdentity)
 {
     std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
     std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
-    other.m_vRaw.clear();
-    other.m_vSmoothed.clear();
+    other.m_pPoints = nullptr;
 }
 
 TransferTable& TransferTable::operator=(TransferTable& other)
@@ -194,8 +225,10 @@ TransferTable& TransferTable::operator=(TransferTable& other)
         std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
         m_bBipolar = other.m_bBipolar;
         m_bIdentity = other.m_bIdentity;
-        m_vRaw.swap(other.m_vRaw);
-        m_vSmoothed.swap(other.m_vSmoothed);
+        // Exchanges leave every reference count as it was: nothing is freed here.
+        std::swap(m_pPoints, other.m_pPoints);
+        m_pShared.swap(other.m_pShared);
+        std::swap(m_vOwn, other.m_vOwn);
     }
     return *this;
 }
@@ -203,6 +236,24 @@ TransferTable& TransferTable::operator=(TransferTable& other)
 TransferTable& TransferTable::operator=(TransferTable&& other) noexcept
 {
     return *this = other;
+}
+
+void TransferTable::Share()
+{
+    if (ReadsShared())
+        return;
+    m_pShared = std::make_shared<const std::vector<float>>(m_pPoints, m_pPoints + 2 * kN);
+    m_pPoints = m_pShared->data();
+    // The written pages would only wait for the next write.
+    m_vOwn = ZeroPageBuffer<float>(2 * kN, OwnPages());
+}
+
+void TransferTable::MakeOwn()
+{
+    if (m_pPoints == m_vOwn.data())
+        return;
+    std::memcpy(m_vOwn.data(), m_pPoints, kN * sizeof(float));
+    m_pPoints = m_vOwn.data();
 }
 
 void TransferTable::SetRange(float fLo, float fHi)
@@ -222,10 +273,13 @@ void TransferTable::Rebuild(const PiecewiseCurve& curve, bool bBipolar)
     const float fLo = curve.GetPoint(0).x;
     const float fHi = curve.GetPoint(curve.GetNumPoints() - 1).x;
     SetRange(fLo, fHi);
+    // Every raw point is written: no need to carry the shared ones over.
+    float* pRaw = m_vOwn.data();
+    m_pPoints = pRaw;
     for (uint32_t i = 0; i < kN; ++i)
     {
         const float q = float(i) / kTop;
-        m_vRaw[i] = curve.Evaluate(fLo + (fHi - fLo) * q);
+        pRaw[i] = curve.Evaluate(fLo + (fHi - fLo) * q);
     }
     m_bBipolar = bBipolar;
     Smooth();
@@ -239,6 +293,7 @@ void TransferTable::SetSmoothing(float fAmount)
     if (std::memcmp(&fNew, &m_fSmoothing, sizeof(float)) == 0)
         return;
     m_fSmoothing = fNew;
+    MakeOwn();
     Smooth();
 }
 
@@ -246,8 +301,8 @@ void TransferTable::Smooth()
 {
     const uint32_t n = kN;
     const float a = m_fSmoothing;
-    const float* raw = m_vRaw.data();
-    float* sm = m_vSmoothed.data();
+    const float* raw = m_vOwn.data();
+    float* sm = m_vOwn.data() + n;
     // The backward pass's warm-up lives only within this call.
     float scr[kN];
     if (a == 0.0f)
@@ -315,7 +370,7 @@ bool TransferTable::ComputeIdentity() const
     // declines the shortcut. Equal ends map every input to point 0.
     if (m_fLo == m_fHi)
         return false;
-    const float* sm = m_vSmoothed.data();
+    const float* sm = GetSmoothed();
     for (uint32_t i = 0; i < kN; ++i)
         if (sm[i] != m_fLo + (m_fHi - m_fLo) * (float(i) / kTop))
             return false;

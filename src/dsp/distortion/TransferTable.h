@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/ZeroPageBuffer.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace DSP {
@@ -12,6 +15,8 @@ class PiecewiseCurve;
 // one-pole filter, read per sample with linear interpolation. Point i holds
 // the curve at lo + (hi - lo) i / 2046; point 2047 lies one step beyond hi.
 // No lock: the owner hands tables between threads only by assignment.
+// Tables copied from a shared one read its points until they are first
+// written; each keeps its own pages for that, resident only once written.
 class TransferTable {
 public:
     static constexpr uint32_t kNumPoints = 2048;
@@ -21,7 +26,7 @@ public:
     TransferTable();
     // Filled from the curve as by Rebuild, no smoothing.
     TransferTable(const PiecewiseCurve& curve, bool bBipolar);
-    // Deep copy.
+    // Reads the same points: a shared source's without copying them. Allocates.
     TransferTable(const TransferTable& other);
     // Takes the buffers; the source is left with empty buffers.
     TransferTable(TransferTable&& other) noexcept;
@@ -29,6 +34,10 @@ public:
     // the source is left holding this table's former buffers.
     TransferTable& operator=(TransferTable& other);
     TransferTable& operator=(TransferTable&& other) noexcept;
+
+    // [UI] Moves the points into an immutable block that this table and its
+    // copies read until each is written. Allocates.
+    void Share();
 
     // Samples the curve over its own x range and smooths; keeps the
     // smoothing amount. Allocation-free.
@@ -50,12 +59,17 @@ public:
     float GetLo() const { return m_fLo; }
     float GetHi() const { return m_fHi; }
     bool IsBipolar() const { return m_bBipolar; }
-    const float* GetRaw() const { return m_vRaw.data(); }
-    const float* GetSmoothed() const { return m_vSmoothed.data(); }
+    const float* GetRaw() const { return m_pPoints; }
+    const float* GetSmoothed() const { return m_pPoints + kNumPoints; }
 
 private:
     friend struct TableKernel;
 
+    using SharedPoints = std::shared_ptr<const std::vector<float>>;
+
+    bool ReadsShared() const { return m_pShared != nullptr && m_pPoints == m_pShared->data(); }
+    // Own pages from here on, keeping the raw points; allocation-free.
+    void MakeOwn();
     void SetRange(float fLo, float fHi);
     void Smooth();
     bool ComputeIdentity() const;
@@ -65,8 +79,11 @@ private:
     float m_fHi;
     // 2046 / (hi - lo); 0 when lo equals hi, so every input reads point 0.
     float m_fScale;
-    std::vector<float> m_vRaw;
-    std::vector<float> m_vSmoothed;
+    // Raw points then smoothed ones, either in m_pShared or in m_vOwn. The
+    // shared block is let go only off the processing thread.
+    const float* m_pPoints;
+    SharedPoints m_pShared;
+    ZeroPageBuffer<float> m_vOwn;
     bool m_bBipolar;
     bool m_bIdentity = false;
     alignas(16) float m_afLaneScale[4];

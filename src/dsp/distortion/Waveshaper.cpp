@@ -43,10 +43,18 @@ PiecewiseCurve MakeDefaultWaveshaperCurve()
 }
 
 // The default curve's table is the same for every waveshaper: rendered once
-// per process, on the first construction, and copied from then on.
+// per process, on the first construction, and shared by every table that
+// keeps it.
+TransferTable MakeSharedDefaultTable()
+{
+    TransferTable table(MakeDefaultWaveshaperCurve(), false);
+    table.Share();
+    return table;
+}
+
 const TransferTable& DefaultWaveshaperTable()
 {
-    static const TransferTable kTable(MakeDefaultWaveshaperCurve(), false);
+    static const TransferTable kTable = MakeSharedDefaultTable();
     return kTable;
 }
 

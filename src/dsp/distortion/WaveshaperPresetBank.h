@@ -91,6 +91,10 @@ public:
     void SetAmount(float fAmount);
     float GetAmount() const { return m_fAmount; }
 
+    // [UI] Lets copies of this bank read its table until they select another
+    // algorithm or amount. Allocates.
+    void ShareTable() { m_Table.Share(); }
+
     // Shapes a mono block in place (null samples when the count is 0).
     // Allocation-free.
     void Process(uint32_t uFrames, float* pSamples);

@@ -35,10 +35,15 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
                              "</Preset><Preset Name=\"MAX\" " + attrs + ">" + setting + points + "</Preset></Algorithm>"
                              "</WaveshaperPresets>";
     DSP::ScrallShared::Distortion::WaveshaperPresetBank presets(text.data(), text.size());
+    presets.ShareTable();
+    DSP::ScrallShared::Distortion::WaveshaperPresetBank copied(presets);
 
     DSP::Waveshaper::PiecewiseCurve curve;
     curve.AddPoint({0.5f, 0.8f});
     DSP::Waveshaper::TransferTable table(curve, false), incoming(curve, true);
+    DSP::Waveshaper::TransferTable shared(curve, false);
+    shared.Share();
+    DSP::Waveshaper::TransferTable smoothedCopy(shared), rebuiltCopy(shared);
     float* channel[1] = {x.data()};
 
     AllocationCounter counting;
@@ -59,6 +64,10 @@ TEST(DistortionAllocation, ProcessingAndChangesNeverAllocate)
         }
     table.Rebuild(curve, true);
     table.SetSmoothing(0.05f);
+    copied.SetAmount(0.3f);
+    copied.Process(uint32_t(x.size()), x.data());
+    smoothedCopy.SetSmoothing(0.05f);
+    rebuiltCopy.Rebuild(curve, true);
     table = incoming;
     DSP::Waveshaper::ProcessSymmetric(1, uint32_t(x.size()), channel, table, true);
     DSP::Waveshaper::ProcessBipolar(1, uint32_t(x.size()), channel, table, false);

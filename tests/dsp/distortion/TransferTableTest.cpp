@@ -151,6 +151,54 @@ TEST(TransferTable, SmoothingAndAssignment)
     EXPECT_EQ(copy.GetSmoothed()[100], fValue);
 }
 
+// Copies of a shared table read its points until their own first write,
+// which leaves the shared points and the other copies as they were and
+// gives the points a table of its own would hold.
+TEST(TransferTable, SharedPointsAreCopiedOnFirstWrite)
+{
+    PiecewiseCurve v;  // a V with its corner at point 1023
+    v.SetPoint(0, {0.0f, 1.0f});
+    v.AddPoint({1023.0f / 2046.0f, 0.0f});
+    TransferTable shared(v, true);
+    shared.SetSmoothing(0.05f);
+    const std::vector<float> before(shared.GetRaw(), shared.GetRaw() + 2 * TransferTable::kNumPoints);
+    shared.Share();
+    ASSERT_EQ(std::vector<float>(shared.GetRaw(), shared.GetRaw() + before.size()), before);
+
+    TransferTable smoothed(shared), rebuilt(shared), assigned;
+    EXPECT_EQ(smoothed.GetSmoothed(), shared.GetSmoothed());
+    EXPECT_EQ(rebuilt.GetSmoothed(), shared.GetSmoothed());
+    assigned = TransferTable(shared);
+    EXPECT_EQ(assigned.GetSmoothed(), shared.GetSmoothed());
+
+    smoothed.SetSmoothing(0.02f);
+    TransferTable smoothedAlone(v, true);
+    smoothedAlone.SetSmoothing(0.02f);
+    PiecewiseCurve straight;
+    rebuilt.Rebuild(straight, false);
+    TransferTable rebuiltAlone(straight, false);
+    rebuiltAlone.SetSmoothing(0.05f);  // a rebuild keeps the amount
+    struct Case {
+        const char* pName;
+        const TransferTable& table;
+        const TransferTable& alone;
+    } cases[] = {{"smoothing", smoothed, smoothedAlone}, {"rebuild", rebuilt, rebuiltAlone}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pName);
+        EXPECT_NE(c.table.GetSmoothed(), shared.GetSmoothed());
+        for (uint32_t i = 0; i < 2 * TransferTable::kNumPoints; ++i)
+            ASSERT_EQ(c.table.GetRaw()[i], c.alone.GetRaw()[i]) << i;
+        EXPECT_EQ(c.table.IsIdentity(), c.alone.IsIdentity());
+    }
+    EXPECT_EQ(std::vector<float>(shared.GetRaw(), shared.GetRaw() + before.size()), before);
+    EXPECT_EQ(std::vector<float>(assigned.GetRaw(), assigned.GetRaw() + before.size()), before);
+    // A copy of a written copy has points of its own.
+    const TransferTable copy(smoothed);
+    EXPECT_NE(copy.GetSmoothed(), smoothed.GetSmoothed());
+    EXPECT_EQ(copy.GetSmoothed()[1023], smoothed.GetSmoothed()[1023]);
+}
+
 TEST(TransferTable, TensionScale)
 {
     for (CurveValue shape : {CurveValue(TensionSpline()), CurveValue(SquareWave())})
