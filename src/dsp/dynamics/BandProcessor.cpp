@@ -84,7 +84,11 @@ BandProcessor::BandProcessor(uint32_t uChannels, uint32_t uMaxBlock, const std::
     }
     // Room for the largest settings: later changes only shrink within it.
     m_Lookahead.reserve(size_t(uChannels) * size_t(std::max<int64_t>(Round(fSampleRate * 10.0 * 0.001), 1)));
+    // The RMS windows run only while RMS detection is on: until then their
+    // pages stay untouched.
     const int32_t nMaxHalf = int32_t(Round(0.025 * fSampleRate));
+    m_CompWindow.Reserve(nMaxHalf);
+    m_GateWindow.Reserve(nMaxHalf);
     m_CompWindow.SetLength(nMaxHalf, 0.0);
     m_GateWindow.SetLength(nMaxHalf, 0.0);
     m_ReleaseHistory.Reserve(uint32_t(Round(fSampleRate * 0.001 * 1.5 * 5000.0)));

@@ -4,6 +4,17 @@
 #include <cmath>
 
 template <typename T>
+void RunningHann<T>::Reserve(int32_t nMaxHalfLength)
+{
+    const size_t uRoom = 2 * size_t(std::max(nMaxHalfLength, int32_t(0))) + 1;
+    if (uRoom <= m_History.size())
+        return;
+    ZeroPageBuffer<T> room(uRoom, OwnPages());
+    std::copy(m_History.begin(), m_History.begin() + WrittenLength(), room.begin());
+    m_History = std::move(room);
+}
+
+template <typename T>
 void RunningHann<T>::SetLength(int32_t nHalfLength, T fillValue)
 {
     m_bClean = false;
@@ -23,7 +34,26 @@ void RunningHann<T>::SetLength(int32_t nHalfLength, T fillValue)
         m_dC1 = -std::cos(dPi / L);
         m_dS1 = std::sin(dPi / L);
     }
-    m_History.assign(L, fillValue);
+    // A +0 fill clears only what was written: the rest is zero already.
+    const bool bZeroFill = fillValue == T(0) && !std::signbit(fillValue);
+    if (L > m_History.size())
+    {
+        m_History = ZeroPageBuffer<T>(L);
+        m_uWritten = 0;
+    }
+    else if (bZeroFill)
+    {
+        std::fill(m_History.begin(), m_History.begin() + WrittenLength(), T(0));
+        m_uWritten = 0;
+    }
+    else
+        m_uWritten = WrittenLength();
+    if (!bZeroFill)
+    {
+        std::fill(m_History.begin(), m_History.begin() + L, fillValue);
+        m_uWritten = std::max(m_uWritten, L);
+    }
+    m_uLength = L;
     m_uPosition = 0;
     // Over a silent history every sum is +0, as the loop would leave it; the
     // meters and detectors start silent at every reset.
@@ -40,8 +70,9 @@ void RunningHann<T>::Recompute()
     // Oldest sample first: with position 0 that is history[0].
     double dRe = m_dC1, dIm = -m_dS1;
     double dA = 0.0, dB = 0.0, dS = 0.0;
-    for (const T& v : m_History)
+    for (uint32_t i = 0; i < m_uLength; ++i)
     {
+        const T& v = m_History[i];
         const double x = double(v);
         dA += x * dRe;
         dB += x * dIm;
@@ -59,7 +90,7 @@ template <typename T>
 T RunningHann<T>::Process(T x)
 {
     // Before the first SetLength there is no window: pass the sample on.
-    if (m_History.empty())
+    if (m_uLength == 0)
         return x;
     m_bClean = false;
     const double d = double(x) - double(m_History[m_uPosition]);
@@ -68,8 +99,9 @@ T RunningHann<T>::Process(T x)
     m_dA = dA;
     m_dS += d;
     m_History[m_uPosition] = x;
-    if (++m_uPosition == m_History.size())
+    if (++m_uPosition == m_uLength)
     {
+        m_uWritten = std::max(m_uWritten, m_uLength);
         m_uPosition = 0;
         if (++m_uWrapCount >= m_uRecomputePeriod)
         {

@@ -111,3 +111,38 @@ TEST(RunningHanns, SetupStaggersAndResizes)
     set.Setup(0, 3, 0.0f);
     EXPECT_EQ(set.GetCount(), 0u);
 }
+
+// A window that lives in reserved room and is set again and again (longer,
+// shorter, refilled, cleared after passes that did or did not wrap) gives
+// bit for bit what a window set up afresh gives: nothing stale survives.
+TEST(RunningHann, ReservedRoomSetAgainMatchesAFreshWindow)
+{
+    struct Step {
+        int32_t nHalf;
+        double dFill;
+        int iSamples;
+    } steps[] = {{40, 0.0, 30}, {40, 0.0, 200}, {10, 0.0, 7},  {60, 0.0, 500}, {25, 0.5, 90},
+                 {60, 0.0, 3},  {5, -0.0, 40},  {60, 0.0, 61}, {0, 0.0, 5},    {60, 0.0, 121}};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    RunningHann<double> reserved;
+    reserved.Reserve(60);
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << s.nHalf << " " << s.dFill << " " << s.iSamples);
+        RunningHann<double> fresh;
+        fresh.SetLength(s.nHalf, s.dFill);
+        reserved.SetLength(s.nHalf, s.dFill);
+        // Every wrap recomputes from the whole history.
+        for (RunningHann<double>* p : {&fresh, &reserved})
+        {
+            p->SetWrapCount(0);
+            p->SetRecomputePeriod(1);
+        }
+        for (int i = 0; i < s.iSamples; ++i)
+        {
+            const double x = dist(rng);
+            ASSERT_EQ(reserved.Process(x), fresh.Process(x)) << i;
+        }
+    }
+}
