@@ -76,7 +76,12 @@ void CrossoverAdaptation::SetUp()
     m_filterbank.Configure(int32_t(N), int32_t(m_uHop), -1, -1.0f);
     m_uFrames = 0;
     m_bDone.store(false, std::memory_order_relaxed);
-    m_powerSums.resize(m_uBins, 0.0);
+    // The sums so far carry over to the bins that remain.
+    ZeroPageBuffer<double> powerSums(m_uBins, OwnPages());
+    if (m_bHasData)
+        std::copy(m_powerSums.begin(), m_powerSums.begin() + std::min(m_powerSums.size(), size_t(m_uBins)),
+                  powerSums.begin());
+    m_powerSums = std::move(powerSums);
     const size_t uFrame = 2 * size_t(m_uBins);
     m_analysis = ZeroPageBuffer<float>(size_t(iChannels) * uFrame + 2 * size_t(m_uBins));
     m_spectrumFrames.resize(size_t(iChannels));
@@ -107,7 +112,8 @@ void CrossoverAdaptation::Publish()
 void CrossoverAdaptation::Restart()
 {
     m_filterbank.Reset();
-    std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
+    if (m_bHasData)
+        std::fill(m_powerSums.begin(), m_powerSums.end(), 0.0);
     ReadCrossoverCutoffs();
     Publish();
     m_uFrames = 0;

@@ -85,7 +85,8 @@ private:
     uint32_t m_uBins = 5;
     uint32_t m_uHop = 4;
     uint32_t m_uFrames = 0;
-    std::vector<double> m_powerSums;
+    // Written only while the analysis runs (m_bHasData), so on zero pages.
+    ZeroPageBuffer<double> m_powerSums;
     // Each channel's spectrum frame, then the weighted average and its
     // smoothing: written only while the analysis runs, so on zero pages.
     ZeroPageBuffer<float> m_analysis;

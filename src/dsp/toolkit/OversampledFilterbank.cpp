@@ -68,15 +68,16 @@ bool MakeWindows(int32_t n, int32_t iHop, float fWindowParam, std::vector<float>
     return AllFinite(vAnalysis) && AllFinite(vSynthesis);
 }
 
+using SharedWindow = std::shared_ptr<const std::vector<float>>;
+
 // Every instance's filterbanks ask for the same few windows, so each is made
-// once per process and copied; kept windows never change.
-bool TakeWindows(int32_t n, int32_t iHop, float fWindowParam, std::vector<float>& vAnalysis,
-                 std::vector<float>& vSynthesis)
+// once per process and shared; kept windows never change.
+bool TakeWindows(int32_t n, int32_t iHop, float fWindowParam, SharedWindow& pAnalysis, SharedWindow& pSynthesis)
 {
     struct Windows {
         int32_t n, iHop;
         float fWindowParam;
-        std::vector<float> vAnalysis, vSynthesis;
+        SharedWindow pAnalysis, pSynthesis;
     };
     constexpr size_t kKept = 8;
     static std::mutex lock;
@@ -84,17 +85,26 @@ bool TakeWindows(int32_t n, int32_t iHop, float fWindowParam, std::vector<float>
     std::lock_guard<std::mutex> guard(lock);
     for (const Windows& windows : kept) {
         if (windows.n == n && windows.iHop == iHop && windows.fWindowParam == fWindowParam) {
-            vAnalysis = windows.vAnalysis;
-            vSynthesis = windows.vSynthesis;
+            pAnalysis = windows.pAnalysis;
+            pSynthesis = windows.pSynthesis;
             return true;
         }
     }
+    std::vector<float> vAnalysis, vSynthesis;
     if (!MakeWindows(n, iHop, fWindowParam, vAnalysis, vSynthesis))
         return false;
+    pAnalysis = std::make_shared<const std::vector<float>>(std::move(vAnalysis));
+    pSynthesis = std::make_shared<const std::vector<float>>(std::move(vSynthesis));
     if (kept.size() == kKept)
         kept.pop_back();
-    kept.push_front(Windows{n, iHop, fWindowParam, vAnalysis, vSynthesis});
+    kept.push_front(Windows{n, iHop, fWindowParam, pAnalysis, pSynthesis});
     return true;
+}
+
+const std::vector<float>& WindowOrEmpty(const SharedWindow& pWindow)
+{
+    static const std::vector<float> kEmpty;
+    return pWindow ? *pWindow : kEmpty;
 }
 
 } // namespace
@@ -136,8 +146,8 @@ bool OversampledFilterbank::Configure(int32_t iFFTSize, int32_t iHop, int32_t iW
         || std::isnan(fWindowParam))
         return false;
 
-    std::vector<float> vAnalysis, vSynthesis;
-    if (!TakeWindows(W, iHop, fWindowParam, vAnalysis, vSynthesis))
+    SharedWindow pAnalysis, pSynthesis;
+    if (!TakeWindows(W, iHop, fWindowParam, pAnalysis, pSynthesis))
         return false;
 
     // Until every buffer is in place the bank reads as unconfigured, so an
@@ -146,9 +156,10 @@ bool OversampledFilterbank::Configure(int32_t iFFTSize, int32_t iHop, int32_t iW
     m_FFT.SetSize(uint32_t(N));
     if (m_FFT.GetSize() != uint32_t(N))
         return false;
-    m_vFrame.assign(size_t(N), 0.0f);
-    m_vAnalysisWindow.swap(vAnalysis);
-    m_vSynthesisWindow.swap(vSynthesis);
+    if (m_vFrame.size() != size_t(N))
+        m_vFrame = ZeroPageBuffer<float>(size_t(N), OwnPages());
+    m_pAnalysisWindow.swap(pAnalysis);
+    m_pSynthesisWindow.swap(pSynthesis);
     const int32_t iOverlap = W - iHop;
     if (m_iChannels != 0)
         PrepareChannels(iOverlap);
@@ -158,6 +169,16 @@ bool OversampledFilterbank::Configure(int32_t iFFTSize, int32_t iHop, int32_t iW
     m_iOverlap = iOverlap;
     m_iLatency = iOverlap;
     return true;
+}
+
+const std::vector<float>& OversampledFilterbank::GetAnalysisWindow() const
+{
+    return WindowOrEmpty(m_pAnalysisWindow);
+}
+
+const std::vector<float>& OversampledFilterbank::GetSynthesisWindow() const
+{
+    return WindowOrEmpty(m_pSynthesisWindow);
 }
 
 bool OversampledFilterbank::ConfigureForDuration(uint32_t uOverlapFactor, int32_t iWindowLength, float fDuration,
@@ -200,7 +221,7 @@ void OversampledFilterbank::Analyze(const float* const* ppIn, int32_t n, float* 
         return;
     const int32_t N = m_iFFTSize, W = m_iWindowLength, hop = m_iHop, iOverlap = m_iOverlap;
     const int32_t iFrames = n / hop;
-    const float* pWindow = m_vAnalysisWindow.data();
+    const float* pWindow = m_pAnalysisWindow->data();
     float* pFrame = m_vFrame.data();
     for (int32_t c = 0; c < m_iChannels; ++c) {
         const float* pIn = ppIn[c] + iInOffset;
@@ -230,7 +251,7 @@ void OversampledFilterbank::Synthesize(float* const* ppOut, int32_t n, const flo
         return;
     const int32_t N = m_iFFTSize, W = m_iWindowLength, hop = m_iHop, iOverlap = m_iOverlap;
     const int32_t iFrames = n / hop;
-    const float* pWindow = m_vSynthesisWindow.data();
+    const float* pWindow = m_pSynthesisWindow->data();
     float* pFrame = m_vFrame.data();
     for (int32_t c = 0; c < m_iChannels; ++c) {
         float* pOut = ppOut[c] + iOutOffset;

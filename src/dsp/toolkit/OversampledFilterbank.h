@@ -3,7 +3,10 @@
 #include "dsp/toolkit/DataTail.h"
 #include "dsp/toolkit/FFT_Float.h"
 
+#include "base/ZeroPageBuffer.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace DSP {
@@ -73,8 +76,9 @@ public:
     int32_t GetOverlap() const { return m_iOverlap; }
     // The delay from analysis input to synthesis output, W - hop.
     int32_t GetLatency() const { return m_iLatency; }
-    const std::vector<float>& GetAnalysisWindow() const { return m_vAnalysisWindow; }
-    const std::vector<float>& GetSynthesisWindow() const { return m_vSynthesisWindow; }
+    // Empty until configured.
+    const std::vector<float>& GetAnalysisWindow() const;
+    const std::vector<float>& GetSynthesisWindow() const;
 
 private:
     // Both histories get iOverlap samples per channel; kept samples stay.
@@ -89,9 +93,11 @@ private:
     int32_t m_iOverlap = 0;
     int32_t m_iLatency = 0;
     IPP::FFT_Float m_FFT;
-    std::vector<float> m_vFrame;
-    std::vector<float> m_vAnalysisWindow;
-    std::vector<float> m_vSynthesisWindow;
+    // Always written before it is read: untouched until the bank runs.
+    ZeroPageBuffer<float> m_vFrame;
+    // Shared by every bank of the same geometry; never changed.
+    std::shared_ptr<const std::vector<float>> m_pAnalysisWindow;
+    std::shared_ptr<const std::vector<float>> m_pSynthesisWindow;
     DataTailCirc m_InputHistory;
     DataTailCirc m_OutputOverlap;
 };
