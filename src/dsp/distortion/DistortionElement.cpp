@@ -267,7 +267,8 @@ Distortion::Distortion(ElementHost* pHost, ChannelConfig config, float fSampleRa
     impl.sumUpsampler = makeUpsampler();
     impl.linearSumStride = uMaxBlock;
     impl.interpolatorSpan = uint32_t(impl.sumUpsampler->GetTaps().size()) / impl.factor + 1;
-    impl.linearSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.linearSumStride);
+    // Resident only as far as blocks reach, also when it is below the heap's threshold.
+    impl.linearSum = ZeroPageBuffer<float>(size_t(uChannels) * impl.linearSumStride, OwnPages());
     impl.sumDownsampler = makeDownsampler();
     impl.decimatorSpan =
         (uint32_t(impl.sumDownsampler->GetTaps().size()) + impl.factor - 1) / impl.factor * impl.factor;

@@ -122,14 +122,29 @@ void OversampledFilterbank::Reset()
 {
     if (m_iOverlap == 0 || m_iChannels == 0)
         return;
-    m_InputHistory.Reset(0.0f);
-    m_OutputOverlap.Reset(0.0f);
+    if (!m_bRan)
+        return;
+    std::fill(m_vHistories.begin(), m_vHistories.end(), 0.0f);
+    m_bRan = false;
 }
 
 void OversampledFilterbank::PrepareChannels(int32_t iOverlap)
 {
-    m_InputHistory.Setup(m_iChannels, m_iSampleRate, iOverlap, 0, false);
-    m_OutputOverlap.Setup(m_iChannels, m_iSampleRate, iOverlap, 0, false);
+    const int32_t iLength = std::max(iOverlap, 0);
+    ZeroPageBuffer<float> vHistories(2 * size_t(m_iChannels) * size_t(iLength), OwnPages());
+    // Before the bank ran every sample is zero: nothing to keep.
+    if (m_bRan) {
+        const int32_t iKeptChannels = std::min(m_iChannels, m_iHistoryChannels);
+        const size_t uKept = size_t(std::min(iLength, m_iHistoryLength));
+        for (int32_t h = 0; h < 2; ++h)
+            for (int32_t c = 0; c < iKeptChannels; ++c) {
+                const float* pFrom = m_vHistories.data() + size_t(h * m_iHistoryChannels + c) * m_iHistoryLength;
+                std::copy(pFrom, pFrom + uKept, vHistories.data() + size_t(h * m_iChannels + c) * iLength);
+            }
+    }
+    m_vHistories = std::move(vHistories);
+    m_iHistoryChannels = m_iChannels;
+    m_iHistoryLength = iLength;
 }
 
 void OversampledFilterbank::Unconfigure()
@@ -221,11 +236,12 @@ void OversampledFilterbank::Analyze(const float* const* ppIn, int32_t n, float* 
         return;
     const int32_t N = m_iFFTSize, W = m_iWindowLength, hop = m_iHop, iOverlap = m_iOverlap;
     const int32_t iFrames = n / hop;
+    m_bRan = true;
     const float* pWindow = m_pAnalysisWindow->data();
     float* pFrame = m_vFrame.data();
     for (int32_t c = 0; c < m_iChannels; ++c) {
         const float* pIn = ppIn[c] + iInOffset;
-        float* pHistory = iOverlap > 0 ? m_InputHistory.GetChannel(c) : nullptr;
+        float* pHistory = iOverlap > 0 ? InputHistory(c) : nullptr;
         for (int32_t j = 0; j < iFrames; ++j) {
             const int32_t iEnd = (j + 1) * hop;
             const int32_t h = std::max(0, W - iEnd);
@@ -251,11 +267,12 @@ void OversampledFilterbank::Synthesize(float* const* ppOut, int32_t n, const flo
         return;
     const int32_t N = m_iFFTSize, W = m_iWindowLength, hop = m_iHop, iOverlap = m_iOverlap;
     const int32_t iFrames = n / hop;
+    m_bRan = true;
     const float* pWindow = m_pSynthesisWindow->data();
     float* pFrame = m_vFrame.data();
     for (int32_t c = 0; c < m_iChannels; ++c) {
         float* pOut = ppOut[c] + iOutOffset;
-        float* pOverlap = iOverlap > 0 ? m_OutputOverlap.GetChannel(c) : nullptr;
+        float* pOverlap = iOverlap > 0 ? OutputOverlap(c) : nullptr;
         const int32_t d = std::min(n, iOverlap);
         Util::Copy<float>(uint32_t(d), pOverlap, pOut);
         Util::Zero<float>(uint32_t(n - d), pOut + d);

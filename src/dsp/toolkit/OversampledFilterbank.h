@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/toolkit/DataTail.h"
 #include "dsp/toolkit/FFT_Float.h"
 
 #include "base/ZeroPageBuffer.h"
@@ -83,6 +82,11 @@ public:
 private:
     // Both histories get iOverlap samples per channel; kept samples stay.
     void PrepareChannels(int32_t iOverlap);
+    float* InputHistory(int32_t c) { return m_vHistories.data() + size_t(c) * size_t(m_iHistoryLength); }
+    float* OutputOverlap(int32_t c)
+    {
+        return m_vHistories.data() + size_t(m_iHistoryChannels + c) * size_t(m_iHistoryLength);
+    }
     void Unconfigure();
 
     int32_t m_iChannels = 0;
@@ -98,8 +102,13 @@ private:
     // Shared by every bank of the same geometry; never changed.
     std::shared_ptr<const std::vector<float>> m_pAnalysisWindow;
     std::shared_ptr<const std::vector<float>> m_pSynthesisWindow;
-    DataTailCirc m_InputHistory;
-    DataTailCirc m_OutputOverlap;
+    // The input histories, then the output overlaps, m_iHistoryLength
+    // samples a channel: zero and untouched until the bank runs, so a reset
+    // before that writes nothing.
+    ZeroPageBuffer<float> m_vHistories;
+    int32_t m_iHistoryChannels = 0;
+    int32_t m_iHistoryLength = 0;
+    bool m_bRan = false;
 };
 
 } // namespace DSP

@@ -327,3 +327,29 @@ TEST(OversampledFilterbank, NoChannelsMakesNoBuffers)
         for (int t = 192; t < 512; ++t)
             ASSERT_NEAR(out[c][t], in[c][t - 192], 1e-5f);
 }
+
+// Configuring a running bank again keeps what its histories hold: with the
+// same geometry it carries on exactly as a bank left alone.
+TEST(OversampledFilterbank, ConfiguringAgainKeepsTheHistories)
+{
+    const int32_t N = 256, hop = 64, iBlock = 128;
+    DSP::OversampledFilterbank kept, alone;
+    for (DSP::OversampledFilterbank* p : {&kept, &alone}) {
+        p->Setup(2, 48000, 0);
+        ASSERT_TRUE(p->Configure(N, hop, -1, -1.0f));
+    }
+    Channels in = Noise(2, 6 * iBlock, 3);
+    Channels outKept(2, std::vector<float>(in[0].size())), outAlone = outKept;
+    Channels spectra(2, std::vector<float>(size_t(iBlock / hop) * (N + 2)));
+    std::vector<float*> pIn = Pointers(in), pKept = Pointers(outKept), pAlone = Pointers(outAlone);
+    std::vector<float*> pSpectra = Pointers(spectra);
+    for (int32_t b = 0; b < 6; ++b) {
+        if (b == 3)
+            ASSERT_TRUE(kept.Configure(N, hop, -1, -1.0f));
+        for (auto [pBank, pOut] : {std::make_pair(&kept, &pKept), std::make_pair(&alone, &pAlone)}) {
+            pBank->Analyze(pIn.data(), iBlock, pSpectra.data(), b * iBlock, 0);
+            pBank->Synthesize(pOut->data(), iBlock, pSpectra.data(), b * iBlock, 0);
+        }
+    }
+    EXPECT_EQ(outKept, outAlone);
+}
