@@ -76,7 +76,7 @@ void FilterState::Reset()
 {
     m_bDesigned = false;
     m_dWindowSum = 0.0;
-    std::fill(m_Window.begin(), m_Window.end(), 0.0f);
+    m_Window.Zero(m_Window.size());
     m_uWindowPosition = 0;
     m_bWindowFilled = false;
     m_uEnvelopeState = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CheckedValue.h"
+#include "dsp/filters/DetectorWindow.h"
 #include "dsp/filters/SmoothExpParam.h"
 
 #include <cstdint>
@@ -121,7 +122,7 @@ public:
     // In double: a float sum keeps a residue after loud passages that can
     // hold a low threshold open.
     double m_dWindowSum = 0.0;
-    std::vector<float> m_Window;
+    DetectorWindow m_Window;
     uint32_t m_uWindowPosition = 0;
     bool m_bWindowFilled = false;
 

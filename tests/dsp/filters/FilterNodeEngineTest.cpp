@@ -15,6 +15,7 @@
 
 using namespace DSP::FilterNode;
 using DSP::ScrallShared::Filter::FilterState;
+using DSP::ScrallShared::Filter::DetectorWindow;
 using DSP::ScrallShared::Filter::RBJFilter;
 using Engine = FilterNodeEngine;
 
@@ -461,7 +462,8 @@ TEST(FilterNodeEngine, TypeChangesMoveTheDetectorWindow)
     }
     float* channels[] = {l.data(), r.data()};
     e->Process(700, channels);
-    const std::vector<float> expected = e->GetCurrentModel(0, 0)->m_Window;
+    const DetectorWindow& window = e->GetCurrentModel(0, 0)->m_Window;
+    const std::vector<float> expected(window.begin(), window.end());
     const float* pStorage = e->GetCurrentModel(0, 0)->m_Window.data();
     const uint32_t uPosition = e->GetCurrentModel(0, 0)->m_uWindowPosition;
     ASSERT_EQ(expected.size(), 2400u);
@@ -472,7 +474,7 @@ TEST(FilterNodeEngine, TypeChangesMoveTheDetectorWindow)
         ASSERT_TRUE(e->SetFilterType(0, uType));
         const FilterState& m0 = *e->GetCurrentModel(0, 0);
         ASSERT_NE(&m0, pBefore);
-        EXPECT_EQ(m0.m_Window, expected);
+        EXPECT_EQ(std::vector<float>(m0.m_Window.begin(), m0.m_Window.end()), expected);
         EXPECT_EQ(m0.m_Window.data(), pStorage);
         EXPECT_EQ(m0.m_uWindowPosition, uPosition);
         EXPECT_TRUE(pBefore->m_Window.empty());
