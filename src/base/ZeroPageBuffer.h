@@ -74,6 +74,7 @@ public:
 
     size_t size() const { return m_uSize; }
     bool empty() const { return m_uSize == 0; }
+    bool HasOwnPages() const { return m_bOwnPages; }
     T* data() { return m_pData; }
     const T* data() const { return m_pData; }
     T* begin() { return m_pData; }

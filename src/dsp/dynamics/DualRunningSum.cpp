@@ -23,6 +23,9 @@ void DualRunningSum::Setup(uint32_t uLength0, uint32_t uLength1, float fInitial,
     m_uRead1 = uHistory - m_uLength1;
     m_uWritePos = 0;
     m_fInitial = fInitial;
+    // Values taken since the last fill may be anywhere in the history.
+    if (!m_bFresh)
+        m_History.MarkWritten(m_History.size());
     m_History.assign(uHistory, fInitial);
     m_fS0 = m_fS1 = m_fT0 = m_fT1 = fInitial;
     m_bFresh = true;
@@ -91,7 +94,8 @@ void DualRunningSum::Reset()
 {
     if (m_bFresh)
         return;
-    std::fill(m_History.begin(), m_History.end(), m_fInitial);
+    m_History.MarkWritten(m_History.size());
+    m_History.assign(m_History.size(), m_fInitial);
     m_fS0 = m_fS1 = m_fT0 = m_fT1 = m_fInitial;
     m_bFresh = true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/ZeroPageVector.h"
+
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace DSP {
 namespace Dynamics {
@@ -15,7 +16,8 @@ namespace Dynamics {
 class DualRunningSum
 {
 public:
-    // Makes room for histories of up to uLength values.
+    // Makes room for histories of up to uLength values, resident only once
+    // they run.
     void Reserve(uint32_t uLength) { m_History.reserve(uLength); }
 
     // Lengths below 1 are raised to 1, so that both normalisers stay finite.
@@ -39,7 +41,8 @@ public:
 private:
     bool m_bFresh = true;
     uint32_t m_uWritePos = 0;
-    std::vector<float> m_History;
+    // Resident only as far as the sums run.
+    ZeroPageVector<float> m_History;
     float m_fInitial = 0.0f;
     float m_fAlpha0 = 0.0f, m_fAlpha1 = 0.0f;
     float m_fTail0 = 0.0f, m_fTail1 = 0.0f;

@@ -713,7 +713,8 @@ float FilterNodeEngine::MeasureWindowEnergy(uint32_t uNode, uint32_t uOffset, ui
         for (uint32_t j = 0; j < uReadable; ++j)
             fEntering[j] = s0[j] * s0[j] * 1.5f;
     std::fill(fEntering + uReadable, fEntering + uFrames, 0.0f);
-    float* pWindow = m0.m_Window.Write();
+    m0.m_Window.MarkWritten(N);
+    float* pWindow = m0.m_Window.data();
     const uint32_t uPosition = m0.m_uWindowPosition % N;
     // Frame j's value leaves N frames after it entered: before that the
     // values leaving are the window's, from the one after the position on.
@@ -861,7 +862,7 @@ void FilterNodeEngine::ResetDetector(uint32_t uNode)
         return;
     FilterState& m0 = *m_Current[uNode][0];
     const uint32_t N = WindowLength(m_uWindowLengthIndex);
-    m0.m_Window.Zero(N);
+    m0.m_Window.assign(N, 0.0f);
     m0.m_uWindowPosition = 0;
     m0.m_bWindowFilled = false;
     m0.m_dWindowSum = 0.0;
@@ -878,7 +879,7 @@ void FilterNodeEngine::ReserveDetectorWindows(uint32_t uLengthIndex)
     // type change moves it into the next model: one reservation per node.
     for (uint32_t n = 0; n < kNodeCount; ++n)
         if (!m_Current[n].empty())
-            m_Current[n][0]->m_Window.Reserve(N);
+            m_Current[n][0]->m_Window.reserve(N);
 }
 
 TransferFunction FilterNodeEngine::GetTransferFunction(uint32_t uNode, bool bUseTargets) const

@@ -76,7 +76,7 @@ void FilterState::Reset()
 {
     m_bDesigned = false;
     m_dWindowSum = 0.0;
-    m_Window.Zero(m_Window.size());
+    m_Window.assign(m_Window.size(), 0.0f);
     m_uWindowPosition = 0;
     m_bWindowFilled = false;
     m_uEnvelopeState = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/CheckedValue.h"
-#include "dsp/filters/DetectorWindow.h"
+#include "base/ZeroPageVector.h"
 #include "dsp/filters/SmoothExpParam.h"
 
 #include <cstdint>
@@ -122,7 +122,8 @@ public:
     // In double: a float sum keeps a residue after loud passages that can
     // hold a low threshold open.
     double m_dWindowSum = 0.0;
-    DetectorWindow m_Window;
+    // Resident only once the detector runs.
+    ZeroPageVector<float> m_Window;
     uint32_t m_uWindowPosition = 0;
     bool m_bWindowFilled = false;
 

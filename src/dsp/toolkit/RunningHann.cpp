@@ -6,12 +6,7 @@
 template <typename T>
 void RunningHann<T>::Reserve(int32_t nMaxHalfLength)
 {
-    const size_t uRoom = 2 * size_t(std::max(nMaxHalfLength, int32_t(0))) + 1;
-    if (uRoom <= m_History.size())
-        return;
-    ZeroPageBuffer<T> room(uRoom, OwnPages());
-    std::copy(m_History.begin(), m_History.begin() + WrittenLength(), room.begin());
-    m_History = std::move(room);
+    m_History.reserve(2 * size_t(std::max(nMaxHalfLength, int32_t(0))) + 1);
 }
 
 template <typename T>
@@ -34,26 +29,9 @@ void RunningHann<T>::SetLength(int32_t nHalfLength, T fillValue)
         m_dC1 = -std::cos(dPi / L);
         m_dS1 = std::sin(dPi / L);
     }
-    // A +0 fill clears only what was written: the rest is zero already.
-    const bool bZeroFill = fillValue == T(0) && !std::signbit(fillValue);
-    if (L > m_History.size())
-    {
-        m_History = ZeroPageBuffer<T>(L);
-        m_uWritten = 0;
-    }
-    else if (bZeroFill)
-    {
-        std::fill(m_History.begin(), m_History.begin() + WrittenLength(), T(0));
-        m_uWritten = 0;
-    }
-    else
-        m_uWritten = WrittenLength();
-    if (!bZeroFill)
-    {
-        std::fill(m_History.begin(), m_History.begin() + L, fillValue);
-        m_uWritten = std::max(m_uWritten, L);
-    }
-    m_uLength = L;
+    // The entries before the position were written; a wrap marked the rest.
+    m_History.MarkWritten(m_uPosition);
+    m_History.assign(L, fillValue);
     m_uPosition = 0;
     // Over a silent history every sum is +0, as the loop would leave it; the
     // meters and detectors start silent at every reset.
@@ -70,9 +48,8 @@ void RunningHann<T>::Recompute()
     // Oldest sample first: with position 0 that is history[0].
     double dRe = m_dC1, dIm = -m_dS1;
     double dA = 0.0, dB = 0.0, dS = 0.0;
-    for (uint32_t i = 0; i < m_uLength; ++i)
+    for (const T& v : m_History)
     {
-        const T& v = m_History[i];
         const double x = double(v);
         dA += x * dRe;
         dB += x * dIm;
@@ -90,7 +67,7 @@ template <typename T>
 T RunningHann<T>::Process(T x)
 {
     // Before the first SetLength there is no window: pass the sample on.
-    if (m_uLength == 0)
+    if (m_History.empty())
         return x;
     m_bClean = false;
     const double d = double(x) - double(m_History[m_uPosition]);
@@ -99,9 +76,9 @@ T RunningHann<T>::Process(T x)
     m_dA = dA;
     m_dS += d;
     m_History[m_uPosition] = x;
-    if (++m_uPosition == m_uLength)
+    if (++m_uPosition == m_History.size())
     {
-        m_uWritten = std::max(m_uWritten, m_uLength);
+        m_History.MarkWritten(m_History.size());
         m_uPosition = 0;
         if (++m_uWrapCount >= m_uRecomputePeriod)
         {

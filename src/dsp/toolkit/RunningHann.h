@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ZeroPageBuffer.h"
+#include "base/ZeroPageVector.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,9 +18,9 @@ class RunningHann
 public:
     virtual ~RunningHann() = default;
 
-    // Room for windows up to 2 * nMaxHalfLength + 1 on pages of their own,
-    // resident only as far as the window runs: a SetLength within it never
-    // allocates, and one filling with zero clears only what was written.
+    // Room for windows up to 2 * nMaxHalfLength + 1, resident only as far
+    // as the window runs: a SetLength within it never allocates, and one
+    // filling with zero clears only what was written.
     void Reserve(int32_t nMaxHalfLength);
     // Window length 2 * nHalfLength + 1, history filled with fillValue; a
     // negative half length counts as 0.
@@ -36,19 +36,13 @@ public:
 
 private:
     void Recompute();
-    // The leading entries that may differ from zero; the rest are zero.
-    uint32_t WrittenLength() const { return m_uWritten > m_uPosition ? m_uWritten : m_uPosition; }
 
     bool m_bClean = false;
     int32_t m_nHalfLength = 0;
     uint32_t m_uPosition = 0;
     uint32_t m_uWrapCount = 0;
     uint32_t m_uRecomputePeriod = 128;
-    // The window's m_uLength entries lead the history; m_uWritten covers
-    // the fills and the passes that wrapped.
-    uint32_t m_uLength = 0;
-    uint32_t m_uWritten = 0;
-    ZeroPageBuffer<T> m_History;
+    ZeroPageVector<T> m_History;
     T m_FillValue = T(0);
     double m_dScale = 1.0;
     double m_dC2 = 0.0, m_dS2 = 0.0, m_dC1 = 0.0, m_dS1 = 0.0;

@@ -15,7 +15,6 @@
 
 using namespace DSP::FilterNode;
 using DSP::ScrallShared::Filter::FilterState;
-using DSP::ScrallShared::Filter::DetectorWindow;
 using DSP::ScrallShared::Filter::RBJFilter;
 using Engine = FilterNodeEngine;
 
@@ -462,7 +461,7 @@ TEST(FilterNodeEngine, TypeChangesMoveTheDetectorWindow)
     }
     float* channels[] = {l.data(), r.data()};
     e->Process(700, channels);
-    const DetectorWindow& window = e->GetCurrentModel(0, 0)->m_Window;
+    const ZeroPageVector<float>& window = e->GetCurrentModel(0, 0)->m_Window;
     const std::vector<float> expected(window.begin(), window.end());
     const float* pStorage = e->GetCurrentModel(0, 0)->m_Window.data();
     const uint32_t uPosition = e->GetCurrentModel(0, 0)->m_uWindowPosition;
