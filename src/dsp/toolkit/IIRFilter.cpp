@@ -11,7 +11,8 @@ namespace DSP {
 
 namespace {
 
-// Samples widened to double per piece; the scratch is sized once.
+// Samples widened to double per piece, a chunk a channel on the stack: a
+// scratch per filter would make every filter's pages resident.
 constexpr uint32_t kChunk = 256;
 
 // One biquad's taps b0, b1, b2, a1, a2 into pTaps and its registers; null
@@ -87,8 +88,6 @@ IIRFilter::IIRFilter(uint32_t uOrder, const double* pCoefficients, uint32_t uSec
                 IPP::IIRInitBiquad_Double(&pState, m_Coefficients.data(), uSections, nullptr);
             m_States.push_back(pState);
         }
-        // Channels run in pairs: a chunk of each.
-        m_Scratch.resize(uChannels >= 2 ? 2 * kChunk : kChunk);
     }
     catch (...)
     {
@@ -148,13 +147,13 @@ void IIRFilter::ProcessChannel(IPP::IIRState_Double* pState, uint32_t uCount, co
 {
     if (ChannelFromFloat(uCount, pInput, pOutput, pState))
         return;
-    double* pScratch = m_Scratch.data();
+    alignas(64) double afScratch[kChunk];
     for (uint32_t uDone = 0; uDone < uCount;)
     {
         const uint32_t n = std::min(uCount - uDone, kChunk);
-        Util::ConvertFloatToDouble(n, pInput + uDone, pScratch);
-        IPP::IIRInPlace_Double(n, pScratch, pState);
-        Util::ConvertDoubleToFloat(n, pScratch, pOutput + uDone);
+        Util::ConvertFloatToDouble(n, pInput + uDone, afScratch);
+        IPP::IIRInPlace_Double(n, afScratch, pState);
+        Util::ConvertDoubleToFloat(n, afScratch, pOutput + uDone);
         uDone += n;
     }
 }
@@ -176,8 +175,9 @@ void IIRFilter::ProcessPair(size_t uFirst, uint32_t uCount, const float* const* 
     if (PairBiquadsFromFloat(uCount, ppInputs[uFirst], ppOutputs[uFirst], m_States[uFirst], ppInputs[uFirst + 1],
                              ppOutputs[uFirst + 1], m_States[uFirst + 1]))
         return;
-    double* pScratch0 = m_Scratch.data();
-    double* pScratch1 = pScratch0 + kChunk;
+    alignas(64) double afScratch[2 * kChunk];
+    double* pScratch0 = afScratch;
+    double* pScratch1 = afScratch + kChunk;
     for (uint32_t uDone = 0; uDone < uCount;)
     {
         const uint32_t n = std::min(uCount - uDone, kChunk);
@@ -220,8 +220,9 @@ void IIRFilter::ProcessPair(IIRFilter& a, const float* pInA, float* pOutA, IIRFi
     }
     if (PairBiquadsFromFloat(uCount, pInA, pOutA, a.m_States[0], pInB, pOutB, b.m_States[0]))
         return;
-    double* pScratchA = a.m_Scratch.data();
-    double* pScratchB = b.m_Scratch.data();
+    alignas(64) double afScratch[2 * kChunk];
+    double* pScratchA = afScratch;
+    double* pScratchB = afScratch + kChunk;
     for (uint32_t uDone = 0; uDone < uCount;)
     {
         const uint32_t n = std::min(uCount - uDone, kChunk);

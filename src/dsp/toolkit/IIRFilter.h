@@ -76,7 +76,6 @@ private:
     uint32_t m_uChannels;
     std::vector<IPP::IIRState_Double*> m_States;
     std::vector<double> m_Coefficients;
-    std::vector<double> m_Scratch; // a chunk of widened samples per channel of a pair
 };
 
 } // namespace DSP
