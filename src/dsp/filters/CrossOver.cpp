@@ -125,15 +125,15 @@ CrossOver::CrossOver(ElementHost* pHost, ChannelConfig config, FirPair* pFirPair
     m_laneGroups.resize((kMaxBands * size_t(m_uChannels) + 3) / 4);
     m_splitCoefficients.assign(12, 0.0);
     m_responseFrequencies.assign(kResponsePoints, 0.0f);
-    for (std::vector<float>& v : m_curves)
-        v.assign(kResponsePoints, 0.0f);
-    for (std::vector<float>& v : m_impulses)
-        v.assign(kDigitalTaps, 0.0f);
-    for (std::vector<float>& v : m_editorImpulses)
-        v.assign(kDigitalTaps, 0.0f);
-    m_editorMask.assign(kDigitalBins, 0.0f);
-    m_processingMask.assign(kDigitalBins, 0.0f);
-    m_displayScratch.assign(kDisplayTransform / 2 + 1, 0.0f);
+    for (ZeroPageBuffer<float>& v : m_curves)
+        v = ZeroPageBuffer<float>(kResponsePoints, OwnPages());
+    for (ZeroPageBuffer<float>& v : m_impulses)
+        v = ZeroPageBuffer<float>(kDigitalTaps, OwnPages());
+    for (ZeroPageBuffer<float>& v : m_editorImpulses)
+        v = ZeroPageBuffer<float>(kDigitalTaps, OwnPages());
+    m_editorMask = ZeroPageBuffer<float>(kDigitalBins, OwnPages());
+    m_processingMask = ZeroPageBuffer<float>(kDigitalBins, OwnPages());
+    m_displayScratch = ZeroPageBuffer<float>(kDisplayTransform / 2 + 1, OwnPages());
 
     // Without a shared pair the element designs with its own objects.
     m_pEditorFir = pFirPair && pFirPair->first ? pFirPair->first : std::make_shared<Fir>();
@@ -640,7 +640,7 @@ void CrossOver::GetBandResponse(uint32_t uBand, std::vector<float>& vOut)
     }
     if (m_bCurvesPending)
         RefreshResponses();
-    const std::vector<float>& curve = m_curves[uBand];
+    const ZeroPageBuffer<float>& curve = m_curves[uBand];
     vOut.assign(curve.begin(), curve.begin() + m_responseFrequencies.size());
 }
 
@@ -679,12 +679,15 @@ void CrossOver::RefreshResponses()
     } else {
         DesignAnalog(s, analog);
     }
-    DrawCurves(s, E, bDigital, bHybrid, analog, hybrid, m_editorImpulses);
+    std::array<const float*, kMaxBands> impulses;
+    for (uint32_t b = 0; b < kMaxBands; ++b)
+        impulses[b] = m_editorImpulses[b].data();
+    DrawCurves(s, E, bDigital, bHybrid, analog, hybrid, impulses);
 }
 
 void CrossOver::DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital, bool bHybrid,
                            const AnalogDesign& analog, const HybridDesign& hybrid,
-                           const std::array<std::vector<float>, kMaxBands>& impulses)
+                           const std::array<const float*, kMaxBands>& impulses)
 {
     m_bCurvesPending = false;
     const float* pFreqs = m_responseFrequencies.data();
@@ -692,7 +695,7 @@ void CrossOver::DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital
     if (bDigital) {
         // The four impulses cover every band, used or not.
         for (uint32_t b = 0; b < kMaxBands; ++b)
-            ComputeDigitalResponse(impulses[b].data(), *m_pEditorFir, s.fSampleRate, pFreqs, uCount,
+            ComputeDigitalResponse(impulses[b], *m_pEditorFir, s.fSampleRate, pFreqs, uCount,
                                    m_displayScratch.data(), m_curves[b].data());
         return;
     }

@@ -171,7 +171,7 @@ private:
     // impulses, else the Hybrid or Analog designs of the E effective bands,
     // the bands above them silent.
     void DrawCurves(const CrossOverSettings& s, uint32_t E, bool bDigital, bool bHybrid, const AnalogDesign& analog,
-                    const HybridDesign& hybrid, const std::array<std::vector<float>, kMaxBands>& impulses);
+                    const HybridDesign& hybrid, const std::array<const float*, kMaxBands>& impulses);
     void SetCurvesSilent(uint32_t uFrom, uint32_t uTo);
     uint32_t GetBandSlots() const { return std::min(m_uMaxBands, kMaxBands); }
 
@@ -213,7 +213,9 @@ private:
     uint32_t m_uHold = 0;
 
     std::vector<float> m_responseFrequencies;
-    std::array<std::vector<float>, kMaxBands> m_curves;
+    // The editor's and the digital type's buffers stay untouched, so not
+    // resident, until the editor draws or the digital type runs.
+    std::array<ZeroPageBuffer<float>, kMaxBands> m_curves;
     // No curves drawn yet: an instance whose editor never asks skips them.
     bool m_bCurvesPending = true;
     std::vector<float> m_fadeIn;
@@ -226,11 +228,11 @@ private:
     std::shared_ptr<Fir> m_pProcessingFir;
     std::shared_ptr<PartConvNoLock> m_pConvolver;
     bool m_bConvolverClean = true;
-    std::array<std::vector<float>, kMaxBands> m_impulses;
-    std::vector<float> m_editorMask;
-    std::vector<float> m_processingMask;
-    std::array<std::vector<float>, kMaxBands> m_editorImpulses;
-    std::vector<float> m_displayScratch;
+    std::array<ZeroPageBuffer<float>, kMaxBands> m_impulses;
+    ZeroPageBuffer<float> m_editorMask;
+    ZeroPageBuffer<float> m_processingMask;
+    std::array<ZeroPageBuffer<float>, kMaxBands> m_editorImpulses;
+    ZeroPageBuffer<float> m_displayScratch;
 
     // Lane groups of the Analog stages, room for every band of every channel.
     std::vector<Simd::BiquadLanes> m_laneGroups;

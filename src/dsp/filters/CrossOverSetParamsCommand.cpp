@@ -85,8 +85,11 @@ CrossOverSetParamsBase::CrossOverSetParamsBase(const std::vector<CrossOver*>& vE
         DesignHybrid(s, E, m_hybrid);
     }
 
+    std::array<const float*, kMaxBands> impulses;
+    for (uint32_t b = 0; b < kMaxBands; ++b)
+        impulses[b] = m_impulses[b].data();
     for (CrossOver* pElement : m_vElements)
-        pElement->DrawCurves(s, E, bDigital, bHybrid, m_analog, m_hybrid, m_impulses);
+        pElement->DrawCurves(s, E, bDigital, bHybrid, m_analog, m_hybrid, impulses);
 }
 
 bool CrossOverSetParamsBase::ExecuteProcess()
