@@ -301,6 +301,12 @@ T ParamDispatcher::GetValue(ElementThreadID threadID, uint32_t uIndex) const
     return LoadRelaxed(static_cast<T*>(m_slots[uIndex].pStorage));
 }
 
+void ParamDispatcher::Reserve(uint32_t uCount)
+{
+    m_pImpl->m_records.reserve(uCount);
+    m_slots.reserve(uCount);
+}
+
 uint32_t ParamDispatcher::AddFloatParam(float* pStorage, const value_range<float>& range, Callback<float> fnProcess,
                                         Callback<float> fnUI)
 {
