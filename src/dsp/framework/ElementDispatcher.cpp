@@ -288,15 +288,20 @@ void ElementDispatcher::RegisterMirrorParam(uint32_t uIndex, const String& sName
                                             const String& sSourceName)
 {
     State& state = *m_pState;
+    // The source is finished: its info is the found parameter's.
+    const ElementParamInfo* pInfo = nullptr;
     if (ElementDispatcherParam<float>* pFloat = pSource->GetFloatParamImpl(sSourceName)) {
+        pInfo = &pFloat->GetInfo();
         state.m_mirrorFloats.push_back(0.0f);
         RegisterFloatParam(uIndex, sName, pFloat->GetRange(), pFloat->GetDefault(), &state.m_mirrorFloats.back())
             .LinkFloat(pSource, pFloat->GetIndex());
     } else if (ElementDispatcherParam<bool>* pBool = pSource->GetBoolParamImpl(sSourceName)) {
+        pInfo = &pBool->GetInfo();
         state.m_mirrorBools.push_back(false);
         RegisterBoolParam(uIndex, sName, pBool->GetDefault(), &state.m_mirrorBools.back())
             .LinkBool(pSource, pBool->GetIndex());
     } else if (ElementDispatcherParamEnum* pEnum = pSource->GetEnumParamImpl(sSourceName)) {
+        pInfo = &pEnum->GetInfo();
         const value_range<unsigned int> range = pEnum->GetRange();
         // Only as many names as the source has: a source without names may
         // have a range far too wide to spell out.
@@ -318,7 +323,7 @@ void ElementDispatcher::RegisterMirrorParam(uint32_t uIndex, const String& sName
     } else {
         return;
     }
-    GetParamInfo(sName) = pSource->GetParamInfo(sSourceName);
+    GetParamInfo(sName) = *pInfo;
 }
 
 ElementParamInfo& ElementDispatcher::GetParamInfo(const String& sName)
