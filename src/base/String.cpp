@@ -67,7 +67,7 @@ String String::NewLine() {
 bool String::operator==(const String& other) const {
     if (m_pString == other.m_pString)
         return true;
-    return std::strcmp(CString(), other.CString()) == 0;
+    return std::strcmp(TextOf(m_pString), TextOf(other.m_pString)) == 0;
 }
 
 bool String::operator==(const char* pText) const {
@@ -77,13 +77,14 @@ bool String::operator==(const char* pText) const {
 bool String::operator<(const String& other) const {
     if (m_pString == other.m_pString)
         return false;
-    return std::strcmp(CString(), other.CString()) < 0;
+    // Every String-keyed map compares through here: no calls besides strcmp.
+    return std::strcmp(TextOf(m_pString), TextOf(other.m_pString)) < 0;
 }
 
 bool String::operator<=(const String& other) const {
     if (m_pString == other.m_pString)
         return true;
-    return std::strcmp(CString(), other.CString()) <= 0;
+    return std::strcmp(TextOf(m_pString), TextOf(other.m_pString)) <= 0;
 }
 
 String String::Left(uint32_t uCount) const {

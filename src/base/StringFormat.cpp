@@ -4,6 +4,8 @@
 #include "base/primitives/Copy.h"
 #include "platform/Locale.h"
 
+#include <boost/make_shared.hpp>
+
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -198,10 +200,16 @@ String String::Arg(const String& arg) const {
         result.Append(arg);
         return result;
     }
-    String result = Left(uint32_t(uFound));
-    result.Append(arg);
-    result.Append(Mid(uint32_t(uFound + 2)));
-    return result;
+    // One buffer of the final length: names are formatted by the thousand
+    // when an instance is made.
+    const size_t uArgLength = arg.Length();
+    auto pResult = boost::make_shared<std::string>();
+    pResult->reserve(s.size() - 2 + uArgLength);
+    pResult->append(s, 0, uFound);
+    if (uArgLength != 0)
+        pResult->append(*arg.m_pString);
+    pResult->append(s, uFound + 2, std::string::npos);
+    return String(pResult);
 }
 
 String String::Arg(const char* pArg) const {

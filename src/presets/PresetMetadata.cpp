@@ -19,7 +19,15 @@ String HistogramKey(const char* pTemplate, unsigned int uBand) { return String(p
 
 } // namespace
 
-PresetMetadata::PresetMetadata(DSP::DSPSetBase* pDSPSet) : m_pDSPSet(pDSPSet)
+PresetMetadata::PresetMetadata(DSP::DSPSetBase* pDSPSet) : m_pDSPSet(pDSPSet) {}
+
+const PresetMetadata& PresetMetadata::Filled() const
+{
+    std::call_once(m_filled, [this] { const_cast<PresetMetadata*>(this)->Fill(); });
+    return *this;
+}
+
+void PresetMetadata::Fill()
 {
     for (const char* pName : kCategoryNames)
         m_categories.insert(String(pName));
@@ -123,21 +131,26 @@ void PresetMetadata::RemoveParam(const String& sElementKey, const String& sParam
 
 checked_value<String> PresetMetadata::GetParamCategory(const String& sElementKey, const String& sParamName) const
 {
-    auto it = m_params.find(std::make_pair(sElementKey, sParamName));
-    return it == m_params.end() ? checked_value<String>() : it->second;
+    const auto& params = Filled().m_params;
+    auto it = params.find(std::make_pair(sElementKey, sParamName));
+    return it == params.end() ? checked_value<String>() : it->second;
 }
 
 bool PresetMetadata::HasParam(const String& sElementKey, const String& sParamName) const
 {
-    return m_params.count(std::make_pair(sElementKey, sParamName)) != 0;
+    return Filled().m_params.count(std::make_pair(sElementKey, sParamName)) != 0;
 }
 
 checked_value<String> PresetMetadata::GetElementCategory(const String& sElementKey) const
 {
-    auto it = m_elements.find(sElementKey);
-    return it == m_elements.end() ? checked_value<String>() : it->second;
+    const auto& elements = Filled().m_elements;
+    auto it = elements.find(sElementKey);
+    return it == elements.end() ? checked_value<String>() : it->second;
 }
 
-bool PresetMetadata::HasElement(const String& sElementKey) const { return m_elements.count(sElementKey) != 0; }
+bool PresetMetadata::HasElement(const String& sElementKey) const
+{
+    return Filled().m_elements.count(sElementKey) != 0;
+}
 
 } // namespace Preset

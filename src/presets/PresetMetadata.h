@@ -4,6 +4,7 @@
 #include "base/String.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -32,8 +33,10 @@ public:
 };
 
 // The product's metadata, made over the element set at the end of every
-// graph build. Only state parameters (persistence 0) are ever mapped. An
-// element the set lacks contributes no parameter rows.
+// graph build and filled in on the first lookup (by whichever thread asks
+// first; most instances never carry a preset). Only state parameters
+// (persistence 0) are ever mapped. An element the set lacks contributes no
+// parameter rows.
 class PresetMetadata : public PresetMetadataBase {
 public:
     // [UI] The eight category names in their table order.
@@ -41,18 +44,21 @@ public:
 
     explicit PresetMetadata(DSP::DSPSetBase* pDSPSet);
 
-    const std::set<String>& GetCategories() const override { return m_categories; }
+    const std::set<String>& GetCategories() const override { return Filled().m_categories; }
     checked_value<String> GetParamCategory(const String& sElementKey, const String& sParamName) const override;
     bool HasParam(const String& sElementKey, const String& sParamName) const override;
     checked_value<String> GetElementCategory(const String& sElementKey) const override;
     bool HasElement(const String& sElementKey) const override;
 
 private:
+    const PresetMetadata& Filled() const;
+    void Fill();
     void AddElementParams(const DSP::Element* pElement, const String& sElementKey, const String& sCategory);
     void AddElementParams(const String& sElementKey, const String& sCategory);
     void RemoveParam(const String& sElementKey, const String& sParamName);
 
     DSP::DSPSetBase* m_pDSPSet;
+    mutable std::once_flag m_filled;
     std::set<String> m_categories;
     std::map<std::pair<String, String>, checked_value<String>> m_params;
     std::map<String, checked_value<String>> m_elements;

@@ -88,22 +88,25 @@ PreFilter::PreFilter(ElementHost* pHost, ChannelConfig config, const String& sSu
     FinishParamRegistration();
 
     // The curve follows the settings that shape it; LFO rate and envelope
-    // timing don't change a node's response.
-    auto& controllers = GetControllerSet();
+    // timing don't change a node's response. On the parameters' own UI
+    // signals, which every UI-side change emits: the editor's controllers
+    // are made only when it first asks for them.
+    ParamDispatcher& dispatcher = GetParamDispatcher();
     const uint32_t floatParams[] = {kFilterFreq, kFilterGain, kFilterQ, kFilterResonance};
     const uint32_t enumParams[] = {kFilterType, kTriggerType, kLFOType};
     for (uint32_t n = 0; n < kNodeCount; ++n) {
         for (uint32_t p : floatParams)
-            if (auto* pController = controllers.GetFloatController(GetParamName(NodeParamIndex(n, p))))
-                m_uiSyncConnections.emplace_back(
-                    pController->m_sigValueChanged.connect([this](const float&) { SyncUINodes(); }));
+            if (auto* pParam = GetFloatParamImpl(GetParamName(NodeParamIndex(n, p))))
+                if (auto pSignal = dispatcher.GetFloatSignal(pParam->GetIndex()))
+                    m_uiSyncConnections.emplace_back(pSignal->connect([this](const float&) { SyncUINodes(); }));
         for (uint32_t p : enumParams)
-            if (auto* pController = controllers.GetEnumController(GetParamName(NodeParamIndex(n, p))))
-                m_uiSyncConnections.emplace_back(
-                    pController->m_sigValueChanged.connect([this](const unsigned int&) { SyncUINodes(); }));
-        if (auto* pController = controllers.GetBoolController(GetParamName(NodeParamIndex(n, kEnabled))))
-            m_uiSyncConnections.emplace_back(
-                pController->m_sigValueChanged.connect([this](const bool&) { SyncUINodes(); }));
+            if (auto* pParam = GetEnumParamImpl(GetParamName(NodeParamIndex(n, p))))
+                if (auto pSignal = dispatcher.GetEnumSignal(pParam->GetIndex()))
+                    m_uiSyncConnections.emplace_back(
+                        pSignal->connect([this](const unsigned int&) { SyncUINodes(); }));
+        if (auto* pParam = GetBoolParamImpl(GetParamName(NodeParamIndex(n, kEnabled))))
+            if (auto pSignal = dispatcher.GetBoolSignal(pParam->GetIndex()))
+                m_uiSyncConnections.emplace_back(pSignal->connect([this](const bool&) { SyncUINodes(); }));
     }
     // The UI-side engine starts from the element's defaults, not its own.
     SyncUINodes();

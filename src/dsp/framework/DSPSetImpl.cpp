@@ -45,9 +45,17 @@ DSPSetImpl::~DSPSetImpl()
     m_pRegistry.reset();
 }
 
-boost::any DSPSetImpl::ValueForKey(const String& sKey) { return m_pRegistry->ValueForKey(sKey); }
+boost::any DSPSetImpl::ValueForKey(const String& sKey)
+{
+    RegisterPendingParams();
+    return m_pRegistry->ValueForKey(sKey);
+}
 
-boost::any DSPSetImpl::ValueForKeyPath(const String& sPath) { return m_pRegistry->ValueForKeyPath(sPath); }
+boost::any DSPSetImpl::ValueForKeyPath(const String& sPath)
+{
+    RegisterPendingParams();
+    return m_pRegistry->ValueForKeyPath(sPath);
+}
 
 void DSPSetImpl::PumpUICommands()
 {
@@ -75,14 +83,33 @@ const ElementMap& DSPSetImpl::GetElements() const { return m_elements; }
 
 void DSPSetImpl::RegisterElementParams(const String& sName, const std::shared_ptr<Element>& pElement)
 {
-    if (pElement)
+    if (!pElement)
+        return;
+    if (m_bRegistryFilled)
         RegisterParams(sName, *pElement, true);
+    else
+        m_pendingRegistrations.emplace_back(sName, pElement);
 }
 
 void DSPSetImpl::UnbindElementParams(const String& sName, const std::shared_ptr<Element>& pElement)
 {
-    if (pElement)
-        RegisterParams(sName, *pElement, false);
+    if (!pElement)
+        return;
+    // The element's proxies must exist to keep their key and kind for the next element.
+    RegisterPendingParams();
+    RegisterParams(sName, *pElement, false);
+}
+
+void DSPSetImpl::RegisterPendingParams()
+{
+    if (m_bRegistryFilled)
+        return;
+    m_bRegistryFilled = true;
+    std::vector<std::pair<String, std::weak_ptr<Element>>> pending;
+    pending.swap(m_pendingRegistrations);
+    for (const auto& entry : pending)
+        if (const std::shared_ptr<Element> pElement = entry.second.lock())
+            RegisterParams(entry.first, *pElement, true);
 }
 
 void DSPSetImpl::RegisterParams(const String& sName, Element& element, bool bBind)

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Controller {
 class PersistentParamsHolder;
@@ -46,8 +48,12 @@ public:
 // registry of persistent parameter proxies, one per element parameter under
 // "<element>.<parameter>", through which the editor binds its controls by key
 // path; the proxies stay when an element is replaced and are bound to the new
-// element's controllers. UI thread only, except that the processing call walks
-// the map to drain the elements' commands.
+// element's controllers. The registry is filled when a key is first asked for
+// or an element is first replaced, and kept up to date from then on: most
+// instances never open their editor, and the proxies and the controllers
+// behind them are most of a set's objects.
+// UI thread only, except that the processing call walks the map to drain the
+// elements' commands.
 class DSPSetImpl : public DSPSetBase {
 public:
     // [UI] The host is handed to every element the product's builder makes.
@@ -85,9 +91,13 @@ protected:
 
 private:
     void RegisterParams(const String& sName, Element& element, bool bBind);
+    void RegisterPendingParams();
 
     ElementHost* m_pHost;
     std::unique_ptr<Controller::PersistentParamsHolder> m_pRegistry;
+    // Elements registered before the registry was filled, in order.
+    std::vector<std::pair<String, std::weak_ptr<Element>>> m_pendingRegistrations;
+    bool m_bRegistryFilled = false;
     ElementMap m_elements;
 };
 

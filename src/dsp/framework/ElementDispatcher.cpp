@@ -288,15 +288,20 @@ void ElementDispatcher::RegisterMirrorParam(uint32_t uIndex, const String& sName
                                             const String& sSourceName)
 {
     State& state = *m_pState;
+    // The source is finished: its info is the found parameter's.
+    const ElementParamInfo* pInfo = nullptr;
     if (ElementDispatcherParam<float>* pFloat = pSource->GetFloatParamImpl(sSourceName)) {
+        pInfo = &pFloat->GetInfo();
         state.m_mirrorFloats.push_back(0.0f);
         RegisterFloatParam(uIndex, sName, pFloat->GetRange(), pFloat->GetDefault(), &state.m_mirrorFloats.back())
             .LinkFloat(pSource, pFloat->GetIndex());
     } else if (ElementDispatcherParam<bool>* pBool = pSource->GetBoolParamImpl(sSourceName)) {
+        pInfo = &pBool->GetInfo();
         state.m_mirrorBools.push_back(false);
         RegisterBoolParam(uIndex, sName, pBool->GetDefault(), &state.m_mirrorBools.back())
             .LinkBool(pSource, pBool->GetIndex());
     } else if (ElementDispatcherParamEnum* pEnum = pSource->GetEnumParamImpl(sSourceName)) {
+        pInfo = &pEnum->GetInfo();
         const value_range<unsigned int> range = pEnum->GetRange();
         // Only as many names as the source has: a source without names may
         // have a range far too wide to spell out.
@@ -318,7 +323,7 @@ void ElementDispatcher::RegisterMirrorParam(uint32_t uIndex, const String& sName
     } else {
         return;
     }
-    GetParamInfo(sName) = pSource->GetParamInfo(sSourceName);
+    GetParamInfo(sName) = *pInfo;
 }
 
 ElementParamInfo& ElementDispatcher::GetParamInfo(const String& sName)
@@ -362,6 +367,8 @@ void ElementDispatcher::FinishParamRegistration()
     };
     std::vector<uint32_t> gaps;
     std::vector<String> repeated;
+    state.m_dispatcher.Reserve(static_cast<uint32_t>(state.m_registrations.size()));
+    // The registrations go once this is done: their callbacks move into the records.
     for (uint32_t i = 0; i < state.m_registrations.size(); ++i) {
         RegistrationEntry& entry = state.m_registrations[i];
         if (std::holds_alternative<std::monostate>(entry.m_registration)) {
@@ -377,8 +384,8 @@ void ElementDispatcher::FinishParamRegistration()
         uint32_t r = 0;
         if (auto* pFloat = std::get_if<FloatParamRegistrationInfo>(&entry.m_registration)) {
             *pFloat->m_pStorage = pFloat->m_fDefault;
-            r = state.m_dispatcher.AddFloatParam(pFloat->m_pStorage, pFloat->m_range, pFloat->m_fnProcess,
-                                                 pFloat->m_fnUI);
+            r = state.m_dispatcher.AddFloatParam(pFloat->m_pStorage, pFloat->m_range, std::move(pFloat->m_fnProcess),
+                                                 std::move(pFloat->m_fnUI));
             auto pImpl = std::make_shared<ElementDispatcherParam<float>>(sName, this, &state.m_dispatcher, r,
                                                                          pFloat->m_range, pFloat->m_fDefault,
                                                                          entry.m_info);
@@ -387,15 +394,16 @@ void ElementDispatcher::FinishParamRegistration()
         } else if (auto* pBool = std::get_if<BoolParamRegistrationInfo>(&entry.m_registration)) {
             *pBool->m_pStorage = pBool->m_bDefault;
             const value_range<bool> range(false, true);
-            r = state.m_dispatcher.AddBoolParam(pBool->m_pStorage, range, pBool->m_fnProcess, pBool->m_fnUI);
+            r = state.m_dispatcher.AddBoolParam(pBool->m_pStorage, range, std::move(pBool->m_fnProcess),
+                                                std::move(pBool->m_fnUI));
             auto pImpl = std::make_shared<ElementDispatcherParam<bool>>(sName, this, &state.m_dispatcher, r, range,
                                                                         pBool->m_bDefault, entry.m_info);
             const auto itParam = state.m_params.emplace_hint(itAt, sName, ElementParam<bool>(pImpl));
             state.m_dispatcher.SetHostNotifier(r, ParamDispatcher::Callback<bool>(notifier(itParam)));
         } else if (auto* pEnum = std::get_if<EnumParamRegistrationInfo>(&entry.m_registration)) {
             *pEnum->m_pStorage = pEnum->m_uDefault;
-            r = state.m_dispatcher.AddEnumParam(pEnum->m_pStorage, pEnum->m_range, pEnum->m_fnProcess,
-                                                pEnum->m_fnUI);
+            r = state.m_dispatcher.AddEnumParam(pEnum->m_pStorage, pEnum->m_range, std::move(pEnum->m_fnProcess),
+                                                std::move(pEnum->m_fnUI));
             auto pImpl = std::make_shared<ElementDispatcherParamEnum>(sName, this, &state.m_dispatcher, r,
                                                                       pEnum->m_range, pEnum->m_uDefault,
                                                                       pEnum->m_ppValueNames, entry.m_info);

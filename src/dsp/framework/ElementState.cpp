@@ -3,8 +3,10 @@
 #include "base/ConfigFile.h"
 #include "dsp/framework/Element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -196,9 +198,15 @@ checked_value<bool> CompareElementState(const Element& element, const uint8_t* p
 
 String GetElementParamPreferenceKey(const String& sElementName, const char* pKind, const String& sParamName)
 {
-    // Joined rather than filled in with Arg, so that a "%" in a name stays text.
-    String sKey = String("Params.") + sElementName + String(".") + String(pKind) + String(".") + sParamName;
-    return sKey.Replace('/', '-').Replace('\\', '-');
+    // Joined rather than filled in with Arg, so that a "%" in a name stays
+    // text; in one buffer, as every element reads its keys when it is made.
+    std::string key("Params.");
+    key.reserve(key.size() + sElementName.Length() + std::strlen(pKind) + sParamName.Length() + 2);
+    key.append(sElementName.CString(), sElementName.Length()).append(".").append(pKind).append(".");
+    key.append(sParamName.CString(), sParamName.Length());
+    std::replace(key.begin(), key.end(), '/', '-');
+    std::replace(key.begin(), key.end(), '\\', '-');
+    return String(key.c_str());
 }
 
 void SaveElementParamsToPreferences(const String& sElementName, const Element& element, Util::ConfigFile& store)

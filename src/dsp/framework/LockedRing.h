@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace DSP {
 
@@ -20,15 +20,17 @@ namespace DSP {
 template <typename T>
 class LockedRing {
 public:
-    // [UI] An empty ring of uCapacity value-initialised slots (at least 2, so
-    // that it can hold a value) and its locks "<name> Read Lock" and
-    // "<name> Write Lock".
+    // [UI] An empty ring of uCapacity slots (at least 2, so that it can hold a
+    // value) and its locks "<name> Read Lock" and "<name> Write Lock".
     LockedRing(const String& sName, uint32_t uCapacity, bool bGrowable)
         : m_sName(sName),
           m_bGrowable(bGrowable),
           m_uRead(0),
           m_uWrite(0),
-          m_slots(std::max(uCapacity, kMinimumCapacity), T()),
+          m_uCapacity(std::max(uCapacity, kMinimumCapacity)),
+          // Not cleared: a slot is read only after a push wrote it, and most
+          // rings never see a value, so their pages need not be touched.
+          m_pSlots(new T[m_uCapacity]),
           m_readLock(String("%1 Read Lock").Arg(sName)),
           m_writeLock(String("%1 Write Lock").Arg(sName))
     {
@@ -48,7 +50,7 @@ public:
             const uint32_t uWrite = m_uWrite.load(std::memory_order_relaxed);
             const uint32_t uNext = NextSlot(uWrite, Capacity());
             if (uNext != uRead) {
-                m_slots[uWrite] = value;
+                m_pSlots[uWrite] = value;
                 m_uWrite.store(uNext, std::memory_order_release);
                 m_uPushed.fetch_add(1, std::memory_order_release);
                 return true;
@@ -71,7 +73,7 @@ public:
             const uint32_t uWrite = m_uWrite.load(std::memory_order_acquire);
             if (uRead == uWrite)
                 return false;
-            const T taken = m_slots[uRead];
+            const T taken = m_pSlots[uRead];
             uint32_t uExpected = uRead;
             if (m_uRead.compare_exchange_strong(uExpected, NextSlot(uRead, Capacity()), std::memory_order_release,
                                                 std::memory_order_relaxed)) {
@@ -118,7 +120,7 @@ private:
         const uint32_t uPopped = m_uPopped.load(std::memory_order_acquire);
         return uPopped == m_uPushed.load(std::memory_order_acquire);
     }
-    uint32_t Capacity() const { return static_cast<uint32_t>(m_slots.size()); }
+    uint32_t Capacity() const { return m_uCapacity; }
 
     // Doubles the slots, keeping the values in order. Called by Push with the
     // write lock held; takes the read lock (order: write, then read).
@@ -128,7 +130,7 @@ private:
         const uint32_t uOld = Capacity();
         if (uOld > std::numeric_limits<uint32_t>::max() / 2)
             throw std::bad_alloc();
-        std::vector<T> grown(size_t(uOld) * 2, T());
+        std::unique_ptr<T[]> pGrown(new T[size_t(uOld) * 2]);
         // Push found the ring full, but a Pop may have taken values since,
         // before we got the read lock: move what is held now, not old - 1.
         const uint32_t uRead = m_uRead.load(std::memory_order_relaxed);
@@ -136,10 +138,11 @@ private:
         const uint32_t uHeld = uWrite >= uRead ? uWrite - uRead : uOld - uRead + uWrite;
         uint32_t uFrom = uRead;
         for (uint32_t i = 0; i < uHeld; ++i) {
-            grown[i] = m_slots[uFrom];
+            pGrown[i] = m_pSlots[uFrom];
             uFrom = NextSlot(uFrom, uOld);
         }
-        m_slots.swap(grown);
+        m_pSlots.swap(pGrown);
+        m_uCapacity = uOld * 2;
         m_uRead.store(0, std::memory_order_release);
         m_uWrite.store(uHeld, std::memory_order_release);
     }
@@ -153,7 +156,8 @@ private:
     std::atomic<uint32_t> m_uPopped{0};
     // Replaced only by Grow, under both locks; Push reads them under the
     // write lock and Pop under the read lock.
-    std::vector<T> m_slots;
+    uint32_t m_uCapacity;
+    std::unique_ptr<T[]> m_pSlots;
     Atomic::CriticalSection m_readLock;
     mutable Atomic::CriticalSection m_writeLock;
 };

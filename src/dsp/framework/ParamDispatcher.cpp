@@ -84,9 +84,22 @@ public:
           m_range(range),
           m_fnProcess(std::move(fnProcess)),
           m_fnUI(std::move(fnUI)),
-          m_pMailbox(pMailbox),
-          m_pSignal(std::make_shared<ParamDispatcher::UISignal<T>>())
+          m_pMailbox(pMailbox)
     {
+    }
+
+    // [UI] Made on the first request: most parameters are never watched.
+    std::shared_ptr<ParamDispatcher::UISignal<T>> GetSignal()
+    {
+        if (!m_pSignal)
+            m_pSignal = std::make_shared<ParamDispatcher::UISignal<T>>();
+        return m_pSignal;
+    }
+
+    void EmitSignal()
+    {
+        if (m_pSignal)
+            (*m_pSignal)(m_uiCopy);
     }
 
     void SetValue(ElementThreadID threadID, T value);
@@ -99,7 +112,7 @@ public:
         if (IsNaN(value) || value == m_uiCopy)
             return;
         m_uiCopy = value;
-        (*m_pSignal)(m_uiCopy);
+        EmitSignal();
         if (m_fnNotify)
             m_fnNotify(m_uiCopy);
     }
@@ -128,7 +141,7 @@ public:
         if (!m_bChanged)
             return;
         m_bChanged = false;
-        (*m_pSignal)(m_uiCopy);
+        EmitSignal();
     }
 
     void PushInitialValue() override
@@ -201,7 +214,7 @@ void DispatchInfo<T>::SetValue(ElementThreadID threadID, T value)
             }
             m_pMailbox->PostCommand(pCommand);
         }
-        (*m_pSignal)(m_uiCopy);
+        EmitSignal();
         if (m_fnNotify)
             m_fnNotify(m_uiCopy);
     } else {
@@ -271,7 +284,7 @@ public:
     std::shared_ptr<UISignal<T>> GetSignal(uint32_t uIndex) const
     {
         DispatchInfo<T>* pRecord = Find<T>(uIndex);
-        return pRecord != nullptr ? pRecord->m_pSignal : nullptr;
+        return pRecord != nullptr ? pRecord->GetSignal() : nullptr;
     }
 
     DSPCommandMailbox* m_pMailbox;
@@ -299,6 +312,12 @@ T ParamDispatcher::GetValue(ElementThreadID threadID, uint32_t uIndex) const
     if (uIndex >= m_slots.size() || m_slots[uIndex].nKind != ParamValue::KindOf<T>())
         return T();
     return LoadRelaxed(static_cast<T*>(m_slots[uIndex].pStorage));
+}
+
+void ParamDispatcher::Reserve(uint32_t uCount)
+{
+    m_pImpl->m_records.reserve(uCount);
+    m_slots.reserve(uCount);
 }
 
 uint32_t ParamDispatcher::AddFloatParam(float* pStorage, const value_range<float>& range, Callback<float> fnProcess,

@@ -42,6 +42,9 @@ public:
     ParamDispatcher(const ParamDispatcher&) = delete;
     ParamDispatcher& operator=(const ParamDispatcher&) = delete;
 
+    // [UI] Room for that many records in all, so that adding them allocates
+    // only the records themselves.
+    void Reserve(uint32_t uCount);
     // [UI] Appends a record over the element's variable (which must stay at
     // its address) and answers its index. The UI copy starts as the variable.
     // The processing callback runs on the processing side after the variable

@@ -16,6 +16,9 @@ namespace {
 const uint32_t kSubBlock = 128;
 const uint32_t kOversampling = 9;
 const uint32_t kHistogramBins = 2048;
+// The gating histograms' bins: 1/20 LU each, from -70 LUFS up.
+const float kBinsPerLU = 20.0f;
+const float kGateFloor = -70.0f;
 // Loudness offset of the channel sum, 10^(-0.0691); mono counts twice.
 const float kLoudnessOffset = 0.8529037f;
 const float kMonoLoudnessOffset = 1.7058074f;
@@ -23,6 +26,21 @@ const float kMonoLoudnessOffset = 1.7058074f;
 uint32_t RoundCount(float f) { return f <= 0.0f ? 0u : static_cast<uint32_t>(f + 0.5f); }
 
 int32_t RoundHalfAway(float f) { return static_cast<int32_t>(f < 0.0f ? f - 0.5f : f + 0.5f); }
+
+// The power of each bin's loudness, the same for every meter of the process.
+const std::vector<float>& BinPowers()
+{
+    static const std::vector<float> powers = [] {
+        std::vector<float> table(kHistogramBins);
+        for (uint32_t i = 0; i < kHistogramBins; ++i) {
+            const float fLevel = static_cast<float>(i) / kBinsPerLU + kGateFloor;
+            const float fAmplitude = std::exp(fLevel * 0.115129255f);
+            table[i] = fAmplitude * fAmplitude;
+        }
+        return table;
+    }();
+    return powers;
+}
 
 float PowerToLoudness(float fPower)
 {
@@ -164,12 +182,7 @@ Level::Level(ElementHost* pHost, ChannelConfig config, const String& sName, unsi
     GetHost()->Reserve(uint32_t(std::min<uint64_t>(uint64_t(C) * m_uMaxBlock * kScratchFloatsPerFrame * sizeof(float),
                                                    UINT32_MAX)));
 
-    m_PowerTable.resize(kHistogramBins);
-    for (uint32_t i = 0; i < kHistogramBins; ++i) {
-        const float fLevel = static_cast<float>(i) / m_fBinsPerLU + m_fGateFloor;
-        const float fAmplitude = std::exp(fLevel * 0.115129255f);
-        m_PowerTable[i] = fAmplitude * fAmplitude;
-    }
+    m_pBinPowers = BinPowers().data();
     m_nOverHoldBlocks = RoundCount(fSampleRate * 0.2f / 128.0f);
 
     FinishParamRegistration();
@@ -268,8 +281,12 @@ void Level::ResetMeters(bool bFull)
             }
             m.m_LeqShortHanns[0].SetLength(m.m_LeqShortHanns[0].GetHalfLength(), 0.0);
             m.m_LeqLongHanns[0].SetLength(m.m_LeqLongHanns[0].GetHalfLength(), 0.0);
-            std::fill(m.m_MomentaryHistogram.begin(), m.m_MomentaryHistogram.end(), 0);
-            std::fill(m.m_ShortTermHistogram.begin(), m.m_ShortTermHistogram.end(), 0);
+            // A histogram is empty while it has counted nothing: the first
+            // values of the parameters reset every meter many times over.
+            if (m.m_nMomentaryCount != 0)
+                std::fill(m.m_MomentaryHistogram.begin(), m.m_MomentaryHistogram.end(), 0);
+            if (m.m_nShortTermCount != 0)
+                std::fill(m.m_ShortTermHistogram.begin(), m.m_ShortTermHistogram.end(), 0);
             m.m_pLeqA->Reset();
             m.m_pLeqM->Reset();
         }
@@ -509,10 +526,10 @@ void Level::UpdateGating(MeterState& m)
     const float fMomentary = PowerToLoudness(m.m_fMomentary);
     const float fShort = PowerToLoudness(m.m_fShortTerm);
     auto count = [this](float fLoudness, std::vector<uint64_t>& histogram, long double& dSum, uint64_t& nCount) {
-        if (!(fLoudness > m_fGateFloor)) return;
-        const int32_t nBin = std::min(RoundHalfAway((fLoudness - m_fGateFloor) * m_fBinsPerLU), 2047);
+        if (!(fLoudness > kGateFloor)) return;
+        const int32_t nBin = std::min(RoundHalfAway((fLoudness - kGateFloor) * kBinsPerLU), 2047);
         ++histogram[nBin];
-        dSum += m_PowerTable[nBin];
+        dSum += m_pBinPowers[nBin];
         ++nCount;
     };
     count(fMomentary, m.m_MomentaryHistogram, m.m_dMomentaryGatedSum, m.m_nMomentaryCount);
@@ -522,7 +539,7 @@ void Level::UpdateGating(MeterState& m)
     auto gateBin = [this](long double dSum, uint64_t nCount, float fFloor, float fOffset) {
         const double dMean = static_cast<double>(dSum / nCount);
         const float fGate = dMean < 1e-20 ? fFloor : static_cast<float>(10.0 * std::log10(dMean)) + fOffset;
-        return static_cast<uint32_t>(std::max(0, RoundHalfAway((fGate - m_fGateFloor) * m_fBinsPerLU)));
+        return static_cast<uint32_t>(std::max(0, RoundHalfAway((fGate - kGateFloor) * kBinsPerLU)));
     };
     if (m.m_nMomentaryCount > 0) {
         const uint32_t i0 = std::min(gateBin(m.m_dMomentaryGatedSum, m.m_nMomentaryCount, -210.0f, -10.0f),
@@ -531,7 +548,7 @@ void Level::UpdateGating(MeterState& m)
         long double dEnergy = 0;
         for (uint32_t i = i0; i < kHistogramBins; ++i) {
             nTotal += m.m_MomentaryHistogram[i];
-            dEnergy += static_cast<float>(m.m_MomentaryHistogram[i]) * m_PowerTable[i];
+            dEnergy += static_cast<float>(m.m_MomentaryHistogram[i]) * m_pBinPowers[i];
         }
         m.m_fIntegrated = nTotal ? static_cast<float>(dEnergy / nTotal) : 0.0f;
         m.m_fMaxIntegrated = std::max(m.m_fMaxIntegrated, m.m_fIntegrated);
@@ -558,8 +575,8 @@ void Level::UpdateGating(MeterState& m)
             }
             return static_cast<double>(B - 1);
         };
-        m.m_fLraLow = static_cast<float>((i0 + position(0.1)) / m_fBinsPerLU + m_fGateFloor);
-        m.m_fLraHigh = static_cast<float>((i0 + position(0.9500000000000001)) / m_fBinsPerLU + m_fGateFloor);
+        m.m_fLraLow = static_cast<float>((i0 + position(0.1)) / kBinsPerLU + kGateFloor);
+        m.m_fLraHigh = static_cast<float>((i0 + position(0.9500000000000001)) / kBinsPerLU + kGateFloor);
     }
 }
 

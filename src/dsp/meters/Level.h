@@ -169,9 +169,8 @@ private:
     // Channel pointers into the host scratch of the current call.
     std::vector<float*> m_MidSidePtrs, m_WeightedPtrs, m_LeqWeightedPtrs, m_MagnitudePtrs;
     std::vector<float*> m_SourcePtrs;
-    float m_fBinsPerLU = 20.0f;
-    float m_fGateFloor = -70.0f;
-    std::vector<float> m_PowerTable;
+    // One power per histogram bin, shared by every meter.
+    const float* m_pBinPowers = nullptr;
     unsigned m_nReaderCount;
     bool m_bResetFlag = false;
 

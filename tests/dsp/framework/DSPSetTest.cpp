@@ -87,6 +87,22 @@ TEST(DSPSetImpl, ProxiesSurviveTheReplacementOfTheirElement)
     EXPECT_EQ(set.FindElement("Delay")->GetParamValue(1, "Gain").GetFloat(), -2.0f) << "bound to the new element";
 }
 
+TEST(DSPSetImpl, AnElementReplacedBeforeAnyKeyIsAskedForBindsItsProxies)
+{
+    RecordingHost host;
+    std::vector<std::string> log;
+    TestSet set(&host, log);
+    set.BuildElements();
+    set.Replace("Delay");
+    set.Replace("Delay");
+    boost::any proxy = set.ValueForKeyPath("Delay.Gain");
+    ASSERT_FALSE(proxy.empty());
+    boost::any_cast<Controller::FloatParam*>(proxy)->SetValue(5.0f);
+    EXPECT_EQ(set.FindElement("Delay")->GetParamValue(1, "Gain").GetFloat(), 5.0f);
+    boost::any_cast<Controller::FloatParam*>(set.ValueForKey("Gain.Gain"))->SetValue(4.0f);
+    EXPECT_EQ(set.FindElement("Gain")->GetParamValue(1, "Gain").GetFloat(), 4.0f);
+}
+
 TEST(ParamSetImpl, ListTextResolvesAgainstTheSetWithoutGaps)
 {
     RecordingHost host;

@@ -162,6 +162,23 @@ TEST(LevelLoudness, BlockSizeKeepsTheMeasures)
     }
 }
 
+// A reset forgets the gating histograms: what was measured before it, and
+// resets with nothing counted in between, leave no trace.
+TEST(LevelLoudness, ResetForgetsTheGatedHistory)
+{
+    Meter fresh;
+    fresh.m_nPosition = 48000 * 6;
+    fresh.Feed({{6, -30}, {4, -18}});
+    Meter reset;
+    reset.Feed({{6, -12}});
+    reset.level.ResetMeters(true);
+    reset.level.ResetMeters(true);
+    reset.Feed({{6, -30}, {4, -18}});
+    EXPECT_EQ(reset.Integrated(), fresh.Integrated());
+    EXPECT_EQ(reset.Range(), fresh.Range());
+    EXPECT_GT(fresh.Range(), 5.0);
+}
+
 TEST(LevelLoudness, MonoCountsAsBothChannelsAndUngatedUsesTheSameWeights)
 {
     Meter mono(0);
