@@ -89,6 +89,12 @@ public:
     ZeroPageBuffer<float> m_SidechainData;
     std::vector<float*> m_GateSidechain;
     std::vector<float*> m_CompSidechain;
+    // The compressor's sources of its last copy (none while m_uCompKeyFrames
+    // is 0) and whether the gate reads that copy: its sources were the same
+    // (and so were their samples, the owner copying both from one block).
+    const float* m_pCompKeys[2] = {nullptr, nullptr};
+    uint32_t m_uCompKeyFrames = 0;
+    bool m_bGateKeyShared = false;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
 

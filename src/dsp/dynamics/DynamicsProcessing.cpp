@@ -198,27 +198,27 @@ void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32
 
 } // namespace
 
-void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
+void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, const float* const* ppGateKey)
 {
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
     case kDetectPeak: {
         float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
-        Simd::PeakPair(band.m_CompSidechain.data(), band.m_GateSidechain.data(), c, states, bEmphasis ? 0.7f : 1.0f,
+        Simd::PeakPair(band.m_CompSidechain.data(), ppGateKey, c, states, bEmphasis ? 0.7f : 1.0f,
                        m_fPeakDecay, uFrames, m_CompLevel.data(), m_GateLevel.data());
         band.m_fCompPeak = states[0];
         band.m_fGatePeak = states[1];
         break;
     }
     case kDetectRMS:
-        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), ppGateKey, m_CompLevel.data(),
                       m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,
                       m_MeanPowers.data(), kMeanRun);
         break;
     default:
         DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,
                        bEmphasis ? 0.49 : 1.0);
-        DetectEnvelope(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateEnvelopers,
+        DetectEnvelope(uFrames, c, ppGateKey, m_GateLevel.data(), band.m_GateEnvelopers,
                        bEmphasis ? 0.49 : 1.0);
         break;
     }
@@ -250,19 +250,31 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     // 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
     // non-finite sidechain sample counts as silence, so that it cannot stick
     // in the detector states.
+    // A gate sharing the compressor's copy gets its own once a filter or the
+    // emphasis (each with its own state) could set the two apart.
+    const bool bShared = band.m_bGateKeyShared && !bEmphasis && !band.m_pCompFilter->IsEnabled() &&
+                         !band.m_pGateFilter->IsEnabled();
+    if (band.m_bGateKeyShared && !bShared)
+        for (uint32_t ch = 0; ch < c; ++ch)
+            std::copy(band.m_CompSidechain[ch], band.m_CompSidechain[ch] + n, band.m_GateSidechain[ch]);
+    band.m_bGateKeyShared = bShared;
+    // The copy is changed from here on: a later gate copy is its own.
+    band.m_uCompKeyFrames = 0;
     band.m_pCompFilter->Process(n, band.m_CompSidechain.data(), band.m_CompSidechain.data());
     band.m_pGateFilter->Process(n, band.m_GateSidechain.data(), band.m_GateSidechain.data());
     if (bEmphasis) {
         band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
         band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
     }
+    const float* const* ppGateKey = bShared ? band.m_CompSidechain.data() : band.m_GateSidechain.data();
     for (uint32_t ch = 0; ch < c; ++ch) {
         Simd::OffsetFinite(band.m_CompSidechain[ch], n, 1e-12f);
-        Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
+        if (!bShared)
+            Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
     }
 
     // 5. Detection.
-    Detect(band, n, bEmphasis);
+    Detect(band, n, bEmphasis, ppGateKey);
     const float* Lc = m_CompLevel.data();
     const float* Lg = m_GateLevel.data();
     float* gA = m_GainA.data();

@@ -691,9 +691,12 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 e = hn::LoadU(d, states);
     const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
+    // One sidechain for both (the same buffers) is read once.
+    const bool bSame = ppComp[0] == ppGate[0] && (!bStereo || ppComp[1] == ppGate[1]);
     for (; i + 4 <= n; i += 4) {
         V4 v[4];
-        SplitPairFrames(frames(ppComp, i), frames(ppGate, i), v);
+        const V4 m = frames(ppComp, i);
+        SplitPairFrames(m, bSame ? m : frames(ppGate, i), v);
         for (V4& u : v) {
             e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
