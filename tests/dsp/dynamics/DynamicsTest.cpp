@@ -692,3 +692,57 @@ TEST(Dynamics, CompressorTablesReadOneBelowTheirUnityLevel)
         }
     }
 }
+
+TEST(Dynamics, GateSharingTheCompressorsKeyKeepsItsBits)
+{
+    // The gate keyed from the compressor's sources reads the compressor's
+    // copy; against a gate copying equal samples from buffers of its own,
+    // no bit may change, also when a sidechain filter comes on mid-run (the
+    // gate then needs a copy of its own) or the key carries a NaN.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+        size_t uFilterFrom;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, SIZE_MAX},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 5000},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, SIZE_MAX},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 5000},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectEnvelope, SIZE_MAX},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection << " filter from " << c.uFilterFrom);
+        std::vector<std::vector<float>> outputs[2];
+        for (int nShared = 0; nShared < 2; ++nShared) {
+            Rig rig;
+            rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+            rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+            rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+            rig.SetBand(Dynamics::kCompRatio, 4.0f);
+            rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+            rig.SetBand(Dynamics::kGateThreshold, -30.0f);
+            rig.SetBand(Dynamics::kGateRatio, 2.0f);
+            auto audio = SwellingNoise(2, 20000);
+            audio[1][3000] = std::nanf("");
+            auto key = audio;
+            size_t uStart = 0;
+            for (size_t k = 0; uStart < audio[0].size(); ++k) {
+                const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 6], audio[0].size() - uStart));
+                if (uStart >= c.uFilterFrom)
+                    rig.dyn.SetBoolParam(0, Dynamics::kSidechainFilter, true);
+                const float* comp[2] = {key[0].data() + uStart, key[1].data() + uStart};
+                const float* gate[2] = {audio[0].data() + uStart, audio[1].data() + uStart};
+                float* out[2] = {audio[0].data() + uStart, audio[1].data() + uStart};
+                rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, comp, 2);
+                rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, nShared ? comp : gate, 2);
+                rig.dyn.Process(uBlock, out);
+                uStart += uBlock;
+            }
+            outputs[nShared] = audio;
+        }
+        EXPECT_EQ(HashBits(outputs[0]), HashBits(outputs[1]));
+    }
+}
