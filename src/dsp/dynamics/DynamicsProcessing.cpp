@@ -173,19 +173,20 @@ void ApplyFrameGainsThroughRing(BandProcessor& band, const FrameGains& gains, ui
 
 // The same in place on the channel buffers, without lookahead, on the
 // vector kernels: the mix and offset with the frames' level sums (pSumIn,
-// pSumOut: scratch of n floats each), then the followers over the sums.
+// pSumOut: scratch of n floats each); with auto gain the followers over the
+// sums and their compensation. Without it the caller steps the followers,
+// which then only keep their states.
 void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32_t n, uint32_t uChannels,
                             float* const* ppChannels, float* pSumIn, float* pSumOut)
 {
     Simd::WetGain(ppChannels, uChannels, gains.pGain, gains.fMix, band.m_uOffsetCounter, n, pSumIn, pSumOut);
     band.m_uOffsetCounter = uint8_t(band.m_uOffsetCounter + n);
-    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
-    // The frames' gains replace their input sums.
-    Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n,
-                       gains.bAutoGain ? pSumIn : nullptr);
-    band.m_fLevelIn = levels[0];
-    band.m_fLevelOut = levels[1];
     if (gains.bAutoGain) {
+        float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+        // The frames' gains replace their input sums.
+        Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n, pSumIn);
+        band.m_fLevelIn = levels[0];
+        band.m_fLevelOut = levels[1];
         for (uint32_t ch = 0; ch < uChannels; ++ch)
             for (uint32_t i = 0; i < n; ++i)
                 ppChannels[ch][i] *= pSumIn[i];
@@ -394,6 +395,9 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 band.m_Meters.TrackGainCurve(i, g[i]);
         }
     const FrameGains gains{g, m, G, m_bAutoGain};
+    // Without auto gain (and lookahead) the followers are stepped after the
+    // excitation stage, which takes them along with its own smoothers.
+    const bool bLevelsLater = band.m_Lookahead.size() == c && !m_bAutoGain;
     if (band.m_Lookahead.size() == c) {
         // The smoothers are done with gB and gC: they take the frames' sums.
         ApplyFrameGainsInPlace(band, gains, n, c, ppOut, gB, gC);
@@ -408,8 +412,16 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     }
 
     // 13. and 14.
-    if (m_eMode == kModeVintage)
-        band.m_pExcitation->Process(n, ppOut);
+    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+    const Excitation::LevelFollowers followers{gB, gC, levels, band.m_fLevelCoef};
+    const bool bStepped =
+        m_eMode == kModeVintage && band.m_pExcitation->Process(n, ppOut, bLevelsLater ? &followers : nullptr);
+    if (bLevelsLater && !bStepped)
+        Simd::FollowLevels(gB, gC, levels, band.m_fLevelCoef, G, n, nullptr);
+    if (bLevelsLater) {
+        band.m_fLevelIn = levels[0];
+        band.m_fLevelOut = levels[1];
+    }
     if (m_bSoloSidechain || m_bSoloInput)
         for (uint32_t ch = 0; ch < c; ++ch)
             std::copy(band.m_CompSidechain[ch], band.m_CompSidechain[ch] + n, ppOut[ch]);

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
 namespace Simd {
@@ -470,25 +471,36 @@ HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
     return fNext;
 }
 
-void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                             const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+// The level followers' step as FollowLevels takes it.
+HWY_INLINE void LevelStep(float& fState, float fCoef, float u)
+{
+    fState += (u - fState) * fCoef;
+    if (!(fState >= 1e-15f && fState <= FLT_MAX))
+        fState = 0.0f;
+}
+
+void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                             float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
     const bool bIn = ppInput != nullptr, bOut = ppShaped != nullptr;
+    const bool bLevels = bOut && ppSums != nullptr;
     const float *x0 = bIn ? ppInput[0] : nullptr, *x1 = bIn ? ppInput[1] : nullptr;
     const float *y0 = bOut ? ppShaped[0] : nullptr, *y1 = bOut ? ppShaped[1] : nullptr;
+    const float *a0 = bLevels ? ppSums[0] : nullptr, *a1 = bLevels ? ppSums[1] : nullptr;
     float *p0 = ppOutputs[0], *p1 = ppOutputs[1], *e0 = ppOutputs[2], *e1 = ppOutputs[3];
     float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two powers and magnitudes in one vector, the output powers (twice
-    // over) in another.
+    // The two powers and magnitudes in one vector, the output powers in
+    // another, with the level followers in its last two lanes (else the
+    // output powers again).
     const D4 d;
     HWY_ALIGN float states[8], coeffs[8];
     for (int k = 0; k < 4; ++k) {
         states[k] = pStates[k];
         coeffs[k] = pCoeffs[k];
-        states[4 + k] = pStates[4 + (k & 1)];
-        coeffs[4 + k] = pCoeffs[4 + (k & 1)];
+        states[4 + k] = bLevels && k >= 2 ? pStates[4 + k] : pStates[4 + (k & 1)];
+        coeffs[4 + k] = bLevels && k >= 2 ? pCoeffs[6] : pCoeffs[4 + (k & 1)];
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
     const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
@@ -501,27 +513,54 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         }
         Transpose4(u);
     };
+    // With the followers: their lanes (the last two of the output side)
+    // fall to 0 outside 1e-15 ... the largest float, NaN too; the
+    // smoothers' lanes keep theirs.
+    auto levelSteps = [](auto& s, auto c, auto vMax, auto smootherLanes, auto vLow, auto (&u)[4]) {
+        Transpose4(u);
+        for (auto& v : u) {
+            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+            const auto keep = hn::Or(smootherLanes, hn::And(hn::Ge(next, vLow), hn::Le(next, vMax)));
+            s = hn::IfThenElseZero(keep, SmallerOr(vMax, next));
+            v = next;
+        }
+        Transpose4(u);
+    };
+    const hn::Mask<D4> smootherLanes4 = hn::FirstN(d, 2);
+    const V4 vLow = hn::Set(d, 1e-15f);
 #if HWY_MAX_BYTES >= 32
     if (bIn && bOut) {
         // Both sides in the two blocks of one wider vector: a frame's six
-        // steps (and the two repeated) in one.
+        // steps (and the two more) in one.
         const hn::FixedTag<float, 8> d8;
         auto s = hn::Combine(d8, sB, sA);
         const auto c = hn::Combine(d8, cB, cA), vMax8 = hn::Set(d8, FLT_MAX);
-        for (; i + 4 <= n; i += 4) {
-            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
-            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
-            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-            decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
-                                hn::Combine(d8, Q0, hn::Abs(X0)), hn::Combine(d8, Q1, hn::Abs(X1))};
-            steps(s, c, vMax8, u);
-            hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
-            hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
-            hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
-            hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
-            hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
-            hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
-        }
+        auto both = [&](auto bWithLevels) {
+            const auto smootherLanes8 = hn::FirstN(d8, 6);
+            const auto vLow8 = hn::Set(d8, 1e-15f);
+            for (; i + 4 <= n; i += 4) {
+                const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+                const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+                const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+                const V4 L0 = bWithLevels ? hn::LoadU(d, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d, a1 + i) : Q1;
+                decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
+                                    hn::Combine(d8, L0, hn::Abs(X0)), hn::Combine(d8, L1, hn::Abs(X1))};
+                if (bWithLevels)
+                    levelSteps(s, c, vMax8, smootherLanes8, vLow8, u);
+                else
+                    steps(s, c, vMax8, u);
+                hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
+                hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
+                hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
+                hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
+                hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
+                hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
+            }
+        };
+        if (bLevels)
+            both(std::true_type());
+        else
+            both(std::false_type());
         sA = hn::LowerHalf(d, s);
         sB = hn::UpperHalf(d, s);
     }
@@ -541,10 +580,17 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     for (size_t j = i; bOut && j < uWhole; j += 4) {
         const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
         const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-        V4 b[4] = {Q0, Q1, Q0, Q1};
-        steps(sB, cB, vMax, b);
-        hn::StoreU(b[0], d, q0 + j);
-        hn::StoreU(b[1], d, q1 + j);
+        if (bLevels) {
+            V4 b[4] = {Q0, Q1, hn::LoadU(d, a0 + j), hn::LoadU(d, a1 + j)};
+            levelSteps(sB, cB, vMax, smootherLanes4, vLow, b);
+            hn::StoreU(b[0], d, q0 + j);
+            hn::StoreU(b[1], d, q1 + j);
+        } else {
+            V4 b[4] = {Q0, Q1, Q0, Q1};
+            steps(sB, cB, vMax, b);
+            hn::StoreU(b[0], d, q0 + j);
+            hn::StoreU(b[1], d, q1 + j);
+        }
     }
     i = uWhole;
     hn::Store(sA, d, states);
@@ -552,7 +598,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     if (bIn)
         std::copy(states, states + 4, pStates);
     if (bOut)
-        std::copy(states + 4, states + 6, pStates + 4);
+        std::copy(states + 4, states + (bLevels ? 8 : 6), pStates + 4);
 #endif
     for (; i < n; ++i) {
         if (bIn) {
@@ -564,6 +610,10 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         if (bOut) {
             q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
             q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+        }
+        if (bLevels) {
+            LevelStep(pStates[6], pCoeffs[6], a0[i]);
+            LevelStep(pStates[7], pCoeffs[6], a1[i]);
         }
     }
 }
@@ -849,10 +899,10 @@ void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, f
 }
 
 
-void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                         const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                         float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
-    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, pStates, pCoeffs, n, ppOutputs);
+    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, ppSums, pStates, pCoeffs, n, ppOutputs);
 }
 
 

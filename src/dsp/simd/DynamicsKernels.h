@@ -59,10 +59,13 @@ void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, flo
 // the step's result, and a state beyond the largest float keeps the largest
 // float (a NaN stays). pStates (6, in and out) and pCoeffs (6) in that
 // order. A null ppInput leaves the first four out (states and outputs
-// untouched), a null ppShaped the last two. The bits of that plain loop on
-// every target (nothing fused).
-void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                         const float* pCoeffs, uint32_t n, float* const* ppOutputs);
+// untouched), a null ppShaped the last two. With ppShaped, a non-null
+// ppSums also steps the auto gain's level followers as FollowLevels does
+// (without gains) over the sums ppSums[0] and ppSums[1]: their states in
+// pStates[6] and [7], their coefficient in pCoeffs[6]. The bits of that
+// plain loop on every target (nothing fused).
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                         float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs);
 
 // Four gain smoothers side by side over n frames, frame i: for stage k,
 // with u its gain, s_k += (u - s_k) r_k where u > s_k, else with f_k; out =

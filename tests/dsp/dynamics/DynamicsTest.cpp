@@ -746,3 +746,47 @@ TEST(Dynamics, GateSharingTheCompressorsKeyKeepsItsBits)
         EXPECT_EQ(HashBits(outputs[0]), HashBits(outputs[1]));
     }
 }
+
+TEST(Dynamics, LevelFollowersKeepTheirBitsWhileAutoGainIsOff)
+{
+    // The auto gain's followers run while it is off, only for their states:
+    // switched on mid-run, the compensation reads them at once. Digests
+    // recorded with the followers stepped on their own kernel.
+    struct Case {
+        unsigned uMode, uVintage;
+        DSP::ChannelConfig config;
+        uint64_t uHash;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, 1, 0x27098877bad7ae62ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, 1, 0x24cbb315adcca24bull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, 0, 0xbdda9956fc00c2a6ull},
+        {Dynamics::kModeDigital, 0, 1, 0x9f6b8ce6f00264aeull},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " config "
+                                        << c.config);
+        Rig rig(c.config);
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+        rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectPeak);
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+        rig.SetBand(Dynamics::kCompRatio, 4.0f);
+        rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+        auto audio = SwellingNoise(rig.uChannels, 30000);
+        size_t uStart = 0;
+        for (size_t k = 0; uStart < audio[0].size(); ++k) {
+            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
+            rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, uStart >= 20000);
+            std::vector<float*> ptrs;
+            for (auto& ch : audio)
+                ptrs.push_back(ch.data() + uStart);
+            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+            rig.dyn.Process(uBlock, ptrs.data());
+            uStart += uBlock;
+        }
+        EXPECT_EQ(HashBits(audio), c.uHash);
+    }
+}

@@ -303,7 +303,9 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
 {
     // Samples whose squares overflow (the states then saturate and recover),
     // an infinity and, late, a NaN that stays in its smoothers; each length
-    // run as two calls, so that the states carry from one to the next.
+    // run as two calls, so that the states carry from one to the next. With
+    // the level followers along: sums with a NaN, an infinity and silence
+    // that sinks below the floor (each falls back to 0).
     std::mt19937 gen(12);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     const size_t kFrames = 4098;
@@ -316,19 +318,25 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
     x[1][40] = std::numeric_limits<float>::infinity();
     y[0][300] = -std::numeric_limits<float>::infinity();
     x[0][3000] = std::numeric_limits<float>::quiet_NaN();
-    const float kCoeffs[6] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f};
-    const float kStart[6] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f};
+    std::vector<std::vector<float>> sums(2, std::vector<float>(kFrames));
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sums[c][i] = (i / 700) % 3 == 2 ? 0.0f : std::fabs(dist(gen)) * (c ? 0.3f : 2.0f);
+    sums[0][100] = std::numeric_limits<float>::quiet_NaN();
+    sums[1][201] = std::numeric_limits<float>::infinity();
+    const float kCoeffs[7] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f, 0.05f};
+    const float kStart[8] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f, 0.5f, 0.0f};
     std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
     lengths.insert(lengths.end(), {512, 4096});
 
     ForEachTarget([&] {
-        for (int nSides : {3, 1, 2}) {
+        for (int nSides : {3, 1, 2, 7, 6}) {
             for (uint32_t n : lengths) {
                 SCOPED_TRACE(testing::Message() << "sides " << nSides << " n " << n);
-                const bool bIn = nSides & 1, bOut = nSides & 2;
+                const bool bIn = nSides & 1, bOut = nSides & 2, bLevels = nSides & 4;
                 std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
-                float states[6];
-                std::copy(kStart, kStart + 6, states);
+                float states[8];
+                std::copy(kStart, kStart + 8, states);
                 for (uint32_t i = 0; i < n; ++i) {
                     const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
                                         std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
@@ -340,24 +348,32 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
                         states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
                         expected[size_t(k)][i] = fNext;
                     }
+                    for (int k = 6; bLevels && k < 8; ++k) {
+                        states[k] += (sums[size_t(k - 6)][i + 1] - states[k]) * kCoeffs[6];
+                        if (!(states[k] >= 1e-15f && states[k] <= FLT_MAX))
+                            states[k] = 0.0f;
+                    }
                 }
-                float kernelStates[6];
-                std::copy(kStart, kStart + 6, kernelStates);
+                float kernelStates[8];
+                std::copy(kStart, kStart + 8, kernelStates);
                 const uint32_t uFirst = n / 3;
                 const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
                 for (const auto& call : calls) {
                     const uint32_t uFrom = call[0], uCount = call[1];
                     const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
                     const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
+                    const float* const levelSums[2] = {sums[0].data() + 1 + uFrom, sums[1].data() + 1 + uFrom};
                     float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
                                                actual[2].data() + uFrom, actual[3].data() + uFrom,
                                                actual[4].data() + uFrom, actual[5].data() + uFrom};
-                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, kernelStates, kCoeffs,
+                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr,
+                                              bLevels ? levelSums : nullptr, kernelStates, kCoeffs,
                                               uCount, outputs);
                 }
-                for (int k = 0; k < 6; ++k) {
+                for (int k = 0; k < 8; ++k) {
                     SCOPED_TRACE(k);
-                    ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
+                    if (k < 6)
+                        ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
                     const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
                     ExpectSameBits(state, expectedState, 1);
                 }
