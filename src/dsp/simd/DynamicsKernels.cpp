@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
@@ -513,21 +514,43 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         }
         Transpose4(u);
     };
-    // With the followers: their lanes (the last two of the output side)
-    // fall to 0 outside 1e-15 ... the largest float, NaN too; the
-    // smoothers' lanes keep theirs.
-    auto levelSteps = [](auto& s, auto c, auto vMax, auto smootherLanes, auto vLow, auto (&u)[4]) {
+    // With the followers in the last two lanes of the output side: there
+    // the minimum's bound is +inf (no bound), and a value outside 1e-15 ...
+    // the largest float (NaN, either sign, too) falls to 0. That is one
+    // unsigned comparison of the bits less their lower end, taken as signed
+    // with both sides offset by 2^31; the smoothers' lanes (lower end 0, the
+    // whole range) never fall.
+    auto levelSteps = [](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
+        const hn::DFromV<decltype(vBound)> df;
+        const hn::RebindToSigned<decltype(df)> di;
         Transpose4(u);
         for (auto& v : u) {
             const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-            const auto keep = hn::Or(smootherLanes, hn::And(hn::Ge(next, vLow), hn::Le(next, vMax)));
-            s = hn::IfThenElseZero(keep, SmallerOr(vMax, next));
+            const auto t = SmallerOr(vBound, next);
+            const auto outside = hn::Gt(hn::Sub(hn::BitCast(di, t), vLowBits), vSpanBits);
+            s = hn::IfThenZeroElse(hn::RebindMask(df, outside), t);
             v = next;
         }
         Transpose4(u);
     };
-    const hn::Mask<D4> smootherLanes4 = hn::FirstN(d, 2);
-    const V4 vLow = hn::Set(d, 1e-15f);
+    // The bounds of the output side's four lanes.
+    HWY_ALIGN float levelBound[4];
+    HWY_ALIGN int32_t levelLow[4], levelSpan[4];
+    for (int k = 0; k < 4; ++k) {
+        const bool bLevel = k >= 2;
+        uint32_t uLow = 0, uHigh = 0xffffffffu;
+        if (bLevel) {
+            const float fLow = 1e-15f, fHigh = FLT_MAX;
+            std::memcpy(&uLow, &fLow, 4);
+            std::memcpy(&uHigh, &fHigh, 4);
+        }
+        levelBound[k] = bLevel ? INFINITY : FLT_MAX;
+        levelLow[k] = int32_t(uLow ^ 0x80000000u);
+        levelSpan[k] = int32_t((uHigh - uLow) ^ 0x80000000u);
+    }
+    const hn::RebindToSigned<D4> di4;
+    const V4 vBound4 = hn::Load(d, levelBound);
+    const auto vLow4 = hn::Load(di4, levelLow), vSpan4 = hn::Load(di4, levelSpan);
 #if HWY_MAX_BYTES >= 32
     if (bIn && bOut) {
         // Both sides in the two blocks of one wider vector: a frame's six
@@ -536,8 +559,11 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         auto s = hn::Combine(d8, sB, sA);
         const auto c = hn::Combine(d8, cB, cA), vMax8 = hn::Set(d8, FLT_MAX);
         auto both = [&](auto bWithLevels) {
-            const auto smootherLanes8 = hn::FirstN(d8, 6);
-            const auto vLow8 = hn::Set(d8, 1e-15f);
+            // The input side's lanes are smoothers' lanes.
+            const hn::RebindToSigned<decltype(d8)> di8;
+            const auto vBound8 = hn::Combine(d8, vBound4, vMax);
+            const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
+            const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
             for (; i + 4 <= n; i += 4) {
                 const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
                 const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
@@ -546,7 +572,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
                 decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
                                     hn::Combine(d8, L0, hn::Abs(X0)), hn::Combine(d8, L1, hn::Abs(X1))};
                 if (bWithLevels)
-                    levelSteps(s, c, vMax8, smootherLanes8, vLow8, u);
+                    levelSteps(s, c, vBound8, vLow8, vSpan8, u);
                 else
                     steps(s, c, vMax8, u);
                 hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
@@ -582,7 +608,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
         if (bLevels) {
             V4 b[4] = {Q0, Q1, hn::LoadU(d, a0 + j), hn::LoadU(d, a1 + j)};
-            levelSteps(sB, cB, vMax, smootherLanes4, vLow, b);
+            levelSteps(sB, cB, vBound4, vLow4, vSpan4, b);
             hn::StoreU(b[0], d, q0 + j);
             hn::StoreU(b[1], d, q1 + j);
         } else {
