@@ -793,6 +793,61 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
+                         float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // The eight followers in one vector: eight frames of each are transposed
+    // into a vector a frame, stepped, and transposed back.
+    const hn::FixedTag<float, 8> d8;
+    using V8 = hn::Vec<decltype(d8)>;
+    auto transpose = [&](V8(&v)[8]) {
+        V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
+        Transpose4(lo);
+        Transpose4(hi);
+        for (int k = 0; k < 4; ++k) {
+            v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
+            v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
+        }
+    };
+    // A sidechain read for both of its band's followers is read once.
+    bool bSame[4];
+    for (int b = 0; b < 4; ++b)
+        bSame[b] = pppComp[b][0] == pppGate[b][0] && pppComp[b][1] == pppGate[b][1];
+    auto peaks = [&](const float* const* pp, size_t j) {
+        return LargerOr(hn::Abs(hn::LoadU(d8, pp[0] + j)), hn::Abs(hn::LoadU(d8, pp[1] + j)));
+    };
+    V8 e = hn::LoadU(d8, pStates);
+    const V8 vDecay = hn::Set(d8, fDecay), vScale = hn::Set(d8, fScale);
+    for (; i + 8 <= n; i += 8) {
+        V8 v[8];
+        for (int b = 0; b < 4; ++b) {
+            v[2 * b] = peaks(pppComp[b], i);
+            v[2 * b + 1] = bSame[b] ? v[2 * b] : peaks(pppGate[b], i);
+        }
+        transpose(v);
+        for (V8& u : v) {
+            e = LargerOr(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        transpose(v);
+        for (int b = 0; b < 4; ++b) {
+            hn::StoreU(hn::Mul(v[2 * b], vScale), d8, ppCompOut[b] + i);
+            hn::StoreU(hn::Mul(v[2 * b + 1], vScale), d8, ppGateOut[b] + i);
+        }
+    }
+    hn::StoreU(e, d8, pStates);
+#endif
+    // The rest a band at a time, as PeakPair takes it.
+    for (int b = 0; b < 4 && i < n; ++b) {
+        const float* const comp[2] = {pppComp[b][0] + i, pppComp[b][1] + i};
+        const float* const gate[2] = {pppGate[b][0] + i, pppGate[b][1] + i};
+        PeakPairImpl(comp, gate, 2, pStates + 2 * b, fScale, fDecay, uint32_t(n - i), ppCompOut[b] + i,
+                     ppGateOut[b] + i);
+    }
+}
+
 void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
                       uint32_t n, float* pGains)
 {
@@ -878,6 +933,7 @@ HWY_EXPORT(ExcitationSmoothersImpl);
 HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
+HWY_EXPORT(PeakPairsOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
 
@@ -952,6 +1008,12 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
     HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
 }
 
+
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
+                     float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairsOfFourImpl)(pppComp, pppGate, pStates, fScale, fDecay, n, ppCompOut, ppGateOut);
+}
 
 void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
                   uint32_t n, float* pGains)

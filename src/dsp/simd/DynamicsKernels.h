@@ -94,6 +94,14 @@ void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead
 void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
 
+// PeakPair on four bands of two channels side by side: band b's sidechains
+// pppComp[b] and pppGate[b], its two states pStates[2 b] and [2 b + 1], its
+// outputs ppCompOut[b] and ppGateOut[b]. An output may be a channel of its
+// own band's sidechains (frame for frame, in place). The bits of four
+// PeakPair calls on every target.
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
+                     float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut);
+
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut);

@@ -492,6 +492,71 @@ TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
     });
 }
 
+TEST(DynamicsKernels, PeakPairsOfFourMatchFourPeakPairs)
+{
+    // Four bands with their own peaks, one band reading one sidechain for
+    // both followers, an infinity; outputs in place on the gate's sidechain
+    // as the dynamics module writes them; each length as two calls.
+    std::mt19937 gen(16);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> comp(8, std::vector<float>(kFrames)), gate = comp;
+    for (size_t c = 0; c < 8; ++c)
+        for (size_t i = 0; i < kFrames; ++i) {
+            comp[c][i] = dist(gen) * (i % (40 + c) == 0 ? 4.0f : 0.1f);
+            gate[c][i] = dist(gen) * (i % (70 + c) == 0 ? 2.0f : 0.05f);
+        }
+    gate[5][900] = std::numeric_limits<float>::infinity();
+    const float kStart[8] = {0.3f, 0.0f, 1.0f, 0.2f, 0.0f, 0.0f, 5.0f, 0.5f};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<std::vector<float>> expected(8, std::vector<float>(n));
+            float expectedStates[8];
+            std::copy(kStart, kStart + 8, expectedStates);
+            for (int b = 0; b < 4; ++b) {
+                const float* const c[2] = {comp[2 * b].data() + 1, comp[2 * b + 1].data() + 1};
+                const float* const g[2] = {gate[2 * b].data() + 1, gate[2 * b + 1].data() + 1};
+                Simd::PeakPair(c, b == 2 ? c : g, 2, expectedStates + 2 * b, 0.7f, 0.999f, n,
+                               expected[2 * b].data(), expected[2 * b + 1].data());
+            }
+            std::vector<std::vector<float>> actual = gate;
+            float states[8];
+            std::copy(kStart, kStart + 8, states);
+            const uint32_t uFirst = n / 3;
+            const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+            for (const auto& call : calls) {
+                const float* c[4][2];
+                const float* g[4][2];
+                const float* const* ppComp[4];
+                const float* const* ppGate[4];
+                float* compOut[4];
+                float* gateOut[4];
+                for (int b = 0; b < 4; ++b) {
+                    for (int ch = 0; ch < 2; ++ch) {
+                        c[b][ch] = comp[size_t(2 * b + ch)].data() + 1 + call[0];
+                        g[b][ch] = actual[size_t(2 * b + ch)].data() + 1 + call[0];
+                    }
+                    ppComp[b] = c[b];
+                    ppGate[b] = b == 2 ? c[b] : g[b];
+                    compOut[b] = actual[size_t(2 * b)].data() + 1 + call[0];
+                    gateOut[b] = actual[size_t(2 * b + 1)].data() + 1 + call[0];
+                }
+                Simd::PeakPairsOfFour(ppComp, ppGate, states, 0.7f, 0.999f, call[1], compOut, gateOut);
+            }
+            for (size_t k = 0; k < 8; ++k) {
+                SCOPED_TRACE(k);
+                ExpectSameBits(std::vector<float>(actual[k].begin() + 1, actual[k].begin() + 1 + n), expected[k], n);
+            }
+            ExpectSameBits(std::vector<float>(states, states + 8), std::vector<float>(expectedStates, expectedStates + 8),
+                           8);
+        }
+    });
+}
+
 TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
 {
     // Sums that swing, a NaN and an infinity (the follower falls back to 0)
