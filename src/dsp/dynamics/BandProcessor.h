@@ -95,6 +95,9 @@ public:
     const float* m_pCompKeys[2] = {nullptr, nullptr};
     uint32_t m_uCompKeyFrames = 0;
     bool m_bGateKeyShared = false;
+    // The frames of the chunk whose levels are in the gate sidechain's two
+    // channels (compressor, gate) already; 0 for none.
+    uint32_t m_uLevelFrames = 0;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
 

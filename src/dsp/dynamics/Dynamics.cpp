@@ -227,6 +227,7 @@ void Dynamics::CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* 
     // A gate copy made before this one is the gate's own.
     band.m_bGateKeyShared = false;
     band.m_uCompKeyFrames = 0;
+    band.m_uLevelFrames = 0;
     if (ppSources == nullptr || uSourceCount == 0)
         return;
     CopySidechain(band.m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);

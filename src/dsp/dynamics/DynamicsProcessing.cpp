@@ -225,32 +225,12 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, con
     }
 }
 
-void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
-{
-    if (m_uChannels == 0 || m_uChannels > 2 || uFrames == 0 || ppChannels == nullptr)
-        return;
-    BandProcessor& band = m_bMultiband ? *m_aBands[m_uCurrentBand] : *m_pSingleBand;
-    // The framework cuts blocks to the maximum; this only guards the scratch.
-    for (uint32_t uDone = 0; uDone < uFrames;) {
-        const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);
-        float* chunk[2] = {ppChannels[0] + uDone, m_uChannels > 1 ? ppChannels[1] + uDone : nullptr};
-        ProcessBand(band, n, chunk);
-        uDone += n;
-    }
-}
-
-void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
+// 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
+// non-finite sidechain sample counts as silence, so that it cannot stick in
+// the detector states.
+const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis)
 {
     const uint32_t c = m_uChannels;
-    // 1. Flags and gains as the processing side sees them.
-    const bool bEmphasis = m_eMode == kModeVintage && m_eVintageMode != kVintageSolidState;
-    const bool bDual = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
-    const float G = band.m_fGain * m_fGlobalGain;
-    const float m = std::min(1.0f, std::max(0.0f, m_fGlobalMix * 0.0001f * band.m_fMix));
-
-    // 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
-    // non-finite sidechain sample counts as silence, so that it cannot stick
-    // in the detector states.
     // A gate sharing the compressor's copy gets its own once a filter or the
     // emphasis (each with its own state) could set the two apart.
     const bool bShared = band.m_bGateKeyShared && !bEmphasis && !band.m_pCompFilter->IsEnabled() &&
@@ -273,11 +253,78 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         if (!bShared)
             Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
     }
+    return ppGateKey;
+}
 
-    // 5. Detection.
-    Detect(band, n, bEmphasis, ppGateKey);
+// The four bands' peak detection in one pass, once each has its keys of
+// this chunk: their levels go into the gate sidechains, whose keys (if any)
+// are read frame for frame before.
+void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
+{
+    for (const auto& pBand : m_aBands)
+        if (pBand->m_uCompKeyFrames != n)
+            return;
+    const float* const* comp[kMultibandCount];
+    const float* const* gate[kMultibandCount];
+    float* compOut[kMultibandCount];
+    float* gateOut[kMultibandCount];
+    float states[2 * kMultibandCount];
+    for (uint32_t b = 0; b < kMultibandCount; ++b) {
+        BandProcessor& band = *m_aBands[b];
+        gate[b] = PrepareKeys(band, n, bEmphasis);
+        comp[b] = band.m_CompSidechain.data();
+        compOut[b] = band.m_GateSidechain[0];
+        gateOut[b] = band.m_GateSidechain[1];
+        states[2 * b] = band.m_fCompPeak;
+        states[2 * b + 1] = band.m_fGatePeak;
+    }
+    Simd::PeakPairsOfFour(comp, gate, states, bEmphasis ? 0.7f : 1.0f, m_fPeakDecay, n, compOut, gateOut);
+    for (uint32_t b = 0; b < kMultibandCount; ++b) {
+        BandProcessor& band = *m_aBands[b];
+        band.m_fCompPeak = states[2 * b];
+        band.m_fGatePeak = states[2 * b + 1];
+        band.m_uLevelFrames = n;
+    }
+}
+
+void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
+{
+    if (m_uChannels == 0 || m_uChannels > 2 || uFrames == 0 || ppChannels == nullptr)
+        return;
+    BandProcessor& band = m_bMultiband ? *m_aBands[m_uCurrentBand] : *m_pSingleBand;
+    // The first band of a block detects for all four: their recurrences side
+    // by side.
+    if (m_bMultiband && m_uCurrentBand == 0 && m_uChannels == 2 && m_eDetection == kDetectPeak &&
+        uFrames <= m_uMaxBlock)
+        DetectBands(uFrames, HasEmphasis());
+    // The framework cuts blocks to the maximum; this only guards the scratch.
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);
+        float* chunk[2] = {ppChannels[0] + uDone, m_uChannels > 1 ? ppChannels[1] + uDone : nullptr};
+        ProcessBand(band, n, chunk);
+        uDone += n;
+    }
+}
+
+void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
+{
+    const uint32_t c = m_uChannels;
+    // 1. Flags and gains as the processing side sees them.
+    const bool bEmphasis = HasEmphasis();
+    const bool bDual = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
+    const float G = band.m_fGain * m_fGlobalGain;
+    const float m = std::min(1.0f, std::max(0.0f, m_fGlobalMix * 0.0001f * band.m_fMix));
+
+    // 2. to 5. Unless the band's levels of this chunk are in already.
     const float* Lc = m_CompLevel.data();
     const float* Lg = m_GateLevel.data();
+    if (band.m_uLevelFrames == n) {
+        Lc = band.m_GateSidechain[0];
+        Lg = band.m_GateSidechain[1];
+    } else {
+        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis));
+    }
+    band.m_uLevelFrames = 0;
     float* gA = m_GainA.data();
     float* gB = m_GainB.data();
     float* gC = m_GainC.data();

@@ -790,3 +790,69 @@ TEST(Dynamics, LevelFollowersKeepTheirBitsWhileAutoGainIsOff)
         EXPECT_EQ(HashBits(audio), c.uHash);
     }
 }
+
+TEST(Dynamics, FourBandsDetectedTogetherKeepTheirBits)
+{
+    // The first band of a block detects all four bands' levels in one pass
+    // when each has its keys; taken last, it leaves every band to itself.
+    // Both orders must give each band the same bits: with a gate keyed from
+    // another band, the emphasis, a NaN and odd block sizes.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333, 7};
+    const uint32_t kOrders[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection);
+        std::vector<std::vector<float>> results[2][4];
+        for (int nOrder = 0; nOrder < 2; ++nOrder) {
+            Rig rig;
+            rig.dyn.SetBoolParam(0, Dynamics::kMultiband, true);
+            rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+            rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+            rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+            std::vector<std::vector<float>> bands[4];
+            for (uint32_t b = 0; b < 4; ++b) {
+                rig.SetBand(Dynamics::kCompRatio, 2.0f + float(b), b);
+                rig.SetBand(Dynamics::kCompThreshold, -15.0f - 5.0f * float(b), b);
+                rig.SetBand(Dynamics::kGateThreshold, -20.0f, b);
+                rig.SetBand(Dynamics::kGateRatio, 3.0f, b);
+                bands[b] = SwellingNoise(2, 20000);
+                for (auto& ch : bands[b])
+                    for (size_t i = 0; i < ch.size(); ++i)
+                        ch[i] *= float(0.6 + 0.5 * std::sin(double(i) * 0.0007 * double(b + 1)));
+            }
+            bands[1][0][2500] = std::nanf("");
+            size_t uStart = 0;
+            for (size_t k = 0; uStart < bands[0][0].size(); ++k) {
+                const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], bands[0][0].size() - uStart));
+                float* ptrs[4][2];
+                for (uint32_t b = 0; b < 4; ++b)
+                    for (uint32_t ch = 0; ch < 2; ++ch)
+                        ptrs[b][ch] = bands[b][ch].data() + uStart;
+                for (uint32_t b = 0; b < 4; ++b) {
+                    // Band 3's gate keys from band 0.
+                    rig.dyn.CopyCompSidechain(b, uBlock, ptrs[b], 2);
+                    rig.dyn.CopyGateSidechain(b, uBlock, ptrs[b == 3 ? 0 : b], 2);
+                }
+                for (uint32_t b : kOrders[nOrder]) {
+                    rig.dyn.SetCurrentBand(b);
+                    rig.dyn.Process(uBlock, ptrs[b]);
+                }
+                uStart += uBlock;
+            }
+            for (uint32_t b = 0; b < 4; ++b)
+                results[nOrder][b] = bands[b];
+        }
+        for (uint32_t b = 0; b < 4; ++b)
+            EXPECT_EQ(HashBits(results[0][b]), HashBits(results[1][b])) << "band " << b;
+    }
+}
