@@ -793,6 +793,24 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+using D8 = hn::FixedTag<float, 8>;
+using V8 = hn::Vec<D8>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose8(V8 (&v)[8])
+{
+    const D8 d8;
+    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
+    Transpose4(lo);
+    Transpose4(hi);
+    for (int k = 0; k < 4; ++k) {
+        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
+        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
+    }
+}
+#endif
+
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
                          float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
 {
@@ -800,17 +818,7 @@ void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const*
 #if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
     // The eight followers in one vector: eight frames of each are transposed
     // into a vector a frame, stepped, and transposed back.
-    const hn::FixedTag<float, 8> d8;
-    using V8 = hn::Vec<decltype(d8)>;
-    auto transpose = [&](V8(&v)[8]) {
-        V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
-        Transpose4(lo);
-        Transpose4(hi);
-        for (int k = 0; k < 4; ++k) {
-            v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
-            v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
-        }
-    };
+    const D8 d8;
     // A sidechain read for both of its band's followers is read once.
     bool bSame[4];
     for (int b = 0; b < 4; ++b)
@@ -826,12 +834,12 @@ void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const*
             v[2 * b] = peaks(pppComp[b], i);
             v[2 * b + 1] = bSame[b] ? v[2 * b] : peaks(pppGate[b], i);
         }
-        transpose(v);
+        Transpose8(v);
         for (V8& u : v) {
             e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
         }
-        transpose(v);
+        Transpose8(v);
         for (int b = 0; b < 4; ++b) {
             hn::StoreU(hn::Mul(v[2 * b], vScale), d8, ppCompOut[b] + i);
             hn::StoreU(hn::Mul(v[2 * b + 1], vScale), d8, ppGateOut[b] + i);
@@ -846,6 +854,70 @@ void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const*
         PeakPairImpl(comp, gate, 2, pStates + 2 * b, fScale, fDecay, uint32_t(n - i), ppCompOut[b] + i,
                      ppGateOut[b] + i);
     }
+}
+
+void ReleaseHistoriesOfFourImpl(const float* const* ppInput, const float* const* ppRead0,
+                                const float* const* ppRead1, float* const* ppWrite, const float* pCoeffs,
+                                float* pStates, uint32_t n, float* const* ppOut0, float* const* ppOut1)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // The short sums (S0, then T0, of the four bands) in one vector, the long
+    // ones in another: eight frames of their inputs transposed into a vector
+    // a frame, stepped, and transposed back.
+    const D8 d8;
+    HWY_ALIGN float alphas[2][8], states[2][8];
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 2; ++k) {
+            alphas[k][b] = alphas[k][4 + b] = pCoeffs[6 * b + k];
+            states[k][b] = pStates[4 * b + 2 * k];
+            states[k][4 + b] = pStates[4 * b + 2 * k + 1];
+        }
+    V8 s[2] = {hn::Load(d8, states[0]), hn::Load(d8, states[1])};
+    const V8 alpha[2] = {hn::Load(d8, alphas[0]), hn::Load(d8, alphas[1])};
+    V8 tail[2][4], inv[2][4];
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 2; ++k) {
+            tail[k][b] = hn::Set(d8, pCoeffs[6 * b + 2 + k]);
+            inv[k][b] = hn::Set(d8, pCoeffs[6 * b + 4 + k]);
+        }
+    for (; i + 8 <= n; i += 8) {
+        V8 x[4];
+        for (int b = 0; b < 4; ++b)
+            x[b] = hn::LoadU(d8, ppInput[b] + i);
+        V8 u[2][8];
+        for (int b = 0; b < 4; ++b) {
+            u[0][b] = u[1][b] = x[b];
+            u[0][4 + b] = hn::Mul(tail[0][b], hn::LoadU(d8, ppRead0[b] + i));
+            u[1][4 + b] = hn::Mul(tail[1][b], hn::LoadU(d8, ppRead1[b] + i));
+        }
+        for (int b = 0; b < 4; ++b)
+            hn::StoreU(x[b], d8, ppWrite[b] + i);
+        for (int k = 0; k < 2; ++k) {
+            Transpose8(u[k]);
+            for (V8& v : u[k]) {
+                s[k] = hn::Add(s[k], hn::Mul(hn::Sub(v, s[k]), alpha[k]));
+                v = s[k];
+            }
+            Transpose8(u[k]);
+        }
+        for (int b = 0; b < 4; ++b) {
+            hn::StoreU(hn::Mul(hn::Sub(u[0][b], u[0][4 + b]), inv[0][b]), d8, ppOut0[b] + i);
+            hn::StoreU(hn::Mul(hn::Sub(u[1][b], u[1][4 + b]), inv[1][b]), d8, ppOut1[b] + i);
+        }
+    }
+    hn::Store(s[0], d8, states[0]);
+    hn::Store(s[1], d8, states[1]);
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 2; ++k) {
+            pStates[4 * b + 2 * k] = states[k][b];
+            pStates[4 * b + 2 * k + 1] = states[k][4 + b];
+        }
+#endif
+    // The rest a band at a time, as ReleaseHistory takes it.
+    for (int b = 0; b < 4 && i < n; ++b)
+        ReleaseHistoryImpl(ppInput[b] + i, ppRead0[b] + i, ppRead1[b] + i, ppWrite[b] + i, pCoeffs + 6 * b,
+                           pStates + 4 * b, uint32_t(n - i), ppOut0[b] + i, ppOut1[b] + i);
 }
 
 void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
@@ -934,6 +1006,7 @@ HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
 HWY_EXPORT(PeakPairsOfFourImpl);
+HWY_EXPORT(ReleaseHistoriesOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
 
@@ -1013,6 +1086,14 @@ void PeakPairsOfFour(const float* const* const* pppComp, const float* const* con
                      float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
 {
     HWY_DYNAMIC_DISPATCH(PeakPairsOfFourImpl)(pppComp, pppGate, pStates, fScale, fDecay, n, ppCompOut, ppGateOut);
+}
+
+void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,
+                            float* const* ppWrite, const float* pCoeffs, float* pStates, uint32_t n,
+                            float* const* ppOut0, float* const* ppOut1)
+{
+    HWY_DYNAMIC_DISPATCH(ReleaseHistoriesOfFourImpl)(ppInput, ppRead0, ppRead1, ppWrite, pCoeffs, pStates, n, ppOut0,
+                                                     ppOut1);
 }
 
 void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,

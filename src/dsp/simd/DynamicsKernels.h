@@ -86,6 +86,16 @@ void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise
 void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
                     const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1);
 
+// ReleaseHistory on four bands side by side: band b's arrays ppInput[b],
+// ppRead0[b], ppRead1[b], ppWrite[b], ppOut0[b], ppOut1[b], its coefficients
+// pCoeffs + 6 b and its states pStates + 4 b. Eight frames are read before
+// they are written: a read must not fall within the seven frames before its
+// own frame's write. ppOut0[b] may be ppInput[b]. The bits of four
+// ReleaseHistory calls on every target.
+void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,
+                            float* const* ppWrite, const float* pCoeffs, float* pStates, uint32_t n,
+                            float* const* ppOut0, float* const* ppOut1);
+
 // The peak detector on the compressor's and the gate's sidechains side by
 // side (one or two channels each) over n frames, frame i: m = max(|x_0|,
 // |x_1|) (|x_0| for one channel), e = max(e fDecay, m), out = e fScale,
