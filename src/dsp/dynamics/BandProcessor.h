@@ -98,6 +98,9 @@ public:
     // The frames of the chunk whose levels are in the gate sidechain's two
     // channels (compressor, gate) already; 0 for none.
     uint32_t m_uLevelFrames = 0;
+    // With them, whether the release history's two means are in the
+    // compressor sidechain's two channels.
+    bool m_bMeansIn = false;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
 

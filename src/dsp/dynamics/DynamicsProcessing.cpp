@@ -279,12 +279,27 @@ void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
         states[2 * b + 1] = band.m_fGatePeak;
     }
     Simd::PeakPairsOfFour(comp, gate, states, bEmphasis ? 0.7f : 1.0f, m_fPeakDecay, n, compOut, gateOut);
+    // The vintage compressor's release histories from these levels, the
+    // means into the compressor's sidechain (which only soloing reads on).
+    const bool bMeans = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical && !m_bSoloSidechain &&
+                        !m_bSoloInput;
+    DualRunningSum* histories[kMultibandCount];
+    float* meansA[kMultibandCount];
+    float* meansB[kMultibandCount];
     for (uint32_t b = 0; b < kMultibandCount; ++b) {
         BandProcessor& band = *m_aBands[b];
         band.m_fCompPeak = states[2 * b];
         band.m_fGatePeak = states[2 * b + 1];
         band.m_uLevelFrames = n;
+        band.m_bMeansIn = bMeans;
+        histories[b] = &band.m_ReleaseHistory;
+        meansA[b] = band.m_CompSidechain[0];
+        meansB[b] = band.m_CompSidechain[1];
+        if (bMeans)
+            Simd::CappedFourthPower(compOut[b], 1e-8f, band.m_ReleaseHistory.m_fCap, n, meansA[b]);
     }
+    if (bMeans)
+        DualRunningSum::ProcessFour(histories, n, meansA, meansA, meansB);
 }
 
 void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
@@ -318,6 +333,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     // 2. to 5. Unless the band's levels of this chunk are in already.
     const float* Lc = m_CompLevel.data();
     const float* Lg = m_GateLevel.data();
+    const bool bMeansIn = band.m_uLevelFrames == n && band.m_bMeansIn;
     if (band.m_uLevelFrames == n) {
         Lc = band.m_GateSidechain[0];
         Lg = band.m_GateSidechain[1];
@@ -361,11 +377,19 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     } else {
         // The history's recurrence alone between the table work around it.
         // gA and gB carry the history's input and outputs until the gains
-        // replace them.
+        // replace them, unless the means are in the compressor's sidechain
+        // already.
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
-        Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
-        history.Process(n, gA, gA, gB);
+        const float* pMeanA = gA;
+        const float* pMeanB = gB;
+        if (bMeansIn) {
+            pMeanA = band.m_CompSidechain[0];
+            pMeanB = band.m_CompSidechain[1];
+        } else {
+            Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
+            history.Process(n, gA, gA, gB);
+        }
         if (!bCompIdle) {
             // The readings at the means stay below fQuiet while the means'
             // fourth powers stay below these (with a little margin).
@@ -373,18 +397,18 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
                 return float(r * r * r * r * (1.0 - 1e-5));
             };
-            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
-                     Simd::AllBelow(gB, n, meanBound(history.m_fK1));
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(pMeanA, n, meanBound(history.m_fK0)) &&
+                     Simd::AllBelow(pMeanB, n, meanBound(history.m_fK1));
             if (bQuiet) {
                 if (!bCompAtRest)
                     for (float* p : {gA, gB, gC})
                         Simd::Fill(p, n, 1.0f);
             } else {
                 Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n,
-                                            gA);
-                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n,
-                                            gB);
+                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, pMeanA, history.m_fK0, kInvRoot4Of2,
+                                            n, gA);
+                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, pMeanB, history.m_fK1, kInvRoot4Of2,
+                                            n, gB);
             }
         }
     }

@@ -875,35 +875,29 @@ void ReleaseHistoriesOfFourImpl(const float* const* ppInput, const float* const*
         }
     V8 s[2] = {hn::Load(d8, states[0]), hn::Load(d8, states[1])};
     const V8 alpha[2] = {hn::Load(d8, alphas[0]), hn::Load(d8, alphas[1])};
-    V8 tail[2][4], inv[2][4];
-    for (int b = 0; b < 4; ++b)
-        for (int k = 0; k < 2; ++k) {
-            tail[k][b] = hn::Set(d8, pCoeffs[6 * b + 2 + k]);
-            inv[k][b] = hn::Set(d8, pCoeffs[6 * b + 4 + k]);
-        }
     for (; i + 8 <= n; i += 8) {
-        V8 x[4];
-        for (int b = 0; b < 4; ++b)
-            x[b] = hn::LoadU(d8, ppInput[b] + i);
-        V8 u[2][8];
-        for (int b = 0; b < 4; ++b) {
-            u[0][b] = u[1][b] = x[b];
-            u[0][4 + b] = hn::Mul(tail[0][b], hn::LoadU(d8, ppRead0[b] + i));
-            u[1][4 + b] = hn::Mul(tail[1][b], hn::LoadU(d8, ppRead1[b] + i));
-        }
-        for (int b = 0; b < 4; ++b)
-            hn::StoreU(x[b], d8, ppWrite[b] + i);
-        for (int k = 0; k < 2; ++k) {
-            Transpose8(u[k]);
-            for (V8& v : u[k]) {
+        // One length at a time, since sixteen vectors of frames would not
+        // stay in registers; the short one last, as its means may replace
+        // the inputs.
+        for (int k = 1; k >= 0; --k) {
+            const float* const* ppRead = k == 0 ? ppRead0 : ppRead1;
+            float* const* ppOut = k == 0 ? ppOut0 : ppOut1;
+            V8 u[8];
+            for (int b = 0; b < 4; ++b) {
+                u[b] = hn::LoadU(d8, ppInput[b] + i);
+                u[4 + b] = hn::Mul(hn::Set(d8, pCoeffs[6 * b + 2 + k]), hn::LoadU(d8, ppRead[b] + i));
+            }
+            if (k == 0)
+                for (int b = 0; b < 4; ++b)
+                    hn::StoreU(u[b], d8, ppWrite[b] + i);
+            Transpose8(u);
+            for (V8& v : u) {
                 s[k] = hn::Add(s[k], hn::Mul(hn::Sub(v, s[k]), alpha[k]));
                 v = s[k];
             }
-            Transpose8(u[k]);
-        }
-        for (int b = 0; b < 4; ++b) {
-            hn::StoreU(hn::Mul(hn::Sub(u[0][b], u[0][4 + b]), inv[0][b]), d8, ppOut0[b] + i);
-            hn::StoreU(hn::Mul(hn::Sub(u[1][b], u[1][4 + b]), inv[1][b]), d8, ppOut1[b] + i);
+            Transpose8(u);
+            for (int b = 0; b < 4; ++b)
+                hn::StoreU(hn::Mul(hn::Sub(u[b], u[4 + b]), hn::Set(d8, pCoeffs[6 * b + 4 + k])), d8, ppOut[b] + i);
         }
     }
     hn::Store(s[0], d8, states[0]);
