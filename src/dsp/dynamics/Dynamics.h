@@ -173,7 +173,7 @@ private:
     void ProcessBand(BandProcessor& band, uint32_t uFrames, float** ppChannels);
     bool HasEmphasis() const { return m_eMode == kModeVintage && m_eVintageMode != kVintageSolidState; }
     // The keys made ready for detection; returns the gate's.
-    const float* const* PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis);
+    const float* const* PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis, bool bOffset);
     // The levels of the compressor's sidechain and of the gate's (ppGateKey).
     void Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, const float* const* ppGateKey);
     void DetectBands(uint32_t n, bool bEmphasis);

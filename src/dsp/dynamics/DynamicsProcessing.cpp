@@ -16,6 +16,13 @@
 namespace DSP {
 namespace Dynamics {
 
+namespace {
+
+// Added to every finite sidechain sample before detection.
+constexpr float kDetectorOffset = 1e-12f;
+
+} // namespace
+
 void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
                           float& fState, float fScale, float fDecay)
 {
@@ -225,10 +232,10 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, con
     }
 }
 
-// 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
-// non-finite sidechain sample counts as silence, so that it cannot stick in
-// the detector states.
-const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis)
+// 2. and 3. Sidechain filters, pre-emphasis, the detector offset (unless
+// the detector applies it itself: bOffset false). A non-finite sidechain
+// sample counts as silence, so that it cannot stick in the detector states.
+const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis, bool bOffset)
 {
     const uint32_t c = m_uChannels;
     // A gate sharing the compressor's copy gets its own once a filter or the
@@ -248,19 +255,22 @@ const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool 
         band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
     }
     const float* const* ppGateKey = bShared ? band.m_CompSidechain.data() : band.m_GateSidechain.data();
-    for (uint32_t ch = 0; ch < c; ++ch) {
-        Simd::OffsetFinite(band.m_CompSidechain[ch], n, 1e-12f);
+    for (uint32_t ch = 0; bOffset && ch < c; ++ch) {
+        Simd::OffsetFinite(band.m_CompSidechain[ch], n, kDetectorOffset);
         if (!bShared)
-            Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
+            Simd::OffsetFinite(band.m_GateSidechain[ch], n, kDetectorOffset);
     }
     return ppGateKey;
 }
 
 // The four bands' peak detection in one pass, once each has its keys of
 // this chunk: their levels go into the gate sidechains, whose keys (if any)
-// are read frame for frame before.
+// are read frame for frame before. The keys are left without the offset,
+// which the detector applies: only soloing would read them after.
 void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
 {
+    if (m_bSoloSidechain || m_bSoloInput)
+        return;
     for (const auto& pBand : m_aBands)
         if (pBand->m_uCompKeyFrames != n)
             return;
@@ -271,18 +281,18 @@ void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
     float states[2 * kMultibandCount];
     for (uint32_t b = 0; b < kMultibandCount; ++b) {
         BandProcessor& band = *m_aBands[b];
-        gate[b] = PrepareKeys(band, n, bEmphasis);
+        gate[b] = PrepareKeys(band, n, bEmphasis, false);
         comp[b] = band.m_CompSidechain.data();
         compOut[b] = band.m_GateSidechain[0];
         gateOut[b] = band.m_GateSidechain[1];
         states[2 * b] = band.m_fCompPeak;
         states[2 * b + 1] = band.m_fGatePeak;
     }
-    Simd::PeakPairsOfFour(comp, gate, states, bEmphasis ? 0.7f : 1.0f, m_fPeakDecay, n, compOut, gateOut);
+    Simd::PeakPairsOfFour(comp, gate, kDetectorOffset, states, bEmphasis ? 0.7f : 1.0f, m_fPeakDecay, n, compOut,
+                          gateOut);
     // The vintage compressor's release histories from these levels, the
-    // means into the compressor's sidechain (which only soloing reads on).
-    const bool bMeans = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical && !m_bSoloSidechain &&
-                        !m_bSoloInput;
+    // means into the compressor's sidechain.
+    const bool bMeans = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
     DualRunningSum* histories[kMultibandCount];
     float* meansA[kMultibandCount];
     float* meansB[kMultibandCount];
@@ -338,7 +348,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         Lc = band.m_GateSidechain[0];
         Lg = band.m_GateSidechain[1];
     } else {
-        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis));
+        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis, true));
     }
     band.m_uLevelFrames = 0;
     float* gA = m_GainA.data();

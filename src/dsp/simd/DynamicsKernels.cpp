@@ -811,20 +811,24 @@ HWY_INLINE void Transpose8(V8 (&v)[8])
 }
 #endif
 
-void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
-                         float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
+void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                         float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                         float* const* ppGateOut)
 {
     size_t i = 0;
-#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
-    // The eight followers in one vector: eight frames of each are transposed
-    // into a vector a frame, stepped, and transposed back.
-    const D8 d8;
     // A sidechain read for both of its band's followers is read once.
     bool bSame[4];
     for (int b = 0; b < 4; ++b)
         bSame[b] = pppComp[b][0] == pppGate[b][0] && pppComp[b][1] == pppGate[b][1];
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // The eight followers in one vector: eight frames of each are transposed
+    // into a vector a frame, stepped, and transposed back.
+    const D8 d8;
+    const V8 vOffset = hn::Set(d8, fOffset);
+    // OffsetFinite's arithmetic on the fly.
+    auto offset = [&](V8 x) { return hn::IfThenElse(hn::Eq(hn::Sub(x, x), hn::Zero(d8)), hn::Add(x, vOffset), vOffset); };
     auto peaks = [&](const float* const* pp, size_t j) {
-        return LargerOr(hn::Abs(hn::LoadU(d8, pp[0] + j)), hn::Abs(hn::LoadU(d8, pp[1] + j)));
+        return LargerOr(hn::Abs(offset(hn::LoadU(d8, pp[0] + j))), hn::Abs(offset(hn::LoadU(d8, pp[1] + j))));
     };
     V8 e = hn::LoadU(d8, pStates);
     const V8 vDecay = hn::Set(d8, fDecay), vScale = hn::Set(d8, fScale);
@@ -847,12 +851,27 @@ void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const*
     }
     hn::StoreU(e, d8, pStates);
 #endif
-    // The rest a band at a time, as PeakPair takes it.
-    for (int b = 0; b < 4 && i < n; ++b) {
-        const float* const comp[2] = {pppComp[b][0] + i, pppComp[b][1] + i};
-        const float* const gate[2] = {pppGate[b][0] + i, pppGate[b][1] + i};
-        PeakPairImpl(comp, gate, 2, pStates + 2 * b, fScale, fDecay, uint32_t(n - i), ppCompOut[b] + i,
-                     ppGateOut[b] + i);
+    // The rest a band at a time through PeakPair, on offset copies of runs
+    // of the sidechains.
+    constexpr size_t kRun = 64;
+    HWY_ALIGN float keys[4][kRun];
+    auto offsetRun = [fOffset](const float* p, size_t m, float* pTo) {
+        for (size_t k = 0; k < m; ++k)
+            pTo[k] = p[k] - p[k] == 0.0f ? p[k] + fOffset : fOffset;
+    };
+    for (; i < n; i += kRun) {
+        const size_t m = std::min(kRun, size_t(n) - i);
+        for (int b = 0; b < 4; ++b) {
+            for (int ch = 0; ch < 2; ++ch) {
+                offsetRun(pppComp[b][ch] + i, m, keys[ch]);
+                if (!bSame[b])
+                    offsetRun(pppGate[b][ch] + i, m, keys[2 + ch]);
+            }
+            const float* const comp[2] = {keys[0], keys[1]};
+            const float* const gate[2] = {keys[bSame[b] ? 0 : 2], keys[bSame[b] ? 1 : 3]};
+            PeakPairImpl(comp, gate, 2, pStates + 2 * b, fScale, fDecay, uint32_t(m), ppCompOut[b] + i,
+                         ppGateOut[b] + i);
+        }
     }
 }
 
@@ -1076,10 +1095,12 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
 }
 
 
-void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
-                     float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut)
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                     float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                     float* const* ppGateOut)
 {
-    HWY_DYNAMIC_DISPATCH(PeakPairsOfFourImpl)(pppComp, pppGate, pStates, fScale, fDecay, n, ppCompOut, ppGateOut);
+    HWY_DYNAMIC_DISPATCH(PeakPairsOfFourImpl)(pppComp, pppGate, fOffset, pStates, fScale, fDecay, n, ppCompOut,
+                                              ppGateOut);
 }
 
 void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,

@@ -104,13 +104,16 @@ void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppR
 void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
 
-// PeakPair on four bands of two channels side by side: band b's sidechains
-// pppComp[b] and pppGate[b], its two states pStates[2 b] and [2 b + 1], its
-// outputs ppCompOut[b] and ppGateOut[b]. An output may be a channel of its
-// own band's sidechains (frame for frame, in place). The bits of four
-// PeakPair calls on every target.
-void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float* pStates,
-                     float fScale, float fDecay, uint32_t n, float* const* ppCompOut, float* const* ppGateOut);
+// PeakPair on four bands of two channels side by side, each sidechain
+// sample taken as OffsetFinite leaves it (x + fOffset where x is finite,
+// else fOffset): band b's sidechains pppComp[b] and pppGate[b], its two
+// states pStates[2 b] and [2 b + 1], its outputs ppCompOut[b] and
+// ppGateOut[b]. An output may be a channel of its own band's sidechains
+// (frame for frame, in place). The bits of OffsetFinite and four PeakPair
+// calls on every target.
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                     float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                     float* const* ppGateOut);
 
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).

@@ -492,11 +492,12 @@ TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
     });
 }
 
-TEST(DynamicsKernels, PeakPairsOfFourMatchFourPeakPairs)
+TEST(DynamicsKernels, PeakPairsOfFourMatchOffsetAndFourPeakPairs)
 {
     // Four bands with their own peaks, one band reading one sidechain for
-    // both followers, an infinity; outputs in place on the gate's sidechain
-    // as the dynamics module writes them; each length as two calls.
+    // both followers, an infinity and a NaN (each read as the offset alone);
+    // outputs in place on the gate's sidechain as the dynamics module writes
+    // them; each length as two calls.
     std::mt19937 gen(16);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     const size_t kFrames = 4098;
@@ -507,6 +508,8 @@ TEST(DynamicsKernels, PeakPairsOfFourMatchFourPeakPairs)
             gate[c][i] = dist(gen) * (i % (70 + c) == 0 ? 2.0f : 0.05f);
         }
     gate[5][900] = std::numeric_limits<float>::infinity();
+    comp[4][33] = std::numeric_limits<float>::quiet_NaN();
+    comp[0][2] = -std::numeric_limits<float>::infinity();
     const float kStart[8] = {0.3f, 0.0f, 1.0f, 0.2f, 0.0f, 0.0f, 5.0f, 0.5f};
     std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
     lengths.insert(lengths.end(), {512, 4096});
@@ -517,9 +520,16 @@ TEST(DynamicsKernels, PeakPairsOfFourMatchFourPeakPairs)
             std::vector<std::vector<float>> expected(8, std::vector<float>(n));
             float expectedStates[8];
             std::copy(kStart, kStart + 8, expectedStates);
+            std::vector<std::vector<float>> offsetComp(8), offsetGate(8);
+            for (size_t k = 0; k < 8; ++k) {
+                offsetComp[k].assign(comp[k].begin() + 1, comp[k].begin() + 1 + n);
+                offsetGate[k].assign(gate[k].begin() + 1, gate[k].begin() + 1 + n);
+                Simd::OffsetFinite(offsetComp[k].data(), n, 1e-12f);
+                Simd::OffsetFinite(offsetGate[k].data(), n, 1e-12f);
+            }
             for (int b = 0; b < 4; ++b) {
-                const float* const c[2] = {comp[2 * b].data() + 1, comp[2 * b + 1].data() + 1};
-                const float* const g[2] = {gate[2 * b].data() + 1, gate[2 * b + 1].data() + 1};
+                const float* const c[2] = {offsetComp[2 * b].data(), offsetComp[2 * b + 1].data()};
+                const float* const g[2] = {offsetGate[2 * b].data(), offsetGate[2 * b + 1].data()};
                 Simd::PeakPair(c, b == 2 ? c : g, 2, expectedStates + 2 * b, 0.7f, 0.999f, n,
                                expected[2 * b].data(), expected[2 * b + 1].data());
             }
@@ -545,7 +555,7 @@ TEST(DynamicsKernels, PeakPairsOfFourMatchFourPeakPairs)
                     compOut[b] = actual[size_t(2 * b)].data() + 1 + call[0];
                     gateOut[b] = actual[size_t(2 * b + 1)].data() + 1 + call[0];
                 }
-                Simd::PeakPairsOfFour(ppComp, ppGate, states, 0.7f, 0.999f, call[1], compOut, gateOut);
+                Simd::PeakPairsOfFour(ppComp, ppGate, 1e-12f, states, 0.7f, 0.999f, call[1], compOut, gateOut);
             }
             for (size_t k = 0; k < 8; ++k) {
                 SCOPED_TRACE(k);
