@@ -92,11 +92,12 @@ void DualRunningSum::ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames
 {
     if (uFrames == 0)
         return;
-    // The four-wide kernel reads eight frames before it writes them.
+    // The kernel reads four frames before it writes them: shorter histories
+    // take the single form's care.
     bool bTogether = true;
     for (int b = 0; b < 4; ++b)
         bTogether = bTogether && !ppSums[b]->m_History.empty() &&
-                    std::min(ppSums[b]->m_uLength0, ppSums[b]->m_uLength1) >= 8;
+                    std::min(ppSums[b]->m_uLength0, ppSums[b]->m_uLength1) >= 4;
     if (!bTogether) {
         for (int b = 0; b < 4; ++b)
             ppSums[b]->Process(uFrames, ppInput[b], ppOut0[b], ppOut1[b]);

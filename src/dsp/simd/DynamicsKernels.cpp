@@ -881,51 +881,44 @@ void ReleaseHistoriesOfFourImpl(const float* const* ppInput, const float* const*
 {
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
-    // The short sums (S0, then T0, of the four bands) in one vector, the long
-    // ones in another: eight frames of their inputs transposed into a vector
-    // a frame, stepped, and transposed back.
+    // Two bands in the two blocks of one vector, each block stepped as
+    // ReleaseHistory steps its four sums: one transposition takes both.
     const D8 d8;
-    HWY_ALIGN float alphas[2][8], states[2][8];
-    for (int b = 0; b < 4; ++b)
-        for (int k = 0; k < 2; ++k) {
-            alphas[k][b] = alphas[k][4 + b] = pCoeffs[6 * b + k];
-            states[k][b] = pStates[4 * b + 2 * k];
-            states[k][4 + b] = pStates[4 * b + 2 * k + 1];
-        }
-    V8 s[2] = {hn::Load(d8, states[0]), hn::Load(d8, states[1])};
-    const V8 alpha[2] = {hn::Load(d8, alphas[0]), hn::Load(d8, alphas[1])};
-    for (; i + 8 <= n; i += 8) {
-        // One length at a time, since sixteen vectors of frames would not
-        // stay in registers; the short one last, as its means may replace
-        // the inputs.
-        for (int k = 1; k >= 0; --k) {
-            const float* const* ppRead = k == 0 ? ppRead0 : ppRead1;
-            float* const* ppOut = k == 0 ? ppOut0 : ppOut1;
-            V8 u[8];
-            for (int b = 0; b < 4; ++b) {
-                u[b] = hn::LoadU(d8, ppInput[b] + i);
-                u[4 + b] = hn::Mul(hn::Set(d8, pCoeffs[6 * b + 2 + k]), hn::LoadU(d8, ppRead[b] + i));
-            }
-            if (k == 0)
-                for (int b = 0; b < 4; ++b)
-                    hn::StoreU(u[b], d8, ppWrite[b] + i);
-            Transpose8(u);
+    const D4 d;
+    for (int p = 0; p < 2; ++p) {
+        const int b0 = 2 * p, b1 = 2 * p + 1;
+        const float* c0 = pCoeffs + 6 * b0;
+        const float* c1 = pCoeffs + 6 * b1;
+        const float alphas[8] = {c0[0], c0[0], c0[1], c0[1], c1[0], c1[0], c1[1], c1[1]};
+        V8 s = hn::Combine(d8, hn::LoadU(d, pStates + 4 * b1), hn::LoadU(d, pStates + 4 * b0));
+        const V8 vAlpha = hn::LoadU(d8, alphas);
+        auto pair = [&](float f0, float f1) { return hn::Combine(d8, hn::Set(d, f1), hn::Set(d, f0)); };
+        const V8 vTail0 = pair(c0[2], c1[2]), vTail1 = pair(c0[3], c1[3]);
+        const V8 vInv0 = pair(c0[4], c1[4]), vInv1 = pair(c0[5], c1[5]);
+        for (size_t j = 0; j + 4 <= n; j += 4) {
+            const V4 x0 = hn::LoadU(d, ppInput[b0] + j), x1 = hn::LoadU(d, ppInput[b1] + j);
+            const V8 x = hn::Combine(d8, x1, x0);
+            const V8 r0 = hn::Combine(d8, hn::LoadU(d, ppRead0[b1] + j), hn::LoadU(d, ppRead0[b0] + j));
+            const V8 r1 = hn::Combine(d8, hn::LoadU(d, ppRead1[b1] + j), hn::LoadU(d, ppRead1[b0] + j));
+            V8 u[4] = {x, hn::Mul(vTail0, r0), x, hn::Mul(vTail1, r1)};
+            hn::StoreU(x0, d, ppWrite[b0] + j);
+            hn::StoreU(x1, d, ppWrite[b1] + j);
+            Transpose4(u);
             for (V8& v : u) {
-                s[k] = hn::Add(s[k], hn::Mul(hn::Sub(v, s[k]), alpha[k]));
-                v = s[k];
+                s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
+                v = s;
             }
-            Transpose8(u);
-            for (int b = 0; b < 4; ++b)
-                hn::StoreU(hn::Mul(hn::Sub(u[b], u[4 + b]), hn::Set(d8, pCoeffs[6 * b + 4 + k])), d8, ppOut[b] + i);
+            Transpose4(u);
+            const V8 out0 = hn::Mul(hn::Sub(u[0], u[1]), vInv0), out1 = hn::Mul(hn::Sub(u[2], u[3]), vInv1);
+            hn::StoreU(hn::LowerHalf(d, out0), d, ppOut0[b0] + j);
+            hn::StoreU(hn::UpperHalf(d, out0), d, ppOut0[b1] + j);
+            hn::StoreU(hn::LowerHalf(d, out1), d, ppOut1[b0] + j);
+            hn::StoreU(hn::UpperHalf(d, out1), d, ppOut1[b1] + j);
         }
+        hn::StoreU(hn::LowerHalf(d, s), d, pStates + 4 * b0);
+        hn::StoreU(hn::UpperHalf(d, s), d, pStates + 4 * b1);
     }
-    hn::Store(s[0], d8, states[0]);
-    hn::Store(s[1], d8, states[1]);
-    for (int b = 0; b < 4; ++b)
-        for (int k = 0; k < 2; ++k) {
-            pStates[4 * b + 2 * k] = states[k][b];
-            pStates[4 * b + 2 * k + 1] = states[k][4 + b];
-        }
+    i = n & ~size_t(3);
 #endif
     // The rest a band at a time, as ReleaseHistory takes it.
     for (int b = 0; b < 4 && i < n; ++b)

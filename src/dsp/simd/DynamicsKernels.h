@@ -88,10 +88,10 @@ void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead
 
 // ReleaseHistory on four bands side by side: band b's arrays ppInput[b],
 // ppRead0[b], ppRead1[b], ppWrite[b], ppOut0[b], ppOut1[b], its coefficients
-// pCoeffs + 6 b and its states pStates + 4 b. Eight frames are read before
-// they are written: a read must not fall within the seven frames before its
-// own frame's write. ppOut0[b] may be ppInput[b]. The bits of four
-// ReleaseHistory calls on every target.
+// pCoeffs + 6 b and its states pStates + 4 b. As there, four frames are
+// read before they are written: a read must not fall within the three
+// frames before its own frame's write. ppOut0[b] may be ppInput[b]. The
+// bits of four ReleaseHistory calls on every target.
 void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,
                             float* const* ppWrite, const float* pCoeffs, float* pStates, uint32_t n,
                             float* const* ppOut0, float* const* ppOut1);

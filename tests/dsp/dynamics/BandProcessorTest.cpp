@@ -171,8 +171,8 @@ TEST(DualRunningSum, BlockFormMatchesSteps)
 // for the four-wide reading, all four go one at a time.
 TEST(DualRunningSum, FourTogetherMatchEachAlone)
 {
-    const uint32_t kLengths[2][4][2] = {{{64, 100}, {8, 9}, {300, 200}, {17, 40}},
-                                        {{64, 100}, {7, 30}, {300, 200}, {17, 40}}};
+    const uint32_t kLengths[2][4][2] = {{{64, 100}, {4, 9}, {300, 200}, {17, 40}},
+                                        {{64, 100}, {3, 30}, {300, 200}, {17, 40}}};
     ForEachTarget([&] {
         for (const auto& lengths : kLengths) {
             SCOPED_TRACE(lengths[1][0]);
