@@ -585,6 +585,27 @@ std::vector<std::vector<float>> SwellingNoise(uint32_t uChannels, size_t n)
     return v;
 }
 
+// Runs the single band over the channels in place, in blocks of the seven
+// sizes in turn, the sidechains fed from the input; before(uStart) comes
+// ahead of each block.
+template <class Before>
+void RunInTurningBlocks(Rig& rig, std::vector<std::vector<float>>& audio, const uint32_t (&blocks)[7],
+                        const Before& before)
+{
+    size_t uStart = 0;
+    for (size_t k = 0; uStart < audio[0].size(); ++k) {
+        const uint32_t uBlock = uint32_t(std::min<size_t>(blocks[k % 7], audio[0].size() - uStart));
+        before(uStart);
+        std::vector<float*> ptrs;
+        for (auto& ch : audio)
+            ptrs.push_back(ch.data() + uStart);
+        rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+        rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+        rig.dyn.Process(uBlock, ptrs.data());
+        uStart += uBlock;
+    }
+}
+
 } // namespace
 
 TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
@@ -637,17 +658,7 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bCompTablesUnity, c.fRatio == 1.0f);
         EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bGateTableUnity, c.fGateRatio == 1.0f);
         auto audio = SwellingNoise(rig.uChannels, 30000);
-        size_t uStart = 0;
-        for (size_t k = 0; uStart < audio[0].size(); ++k) {
-            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
-            std::vector<float*> ptrs;
-            for (auto& ch : audio)
-                ptrs.push_back(ch.data() + uStart);
-            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.Process(uBlock, ptrs.data());
-            uStart += uBlock;
-        }
+        RunInTurningBlocks(rig, audio, kBlocks, [](size_t) {});
         EXPECT_EQ(HashBits(audio), c.uHash);
     }
 }
@@ -775,18 +786,8 @@ TEST(Dynamics, LevelFollowersKeepTheirBitsWhileAutoGainIsOff)
         rig.SetBand(Dynamics::kCompRatio, 4.0f);
         rig.SetBand(Dynamics::kCompThreshold, -20.0f);
         auto audio = SwellingNoise(rig.uChannels, 30000);
-        size_t uStart = 0;
-        for (size_t k = 0; uStart < audio[0].size(); ++k) {
-            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
-            rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, uStart >= 20000);
-            std::vector<float*> ptrs;
-            for (auto& ch : audio)
-                ptrs.push_back(ch.data() + uStart);
-            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.Process(uBlock, ptrs.data());
-            uStart += uBlock;
-        }
+        RunInTurningBlocks(rig, audio, kBlocks,
+                           [&](size_t uStart) { rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, uStart >= 20000); });
         EXPECT_EQ(HashBits(audio), c.uHash);
     }
 }
