@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -472,6 +473,31 @@ HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
     return fNext;
 }
 
+// The level followers' range 1e-15 ... the largest float as one comparison:
+// a value lies outside (NaN, of either sign, too) where its bits less the
+// lower end's, unsigned, exceed the range's span; that is a signed
+// comparison with both sides offset by 2^31.
+struct LevelRangeBits {
+    int32_t iLow, iSpan;
+};
+
+HWY_INLINE LevelRangeBits GetLevelRangeBits()
+{
+    const float fLow = 1e-15f, fHigh = FLT_MAX;
+    uint32_t uLow, uHigh;
+    std::memcpy(&uLow, &fLow, 4);
+    std::memcpy(&uHigh, &fHigh, 4);
+    return {int32_t(uLow ^ 0x80000000u), int32_t((uHigh - uLow) ^ 0x80000000u)};
+}
+
+template <class V, class VI>
+HWY_INLINE auto OutsideLevelRange(V v, VI vLowBits, VI vSpanBits)
+{
+    const hn::DFromV<V> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    return hn::RebindMask(d, hn::Gt(hn::Sub(hn::BitCast(di, v), vLowBits), vSpanBits));
+}
+
 // The level followers' step as FollowLevels takes it.
 HWY_INLINE void LevelStep(float& fState, float fCoef, float u)
 {
@@ -515,39 +541,24 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         Transpose4(u);
     };
     // With the followers in the last two lanes of the output side: there
-    // the minimum's bound is +inf (no bound), and a value outside 1e-15 ...
-    // the largest float (NaN, either sign, too) falls to 0. That is one
-    // unsigned comparison of the bits less their lower end, taken as signed
-    // with both sides offset by 2^31; the smoothers' lanes (lower end 0, the
-    // whole range) never fall.
+    // the minimum's bound is +inf (no bound), and a value outside their
+    // range falls to 0; the smoothers' lanes (lower end 0, the whole range
+    // as span) never fall.
     auto levelSteps = [](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
-        const hn::DFromV<decltype(vBound)> df;
-        const hn::RebindToSigned<decltype(df)> di;
         Transpose4(u);
         for (auto& v : u) {
             const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
             const auto t = SmallerOr(vBound, next);
-            const auto outside = hn::Gt(hn::Sub(hn::BitCast(di, t), vLowBits), vSpanBits);
-            s = hn::IfThenZeroElse(hn::RebindMask(df, outside), t);
+            s = hn::IfThenZeroElse(OutsideLevelRange(t, vLowBits, vSpanBits), t);
             v = next;
         }
         Transpose4(u);
     };
     // The bounds of the output side's four lanes.
-    HWY_ALIGN float levelBound[4];
-    HWY_ALIGN int32_t levelLow[4], levelSpan[4];
-    for (int k = 0; k < 4; ++k) {
-        const bool bLevel = k >= 2;
-        uint32_t uLow = 0, uHigh = 0xffffffffu;
-        if (bLevel) {
-            const float fLow = 1e-15f, fHigh = FLT_MAX;
-            std::memcpy(&uLow, &fLow, 4);
-            std::memcpy(&uHigh, &fHigh, 4);
-        }
-        levelBound[k] = bLevel ? INFINITY : FLT_MAX;
-        levelLow[k] = int32_t(uLow ^ 0x80000000u);
-        levelSpan[k] = int32_t((uHigh - uLow) ^ 0x80000000u);
-    }
+    const LevelRangeBits range = GetLevelRangeBits();
+    HWY_ALIGN const float levelBound[4] = {FLT_MAX, FLT_MAX, INFINITY, INFINITY};
+    HWY_ALIGN const int32_t levelLow[4] = {INT32_MIN, INT32_MIN, range.iLow, range.iLow};
+    HWY_ALIGN const int32_t levelSpan[4] = {INT32_MAX, INT32_MAX, range.iSpan, range.iSpan};
     const hn::RebindToSigned<D4> di4;
     const V4 vBound4 = hn::Load(d, levelBound);
     const auto vLow4 = hn::Load(di4, levelLow), vSpan4 = hn::Load(di4, levelSpan);
@@ -941,15 +952,18 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     const D4 d;
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 s = hn::LoadU(d, states);
-    const V4 vCoef = hn::Set(d, fCoef), vLow = hn::Set(d, 1e-15f), vHigh = hn::Set(d, FLT_MAX);
+    const V4 vCoef = hn::Set(d, fCoef);
     const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
     const V4 vGain = hn::Set(d, fOutputGain);
+    const LevelRangeBits range = GetLevelRangeBits();
+    const hn::RebindToSigned<D4> di;
+    const auto vLowBits = hn::Set(di, range.iLow), vSpanBits = hn::Set(di, range.iSpan);
     for (; i + 4 <= n; i += 4) {
         V4 v[4];
         SplitPairFrames(hn::LoadU(d, pSumIn + i), hn::LoadU(d, pSumOut + i), v);
         for (V4& u : v) {
             const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
-            s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
+            s = hn::IfThenZeroElse(OutsideLevelRange(next, vLowBits, vSpanBits), next);
             u = s;
         }
         if (pGains != nullptr) {
