@@ -89,6 +89,18 @@ public:
     ZeroPageBuffer<float> m_SidechainData;
     std::vector<float*> m_GateSidechain;
     std::vector<float*> m_CompSidechain;
+    // The compressor's sources of its last copy (none while m_uCompKeyFrames
+    // is 0) and whether the gate reads that copy: its sources were the same
+    // (and so were their samples, the owner copying both from one block).
+    const float* m_pCompKeys[2] = {nullptr, nullptr};
+    uint32_t m_uCompKeyFrames = 0;
+    bool m_bGateKeyShared = false;
+    // The frames of the chunk whose levels are in the gate sidechain's two
+    // channels (compressor, gate) already; 0 for none.
+    uint32_t m_uLevelFrames = 0;
+    // With them, whether the release history's two means are in the
+    // compressor sidechain's two channels.
+    bool m_bMeansIn = false;
     unsigned int m_eGateSource = 0;
     unsigned int m_eCompSource = 0;
 

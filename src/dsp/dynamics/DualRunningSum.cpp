@@ -90,6 +90,73 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
     m_uWritePos = uWrite;
 }
 
+void DualRunningSum::ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames, const float* const* ppInput,
+                                 float* const* ppOut0, float* const* ppOut1)
+{
+    if (uFrames == 0)
+        return;
+    // The kernel reads four frames before it writes them: shorter histories
+    // take the single form's care.
+    bool bTogether = true;
+    for (int b = 0; b < 4; ++b)
+        bTogether = bTogether && !ppSums[b]->m_History.empty() &&
+                    std::min(ppSums[b]->m_uLength0, ppSums[b]->m_uLength1) >= 4;
+    if (!bTogether) {
+        for (int b = 0; b < 4; ++b)
+            ppSums[b]->Process(uFrames, ppInput[b], ppOut0[b], ppOut1[b]);
+        return;
+    }
+    float coeffs[4 * 6], states[4 * 4];
+    for (int b = 0; b < 4; ++b) {
+        DualRunningSum& sum = *ppSums[b];
+        sum.m_bFresh = false;
+        const float c[6] = {sum.m_fAlpha0, sum.m_fAlpha1, sum.m_fTail0, sum.m_fTail1, sum.m_fInv0, sum.m_fInv1};
+        const float v[4] = {sum.m_fS0, sum.m_fT0, sum.m_fS1, sum.m_fT1};
+        std::copy(c, c + 6, coeffs + 6 * b);
+        std::copy(v, v + 4, states + 4 * b);
+    }
+    // In stretches where no band's position wraps.
+    for (uint32_t uDone = 0; uDone < uFrames;) {
+        uint32_t n = uFrames - uDone;
+        for (int b = 0; b < 4; ++b) {
+            const DualRunningSum& sum = *ppSums[b];
+            const uint32_t uHistory = uint32_t(sum.m_History.size());
+            n = std::min({n, uHistory - sum.m_uRead0, uHistory - sum.m_uRead1, uHistory - sum.m_uWritePos});
+        }
+        const float* input[4];
+        const float* read0[4];
+        const float* read1[4];
+        float* write[4];
+        float* out0[4];
+        float* out1[4];
+        for (int b = 0; b < 4; ++b) {
+            DualRunningSum& sum = *ppSums[b];
+            float* pHistory = sum.m_History.data();
+            input[b] = ppInput[b] + uDone;
+            read0[b] = pHistory + sum.m_uRead0;
+            read1[b] = pHistory + sum.m_uRead1;
+            write[b] = pHistory + sum.m_uWritePos;
+            out0[b] = ppOut0[b] + uDone;
+            out1[b] = ppOut1[b] + uDone;
+        }
+        Simd::ReleaseHistoriesOfFour(input, read0, read1, write, coeffs, states, n, out0, out1);
+        uDone += n;
+        for (int b = 0; b < 4; ++b) {
+            DualRunningSum& sum = *ppSums[b];
+            const uint32_t uHistory = uint32_t(sum.m_History.size());
+            for (uint32_t* pPos : {&sum.m_uRead0, &sum.m_uRead1, &sum.m_uWritePos})
+                *pPos = *pPos + n == uHistory ? 0 : *pPos + n;
+        }
+    }
+    for (int b = 0; b < 4; ++b) {
+        DualRunningSum& sum = *ppSums[b];
+        sum.m_fS0 = states[4 * b];
+        sum.m_fT0 = states[4 * b + 1];
+        sum.m_fS1 = states[4 * b + 2];
+        sum.m_fT1 = states[4 * b + 3];
+    }
+}
+
 void DualRunningSum::Reset()
 {
     if (m_bFresh)

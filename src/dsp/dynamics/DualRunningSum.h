@@ -27,6 +27,10 @@ public:
     // The same over uFrames inputs, out0 and out1 to their arrays; pOut0
     // may be pInput.
     void Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1);
+    // The same on four sums side by side (their recurrences overlap), each
+    // over uFrames inputs of its own.
+    static void ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames, const float* const* ppInput,
+                            float* const* ppOut0, float* const* ppOut1);
     // Back to the initial value, unless nothing was taken since the last one.
     void Reset();
 

@@ -205,15 +205,35 @@ void CopySidechain(std::vector<float*>& targets, uint32_t uMaxBlock, uint32_t uF
 void Dynamics::CopyGateSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources,
                                  uint32_t uSourceCount)
 {
-    if (uBand < kBandCount)
-        CopySidechain(Band(uBand).m_GateSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
+    if (uBand >= kBandCount)
+        return;
+    BandProcessor& band = Band(uBand);
+    // The same sources as the compressor's copy give the same samples: the
+    // gate reads that copy instead of a second one.
+    band.m_bGateKeyShared = ppSources != nullptr && uSourceCount != 0 && band.m_uCompKeyFrames == uFrames;
+    for (uint32_t c = 0; band.m_bGateKeyShared && c < band.m_GateSidechain.size(); ++c)
+        band.m_bGateKeyShared =
+            c < 2 && band.m_pCompKeys[c] != nullptr && ppSources[c < uSourceCount ? c : 0] == band.m_pCompKeys[c];
+    if (!band.m_bGateKeyShared)
+        CopySidechain(band.m_GateSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
 }
 
 void Dynamics::CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources,
                                  uint32_t uSourceCount)
 {
-    if (uBand < kBandCount)
-        CopySidechain(Band(uBand).m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
+    if (uBand >= kBandCount)
+        return;
+    BandProcessor& band = Band(uBand);
+    // A gate copy made before this one is the gate's own.
+    band.m_bGateKeyShared = false;
+    band.m_uCompKeyFrames = 0;
+    band.m_uLevelFrames = 0;
+    if (ppSources == nullptr || uSourceCount == 0)
+        return;
+    CopySidechain(band.m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
+    for (uint32_t c = 0; c < 2; ++c)
+        band.m_pCompKeys[c] = ppSources[c < uSourceCount ? c : 0];
+    band.m_uCompKeyFrames = uFrames;
 }
 
 // The single-band compressor filter designs; the other nine take its section.

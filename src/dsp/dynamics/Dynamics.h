@@ -93,7 +93,9 @@ public:
     // [processing] Copies the owner's sidechain into a band's buffers (band 4
     // is the single band): channel c from source c when c < uSourceCount,
     // else from source 0; at most the maximum block. Nothing for a null
-    // source, no sources or a band of 5 or more.
+    // source, no sources or a band of 5 or more. A gate sidechain from the
+    // sources of the compressor's last copy (whose samples must not have
+    // changed since) shares that copy.
     void CopyGateSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
     void CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
 
@@ -169,7 +171,12 @@ private:
     float GetReleaseFactor() const;
     void UpdateTimeConstants();
     void ProcessBand(BandProcessor& band, uint32_t uFrames, float** ppChannels);
-    void Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis);
+    bool HasEmphasis() const { return m_eMode == kModeVintage && m_eVintageMode != kVintageSolidState; }
+    // The keys made ready for detection; returns the gate's.
+    const float* const* PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis, bool bOffset);
+    // The levels of the compressor's sidechain and of the gate's (ppGateKey).
+    void Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, const float* const* ppGateKey);
+    void DetectBands(uint32_t n, bool bEmphasis);
 
     // Parameter callbacks (processing side).
     void OnGlobalGainChanged(float fDb);

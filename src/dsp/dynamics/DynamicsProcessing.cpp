@@ -16,6 +16,13 @@
 namespace DSP {
 namespace Dynamics {
 
+namespace {
+
+// Added to every finite sidechain sample before detection.
+constexpr float kDetectorOffset = 1e-12f;
+
+} // namespace
+
 void Dynamics::DetectPeak(uint32_t uFrames, uint32_t uChannels, const float* const* ppChannels, float* pOutput,
                           float& fState, float fScale, float fDecay)
 {
@@ -173,19 +180,20 @@ void ApplyFrameGainsThroughRing(BandProcessor& band, const FrameGains& gains, ui
 
 // The same in place on the channel buffers, without lookahead, on the
 // vector kernels: the mix and offset with the frames' level sums (pSumIn,
-// pSumOut: scratch of n floats each), then the followers over the sums.
+// pSumOut: scratch of n floats each); with auto gain the followers over the
+// sums and their compensation. Without it the caller steps the followers,
+// which then only keep their states.
 void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32_t n, uint32_t uChannels,
                             float* const* ppChannels, float* pSumIn, float* pSumOut)
 {
     Simd::WetGain(ppChannels, uChannels, gains.pGain, gains.fMix, band.m_uOffsetCounter, n, pSumIn, pSumOut);
     band.m_uOffsetCounter = uint8_t(band.m_uOffsetCounter + n);
-    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
-    // The frames' gains replace their input sums.
-    Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n,
-                       gains.bAutoGain ? pSumIn : nullptr);
-    band.m_fLevelIn = levels[0];
-    band.m_fLevelOut = levels[1];
     if (gains.bAutoGain) {
+        float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+        // The frames' gains replace their input sums.
+        Simd::FollowLevels(pSumIn, pSumOut, levels, band.m_fLevelCoef, gains.fOutputGain, n, pSumIn);
+        band.m_fLevelIn = levels[0];
+        band.m_fLevelOut = levels[1];
         for (uint32_t ch = 0; ch < uChannels; ++ch)
             for (uint32_t i = 0; i < n; ++i)
                 ppChannels[ch][i] *= pSumIn[i];
@@ -198,30 +206,110 @@ void ApplyFrameGainsInPlace(BandProcessor& band, const FrameGains& gains, uint32
 
 } // namespace
 
-void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis)
+void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, const float* const* ppGateKey)
 {
     const uint32_t c = m_uChannels;
     switch (m_eDetection) {
     case kDetectPeak: {
         float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
-        Simd::PeakPair(band.m_CompSidechain.data(), band.m_GateSidechain.data(), c, states, bEmphasis ? 0.7f : 1.0f,
+        Simd::PeakPair(band.m_CompSidechain.data(), ppGateKey, c, states, bEmphasis ? 0.7f : 1.0f,
                        m_fPeakDecay, uFrames, m_CompLevel.data(), m_GateLevel.data());
         band.m_fCompPeak = states[0];
         band.m_fGatePeak = states[1];
         break;
     }
     case kDetectRMS:
-        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), band.m_GateSidechain.data(), m_CompLevel.data(),
+        DetectRMSPair(uFrames, c, band.m_CompSidechain.data(), ppGateKey, m_CompLevel.data(),
                       m_GateLevel.data(), band.m_CompWindow, band.m_GateWindow, bEmphasis ? 0.98994696f : 1.41421f,
                       m_MeanPowers.data(), kMeanRun);
         break;
     default:
         DetectEnvelope(uFrames, c, band.m_CompSidechain.data(), m_CompLevel.data(), band.m_CompEnvelopers,
                        bEmphasis ? 0.49 : 1.0);
-        DetectEnvelope(uFrames, c, band.m_GateSidechain.data(), m_GateLevel.data(), band.m_GateEnvelopers,
+        DetectEnvelope(uFrames, c, ppGateKey, m_GateLevel.data(), band.m_GateEnvelopers,
                        bEmphasis ? 0.49 : 1.0);
         break;
     }
+}
+
+// 2. and 3. Sidechain filters, pre-emphasis, the detector offset (unless
+// the detector applies it itself: bOffset false). A non-finite sidechain
+// sample counts as silence, so that it cannot stick in the detector states.
+const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis, bool bOffset)
+{
+    const uint32_t c = m_uChannels;
+    // A gate sharing the compressor's copy gets its own once a filter or the
+    // emphasis (each with its own state) could set the two apart.
+    const bool bShared = band.m_bGateKeyShared && !bEmphasis && !band.m_pCompFilter->IsEnabled() &&
+                         !band.m_pGateFilter->IsEnabled();
+    if (band.m_bGateKeyShared && !bShared)
+        for (uint32_t ch = 0; ch < c; ++ch)
+            std::copy(band.m_CompSidechain[ch], band.m_CompSidechain[ch] + n, band.m_GateSidechain[ch]);
+    band.m_bGateKeyShared = bShared;
+    // The copy is changed from here on: a later gate copy is its own.
+    band.m_uCompKeyFrames = 0;
+    band.m_pCompFilter->Process(n, band.m_CompSidechain.data(), band.m_CompSidechain.data());
+    band.m_pGateFilter->Process(n, band.m_GateSidechain.data(), band.m_GateSidechain.data());
+    if (bEmphasis) {
+        band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
+        band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
+    }
+    const float* const* ppGateKey = bShared ? band.m_CompSidechain.data() : band.m_GateSidechain.data();
+    for (uint32_t ch = 0; bOffset && ch < c; ++ch) {
+        Simd::OffsetFinite(band.m_CompSidechain[ch], n, kDetectorOffset);
+        if (!bShared)
+            Simd::OffsetFinite(band.m_GateSidechain[ch], n, kDetectorOffset);
+    }
+    return ppGateKey;
+}
+
+// The four bands' peak detection in one pass, once each has its keys of
+// this chunk: their levels go into the gate sidechains, whose keys (if any)
+// are read frame for frame before. The keys are left without the offset,
+// which the detector applies: only soloing would read them after.
+void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
+{
+    if (m_bSoloSidechain || m_bSoloInput)
+        return;
+    for (const auto& pBand : m_aBands)
+        if (pBand->m_uCompKeyFrames != n)
+            return;
+    const float* const* comp[kMultibandCount];
+    const float* const* gate[kMultibandCount];
+    float* compOut[kMultibandCount];
+    float* gateOut[kMultibandCount];
+    float states[2 * kMultibandCount];
+    for (uint32_t b = 0; b < kMultibandCount; ++b) {
+        BandProcessor& band = *m_aBands[b];
+        gate[b] = PrepareKeys(band, n, bEmphasis, false);
+        comp[b] = band.m_CompSidechain.data();
+        compOut[b] = band.m_GateSidechain[0];
+        gateOut[b] = band.m_GateSidechain[1];
+        states[2 * b] = band.m_fCompPeak;
+        states[2 * b + 1] = band.m_fGatePeak;
+    }
+    Simd::PeakPairsOfFour(comp, gate, kDetectorOffset, states, bEmphasis ? 0.7f : 1.0f, m_fPeakDecay, n, compOut,
+                          gateOut);
+    // The vintage compressor's release histories from these levels, the
+    // means into the compressor's sidechain.
+    const bool bMeans = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
+    DualRunningSum* histories[kMultibandCount];
+    float* meansA[kMultibandCount];
+    float* meansB[kMultibandCount];
+    for (uint32_t b = 0; b < kMultibandCount; ++b) {
+        BandProcessor& band = *m_aBands[b];
+        band.m_fCompPeak = states[2 * b];
+        band.m_fGatePeak = states[2 * b + 1];
+        band.m_uLevelFrames = n;
+        band.m_bMeansIn = bMeans;
+        histories[b] = &band.m_ReleaseHistory;
+        meansA[b] = band.m_CompSidechain[0];
+        meansB[b] = band.m_CompSidechain[1];
+        if (bMeans)
+            Simd::CappedFourthPower(compOut[b], 1e-8f, band.m_ReleaseHistory.m_fCap, n, meansA[b]);
+    }
+    if (bMeans)
+        DualRunningSum::ProcessFour(histories, n, meansA, meansA, meansB);
 }
 
 void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
@@ -229,6 +317,11 @@ void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
     if (m_uChannels == 0 || m_uChannels > 2 || uFrames == 0 || ppChannels == nullptr)
         return;
     BandProcessor& band = m_bMultiband ? *m_aBands[m_uCurrentBand] : *m_pSingleBand;
+    // The first band of a block detects for all four: their recurrences side
+    // by side.
+    if (m_bMultiband && m_uCurrentBand == 0 && m_uChannels == 2 && m_eDetection == kDetectPeak &&
+        uFrames <= m_uMaxBlock)
+        DetectBands(uFrames, HasEmphasis());
     // The framework cuts blocks to the maximum; this only guards the scratch.
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);
@@ -242,29 +335,22 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
 {
     const uint32_t c = m_uChannels;
     // 1. Flags and gains as the processing side sees them.
-    const bool bEmphasis = m_eMode == kModeVintage && m_eVintageMode != kVintageSolidState;
+    const bool bEmphasis = HasEmphasis();
     const bool bDual = m_eMode == kModeVintage && m_eVintageMode != kVintageOptical;
     const float G = band.m_fGain * m_fGlobalGain;
     const float m = std::min(1.0f, std::max(0.0f, m_fGlobalMix * 0.0001f * band.m_fMix));
 
-    // 2. and 3. Sidechain filters, pre-emphasis, the detector offset. A
-    // non-finite sidechain sample counts as silence, so that it cannot stick
-    // in the detector states.
-    band.m_pCompFilter->Process(n, band.m_CompSidechain.data(), band.m_CompSidechain.data());
-    band.m_pGateFilter->Process(n, band.m_GateSidechain.data(), band.m_GateSidechain.data());
-    if (bEmphasis) {
-        band.m_pCompEmphasis->ProcessInPlace(n, band.m_CompSidechain.data());
-        band.m_pGateEmphasis->ProcessInPlace(n, band.m_GateSidechain.data());
-    }
-    for (uint32_t ch = 0; ch < c; ++ch) {
-        Simd::OffsetFinite(band.m_CompSidechain[ch], n, 1e-12f);
-        Simd::OffsetFinite(band.m_GateSidechain[ch], n, 1e-12f);
-    }
-
-    // 5. Detection.
-    Detect(band, n, bEmphasis);
+    // 2. to 5. Unless the band's levels of this chunk are in already.
     const float* Lc = m_CompLevel.data();
     const float* Lg = m_GateLevel.data();
+    const bool bMeansIn = band.m_uLevelFrames == n && band.m_bMeansIn;
+    if (band.m_uLevelFrames == n) {
+        Lc = band.m_GateSidechain[0];
+        Lg = band.m_GateSidechain[1];
+    } else {
+        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis, true));
+    }
+    band.m_uLevelFrames = 0;
     float* gA = m_GainA.data();
     float* gB = m_GainB.data();
     float* gC = m_GainC.data();
@@ -301,11 +387,19 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     } else {
         // The history's recurrence alone between the table work around it.
         // gA and gB carry the history's input and outputs until the gains
-        // replace them.
+        // replace them, unless the means are in the compressor's sidechain
+        // already.
         DualRunningSum& history = band.m_ReleaseHistory;
         const float kInvRoot4Of2 = 0.8408964f;
-        Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
-        history.Process(n, gA, gA, gB);
+        const float* pMeanA = gA;
+        const float* pMeanB = gB;
+        if (bMeansIn) {
+            pMeanA = band.m_CompSidechain[0];
+            pMeanB = band.m_CompSidechain[1];
+        } else {
+            Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
+            history.Process(n, gA, gA, gB);
+        }
         if (!bCompIdle) {
             // The readings at the means stay below fQuiet while the means'
             // fourth powers stay below these (with a little margin).
@@ -313,18 +407,18 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
                 return float(r * r * r * r * (1.0 - 1e-5));
             };
-            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(gA, n, meanBound(history.m_fK0)) &&
-                     Simd::AllBelow(gB, n, meanBound(history.m_fK1));
+            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(pMeanA, n, meanBound(history.m_fK0)) &&
+                     Simd::AllBelow(pMeanB, n, meanBound(history.m_fK1));
             if (bQuiet) {
                 if (!bCompAtRest)
                     for (float* p : {gA, gB, gC})
                         Simd::Fill(p, n, 1.0f);
             } else {
                 Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, gA, history.m_fK0, kInvRoot4Of2, n,
-                                            gA);
-                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, gB, history.m_fK1, kInvRoot4Of2, n,
-                                            gB);
+                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, pMeanA, history.m_fK0, kInvRoot4Of2,
+                                            n, gA);
+                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, pMeanB, history.m_fK1, kInvRoot4Of2,
+                                            n, gB);
             }
         }
     }
@@ -382,6 +476,9 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                 band.m_Meters.TrackGainCurve(i, g[i]);
         }
     const FrameGains gains{g, m, G, m_bAutoGain};
+    // Without auto gain (and lookahead) the followers are stepped after the
+    // excitation stage, which takes them along with its own smoothers.
+    const bool bLevelsLater = band.m_Lookahead.size() == c && !m_bAutoGain;
     if (band.m_Lookahead.size() == c) {
         // The smoothers are done with gB and gC: they take the frames' sums.
         ApplyFrameGainsInPlace(band, gains, n, c, ppOut, gB, gC);
@@ -396,8 +493,16 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     }
 
     // 13. and 14.
-    if (m_eMode == kModeVintage)
-        band.m_pExcitation->Process(n, ppOut);
+    float levels[2] = {band.m_fLevelIn, band.m_fLevelOut};
+    const Excitation::LevelFollowers followers{gB, gC, levels, band.m_fLevelCoef};
+    const bool bStepped =
+        m_eMode == kModeVintage && band.m_pExcitation->Process(n, ppOut, bLevelsLater ? &followers : nullptr);
+    if (bLevelsLater && !bStepped)
+        Simd::FollowLevels(gB, gC, levels, band.m_fLevelCoef, G, n, nullptr);
+    if (bLevelsLater) {
+        band.m_fLevelIn = levels[0];
+        band.m_fLevelOut = levels[1];
+    }
     if (m_bSoloSidechain || m_bSoloInput)
         for (uint32_t ch = 0; ch < c; ++ch)
             std::copy(band.m_CompSidechain[ch], band.m_CompSidechain[ch] + n, ppOut[ch]);

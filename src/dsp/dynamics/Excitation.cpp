@@ -84,11 +84,12 @@ float LimitToFloat(double v) { return static_cast<float>(std::min(std::max(v, do
 // The smoothers' recurrences, the channels side by side so that their
 // serial steps overlap: the input side (power and envelope) of one run over
 // nIn frames together with the output power of the run before over nOut >=
-// nIn frames (either count may be 0).
+// nIn frames (either count may be 0); with pLevels (two channels), the
+// level followers over the frames of the output side, from ppSums on.
 template <int kCount>
 void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* const* ppInput, float* const* ppInPower,
                      float* const* ppEnvelope, uint32_t nIn, const float* const* ppShaped, float* const* ppOutPower,
-                     uint32_t nOut)
+                     uint32_t nOut, const float* const* ppSums, const Excitation::LevelFollowers* pLevels)
 {
     Excitation::Smoother inPower[kCount], envelope[kCount], outPower[kCount];
     for (int c = 0; c < kCount; ++c) {
@@ -99,10 +100,12 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
     if constexpr (kCount == 2) {
         // All on the vector kernel: the frames with both sides, then the
         // rest of the longer side alone.
-        float states[6] = {inPower[0].m_fState,  inPower[1].m_fState,  envelope[0].m_fState,
-                           envelope[1].m_fState, outPower[0].m_fState, outPower[1].m_fState};
-        const float coeffs[6] = {inPower[0].m_fCoeff,  inPower[1].m_fCoeff,  envelope[0].m_fCoeff,
-                                 envelope[1].m_fCoeff, outPower[0].m_fCoeff, outPower[1].m_fCoeff};
+        float states[8] = {inPower[0].m_fState,  inPower[1].m_fState,  envelope[0].m_fState,
+                           envelope[1].m_fState, outPower[0].m_fState, outPower[1].m_fState,
+                           pLevels ? pLevels->m_pStates[0] : 0.0f, pLevels ? pLevels->m_pStates[1] : 0.0f};
+        const float coeffs[7] = {inPower[0].m_fCoeff,  inPower[1].m_fCoeff,  envelope[0].m_fCoeff,
+                                 envelope[1].m_fCoeff, outPower[0].m_fCoeff, outPower[1].m_fCoeff,
+                                 pLevels ? pLevels->m_fCoef : 0.0f};
         auto run = [&](uint32_t uFrom, uint32_t uTo, bool bIn, bool bOut) {
             if (uFrom >= uTo)
                 return;
@@ -112,8 +115,10 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
             float* const outputs[6] = {bIn ? ppInPower[0] + uFrom : nullptr,   bIn ? ppInPower[1] + uFrom : nullptr,
                                        bIn ? ppEnvelope[0] + uFrom : nullptr,  bIn ? ppEnvelope[1] + uFrom : nullptr,
                                        bOut ? ppOutPower[0] + uFrom : nullptr, bOut ? ppOutPower[1] + uFrom : nullptr};
-            Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, states, coeffs, uTo - uFrom,
-                                      outputs);
+            const float* const sums[2] = {bOut && pLevels ? ppSums[0] + uFrom : nullptr,
+                                          bOut && pLevels ? ppSums[1] + uFrom : nullptr};
+            Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, pLevels ? sums : nullptr,
+                                      states, coeffs, uTo - uFrom, outputs);
         };
         const uint32_t uBoth = std::min(nIn, nOut);
         run(0, uBoth, true, true);
@@ -125,6 +130,10 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
         envelope[1].m_fState = states[3];
         outPower[0].m_fState = states[4];
         outPower[1].m_fState = states[5];
+        if (pLevels) {
+            pLevels->m_pStates[0] = states[6];
+            pLevels->m_pStates[1] = states[7];
+        }
     } else {
         uint32_t i = 0;
         for (; i < nIn && i < nOut; ++i)
@@ -153,10 +162,12 @@ void StepRecurrences(Excitation::ChannelState* const* ppStates, const float* con
 
 } // namespace
 
-void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
+bool Excitation::Process(uint32_t uFrames, float* const* ppChannels, const LevelFollowers* pLevels)
 {
     if (m_nMode == 0 || m_nChannels == 0 || uFrames == 0)
-        return;
+        return false;
+    if (m_nChannels != 2)
+        pLevels = nullptr;
     const ExcitationLookupTable& table = *m_pTable;
     const ExcitationLookupTable::Entry* pEntries = table.GetEntries();
     static_assert(sizeof(ExcitationLookupTable::Entry) == 2 * sizeof(float), "entries are pairs of floats");
@@ -182,11 +193,12 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             float* shaped[2];
             float* outPower[2];
             uint32_t n;
+            uint32_t uStart;
         } slots[2];
         for (int s = 0; s < 2; ++s) {
             float* p = m_Scratch.data() + size_t(s) * 8 * kRun;
             slots[s] = Slot{{nullptr, nullptr}, {p, p + kRun}, {p + 2 * kRun, p + 3 * kRun},
-                            {p + 4 * kRun, p + 5 * kRun}, {p + 6 * kRun, p + 7 * kRun}, 0};
+                            {p + 4 * kRun, p + 5 * kRun}, {p + 6 * kRun, p + 7 * kRun}, 0, 0};
         }
         auto step = [&](Slot* pIn, Slot* pOut) {
             static const float* const kNone[2] = {nullptr, nullptr};
@@ -196,10 +208,15 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
             float* const* ppEnvelope = pIn ? pIn->envelope : nullptr;
             const float* const* ppShaped = pOut ? pOut->shaped : kNone;
             float* const* ppOutPower = pOut ? pOut->outPower : nullptr;
+            const uint32_t uStart = pOut ? pOut->uStart : 0;
+            const float* const sums[2] = {pLevels ? pLevels->m_pSumIn + uStart : nullptr,
+                                          pLevels ? pLevels->m_pSumOut + uStart : nullptr};
             if (nCount == 2)
-                StepRecurrences<2>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut);
+                StepRecurrences<2>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut, sums,
+                                   pLevels);
             else
-                StepRecurrences<1>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut);
+                StepRecurrences<1>(states, ppInput, ppInPower, ppEnvelope, nIn, ppShaped, ppOutPower, nOut, sums,
+                                   nullptr);
         };
         auto shape = [&](Slot& slot) {
             for (int32_t c = 0; c < nCount; ++c) {
@@ -239,6 +256,7 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
         for (uint32_t uDone = 0, r = 0; uDone < uFrames; uDone += kRun, ++r) {
             Slot& slot = slots[r & 1];
             slot.n = std::min<uint32_t>(kRun, uFrames - uDone);
+            slot.uStart = uDone;
             slot.data[0] = ppChannels[nFirst] + uDone;
             slot.data[1] = ppChannels[nFirst + nCount - 1] + uDone;
             step(&slot, pPrevious);
@@ -250,6 +268,7 @@ void Excitation::Process(uint32_t uFrames, float* const* ppChannels)
         step(nullptr, pPrevious);
         match(*pPrevious);
     }
+    return pLevels != nullptr;
 }
 
 } // namespace Dynamics

@@ -28,8 +28,19 @@ public:
     int32_t GetMode() const { return m_nMode; }
     // [processing] Settles every smoother.
     void Reset();
-    // [processing] In place on the stage's channel count of buffers.
-    void Process(uint32_t uFrames, float* const* ppChannels);
+    // The auto gain's two level followers (Simd::FollowLevels without
+    // gains) over a block's summed magnitudes per frame.
+    struct LevelFollowers
+    {
+        const float* m_pSumIn;
+        const float* m_pSumOut;
+        float* m_pStates; // the two states, in and out
+        float m_fCoef;
+    };
+    // [processing] In place on the stage's channel count of buffers. With
+    // pLevels, a stage of two channels steps the followers over the block
+    // along with its own smoothers; returns whether it did.
+    bool Process(uint32_t uFrames, float* const* ppChannels, const LevelFollowers* pLevels = nullptr);
 
     // One-pole smoother: state += (input - state) * coefficient; settling
     // copies the settle value into the state.

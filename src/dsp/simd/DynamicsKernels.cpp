@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
 namespace Simd {
@@ -470,25 +473,61 @@ HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
     return fNext;
 }
 
-void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                             const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+// The level followers' range 1e-15 ... the largest float as one comparison:
+// a value lies outside (NaN, of either sign, too) where its bits less the
+// lower end's, unsigned, exceed the range's span; that is a signed
+// comparison with both sides offset by 2^31.
+struct LevelRangeBits {
+    int32_t iLow, iSpan;
+};
+
+HWY_INLINE LevelRangeBits GetLevelRangeBits()
+{
+    const float fLow = 1e-15f, fHigh = FLT_MAX;
+    uint32_t uLow, uHigh;
+    std::memcpy(&uLow, &fLow, 4);
+    std::memcpy(&uHigh, &fHigh, 4);
+    return {int32_t(uLow ^ 0x80000000u), int32_t((uHigh - uLow) ^ 0x80000000u)};
+}
+
+template <class V, class VI>
+HWY_INLINE auto OutsideLevelRange(V v, VI vLowBits, VI vSpanBits)
+{
+    const hn::DFromV<V> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    return hn::RebindMask(d, hn::Gt(hn::Sub(hn::BitCast(di, v), vLowBits), vSpanBits));
+}
+
+// The level followers' step as FollowLevels takes it.
+HWY_INLINE void LevelStep(float& fState, float fCoef, float u)
+{
+    fState += (u - fState) * fCoef;
+    if (!(fState >= 1e-15f && fState <= FLT_MAX))
+        fState = 0.0f;
+}
+
+void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                             float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
     const bool bIn = ppInput != nullptr, bOut = ppShaped != nullptr;
+    const bool bLevels = bOut && ppSums != nullptr;
     const float *x0 = bIn ? ppInput[0] : nullptr, *x1 = bIn ? ppInput[1] : nullptr;
     const float *y0 = bOut ? ppShaped[0] : nullptr, *y1 = bOut ? ppShaped[1] : nullptr;
+    const float *a0 = bLevels ? ppSums[0] : nullptr, *a1 = bLevels ? ppSums[1] : nullptr;
     float *p0 = ppOutputs[0], *p1 = ppOutputs[1], *e0 = ppOutputs[2], *e1 = ppOutputs[3];
     float *q0 = ppOutputs[4], *q1 = ppOutputs[5];
     size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // The two powers and magnitudes in one vector, the output powers (twice
-    // over) in another.
+    // The two powers and magnitudes in one vector, the output powers in
+    // another, with the level followers in its last two lanes (else the
+    // output powers again).
     const D4 d;
     HWY_ALIGN float states[8], coeffs[8];
     for (int k = 0; k < 4; ++k) {
         states[k] = pStates[k];
         coeffs[k] = pCoeffs[k];
-        states[4 + k] = pStates[4 + (k & 1)];
-        coeffs[4 + k] = pCoeffs[4 + (k & 1)];
+        states[4 + k] = bLevels && k >= 2 ? pStates[4 + k] : pStates[4 + (k & 1)];
+        coeffs[4 + k] = bLevels && k >= 2 ? pCoeffs[6] : pCoeffs[4 + (k & 1)];
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
     const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
@@ -501,27 +540,64 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         }
         Transpose4(u);
     };
+    // With the followers in the last two lanes of the output side: there
+    // the minimum's bound is +inf (no bound), and a value outside their
+    // range falls to 0; the smoothers' lanes (lower end 0, the whole range
+    // as span) never fall.
+    auto levelSteps = [](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
+        Transpose4(u);
+        for (auto& v : u) {
+            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+            const auto t = SmallerOr(vBound, next);
+            s = hn::IfThenZeroElse(OutsideLevelRange(t, vLowBits, vSpanBits), t);
+            v = next;
+        }
+        Transpose4(u);
+    };
+    // The bounds of the output side's four lanes.
+    const LevelRangeBits range = GetLevelRangeBits();
+    HWY_ALIGN const float levelBound[4] = {FLT_MAX, FLT_MAX, INFINITY, INFINITY};
+    HWY_ALIGN const int32_t levelLow[4] = {INT32_MIN, INT32_MIN, range.iLow, range.iLow};
+    HWY_ALIGN const int32_t levelSpan[4] = {INT32_MAX, INT32_MAX, range.iSpan, range.iSpan};
+    const hn::RebindToSigned<D4> di4;
+    const V4 vBound4 = hn::Load(d, levelBound);
+    const auto vLow4 = hn::Load(di4, levelLow), vSpan4 = hn::Load(di4, levelSpan);
 #if HWY_MAX_BYTES >= 32
     if (bIn && bOut) {
         // Both sides in the two blocks of one wider vector: a frame's six
-        // steps (and the two repeated) in one.
+        // steps (and the two more) in one.
         const hn::FixedTag<float, 8> d8;
         auto s = hn::Combine(d8, sB, sA);
         const auto c = hn::Combine(d8, cB, cA), vMax8 = hn::Set(d8, FLT_MAX);
-        for (; i + 4 <= n; i += 4) {
-            const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
-            const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
-            const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-            decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
-                                hn::Combine(d8, Q0, hn::Abs(X0)), hn::Combine(d8, Q1, hn::Abs(X1))};
-            steps(s, c, vMax8, u);
-            hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
-            hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
-            hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
-            hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
-            hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
-            hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
-        }
+        auto both = [&](auto bWithLevels) {
+            // The input side's lanes are smoothers' lanes.
+            const hn::RebindToSigned<decltype(d8)> di8;
+            const auto vBound8 = hn::Combine(d8, vBound4, vMax);
+            const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
+            const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
+            for (; i + 4 <= n; i += 4) {
+                const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
+                const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
+                const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+                const V4 L0 = bWithLevels ? hn::LoadU(d, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d, a1 + i) : Q1;
+                decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
+                                    hn::Combine(d8, L0, hn::Abs(X0)), hn::Combine(d8, L1, hn::Abs(X1))};
+                if (bWithLevels)
+                    levelSteps(s, c, vBound8, vLow8, vSpan8, u);
+                else
+                    steps(s, c, vMax8, u);
+                hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
+                hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
+                hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
+                hn::StoreU(hn::LowerHalf(d, u[3]), d, e1 + i);
+                hn::StoreU(hn::UpperHalf(d, u[0]), d, q0 + i);
+                hn::StoreU(hn::UpperHalf(d, u[1]), d, q1 + i);
+            }
+        };
+        if (bLevels)
+            both(std::true_type());
+        else
+            both(std::false_type());
         sA = hn::LowerHalf(d, s);
         sB = hn::UpperHalf(d, s);
     }
@@ -541,10 +617,17 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     for (size_t j = i; bOut && j < uWhole; j += 4) {
         const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
         const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-        V4 b[4] = {Q0, Q1, Q0, Q1};
-        steps(sB, cB, vMax, b);
-        hn::StoreU(b[0], d, q0 + j);
-        hn::StoreU(b[1], d, q1 + j);
+        if (bLevels) {
+            V4 b[4] = {Q0, Q1, hn::LoadU(d, a0 + j), hn::LoadU(d, a1 + j)};
+            levelSteps(sB, cB, vBound4, vLow4, vSpan4, b);
+            hn::StoreU(b[0], d, q0 + j);
+            hn::StoreU(b[1], d, q1 + j);
+        } else {
+            V4 b[4] = {Q0, Q1, Q0, Q1};
+            steps(sB, cB, vMax, b);
+            hn::StoreU(b[0], d, q0 + j);
+            hn::StoreU(b[1], d, q1 + j);
+        }
     }
     i = uWhole;
     hn::Store(sA, d, states);
@@ -552,7 +635,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     if (bIn)
         std::copy(states, states + 4, pStates);
     if (bOut)
-        std::copy(states + 4, states + 6, pStates + 4);
+        std::copy(states + 4, states + (bLevels ? 8 : 6), pStates + 4);
 #endif
     for (; i < n; ++i) {
         if (bIn) {
@@ -564,6 +647,10 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         if (bOut) {
             q0[i] = SmootherStep(pStates[4], pCoeffs[4], y0[i] * y0[i]);
             q1[i] = SmootherStep(pStates[5], pCoeffs[5], y1[i] * y1[i]);
+        }
+        if (bLevels) {
+            LevelStep(pStates[6], pCoeffs[6], a0[i]);
+            LevelStep(pStates[7], pCoeffs[6], a1[i]);
         }
     }
 }
@@ -691,9 +778,12 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 e = hn::LoadU(d, states);
     const V4 vDecay = hn::Set(d, fDecay), vScale = hn::Set(d, fScale);
+    // One sidechain for both (the same buffers) is read once.
+    const bool bSame = ppComp[0] == ppGate[0] && (!bStereo || ppComp[1] == ppGate[1]);
     for (; i + 4 <= n; i += 4) {
         V4 v[4];
-        SplitPairFrames(frames(ppComp, i), frames(ppGate, i), v);
+        const V4 m = frames(ppComp, i);
+        SplitPairFrames(m, bSame ? m : frames(ppGate, i), v);
         for (V4& u : v) {
             e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
@@ -714,6 +804,139 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+using D8 = hn::FixedTag<float, 8>;
+using V8 = hn::Vec<D8>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose8(V8 (&v)[8])
+{
+    const D8 d8;
+    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
+    Transpose4(lo);
+    Transpose4(hi);
+    for (int k = 0; k < 4; ++k) {
+        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
+        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
+    }
+}
+#endif
+
+void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                         float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                         float* const* ppGateOut)
+{
+    size_t i = 0;
+    // A sidechain read for both of its band's followers is read once.
+    bool bSame[4];
+    for (int b = 0; b < 4; ++b)
+        bSame[b] = pppComp[b][0] == pppGate[b][0] && pppComp[b][1] == pppGate[b][1];
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // The eight followers in one vector: eight frames of each are transposed
+    // into a vector a frame, stepped, and transposed back.
+    const D8 d8;
+    const V8 vOffset = hn::Set(d8, fOffset);
+    // OffsetFinite's arithmetic on the fly.
+    auto offset = [&](V8 x) { return hn::IfThenElse(hn::Eq(hn::Sub(x, x), hn::Zero(d8)), hn::Add(x, vOffset), vOffset); };
+    auto peaks = [&](const float* const* pp, size_t j) {
+        return LargerOr(hn::Abs(offset(hn::LoadU(d8, pp[0] + j))), hn::Abs(offset(hn::LoadU(d8, pp[1] + j))));
+    };
+    V8 e = hn::LoadU(d8, pStates);
+    const V8 vDecay = hn::Set(d8, fDecay), vScale = hn::Set(d8, fScale);
+    for (; i + 8 <= n; i += 8) {
+        V8 v[8];
+        for (int b = 0; b < 4; ++b) {
+            v[2 * b] = peaks(pppComp[b], i);
+            v[2 * b + 1] = bSame[b] ? v[2 * b] : peaks(pppGate[b], i);
+        }
+        Transpose8(v);
+        for (V8& u : v) {
+            e = LargerOr(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        Transpose8(v);
+        for (int b = 0; b < 4; ++b) {
+            hn::StoreU(hn::Mul(v[2 * b], vScale), d8, ppCompOut[b] + i);
+            hn::StoreU(hn::Mul(v[2 * b + 1], vScale), d8, ppGateOut[b] + i);
+        }
+    }
+    hn::StoreU(e, d8, pStates);
+#endif
+    // The rest a band at a time through PeakPair, on offset copies of runs
+    // of the sidechains.
+    constexpr size_t kRun = 64;
+    HWY_ALIGN float keys[4][kRun];
+    auto offsetRun = [fOffset](const float* p, size_t m, float* pTo) {
+        for (size_t k = 0; k < m; ++k)
+            pTo[k] = p[k] - p[k] == 0.0f ? p[k] + fOffset : fOffset;
+    };
+    for (; i < n; i += kRun) {
+        const size_t m = std::min(kRun, size_t(n) - i);
+        for (int b = 0; b < 4; ++b) {
+            for (int ch = 0; ch < 2; ++ch) {
+                offsetRun(pppComp[b][ch] + i, m, keys[ch]);
+                if (!bSame[b])
+                    offsetRun(pppGate[b][ch] + i, m, keys[2 + ch]);
+            }
+            const float* const comp[2] = {keys[0], keys[1]};
+            const float* const gate[2] = {keys[bSame[b] ? 0 : 2], keys[bSame[b] ? 1 : 3]};
+            PeakPairImpl(comp, gate, 2, pStates + 2 * b, fScale, fDecay, uint32_t(m), ppCompOut[b] + i,
+                         ppGateOut[b] + i);
+        }
+    }
+}
+
+void ReleaseHistoriesOfFourImpl(const float* const* ppInput, const float* const* ppRead0,
+                                const float* const* ppRead1, float* const* ppWrite, const float* pCoeffs,
+                                float* pStates, uint32_t n, float* const* ppOut0, float* const* ppOut1)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+    // Two bands in the two blocks of one vector, each block stepped as
+    // ReleaseHistory steps its four sums: one transposition takes both.
+    const D8 d8;
+    const D4 d;
+    for (int p = 0; p < 2; ++p) {
+        const int b0 = 2 * p, b1 = 2 * p + 1;
+        const float* c0 = pCoeffs + 6 * b0;
+        const float* c1 = pCoeffs + 6 * b1;
+        const float alphas[8] = {c0[0], c0[0], c0[1], c0[1], c1[0], c1[0], c1[1], c1[1]};
+        V8 s = hn::Combine(d8, hn::LoadU(d, pStates + 4 * b1), hn::LoadU(d, pStates + 4 * b0));
+        const V8 vAlpha = hn::LoadU(d8, alphas);
+        auto pair = [&](float f0, float f1) { return hn::Combine(d8, hn::Set(d, f1), hn::Set(d, f0)); };
+        const V8 vTail0 = pair(c0[2], c1[2]), vTail1 = pair(c0[3], c1[3]);
+        const V8 vInv0 = pair(c0[4], c1[4]), vInv1 = pair(c0[5], c1[5]);
+        for (size_t j = 0; j + 4 <= n; j += 4) {
+            const V4 x0 = hn::LoadU(d, ppInput[b0] + j), x1 = hn::LoadU(d, ppInput[b1] + j);
+            const V8 x = hn::Combine(d8, x1, x0);
+            const V8 r0 = hn::Combine(d8, hn::LoadU(d, ppRead0[b1] + j), hn::LoadU(d, ppRead0[b0] + j));
+            const V8 r1 = hn::Combine(d8, hn::LoadU(d, ppRead1[b1] + j), hn::LoadU(d, ppRead1[b0] + j));
+            V8 u[4] = {x, hn::Mul(vTail0, r0), x, hn::Mul(vTail1, r1)};
+            hn::StoreU(x0, d, ppWrite[b0] + j);
+            hn::StoreU(x1, d, ppWrite[b1] + j);
+            Transpose4(u);
+            for (V8& v : u) {
+                s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
+                v = s;
+            }
+            Transpose4(u);
+            const V8 out0 = hn::Mul(hn::Sub(u[0], u[1]), vInv0), out1 = hn::Mul(hn::Sub(u[2], u[3]), vInv1);
+            hn::StoreU(hn::LowerHalf(d, out0), d, ppOut0[b0] + j);
+            hn::StoreU(hn::UpperHalf(d, out0), d, ppOut0[b1] + j);
+            hn::StoreU(hn::LowerHalf(d, out1), d, ppOut1[b0] + j);
+            hn::StoreU(hn::UpperHalf(d, out1), d, ppOut1[b1] + j);
+        }
+        hn::StoreU(hn::LowerHalf(d, s), d, pStates + 4 * b0);
+        hn::StoreU(hn::UpperHalf(d, s), d, pStates + 4 * b1);
+    }
+    i = n & ~size_t(3);
+#endif
+    // The rest a band at a time, as ReleaseHistory takes it.
+    for (int b = 0; b < 4 && i < n; ++b)
+        ReleaseHistoryImpl(ppInput[b] + i, ppRead0[b] + i, ppRead1[b] + i, ppWrite[b] + i, pCoeffs + 6 * b,
+                           pStates + 4 * b, uint32_t(n - i), ppOut0[b] + i, ppOut1[b] + i);
+}
+
 void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
                       uint32_t n, float* pGains)
 {
@@ -729,15 +952,18 @@ void FollowLevelsImpl(const float* pSumIn, const float* pSumOut, float* pStates,
     const D4 d;
     const float states[4] = {pStates[0], pStates[1], pStates[0], pStates[1]};
     V4 s = hn::LoadU(d, states);
-    const V4 vCoef = hn::Set(d, fCoef), vLow = hn::Set(d, 1e-15f), vHigh = hn::Set(d, FLT_MAX);
+    const V4 vCoef = hn::Set(d, fCoef);
     const V4 vEps = hn::Set(d, 1e-9f), vMin = hn::Set(d, 0.03f), vMax = hn::Set(d, 10.0f);
     const V4 vGain = hn::Set(d, fOutputGain);
+    const LevelRangeBits range = GetLevelRangeBits();
+    const hn::RebindToSigned<D4> di;
+    const auto vLowBits = hn::Set(di, range.iLow), vSpanBits = hn::Set(di, range.iSpan);
     for (; i + 4 <= n; i += 4) {
         V4 v[4];
         SplitPairFrames(hn::LoadU(d, pSumIn + i), hn::LoadU(d, pSumOut + i), v);
         for (V4& u : v) {
             const V4 next = hn::Add(s, hn::Mul(hn::Sub(u, s), vCoef));
-            s = hn::IfThenElseZero(hn::And(hn::Ge(next, vLow), hn::Le(next, vHigh)), next);
+            s = hn::IfThenZeroElse(OutsideLevelRange(next, vLowBits, vSpanBits), next);
             u = s;
         }
         if (pGains != nullptr) {
@@ -799,6 +1025,8 @@ HWY_EXPORT(ExcitationSmoothersImpl);
 HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
+HWY_EXPORT(PeakPairsOfFourImpl);
+HWY_EXPORT(ReleaseHistoriesOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
 
@@ -846,10 +1074,10 @@ void WetGain(float* const* ppChannels, uint32_t uChannels, const float* pGain, f
 }
 
 
-void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                         const float* pCoeffs, uint32_t n, float* const* ppOutputs)
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                         float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs)
 {
-    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, pStates, pCoeffs, n, ppOutputs);
+    HWY_DYNAMIC_DISPATCH(ExcitationSmoothersImpl)(ppInput, ppShaped, ppSums, pStates, pCoeffs, n, ppOutputs);
 }
 
 
@@ -873,6 +1101,22 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
     HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
 }
 
+
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                     float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                     float* const* ppGateOut)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairsOfFourImpl)(pppComp, pppGate, fOffset, pStates, fScale, fDecay, n, ppCompOut,
+                                              ppGateOut);
+}
+
+void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,
+                            float* const* ppWrite, const float* pCoeffs, float* pStates, uint32_t n,
+                            float* const* ppOut0, float* const* ppOut1)
+{
+    HWY_DYNAMIC_DISPATCH(ReleaseHistoriesOfFourImpl)(ppInput, ppRead0, ppRead1, ppWrite, pCoeffs, pStates, n, ppOut0,
+                                                     ppOut1);
+}
 
 void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, float fCoef, float fOutputGain,
                   uint32_t n, float* pGains)

@@ -59,10 +59,13 @@ void FollowLevels(const float* pSumIn, const float* pSumOut, float* pStates, flo
 // the step's result, and a state beyond the largest float keeps the largest
 // float (a NaN stays). pStates (6, in and out) and pCoeffs (6) in that
 // order. A null ppInput leaves the first four out (states and outputs
-// untouched), a null ppShaped the last two. The bits of that plain loop on
-// every target (nothing fused).
-void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, float* pStates,
-                         const float* pCoeffs, uint32_t n, float* const* ppOutputs);
+// untouched), a null ppShaped the last two. With ppShaped, a non-null
+// ppSums also steps the auto gain's level followers as FollowLevels does
+// (without gains) over the sums ppSums[0] and ppSums[1]: their states in
+// pStates[6] and [7], their coefficient in pCoeffs[6]. The bits of that
+// plain loop on every target (nothing fused).
+void ExcitationSmoothers(const float* const* ppInput, const float* const* ppShaped, const float* const* ppSums,
+                         float* pStates, const float* pCoeffs, uint32_t n, float* const* ppOutputs);
 
 // Four gain smoothers side by side over n frames, frame i: for stage k,
 // with u its gain, s_k += (u - s_k) r_k where u > s_k, else with f_k; out =
@@ -83,6 +86,16 @@ void SmoothGains(const float* const* ppGains, float* pStates, const float* pRise
 void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
                     const float* pCoeffs, float* pStates, uint32_t n, float* pOut0, float* pOut1);
 
+// ReleaseHistory on four bands side by side: band b's arrays ppInput[b],
+// ppRead0[b], ppRead1[b], ppWrite[b], ppOut0[b], ppOut1[b], its coefficients
+// pCoeffs + 6 b and its states pStates + 4 b. As there, four frames are
+// read before they are written: a read must not fall within the three
+// frames before its own frame's write. ppOut0[b] may be ppInput[b]. The
+// bits of four ReleaseHistory calls on every target.
+void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppRead0, const float* const* ppRead1,
+                            float* const* ppWrite, const float* pCoeffs, float* pStates, uint32_t n,
+                            float* const* ppOut0, float* const* ppOut1);
+
 // The peak detector on the compressor's and the gate's sidechains side by
 // side (one or two channels each) over n frames, frame i: m = max(|x_0|,
 // |x_1|) (|x_0| for one channel), e = max(e fDecay, m), out = e fScale,
@@ -90,6 +103,17 @@ void ReleaseHistory(const float* pInput, const float* pRead0, const float* pRead
 // The bits of that plain loop on every target.
 void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
+
+// PeakPair on four bands of two channels side by side, each sidechain
+// sample taken as OffsetFinite leaves it (x + fOffset where x is finite,
+// else fOffset): band b's sidechains pppComp[b] and pppGate[b], its two
+// states pStates[2 b] and [2 b + 1], its outputs ppCompOut[b] and
+// ppGateOut[b]. An output may be a channel of its own band's sidechains
+// (frame for frame, in place). The bits of OffsetFinite and four PeakPair
+// calls on every target.
+void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
+                     float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
+                     float* const* ppGateOut);
 
 // The RMS detector's level from n mean powers: float(sqrt(m)) fScale where
 // m > fFloor, else 0 (NaN too).

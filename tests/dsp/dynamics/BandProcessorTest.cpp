@@ -165,3 +165,51 @@ TEST(DualRunningSum, BlockFormMatchesSteps)
         }
     });
 }
+
+// Four sums side by side give each one's own values bit for bit, over runs
+// that wrap their positions at different frames; with one history too short
+// for the four-wide reading, all four go one at a time.
+TEST(DualRunningSum, FourTogetherMatchEachAlone)
+{
+    const uint32_t kLengths[2][4][2] = {{{64, 100}, {4, 9}, {300, 200}, {17, 40}},
+                                        {{64, 100}, {3, 30}, {300, 200}, {17, 40}}};
+    ForEachTarget([&] {
+        for (const auto& lengths : kLengths) {
+            SCOPED_TRACE(lengths[1][0]);
+            DSP::Dynamics::DualRunningSum alone[4], together[4];
+            std::vector<float> input[4], out0[4], out1[4];
+            for (int b = 0; b < 4; ++b) {
+                alone[b].Setup(lengths[b][0], lengths[b][1], 0.25f, 0.9f);
+                together[b].Setup(lengths[b][0], lengths[b][1], 0.25f, 0.9f);
+                input[b].resize(3001);
+                for (size_t i = 0; i < input[b].size(); ++i)
+                    input[b][i] = float((i * (37 + b)) % 101) * 0.01f;
+                out0[b].resize(input[b].size());
+                out1[b].resize(input[b].size());
+            }
+            input[2][500] = INFINITY;
+            input[1][2000] = NAN;
+            for (uint32_t uDone = 0, uRun = 1; uDone < 3001; uDone += uRun, uRun = uRun * 3 % 257 + 1) {
+                const uint32_t n = std::min<uint32_t>(uRun, 3001 - uDone);
+                DSP::Dynamics::DualRunningSum* sums[4];
+                const float* in[4];
+                float* o0[4];
+                float* o1[4];
+                for (int b = 0; b < 4; ++b) {
+                    sums[b] = &together[b];
+                    in[b] = input[b].data() + uDone;
+                    o0[b] = out0[b].data() + uDone;
+                    o1[b] = out1[b].data() + uDone;
+                }
+                DSP::Dynamics::DualRunningSum::ProcessFour(sums, n, in, o0, o1);
+            }
+            auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
+            for (int b = 0; b < 4; ++b)
+                for (size_t i = 0; i < input[b].size(); ++i) {
+                    const std::pair<float, float> w = alone[b].Process(input[b][i]);
+                    ASSERT_TRUE(same(w.first, out0[b][i])) << b << " at " << i;
+                    ASSERT_TRUE(same(w.second, out1[b][i])) << b << " at " << i;
+                }
+        }
+    });
+}

@@ -585,6 +585,27 @@ std::vector<std::vector<float>> SwellingNoise(uint32_t uChannels, size_t n)
     return v;
 }
 
+// Runs the single band over the channels in place, in blocks of the seven
+// sizes in turn, the sidechains fed from the input; before(uStart) comes
+// ahead of each block.
+template <class Before>
+void RunInTurningBlocks(Rig& rig, std::vector<std::vector<float>>& audio, const uint32_t (&blocks)[7],
+                        const Before& before)
+{
+    size_t uStart = 0;
+    for (size_t k = 0; uStart < audio[0].size(); ++k) {
+        const uint32_t uBlock = uint32_t(std::min<size_t>(blocks[k % 7], audio[0].size() - uStart));
+        before(uStart);
+        std::vector<float*> ptrs;
+        for (auto& ch : audio)
+            ptrs.push_back(ch.data() + uStart);
+        rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+        rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
+        rig.dyn.Process(uBlock, ptrs.data());
+        uStart += uBlock;
+    }
+}
+
 } // namespace
 
 TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
@@ -637,17 +658,7 @@ TEST(Dynamics, OutputKeepsItsBitsInEveryMode)
         EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bCompTablesUnity, c.fRatio == 1.0f);
         EXPECT_EQ(rig.dyn.GetBand(Dynamics::kSingleBand).m_bGateTableUnity, c.fGateRatio == 1.0f);
         auto audio = SwellingNoise(rig.uChannels, 30000);
-        size_t uStart = 0;
-        for (size_t k = 0; uStart < audio[0].size(); ++k) {
-            const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], audio[0].size() - uStart));
-            std::vector<float*> ptrs;
-            for (auto& ch : audio)
-                ptrs.push_back(ch.data() + uStart);
-            rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, ptrs.data(), uint32_t(ptrs.size()));
-            rig.dyn.Process(uBlock, ptrs.data());
-            uStart += uBlock;
-        }
+        RunInTurningBlocks(rig, audio, kBlocks, [](size_t) {});
         EXPECT_EQ(HashBits(audio), c.uHash);
     }
 }
@@ -690,5 +701,159 @@ TEST(Dynamics, CompressorTablesReadOneBelowTheirUnityLevel)
             ASSERT_EQ(BandProcessor::Lookup(band.m_CompTableA.data(), fLevel), 1.0f) << fLevel;
             ASSERT_EQ(BandProcessor::Lookup(band.m_CompTableB.data(), fLevel), 1.0f) << fLevel;
         }
+    }
+}
+
+TEST(Dynamics, GateSharingTheCompressorsKeyKeepsItsBits)
+{
+    // The gate keyed from the compressor's sources reads the compressor's
+    // copy; against a gate copying equal samples from buffers of its own,
+    // no bit may change, also when a sidechain filter comes on mid-run (the
+    // gate then needs a copy of its own) or the key carries a NaN.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+        size_t uFilterFrom;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, SIZE_MAX},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak, 5000},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak, SIZE_MAX},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS, 5000},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectEnvelope, SIZE_MAX},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection << " filter from " << c.uFilterFrom);
+        std::vector<std::vector<float>> outputs[2];
+        for (int nShared = 0; nShared < 2; ++nShared) {
+            Rig rig;
+            rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+            rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+            rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+            rig.SetBand(Dynamics::kCompRatio, 4.0f);
+            rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+            rig.SetBand(Dynamics::kGateThreshold, -30.0f);
+            rig.SetBand(Dynamics::kGateRatio, 2.0f);
+            auto audio = SwellingNoise(2, 20000);
+            audio[1][3000] = std::nanf("");
+            auto key = audio;
+            size_t uStart = 0;
+            for (size_t k = 0; uStart < audio[0].size(); ++k) {
+                const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 6], audio[0].size() - uStart));
+                if (uStart >= c.uFilterFrom)
+                    rig.dyn.SetBoolParam(0, Dynamics::kSidechainFilter, true);
+                const float* comp[2] = {key[0].data() + uStart, key[1].data() + uStart};
+                const float* gate[2] = {audio[0].data() + uStart, audio[1].data() + uStart};
+                float* out[2] = {audio[0].data() + uStart, audio[1].data() + uStart};
+                rig.dyn.CopyCompSidechain(Dynamics::kSingleBand, uBlock, comp, 2);
+                rig.dyn.CopyGateSidechain(Dynamics::kSingleBand, uBlock, nShared ? comp : gate, 2);
+                rig.dyn.Process(uBlock, out);
+                uStart += uBlock;
+            }
+            outputs[nShared] = audio;
+        }
+        EXPECT_EQ(HashBits(outputs[0]), HashBits(outputs[1]));
+    }
+}
+
+TEST(Dynamics, LevelFollowersKeepTheirBitsWhileAutoGainIsOff)
+{
+    // The auto gain's followers run while it is off, only for their states:
+    // switched on mid-run, the compensation reads them at once. Digests
+    // recorded with the followers stepped on their own kernel.
+    struct Case {
+        unsigned uMode, uVintage;
+        DSP::ChannelConfig config;
+        uint64_t uHash;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, 1, 0x27098877bad7ae62ull},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, 1, 0x24cbb315adcca24bull},
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, 0, 0xbdda9956fc00c2a6ull},
+        {Dynamics::kModeDigital, 0, 1, 0x9f6b8ce6f00264aeull},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " config "
+                                        << c.config);
+        Rig rig(c.config);
+        rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+        rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+        rig.dyn.SetEnumParam(0, Dynamics::kDetection, Dynamics::kDetectPeak);
+        rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+        rig.SetBand(Dynamics::kCompRatio, 4.0f);
+        rig.SetBand(Dynamics::kCompThreshold, -20.0f);
+        auto audio = SwellingNoise(rig.uChannels, 30000);
+        RunInTurningBlocks(rig, audio, kBlocks,
+                           [&](size_t uStart) { rig.dyn.SetBoolParam(0, Dynamics::kAutoGain, uStart >= 20000); });
+        EXPECT_EQ(HashBits(audio), c.uHash);
+    }
+}
+
+TEST(Dynamics, FourBandsDetectedTogetherKeepTheirBits)
+{
+    // The first band of a block detects all four bands' levels in one pass
+    // when each has its keys; taken last, it leaves every band to itself.
+    // Both orders must give each band the same bits: with a gate keyed from
+    // another band, the emphasis, a NaN and odd block sizes.
+    struct Case {
+        unsigned uMode, uVintage, uDetection;
+    };
+    const Case cases[] = {
+        {Dynamics::kModeVintage, Dynamics::kVintageSolidState, Dynamics::kDetectPeak},
+        {Dynamics::kModeVintage, Dynamics::kVintageVintage, Dynamics::kDetectPeak},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectPeak},
+        {Dynamics::kModeDigital, 0, Dynamics::kDetectRMS},
+    };
+    const uint32_t kBlocks[] = {512, 1, 37, 64, 4096, 333, 7};
+    const uint32_t kOrders[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.uMode << " vintage " << c.uVintage << " detection "
+                                        << c.uDetection);
+        std::vector<std::vector<float>> results[2][4];
+        for (int nOrder = 0; nOrder < 2; ++nOrder) {
+            Rig rig;
+            rig.dyn.SetBoolParam(0, Dynamics::kMultiband, true);
+            rig.dyn.SetEnumParam(0, Dynamics::kMode, c.uMode);
+            rig.dyn.SetEnumParam(0, Dynamics::kVintageMode, c.uVintage);
+            rig.dyn.SetEnumParam(0, Dynamics::kDetection, c.uDetection);
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+            std::vector<std::vector<float>> bands[4];
+            for (uint32_t b = 0; b < 4; ++b) {
+                rig.SetBand(Dynamics::kCompRatio, 2.0f + float(b), b);
+                rig.SetBand(Dynamics::kCompThreshold, -15.0f - 5.0f * float(b), b);
+                rig.SetBand(Dynamics::kGateThreshold, -20.0f, b);
+                rig.SetBand(Dynamics::kGateRatio, 3.0f, b);
+                bands[b] = SwellingNoise(2, 20000);
+                for (auto& ch : bands[b])
+                    for (size_t i = 0; i < ch.size(); ++i)
+                        ch[i] *= float(0.6 + 0.5 * std::sin(double(i) * 0.0007 * double(b + 1)));
+            }
+            bands[1][0][2500] = std::nanf("");
+            size_t uStart = 0;
+            for (size_t k = 0; uStart < bands[0][0].size(); ++k) {
+                const uint32_t uBlock = uint32_t(std::min<size_t>(kBlocks[k % 7], bands[0][0].size() - uStart));
+                float* ptrs[4][2];
+                for (uint32_t b = 0; b < 4; ++b)
+                    for (uint32_t ch = 0; ch < 2; ++ch)
+                        ptrs[b][ch] = bands[b][ch].data() + uStart;
+                for (uint32_t b = 0; b < 4; ++b) {
+                    // Band 3's gate keys from band 0.
+                    rig.dyn.CopyCompSidechain(b, uBlock, ptrs[b], 2);
+                    rig.dyn.CopyGateSidechain(b, uBlock, ptrs[b == 3 ? 0 : b], 2);
+                }
+                for (uint32_t b : kOrders[nOrder]) {
+                    rig.dyn.SetCurrentBand(b);
+                    rig.dyn.Process(uBlock, ptrs[b]);
+                }
+                uStart += uBlock;
+            }
+            for (uint32_t b = 0; b < 4; ++b)
+                results[nOrder][b] = bands[b];
+        }
+        for (uint32_t b = 0; b < 4; ++b)
+            EXPECT_EQ(HashBits(results[0][b]), HashBits(results[1][b])) << "band " << b;
     }
 }

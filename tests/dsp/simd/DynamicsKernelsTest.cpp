@@ -303,7 +303,9 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
 {
     // Samples whose squares overflow (the states then saturate and recover),
     // an infinity and, late, a NaN that stays in its smoothers; each length
-    // run as two calls, so that the states carry from one to the next.
+    // run as two calls, so that the states carry from one to the next. With
+    // the level followers along: sums with a NaN, an infinity and silence
+    // that sinks below the floor (each falls back to 0).
     std::mt19937 gen(12);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     const size_t kFrames = 4098;
@@ -316,19 +318,25 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
     x[1][40] = std::numeric_limits<float>::infinity();
     y[0][300] = -std::numeric_limits<float>::infinity();
     x[0][3000] = std::numeric_limits<float>::quiet_NaN();
-    const float kCoeffs[6] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f};
-    const float kStart[6] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f};
+    std::vector<std::vector<float>> sums(2, std::vector<float>(kFrames));
+    for (size_t i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c)
+            sums[c][i] = (i / 700) % 3 == 2 ? 0.0f : std::fabs(dist(gen)) * (c ? 0.3f : 2.0f);
+    sums[0][100] = std::numeric_limits<float>::quiet_NaN();
+    sums[1][201] = std::numeric_limits<float>::infinity();
+    const float kCoeffs[7] = {4.2e-5f, 4.2e-5f, 0.047f, 0.047f, 4.2e-5f, 4.2e-5f, 0.05f};
+    const float kStart[8] = {0.1f, 0.0f, 1.0f, 0.5f, 0.0f, 3.0f, 0.5f, 0.0f};
     std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
     lengths.insert(lengths.end(), {512, 4096});
 
     ForEachTarget([&] {
-        for (int nSides : {3, 1, 2}) {
+        for (int nSides : {3, 1, 2, 7, 6}) {
             for (uint32_t n : lengths) {
                 SCOPED_TRACE(testing::Message() << "sides " << nSides << " n " << n);
-                const bool bIn = nSides & 1, bOut = nSides & 2;
+                const bool bIn = nSides & 1, bOut = nSides & 2, bLevels = nSides & 4;
                 std::vector<std::vector<float>> expected(6, std::vector<float>(n)), actual = expected;
-                float states[6];
-                std::copy(kStart, kStart + 6, states);
+                float states[8];
+                std::copy(kStart, kStart + 8, states);
                 for (uint32_t i = 0; i < n; ++i) {
                     const float u[6] = {x[0][i + 1] * x[0][i + 1],    x[1][i + 1] * x[1][i + 1],
                                         std::fabs(x[0][i + 1]),       std::fabs(x[1][i + 1]),
@@ -340,24 +348,32 @@ TEST(DynamicsKernels, ExcitationSmoothersMatchThePlainLoop)
                         states[k] = fNext > FLT_MAX ? FLT_MAX : fNext;
                         expected[size_t(k)][i] = fNext;
                     }
+                    for (int k = 6; bLevels && k < 8; ++k) {
+                        states[k] += (sums[size_t(k - 6)][i + 1] - states[k]) * kCoeffs[6];
+                        if (!(states[k] >= 1e-15f && states[k] <= FLT_MAX))
+                            states[k] = 0.0f;
+                    }
                 }
-                float kernelStates[6];
-                std::copy(kStart, kStart + 6, kernelStates);
+                float kernelStates[8];
+                std::copy(kStart, kStart + 8, kernelStates);
                 const uint32_t uFirst = n / 3;
                 const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
                 for (const auto& call : calls) {
                     const uint32_t uFrom = call[0], uCount = call[1];
                     const float* const input[2] = {x[0].data() + 1 + uFrom, x[1].data() + 1 + uFrom};
                     const float* const shaped[2] = {y[0].data() + 1 + uFrom, y[1].data() + 1 + uFrom};
+                    const float* const levelSums[2] = {sums[0].data() + 1 + uFrom, sums[1].data() + 1 + uFrom};
                     float* const outputs[6] = {actual[0].data() + uFrom, actual[1].data() + uFrom,
                                                actual[2].data() + uFrom, actual[3].data() + uFrom,
                                                actual[4].data() + uFrom, actual[5].data() + uFrom};
-                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr, kernelStates, kCoeffs,
+                    Simd::ExcitationSmoothers(bIn ? input : nullptr, bOut ? shaped : nullptr,
+                                              bLevels ? levelSums : nullptr, kernelStates, kCoeffs,
                                               uCount, outputs);
                 }
-                for (int k = 0; k < 6; ++k) {
+                for (int k = 0; k < 8; ++k) {
                     SCOPED_TRACE(k);
-                    ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
+                    if (k < 6)
+                        ExpectSameBits(actual[size_t(k)], expected[size_t(k)], n);
                     const std::vector<float> state{kernelStates[k]}, expectedState{states[k]};
                     ExpectSameBits(state, expectedState, 1);
                 }
@@ -473,6 +489,81 @@ TEST(DynamicsKernels, PeakPairMatchesThePlainLoop)
                 ExpectSameBits(actualGate, expectedGate, n);
                 ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{e, f}, 2);
             }
+    });
+}
+
+TEST(DynamicsKernels, PeakPairsOfFourMatchOffsetAndFourPeakPairs)
+{
+    // Four bands with their own peaks, one band reading one sidechain for
+    // both followers, an infinity and a NaN (each read as the offset alone);
+    // outputs in place on the gate's sidechain as the dynamics module writes
+    // them; each length as two calls.
+    std::mt19937 gen(16);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    const size_t kFrames = 4098;
+    std::vector<std::vector<float>> comp(8, std::vector<float>(kFrames)), gate = comp;
+    for (size_t c = 0; c < 8; ++c)
+        for (size_t i = 0; i < kFrames; ++i) {
+            comp[c][i] = dist(gen) * (i % (40 + c) == 0 ? 4.0f : 0.1f);
+            gate[c][i] = dist(gen) * (i % (70 + c) == 0 ? 2.0f : 0.05f);
+        }
+    gate[5][900] = std::numeric_limits<float>::infinity();
+    comp[4][33] = std::numeric_limits<float>::quiet_NaN();
+    comp[0][2] = -std::numeric_limits<float>::infinity();
+    const float kStart[8] = {0.3f, 0.0f, 1.0f, 0.2f, 0.0f, 0.0f, 5.0f, 0.5f};
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {512, 4096});
+
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<std::vector<float>> expected(8, std::vector<float>(n));
+            float expectedStates[8];
+            std::copy(kStart, kStart + 8, expectedStates);
+            std::vector<std::vector<float>> offsetComp(8), offsetGate(8);
+            for (size_t k = 0; k < 8; ++k) {
+                offsetComp[k].assign(comp[k].begin() + 1, comp[k].begin() + 1 + n);
+                offsetGate[k].assign(gate[k].begin() + 1, gate[k].begin() + 1 + n);
+                Simd::OffsetFinite(offsetComp[k].data(), n, 1e-12f);
+                Simd::OffsetFinite(offsetGate[k].data(), n, 1e-12f);
+            }
+            for (int b = 0; b < 4; ++b) {
+                const float* const c[2] = {offsetComp[2 * b].data(), offsetComp[2 * b + 1].data()};
+                const float* const g[2] = {offsetGate[2 * b].data(), offsetGate[2 * b + 1].data()};
+                Simd::PeakPair(c, b == 2 ? c : g, 2, expectedStates + 2 * b, 0.7f, 0.999f, n,
+                               expected[2 * b].data(), expected[2 * b + 1].data());
+            }
+            std::vector<std::vector<float>> actual = gate;
+            float states[8];
+            std::copy(kStart, kStart + 8, states);
+            const uint32_t uFirst = n / 3;
+            const uint32_t calls[2][2] = {{0, uFirst}, {uFirst, n - uFirst}};
+            for (const auto& call : calls) {
+                const float* c[4][2];
+                const float* g[4][2];
+                const float* const* ppComp[4];
+                const float* const* ppGate[4];
+                float* compOut[4];
+                float* gateOut[4];
+                for (int b = 0; b < 4; ++b) {
+                    for (int ch = 0; ch < 2; ++ch) {
+                        c[b][ch] = comp[size_t(2 * b + ch)].data() + 1 + call[0];
+                        g[b][ch] = actual[size_t(2 * b + ch)].data() + 1 + call[0];
+                    }
+                    ppComp[b] = c[b];
+                    ppGate[b] = b == 2 ? c[b] : g[b];
+                    compOut[b] = actual[size_t(2 * b)].data() + 1 + call[0];
+                    gateOut[b] = actual[size_t(2 * b + 1)].data() + 1 + call[0];
+                }
+                Simd::PeakPairsOfFour(ppComp, ppGate, 1e-12f, states, 0.7f, 0.999f, call[1], compOut, gateOut);
+            }
+            for (size_t k = 0; k < 8; ++k) {
+                SCOPED_TRACE(k);
+                ExpectSameBits(std::vector<float>(actual[k].begin() + 1, actual[k].begin() + 1 + n), expected[k], n);
+            }
+            ExpectSameBits(std::vector<float>(states, states + 8), std::vector<float>(expectedStates, expectedStates + 8),
+                           8);
+        }
     });
 }
 
