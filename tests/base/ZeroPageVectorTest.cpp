@@ -1,8 +1,9 @@
 #include "base/ZeroPageVector.h"
 
+#include "support/ResidentPages.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,18 +21,6 @@ void Write(ZeroPageVector<float>& v, float fValue)
 {
     std::fill(v.begin(), v.end(), fValue);
     v.MarkWritten(v.size());
-}
-
-size_t ResidentPages(const void* p, size_t uBytes)
-{
-    const size_t uPage = size_t(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> vPages((uBytes + uPage - 1) / uPage);
-    if (mincore(const_cast<void*>(p), uBytes, vPages.data()) != 0)
-        return SIZE_MAX;
-    size_t n = 0;
-    for (unsigned char u : vPages)
-        n += u & 1u;
-    return n;
 }
 
 } // namespace

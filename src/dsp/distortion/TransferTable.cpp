@@ -210,7 +210,9 @@ TransferTable::TransferTable(TransferTable&& other) noexcept
 {
     std::memcpy(m_afLaneScale, other.m_afLaneScale, sizeof m_afLaneScale);
     std::memcpy(m_afLaneLo, other.m_afLaneLo, sizeof m_afLaneLo);
-    other.m_pPoints = nullptr;
+    // The source reads zeros, so that it can still be copied and read.
+    other.m_pShared = SharedZeros();
+    other.m_pPoints = other.m_pShared->data();
 }
 
 TransferTable& TransferTable::operator=(TransferTable& other)

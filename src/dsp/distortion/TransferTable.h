@@ -28,7 +28,8 @@ public:
     TransferTable(const PiecewiseCurve& curve, bool bBipolar);
     // Reads the same points: a shared source's without copying them. Allocates.
     TransferTable(const TransferTable& other);
-    // Takes the buffers; the source is left with empty buffers.
+    // Takes the points and pages; the source is left reading zeros, with no
+    // pages to write.
     TransferTable(TransferTable&& other) noexcept;
     // Copies the settings and exchanges the buffers, so it never allocates:
     // the source is left holding this table's former buffers.

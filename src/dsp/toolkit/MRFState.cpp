@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace IPP {
 
@@ -69,21 +71,20 @@ void TakeIntoHistory(MRFState_Float& state, const float* pSource, int32_t c)
         std::copy(pSource + (c - nHistory), pSource + c, pHist);
 }
 
-} // namespace
+// The phase filters of uTapCount taps and their transposed kept part.
+struct PhaseCoefficients {
+    uint32_t uLeadingZeros;
+    SharedCoefficients phaseFilters;
+    SharedCoefficients transposed;
+};
 
-void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount, int32_t nUpPhase, int32_t nDownPhase)
+PhaseCoefficients MakePhaseCoefficients(uint32_t uUp, const float* pTaps, uint32_t uTapCount)
 {
-    if (!ppState || !pTaps || uUp == 0 || uDown == 0 || uTapCount == 0)
-        return;
-    auto pState = std::make_unique<MRFState_Float>();
-    pState->m_uUp = uUp;
-    pState->m_uDown = uDown;
     const uint32_t q = uTapCount / uUp;
-    pState->m_uPhaseLength = q + 1;
-    pState->m_PhaseFilters.assign(size_t(uUp) * (q + 1), 0.0f);
+    std::vector<float> vPhaseFilters(size_t(uUp) * (q + 1), 0.0f);
     for (uint32_t i = 0; i < uUp; ++i)
     {
-        float* pFilter = pState->m_PhaseFilters.data() + size_t(i) * (q + 1);
+        float* pFilter = vPhaseFilters.data() + size_t(i) * (q + 1);
         // Reversed: entry 0 is tap i + L*q, the last entry tap i.
         for (uint32_t r = 0; r <= q; ++r)
         {
@@ -96,16 +97,58 @@ void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const
     {
         bool bZero = true;
         for (uint32_t i = 0; i < uUp && bZero; ++i)
-            bZero = pState->m_PhaseFilters[size_t(i) * (q + 1) + uLead] == 0.0f;
+            bZero = vPhaseFilters[size_t(i) * (q + 1) + uLead] == 0.0f;
         if (!bZero)
             break;
     }
-    pState->m_uLeadingZeros = uLead;
     const uint32_t uKept = q + 1 - uLead;
-    pState->m_Transposed.assign(size_t(uKept) * uUp, 0.0f);
+    std::vector<float> vTransposed(size_t(uKept) * uUp, 0.0f);
     for (uint32_t j = 0; j < uKept; ++j)
         for (uint32_t i = 0; i < uUp; ++i)
-            pState->m_Transposed[size_t(j) * uUp + i] = pState->m_PhaseFilters[size_t(i) * (q + 1) + uLead + j];
+            vTransposed[size_t(j) * uUp + i] = vPhaseFilters[size_t(i) * (q + 1) + uLead + j];
+    return {uLead, SharedCoefficients(std::make_shared<const std::vector<float>>(std::move(vPhaseFilters))),
+            SharedCoefficients(std::make_shared<const std::vector<float>>(std::move(vTransposed)))};
+}
+
+// Every instance's resamplers ask for the same few tap sets, so their
+// coefficients are made once per process and shared.
+PhaseCoefficients TakePhaseCoefficients(uint32_t uUp, const float* pTaps, uint32_t uTapCount)
+{
+    struct Kept {
+        uint32_t uUp;
+        std::vector<float> vTaps;
+        PhaseCoefficients coefficients;
+    };
+    constexpr size_t kKept = 16;
+    static std::mutex lock;
+    static std::deque<Kept> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Kept& k : kept)
+        if (k.uUp == uUp && k.vTaps.size() == uTapCount && std::equal(pTaps, pTaps + uTapCount, k.vTaps.begin()))
+            return k.coefficients;
+    const PhaseCoefficients coefficients = MakePhaseCoefficients(uUp, pTaps, uTapCount);
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.push_front(Kept{uUp, std::vector<float>(pTaps, pTaps + uTapCount), coefficients});
+    return coefficients;
+}
+
+} // namespace
+
+void MRFInit_Float(MRFState_Float** ppState, uint32_t uUp, uint32_t uDown, const float* pTaps, uint32_t uTapCount, int32_t nUpPhase, int32_t nDownPhase)
+{
+    if (!ppState || !pTaps || uUp == 0 || uDown == 0 || uTapCount == 0)
+        return;
+    auto pState = std::make_unique<MRFState_Float>();
+    pState->m_uUp = uUp;
+    pState->m_uDown = uDown;
+    const uint32_t q = uTapCount / uUp;
+    pState->m_uPhaseLength = q + 1;
+    const PhaseCoefficients coefficients = TakePhaseCoefficients(uUp, pTaps, uTapCount);
+    pState->m_uLeadingZeros = coefficients.uLeadingZeros;
+    pState->m_PhaseFilters = coefficients.phaseFilters;
+    pState->m_Transposed = coefficients.transposed;
+    const uint32_t uKept = q + 1 - coefficients.uLeadingZeros;
     const uint32_t uHistory = (uUp + uTapCount - 1) / uUp;
     pState->m_History.assign(uHistory, 0.0f);
     // A window starting in the history ends within the block's first q inputs.

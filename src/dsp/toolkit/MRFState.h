@@ -1,9 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace IPP {
+
+// Coefficients that every state made from the same taps and factors reads
+// from one block; never changed once made.
+class SharedCoefficients
+{
+public:
+    SharedCoefficients() = default;
+    explicit SharedCoefficients(std::shared_ptr<const std::vector<float>> pValues) : m_pValues(std::move(pValues)) {}
+
+    const float* data() const { return m_pValues ? m_pValues->data() : nullptr; }
+    size_t size() const { return m_pValues ? m_pValues->size() : 0; }
+    const float& operator[](size_t i) const { return (*m_pValues)[i]; }
+    bool operator==(const std::vector<float>& v) const { return m_pValues ? *m_pValues == v : v.empty(); }
+
+private:
+    std::shared_ptr<const std::vector<float>> m_pValues;
+};
 
 // Polyphase multirate FIR filter in single precision: L outputs from M inputs
 // per iteration. Created and reset off the processing thread; MRF_Float runs
@@ -13,13 +32,13 @@ struct MRFState_Float
     uint32_t m_uUp = 1;   // L
     uint32_t m_uDown = 1; // M
     uint32_t m_uPhaseLength = 0; // q + 1 coefficients per phase filter
-    std::vector<float> m_PhaseFilters; // L filters of m_uPhaseLength, reversed
+    SharedCoefficients m_PhaseFilters; // L filters of m_uPhaseLength, reversed
     // Leading entries that are zero in every phase filter (a tap count that
     // is a multiple of L leaves one): the sums skip them.
     uint32_t m_uLeadingZeros = 0;
     // The phase filters without their leading zeros, transposed: row j holds
     // entry m_uLeadingZeros + j of every phase (the interpolator's layout).
-    std::vector<float> m_Transposed;
+    SharedCoefficients m_Transposed;
     std::vector<float> m_History; // ceil(T / L) newest inputs, oldest first
     std::vector<float> m_Window; // the history followed by a block's first inputs
     int32_t m_nPhase = 0;

@@ -65,6 +65,22 @@ TEST(MRFState, PhaseFiltersAndSmallExample)
     EXPECT_EQ(IPP::MRFGetBufferSize_Float(4, 2, 1), 1u);
 }
 
+// States of the same taps and factor read one set of coefficients; taps
+// that differ in one value, or another factor, get their own.
+TEST(MRFState, SameTapsShareTheirCoefficients)
+{
+    auto a = Make(2, 1, {1, 2, 3, 4});
+    auto b = Make(2, 3, {1, 2, 3, 4});
+    auto c = Make(2, 1, {1, 2, 3, 5});
+    auto d = Make(4, 1, {1, 2, 3, 4});
+    ASSERT_TRUE(a && b && c && d);
+    EXPECT_EQ(a->m_PhaseFilters.data(), b->m_PhaseFilters.data());
+    EXPECT_EQ(a->m_Transposed.data(), b->m_Transposed.data());
+    EXPECT_EQ(c->m_PhaseFilters, (std::vector<float>{0, 3, 1, 0, 5, 2}));
+    EXPECT_EQ(d->m_PhaseFilters, (std::vector<float>{0, 1, 0, 2, 0, 3, 0, 4}));
+    EXPECT_EQ(a->m_PhaseFilters, (std::vector<float>{0, 3, 1, 0, 4, 2}));
+}
+
 TEST(MRFState, MatchesZeroStuffFilterDecimateAcrossBlocks)
 {
     struct Case
