@@ -3,6 +3,7 @@
 #include "base/TextCodec.h"
 #include "platform/Preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -20,6 +21,11 @@ const size_t kMaxDataBytes = 1000000;
 // Counts the UTF-16 units of strict UTF-8; false when the bytes are not UTF-8.
 bool CountUtf16Units(const std::string& text, size_t& uUnits)
 {
+    // Keys and domains are ASCII: one unit a byte, nothing to decode.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        uUnits = text.size();
+        return true;
+    }
     std::u32string codePoints;
     if (!TextCodec::DecodeUTF8(text.data(), text.size(), codePoints))
         return false;

@@ -67,7 +67,7 @@ ElementDispatcherParam<T>::ElementDispatcherParam(const String& sName, ElementDi
       m_uIndex(uIndex),
       m_range(range),
       m_default(defaultValue),
-      m_pInfo(new ElementParamInfo(info))
+      m_info(info)
 {
 }
 

@@ -34,7 +34,7 @@ public:
     // [any]
     value_range<T> GetRange() const override { return m_range; }
     T GetDefault() const override { return m_default; }
-    const ElementParamInfo& GetInfo() const override { return *m_pInfo; }
+    const ElementParamInfo& GetInfo() const override { return m_info; }
     // [UI] Host gestures for (element, name).
     void BeginEdit() override;
     void EndEdit() override;
@@ -45,7 +45,7 @@ public:
     // [any] The parameter's record in the element's dispatcher.
     uint32_t GetIndex() const { return m_uIndex; }
     // [UI] For the element's parameter-info lookup after registration.
-    ElementParamInfo& GetMutableInfo() { return *m_pInfo; }
+    ElementParamInfo& GetMutableInfo() { return m_info; }
 
 private:
     String m_sName;
@@ -54,7 +54,7 @@ private:
     uint32_t m_uIndex;
     value_range<T> m_range;
     T m_default;
-    std::unique_ptr<ElementParamInfo> m_pInfo;
+    ElementParamInfo m_info;
 };
 
 // An enumeration parameter of an element dispatcher: the value part plus the

@@ -47,13 +47,20 @@ bool ParamSetImpl::ReadRecords(const char* pText, uint32_t uLength, std::vector<
 void ParamSetImpl::Build(const DSPSetBase& set, const std::vector<Record>& records)
 {
     m_entries.clear();
+    m_entries.reserve(records.size());
+    // The records of one element come together: it is looked up once per run.
+    String sLastElementName;
+    std::shared_ptr<Element> pElement;
     for (const Record& record : records) {
         const String& sDisplayName = record[0];
         const String& sElementName = record[1];
         const String& sParamName = record[2];
         if ((sElementName.IsEmpty() && sParamName.IsEmpty()) || sDisplayName.IsEmpty())
             continue;
-        std::shared_ptr<Element> pElement = set.FindElement(sElementName);
+        if (!pElement || sElementName != sLastElementName) {
+            pElement = set.FindElement(sElementName);
+            sLastElementName = sElementName;
+        }
         if (!pElement)
             continue;
         const ElementParamMap& params = pElement->GetParams();
