@@ -226,61 +226,67 @@ void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint3
     });
 }
 
-bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
-                         float fScale, float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnvelope,
+                         const float* HWY_RESTRICT pEntries, float fScale, float fOffset, int32_t nMaxIndex, float k,
+                         uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
     const VF vScale = hn::Set(d, fScale), vOffset = hn::Set(d, fOffset), vMax = hn::Set(d, float(nMaxIndex));
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
-    const float* const inputs[2] = {pInput, pEnvelope};
     // y 0 is 0 for every finite y and NaN otherwise: their sum tells whether
     // all were finite, for two instructions a vector.
     VF vZeros = hn::Zero(d);
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF x = v[0];
-        const VF x08 = hn::Mul(v08, x);
-        const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
-        // The position is limited in float first, so that a huge or NaN
-        // value never reaches the integer conversion: 0 for NaN and below,
-        // then at most the last index (which is not negative).
-        const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
-        const VF whole = hn::Floor(clamped);
-        const VF f = hn::Sub(pos, whole);
-        HWY_ALIGN int32_t offsets[kMaxLanes];
-        hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
-        VF a0, b0, a1, b1;
-        LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
-        const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
-        const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
-        const VF p = hn::Add(hn::Mul(v125, a), x);
-        const VF q = hn::Add(hn::Mul(v125, b), x);
-        const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
-        const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
-        const VF y = hn::Add(p, hn::Mul(vK, blend));
-        vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
-        return y;
-    });
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        const float* const inputs[2] = {ppInput[c], ppEnvelope[c]};
+        ForEachVector(n, inputs, ppOut[c], [&](const VF* v) {
+            const VF x = v[0];
+            const VF x08 = hn::Mul(v08, x);
+            const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
+            // The position is limited in float first, so that a huge or NaN
+            // value never reaches the integer conversion: 0 for NaN and below,
+            // then at most the last index (which is not negative).
+            const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
+            const VF whole = hn::Floor(clamped);
+            const VF f = hn::Sub(pos, whole);
+            HWY_ALIGN int32_t offsets[kMaxLanes];
+            hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
+            VF a0, b0, a1, b1;
+            LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
+            const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
+            const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
+            const VF p = hn::Add(hn::Mul(v125, a), x);
+            const VF q = hn::Add(hn::Mul(v125, b), x);
+            const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
+            const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
+            const VF y = hn::Add(p, hn::Mul(vK, blend));
+            vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
+            return y;
+        });
+    }
     return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
-bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGainImpl(const float* const* ppInPower, const float* const* ppOutPower, const float* const* ppY,
+                        uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
     const DF d;
     const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
-    const float* const inputs[3] = {pInPower, pOutPower, pY};
     // As in the shaping: the outputs times 0 add up to NaN unless all are finite.
     VF vZeros = hn::Zero(d);
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
-        g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
-        g = LargerOr(g, vLo);
-        g = SmallerOr(vHi, g);
-        const VF out = hn::Mul(g, v[2]);
-        vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
-        return out;
-    });
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        const float* const inputs[3] = {ppInPower[c], ppOutPower[c], ppY[c]};
+        ForEachVector(n, inputs, ppOut[c], [&](const VF* v) {
+            VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
+            g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
+            g = LargerOr(g, vLo);
+            g = SmallerOr(vHi, g);
+            const VF out = hn::Mul(g, v[2]);
+            vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
+            return out;
+        });
+    }
     return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
@@ -1047,15 +1053,17 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
     HWY_DYNAMIC_DISPATCH(CappedFourthPowerImpl)(pLevels, fFloor, fCap, n, pOut);
 }
 
-bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
-                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+bool ExcitationShape(const float* const* ppInput, const float* const* ppEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
-    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(ppInput, ppEnvelope, pEntries, fScale, fOffset, nMaxIndex, k,
+                                                     uChannels, n, ppOut);
 }
 
-bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGain(const float* const* ppInPower, const float* const* ppOutPower, const float* const* ppY,
+                    uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
-    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(ppInPower, ppOutPower, ppY, uChannels, n, ppOut);
 }
 
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)
