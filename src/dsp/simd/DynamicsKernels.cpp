@@ -471,6 +471,24 @@ HWY_INLINE void JoinPairFrames(const V4 (&u)[4], V4& a, V4& b)
 }
 #endif
 
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+using D8 = hn::FixedTag<float, 8>;
+using V8 = hn::Vec<D8>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose8(V8 (&v)[8])
+{
+    const D8 d8;
+    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
+    Transpose4(lo);
+    Transpose4(hi);
+    for (int k = 0; k < 4; ++k) {
+        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
+        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
+    }
+}
+#endif
+
 // One smoother step as the plain loop takes it.
 HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
 {
@@ -581,6 +599,33 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const auto vBound8 = hn::Combine(d8, vBound4, vMax);
             const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
             const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
+            // Eight frames at a time: one transposition of eight series, in
+            // fewer shuffles a frame than two of four and their joins.
+            for (; i + 8 <= n; i += 8) {
+                const V8 X0 = hn::LoadU(d8, x0 + i), X1 = hn::LoadU(d8, x1 + i);
+                const V8 Y0 = hn::LoadU(d8, y0 + i), Y1 = hn::LoadU(d8, y1 + i);
+                const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+                const V8 L0 = bWithLevels ? hn::LoadU(d8, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d8, a1 + i) : Q1;
+                V8 u[8] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1), Q0, Q1, L0, L1};
+                Transpose8(u);
+                for (V8& v : u) {
+                    const V8 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+                    if (bWithLevels) {
+                        const V8 t = SmallerOr(vBound8, next);
+                        s = hn::IfThenZeroElse(OutsideLevelRange(t, vLow8, vSpan8), t);
+                    } else {
+                        s = SmallerOr(vMax8, next);
+                    }
+                    v = next;
+                }
+                Transpose8(u);
+                hn::StoreU(u[0], d8, p0 + i);
+                hn::StoreU(u[1], d8, p1 + i);
+                hn::StoreU(u[2], d8, e0 + i);
+                hn::StoreU(u[3], d8, e1 + i);
+                hn::StoreU(u[4], d8, q0 + i);
+                hn::StoreU(u[5], d8, q1 + i);
+            }
             for (; i + 4 <= n; i += 4) {
                 const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
                 const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
@@ -809,24 +854,6 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
         pGateOut[i] = pStates[1] * fScale;
     }
 }
-
-#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
-using D8 = hn::FixedTag<float, 8>;
-using V8 = hn::Vec<D8>;
-
-// Afterwards lane j of v[k] holds what lane k of v[j] held.
-HWY_INLINE void Transpose8(V8 (&v)[8])
-{
-    const D8 d8;
-    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
-    Transpose4(lo);
-    Transpose4(hi);
-    for (int k = 0; k < 4; ++k) {
-        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
-        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
-    }
-}
-#endif
 
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                          float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
