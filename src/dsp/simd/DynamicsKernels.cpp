@@ -87,12 +87,12 @@ void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOu
 // lane's row of consecutive floats at pBase + pOffsets[lane] is loaded whole
 // and the rows are transposed, so that vector j holds value j of each row.
 #if HWY_TARGET == HWY_SCALAR
-HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1)
 {
     v0 = hn::Set(d, pBase[pOffsets[0]]);
     v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
 }
-HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1, VF& v2,
                              VF& v3)
 {
     v0 = hn::Set(d, pBase[pOffsets[0]]);
@@ -103,7 +103,7 @@ HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_
 #else
 // Rows of two: consecutive rows side by side, the lower half first.
 template <class D>
-HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets)
 {
     constexpr size_t N = hn::MaxLanes(D());
     if constexpr (N == 2) {
@@ -114,7 +114,7 @@ HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int3
     }
 }
 
-HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1)
 {
     const size_t N = hn::MaxLanes(d);
     const hn::Half<DF> dh;
@@ -127,7 +127,7 @@ HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_
 // Rows of four, one per 128-bit block: rows k, k + 4, k + 8, ... (offsets
 // taken with a stride of 4).
 template <class D>
-HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets)
 {
     constexpr size_t N = hn::MaxLanes(D());
     if constexpr (N == 4) {
@@ -138,7 +138,7 @@ HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const int
     }
 }
 
-HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1, VF& v2,
                              VF& v3)
 {
     // Within each block the four rows transpose as a 4 x 4 matrix.
@@ -170,13 +170,15 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
 HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
     v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
     const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
     const VF f = hn::Sub(v, whole);
-    HWY_ALIGN int32_t offsets[kMaxLanes];
-    hn::Store(WholeToInt(whole), di, offsets);
+    // Unsigned, so that the addresses take the indices without a sign
+    // extension each.
+    const hn::RebindToUnsigned<DF> du;
+    HWY_ALIGN uint32_t offsets[kMaxLanes];
+    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
     VF t0, t1;
     LoadRowPairs(d, pTable, offsets, t0, t1);
     return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
@@ -231,7 +233,7 @@ bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnve
                          uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
+    const hn::RebindToUnsigned<DF> du;
     const VF vScale = hn::Set(d, fScale), vOffset = hn::Set(d, fOffset), vMax = hn::Set(d, float(nMaxIndex));
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
@@ -250,8 +252,8 @@ bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnve
             const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
             const VF whole = hn::Floor(clamped);
             const VF f = hn::Sub(pos, whole);
-            HWY_ALIGN int32_t offsets[kMaxLanes];
-            hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
+            HWY_ALIGN uint32_t offsets[kMaxLanes];
+            hn::Store(hn::BitCast(du, WholeToInt(hn::Add(whole, whole))), du, offsets);
             VF a0, b0, a1, b1;
             LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
             const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
