@@ -1030,8 +1030,16 @@ bool AllBelowImpl(const float* p, uint32_t n, float fBound)
     const size_t N = hn::Lanes(d);
     const VF vBound = hn::Set(d, fBound);
     size_t i = 0;
-    auto below = hn::Lt(hn::Zero(d), hn::Zero(d));
-    below = hn::Not(below);
+    // Four vectors a test: fewer tests than one a vector, and a level above
+    // ends the scan early.
+    for (; i + 4 * N <= n; i += 4 * N) {
+        const auto below01 = hn::And(hn::Lt(hn::LoadU(d, p + i), vBound), hn::Lt(hn::LoadU(d, p + i + N), vBound));
+        const auto below23 =
+            hn::And(hn::Lt(hn::LoadU(d, p + i + 2 * N), vBound), hn::Lt(hn::LoadU(d, p + i + 3 * N), vBound));
+        if (!hn::AllTrue(d, hn::And(below01, below23)))
+            return false;
+    }
+    auto below = hn::Not(hn::Lt(hn::Zero(d), hn::Zero(d)));
     for (; i + N <= n; i += N)
         below = hn::And(below, hn::Lt(hn::LoadU(d, p + i), vBound));
     bool bBelow = hn::AllTrue(d, below);
