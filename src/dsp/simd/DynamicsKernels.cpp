@@ -334,6 +334,13 @@ void FillImpl(float* p, uint32_t n, float fValue)
     const size_t N = hn::Lanes(d);
     const VF v = hn::Set(d, fValue);
     size_t i = 0;
+    // Four stores a turn: the loop's own steps weigh as much as a store.
+    for (; i + 4 * N <= n; i += 4 * N) {
+        hn::StoreU(v, d, p + i);
+        hn::StoreU(v, d, p + i + N);
+        hn::StoreU(v, d, p + i + 2 * N);
+        hn::StoreU(v, d, p + i + 3 * N);
+    }
     for (; i + N <= n; i += N)
         hn::StoreU(v, d, p + i);
     for (; i < n; ++i)

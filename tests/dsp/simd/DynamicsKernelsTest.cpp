@@ -636,6 +636,24 @@ TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
     });
 }
 
+TEST(DynamicsKernels, FillWritesExactlyItsRun)
+{
+    // Every length across the unrolled body, the single vectors and the
+    // tail: each value written, the guards on either side untouched.
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {31, 32, 33, 63, 65, 512, 4096});
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> v(n + 2, -3.0f);
+            Simd::Fill(v.data() + 1, n, 1.0f);
+            std::vector<float> expected(n + 2, 1.0f);
+            expected.front() = expected.back() = -3.0f;
+            EXPECT_EQ(v, expected);
+        }
+    });
+}
+
 TEST(DynamicsKernels, AllBelowMatchesThePlainLoop)
 {
     // One value at or above the bound, or a NaN, anywhere in the run makes
