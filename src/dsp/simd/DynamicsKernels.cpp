@@ -86,6 +86,8 @@ void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOu
 // Table rows without gathers, which cost more than plain loads here: every
 // lane's row of consecutive floats at pBase + pOffsets[lane] is loaded whole
 // and the rows are transposed, so that vector j holds value j of each row.
+// The rows of four start at pBase + 2 pOffsets[lane] (points of a table of
+// pairs): the doubling goes into the addresses.
 #if HWY_TARGET == HWY_SCALAR
 HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1)
 {
@@ -95,10 +97,11 @@ HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32
 HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1, VF& v2,
                              VF& v3)
 {
-    v0 = hn::Set(d, pBase[pOffsets[0]]);
-    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
-    v2 = hn::Set(d, pBase[pOffsets[0] + 2]);
-    v3 = hn::Set(d, pBase[pOffsets[0] + 3]);
+    const float* pRow = pBase + 2 * size_t(pOffsets[0]);
+    v0 = hn::Set(d, pRow[0]);
+    v1 = hn::Set(d, pRow[1]);
+    v2 = hn::Set(d, pRow[2]);
+    v3 = hn::Set(d, pRow[3]);
 }
 #else
 // Rows of two: consecutive rows side by side, the lower half first.
@@ -131,7 +134,7 @@ HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const uin
 {
     constexpr size_t N = hn::MaxLanes(D());
     if constexpr (N == 4) {
-        return hn::LoadU(d, pBase + pOffsets[0]);
+        return hn::LoadU(d, pBase + 2 * size_t(pOffsets[0]));
     } else {
         const hn::Half<D> dh;
         return hn::Combine(d, RowsOfFour(dh, pBase, pOffsets + N / 2), RowsOfFour(dh, pBase, pOffsets));
@@ -253,7 +256,7 @@ bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnve
             const VF whole = hn::Floor(clamped);
             const VF f = hn::Sub(pos, whole);
             HWY_ALIGN uint32_t offsets[kMaxLanes];
-            hn::Store(hn::BitCast(du, WholeToInt(hn::Add(whole, whole))), du, offsets);
+            hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
             VF a0, b0, a1, b1;
             LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
             const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
