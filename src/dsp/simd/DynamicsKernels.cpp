@@ -749,18 +749,35 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
         pRead[k] = bPresent[k] ? ppGains[k] : pAny;
         present[k] = hn::Eq(hn::Set(d, bPresent[k] ? 1.0f : 0.0f), vOne);
     }
-    for (; pAny != nullptr && i + 4 <= n; i += 4) {
-        V4 g[4];
-        for (int k = 0; k < 4; ++k)
-            g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
-        Transpose4(g);
-        for (V4& u : g) {
-            s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
-            u = s;
+    // The compressor's three stages with or without the gate, the common
+    // cases, know their stages at compile time: no selection per vector.
+    auto run = [&](auto kStages) {
+        constexpr unsigned kMask = decltype(kStages)::value;
+        for (; pAny != nullptr && i + 4 <= n; i += 4) {
+            V4 g[4];
+            for (int k = 0; k < 4; ++k) {
+                if constexpr (kMask == 0)
+                    g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
+                else
+                    g[k] = (kMask >> k) & 1 ? hn::LoadU(d, pRead[k] + i) : vOne;
+            }
+            Transpose4(g);
+            for (V4& u : g) {
+                s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
+                u = s;
+            }
+            Transpose4(g);
+            hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
         }
-        Transpose4(g);
-        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
-    }
+    };
+    const unsigned uMask = unsigned(bPresent[0]) | unsigned(bPresent[1]) << 1 | unsigned(bPresent[2]) << 2 |
+                           unsigned(bPresent[3]) << 3;
+    if (uMask == 7)
+        run(std::integral_constant<unsigned, 7>());
+    else if (uMask == 15)
+        run(std::integral_constant<unsigned, 15>());
+    else
+        run(std::integral_constant<unsigned, 0>());
     hn::StoreU(s, d, states);
 #endif
     for (; i < n; ++i) {
