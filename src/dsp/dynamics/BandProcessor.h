@@ -94,6 +94,9 @@ public:
     // (and so were their samples, the owner copying both from one block).
     const float* m_pCompKeys[2] = {nullptr, nullptr};
     uint32_t m_uCompKeyFrames = 0;
+    // Whether that copy is still to be taken from the sources: the four
+    // bands' detector reads unfiltered keys from the sources themselves.
+    bool m_bCompKeyPending = false;
     bool m_bGateKeyShared = false;
     // The frames of the chunk whose levels are in the gate sidechain's two
     // channels (compressor, gate) already; 0 for none.

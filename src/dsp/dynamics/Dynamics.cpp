@@ -226,14 +226,26 @@ void Dynamics::CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* 
     BandProcessor& band = Band(uBand);
     // A gate copy made before this one is the gate's own.
     band.m_bGateKeyShared = false;
+    band.m_bCompKeyPending = false;
     band.m_uCompKeyFrames = 0;
     band.m_uLevelFrames = 0;
     if (ppSources == nullptr || uSourceCount == 0)
         return;
-    CopySidechain(band.m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
     for (uint32_t c = 0; c < 2; ++c)
         band.m_pCompKeys[c] = ppSources[c < uSourceCount ? c : 0];
     band.m_uCompKeyFrames = uFrames;
+    // Up to two channels the sources are all in m_pCompKeys.
+    band.m_bCompKeyPending = band.m_CompSidechain.size() <= 2;
+    if (!band.m_bCompKeyPending)
+        CopySidechain(band.m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
+}
+
+void Dynamics::TakeCompKeys(BandProcessor& band)
+{
+    if (!band.m_bCompKeyPending)
+        return;
+    band.m_bCompKeyPending = false;
+    CopySidechain(band.m_CompSidechain, m_uMaxBlock, band.m_uCompKeyFrames, band.m_pCompKeys, 2);
 }
 
 // The single-band compressor filter designs; the other nine take its section.

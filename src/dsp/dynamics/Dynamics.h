@@ -95,7 +95,9 @@ public:
     // else from source 0; at most the maximum block. Nothing for a null
     // source, no sources or a band of 5 or more. A gate sidechain from the
     // sources of the compressor's last copy (whose samples must not have
-    // changed since) shares that copy.
+    // changed since) shares that copy. The compressor's copy is taken at the
+    // next Process, before any band is processed: its sources must keep
+    // their samples until then.
     void CopyGateSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
     void CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
 
@@ -177,6 +179,8 @@ private:
     // The levels of the compressor's sidechain and of the gate's (ppGateKey).
     void Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, const float* const* ppGateKey);
     void DetectBands(uint32_t n, bool bEmphasis);
+    // The compressor's copy of the band's sources, unless taken already.
+    void TakeCompKeys(BandProcessor& band);
 
     // Parameter callbacks (processing side).
     void OnGlobalGainChanged(float fDb);

@@ -281,8 +281,17 @@ void Dynamics::DetectBands(uint32_t n, bool bEmphasis)
     float states[2 * kMultibandCount];
     for (uint32_t b = 0; b < kMultibandCount; ++b) {
         BandProcessor& band = *m_aBands[b];
+        // Keys that neither a filter nor the emphasis changes, shared by the
+        // gate, are read from their sources: no copy.
+        const bool bDirect = band.m_bCompKeyPending && band.m_bGateKeyShared && !bEmphasis &&
+                             !band.m_pCompFilter->IsEnabled() && !band.m_pGateFilter->IsEnabled() &&
+                             band.m_pCompKeys[0] != nullptr && band.m_pCompKeys[1] != nullptr;
+        band.m_bCompKeyPending = band.m_bCompKeyPending && !bDirect;
+        TakeCompKeys(band);
         gate[b] = PrepareKeys(band, n, bEmphasis, false);
         comp[b] = band.m_CompSidechain.data();
+        if (bDirect)
+            comp[b] = gate[b] = band.m_pCompKeys;
         compOut[b] = band.m_GateSidechain[0];
         gateOut[b] = band.m_GateSidechain[1];
         states[2 * b] = band.m_fCompPeak;
@@ -322,6 +331,9 @@ void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
     if (m_bMultiband && m_uCurrentBand == 0 && m_uChannels == 2 && m_eDetection == kDetectPeak &&
         uFrames <= m_uMaxBlock)
         DetectBands(uFrames, HasEmphasis());
+    // The keys' copies, before any band's buffers (which may be another
+    // band's keys) change.
+    ForEachBand([this](BandProcessor& b) { TakeCompKeys(b); });
     // The framework cuts blocks to the maximum; this only guards the scratch.
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);

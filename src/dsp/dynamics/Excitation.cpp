@@ -219,12 +219,12 @@ bool Excitation::Process(uint32_t uFrames, float* const* ppChannels, const Level
                                    nullptr);
         };
         auto shape = [&](Slot& slot) {
+            if (Simd::ExcitationShape(slot.data, slot.envelope, pEntryValues, fScale, fOffset, nMaxIndex, k,
+                                      uint32_t(nCount), slot.n, slot.shaped))
+                return;
             for (int32_t c = 0; c < nCount; ++c) {
                 float* pShaped = slot.shaped[c];
                 const float* pData = slot.data[c];
-                if (Simd::ExcitationShape(pData, slot.envelope[c], pEntryValues, fScale, fOffset, nMaxIndex, k,
-                                          slot.n, pShaped))
-                    continue;
                 for (uint32_t i = 0; i < slot.n; ++i)
                     if (!std::isfinite(pShaped[i]))
                         pShaped[i] = LimitToFloat(
@@ -232,10 +232,10 @@ bool Excitation::Process(uint32_t uFrames, float* const* ppChannels, const Level
             }
         };
         auto match = [&](Slot& slot) {
+            if (Simd::ExcitationGain(slot.inPower, slot.outPower, slot.shaped, uint32_t(nCount), slot.n, slot.data))
+                return;
             for (int32_t c = 0; c < nCount; ++c) {
                 float* pData = slot.data[c];
-                if (Simd::ExcitationGain(slot.inPower[c], slot.outPower[c], slot.shaped[c], slot.n, pData))
-                    continue;
                 for (uint32_t i = 0; i < slot.n; ++i) {
                     if (std::isfinite(pData[i]))
                         continue;

@@ -77,8 +77,9 @@ public:
 private:
     // Frames per pass of the processing; the scratch holds two slots of
     // four runs for each of two channels. Long enough that the kernels'
-    // calls and the passes' set-up weigh little against their frames.
-    static constexpr uint32_t kRun = 128;
+    // calls weigh little against their frames: each call costs more than
+    // the lone input side of the first run and output side of the last.
+    static constexpr uint32_t kRun = 256;
 
     float m_fSampleRate;
     int32_t m_nChannels;

@@ -86,24 +86,27 @@ void ForEachVector(uint32_t n, const float* const (&inputs)[kInputs], float* pOu
 // Table rows without gathers, which cost more than plain loads here: every
 // lane's row of consecutive floats at pBase + pOffsets[lane] is loaded whole
 // and the rows are transposed, so that vector j holds value j of each row.
+// The rows of four start at pBase + 2 pOffsets[lane] (points of a table of
+// pairs): the doubling goes into the addresses.
 #if HWY_TARGET == HWY_SCALAR
-HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1)
 {
     v0 = hn::Set(d, pBase[pOffsets[0]]);
     v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
 }
-HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1, VF& v2,
                              VF& v3)
 {
-    v0 = hn::Set(d, pBase[pOffsets[0]]);
-    v1 = hn::Set(d, pBase[pOffsets[0] + 1]);
-    v2 = hn::Set(d, pBase[pOffsets[0] + 2]);
-    v3 = hn::Set(d, pBase[pOffsets[0] + 3]);
+    const float* pRow = pBase + 2 * size_t(pOffsets[0]);
+    v0 = hn::Set(d, pRow[0]);
+    v1 = hn::Set(d, pRow[1]);
+    v2 = hn::Set(d, pRow[2]);
+    v3 = hn::Set(d, pRow[3]);
 }
 #else
 // Rows of two: consecutive rows side by side, the lower half first.
 template <class D>
-HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets)
 {
     constexpr size_t N = hn::MaxLanes(D());
     if constexpr (N == 2) {
@@ -114,7 +117,7 @@ HWY_INLINE hn::Vec<D> RowsOfTwo(D d, const float* HWY_RESTRICT pBase, const int3
     }
 }
 
-HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1)
+HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1)
 {
     const size_t N = hn::MaxLanes(d);
     const hn::Half<DF> dh;
@@ -127,18 +130,18 @@ HWY_INLINE void LoadRowPairs(DF d, const float* HWY_RESTRICT pBase, const int32_
 // Rows of four, one per 128-bit block: rows k, k + 4, k + 8, ... (offsets
 // taken with a stride of 4).
 template <class D>
-HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets)
+HWY_INLINE hn::Vec<D> RowsOfFour(D d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets)
 {
     constexpr size_t N = hn::MaxLanes(D());
     if constexpr (N == 4) {
-        return hn::LoadU(d, pBase + pOffsets[0]);
+        return hn::LoadU(d, pBase + 2 * size_t(pOffsets[0]));
     } else {
         const hn::Half<D> dh;
         return hn::Combine(d, RowsOfFour(dh, pBase, pOffsets + N / 2), RowsOfFour(dh, pBase, pOffsets));
     }
 }
 
-HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const int32_t* pOffsets, VF& v0, VF& v1, VF& v2,
+HWY_INLINE void LoadRowQuads(DF d, const float* HWY_RESTRICT pBase, const uint32_t* pOffsets, VF& v0, VF& v1, VF& v2,
                              VF& v3)
 {
     // Within each block the four rows transpose as a 4 x 4 matrix.
@@ -170,13 +173,15 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
 HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
     v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
     const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
     const VF f = hn::Sub(v, whole);
-    HWY_ALIGN int32_t offsets[kMaxLanes];
-    hn::Store(WholeToInt(whole), di, offsets);
+    // Unsigned, so that the addresses take the indices without a sign
+    // extension each.
+    const hn::RebindToUnsigned<DF> du;
+    HWY_ALIGN uint32_t offsets[kMaxLanes];
+    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
     VF t0, t1;
     LoadRowPairs(d, pTable, offsets, t0, t1);
     return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
@@ -226,61 +231,67 @@ void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint3
     });
 }
 
-bool ExcitationShapeImpl(const float* pInput, const float* pEnvelope, const float* HWY_RESTRICT pEntries,
-                         float fScale, float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnvelope,
+                         const float* HWY_RESTRICT pEntries, float fScale, float fOffset, int32_t nMaxIndex, float k,
+                         uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
     const DF d;
-    const hn::RebindToSigned<DF> di;
+    const hn::RebindToUnsigned<DF> du;
     const VF vScale = hn::Set(d, fScale), vOffset = hn::Set(d, fOffset), vMax = hn::Set(d, float(nMaxIndex));
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
-    const float* const inputs[2] = {pInput, pEnvelope};
     // y 0 is 0 for every finite y and NaN otherwise: their sum tells whether
     // all were finite, for two instructions a vector.
     VF vZeros = hn::Zero(d);
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF x = v[0];
-        const VF x08 = hn::Mul(v08, x);
-        const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
-        // The position is limited in float first, so that a huge or NaN
-        // value never reaches the integer conversion: 0 for NaN and below,
-        // then at most the last index (which is not negative).
-        const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
-        const VF whole = hn::Floor(clamped);
-        const VF f = hn::Sub(pos, whole);
-        HWY_ALIGN int32_t offsets[kMaxLanes];
-        hn::Store(WholeToInt(hn::Add(whole, whole)), di, offsets);
-        VF a0, b0, a1, b1;
-        LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
-        const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
-        const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
-        const VF p = hn::Add(hn::Mul(v125, a), x);
-        const VF q = hn::Add(hn::Mul(v125, b), x);
-        const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
-        const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
-        const VF y = hn::Add(p, hn::Mul(vK, blend));
-        vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
-        return y;
-    });
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        const float* const inputs[2] = {ppInput[c], ppEnvelope[c]};
+        ForEachVector(n, inputs, ppOut[c], [&](const VF* v) {
+            const VF x = v[0];
+            const VF x08 = hn::Mul(v08, x);
+            const VF pos = hn::Add(hn::Mul(vScale, x08), vOffset);
+            // The position is limited in float first, so that a huge or NaN
+            // value never reaches the integer conversion: 0 for NaN and below,
+            // then at most the last index (which is not negative).
+            const VF clamped = SmallerOr(LargerOr(hn::Zero(d), pos), vMax);
+            const VF whole = hn::Floor(clamped);
+            const VF f = hn::Sub(pos, whole);
+            HWY_ALIGN uint32_t offsets[kMaxLanes];
+            hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
+            VF a0, b0, a1, b1;
+            LoadRowQuads(d, pEntries, offsets, a0, b0, a1, b1);
+            const VF a = hn::Add(a0, hn::Mul(hn::Sub(a1, a0), f));
+            const VF b = hn::Add(b0, hn::Mul(hn::Sub(b1, b0), f));
+            const VF p = hn::Add(hn::Mul(v125, a), x);
+            const VF q = hn::Add(hn::Mul(v125, b), x);
+            const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
+            const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
+            const VF y = hn::Add(p, hn::Mul(vK, blend));
+            vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
+            return y;
+        });
+    }
     return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
-bool ExcitationGainImpl(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGainImpl(const float* const* ppInPower, const float* const* ppOutPower, const float* const* ppY,
+                        uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
     const DF d;
     const VF vEps = hn::Set(d, 1e-15f), vOne = hn::Set(d, 1.0f), vLo = hn::Set(d, 0.03f), vHi = hn::Set(d, 10.0f);
-    const float* const inputs[3] = {pInPower, pOutPower, pY};
     // As in the shaping: the outputs times 0 add up to NaN unless all are finite.
     VF vZeros = hn::Zero(d);
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
-        g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
-        g = LargerOr(g, vLo);
-        g = SmallerOr(vHi, g);
-        const VF out = hn::Mul(g, v[2]);
-        vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
-        return out;
-    });
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        const float* const inputs[3] = {ppInPower[c], ppOutPower[c], ppY[c]};
+        ForEachVector(n, inputs, ppOut[c], [&](const VF* v) {
+            VF g = hn::Sqrt(hn::Div(hn::Add(v[0], vEps), hn::Add(v[1], vEps)));
+            g = hn::IfThenElse(hn::IsNaN(g), vOne, g);
+            g = LargerOr(g, vLo);
+            g = SmallerOr(vHi, g);
+            const VF out = hn::Mul(g, v[2]);
+            vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
+            return out;
+        });
+    }
     return hn::AllTrue(d, hn::IsFinite(vZeros));
 }
 
@@ -326,6 +337,13 @@ void FillImpl(float* p, uint32_t n, float fValue)
     const size_t N = hn::Lanes(d);
     const VF v = hn::Set(d, fValue);
     size_t i = 0;
+    // Four stores a turn: the loop's own steps weigh as much as a store.
+    for (; i + 4 * N <= n; i += 4 * N) {
+        hn::StoreU(v, d, p + i);
+        hn::StoreU(v, d, p + i + N);
+        hn::StoreU(v, d, p + i + 2 * N);
+        hn::StoreU(v, d, p + i + 3 * N);
+    }
     for (; i + N <= n; i += N)
         hn::StoreU(v, d, p + i);
     for (; i < n; ++i)
@@ -465,6 +483,24 @@ HWY_INLINE void JoinPairFrames(const V4 (&u)[4], V4& a, V4& b)
 }
 #endif
 
+#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
+using D8 = hn::FixedTag<float, 8>;
+using V8 = hn::Vec<D8>;
+
+// Afterwards lane j of v[k] holds what lane k of v[j] held.
+HWY_INLINE void Transpose8(V8 (&v)[8])
+{
+    const D8 d8;
+    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
+    Transpose4(lo);
+    Transpose4(hi);
+    for (int k = 0; k < 4; ++k) {
+        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
+        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
+    }
+}
+#endif
+
 // One smoother step as the plain loop takes it.
 HWY_INLINE float SmootherStep(float& fState, float fCoeff, float u)
 {
@@ -575,6 +611,33 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const auto vBound8 = hn::Combine(d8, vBound4, vMax);
             const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
             const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
+            // Eight frames at a time: one transposition of eight series, in
+            // fewer shuffles a frame than two of four and their joins.
+            for (; i + 8 <= n; i += 8) {
+                const V8 X0 = hn::LoadU(d8, x0 + i), X1 = hn::LoadU(d8, x1 + i);
+                const V8 Y0 = hn::LoadU(d8, y0 + i), Y1 = hn::LoadU(d8, y1 + i);
+                const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+                const V8 L0 = bWithLevels ? hn::LoadU(d8, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d8, a1 + i) : Q1;
+                V8 u[8] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1), Q0, Q1, L0, L1};
+                Transpose8(u);
+                for (V8& v : u) {
+                    const V8 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+                    if (bWithLevels) {
+                        const V8 t = SmallerOr(vBound8, next);
+                        s = hn::IfThenZeroElse(OutsideLevelRange(t, vLow8, vSpan8), t);
+                    } else {
+                        s = SmallerOr(vMax8, next);
+                    }
+                    v = next;
+                }
+                Transpose8(u);
+                hn::StoreU(u[0], d8, p0 + i);
+                hn::StoreU(u[1], d8, p1 + i);
+                hn::StoreU(u[2], d8, e0 + i);
+                hn::StoreU(u[3], d8, e1 + i);
+                hn::StoreU(u[4], d8, q0 + i);
+                hn::StoreU(u[5], d8, q1 + i);
+            }
             for (; i + 4 <= n; i += 4) {
                 const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
                 const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
@@ -686,18 +749,35 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
         pRead[k] = bPresent[k] ? ppGains[k] : pAny;
         present[k] = hn::Eq(hn::Set(d, bPresent[k] ? 1.0f : 0.0f), vOne);
     }
-    for (; pAny != nullptr && i + 4 <= n; i += 4) {
-        V4 g[4];
-        for (int k = 0; k < 4; ++k)
-            g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
-        Transpose4(g);
-        for (V4& u : g) {
-            s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
-            u = s;
+    // The compressor's three stages with or without the gate, the common
+    // cases, know their stages at compile time: no selection per vector.
+    auto run = [&](auto kStages) {
+        constexpr unsigned kMask = decltype(kStages)::value;
+        for (; pAny != nullptr && i + 4 <= n; i += 4) {
+            V4 g[4];
+            for (int k = 0; k < 4; ++k) {
+                if constexpr (kMask == 0)
+                    g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
+                else
+                    g[k] = (kMask >> k) & 1 ? hn::LoadU(d, pRead[k] + i) : vOne;
+            }
+            Transpose4(g);
+            for (V4& u : g) {
+                s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
+                u = s;
+            }
+            Transpose4(g);
+            hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
         }
-        Transpose4(g);
-        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
-    }
+    };
+    const unsigned uMask = unsigned(bPresent[0]) | unsigned(bPresent[1]) << 1 | unsigned(bPresent[2]) << 2 |
+                           unsigned(bPresent[3]) << 3;
+    if (uMask == 7)
+        run(std::integral_constant<unsigned, 7>());
+    else if (uMask == 15)
+        run(std::integral_constant<unsigned, 15>());
+    else
+        run(std::integral_constant<unsigned, 0>());
     hn::StoreU(s, d, states);
 #endif
     for (; i < n; ++i) {
@@ -803,24 +883,6 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
         pGateOut[i] = pStates[1] * fScale;
     }
 }
-
-#if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32
-using D8 = hn::FixedTag<float, 8>;
-using V8 = hn::Vec<D8>;
-
-// Afterwards lane j of v[k] holds what lane k of v[j] held.
-HWY_INLINE void Transpose8(V8 (&v)[8])
-{
-    const D8 d8;
-    V8 lo[4] = {v[0], v[1], v[2], v[3]}, hi[4] = {v[4], v[5], v[6], v[7]};
-    Transpose4(lo);
-    Transpose4(hi);
-    for (int k = 0; k < 4; ++k) {
-        v[k] = hn::ConcatLowerLower(d8, hi[k], lo[k]);
-        v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
-    }
-}
-#endif
 
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                          float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
@@ -995,8 +1057,16 @@ bool AllBelowImpl(const float* p, uint32_t n, float fBound)
     const size_t N = hn::Lanes(d);
     const VF vBound = hn::Set(d, fBound);
     size_t i = 0;
-    auto below = hn::Lt(hn::Zero(d), hn::Zero(d));
-    below = hn::Not(below);
+    // Four vectors a test: fewer tests than one a vector, and a level above
+    // ends the scan early.
+    for (; i + 4 * N <= n; i += 4 * N) {
+        const auto below01 = hn::And(hn::Lt(hn::LoadU(d, p + i), vBound), hn::Lt(hn::LoadU(d, p + i + N), vBound));
+        const auto below23 =
+            hn::And(hn::Lt(hn::LoadU(d, p + i + 2 * N), vBound), hn::Lt(hn::LoadU(d, p + i + 3 * N), vBound));
+        if (!hn::AllTrue(d, hn::And(below01, below23)))
+            return false;
+    }
+    auto below = hn::Not(hn::Lt(hn::Zero(d), hn::Zero(d)));
     for (; i + N <= n; i += N)
         below = hn::And(below, hn::Lt(hn::LoadU(d, p + i), vBound));
     bool bBelow = hn::AllTrue(d, below);
@@ -1047,15 +1117,17 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
     HWY_DYNAMIC_DISPATCH(CappedFourthPowerImpl)(pLevels, fFloor, fCap, n, pOut);
 }
 
-bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
-                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut)
+bool ExcitationShape(const float* const* ppInput, const float* const* ppEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
-    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(pInput, pEnvelope, pEntries, fScale, fOffset, nMaxIndex, k, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationShapeImpl)(ppInput, ppEnvelope, pEntries, fScale, fOffset, nMaxIndex, k,
+                                                     uChannels, n, ppOut);
 }
 
-bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut)
+bool ExcitationGain(const float* const* ppInPower, const float* const* ppOutPower, const float* const* ppY,
+                    uint32_t uChannels, uint32_t n, float* const* ppOut)
 {
-    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(pInPower, pOutPower, pY, n, pOut);
+    return HWY_DYNAMIC_DISPATCH(ExcitationGainImpl)(ppInPower, ppOutPower, ppY, uChannels, n, ppOut);
 }
 
 void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, float* pOut)

@@ -33,15 +33,18 @@ void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t 
 // q = 1.25 b + x, s = |0.8 x| 0.3 e + x with e the envelope; y = p + k (0.5
 // (q - s) + s - p).
 // A y that overflows comes out as float arithmetic gives it (inf or NaN);
-// returns whether every y is finite.
-bool ExcitationShape(const float* pInput, const float* pEnvelope, const float* pEntries, float fScale,
-                     float fOffset, int32_t nMaxIndex, float k, uint32_t n, float* pOut);
+// returns whether every y is finite. On uChannels channels in one call
+// (channel c from ppInput[c] and ppEnvelope[c] to ppOut[c]).
+bool ExcitationShape(const float* const* ppInput, const float* const* ppEnvelope, const float* pEntries, float fScale,
+                     float fOffset, int32_t nMaxIndex, float k, uint32_t uChannels, uint32_t n, float* const* ppOut);
 
 // The excitation stage's loudness match over n samples: g = sqrt((p_in +
 // 1e-15) / (p_out + 1e-15)), 1 where that is NaN, limited to 0.03 ... 10;
 // out = g y (which may overflow: the caller saturates); returns whether
-// every out is finite. pOut may be pY.
-bool ExcitationGain(const float* pInPower, const float* pOutPower, const float* pY, uint32_t n, float* pOut);
+// every out is finite. On uChannels channels as ExcitationShape; ppOut[c]
+// may be ppY[c].
+bool ExcitationGain(const float* const* ppInPower, const float* const* ppOutPower, const float* const* ppY,
+                    uint32_t uChannels, uint32_t n, float* const* ppOut);
 
 // The auto gain's level followers over n frames, frame i: for the input
 // state a and the output state b, a += (pSumIn[i] - a) fCoef and b +=

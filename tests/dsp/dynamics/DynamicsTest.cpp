@@ -796,8 +796,8 @@ TEST(Dynamics, FourBandsDetectedTogetherKeepTheirBits)
 {
     // The first band of a block detects all four bands' levels in one pass
     // when each has its keys; taken last, it leaves every band to itself.
-    // Both orders must give each band the same bits: with a gate keyed from
-    // another band, the emphasis, a NaN and odd block sizes.
+    // Both orders must give each band the same bits: with a compressor and a
+    // gate keyed from another band, the emphasis, a NaN and odd block sizes.
     struct Case {
         unsigned uMode, uVintage, uDetection;
     };
@@ -840,8 +840,9 @@ TEST(Dynamics, FourBandsDetectedTogetherKeepTheirBits)
                     for (uint32_t ch = 0; ch < 2; ++ch)
                         ptrs[b][ch] = bands[b][ch].data() + uStart;
                 for (uint32_t b = 0; b < 4; ++b) {
-                    // Band 3's gate keys from band 0.
-                    rig.dyn.CopyCompSidechain(b, uBlock, ptrs[b], 2);
+                    // Band 2's compressor and band 3's gate key from band
+                    // 0, whose buffers its own processing changes.
+                    rig.dyn.CopyCompSidechain(b, uBlock, ptrs[b == 2 ? 0 : b], 2);
                     rig.dyn.CopyGateSidechain(b, uBlock, ptrs[b == 3 ? 0 : b], 2);
                 }
                 for (uint32_t b : kOrders[nOrder]) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -181,7 +182,8 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
         e = dist(gen);
     const float fScale = 4.0f, fOffset = 32.0f;
     const int32_t nMaxIndex = 62;
-    std::vector<float> x(1001), envelope(1001), inPower(1001), outPower(1001);
+    // Two channels: the second reads the same arrays three frames on.
+    std::vector<float> x(1004), envelope(1004), inPower(1004), outPower(1004);
     for (size_t i = 0; i < x.size(); ++i) {
         x[i] = dist(gen) * (i % 5 == 0 ? 40.0f : 2.0f);
         envelope[i] = std::fabs(dist(gen));
@@ -195,47 +197,65 @@ TEST(DynamicsKernels, ExcitationShapeAndGainMatchThePlainLoop)
     inPower[40] = outPower[40] = kInf;
     inPower[50] = kInf;
     outPower[60] = kInf;
+    constexpr size_t kStarts[2] = {1, 4};
+    auto pointers = [&](std::vector<float>& v) {
+        return std::array<float*, 2>{v.data() + kStarts[0], v.data() + kStarts[1]};
+    };
+    auto allFinite = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+    };
 
     ForEachTarget([&] {
-        for (float k : {0.0f, 0.5625f}) {
-            for (uint32_t n : kLengths) {
-                SCOPED_TRACE(testing::Message() << "k " << k << " n " << n);
-                std::vector<float> expected(n), actual(n);
-                for (uint32_t i = 0; i < n; ++i) {
-                    const float xi = x[i + 1];
-                    const float d = fScale * (0.8f * xi) + fOffset;
-                    int32_t j = 0;
-                    if (d >= float(nMaxIndex))
-                        j = nMaxIndex;
-                    else if (d > 0.0f)
-                        j = int32_t(d);
-                    const float f = d - float(j);
-                    const float a = entries[2 * j] + (entries[2 * j + 2] - entries[2 * j]) * f;
-                    const float b = entries[2 * j + 1] + (entries[2 * j + 3] - entries[2 * j + 1]) * f;
-                    const float p = 1.25f * a + xi, q = 1.25f * b + xi;
-                    const float s = std::fabs(0.8f * xi) * 0.3f * envelope[i + 1] + xi;
-                    expected[i] = p + k * (0.5f * (q - s) + s - p);
+        for (uint32_t uChannels : {1u, 2u}) {
+            for (float k : {0.0f, 0.5625f}) {
+                for (uint32_t n : kLengths) {
+                    SCOPED_TRACE(testing::Message() << "channels " << uChannels << " k " << k << " n " << n);
+                    std::vector<float> expected[2], actual[2] = {std::vector<float>(n), std::vector<float>(n)};
+                    for (uint32_t c = 0; c < uChannels; ++c)
+                        for (uint32_t i = 0; i < n; ++i) {
+                            const float xi = x[i + kStarts[c]];
+                            const float d = fScale * (0.8f * xi) + fOffset;
+                            int32_t j = 0;
+                            if (d >= float(nMaxIndex))
+                                j = nMaxIndex;
+                            else if (d > 0.0f)
+                                j = int32_t(d);
+                            const float f = d - float(j);
+                            const float a = entries[2 * j] + (entries[2 * j + 2] - entries[2 * j]) * f;
+                            const float b = entries[2 * j + 1] + (entries[2 * j + 3] - entries[2 * j + 1]) * f;
+                            const float p = 1.25f * a + xi, q = 1.25f * b + xi;
+                            const float s = std::fabs(0.8f * xi) * 0.3f * envelope[i + kStarts[c]] + xi;
+                            expected[c].push_back(p + k * (0.5f * (q - s) + s - p));
+                        }
+                    float* const out[2] = {actual[0].data(), actual[1].data()};
+                    const bool bFinite = Simd::ExcitationShape(pointers(x).data(), pointers(envelope).data(),
+                                                               entries.data(), fScale, fOffset, nMaxIndex, k,
+                                                               uChannels, n, out);
+                    for (uint32_t c = 0; c < uChannels; ++c)
+                        ExpectSameBits(actual[c], expected[c], n);
+                    EXPECT_EQ(bFinite, allFinite(expected[0]) && allFinite(expected[1]));
                 }
-                const bool bFinite = Simd::ExcitationShape(x.data() + 1, envelope.data() + 1, entries.data(), fScale,
-                                                           fOffset, nMaxIndex, k, n, actual.data());
-                ExpectSameBits(actual, expected, n);
-                EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
             }
-        }
-        for (uint32_t n : kLengths) {
-            SCOPED_TRACE(n);
-            std::vector<float> expected(n), actual(x.begin() + 1, x.begin() + 1 + n);
-            for (uint32_t i = 0; i < n; ++i) {
-                float g = std::sqrt((inPower[i + 1] + 1e-15f) / (outPower[i + 1] + 1e-15f));
-                if (std::isnan(g))
-                    g = 1.0f;
-                g = std::min(std::max(g, 0.03f), 10.0f);
-                expected[i] = g * x[i + 1];
+            for (uint32_t n : kLengths) {
+                SCOPED_TRACE(testing::Message() << "channels " << uChannels << " n " << n);
+                std::vector<float> expected[2], actual[2];
+                for (uint32_t c = 0; c < uChannels; ++c) {
+                    actual[c].assign(x.begin() + kStarts[c], x.begin() + kStarts[c] + n);
+                    for (uint32_t i = 0; i < n; ++i) {
+                        float g = std::sqrt((inPower[i + kStarts[c]] + 1e-15f) / (outPower[i + kStarts[c]] + 1e-15f));
+                        if (std::isnan(g))
+                            g = 1.0f;
+                        g = std::min(std::max(g, 0.03f), 10.0f);
+                        expected[c].push_back(g * x[i + kStarts[c]]);
+                    }
+                }
+                float* const out[2] = {actual[0].data(), actual[1].data()};
+                const bool bFinite = Simd::ExcitationGain(pointers(inPower).data(), pointers(outPower).data(), out,
+                                                          uChannels, n, out);
+                for (uint32_t c = 0; c < uChannels; ++c)
+                    ExpectSameBits(actual[c], expected[c], n);
+                EXPECT_EQ(bFinite, allFinite(expected[0]) && allFinite(expected[1]));
             }
-            const bool bFinite =
-                Simd::ExcitationGain(inPower.data() + 1, outPower.data() + 1, actual.data(), n, actual.data());
-            ExpectSameBits(actual, expected, n);
-            EXPECT_EQ(bFinite, std::all_of(expected.begin(), expected.end(), [](float f) { return std::isfinite(f); }));
         }
     });
 }
@@ -613,6 +633,24 @@ TEST(DynamicsKernels, FollowLevelsMatchThePlainLoop)
                     ExpectSameBits(actual, expected, n);
                 ExpectSameBits(std::vector<float>(states, states + 2), std::vector<float>{a, b}, 2);
             }
+    });
+}
+
+TEST(DynamicsKernels, FillWritesExactlyItsRun)
+{
+    // Every length across the unrolled body, the single vectors and the
+    // tail: each value written, the guards on either side untouched.
+    std::vector<uint32_t> lengths(std::begin(kLengths), std::end(kLengths));
+    lengths.insert(lengths.end(), {31, 32, 33, 63, 65, 512, 4096});
+    ForEachTarget([&] {
+        for (uint32_t n : lengths) {
+            SCOPED_TRACE(n);
+            std::vector<float> v(n + 2, -3.0f);
+            Simd::Fill(v.data() + 1, n, 1.0f);
+            std::vector<float> expected(n + 2, 1.0f);
+            expected.front() = expected.back() = -3.0f;
+            EXPECT_EQ(v, expected);
+        }
     });
 }
 
