@@ -240,6 +240,16 @@ void Dynamics::CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* 
         CopySidechain(band.m_CompSidechain, m_uMaxBlock, uFrames, ppSources, uSourceCount);
 }
 
+void Dynamics::ForgetSidechainSources()
+{
+    ForEachBand([](BandProcessor& band) {
+        band.m_bCompKeyPending = false;
+        band.m_bGateKeyShared = false;
+        band.m_uCompKeyFrames = 0;
+        band.m_uLevelFrames = 0;
+    });
+}
+
 void Dynamics::TakeCompKeys(BandProcessor& band)
 {
     if (!band.m_bCompKeyPending)

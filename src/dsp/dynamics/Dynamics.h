@@ -100,6 +100,10 @@ public:
     // their samples until then.
     void CopyGateSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
     void CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
+    // [processing] The end of the owner's call: sources not read by now are
+    // forgotten (they may be freed before the next call), and so are levels
+    // a band of this call did not take.
+    void ForgetSidechainSources();
 
     // [processing] Valid values replace the settings; a non-empty vector (6
     // doubles) is used instead of a new design. All ten filters follow.

@@ -277,6 +277,8 @@ void DynamicsCanopy::SetSidechainBuffers(uint32_t uBandSet, uint32_t uFrames, co
         m_pDynamics->CopyCompSidechain(uBandSet, uFrames, ppBuffers, uBufferCount);
 }
 
+void DynamicsCanopy::EndSidechainBuffers() { m_pDynamics->ForgetSidechainSources(); }
+
 void DynamicsCanopy::SetMeterFlags(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve)
 {
     m_bGainCurveWanted.store(bGainCurve, std::memory_order_relaxed);

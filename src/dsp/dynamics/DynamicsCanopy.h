@@ -134,6 +134,9 @@ public:
     // command drained at its start turns the module on, so that it never
     // detects on an earlier chunk's keys. The next SetSidechainBuffers ends it.
     void SkipSidechainBuffers() { m_bSidechainSkipped = true; }
+    // [processing] The end of the caller's chunks: sidechain buffers it
+    // handed over are not read after this.
+    void EndSidechainBuffers();
 
     // Meters. [UI]
     void SetMeterFlags(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve);

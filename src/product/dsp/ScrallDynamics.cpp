@@ -165,6 +165,8 @@ void ScrallDynamics::SetDetectorSignal(checked_value<unsigned> band, uint32_t uF
 
 void ScrallDynamics::SkipDetectorSignals() { m_pCanopy->SkipSidechainBuffers(); }
 
+void ScrallDynamics::EndDetectorSignals() { m_pCanopy->EndSidechainBuffers(); }
+
 void ScrallDynamics::SetMeterRequests(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve)
 {
     m_pCanopy->SetMeterFlags(bLevels, bBlockGain, bHeldGain, bGainCurve);

@@ -88,6 +88,9 @@ public:
     // [processing] No detector signals for the next chunk: the module was
     // found off, and the chunk passes as bypassed.
     void SkipDetectorSignals();
+    // [processing] After the module's chunks of a block: the detector
+    // signals handed over are not read after this.
+    void EndDetectorSignals();
 
     // Editor meters. [UI]
     void SetMeterRequests(bool bLevels, bool bBlockGain, bool bHeldGain, bool bGainCurve);

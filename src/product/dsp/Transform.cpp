@@ -437,6 +437,7 @@ void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
             dynamics.SkipDetectorSignals();
         }
         dynamics.Process(uFrames, ppWork);
+        dynamics.EndDetectorSignals();
         if (bEnabled)
             set.GetDynamicsOutputHistogram(0)->Process(uFrames, ppWork);
         return;
@@ -461,6 +462,8 @@ void Transform::ProcessDynamicsModule(uint32_t uFrames, float** ppWork)
         if (bEnabled)
             set.GetDynamicsOutputHistogram(b)->Process(uFrames, ppBand);
     }
+    // The keys point into this call's buffers.
+    dynamics.EndDetectorSignals();
     SumBands(crossover, uFrames, ppWork, true);
 }
 

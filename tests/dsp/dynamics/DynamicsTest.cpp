@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -856,5 +857,37 @@ TEST(Dynamics, FourBandsDetectedTogetherKeepTheirBits)
         }
         for (uint32_t b = 0; b < 4; ++b)
             EXPECT_EQ(HashBits(results[0][b]), HashBits(results[1][b])) << "band " << b;
+    }
+}
+
+TEST(Dynamics, AKeyLeftUnreadAtTheEndOfItsCallIsForgotten)
+{
+    // The owner's key buffers live only for its call: a key handed over in
+    // a call whose chunk never ran (the module turned off at its start) may
+    // be freed before the module runs again, single band or in bands.
+    for (const bool bMultiband : {false, true}) {
+        SCOPED_TRACE(bMultiband ? "bands" : "single band");
+        std::vector<std::vector<float>> outputs[2];
+        for (int nKeyed = 0; nKeyed < 2; ++nKeyed) {
+            Rig rig;
+            rig.dyn.SetBoolParam(0, Dynamics::kMultiband, bMultiband);
+            rig.dyn.SetFloatParam(0, Dynamics::kLookahead, 0.0f);
+            const uint32_t uBand = bMultiband ? 0 : Dynamics::kSingleBand;
+            rig.SetBand(Dynamics::kCompRatio, 8.0f, uBand);
+            rig.SetBand(Dynamics::kCompThreshold, -40.0f, uBand);
+            if (nKeyed) {
+                auto loud = std::make_unique<std::vector<std::vector<float>>>(Sine(2, 512, 100.0, 0.9));
+                const float* keys[2] = {(*loud)[0].data(), (*loud)[1].data()};
+                for (uint32_t b : {0u, 1u, 2u, 3u, Dynamics::kSingleBand})
+                    rig.dyn.CopyCompSidechain(b, 512, keys, 2);
+                rig.dyn.ForgetSidechainSources();
+            }
+            auto audio = Sine(2, 512, 1000.0, 0.5);
+            float* out[2] = {audio[0].data(), audio[1].data()};
+            rig.dyn.SetCurrentBand(0);
+            rig.dyn.Process(512, out);
+            outputs[nKeyed] = audio;
+        }
+        EXPECT_EQ(HashBits(outputs[0]), HashBits(outputs[1])) << "the forgotten key left no trace";
     }
 }
