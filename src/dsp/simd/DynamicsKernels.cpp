@@ -567,27 +567,31 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     }
     V4 sA = hn::Load(d, states), sB = hn::Load(d, states + 4);
     const V4 cA = hn::Load(d, coeffs), cB = hn::Load(d, coeffs + 4), vMax = hn::Set(d, FLT_MAX);
-    auto steps = [](auto& s, auto c, auto vMax, auto (&u)[4]) {
+    auto stepSmoothers = [](auto& s, auto c, auto vMax, auto& v) {
+        const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+        s = SmallerOr(vMax, next);
+        v = next;
+    };
+    auto steps = [&](auto& s, auto c, auto vMax, auto (&u)[4]) {
         Transpose4(u);
-        for (auto& v : u) {
-            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-            s = SmallerOr(vMax, next);
-            v = next;
-        }
+        for (auto& v : u)
+            stepSmoothers(s, c, vMax, v);
         Transpose4(u);
     };
     // With the followers in the last two lanes of the output side: there
     // the minimum's bound is +inf (no bound), and a value outside their
     // range falls to 0; the smoothers' lanes (lower end 0, the whole range
     // as span) never fall.
-    auto levelSteps = [](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
+    auto stepLevels = [](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto& v) {
+        const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
+        const auto t = SmallerOr(vBound, next);
+        s = hn::IfThenZeroElse(OutsideLevelRange(t, vLowBits, vSpanBits), t);
+        v = next;
+    };
+    auto levelSteps = [&](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
         Transpose4(u);
-        for (auto& v : u) {
-            const auto next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-            const auto t = SmallerOr(vBound, next);
-            s = hn::IfThenZeroElse(OutsideLevelRange(t, vLowBits, vSpanBits), t);
-            v = next;
-        }
+        for (auto& v : u)
+            stepLevels(s, c, vBound, vLowBits, vSpanBits, v);
         Transpose4(u);
     };
     // The bounds of the output side's four lanes.
@@ -668,7 +672,54 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     // The two sides' recurrences are apart: each side alone over the frames
     // left in whole vectors.
     const size_t uWhole = i + ((n - i) & ~size_t(3));
-    for (size_t j = i; bIn && j < uWhole; j += 4) {
+    size_t uFours = i;
+#if HWY_MAX_BYTES >= 32
+    // Eight frames a turn first, frames k and 4 + k in the two blocks of
+    // one vector: two frames share the loads, squares, stores and
+    // transpositions; the lower blocks are stepped first, then the upper.
+    const hn::FixedTag<float, 8> d8;
+    uFours = i + ((n - i) & ~size_t(7));
+    auto eightFrames = [&](V4& s, V8(&u)[4], const auto& step) {
+        Transpose4(u);
+        V4 lower[4], upper[4];
+        for (int k = 0; k < 4; ++k) {
+            lower[k] = hn::LowerHalf(d, u[k]);
+            step(s, lower[k]);
+        }
+        for (int k = 0; k < 4; ++k) {
+            upper[k] = hn::UpperHalf(d, u[k]);
+            step(s, upper[k]);
+        }
+        for (int k = 0; k < 4; ++k)
+            u[k] = hn::Combine(d8, upper[k], lower[k]);
+        Transpose4(u);
+    };
+    for (size_t j = i; bIn && j < uFours; j += 8) {
+        const V8 X0 = hn::LoadU(d8, x0 + j), X1 = hn::LoadU(d8, x1 + j);
+        V8 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+        eightFrames(sA, a, [&](V4& s, V4& v) { stepSmoothers(s, cA, vMax, v); });
+        hn::StoreU(a[0], d8, p0 + j);
+        hn::StoreU(a[1], d8, p1 + j);
+        hn::StoreU(a[2], d8, e0 + j);
+        hn::StoreU(a[3], d8, e1 + j);
+    }
+    for (size_t j = i; bOut && j < uFours; j += 8) {
+        const V8 Y0 = hn::LoadU(d8, y0 + j), Y1 = hn::LoadU(d8, y1 + j);
+        const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+        if (bLevels) {
+            V8 b[4] = {Q0, Q1, hn::LoadU(d8, a0 + j), hn::LoadU(d8, a1 + j)};
+            eightFrames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+            hn::StoreU(b[0], d8, q0 + j);
+            hn::StoreU(b[1], d8, q1 + j);
+        } else {
+            V8 b[4] = {Q0, Q1, Q0, Q1};
+            eightFrames(sB, b, [&](V4& s, V4& v) { stepSmoothers(s, cB, vMax, v); });
+            hn::StoreU(b[0], d8, q0 + j);
+            hn::StoreU(b[1], d8, q1 + j);
+        }
+    }
+#endif
+    for (size_t j = uFours; bIn && j < uWhole; j += 4) {
         const V4 X0 = hn::LoadU(d, x0 + j), X1 = hn::LoadU(d, x1 + j);
         V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
         steps(sA, cA, vMax, a);
@@ -677,7 +728,7 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         hn::StoreU(a[2], d, e0 + j);
         hn::StoreU(a[3], d, e1 + j);
     }
-    for (size_t j = i; bOut && j < uWhole; j += 4) {
+    for (size_t j = uFours; bOut && j < uWhole; j += 4) {
         const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
         const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
         if (bLevels) {
