@@ -241,7 +241,8 @@ bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnve
     const VF vK = hn::Set(d, k), v08 = hn::Set(d, 0.8f), v125 = hn::Set(d, 1.25f), v03 = hn::Set(d, 0.3f),
              vHalf = hn::Set(d, 0.5f);
     // y 0 is 0 for every finite y and NaN otherwise: their sum tells whether
-    // all were finite, for two instructions a vector.
+    // all were finite, in one fused instruction a vector where the target
+    // fuses (the product is exact, so fusing changes no sum).
     VF vZeros = hn::Zero(d);
     for (uint32_t c = 0; c < uChannels; ++c) {
         const float* const inputs[2] = {ppInput[c], ppEnvelope[c]};
@@ -266,7 +267,7 @@ bool ExcitationShapeImpl(const float* const* ppInput, const float* const* ppEnve
             const VF s = hn::Add(hn::Mul(hn::Mul(hn::Abs(x08), v03), v[1]), x);
             const VF blend = hn::Sub(hn::Add(hn::Mul(vHalf, hn::Sub(q, s)), s), p);
             const VF y = hn::Add(p, hn::Mul(vK, blend));
-            vZeros = hn::Add(vZeros, hn::Mul(y, hn::Zero(d)));
+            vZeros = hn::MulAdd(y, hn::Zero(d), vZeros);
             return y;
         });
     }
@@ -288,7 +289,7 @@ bool ExcitationGainImpl(const float* const* ppInPower, const float* const* ppOut
             g = LargerOr(g, vLo);
             g = SmallerOr(vHi, g);
             const VF out = hn::Mul(g, v[2]);
-            vZeros = hn::Add(vZeros, hn::Mul(out, hn::Zero(d)));
+            vZeros = hn::MulAdd(out, hn::Zero(d), vZeros);
             return out;
         });
     }
