@@ -500,6 +500,31 @@ HWY_INLINE void Transpose8(V8 (&v)[8])
         v[4 + k] = hn::ConcatUpperUpper(d8, hi[k], lo[k]);
     }
 }
+
+// Four recurrences over eight frames with frames k and 4 + k in the two
+// blocks of one vector: two frames share the loads, stores and
+// transpositions. step(s, v) steps the state s by one frame's values v
+// (and leaves the results in v); the lower blocks go first, then the upper.
+// u[k] holds series k of the eight frames, before and after.
+template <class Step>
+HWY_INLINE void StepEightFrames(V4& s, V8 (&u)[4], const Step& step)
+{
+    const D4 d;
+    const D8 d8;
+    Transpose4(u);
+    V4 lower[4], upper[4];
+    for (int k = 0; k < 4; ++k) {
+        lower[k] = hn::LowerHalf(d, u[k]);
+        step(s, lower[k]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        upper[k] = hn::UpperHalf(d, u[k]);
+        step(s, upper[k]);
+    }
+    for (int k = 0; k < 4; ++k)
+        u[k] = hn::Combine(d8, upper[k], lower[k]);
+    Transpose4(u);
+}
 #endif
 
 // One smoother step as the plain loop takes it.
@@ -675,30 +700,13 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     const size_t uWhole = i + ((n - i) & ~size_t(3));
     size_t uFours = i;
 #if HWY_MAX_BYTES >= 32
-    // Eight frames a turn first, frames k and 4 + k in the two blocks of
-    // one vector: two frames share the loads, squares, stores and
-    // transpositions; the lower blocks are stepped first, then the upper.
-    const hn::FixedTag<float, 8> d8;
+    // Eight frames a turn first, which also shares the squares.
+    const D8 d8;
     uFours = i + ((n - i) & ~size_t(7));
-    auto eightFrames = [&](V4& s, V8(&u)[4], const auto& step) {
-        Transpose4(u);
-        V4 lower[4], upper[4];
-        for (int k = 0; k < 4; ++k) {
-            lower[k] = hn::LowerHalf(d, u[k]);
-            step(s, lower[k]);
-        }
-        for (int k = 0; k < 4; ++k) {
-            upper[k] = hn::UpperHalf(d, u[k]);
-            step(s, upper[k]);
-        }
-        for (int k = 0; k < 4; ++k)
-            u[k] = hn::Combine(d8, upper[k], lower[k]);
-        Transpose4(u);
-    };
     for (size_t j = i; bIn && j < uFours; j += 8) {
         const V8 X0 = hn::LoadU(d8, x0 + j), X1 = hn::LoadU(d8, x1 + j);
         V8 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
-        eightFrames(sA, a, [&](V4& s, V4& v) { stepSmoothers(s, cA, vMax, v); });
+        StepEightFrames(sA, a, [&](V4& s, V4& v) { stepSmoothers(s, cA, vMax, v); });
         hn::StoreU(a[0], d8, p0 + j);
         hn::StoreU(a[1], d8, p1 + j);
         hn::StoreU(a[2], d8, e0 + j);
@@ -709,12 +717,12 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
         if (bLevels) {
             V8 b[4] = {Q0, Q1, hn::LoadU(d8, a0 + j), hn::LoadU(d8, a1 + j)};
-            eightFrames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+            StepEightFrames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
             hn::StoreU(b[0], d8, q0 + j);
             hn::StoreU(b[1], d8, q1 + j);
         } else {
             V8 b[4] = {Q0, Q1, Q0, Q1};
-            eightFrames(sB, b, [&](V4& s, V4& v) { stepSmoothers(s, cB, vMax, v); });
+            StepEightFrames(sB, b, [&](V4& s, V4& v) { stepSmoothers(s, cB, vMax, v); });
             hn::StoreU(b[0], d8, q0 + j);
             hn::StoreU(b[1], d8, q1 + j);
         }
@@ -794,30 +802,39 @@ void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* p
         pAny = bPresent[k] ? ppGains[k] : pAny;
     const D4 d;
     V4 s = hn::LoadU(d, states);
-    const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall), vOne = hn::Set(d, 1.0f);
+    const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall);
     const float* pRead[4];
-    hn::Mask<D4> present[4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
         pRead[k] = bPresent[k] ? ppGains[k] : pAny;
-        present[k] = hn::Eq(hn::Set(d, bPresent[k] ? 1.0f : 0.0f), vOne);
-    }
+    auto step = [&](V4& state, V4& u) {
+        state = hn::Add(state, hn::Mul(hn::Sub(u, state), hn::IfThenElse(hn::Gt(u, state), vRise, vFall)));
+        u = state;
+    };
     // The compressor's three stages with or without the gate, the common
     // cases, know their stages at compile time: no selection per vector.
     auto run = [&](auto kStages) {
         constexpr unsigned kMask = decltype(kStages)::value;
+        auto load = [&](auto dTag, int k) {
+            const auto vOnes = hn::Set(dTag, 1.0f);
+            if constexpr (kMask == 0)
+                return hn::IfThenElse(hn::Eq(hn::Set(dTag, bPresent[k] ? 1.0f : 0.0f), vOnes),
+                                      hn::LoadU(dTag, pRead[k] + i), vOnes);
+            else
+                return (kMask >> k) & 1 ? hn::LoadU(dTag, pRead[k] + i) : vOnes;
+        };
+#if HWY_MAX_BYTES >= 32
+        const D8 d8;
+        for (; pAny != nullptr && i + 8 <= n; i += 8) {
+            V8 g[4] = {load(d8, 0), load(d8, 1), load(d8, 2), load(d8, 3)};
+            StepEightFrames(s, g, step);
+            hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d8, pOut + i);
+        }
+#endif
         for (; pAny != nullptr && i + 4 <= n; i += 4) {
-            V4 g[4];
-            for (int k = 0; k < 4; ++k) {
-                if constexpr (kMask == 0)
-                    g[k] = hn::IfThenElse(present[k], hn::LoadU(d, pRead[k] + i), vOne);
-                else
-                    g[k] = (kMask >> k) & 1 ? hn::LoadU(d, pRead[k] + i) : vOne;
-            }
+            V4 g[4] = {load(d, 0), load(d, 1), load(d, 2), load(d, 3)};
             Transpose4(g);
-            for (V4& u : g) {
-                s = hn::Add(s, hn::Mul(hn::Sub(u, s), hn::IfThenElse(hn::Gt(u, s), vRise, vFall)));
-                u = s;
-            }
+            for (V4& u : g)
+                step(s, u);
             Transpose4(g);
             hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
         }
