@@ -598,10 +598,11 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         s = SmallerOr(vMax, next);
         v = next;
     };
-    auto steps = [&](auto& s, auto c, auto vMax, auto (&u)[4]) {
+    // Steps the state s over the four frames of u, series by series.
+    auto fourFrames = [](auto& s, auto (&u)[4], const auto& step) {
         Transpose4(u);
         for (auto& v : u)
-            stepSmoothers(s, c, vMax, v);
+            step(s, v);
         Transpose4(u);
     };
     // With the followers in the last two lanes of the output side: there
@@ -613,12 +614,6 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
         const auto t = SmallerOr(vBound, next);
         s = hn::IfThenZeroElse(OutsideLevelRange(t, vLowBits, vSpanBits), t);
         v = next;
-    };
-    auto levelSteps = [&](auto& s, auto c, auto vBound, auto vLowBits, auto vSpanBits, auto (&u)[4]) {
-        Transpose4(u);
-        for (auto& v : u)
-            stepLevels(s, c, vBound, vLowBits, vSpanBits, v);
-        Transpose4(u);
     };
     // The bounds of the output side's four lanes.
     const LevelRangeBits range = GetLevelRangeBits();
@@ -676,9 +671,9 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
                 decltype(s) u[4] = {hn::Combine(d8, Q0, hn::Mul(X0, X0)), hn::Combine(d8, Q1, hn::Mul(X1, X1)),
                                     hn::Combine(d8, L0, hn::Abs(X0)), hn::Combine(d8, L1, hn::Abs(X1))};
                 if (bWithLevels)
-                    levelSteps(s, c, vBound8, vLow8, vSpan8, u);
+                    fourFrames(s, u, [&](auto& t, auto& v) { stepLevels(t, c, vBound8, vLow8, vSpan8, v); });
                 else
-                    steps(s, c, vMax8, u);
+                    fourFrames(s, u, [&](auto& t, auto& v) { stepSmoothers(t, c, vMax8, v); });
                 hn::StoreU(hn::LowerHalf(d, u[0]), d, p0 + i);
                 hn::StoreU(hn::LowerHalf(d, u[1]), d, p1 + i);
                 hn::StoreU(hn::LowerHalf(d, u[2]), d, e0 + i);
@@ -698,60 +693,42 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     // The two sides' recurrences are apart: each side alone over the frames
     // left in whole vectors.
     const size_t uWhole = i + ((n - i) & ~size_t(3));
+    // frames(s, u, step) as fourFrames, over the frames of u.
+    auto loneSides = [&](auto dTag, size_t uFrom, size_t uTo, const auto& frames) {
+        using V = hn::Vec<decltype(dTag)>;
+        const size_t N = hn::MaxLanes(dTag);
+        for (size_t j = uFrom; bIn && j < uTo; j += N) {
+            const V X0 = hn::LoadU(dTag, x0 + j), X1 = hn::LoadU(dTag, x1 + j);
+            V a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
+            frames(sA, a, [&](V4& s, V4& v) { stepSmoothers(s, cA, vMax, v); });
+            hn::StoreU(a[0], dTag, p0 + j);
+            hn::StoreU(a[1], dTag, p1 + j);
+            hn::StoreU(a[2], dTag, e0 + j);
+            hn::StoreU(a[3], dTag, e1 + j);
+        }
+        for (size_t j = uFrom; bOut && j < uTo; j += N) {
+            const V Y0 = hn::LoadU(dTag, y0 + j), Y1 = hn::LoadU(dTag, y1 + j);
+            const V Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
+            if (bLevels) {
+                V b[4] = {Q0, Q1, hn::LoadU(dTag, a0 + j), hn::LoadU(dTag, a1 + j)};
+                frames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+                hn::StoreU(b[0], dTag, q0 + j);
+                hn::StoreU(b[1], dTag, q1 + j);
+            } else {
+                V b[4] = {Q0, Q1, Q0, Q1};
+                frames(sB, b, [&](V4& s, V4& v) { stepSmoothers(s, cB, vMax, v); });
+                hn::StoreU(b[0], dTag, q0 + j);
+                hn::StoreU(b[1], dTag, q1 + j);
+            }
+        }
+    };
     size_t uFours = i;
 #if HWY_MAX_BYTES >= 32
     // Eight frames a turn first, which also shares the squares.
-    const D8 d8;
     uFours = i + ((n - i) & ~size_t(7));
-    for (size_t j = i; bIn && j < uFours; j += 8) {
-        const V8 X0 = hn::LoadU(d8, x0 + j), X1 = hn::LoadU(d8, x1 + j);
-        V8 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
-        StepEightFrames(sA, a, [&](V4& s, V4& v) { stepSmoothers(s, cA, vMax, v); });
-        hn::StoreU(a[0], d8, p0 + j);
-        hn::StoreU(a[1], d8, p1 + j);
-        hn::StoreU(a[2], d8, e0 + j);
-        hn::StoreU(a[3], d8, e1 + j);
-    }
-    for (size_t j = i; bOut && j < uFours; j += 8) {
-        const V8 Y0 = hn::LoadU(d8, y0 + j), Y1 = hn::LoadU(d8, y1 + j);
-        const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-        if (bLevels) {
-            V8 b[4] = {Q0, Q1, hn::LoadU(d8, a0 + j), hn::LoadU(d8, a1 + j)};
-            StepEightFrames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
-            hn::StoreU(b[0], d8, q0 + j);
-            hn::StoreU(b[1], d8, q1 + j);
-        } else {
-            V8 b[4] = {Q0, Q1, Q0, Q1};
-            StepEightFrames(sB, b, [&](V4& s, V4& v) { stepSmoothers(s, cB, vMax, v); });
-            hn::StoreU(b[0], d8, q0 + j);
-            hn::StoreU(b[1], d8, q1 + j);
-        }
-    }
+    loneSides(D8(), i, uFours, [](V4& s, V8(&u)[4], const auto& step) { StepEightFrames(s, u, step); });
 #endif
-    for (size_t j = uFours; bIn && j < uWhole; j += 4) {
-        const V4 X0 = hn::LoadU(d, x0 + j), X1 = hn::LoadU(d, x1 + j);
-        V4 a[4] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1)};
-        steps(sA, cA, vMax, a);
-        hn::StoreU(a[0], d, p0 + j);
-        hn::StoreU(a[1], d, p1 + j);
-        hn::StoreU(a[2], d, e0 + j);
-        hn::StoreU(a[3], d, e1 + j);
-    }
-    for (size_t j = uFours; bOut && j < uWhole; j += 4) {
-        const V4 Y0 = hn::LoadU(d, y0 + j), Y1 = hn::LoadU(d, y1 + j);
-        const V4 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
-        if (bLevels) {
-            V4 b[4] = {Q0, Q1, hn::LoadU(d, a0 + j), hn::LoadU(d, a1 + j)};
-            levelSteps(sB, cB, vBound4, vLow4, vSpan4, b);
-            hn::StoreU(b[0], d, q0 + j);
-            hn::StoreU(b[1], d, q1 + j);
-        } else {
-            V4 b[4] = {Q0, Q1, Q0, Q1};
-            steps(sB, cB, vMax, b);
-            hn::StoreU(b[0], d, q0 + j);
-            hn::StoreU(b[1], d, q1 + j);
-        }
-    }
+    loneSides(d, uFours, uWhole, fourFrames);
     i = uWhole;
     hn::Store(sA, d, states);
     hn::Store(sB, d, states + 4);
