@@ -76,10 +76,11 @@ public:
 
 private:
     // Frames per pass of the processing; the scratch holds two slots of
-    // four runs for each of two channels. Long enough that the kernels'
-    // calls weigh little against their frames: each call costs more than
-    // the lone input side of the first run and output side of the last.
-    static constexpr uint32_t kRun = 256;
+    // four runs for each of two channels. The lone input side of the first
+    // run and output side of the last are serial steps with nothing beside
+    // them, so they set much of the time: shorter runs cost a few more
+    // instructions in calls but save more time than that.
+    static constexpr uint32_t kRun = 128;
 
     float m_fSampleRate;
     int32_t m_nChannels;
