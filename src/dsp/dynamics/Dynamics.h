@@ -97,7 +97,7 @@ public:
     // sources of the compressor's last copy (whose samples must not have
     // changed since) shares that copy. The compressor's copy is taken at the
     // next Process, before any band is processed: its sources must keep
-    // their samples until then.
+    // their samples until then, unless ForgetSidechainSources drops it first.
     void CopyGateSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
     void CopyCompSidechain(uint32_t uBand, uint32_t uFrames, const float* const* ppSources, uint32_t uSourceCount);
     // [processing] The end of the owner's call: sources not read by now are
