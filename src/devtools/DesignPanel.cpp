@@ -39,6 +39,7 @@ LeftPane::LeftPane(Frame* pFrame, Window* pParent, const String& name, Design* p
     m_pComboBox->m_sigChanged.connect([this]() { OnTypeChosen(); }, *this);
     m_pDesign->m_designChanged.connect([this]() { OnSelectionChanged(); }, *this);
     m_pTreeView = new WindowTreeView(pFrame, this, "Design window tree", pDesign);
+    m_pTreeView->SetCaptionFont(pStyle->GetSmallFont());
     m_pComboBox->SetEnabled(m_pDesign->GetSelection().size() == 1);
     if (!m_pDesign->GetSelection().empty())
         m_pTreeView->SetTarget(m_pDesign->GetSelection().front());
