@@ -107,6 +107,9 @@ DesignPanel::DesignPanel(Frame* pFrame, Window* pParent, const String& name, Des
     AddChild(m_pForceEnable);
     m_pCheckBox = new CheckBox(pFrame, this, "DesignPanel Force Enable CheckBox", "Force Design Enable",
                                m_pForceEnable, m_pStyle.get());
+    // Wide enough for its label, so that the layout's right margin holds
+    // the whole of it.
+    m_pCheckBox->UpdateLayout();
     m_pTitle = m_pStyle->CreateTitle(pFrame, this, "Target window name text");
     m_pLeftPane = new LeftPane(pFrame, this, "DesignPanel Left Pane", pDesign, m_pStyle.get());
     m_pList = new ScrollView(pFrame, this, "DesignPanel Properties List", 1, 1, 1, nullptr, nullptr,

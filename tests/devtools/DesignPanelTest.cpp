@@ -5,12 +5,14 @@
 #include "devtools/DesignPanelControls.h"
 #include "devtools/WindowTreeView.h"
 #include "support/TemporaryPreferences.h"
+#include "support/TextLayoutCheck.h"
 #include "ui/core/Design.h"
 #include "ui/core/ScrollView.h"
 #include "ui/core/WindowFactory.h"
 #include "ui/core/Text.h"
 #include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/graphics/Font.h"
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/native/MessageBox.h"
@@ -188,6 +190,27 @@ TEST_F(DesignPanelTest, TheWindowTreeShowsTheSelectedWindowsFamily)
             }
         EXPECT_GT(nDark, 10);
     }
+}
+
+// The panel's texts, in the editor's own face for the frame's first slot:
+// each inside its window, none over another.
+TEST_F(DesignPanelTest, ThePanelsTextsLieInsideTheirWindowsAndApart)
+{
+    UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+    UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+    UI::FontDescription description;
+    description.m_faceName = "Tahoma";
+    description.m_fPointSize = 11.0f;
+    description.m_uAntialias = 1;
+    description.m_uSmoothing = 1;
+    m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
+    new Window(&GetFrame(), m_pTarget, "Child");
+    Panel();
+    GetFrame().GetDesign().SelectWindow(m_pTarget);
+    const std::vector<TextLayoutCheck::DrawnText> vTexts = TextLayoutCheck::Record(*m_pPanelFrame);
+    EXPECT_GT(vTexts.size(), 3u);
+    for (const std::string& sFault : TextLayoutCheck::Check(vTexts))
+        ADD_FAILURE() << sFault;
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
 #include "ui/core/Window.h"
-#include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
@@ -20,6 +19,7 @@
 #include "ui/widgets/PushButton.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -135,14 +135,18 @@ private:
 // either name of a pair may stand first.
 typedef std::set<std::pair<std::string, std::string>> AllowedOverlaps;
 
+// Turns a window kind's cached captions off; the framework's own kinds are
+// handled here.
+typedef std::function<void(UI::Window*)> CacheSwitch;
+
 // Cached captions are drawn from bitmaps; for the check every window draws
 // its text directly, in the same place.
-inline void DrawTextDirectly(UI::Window* pWindow)
+inline void DrawTextDirectly(UI::Window* pWindow, const CacheSwitch& cacheSwitch)
 {
+    if (cacheSwitch)
+        cacheSwitch(pWindow);
     if (UI::Text* pText = dynamic_cast<UI::Text*>(pWindow))
         pText->SetCacheRendering(false);
-    if (auto* pButton = dynamic_cast<UI::OrvaneProperOnOffButton*>(pWindow))
-        pButton->SetPrerenderedCaption(false);
     if (auto* pButton = dynamic_cast<UI::PushButton*>(pWindow)) {
         if (Util::PropertyHolder::PropertyValue* p = pButton->FindProperty(UI::PushButton::kPreRenderedCaptionProperty)) {
             p->m_value = false;
@@ -151,12 +155,12 @@ inline void DrawTextDirectly(UI::Window* pWindow)
     }
     for (unsigned u = 0; u < pWindow->GetChildCount(); ++u)
         if (UI::Window* pChild = pWindow->GetChild(u))
-            DrawTextDirectly(pChild);
+            DrawTextDirectly(pChild, cacheSwitch);
 }
 
 // Paints the frame's visible top-level windows as the frame does and
 // records their texts, leaving out those that a dialog shown above covers.
-inline std::vector<DrawnText> Record(UI::Frame& frame)
+inline std::vector<DrawnText> Record(UI::Frame& frame, const CacheSwitch& cacheSwitch = CacheSwitch())
 {
     std::vector<DrawnText> vTexts;
     RecordingContext dc(frame.GetCanvas());
@@ -171,7 +175,7 @@ inline std::vector<DrawnText> Record(UI::Frame& frame)
                                         [&](const DrawnText& t) { return !UI::Rect::Intersect(t.box, cover).IsEmpty(); }),
                          vTexts.end());
         }
-        DrawTextDirectly(pTop);
+        DrawTextDirectly(pTop, cacheSwitch);
         dc.m_vTexts.clear();
         dc.SetClipRect(UI::Rect(0, frame.GetSize().x - 1, 0, frame.GetSize().y - 1));
         UI::Window::PaintChild(dc, pTop);

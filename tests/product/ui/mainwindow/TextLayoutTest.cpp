@@ -18,6 +18,7 @@
 #include "product/ui/presets/PresetFrame.h"
 #include "ui/core/DialogBase.h"
 #include "ui/designkit/OrvaneDialogButton.h"
+#include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "product/ui/mainwindow/MainWindow.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/designkit/OrvaneWidgetCreators.h"
@@ -76,7 +77,12 @@ protected:
     void Expect(const std::string& sScene, UI::Frame& frame)
     {
         Settle();
-        for (const std::string& sFault : TextLayoutCheck::Check(TextLayoutCheck::Record(frame), kMeantToOverlap))
+        const auto cacheSwitch = [](UI::Window* pWindow) {
+            if (auto* pButton = dynamic_cast<UI::OrvaneProperOnOffButton*>(pWindow))
+                pButton->SetPrerenderedCaption(false);
+        };
+        for (const std::string& sFault :
+             TextLayoutCheck::Check(TextLayoutCheck::Record(frame, cacheSwitch), kMeantToOverlap))
             ADD_FAILURE() << sScene << ": " << sFault;
     }
 
