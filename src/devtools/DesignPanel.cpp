@@ -39,6 +39,7 @@ LeftPane::LeftPane(Frame* pFrame, Window* pParent, const String& name, Design* p
     m_pComboBox->m_sigChanged.connect([this]() { OnTypeChosen(); }, *this);
     m_pDesign->m_designChanged.connect([this]() { OnSelectionChanged(); }, *this);
     m_pTreeView = new WindowTreeView(pFrame, this, "Design window tree", pDesign);
+    m_pTreeView->SetCaptionFont(pStyle->GetSmallFont());
     m_pComboBox->SetEnabled(m_pDesign->GetSelection().size() == 1);
     if (!m_pDesign->GetSelection().empty())
         m_pTreeView->SetTarget(m_pDesign->GetSelection().front());
@@ -106,6 +107,9 @@ DesignPanel::DesignPanel(Frame* pFrame, Window* pParent, const String& name, Des
     AddChild(m_pForceEnable);
     m_pCheckBox = new CheckBox(pFrame, this, "DesignPanel Force Enable CheckBox", "Force Design Enable",
                                m_pForceEnable, m_pStyle.get());
+    // Wide enough for its label, so that the layout's right margin holds
+    // the whole of it.
+    m_pCheckBox->UpdateLayout();
     m_pTitle = m_pStyle->CreateTitle(pFrame, this, "Target window name text");
     m_pLeftPane = new LeftPane(pFrame, this, "DesignPanel Left Pane", pDesign, m_pStyle.get());
     m_pList = new ScrollView(pFrame, this, "DesignPanel Properties List", 1, 1, 1, nullptr, nullptr,

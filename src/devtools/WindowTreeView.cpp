@@ -9,6 +9,10 @@ namespace UI {
 namespace {
 
 const uint32_t kBlack = 0xFF000000u;
+// A plain push button draws only its caption, white by default: on the
+// panel's white ground the buttons get a face, a frame and black captions.
+const uint32_t kButtonFace = 0xFFFFFFFFu;
+const uint32_t kButtonFrame = 0xFF666666u;
 const int kGap = 3;
 
 Point Centre(const Window& window)
@@ -63,6 +67,8 @@ std::shared_ptr<PushButton> WindowTreeView::MakeButton(Window* pShown, const cha
 {
     std::shared_ptr<PushButton> pButton(
         new PushButton(GetFrame(), this, pShown->GetName() + pSuffix, pShown->GetName(), checked_value<String>()));
+    pButton->m_clrCaption = kBlack;
+    pButton->m_nCaptionFont = m_uCaptionFont;
     Design* pDesign = m_pDesign;
     // Tracked by the shown window too: its destruction ends the connection.
     pButton->m_sigClicked.connect([pDesign, pShown]() { pDesign->SelectWindow(pShown); }, *pShown);
@@ -168,7 +174,26 @@ void WindowTreeView::Paint(DrawContext& dc)
                 dc.DrawLine(middle, Centre(*entry.second), kBlack, true, 255);
         }
     }
+    for (Window* pButton : GetButtons()) {
+        if (!pButton->IsVisible())
+            continue;
+        const Rect& r = pButton->GetRect();
+        dc.FillRect(r, 1, kButtonFace, 255);
+        dc.FillRect(r, 0, kButtonFrame, 255);
+    }
     Window::Paint(dc);
+}
+
+std::vector<Window*> WindowTreeView::GetButtons() const
+{
+    std::vector<Window*> vButtons;
+    for (const std::shared_ptr<PushButton>* p : {&m_pParentButton, &m_pTargetButton})
+        if (*p)
+            vButtons.push_back(p->get());
+    for (const std::vector<Entry>* pRow : {&m_vSiblings, &m_vChildren})
+        for (const Entry& entry : *pRow)
+            vButtons.push_back(entry.second.get());
+    return vButtons;
 }
 
 } // namespace UI

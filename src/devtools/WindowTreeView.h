@@ -24,6 +24,9 @@ public:
     WindowTreeView(Frame* pFrame, Window* pParent, const String& name, Design* pDesign);
     ~WindowTreeView() override;
 
+    // The font slot of the buttons' captions; takes effect at the next
+    // rebuild.
+    void SetCaptionFont(unsigned uFont) { m_uCaptionFont = uFont; }
     // Null leaves the view as it is.
     void SetTarget(Window* pTarget);
     Window* GetTarget() const { return m_pTarget; }
@@ -34,6 +37,7 @@ public:
 private:
     typedef std::pair<Window*, std::shared_ptr<PushButton>> Entry;
 
+    std::vector<Window*> GetButtons() const;
     void Clear();
     void Rebuild();
     std::shared_ptr<PushButton> MakeButton(Window* pShown, const char* pSuffix);
@@ -43,6 +47,7 @@ private:
                          bool bHideAfterHidden);
 
     Design* m_pDesign;
+    unsigned m_uCaptionFont = 0;
     Window* m_pTarget = nullptr;
     // Connected, tracked by the target, while the target lives.
     Signal<> m_targetWatch;

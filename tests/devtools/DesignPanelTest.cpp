@@ -5,10 +5,15 @@
 #include "devtools/DesignPanelControls.h"
 #include "devtools/WindowTreeView.h"
 #include "support/TemporaryPreferences.h"
+#include "support/TextLayoutCheck.h"
 #include "ui/core/Design.h"
 #include "ui/core/ScrollView.h"
 #include "ui/core/WindowFactory.h"
 #include "ui/core/Text.h"
+#include "ui/graphics/DIBits.h"
+#include "ui/graphics/DrawContext.h"
+#include "ui/graphics/Font.h"
+#include "ui/graphics/FontLookup.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/native/MessageBox.h"
 #include "ui/widgets/HorizontalPanes.h"
@@ -144,6 +149,68 @@ TEST_F(DesignPanelTest, TheSplitIsStoredAndTheSplitterResetsIt)
     m_pPanel.reset();
     EXPECT_FLOAT_EQ(m_settings.GetFloat("DesignPanel/PropertiesSplitterPos", 0.0f), 0.618f);
     EXPECT_TRUE(m_settings.GetBool("DesignPanel/ForceDesignEnable", false));
+}
+
+// The tree shows the selected window's family: a button with a legible
+// caption for the parent, for the window and its siblings and for its
+// children, each drawn where the view places it.
+TEST_F(DesignPanelTest, TheWindowTreeShowsTheSelectedWindowsFamily)
+{
+    UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+    UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+    Window* pChild = new Window(&GetFrame(), m_pTarget, "Child");
+    new Window(&GetFrame(), m_pTarget, "Sibling");
+    new Window(&GetFrame(), pChild, "Grandchild");
+    Panel();
+    GetFrame().GetDesign().SelectWindow(pChild);
+    UI::WindowTreeView* pTree = Panel().GetLeftPane()->GetTreeView();
+    EXPECT_EQ(pTree->GetTarget(), pChild);
+
+    UI::MemoryDrawContext dc("Design panel");
+    dc.Resize(UI::Point(Panel().GetWidth(), Panel().GetHeight()));
+    Panel().Paint(dc);
+    const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
+    const std::vector<std::string> vExpected = {"Target selection button", "Child target button",
+                                                "Child selection button", "Sibling selection button",
+                                                "Grandchild selection button"};
+    for (const std::string& name : vExpected) {
+        SCOPED_TRACE(name);
+        Window* pButton = pTree->FindChild(String(name.c_str()));
+        ASSERT_NE(pButton, nullptr);
+        ASSERT_TRUE(pButton->IsVisible());
+        const UI::Rect r = pButton->GetFrameRect();
+        ASSERT_GE(r.left, 0);
+        ASSERT_LT(r.right, pBits->m_nWidth);
+        // Dark caption ink inside the button, away from its frame.
+        int nDark = 0;
+        for (int y = r.top + 2; y <= r.bottom - 2; ++y)
+            for (int x = r.left + 2; x <= r.right - 2; ++x) {
+                const uint32_t c = pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)];
+                nDark += ((c >> 16) & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100;
+            }
+        EXPECT_GT(nDark, 10);
+    }
+}
+
+// The panel's texts, in the editor's own face for the frame's first slot:
+// each inside its window, none over another.
+TEST_F(DesignPanelTest, ThePanelsTextsLieInsideTheirWindowsAndApart)
+{
+    UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+    UI::FontLookup::SetFontFolder(FolderPath(String(SCRALL_BUNDLE_FONTS)));
+    UI::FontDescription description;
+    description.m_faceName = "Tahoma";
+    description.m_fPointSize = 11.0f;
+    description.m_uAntialias = 1;
+    description.m_uSmoothing = 1;
+    m_canvas.SetFont(0, std::make_shared<UI::Font>(&m_canvas, description));
+    new Window(&GetFrame(), m_pTarget, "Child");
+    Panel();
+    GetFrame().GetDesign().SelectWindow(m_pTarget);
+    const std::vector<TextLayoutCheck::DrawnText> vTexts = TextLayoutCheck::Record(*m_pPanelFrame);
+    EXPECT_GT(vTexts.size(), 3u);
+    for (const std::string& sFault : TextLayoutCheck::Check(vTexts))
+        ADD_FAILURE() << sFault;
 }
 
 } // namespace

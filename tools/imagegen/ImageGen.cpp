@@ -172,13 +172,14 @@ bool WriteWand(int nVariant, const std::string& sPath)
     return picture.Write(sPath);
 }
 
-// A white triangle as an alpha mask, 6 × 8, its tip at the middle of the
-// outer edge: the arrows at both ends of a button that cycles through values.
+// A white triangle as an alpha mask, 6 × 8, its tip in the middle of the
+// outer column (half a pixel in, so that the tip keeps its point): the
+// arrows at both ends of a button that cycles through values.
 bool WriteCycleOverlay(bool bLeft, const std::string& sPath)
 {
     Picture picture(6, 8);
     agg::path_storage triangle;
-    const double dTip = bLeft ? 0.0 : 6.0;
+    const double dTip = bLeft ? 0.5 : 5.5;
     const double dBase = bLeft ? 6.0 : 0.0;
     triangle.move_to(dTip, 4.0);
     triangle.line_to(dBase, 0.0);

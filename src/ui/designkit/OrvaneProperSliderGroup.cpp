@@ -123,6 +123,16 @@ void OrvaneProperSliderGroup::ConnectSlider()
     SetMetricName(5, "Units Y Offset", checked_value<int>(m_nUnitsOffsetY));
 }
 
+void OrvaneProperSliderGroup::InstallSlider(OrvaneProperSlider* pSlider)
+{
+    m_pSlider = pSlider;
+    ConnectSlider();
+    OnRectChanged();
+    UpdateReadout();
+    SyncSliderToValue();
+    UpdateLabelVisibility();
+}
+
 float OrvaneProperSliderGroup::CurrentValue() const
 {
     return Param()->GetValue();

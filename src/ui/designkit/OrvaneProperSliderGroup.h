@@ -128,6 +128,11 @@ public:
     bool m_bWheelDisabled = false;
     bool m_bIntegerValues = false;
 
+protected:
+    // For a group made without a slider: takes a slider of another kind (a
+    // child of this group) as its own, wired and placed from the value.
+    void InstallSlider(OrvaneProperSlider* pSlider);
+
 private:
     void ConnectSlider();
     void UpdateLabels();

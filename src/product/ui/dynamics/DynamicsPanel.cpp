@@ -673,8 +673,12 @@ void Dynamics::BuildScrubTexts()
         OrvaneThumbScrubText::Settings settings;
         settings.label = item.m_label;
         settings.unit = item.m_unit;
-        settings.bUnderline = item.m_bFirstLabelFlag;
+        // The table's two label flags are the single-line and text-only
+        // options (the band columns' one-line wheels with their labels on
+        // the left); the panel's scrub texts have no arrows.
+        settings.bSingleLine = item.m_bFirstLabelFlag;
         settings.bTextOnly = item.m_bSecondLabelFlag;
+        settings.bArrows = false;
         OrvaneThumbScrubText* pText =
             new OrvaneThumbScrubText(GetFrame(), r < 4 ? m_pSingleView : m_pAllView, item.m_name, pParam, settings);
         pText->SetAutoPrecision(item.m_bAutoDecimals, 1.0f, 0.0f);

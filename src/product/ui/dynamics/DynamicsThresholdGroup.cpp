@@ -10,6 +10,7 @@
 #include "product/ui/dynamics/DynamicsControlTables.h"
 #include "product/ui/dynamics/NimbrelHistogram.h"
 #include "product/ui/dynamics/ThresholdMeter.h"
+#include "product/ui/dynamics/ThresholdSlider.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "ui/core/Frame.h"
@@ -22,8 +23,6 @@
 namespace UI {
 
 namespace {
-
-const int kSliderWidth = 32;
 
 DSP::DSPSet* ProductSet(PluginWindow& window) { return dynamic_cast<DSP::DSPSet*>(window.GetDSPSet()); }
 
@@ -39,8 +38,8 @@ DynamicsThresholdGroup::DynamicsThresholdGroup(Frame* pFrame, Window* pParent, c
 {
     DSP::DSPSet* pSet = ProductSet(*this);
     m_pDynamics = pSet ? pSet->GetDynamics().get() : nullptr;
-    m_pCompGroup = MakeSliderGroup(compRow, pCompThreshold);
-    m_pGateGroup = MakeSliderGroup(gateRow, pGateThreshold);
+    m_pCompGroup = MakeSliderGroup(compRow, pCompThreshold, true);
+    m_pGateGroup = MakeSliderGroup(gateRow, pGateThreshold, m_bNarrow);
 
     if (pSet)
         if (std::shared_ptr<DSP::Element> pGlobal = pSet->FindElement(String("Global")))
@@ -99,9 +98,10 @@ DynamicsThresholdGroup::~DynamicsThresholdGroup()
 }
 
 ThresholdSliderGroup* DynamicsThresholdGroup::MakeSliderGroup(const SliderGroupRow& item,
-                                                              Controller::FloatParam* pThreshold)
+                                                              Controller::FloatParam* pThreshold, bool bThumbAtLeft)
 {
-    ThresholdSliderGroup* pGroup = new ThresholdSliderGroup(GetFrame(), this, item.m_name, pThreshold, m_bNarrow);
+    ThresholdSliderGroup* pGroup =
+        new ThresholdSliderGroup(GetFrame(), this, item.m_name, pThreshold, bThumbAtLeft, m_bNarrow);
     if (item.m_readoutLength.IsValid())
         pGroup->SetMaxReadoutChars(checked_value<int>(item.m_readoutLength.Get()));
     if (item.m_readoutDecimals.IsValid())
@@ -247,10 +247,9 @@ void DynamicsThresholdGroup::OnRectChanged()
     const Rect& r = GetRect();
     m_pLabel->SetRect(r.left + w / 2 + m_nLabelXOffset - m_pLabel->GetWidth() / 2,
                       r.top + m_nLabelYOffset - m_pLabel->GetHeight(), m_pLabel->GetWidth(), m_pLabel->GetHeight());
-    // The themed sliders stand beside the meter: in the wide form the gate's
-    // at the right edge, in the narrow form both share the left column.
-    m_pCompGroup->SetRect(0, 0, kSliderWidth, h - 4);
-    m_pGateGroup->SetRect(m_bNarrow ? 0 : std::max(0, w - kSliderWidth), 0, kSliderWidth, h - 4);
+    // Both cover the whole column; each takes presses only on its thumb.
+    m_pCompGroup->SetRect(0, 0, w, h - 4);
+    m_pGateGroup->SetRect(0, 0, w, h - 4);
     if (m_pMeter)
         m_pMeter->SetRect(34, 7, m_pMeter->GetWidth(), h - 7);
     if (m_pHistogram) {
@@ -261,9 +260,17 @@ void DynamicsThresholdGroup::OnRectChanged()
     }
 }
 
-bool DynamicsThresholdGroup::LeftDown(const Point& point, unsigned)
+bool DynamicsThresholdGroup::LeftDown(const Point& point, unsigned uFlags)
 {
-    // The sliders take their own presses; one on the meter stops here.
+    // A press that neither slider took on its way here still goes to the
+    // thumb under it, the compressor's first where the two overlap.
+    for (ThresholdSliderGroup* pGroup : {m_pCompGroup, m_pGateGroup}) {
+        const Rect thumb = pGroup->GetThumbRect();
+        if (point.x >= thumb.left && point.x <= thumb.right && point.y >= thumb.top && point.y <= thumb.bottom) {
+            pGroup->Focus();
+            return pGroup->GetThemedSlider()->LeftDown(point, uFlags);
+        }
+    }
     return m_pMeter && point.x >= 0 && point.x < m_pMeter->GetWidth() && point.y >= 0 &&
            point.y < m_pMeter->GetHeight();
 }

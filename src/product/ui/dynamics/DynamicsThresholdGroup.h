@@ -68,7 +68,8 @@ public:
     Signal<> m_sigOptionsRequested;
 
 private:
-    ThresholdSliderGroup* MakeSliderGroup(const SliderGroupRow& item, Controller::FloatParam* pThreshold);
+    ThresholdSliderGroup* MakeSliderGroup(const SliderGroupRow& item, Controller::FloatParam* pThreshold,
+                                          bool bThumbAtLeft);
     void ConnectActivity();
     void OnSliderActivity(unsigned uWhich, bool bTakeFocus);
     void SetHistogramSources();

@@ -1,6 +1,7 @@
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 
 #include "params/FloatParam.h"
+#include "product/ui/dynamics/ThresholdSlider.h"
 #include "ui/graphics/DrawContext.h"
 
 #include <cmath>
@@ -16,9 +17,10 @@ constexpr int kSignedLogValueType = 6;
 } // namespace
 
 ThresholdSliderGroup::ThresholdSliderGroup(Frame* pFrame, Window* pParent, const String& name,
-                                           Controller::FloatParam* pThreshold, bool bNarrow)
-    : OrvaneProperSliderGroup(pFrame, pParent, name, String(), 1, pThreshold), m_bNarrow(bNarrow)
+                                           Controller::FloatParam* pThreshold, bool bThumbAtLeft, bool bNarrow)
+    : OrvaneProperSliderGroup(pFrame, pParent, name, String(), 1, pThreshold, true), m_bNarrow(bNarrow)
 {
+    m_pThresholdSlider = new ThresholdSlider(pFrame, this, name + String(" Slider"), bThumbAtLeft, bNarrow);
     SetValueType(kSignedLogValueType);
     ApplyMinimumText();
     if (Param())
@@ -29,9 +31,15 @@ ThresholdSliderGroup::ThresholdSliderGroup(Frame* pFrame, Window* pParent, const
                 m_fSwapValue = Param()->GetValue();
         },
         *this);
+    InstallSlider(m_pThresholdSlider);
     SetRect(GetRect().left, GetRect().top, 80, 150);
     UpdateReadout();
     SyncSliderToValue();
+}
+
+Rect ThresholdSliderGroup::GetThumbRect()
+{
+    return m_pThresholdSlider->GetThumbRect();
 }
 
 void ThresholdSliderGroup::ApplyMinimumText()

@@ -156,6 +156,7 @@ FilterModulationPanel::FilterModulationPanel(Frame* pFrame, Window* pParent,
     for (unsigned i = 0; i < 2; ++i) {
         OrvaneThumbScrubText::Settings settings;
         settings.label = String(kScrubCaptions[i]);
+        settings.bArrows = false;
         m_envelopeScrubs[i] = new OrvaneThumbScrubText(pFrame, this, String(kScrubNames[i]), nullptr, settings);
         m_envelopeScrubs[i]->SetToolTip(String(kScrubTips[i]));
         Forward(m_envelopeScrubs[i]->m_sigStatusText);

@@ -10,6 +10,7 @@
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/OrvaneDialogButton.h"
+#include "ui/designkit/OrvaneProperSlider.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 #include "ui/native/FileDialog.h"
 
@@ -41,6 +42,11 @@ Convolve::Convolve(Frame* pFrame, Window* pParent)
         pFrame, this, String("Box Modeler Max Length Slider"), String("Maximum impulse length (samples)"), 0, nullptr);
     pLength->SetParam(FloatOf(m_pBoxModeler, kMaxImpulseLength));
     pLength->SetReadoutPrecision(0);
+    // Six digits need more than the design kit's readout width.
+    if (OrvaneProperSlider* pSlider = pLength->GetThemedSlider()) {
+        pSlider->GetReadout()->SetWidth(44);
+        pSlider->SetReadoutXOffset(pSlider->GetReadoutXOffset());
+    }
     pLength->SetUnitsOffset(31, 0);
     pLength->SetToolTip(String("Sets the maximum length for loaded impulses"));
     pLength->m_step = checked_value<float>(kLengthStep);

@@ -31,6 +31,8 @@ namespace {
 
 const char* const kReadOnlyAttribute = "ReadOnly";
 const int kButtonWidth = 65, kWideButtonWidth = 85, kHelpButtonWidth = 20, kButtonHeight = 20;
+// The editor's font slot of its face at 10 points.
+const unsigned kSmallCaptionFont = 1;
 const int kButtonSpacing = 5;
 const int kQuestionKind = 3;
 
@@ -117,6 +119,10 @@ PresetWindow::PresetWindow(Frame* pFrame, Window* pParent, Plugin* pPlugin, int 
     m_pHelpButton->SetToolTip("Launch preset manager help");
     m_pChangeFolderButton =
         makeButton("Change Folder Button", "Change folder...", kWideButtonWidth, &PresetWindow::onChangeFolder, true);
+    // The two longest captions take the smaller size of the editor's face,
+    // so that they fit their buttons with room at the ends.
+    m_pChangeFolderButton->m_nCaptionFont = kSmallCaptionFont;
+    m_pNewFolderButton->m_nCaptionFont = kSmallCaptionFont;
 
     m_pWorkingPreset->GetData().m_categories = Preset::GetAllCategories();
 

@@ -23,6 +23,7 @@
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 #include "ui/designkit/OrvaneThumbScrubText.h"
 #include "ui/lists/DrawnMenu.h"
+#include "ui/widgets/Slider.h"
 #include "ui/widgets/WindowStack.h"
 
 #include <tinyxml.h>
@@ -295,3 +296,64 @@ TEST(DynamicsThresholdMeterText, PeakReadoutTakesOneDecimalBelowTen)
 }
 
 } // namespace
+
+// Frame point at the middle of a threshold slider group's thumb.
+UI::Point ThumbCentre(UI::ThresholdSliderGroup* pGroup)
+{
+    const UI::Rect thumb = pGroup->GetThumbRect();
+    const UI::Point origin = pGroup->GetOrigin();
+    return UI::Point(origin.x + (thumb.left + thumb.right) / 2, origin.y + (thumb.top + thumb.bottom) / 2);
+}
+
+// Both views: with the thumbs apart, a drag on either thumb moves only its
+// own threshold, through the frame's own dispatch, and each readout shows
+// its value inside its thumb.
+TEST_F(DynamicsPanelTest, ADragOnAThresholdThumbMovesOnlyThatThreshold)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    for (bool bAllBands : {false, true}) {
+        SCOPED_TRACE(bAllBands ? "all bands" : "single band");
+        if (bAllBands)
+            panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+        UI::DynamicsThresholdGroup* pGroup = bAllBands ? panel.GetBandThresholdGroup(0) : panel.GetThresholdGroup();
+        ASSERT_TRUE(pGroup->IsVisible());
+        Controller::FloatParam& comp = Float(String("Band 1 Comp Threshold"));
+        Controller::FloatParam& gate = Float(String("Band 1 Gate Threshold"));
+        Set<float>(comp, -10.0f);
+        Set<float>(gate, -80.0f);
+        for (UI::ThresholdSliderGroup* pSlider : {pGroup->GetCompGroup(), pGroup->GetGateGroup()}) {
+            const bool bComp = pSlider == pGroup->GetCompGroup();
+            SCOPED_TRACE(bComp ? "compressor" : "gate");
+            UI::Slider* pThemed = pSlider->GetSlider();
+            UI::Text* pReadout = pThemed->GetReadout();
+            const std::string expected = bComp ? "-10.0" : "-80.0";
+            EXPECT_EQ(std::string(pReadout->GetText().CString()), expected);
+            EXPECT_TRUE(pReadout->IsVisible());
+            const UI::Rect thumb = pSlider->GetThumbRect();
+            const UI::Rect readout = pReadout->GetFrameRect();
+            const UI::Point origin = pSlider->GetOrigin();
+            EXPECT_GE(readout.left, origin.x + thumb.left);
+            EXPECT_LE(readout.right, origin.x + thumb.right);
+
+            const float fOtherBefore = (bComp ? gate : comp).GetValue();
+            const float fBefore = (bComp ? comp : gate).GetValue();
+            const UI::Point from = ThumbCentre(pSlider);
+            const UI::Point to(from.x, from.y - 20);
+            EXPECT_TRUE(m_pFrame->OnMouseEvent(0, from, 0x01, 0));
+            m_pFrame->OnMouseEvent(6, to, 0x01, 0);
+            m_pFrame->OnMouseEvent(1, to, 0, 0);
+            EXPECT_GT((bComp ? comp : gate).GetValue(), fBefore);
+            EXPECT_EQ((bComp ? gate : comp).GetValue(), fOtherBefore);
+            EXPECT_EQ(std::string(pReadout->GetText().CString()),
+                      std::string(String("%1").Arg((bComp ? comp : gate).GetValue(), 1).CString()));
+        }
+        // Between the thumbs, on the meter, nothing moves.
+        const float fComp = comp.GetValue(), fGate = gate.GetValue();
+        const UI::Point origin = pGroup->GetOrigin();
+        m_pFrame->OnMouseEvent(0, UI::Point(origin.x + 40, origin.y + 140), 0x01, 0);
+        m_pFrame->OnMouseEvent(1, UI::Point(origin.x + 40, origin.y + 140), 0, 0);
+        EXPECT_EQ(comp.GetValue(), fComp);
+        EXPECT_EQ(gate.GetValue(), fGate);
+    }
+}

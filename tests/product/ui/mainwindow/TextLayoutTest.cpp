@@ -1,0 +1,229 @@
+// Every text the editor draws, in every panel, view, dialog and page it
+// builds from the layouts the product ships, lies inside its window's
+// paintable area and over no other window's text; the check itself fails on
+// a small layout with two overlapping labels.
+#include "product/ui/editor/EditorFixture.h"
+
+#include "support/ResourceOverrideFolder.h"
+#include "support/TextLayoutCheck.h"
+
+#include "params/BoolParam.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/ScrallDynamics.h"
+#include "product/ui/editor/PanelBase.h"
+#include "product/ui/options/OptionDialog.h"
+#include "product/ui/options/OptionTab.h"
+#include "product/ui/mainwindow/FilterGraphDialog.h"
+#include "product/ui/presets/PresetDialog.h"
+#include "product/ui/presets/PresetFrame.h"
+#include "ui/core/DialogBase.h"
+#include "ui/designkit/OrvaneDialogButton.h"
+#include "ui/designkit/OrvaneProperOnOffButton.h"
+#include "product/ui/mainwindow/MainWindow.h"
+#include "ui/core/LayoutFile.h"
+#include "ui/designkit/OrvaneWidgetCreators.h"
+#include "ui/native/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace EditorTest;
+
+// Windows whose text is meant to lie over another's.
+const TextLayoutCheck::AllowedOverlaps kMeantToOverlap = {};
+
+class TextLayoutTest : public EditorFixture {
+protected:
+    TextLayoutTest() : m_resources("text-layout")
+    {
+        EXPECT_TRUE(m_resources.RunImageGenerator(SCRALL_IMAGEGEN));
+        for (const char* pFolder : {"DSP", "UI/Layout"})
+            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
+                                  m_resources.GetPath() / pFolder, std::filesystem::copy_options::recursive);
+        // As the product's editor makes its canvas: the layouts' folder and
+        // the design kit's creators.
+        m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String("UI/Layout"),
+                                       UI::Canvas::StringWidthCacheSettings()));
+        UI::InstallOrvaneWidgetCreators(m_pCanvas.get());
+    }
+    ~TextLayoutTest() override { m_pWindow.reset(); }
+
+    UI::MainWindow& Open()
+    {
+        Platform::Clock::SetManual(1000000000u);
+        m_pWindow.reset(new UI::MainWindow(m_pCanvas.get(), nullptr, UI::Point(0, 0), m_pPlugin.get(), m_pState));
+        m_pWindow->Open();
+        m_pWindow->OnOpened();
+        Settle();
+        return *m_pWindow;
+    }
+    // A second of idle ticks on the test clock: fades and deferred set-ups
+    // run to their end.
+    void Settle()
+    {
+        for (int i = 0; i < 50; ++i) {
+            Platform::Clock::Advance(20000000u);
+            Platform::RunLoop::Main().Pump(0);
+            m_pWindow->GetFrame()->OnIdle();
+        }
+    }
+    void Expect(const std::string& sScene, UI::Frame& frame)
+    {
+        Settle();
+        const auto cacheSwitch = [](UI::Window* pWindow) {
+            if (auto* pButton = dynamic_cast<UI::OrvaneProperOnOffButton*>(pWindow))
+                pButton->SetPrerenderedCaption(false);
+        };
+        for (const std::string& sFault :
+             TextLayoutCheck::Check(TextLayoutCheck::Record(frame, cacheSwitch), kMeantToOverlap))
+            ADD_FAILURE() << sScene << ": " << sFault;
+    }
+
+    // A press and a release at the middle of the named window under root.
+    void Click(UI::Window* pRoot, const char* pName)
+    {
+        UI::Window* pWindow = Find(pRoot, String(pName));
+        ASSERT_NE(pWindow, nullptr) << pName;
+        const UI::Rect r = pWindow->GetFrameRect();
+        const UI::Point centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        pWindow->GetFrame()->OnMouseEvent(0, centre, 0x01, 0);
+        pWindow->GetFrame()->OnMouseEvent(1, centre, 0, 0);
+        Settle();
+    }
+    static UI::Window* Find(UI::Window* pRoot, const String& name)
+    {
+        if (pRoot->GetName() == name)
+            return pRoot;
+        for (unsigned u = 0; u < pRoot->GetChildCount(); ++u)
+            if (UI::Window* pChild = pRoot->GetChild(u))
+                if (UI::Window* pFound = Find(pChild, name))
+                    return pFound;
+        return nullptr;
+    }
+
+    ResourceOverrideFolder m_resources;
+    std::unique_ptr<UI::MainWindow> m_pWindow;
+};
+
+TEST_F(TextLayoutTest, EveryPanelsTextsLieInsideTheirWindowsAndApart)
+{
+    UI::MainWindow& window = Open();
+    UI::Frame& frame = *window.GetFrame();
+    // The preset manager of the first opening has a test of its own.
+    if (window.GetPresetDialog()->IsVisible())
+        window.TogglePresetManager();
+    Settle();
+    for (unsigned u = 0; u < 6; ++u) {
+        window.SelectPanel(u);
+        Expect(std::string(window.GetPanel(u)->GetName().CString()), frame);
+    }
+    // The views and pages behind the panels' tabs and switches.
+    window.SelectPanel(0);
+    Click(window.GetPanel(0), "Modulation Tab");
+    Expect("filter modulation page", frame);
+    window.SelectPanel(1);
+    for (const char* pTab : {"Distortion Second Tab", "PostFilter Tab", "Waveshaper Tab"}) {
+        Click(window.GetPanel(1), pTab);
+        Expect(std::string("distortion ") + pTab, frame);
+    }
+    window.SelectPanel(4);
+    Controller::SetInEditBracket<bool>(
+        *static_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet())->GetDynamics()->GetBoolController(String("Enable Multiband")),
+        true);
+    Settle();
+    Click(window.GetPanel(4), "Show All Bands Pushbutton");
+    Expect("dynamics all bands", frame);
+}
+
+TEST_F(TextLayoutTest, EveryDialogsAndPagesTextsLieInsideTheirWindowsAndApart)
+{
+    UI::MainWindow& window = Open();
+    UI::Frame& frame = *window.GetFrame();
+    if (!window.GetPresetDialog()->IsVisible())
+        window.TogglePresetManager();
+    Expect("preset manager", frame);
+    window.OnPresetDockRequested();
+    Settle();
+    ASSERT_NE(window.GetPresetFrame(), nullptr);
+    Expect("preset manager undocked", *window.GetPresetFrame()->GetFrame());
+    window.OnPresetDockRequested();
+    Settle();
+    if (window.GetPresetDialog()->IsVisible())
+        window.TogglePresetManager();
+
+    window.ToggleHistoryDialog();
+    Expect("history", frame);
+    window.ToggleHistoryDialog();
+
+    window.GetFilterGraphDialog()->Show();
+    Expect("filter graph", frame);
+    window.GetFilterGraphDialog()->Close(false);
+
+    window.ToggleOptionsDialog();
+    UI::Dialog::Option* pOptions = window.GetOptionsDialog();
+    for (unsigned u = 0; u < pOptions->GetTabCount(); ++u) {
+        pOptions->SelectTab(u);
+        Expect(std::string("options page ") + pOptions->GetPage(u)->GetName().CString(), frame);
+    }
+    pOptions->SelectTab(0);
+    for (const char* pButton :
+         {"Delay Compensation Dialog Button", "Buffer Size Dialog Button", "Host Sync Viewer Dialog Button"}) {
+        UI::Window* pWindow = Find(pOptions, String(pButton));
+        if (!pWindow)
+            continue;
+        dynamic_cast<UI::OrvaneDialogButton*>(pWindow)->m_sigClicked();
+        Settle();
+        Expect(pButton, frame);
+        for (uint32_t t = frame.GetTopLevelWindowCount(); t-- > 0;)
+            if (auto* pDialog = dynamic_cast<UI::Dialog::Base*>(frame.GetTopLevelWindow(t)))
+                if (pDialog != pOptions && pDialog->IsVisible())
+                    pDialog->Close(false);
+        Settle();
+    }
+}
+
+// The check on a small layout of its own: two labels placed over one
+// another, and a third that its parent cuts, are each named.
+TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
+{
+    UI::MainWindow& window = Open();
+    UI::Frame& frame = *window.GetFrame();
+    UI::Window* pRoot = new UI::Window(&frame, nullptr, String("Fixture Root"));
+    pRoot->SetRect(300, 300, 200, 60);
+    for (const char* pName : {"First Label", "Second Label", "Cut Label"})
+        new UI::Text(&frame, pRoot, String(pName), String(pName), 1);
+    const std::string sLayout = "<HvCanvasLayout-1>"
+                                "<Child Name=\"First Label\" X=\"10\" Y=\"10\" />"
+                                "<Child Name=\"Second Label\" X=\"40\" Y=\"14\" />"
+                                "<Child Name=\"Cut Label\" X=\"160\" Y=\"40\" />"
+                                "</HvCanvasLayout-1>";
+    ASSERT_TRUE(UI::LayoutFile::ReadFromText(sLayout.data(), sLayout.size(), &frame, pRoot));
+    std::vector<TextLayoutCheck::DrawnText> vTexts;
+    for (const TextLayoutCheck::DrawnText& text : TextLayoutCheck::Record(frame))
+        if (text.pWindow && text.pWindow->IsDescendantOf(pRoot, true))
+            vTexts.push_back(text);
+    ASSERT_EQ(vTexts.size(), 3u);
+    const std::vector<std::string> vFaults = TextLayoutCheck::Check(vTexts);
+    ASSERT_EQ(vFaults.size(), 2u);
+    const auto has = [&](const char* pKind, const char* pA, const char* pB) {
+        for (const std::string& sFault : vFaults)
+            if (sFault.rfind(pKind, 0) == 0 && sFault.find(pA) != std::string::npos &&
+                sFault.find(pB) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("overlap", "Fixture Root / First Label", "Fixture Root / Second Label"));
+    EXPECT_TRUE(has("cut", "\"Cut Label\"", "Fixture Root / Cut Label"));
+    // Listed as meant to lie over one another, the two labels pass.
+    EXPECT_EQ(TextLayoutCheck::Check(vTexts, {{"Second Label", "First Label"}}).size(), 1u);
+    delete pRoot;
+}
+
+} // namespace
