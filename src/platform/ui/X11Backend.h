@@ -115,7 +115,7 @@ private:
         ViewRect rect; // as GetViewRect answers it
         bool bVisible = false;
         bool bMapped = false; // the server has mapped it
-        Cursor cursor = 0;
+        ::Cursor cursor = 0;
         // A popup told of a press outside it; the server's later focus
         // change says nothing new until it is shown again.
         bool bResignedByPress = false;
@@ -148,7 +148,7 @@ private:
     bool PresentShared(ViewRecord& record, Window window, const uint32_t* pPixels, int nStride,
                        const ViewRect& area);
     void ReleaseSharedImage(ViewRecord& record);
-    Cursor DefaultCursor();
+    ::Cursor DefaultCursor();
 
     Display* m_pDisplay;
     Visual* m_pVisual;
@@ -159,8 +159,8 @@ private:
     std::thread::id m_thread;
     EventSink* m_pSink = nullptr;
     std::map<ViewId, ViewRecord> m_views;
-    std::set<Cursor> m_cursors; // the cursors we made
-    Cursor m_arrow = 0;
+    std::set<::Cursor> m_cursors; // the cursors we made
+    ::Cursor m_arrow = 0;
     std::map<std::string, Atom> m_atoms;
     InputTranslator m_translator;
     std::bitset<256> m_keysDown;
