@@ -1,5 +1,6 @@
 #include "platform/ui/X11Dnd.h"
 
+#include "platform/PercentEncoding.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11Selection.h"
@@ -22,38 +23,6 @@ constexpr long kVersion = 5;
 constexpr long kOldestVersion = 3;
 // How long a drop waits for the target's XdndFinished.
 constexpr uint32_t kFinishWaitMs = 5000;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decoding; false for a broken escape.
-bool PercentDecode(const std::string& sText, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < sText.size(); ++i) {
-        if (sText[i] != '%') {
-            out += sText[i];
-            continue;
-        }
-        if (i + 2 >= sText.size())
-            return false;
-        const int iHigh = HexDigit(sText[i + 1]);
-        const int iLow = HexDigit(sText[i + 2]);
-        if (iHigh < 0 || iLow < 0)
-            return false;
-        out += char(iHigh * 16 + iLow);
-        i += 2;
-    }
-    return true;
-}
 
 std::string HostName()
 {
@@ -92,7 +61,7 @@ std::vector<std::string> X11Dnd::PathsFromUriList(const std::string& sList, cons
             sRest = sRest.substr(uSlash);
         }
         std::string sPath;
-        if (sRest.empty() || sRest[0] != '/' || !PercentDecode(sRest, sPath) ||
+        if (sRest.empty() || sRest[0] != '/' || !Platform::PercentDecode(sRest, sPath) ||
             sPath.find('\0') != std::string::npos)
             continue;
         vPaths.push_back(sPath);
@@ -123,19 +92,10 @@ Atom X11Dnd::GetAtom(const char* pName)
 
 Window X11Dnd::ReadWindowProperty(Window window, Atom property)
 {
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long uCount = 0;
-    unsigned long uAfter = 0;
-    unsigned char* pValue = nullptr;
-    Window result = 0;
-    if (XGetWindowProperty(m_pDisplay, window, property, 0, 1, False, XA_WINDOW, &type, &nFormat, &uCount, &uAfter,
-                           &pValue) == Success &&
-        pValue && type == XA_WINDOW && nFormat == 32 && uCount == 1)
-        result = Window(*reinterpret_cast<long*>(pValue));
-    if (pValue)
-        XFree(pValue);
-    return result;
+    std::vector<long> vItems;
+    return ReadLongProperty(m_pDisplay, window, property, XA_WINDOW, 1, vItems) && vItems.size() == 1
+               ? Window(vItems[0])
+               : 0;
 }
 
 void X11Dnd::EnableFileDrop(Window view, bool bChild)
@@ -168,17 +128,9 @@ void X11Dnd::EnableFileDrop(Window view, bool bChild)
             break;
         if (pChildren)
             XFree(pChildren);
-        Atom type = 0;
-        int nFormat = 0;
-        unsigned long uCount = 0;
-        unsigned long uAfter = 0;
-        unsigned char* pValue = nullptr;
-        if (XGetWindowProperty(m_pDisplay, current, wmState, 0, 0, False, AnyPropertyType, &type, &nFormat, &uCount,
-                               &uAfter, &pValue) == Success &&
-            type != 0)
+        std::vector<long> vState;
+        if (ReadLongProperty(m_pDisplay, current, wmState, AnyPropertyType, 16, vState))
             top = current;
-        if (pValue)
-            XFree(pValue);
         below = current;
         current = parent;
     }
@@ -188,17 +140,9 @@ void X11Dnd::EnableFileDrop(Window view, bool bChild)
     if (!bWalked || top == view)
         return;
     // The top-level window's own drops (a host that takes them) stay its.
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long uCount = 0;
-    unsigned long uAfter = 0;
-    unsigned char* pValue = nullptr;
+    std::vector<long> vAware;
     m_backend.BeginTrap();
-    const bool bAware = XGetWindowProperty(m_pDisplay, top, GetAtom("XdndAware"), 0, 1, False, AnyPropertyType, &type,
-                                           &nFormat, &uCount, &uAfter, &pValue) == Success &&
-                        type != 0;
-    if (pValue)
-        XFree(pValue);
+    const bool bAware = ReadLongProperty(m_pDisplay, top, GetAtom("XdndAware"), AnyPropertyType, 1, vAware);
     const Window currentProxy = ReadWindowProperty(top, GetAtom("XdndProxy"));
     if (!m_backend.EndTrap() || (bAware && m_proxied.count(top) == 0 && currentProxy != view))
         return;
@@ -338,21 +282,11 @@ void X11Dnd::OnEnter(const XClientMessageEvent& message)
     const Atom uriList = GetAtom("text/uri-list");
     if (message.data.l[1] & 1) {
         // More than three types: the source's list.
-        Atom listType = 0;
-        int nFormat = 0;
-        unsigned long uCount = 0;
-        unsigned long uAfter = 0;
-        unsigned char* pValue = nullptr;
+        std::vector<long> vTypes;
         m_backend.BeginTrap();
-        const int iStatus = XGetWindowProperty(m_pDisplay, m_in.source, GetAtom("XdndTypeList"), 0, 1024, False,
-                                               XA_ATOM, &listType, &nFormat, &uCount, &uAfter, &pValue);
-        const bool bRead = m_backend.EndTrap() && iStatus == Success && pValue && nFormat == 32;
-        if (bRead) {
-            const long* pTypes = reinterpret_cast<const long*>(pValue);
-            m_in.bUriList = std::find(pTypes, pTypes + uCount, long(uriList)) != pTypes + uCount;
-        }
-        if (pValue)
-            XFree(pValue);
+        const bool bRead = ReadLongProperty(m_pDisplay, m_in.source, GetAtom("XdndTypeList"), XA_ATOM, 1024, vTypes);
+        m_in.bUriList = m_backend.EndTrap() && bRead &&
+                        std::find(vTypes.begin(), vTypes.end(), long(uriList)) != vTypes.end();
     } else {
         for (int i = 2; i < 5; ++i)
             m_in.bUriList = m_in.bUriList || Atom(message.data.l[i]) == uriList;
@@ -445,19 +379,10 @@ int X11Dnd::AwareVersion(Window window, Window& sendTo)
     const Window proxy = ReadWindowProperty(window, GetAtom("XdndProxy"));
     if (proxy && ReadWindowProperty(proxy, GetAtom("XdndProxy")) == proxy)
         sendTo = proxy;
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long uCount = 0;
-    unsigned long uAfter = 0;
-    unsigned char* pValue = nullptr;
-    int nVersion = 0;
-    if (XGetWindowProperty(m_pDisplay, sendTo, GetAtom("XdndAware"), 0, 1, False, XA_ATOM, &type, &nFormat, &uCount,
-                           &uAfter, &pValue) == Success &&
-        pValue && nFormat == 32 && uCount == 1)
-        nVersion = int(*reinterpret_cast<long*>(pValue));
-    if (pValue)
-        XFree(pValue);
-    return nVersion;
+    std::vector<long> vVersion;
+    return ReadLongProperty(m_pDisplay, sendTo, GetAtom("XdndAware"), XA_ATOM, 1, vVersion) && vVersion.size() == 1
+               ? int(vVersion[0])
+               : 0;
 }
 
 bool X11Dnd::BeginFileDrag(Window view, const std::string& sUriList, CursorId cursor, bool bOwnCursor)

@@ -66,6 +66,26 @@ Bytes UTF8FromLatin1(const Bytes& latin1)
 
 } // namespace
 
+bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type, long nMax, std::vector<long>& vOut)
+{
+    Atom actualType = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    const bool bRead = XGetWindowProperty(pDisplay, window, property, 0, nMax, False, type, &actualType, &nFormat,
+                                          &uCount, &uAfter, &pValue) == Success &&
+                       actualType != 0 && (type == AnyPropertyType || actualType == type) && nFormat == 32 &&
+                       uAfter == 0;
+    if (bRead) {
+        const long* pItems = reinterpret_cast<const long*>(pValue);
+        vOut.assign(pItems, pItems + uCount);
+    }
+    if (pValue)
+        XFree(pValue);
+    return bRead;
+}
+
 X11Selection::X11Selection(X11Backend& backend)
     : m_backend(backend), m_pDisplay(backend.GetDisplay()), m_thread(std::this_thread::get_id())
 {
@@ -339,29 +359,18 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
     // A request from before we took the selection is not ours to answer.
     const bool bOurs = it != m_offers.end() && (request.time == CurrentTime || request.time >= it->second.since);
     if (bOurs && request.target == GetAtom("MULTIPLE")) {
-        if (request.property) {
-            Atom type = 0;
-            int nFormat = 0;
-            unsigned long uCount = 0;
-            unsigned long uAfter = 0;
-            unsigned char* pValue = nullptr;
-            m_backend.BeginTrap();
-            const int iStatus = XGetWindowProperty(m_pDisplay, request.requestor, request.property, 0, 1024, False,
-                                                   GetAtom("ATOM_PAIR"), &type, &nFormat, &uCount, &uAfter, &pValue);
-            const bool bRead = m_backend.EndTrap() && iStatus == Success && pValue && nFormat == 32 &&
-                               uAfter == 0 && uCount % 2 == 0;
-            if (bRead) {
-                std::vector<long> vPairs(reinterpret_cast<long*>(pValue), reinterpret_cast<long*>(pValue) + uCount);
-                for (size_t i = 0; i + 1 < vPairs.size(); i += 2)
-                    if (!vPairs[i + 1] ||
-                        !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1])))
-                        vPairs[i + 1] = 0;
-                XChangeProperty(m_pDisplay, request.requestor, request.property, GetAtom("ATOM_PAIR"), 32,
-                                PropModeReplace, reinterpret_cast<unsigned char*>(vPairs.data()), int(vPairs.size()));
-                reply.property = request.property;
-            }
-            if (pValue)
-                XFree(pValue);
+        std::vector<long> vPairs;
+        m_backend.BeginTrap();
+        const bool bRead = request.property && ReadLongProperty(m_pDisplay, request.requestor, request.property,
+                                                                GetAtom("ATOM_PAIR"), 1024, vPairs);
+        if (m_backend.EndTrap() && bRead && vPairs.size() % 2 == 0) {
+            for (size_t i = 0; i + 1 < vPairs.size(); i += 2)
+                if (!vPairs[i + 1] ||
+                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1])))
+                    vPairs[i + 1] = 0;
+            XChangeProperty(m_pDisplay, request.requestor, request.property, GetAtom("ATOM_PAIR"), 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(vPairs.data()), int(vPairs.size()));
+            reply.property = request.property;
         }
     } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property)) {
         reply.property = property;

@@ -18,6 +18,10 @@ namespace Native {
 
 class X11Backend;
 
+// The items of a window's format-32 property of the type (AnyPropertyType:
+// any type), when it has one with at most nMax items.
+bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type, long nMax, std::vector<long>& vOut);
+
 // The selections of the backend's connection: the desktop clipboard (the
 // CLIPBOARD selection) and the drag-and-drop selection, held by a hidden
 // window of ours and served from the run loop as the ICCCM asks: TARGETS,

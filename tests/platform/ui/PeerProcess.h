@@ -21,6 +21,18 @@
 
 extern char** environ;
 
+// How the peer prints bytes: two lower-case hexadecimal digits each.
+inline std::string HexOf(const std::string& s)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
 class PeerProcess {
 public:
     PeerProcess() = default;

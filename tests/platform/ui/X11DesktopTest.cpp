@@ -26,17 +26,6 @@ namespace {
 
 using Platform::Clipboard::Bytes;
 
-std::string Hex(const std::string& s)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
 Bytes BytesOf(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
@@ -253,11 +242,11 @@ TEST_F(X11DesktopTest, APrivateFormatRoundTripsBetweenTwoProcesses)
     const std::string sData("\x10\x00\x7f\xfe private", 12);
     Platform::Clipboard::SetContent({{"1215709523", BytesOf(sData)}});
     PeerProcess reader;
-    EXPECT_EQ(Peer(reader, {"editor-read", "1215709523"}), "data " + Hex(sData));
+    EXPECT_EQ(Peer(reader, {"editor-read", "1215709523"}), "data " + HexOf(sData));
 
     PeerProcess owner;
     const std::string sTheirs = "theirs\x01";
-    ASSERT_EQ(Peer(owner, {"editor-own", "1215709523", Hex(sTheirs)}), "ready");
+    ASSERT_EQ(Peer(owner, {"editor-own", "1215709523", HexOf(sTheirs)}), "ready");
     PumpFor(50);
     Bytes data;
     ASSERT_TRUE(Platform::Clipboard::GetData("1215709523", data));
@@ -312,7 +301,7 @@ TEST_F(X11DesktopTest, AClipboardManagerReceivesTheContentOnClose)
     const std::string sText = "kept after the editor closed";
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
     m_pBackend.reset();
-    EXPECT_EQ(NextLine(manager), "saved " + Hex(sText));
+    EXPECT_EQ(NextLine(manager), "saved " + HexOf(sText));
 }
 
 TEST_F(X11DesktopTest, WithoutAClipboardManagerTheCloseIsNotDelayed)
@@ -458,7 +447,7 @@ TEST_F(X11DesktopTest, AFileDragOutReachesAnXdndTargetAndEscapeEndsOne)
     }
     XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
     XSync(m_pTest, False);
-    EXPECT_EQ(NextLine(target), "dropped " + Hex(sUri));
+    EXPECT_EQ(NextLine(target), "dropped " + HexOf(sUri));
     PumpFor(100);
     // Over and done: another drag may start.
     EXPECT_TRUE(m_pBackend->BeginFileDrag(view, sUri, nullptr, 0, 0, 0, 0));

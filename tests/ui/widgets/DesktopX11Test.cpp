@@ -16,17 +16,6 @@
 
 namespace {
 
-std::string Hex(const std::string& s)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
 class DesktopX11Test : public XEditorTest {
 protected:
     DesktopX11Test() : XEditorTest(300, 200, 400, 300) {}
@@ -148,7 +137,7 @@ TEST_F(DesktopX11Test, AFileDraggedOutOfTheHostWindowReachesAnXdndTarget)
         Settle();
     }
     m_user.Button(1, false);
-    EXPECT_EQ(NextLine(target), "dropped " + Hex("file:///tmp/a%20b/%C3%BC.wav\r\n"));
+    EXPECT_EQ(NextLine(target), "dropped " + HexOf("file:///tmp/a%20b/%C3%BC.wav\r\n"));
 }
 
 TEST_F(DesktopX11Test, UtilClipboardReadsWhatXclipHoldsAndPutsWhatXclipPrints)

@@ -1,7 +1,7 @@
 // Another client on the test's X server, one role per run (the first
 // argument), reporting on standard output one line per step:
-//   manager                 owns CLIPBOARD_MANAGER; saves the clipboard when asked
-//                           (SAVE_TARGETS) and prints "saved HEX"
+//   manager                 owns CLIPBOARD_MANAGER; saves the clipboard's text when
+//                           asked (SAVE_TARGETS), through MULTIPLE; prints "saved HEX"
 //   bad-owner KIND          owns CLIPBOARD and answers every request badly:
 //                           incr-format (INCR of format 8), incr-silent (INCR,
 //                           then nothing), incr-huge (INCR announcing 2 GB),
@@ -160,11 +160,15 @@ int Manager()
         if (xevent.type != SelectionRequest || xevent.xselectionrequest.target != A("SAVE_TARGETS"))
             continue;
         const XSelectionRequestEvent request = xevent.xselectionrequest;
-        XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("UTF8_STRING"), A("PEER_SAVED"), window, request.time);
+        // The way managers ask: MULTIPLE, one pair of target and property.
+        const long pairs[2] = {long(A("UTF8_STRING")), long(A("PEER_SAVED"))};
+        XChangeProperty(g_pDisplay, window, A("PEER_PAIRS"), A("ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), 2);
+        XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("MULTIPLE"), A("PEER_PAIRS"), window, request.time);
         std::vector<unsigned char> data;
         while (Next(xevent, 5000)) {
             if (xevent.type == SelectionNotify) {
-                if (xevent.xselection.property)
+                if (xevent.xselection.property == A("PEER_PAIRS"))
                     data = ReadProperty(window, A("PEER_SAVED"), nullptr);
                 break;
             }
