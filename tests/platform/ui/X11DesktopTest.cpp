@@ -306,6 +306,9 @@ TEST_F(X11DesktopTest, AClipboardManagerReceivesTheContentOnClose)
 
 TEST_F(X11DesktopTest, WithoutAClipboardManagerTheCloseIsNotDelayed)
 {
+    // A manager of an earlier case may take a moment to be gone.
+    const Atom manager = XInternAtom(m_pTest, "CLIPBOARD_MANAGER", False);
+    ASSERT_TRUE(PumpUntil([&] { return XGetSelectionOwner(m_pTest, manager) == 0; }));
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf("gone with us")}});
     const auto start = std::chrono::steady_clock::now();
     m_pBackend.reset();
