@@ -228,11 +228,11 @@ bool X11Dnd::HandleEvent(XEvent& xevent)
         case ButtonPress:
             return true;
         case ButtonRelease:
-            Release(xevent.xbutton.time);
+            Release(xevent.xbutton.time, false);
             return true;
         case KeyPress:
             if (XLookupKeysym(&xevent.xkey, 0) == XK_Escape)
-                Release(0);
+                Release(xevent.xkey.time, true);
             return true;
         case KeyRelease:
             return true;
@@ -476,10 +476,10 @@ void X11Dnd::SendPosition()
          long(m_out.time), long(GetAtom("XdndActionCopy")));
 }
 
-void X11Dnd::Release(Time time)
+void X11Dnd::Release(Time time, bool bCancelled)
 {
-    // Escape (time 0) or a target that refused: the drag ends here.
-    if (time == 0 || !m_out.target || !m_out.bAccepted) {
+    // Escape, or no target that takes the file: the drag ends here.
+    if (bCancelled || !m_out.target || !m_out.bAccepted) {
         if (m_out.target)
             Send(m_out.sendTo, m_out.target, "XdndLeave", 0, 0, 0, 0);
         EndDrag();

@@ -91,7 +91,7 @@ private:
     Window ReadWindowProperty(Window window, Atom property);
     void MoveTo(int x, int y, Time time);
     void SendPosition();
-    void Release(Time time);
+    void Release(Time time, bool bCancelled);
     void EndDrag();
 
     X11Backend& m_backend;
