@@ -220,7 +220,8 @@ bool X11Dnd::HandleEvent(XEvent& xevent)
             EndIncoming(true);
         return false;
     }
-    if (m_out.bActive) {
+    // The pointer and the keys are the drag's while it holds them.
+    if (m_out.bActive && !m_out.bDropped && !m_out.bReleased) {
         switch (xevent.type) {
         case MotionNotify:
             MoveTo(xevent.xmotion.x_root, xevent.xmotion.y_root, xevent.xmotion.time);
@@ -256,7 +257,9 @@ bool X11Dnd::HandleEvent(XEvent& xevent)
         if (m_out.bActive && Window(message.data.l[0]) == m_out.target && !m_out.bDropped) {
             m_out.bStatusPending = false;
             m_out.bAccepted = (message.data.l[1] & 1) != 0;
-            if (m_out.bMoved)
+            if (m_out.bReleased)
+                Release(m_out.releaseTime, false);
+            else if (m_out.bMoved)
                 SendPosition();
         }
     } else if (type == GetAtom("XdndFinished")) {
@@ -478,6 +481,25 @@ void X11Dnd::SendPosition()
 
 void X11Dnd::Release(Time time, bool bCancelled)
 {
+    // The button went up before the target answered the last position: its
+    // status decides, within the time a drop has.
+    if (!bCancelled && m_out.target && m_out.bStatusPending) {
+        if (!m_out.bReleased) {
+            m_out.bReleased = true;
+            m_out.releaseTime = time;
+            XUngrabPointer(m_pDisplay, CurrentTime);
+            XUngrabKeyboard(m_pDisplay, CurrentTime);
+            m_out.timer = Platform::RunLoop::Main().AddTimer(kFinishWaitMs, false, [this] {
+                m_out.timer = 0;
+                EndDrag();
+            });
+        }
+        return;
+    }
+    if (m_out.timer) {
+        Platform::RunLoop::Main().RemoveTimer(m_out.timer);
+        m_out.timer = 0;
+    }
     // Escape, or no target that takes the file: the drag ends here.
     if (bCancelled || !m_out.target || !m_out.bAccepted) {
         if (m_out.target)

@@ -72,6 +72,8 @@ private:
         bool bMoved = false;
         bool bAccepted = false;
         bool bDropped = false;
+        bool bReleased = false; // waiting for the status to drop or not
+        Time releaseTime = CurrentTime;
         int x = 0;
         int y = 0;
         Time time = CurrentTime;

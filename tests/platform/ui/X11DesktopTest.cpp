@@ -420,7 +420,8 @@ TEST_F(X11DesktopTest, AFileDragOutReachesAnXdndTargetAndEscapeEndsOne)
 {
     const ViewId view = ShowTopLevel(ViewRect{100, 100, 300, 200});
     PeerProcess target;
-    const std::string sReady = Peer(target, {"xdnd-target", "700", "100", "200", "200"});
+    // Its answers come late, so that the button goes up before the last one.
+    const std::string sReady = Peer(target, {"xdnd-target", "700", "100", "200", "200", "300"});
     ASSERT_EQ(sReady.compare(0, 6, "ready "), 0) << sReady;
     const std::string sUri = "file:///tmp/a%20b.wav\r\n";
     std::vector<uint32_t> vImage(16 * 16, 0xC0FF8000u);
@@ -444,10 +445,11 @@ TEST_F(X11DesktopTest, AFileDragOutReachesAnXdndTargetAndEscapeEndsOne)
     XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
     PumpFor(100);
     ASSERT_TRUE(m_pBackend->BeginFileDrag(view, sUri, vImage.data(), 16, 16, 8, 8));
-    for (int x : {400, 720, 760}) {
+    for (int x : {400, 720}) {
         XTestFakeMotionEvent(m_pTest, 0, x, 180, CurrentTime);
         PumpFor(100);
     }
+    XTestFakeMotionEvent(m_pTest, 0, 760, 180, CurrentTime);
     XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
     XSync(m_pTest, False);
     EXPECT_EQ(NextLine(target), "dropped " + HexOf(sUri));

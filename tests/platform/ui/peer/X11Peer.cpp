@@ -12,7 +12,8 @@
 //                           drags to WINDOW at root (X, Y) offering TYPE (and
 //                           serving the URI lines), drops when accepted; prints
 //                           "status N" and "finished N" (N the accept bit)
-//   xdnd-target X Y W H     a top-level window taking drops of text/uri-list;
+//   xdnd-target X Y W H [MS] a top-level window taking drops of text/uri-list,
+//                           answering each position MS milliseconds late;
 //                           prints "ready XID", then "dropped HEX"
 //   editor-own TYPE HEX     our editor's clipboard in this process: holds HEX
 //                           under TYPE and serves it until killed
@@ -313,7 +314,7 @@ int XdndSource(Window target, int x, int y, const std::string& sAction, const st
     return 1;
 }
 
-int XdndTarget(int x, int y, int w, int h)
+int XdndTarget(int x, int y, int w, int h, int nDelayMs)
 {
     const Window window = MakeWindow(x, y, w, h, true);
     const long nVersion = 5;
@@ -327,6 +328,7 @@ int XdndTarget(int x, int y, int w, int h)
         if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndEnter")) {
             source = Window(xevent.xclient.data.l[0]);
         } else if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndPosition")) {
+            usleep(useconds_t(nDelayMs) * 1000);
             SendDnd(source, source, "XdndStatus", long(window), 1, 0, 0, long(A("XdndActionCopy")));
         } else if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndDrop")) {
             XConvertSelection(g_pDisplay, A("XdndSelection"), A("text/uri-list"), A("PEER_DROP"), window,
@@ -398,7 +400,8 @@ int main(int argc, char** argv)
     if (sRole == "xdnd-source" && argc >= 7)
         return XdndSource(Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
                           argv[6], std::vector<std::string>(argv + 7, argv + argc));
-    if (sRole == "xdnd-target" && argc == 6)
-        return XdndTarget(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (sRole == "xdnd-target" && (argc == 6 || argc == 7))
+        return XdndTarget(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                          argc == 7 ? std::atoi(argv[6]) : 0);
     return 2;
 }
