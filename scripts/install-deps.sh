@@ -22,6 +22,7 @@ packages=(
   fonts-liberation fonts-dejavu-core   # copied into the bundle
   libx11-dev libxext-dev libxcursor-dev   # the editor's X11 backend
   libxtst-dev libxfixes-dev xvfb   # tests: injected input and cursor read-back on a virtual X server
+  xclip   # tests: a real client of the desktop clipboard
   python3   # tests: the X11 editor check writes its silent input file
   libzita-convolver-dev   # bench only: the peer of our partitioned convolution
   clang libclang-rt-14-dev

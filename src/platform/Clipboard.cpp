@@ -1,18 +1,18 @@
 #include "platform/Clipboard.h"
 
 #include <map>
-#include <mutex>
 
 namespace Platform {
 namespace Clipboard {
 
 const char* const kTextType = "text/plain;charset=utf-8";
+const char* const kPNGType = "image/png";
 
 namespace {
 
 struct Store {
-    std::mutex mutex;
     std::map<std::string, Bytes> content;
+    Provider* pProvider = nullptr;
 };
 
 Store& GetStore()
@@ -23,23 +23,37 @@ Store& GetStore()
 
 } // namespace
 
-void SetContent(const std::vector<std::pair<std::string, Bytes>>& vEntries)
+void SetContent(const Entries& vEntries)
 {
-    std::map<std::string, Bytes> content(vEntries.begin(), vEntries.end());
     Store& store = GetStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.pProvider) {
+        store.pProvider->SetContent(vEntries);
+        return;
+    }
+    std::map<std::string, Bytes> content(vEntries.begin(), vEntries.end());
     store.content.swap(content);
 }
 
 bool GetData(const std::string& sType, Bytes& out)
 {
     Store& store = GetStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.pProvider)
+        return store.pProvider->GetData(sType, out);
     const auto it = store.content.find(sType);
     if (it == store.content.end())
         return false;
     out = it->second;
     return true;
+}
+
+void SetProvider(Provider* pProvider)
+{
+    GetStore().pProvider = pProvider;
+}
+
+Provider* GetProvider()
+{
+    return GetStore().pProvider;
 }
 
 } // namespace Clipboard

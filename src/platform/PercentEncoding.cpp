@@ -28,4 +28,36 @@ std::string PercentEncode(const std::string& text, const char* pAlsoPlain)
     return out;
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool PercentDecode(const std::string& text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int iHigh = HexDigitValue(text[i + 1]);
+        const int iLow = HexDigitValue(text[i + 2]);
+        if (iHigh < 0 || iLow < 0)
+            return false;
+        out += char(iHigh * 16 + iLow);
+        i += 2;
+    }
+    return true;
+}
+
 }  // namespace Platform

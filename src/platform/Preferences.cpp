@@ -148,17 +148,6 @@ std::string Serialize(const ValueMap& values)
 
 // --- Reading -------------------------------------------------------------
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Parses a quoted text starting at line[pos]; leaves pos after the closing quote.
 bool ParseQuoted(const std::string& line, size_t& pos, std::string& out)
 {
@@ -186,8 +175,8 @@ bool ParseQuoted(const std::string& line, size_t& pos, std::string& out)
         case 'x': {
             if (pos + 2 > line.size())
                 return false;
-            int hi = HexDigit(line[pos]);
-            int lo = HexDigit(line[pos + 1]);
+            int hi = HexDigitValue(line[pos]);
+            int lo = HexDigitValue(line[pos + 1]);
             if (hi < 0 || lo < 0)
                 return false;
             out += static_cast<char>(hi * 16 + lo);
@@ -237,8 +226,8 @@ bool ParseRecord(const std::string& line, ValueMap& values)
         Preferences::Data data;
         data.reserve(static_cast<size_t>(pEnd - pBegin) / 2);
         for (const char* p = pBegin; p < pEnd; p += 2) {
-            int hi = HexDigit(p[0]);
-            int lo = HexDigit(p[1]);
+            int hi = HexDigitValue(p[0]);
+            int lo = HexDigitValue(p[1]);
             if (hi < 0 || lo < 0)
                 return false;
             data.push_back(static_cast<uint8_t>(hi * 16 + lo));

@@ -135,6 +135,8 @@ struct Event {
         kFocusOut,     // it stopped being the key window
         kDestroyed,    // the view is gone (its native parent was destroyed); its id is dead
         kDisconnected, // the window system went away: every view is dead (view 0)
+        kFileDragOver,   // files are dragged over a view that takes drops; x/y in view pixels
+        kFileDragExited, // the file drag left the view (or ended without a drop)
     };
 
     Type type = Type::kMouse;
@@ -158,6 +160,14 @@ class EventSink {
 public:
     virtual ~EventSink() = default;
     virtual void OnEvent(const Event& event) = 0;
+    // Files dropped on a view that takes drops (UTF-8 paths, in order);
+    // true when the view took them.
+    virtual bool OnFilesDropped(ViewId view, const std::vector<std::string>& vPaths)
+    {
+        (void)view;
+        (void)vPaths;
+        return false;
+    }
 };
 
 // The standard cursor shapes a backend offers.
@@ -265,6 +275,18 @@ public:
     virtual void DestroyCursor(CursorId cursor) = 0;
     // Shows the cursor over the view (0 for the default arrow).
     virtual void SetViewCursor(ViewId view, CursorId cursor) = 0;
+
+    // --- File drag and drop -------------------------------------------------------
+    // The view takes dropped files from now on (kFileDragOver,
+    // kFileDragExited, EventSink::OnFilesDropped); a new view starts without.
+    virtual void EnableFileDrop(ViewId view) = 0;
+    // Starts dragging one file (its file:// URI list) out of the view, the
+    // image (0xAARRGGBB words, straight alpha, stride = width; null for
+    // none) under the pointer with its hot spot. The drag runs from the
+    // dispatched events and ends with the button's release or Escape.
+    // False when no drag could start.
+    virtual bool BeginFileDrag(ViewId view, const std::string& sUriList, const uint32_t* pImage, int nWidth,
+                               int nHeight, int nHotX, int nHotY) = 0;
 };
 
 // Installs a backend for this process (tests); replaces and destroys the

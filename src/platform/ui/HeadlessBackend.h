@@ -93,6 +93,9 @@ public:
     CursorId CreateColourCursor(int nWidth, int nHeight, const uint32_t* pPixels, int nHotX, int nHotY) override;
     void DestroyCursor(CursorId cursor) override;
     void SetViewCursor(ViewId view, CursorId cursor) override;
+    // No other program drags to or from a headless view.
+    void EnableFileDrop(ViewId) override {}
+    bool BeginFileDrag(ViewId, const std::string&, const uint32_t*, int, int, int, int) override { return false; }
 
     // --- Test scripting -------------------------------------------------------
     // An empty list is refused (a backend always has a screen).

@@ -1,6 +1,8 @@
 #include "platform/ui/X11Backend.h"
 
+#include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11KeySymbols.h"
+#include "platform/ui/X11Selection.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -203,11 +205,23 @@ X11Backend::X11Backend(Display* pDisplay, Visual* pVisual)
     int iMinor = 0;
     Bool bPixmaps = False;
     m_bShm = XShmQueryVersion(m_pDisplay, &iMajor, &iMinor, &bPixmaps) == True;
+    m_pSelection.reset(new X11Selection(*this));
+    X11Dnd::Hooks hooks;
+    hooks.deliver = [this](const Event& event) { Deliver(event); };
+    hooks.drop = [this](ViewId view, const std::vector<std::string>& vPaths) {
+        return m_pSink && Find(view) && m_pSink->OnFilesDropped(view, vPaths);
+    };
+    m_pDnd.reset(new X11Dnd(*this, *m_pSelection, hooks));
     XFlush(m_pDisplay);
 }
 
 X11Backend::~X11Backend()
 {
+    // What the clipboard holds outlives us only in a clipboard manager.
+    m_pDnd.reset();
+    if (m_pSelection && Usable())
+        m_pSelection->HandOverToManager();
+    m_pSelection.reset();
     if (m_pDisplay && m_bDisconnected) {
         for (auto& entry : m_views)
             ReleaseSharedImage(entry.second);
@@ -350,6 +364,8 @@ void X11Backend::ReportDisconnect()
     m_views.clear();
     m_cursors.clear();
     m_arrow = 0;
+    m_pDnd.reset();
+    m_pSelection.reset();
     if (m_pDisplay) {
         // Only the client's side of the GC is left to free.
         XFreeGC(m_pDisplay, m_gc);
@@ -365,6 +381,10 @@ void X11Backend::ReportDisconnect()
 
 void X11Backend::HandleXEvent(XEvent& xevent)
 {
+    if (m_pDnd && m_pDnd->HandleEvent(xevent))
+        return;
+    if (m_pSelection && m_pSelection->HandleEvent(xevent))
+        return;
     const ViewId view = ViewId(xevent.xany.window);
     ViewRecord* pRecord = Find(view);
     switch (xevent.type) {
@@ -796,6 +816,8 @@ void X11Backend::DestroyView(ViewId view)
     if (!Usable() || !pRecord)
         return;
     const ViewOptions options = pRecord->options;
+    if (m_pDnd)
+        m_pDnd->ForgetView(Window(view));
     ReleaseSharedImage(*pRecord);
     ReleasePopupGrab(view);
     m_views.erase(view);
@@ -1392,6 +1414,28 @@ void X11Backend::SetViewCursor(ViewId view, CursorId cursor)
     pRecord->cursor = shown;
     XDefineCursor(m_pDisplay, Window(view), shown ? shown : DefaultCursor());
     XFlush(m_pDisplay);
+}
+
+void X11Backend::EnableFileDrop(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (Usable() && pRecord && m_pDnd)
+        m_pDnd->EnableFileDrop(Window(view), pRecord->options.kind == ViewKind::kChild);
+}
+
+bool X11Backend::BeginFileDrag(ViewId view, const std::string& sUriList, const uint32_t* pImage, int nWidth,
+                               int nHeight, int nHotX, int nHotY)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord || !m_pDnd || m_pDnd->IsDragging())
+        return false;
+    const CursorId image = pImage ? CreateColourCursor(nWidth, nHeight, pImage, nHotX, nHotY) : 0;
+    const CursorId cursor = image ? image : CursorId(pRecord->cursor);
+    if (m_pDnd->BeginFileDrag(Window(view), sUriList, cursor, image != 0))
+        return true;
+    if (image)
+        DestroyCursor(image);
+    return false;
 }
 
 } // namespace Native

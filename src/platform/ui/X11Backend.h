@@ -16,6 +16,9 @@
 namespace UI {
 namespace Native {
 
+class X11Dnd;
+class X11Selection;
+
 // The backend on an X server through Xlib: top-level windows with the
 // window manager's protocols, child windows of a wrapper's window that
 // follow its size, and override-redirect popups, all on a 24-bit TrueColor
@@ -79,6 +82,11 @@ public:
     CursorId CreateColourCursor(int nWidth, int nHeight, const uint32_t* pPixels, int nHotX, int nHotY) override;
     void DestroyCursor(CursorId cursor) override;
     void SetViewCursor(ViewId view, CursorId cursor) override;
+    void EnableFileDrop(ViewId view) override;
+    // The image becomes the drag's cursor; without one (or when the server
+    // makes no colour cursor) the view's cursor stays.
+    bool BeginFileDrag(ViewId view, const std::string& sUriList, const uint32_t* pImage, int nWidth, int nHeight,
+                       int nHotX, int nHotY) override;
 
     // The connection (null once it was lost), for the X11 providers and
     // tests on the same thread.
@@ -93,6 +101,12 @@ public:
     void OnXError(const XErrorEvent& error);
     void OnConnectionLost();
 
+    // For the X11 providers: an error trap around requests (EndTrap syncs
+    // and answers whether none of them failed), and the atom cache.
+    void BeginTrap();
+    bool EndTrap();
+    Atom GetAtom(const char* pName);
+
 private:
     struct SharedImage;
 
@@ -101,7 +115,7 @@ private:
         ViewRect rect; // as GetViewRect answers it
         bool bVisible = false;
         bool bMapped = false; // the server has mapped it
-        Cursor cursor = 0;
+        ::Cursor cursor = 0;
         // A popup told of a press outside it; the server's later focus
         // change says nothing new until it is shown again.
         bool bResignedByPress = false;
@@ -127,18 +141,14 @@ private:
     // first. True when the press itself is for none of our other views.
     bool ResignPopupOnPress(const XButtonEvent& button);
     void ReportDisconnect();
-    // Runs the requests since BeginTrap; true when none of them failed.
-    void BeginTrap();
-    bool EndTrap();
     void ApplySizeHints(Window window, const ViewRecord& record);
     void ApplyWindowManagerHints(Window window, const ViewOptions& options);
-    Atom GetAtom(const char* pName);
     ViewRect ReadScreenRect(Window window, const ViewRect& rect);
     bool IsAncestorOf(Window ancestor, Window window);
     bool PresentShared(ViewRecord& record, Window window, const uint32_t* pPixels, int nStride,
                        const ViewRect& area);
     void ReleaseSharedImage(ViewRecord& record);
-    Cursor DefaultCursor();
+    ::Cursor DefaultCursor();
 
     Display* m_pDisplay;
     Visual* m_pVisual;
@@ -149,8 +159,8 @@ private:
     std::thread::id m_thread;
     EventSink* m_pSink = nullptr;
     std::map<ViewId, ViewRecord> m_views;
-    std::set<Cursor> m_cursors; // the cursors we made
-    Cursor m_arrow = 0;
+    std::set<::Cursor> m_cursors; // the cursors we made
+    ::Cursor m_arrow = 0;
     std::map<std::string, Atom> m_atoms;
     InputTranslator m_translator;
     std::bitset<256> m_keysDown;
@@ -166,6 +176,10 @@ private:
     bool m_bTrapFailed = false;
     bool m_bDisconnected = false;
     bool m_bDisconnectReported = false;
+    // The desktop's clipboard and drag and drop; made after the connection
+    // opened, gone before it closes.
+    std::unique_ptr<X11Selection> m_pSelection;
+    std::unique_ptr<X11Dnd> m_pDnd;
 };
 
 } // namespace Native

@@ -49,6 +49,12 @@ public:
         if (FrameView* pView = FrameView::Find(event.view))
             pView->HandleEvent(event);
     }
+
+    bool OnFilesDropped(ViewId view, const std::vector<std::string>& vPaths) override
+    {
+        FrameView* pView = FrameView::Find(view);
+        return pView && pView->HandleFilesDropped(vPaths);
+    }
 };
 
 Router s_router;
@@ -188,6 +194,16 @@ void FrameView::HandleEvent(const Event& event)
                 m_pHostWindow->m_sigResignedKey();
         }
         break;
+    case Event::Type::kFileDragOver:
+    case Event::Type::kFileDragExited:
+        if (m_pHostWindow) {
+            HeldFrame held = Hold();
+            if (event.type == Event::Type::kFileDragOver)
+                m_pHostWindow->OnFileDragOver();
+            else
+                m_pHostWindow->OnFileDragExited();
+        }
+        break;
     case Event::Type::kDestroyed:
     case Event::Type::kDisconnected:
         if (m_pHostWindow) {
@@ -197,6 +213,14 @@ void FrameView::HandleEvent(const Event& event)
         }
         break;
     }
+}
+
+bool FrameView::HandleFilesDropped(const std::vector<std::string>& vPaths)
+{
+    if (!m_pHostWindow)
+        return false;
+    HeldFrame held = Hold();
+    return m_pHostWindow->OnFilesDropped(vPaths);
 }
 
 void FrameView::HandleMouse(const Event& event)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace UI {
 
@@ -60,6 +62,8 @@ public:
     void Present(const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const Rect& rect);
 
     void HandleEvent(const Event& event);
+    // Files dropped on the view; true when its Frame took them.
+    bool HandleFilesDropped(const std::vector<std::string>& vPaths);
     // Runs the host window's custom-event handler, if any.
     void DeliverCustomEvent(uint32_t uEventId, void* pData);
 

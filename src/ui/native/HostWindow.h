@@ -18,6 +18,7 @@ class ConfigFile;
 namespace UI {
 
 class Canvas;
+class DIBits;
 class CanvasUICodeToken;
 class Frame;
 class MemoryDrawContext;
@@ -92,6 +93,13 @@ public:
     virtual bool IsMainWindow() = 0;
     virtual void SetCustomEventHandler(CustomEventHandler pfnHandler, void* pContext,
                                        const std::vector<uint32_t>& vEventIds) = 0;
+    // The view takes dragged files from now on, also once it is made anew.
+    virtual void EnableFileDrop() = 0;
+    // Starts dragging one file out of the view; the image (may be empty)
+    // shows under the pointer at the screen point, the hot spot (in the
+    // image's top-left coordinates) on the pointer.
+    virtual void BeginFileDrag(const String& path, const Point& screenPoint, const DIBits& image,
+                               const Point& hotSpot) = 0;
     virtual void SetAccessible(bool bAccessible) { m_bAccessible = bAccessible; }
     virtual bool IsAccessible() { return m_bAccessible; }
     // Null: the view is reached through GetNativeView.
@@ -161,6 +169,11 @@ public:
     Signal<HostWindow*> m_sigClosing;
     Signal<> m_sigBecameKey;
     Signal<> m_sigResignedKey;
+    // Paths dropped on the view, in order; a drag over the view (the mouse
+    // in Frame coordinates); the drag left it.
+    Signal<const std::vector<String>&> m_sigFilesDropped;
+    Signal<const Point&> m_sigFileDragOver;
+    Signal<> m_sigFileDragExited;
 
 protected:
     Canvas* m_pCanvas;

@@ -1,9 +1,13 @@
 #include "ui/native/HostWindowBackend.h"
 
+#include "platform/PercentEncoding.h"
 #include "platform/RunLoop.h"
 #include "ui/core/Frame.h"
+#include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/native/FrameView.h"
+
+#include <algorithm>
 
 namespace UI {
 namespace Native {
@@ -88,6 +92,58 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
         m_pFrame->SetPosition(Point(0, 0));
     UpdateNativeSize();
     m_pDrawContext.reset(new MemoryDrawContext(String("%1 Memory DrawContext").Arg(GetName())));
+    if (m_bFileDropEnabled)
+        EnableFileDrop();
+}
+
+void HostWindowBackend::EnableFileDrop()
+{
+    m_bFileDropEnabled = true;
+    if (m_pFrameView)
+        GetBackend().EnableFileDrop(m_pFrameView->GetViewId());
+}
+
+void HostWindowBackend::BeginFileDrag(const String& path, const Point& screenPoint, const DIBits& image,
+                                      const Point& hotSpot)
+{
+    // The pointer is at the screen point: the drag starts from where it is.
+    (void)screenPoint;
+    if (!m_pFrameView)
+        return;
+    const std::string sUri = "file://" + Platform::PercentEncode(path.CString(), "/-._~") + "\r\n";
+    if (image.IsEmpty()) {
+        GetBackend().BeginFileDrag(m_pFrameView->GetViewId(), sUri, nullptr, 0, 0, 0, 0);
+        return;
+    }
+    // Stride = width for the backend.
+    std::vector<uint32_t> vPixels(size_t(image.m_nWidth) * size_t(image.m_nHeight));
+    for (int y = 0; y < image.m_nHeight; ++y)
+        std::copy_n(image.m_pBits.get() + size_t(y) * size_t(image.m_nStride), image.m_nWidth,
+                    vPixels.begin() + long(size_t(y) * size_t(image.m_nWidth)));
+    GetBackend().BeginFileDrag(m_pFrameView->GetViewId(), sUri, vPixels.data(), image.m_nWidth, image.m_nHeight,
+                               hotSpot.x, hotSpot.y);
+}
+
+void HostWindowBackend::OnFileDragOver()
+{
+    if (m_pFrame)
+        m_sigFileDragOver(m_pFrame->GetMousePosition());
+}
+
+void HostWindowBackend::OnFileDragExited()
+{
+    m_sigFileDragExited();
+}
+
+bool HostWindowBackend::OnFilesDropped(const std::vector<std::string>& vPaths)
+{
+    if (vPaths.empty() || !m_pFrame || !m_pFrame->IsInputEnabled())
+        return false;
+    std::vector<String> vDropped;
+    for (const std::string& sPath : vPaths)
+        vDropped.push_back(String(sPath.c_str()));
+    m_sigFilesDropped(vDropped);
+    return true;
 }
 
 void HostWindowBackend::DestroyNativeWindow(bool bCloseWindow)

@@ -46,6 +46,9 @@ public:
     bool IsMainWindow() override;
     void SetCustomEventHandler(CustomEventHandler pfnHandler, void* pContext,
                                const std::vector<uint32_t>& vEventIds) override;
+    void EnableFileDrop() override;
+    void BeginFileDrag(const String& path, const Point& screenPoint, const DIBits& image,
+                       const Point& hotSpot) override;
     void CreateNativeWindow(void* pOwnerView, void* pParentView, const String& title) override;
     void DestroyNativeWindow(bool bCloseWindow) override;
     void UpdateRectFromNative() override;
@@ -61,6 +64,10 @@ public:
     // The frame view's reports.
     void OnCloseRequested();
     void OnViewGone();
+    void OnFileDragOver();
+    void OnFileDragExited();
+    // True when the Frame took the paths.
+    bool OnFilesDropped(const std::vector<std::string>& vPaths);
 
 private:
     void ApplySizeLimits();
@@ -71,6 +78,7 @@ private:
     String m_title;
     // Matches a RequestClose task to this host window's current view.
     uint64_t m_uCloseSerial = 0;
+    bool m_bFileDropEnabled = false;
 };
 
 } // namespace Native

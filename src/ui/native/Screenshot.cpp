@@ -3,6 +3,7 @@
 #include "base/ConfigFile.h"
 #include "base/File.h"
 #include "base/Path.h"
+#include "platform/Clipboard.h"
 #include "ui/core/Design.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DIBits.h"
@@ -23,8 +24,10 @@ namespace Native {
 namespace {
 
 // libpng reports errors by longjmp: the region below holds no C++ object.
-// Only the header, the image data and the end chunk are written.
-bool WriteRGBARows(std::FILE* pFile, png_bytep* ppRows, png_uint_32 uWidth, png_uint_32 uHeight)
+// Only the header, the image data and the end chunk are written, into the
+// file or, without one, through the write function.
+bool WriteRGBARows(std::FILE* pFile, png_voidp pIo, png_rw_ptr pfnWrite, png_bytep* ppRows, png_uint_32 uWidth,
+                   png_uint_32 uHeight)
 {
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (pPng == nullptr)
@@ -34,7 +37,10 @@ bool WriteRGBARows(std::FILE* pFile, png_bytep* ppRows, png_uint_32 uWidth, png_
         png_destroy_write_struct(&pPng, &pInfo);
         return false;
     }
-    png_init_io(pPng, pFile);
+    if (pFile)
+        png_init_io(pPng, pFile);
+    else
+        png_set_write_fn(pPng, pIo, pfnWrite, nullptr);
     png_set_IHDR(pPng, pInfo, uWidth, uHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(pPng, pInfo);
@@ -44,19 +50,32 @@ bool WriteRGBARows(std::FILE* pFile, png_bytep* ppRows, png_uint_32 uWidth, png_
     return true;
 }
 
-// Through a temporary file beside the target, so that a failed write never
-// leaves a broken picture under the chosen name.
-bool WritePNG(const String& path, const std::vector<png_byte>& vRGBA, int nWidth, int nHeight)
+std::vector<png_bytep> RowsOf(const std::vector<png_byte>& vRGBA, int nWidth, int nHeight)
 {
     std::vector<png_bytep> vRows(static_cast<size_t>(nHeight));
     for (int y = 0; y < nHeight; ++y)
         vRows[size_t(y)] = const_cast<png_bytep>(vRGBA.data()) + size_t(y) * size_t(nWidth) * 4;
+    return vRows;
+}
+
+void AppendToBytes(png_structp pPng, png_bytep pData, png_size_t uLength)
+{
+    auto* pOut = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(pPng));
+    pOut->insert(pOut->end(), pData, pData + uLength);
+}
+
+// Through a temporary file beside the target, so that a failed write never
+// leaves a broken picture under the chosen name.
+bool WritePNG(const String& path, const std::vector<png_byte>& vRGBA, int nWidth, int nHeight)
+{
+    std::vector<png_bytep> vRows = RowsOf(vRGBA, nWidth, nHeight);
     const std::string sPath = path.CString();
     const std::string sTemporary = sPath + ".part";
     std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
     if (pFile == nullptr)
         return false;
-    const bool bWritten = WriteRGBARows(pFile, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight));
+    const bool bWritten =
+        WriteRGBARows(pFile, nullptr, nullptr, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight));
     const bool bClosed = std::fclose(pFile) == 0;
     if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sPath.c_str()) != 0) {
         std::remove(sTemporary.c_str());
@@ -78,6 +97,41 @@ DIBits::Ptr CaptureFrame(Frame* pFrame, MemoryDrawContext& dc)
     pFrame->Invalidate(whole, false);
     pFrame->Paint(false);
     return pBits;
+}
+
+// The screenshot rectangle of the Frame as opaque RGBA rows; false when
+// there is nothing to take.
+bool CaptureRGBA(Frame* pFrame, std::vector<png_byte>& vRGBA, int& nWidth, int& nHeight)
+{
+    MemoryDrawContext* pDC = dynamic_cast<MemoryDrawContext*>(pFrame->GetDrawContext());
+    if (!pDC)
+        return false;
+    const Rect wanted = pFrame->GetDesign().GetScreenshotRect();
+    if (wanted.IsEmpty())
+        return false;
+    const DIBits::Ptr pBits = CaptureFrame(pFrame, *pDC);
+    // The Frame may have shrunk since the trim rectangle was drawn: the copy
+    // never reads outside the bitmap.
+    const Rect rect = pBits && pBits->m_pBits
+                          ? Rect::Intersect(wanted, Rect(0, pBits->m_nWidth - 1, 0, pBits->m_nHeight - 1))
+                          : Rect();
+    if (rect.IsEmpty())
+        return false;
+    nWidth = rect.GetWidth();
+    nHeight = rect.GetHeight();
+    vRGBA.assign(size_t(nWidth) * size_t(nHeight) * 4, 0);
+    size_t k = 0;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        const uint32_t* pRow = pBits->m_pBits.get() + size_t(y) * size_t(pBits->m_nStride);
+        for (int x = rect.left; x <= rect.right; ++x) {
+            const uint32_t uPixel = pRow[x];
+            vRGBA[k++] = png_byte(uPixel >> 16);
+            vRGBA[k++] = png_byte(uPixel >> 8);
+            vRGBA[k++] = png_byte(uPixel);
+            vRGBA[k++] = 0xFF;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -102,34 +156,11 @@ void SaveFrameScreenshotToFile(Frame* pFrame)
     preferences.SetString("LastScreenShotFolder", path.GetFolder().ToString());
     preferences.SetString("LastScreenShotFilename", path.GetName());
 
-    MemoryDrawContext* pDC = dynamic_cast<MemoryDrawContext*>(pFrame->GetDrawContext());
-    if (!pDC)
+    std::vector<png_byte> vRGBA;
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!CaptureRGBA(pFrame, vRGBA, nWidth, nHeight))
         return;
-    const Rect wanted = pFrame->GetDesign().GetScreenshotRect();
-    if (wanted.IsEmpty())
-        return;
-    const DIBits::Ptr pBits = CaptureFrame(pFrame, *pDC);
-    // The Frame may have shrunk since the trim rectangle was drawn: the copy
-    // never reads outside the bitmap.
-    const Rect rect = pBits && pBits->m_pBits
-                          ? Rect::Intersect(wanted, Rect(0, pBits->m_nWidth - 1, 0, pBits->m_nHeight - 1))
-                          : Rect();
-    if (rect.IsEmpty())
-        return;
-    const int nWidth = rect.GetWidth();
-    const int nHeight = rect.GetHeight();
-    std::vector<png_byte> vRGBA(size_t(nWidth) * size_t(nHeight) * 4);
-    size_t k = 0;
-    for (int y = rect.top; y <= rect.bottom; ++y) {
-        const uint32_t* pRow = pBits->m_pBits.get() + size_t(y) * size_t(pBits->m_nStride);
-        for (int x = rect.left; x <= rect.right; ++x) {
-            const uint32_t uPixel = pRow[x];
-            vRGBA[k++] = png_byte(uPixel >> 16);
-            vRGBA[k++] = png_byte(uPixel >> 8);
-            vRGBA[k++] = png_byte(uPixel);
-            vRGBA[k++] = 0xFF;
-        }
-    }
     if (WritePNG(path.ToString(), vRGBA, nWidth, nHeight))
         return;
     Dialog::ShowMessage(pFrame->GetNativeView(), "Screenshot Error",
@@ -138,9 +169,16 @@ void SaveFrameScreenshotToFile(Frame* pFrame)
 
 void SaveFrameScreenshotToClipboard(Frame* pFrame)
 {
-    Dialog::ShowMessage(pFrame->GetNativeView(), "Screenshot Unsupported",
-                        "Placing a screenshot on the clipboard is not supported on Linux, write to a file instead.",
-                        false, 2);
+    std::vector<png_byte> vRGBA;
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!CaptureRGBA(pFrame, vRGBA, nWidth, nHeight))
+        return;
+    std::vector<png_bytep> vRows = RowsOf(vRGBA, nWidth, nHeight);
+    Platform::Clipboard::Bytes vPNG;
+    if (!WriteRGBARows(nullptr, &vPNG, AppendToBytes, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight)))
+        return;
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kPNGType, std::move(vPNG)}});
 }
 
 } // namespace Native

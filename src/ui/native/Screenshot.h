@@ -12,7 +12,7 @@ namespace Native {
 // rectangle) into it, without the editor's overlay, every pixel opaque.
 // The folder and name chosen are remembered in the maker's preferences.
 void SaveFrameScreenshotToFile(Frame* pFrame);
-// The desktop clipboard takes no pictures here: says so.
+// The same picture as a PNG image on the clipboard, its only content.
 void SaveFrameScreenshotToClipboard(Frame* pFrame);
 
 } // namespace Native

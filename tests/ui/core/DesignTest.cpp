@@ -3,6 +3,7 @@
 #include "../../support/ResourceOverrideFolder.h"
 #include "../../support/TemporaryPreferences.h"
 #include "base/ConfigFile.h"
+#include "platform/Clipboard.h"
 #include "ui/core/Design.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/core/Box.h"
@@ -500,17 +501,30 @@ TEST_F(DesignTest, FileScreenshotIsTheFrameWithoutTheOverlayOrTheTrimmedPartOfIt
     EXPECT_EQ(std::string(preferences.GetString("LastScreenShotFilename", String()).CString()), "shot.jpg.png");
 }
 
-TEST_F(DesignTest, ClipboardScreenshotSaysItIsNotSupported)
+TEST_F(DesignTest, ClipboardScreenshotIsAPNGOfTheFrameWithoutTheOverlay)
 {
+    GetFrame(Rect(0, 976, 0, 625)).SetBackgroundColor(0xFF102030u);
+    new UI::Box(&GetFrame(), nullptr, "Box", false, 1, checked_value<uint32_t>(0xFF804020u),
+                checked_value<Rect>(Rect(10, 109, 20, 69)));
     Activate();
+    Click(50, 40);
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, {'x'}}});
     m_platform.m_bControl = true;
     Key(119, 0x08);
     m_platform.m_bControl = false;
     EXPECT_EQ(Readout(), "Saved screenshot to clipboard");
-    ASSERT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 1u);
-    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls()[0].nKind, 2);
-    EXPECT_EQ(std::string(UI::Native::AlertScript::Get().GetCalls()[0].sMessage.CString()),
-              "Placing a screenshot on the clipboard is not supported on Linux, write to a file instead.");
+    EXPECT_TRUE(UI::Native::AlertScript::Get().GetCalls().empty());
+    // The picture is the clipboard's only content.
+    Platform::Clipboard::Bytes vPNG;
+    EXPECT_FALSE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, vPNG));
+    ASSERT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kPNGType, vPNG));
+    const UI::DIBits::Ptr pShot = UI::DecodePNG(static_cast<uint32_t>(vPNG.size()), vPNG.data(), 0.0f);
+    ASSERT_TRUE(pShot && pShot->m_pBits);
+    EXPECT_EQ(pShot->m_nWidth, 977);
+    EXPECT_EQ(pShot->m_nHeight, 626);
+    EXPECT_EQ(Pixel(*pShot, 9, 19), 0xFF102030u);
+    EXPECT_EQ(Pixel(*pShot, 10, 20), 0xFF804020u);
+    Platform::Clipboard::SetContent({});
 }
 
 } // namespace

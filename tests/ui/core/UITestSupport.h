@@ -58,6 +58,8 @@ public:
     void OrderBack(bool, bool) override {}
     bool IsMainWindow() override { return false; }
     void SetCustomEventHandler(CustomEventHandler, void*, const std::vector<uint32_t>&) override {}
+    void EnableFileDrop() override {}
+    void BeginFileDrag(const String&, const UI::Point&, const UI::DIBits&, const UI::Point&) override {}
     void CreateNativeWindow(void*, void*, const String&) override {}
     void DestroyNativeWindow(bool) override {}
     void UpdateRectFromNative() override {}

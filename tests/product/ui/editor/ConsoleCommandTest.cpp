@@ -16,6 +16,8 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+// Last: Xlib's macros clash with the headers above.
+#include "support/XClipboardSession.h"
 
 namespace {
 
@@ -303,6 +305,19 @@ TEST_F(ConsoleTest, HotDrawVersionsAndDesignOffSetWhatTheyName)
     Run("designoff");
     EXPECT_FALSE(Util::ConfigFile("com.halvorn").GetBool("RuntimeDesignEnable", true));
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(ConsoleTest, CvPutsTheVersionsWhereAnotherProgramPastesThem)
+{
+    XClipboardSession desktop;
+    std::string sReason;
+    if (!desktop.Start(sReason))
+        GTEST_SKIP() << "no virtual X server: " << sReason;
+    Run("cv");
+    std::string sPasted;
+    EXPECT_EQ(desktop.XclipOut(sPasted), 0);
+    EXPECT_EQ(sPasted, std::string(Root().GetVersionInfo().CString()));
+    EXPECT_FALSE(sPasted.empty());
 }
 
 TEST_F(ConsoleTest, DesignTogglesThePanelOfTheEditorsDesignMode)

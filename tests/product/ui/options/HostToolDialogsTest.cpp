@@ -13,6 +13,8 @@
 #include "ui/designkit/OrvaneProperListBox.h"
 
 #include <cstring>
+// Last: Xlib's macros clash with the headers above.
+#include "support/XClipboardSession.h"
 
 namespace OptionsTest {
 namespace {
@@ -89,6 +91,25 @@ TEST_F(HostToolDialogsTest, TheBufferViewerListsNineteenCapturedSizesAndCopiesTh
     Settle();
     EXPECT_EQ(pDialog->GetButton(0)->GetCaptionText(), String("Start"));
     EXPECT_EQ(pDialog->GetList()->GetItemCount(), 3u);
+}
+
+TEST_F(HostToolDialogsTest, TheBufferViewersCopyIsWhatAnotherProgramPastes)
+{
+    XClipboardSession desktop;
+    std::string sReason;
+    if (!desktop.Start(sReason))
+        GTEST_SKIP() << "no virtual X server: " << sReason;
+    OpenFromGeneralPage("Buffer Size Dialog Button");
+    auto* pDialog = Tool<UI::Dialog::BufferSize>("Dialog BufferSize");
+    ASSERT_NE(pDialog, nullptr);
+    ClickOn(pDialog->GetButton(0));
+    for (uint32_t uFrames : {512u, 64u, 4096u})
+        Process(uFrames);
+    Tick();
+    ClickOn(pDialog->GetButton(2));
+    std::string sPasted;
+    EXPECT_EQ(desktop.XclipOut(sPasted), 0);
+    EXPECT_EQ(sPasted, "512\r\n64\r\n4096\r\n");
 }
 
 TEST_F(HostToolDialogsTest, ReopeningWhileClosingKeepsCapturingWithOneTimer)

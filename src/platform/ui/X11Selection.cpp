@@ -1,0 +1,624 @@
+#include "platform/ui/X11Selection.h"
+
+#include "platform/RunLoop.h"
+#include "platform/ui/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace UI {
+namespace Native {
+
+using Platform::Clipboard::Bytes;
+
+namespace {
+
+// How long a read waits for the owner's next step, and at most in all.
+constexpr auto kStepWait = std::chrono::milliseconds(1500);
+constexpr auto kReadWait = std::chrono::seconds(10);
+// An INCR transfer whose requestor stays silent this long is dropped.
+constexpr auto kTransferIdle = std::chrono::seconds(5);
+// The clipboard manager's whole hand-over.
+constexpr auto kHandOverWait = std::chrono::seconds(5);
+// Larger data than this is refused when read.
+constexpr size_t kReadLimit = size_t(64) << 20;
+constexpr size_t kLargestChunk = size_t(256) << 10;
+
+// UTF-8 to ISO Latin-1; a character outside it becomes "?", a broken
+// sequence is skipped.
+Bytes Latin1FromUTF8(const Bytes& utf8)
+{
+    Bytes out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t c = utf8[i];
+        size_t uLength = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (uLength == 0 || i + uLength > utf8.size()) {
+            ++i;
+            continue;
+        }
+        uint32_t u = uLength == 1 ? c : uint32_t(c) & (0x7Fu >> uLength);
+        for (size_t k = 1; k < uLength; ++k)
+            u = u << 6 | (utf8[i + k] & 0x3Fu);
+        out.push_back(u < 0x100 ? uint8_t(u) : uint8_t('?'));
+        i += uLength;
+    }
+    return out;
+}
+
+Bytes UTF8FromLatin1(const Bytes& latin1)
+{
+    Bytes out;
+    out.reserve(latin1.size());
+    for (uint8_t c : latin1) {
+        if (c < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(uint8_t(0xC0 | c >> 6));
+            out.push_back(uint8_t(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type, long nMax, std::vector<long>& vOut)
+{
+    Atom actualType = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    const bool bRead = XGetWindowProperty(pDisplay, window, property, 0, nMax, False, type, &actualType, &nFormat,
+                                          &uCount, &uAfter, &pValue) == Success &&
+                       actualType != 0 && (type == AnyPropertyType || actualType == type) && nFormat == 32 &&
+                       uAfter == 0;
+    if (bRead) {
+        const long* pItems = reinterpret_cast<const long*>(pValue);
+        vOut.assign(pItems, pItems + uCount);
+    }
+    if (pValue)
+        XFree(pValue);
+    return bRead;
+}
+
+X11Selection::X11Selection(X11Backend& backend)
+    : m_backend(backend), m_pDisplay(backend.GetDisplay()), m_thread(std::this_thread::get_id())
+{
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    m_window = XCreateWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), -10, -10, 1, 1, 0, 0, InputOnly,
+                             CopyFromParent, CWEventMask, &attributes);
+    // Properties of one request; ICCCM lets a single reply exceed neither.
+    long nMaxRequest = XExtendedMaxRequestSize(m_pDisplay);
+    if (nMaxRequest <= 0)
+        nMaxRequest = XMaxRequestSize(m_pDisplay);
+    m_uChunk = std::min(kLargestChunk, size_t(nMaxRequest) * 4 - 256);
+    Platform::Clipboard::SetProvider(this);
+}
+
+X11Selection::~X11Selection()
+{
+    if (Platform::Clipboard::GetProvider() == this)
+        Platform::Clipboard::SetProvider(nullptr);
+    if (m_sweepTimer)
+        Platform::RunLoop::Main().RemoveTimer(m_sweepTimer);
+    if (Usable()) {
+        for (const Transfer& transfer : m_transfers)
+            XSelectInput(m_pDisplay, transfer.requestor, NoEventMask);
+        XDestroyWindow(m_pDisplay, m_window);
+        XFlush(m_pDisplay);
+    }
+}
+
+bool X11Selection::Usable() const
+{
+    return m_backend.GetDisplay() != nullptr && !m_backend.IsDisconnected() &&
+           std::this_thread::get_id() == m_thread;
+}
+
+Atom X11Selection::GetAtom(const char* pName)
+{
+    return m_backend.GetAtom(pName);
+}
+
+Time X11Selection::GetServerTime()
+{
+    if (!Usable())
+        return CurrentTime;
+    const Atom stamp = GetAtom("SCRALL_TIMESTAMP");
+    XChangeProperty(m_pDisplay, m_window, stamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    XEvent xevent;
+    const Window window = m_window;
+    if (!WaitFor(
+            [window, stamp](const XEvent& e) {
+                return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == stamp;
+            },
+            &xevent, std::chrono::steady_clock::now() + kStepWait))
+        return CurrentTime;
+    return xevent.xproperty.time;
+}
+
+bool X11Selection::IsServiceEvent(const XEvent& xevent) const
+{
+    switch (xevent.type) {
+    case SelectionRequest:
+        return xevent.xselectionrequest.owner == m_window;
+    case SelectionClear:
+        return xevent.xselectionclear.window == m_window;
+    case PropertyNotify:
+        if (xevent.xproperty.state != PropertyDelete)
+            return false;
+        for (const Transfer& transfer : m_transfers)
+            if (transfer.requestor == xevent.xproperty.window && transfer.property == xevent.xproperty.atom)
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool X11Selection::HandleEvent(XEvent& xevent)
+{
+    if (xevent.type == DestroyNotify) {
+        // A requestor went away mid-transfer.
+        const Window gone = xevent.xdestroywindow.window;
+        if (std::any_of(m_transfers.begin(), m_transfers.end(),
+                        [gone](const Transfer& t) { return t.requestor == gone; }))
+            ForgetRequestor(gone);
+        return false;
+    }
+    if (!IsServiceEvent(xevent))
+        return xevent.xany.window == m_window;
+    switch (xevent.type) {
+    case SelectionRequest:
+        Serve(xevent.xselectionrequest);
+        break;
+    case SelectionClear: {
+        const auto it = m_offers.find(xevent.xselectionclear.selection);
+        if (it != m_offers.end() && (xevent.xselectionclear.time == CurrentTime ||
+                                     xevent.xselectionclear.time >= it->second.since))
+            m_offers.erase(it);
+        break;
+    }
+    case PropertyNotify:
+        OnPropertyDeleted(xevent.xproperty.window, xevent.xproperty.atom);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool X11Selection::WaitFor(const std::function<bool(const XEvent&)>& wanted, XEvent* pEvent,
+                           std::chrono::steady_clock::time_point deadline)
+{
+    struct Context {
+        const X11Selection* pSelf;
+        const std::function<bool(const XEvent&)>* pWanted;
+    } context{this, &wanted};
+    // Runs inside Xlib with its lock held: it only looks.
+    auto predicate = [](Display*, XEvent* pCandidate, XPointer pArgument) -> Bool {
+        const Context& c = *reinterpret_cast<Context*>(pArgument);
+        return ((*c.pWanted)(*pCandidate) || c.pSelf->IsServiceEvent(*pCandidate)) ? True : False;
+    };
+    for (;;) {
+        if (!Usable())
+            return false;
+        XEvent xevent;
+        if (XCheckIfEvent(m_pDisplay, &xevent, predicate, reinterpret_cast<XPointer>(&context))) {
+            if (wanted(xevent)) {
+                *pEvent = xevent;
+                return true;
+            }
+            HandleEvent(xevent);
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        pollfd poller{ConnectionNumber(m_pDisplay), POLLIN, 0};
+        poll(&poller, 1, int(std::min<long long>(remaining, 50)) + 1);
+    }
+}
+
+bool X11Selection::Own(Atom selection, const Platform::Clipboard::Entries& vEntries)
+{
+    if (!Usable())
+        return false;
+    Offer offer;
+    for (const auto& entry : vEntries)
+        offer.content[entry.first] = std::make_shared<const Bytes>(entry.second);
+    offer.since = GetServerTime();
+    XSetSelectionOwner(m_pDisplay, selection, m_window, offer.since);
+    if (XGetSelectionOwner(m_pDisplay, selection) != m_window) {
+        m_offers.erase(selection);
+        return false;
+    }
+    m_offers[selection] = std::move(offer);
+    return true;
+}
+
+void X11Selection::Disown(Atom selection)
+{
+    const auto it = m_offers.find(selection);
+    if (it == m_offers.end())
+        return;
+    if (Usable() && XGetSelectionOwner(m_pDisplay, selection) == m_window) {
+        XSetSelectionOwner(m_pDisplay, selection, 0, it->second.since);
+        XFlush(m_pDisplay);
+    }
+    m_offers.erase(it);
+}
+
+bool X11Selection::Owns(Atom selection) const
+{
+    return m_offers.count(selection) != 0;
+}
+
+void X11Selection::SetContent(const Platform::Clipboard::Entries& vEntries)
+{
+    const Atom clipboard = GetAtom("CLIPBOARD");
+    if (vEntries.empty())
+        Disown(clipboard);
+    else
+        Own(clipboard, vEntries);
+}
+
+bool X11Selection::GetData(const std::string& sType, Bytes& out)
+{
+    if (std::this_thread::get_id() != m_thread)
+        return false;
+    const Atom clipboard = GetAtom("CLIPBOARD");
+    if (!Usable())
+        return false;
+    // Another client may have taken it before its SelectionClear came.
+    const Window owner = XGetSelectionOwner(m_pDisplay, clipboard);
+    if (owner != m_window)
+        m_offers.erase(clipboard);
+    const auto it = m_offers.find(clipboard);
+    if (it != m_offers.end()) {
+        // Ours: no transfer.
+        const auto entry = it->second.content.find(sType);
+        if (entry == it->second.content.end())
+            return false;
+        out = *entry->second;
+        return true;
+    }
+    if (owner == 0 || owner == m_window)
+        return false;
+    const Time time = GetServerTime();
+    if (sType != Platform::Clipboard::kTextType)
+        return Read(clipboard, GetAtom(sType.c_str()), time, out);
+    if (Read(clipboard, GetAtom("UTF8_STRING"), time, out))
+        return true;
+    Bytes latin1;
+    if (!Read(clipboard, XA_STRING, time, latin1))
+        return false;
+    out = UTF8FromLatin1(latin1);
+    return true;
+}
+
+std::vector<Atom> X11Selection::TargetsOf(const Offer& offer)
+{
+    std::vector<Atom> vTargets = {GetAtom("TARGETS"), GetAtom("TIMESTAMP"), GetAtom("MULTIPLE")};
+    for (const auto& entry : offer.content) {
+        if (entry.first == Platform::Clipboard::kTextType) {
+            vTargets.push_back(GetAtom("UTF8_STRING"));
+            vTargets.push_back(XA_STRING);
+            vTargets.push_back(GetAtom("TEXT"));
+        } else {
+            vTargets.push_back(GetAtom(entry.first.c_str()));
+        }
+    }
+    return vTargets;
+}
+
+bool X11Selection::Convert(const Offer& offer, Atom target, Atom& type, SharedBytes& pData)
+{
+    const bool bText = target == GetAtom("UTF8_STRING") || target == GetAtom("TEXT") || target == XA_STRING;
+    for (const auto& entry : offer.content) {
+        if (bText && entry.first == Platform::Clipboard::kTextType) {
+            if (target == XA_STRING) {
+                type = XA_STRING;
+                pData = std::make_shared<const Bytes>(Latin1FromUTF8(*entry.second));
+            } else {
+                // TEXT lets the owner choose the encoding.
+                type = GetAtom("UTF8_STRING");
+                pData = entry.second;
+            }
+            return true;
+        }
+        if (!bText && entry.first != Platform::Clipboard::kTextType && GetAtom(entry.first.c_str()) == target) {
+            type = target;
+            pData = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void X11Selection::Serve(const XSelectionRequestEvent& request)
+{
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = m_pDisplay;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.property = 0;
+    reply.time = request.time;
+    // Clients from before the ICCCM name no property: the target is used.
+    const Atom property = request.property ? request.property : request.target;
+    const auto it = m_offers.find(request.selection);
+    // A request from before we took the selection is not ours to answer.
+    const bool bOurs = it != m_offers.end() && (request.time == CurrentTime || request.time >= it->second.since);
+    if (bOurs && request.target == GetAtom("MULTIPLE")) {
+        std::vector<long> vPairs;
+        m_backend.BeginTrap();
+        const bool bRead = request.property && ReadLongProperty(m_pDisplay, request.requestor, request.property,
+                                                                GetAtom("ATOM_PAIR"), 1024, vPairs);
+        if (m_backend.EndTrap() && bRead && vPairs.size() % 2 == 0) {
+            for (size_t i = 0; i + 1 < vPairs.size(); i += 2)
+                if (!vPairs[i + 1] ||
+                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1])))
+                    vPairs[i + 1] = 0;
+            XChangeProperty(m_pDisplay, request.requestor, request.property, GetAtom("ATOM_PAIR"), 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(vPairs.data()), int(vPairs.size()));
+            reply.property = request.property;
+        }
+    } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property)) {
+        reply.property = property;
+    }
+    // A requestor that is gone already only makes the server complain.
+    XSendEvent(m_pDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_pDisplay);
+}
+
+bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property)
+{
+    if (target == GetAtom("TARGETS")) {
+        const std::vector<Atom> vTargets = TargetsOf(offer);
+        std::vector<long> vValues(vTargets.begin(), vTargets.end());
+        XChangeProperty(m_pDisplay, requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(vValues.data()), int(vValues.size()));
+        return true;
+    }
+    if (target == GetAtom("TIMESTAMP")) {
+        const long nTime = long(offer.since);
+        XChangeProperty(m_pDisplay, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&nTime), 1);
+        return true;
+    }
+    Atom type = 0;
+    SharedBytes pData;
+    if (!Convert(offer, target, type, pData))
+        return false;
+    if (pData->size() <= m_uChunk) {
+        XChangeProperty(m_pDisplay, requestor, property, type, 8, PropModeReplace, pData->data(),
+                        int(pData->size()));
+        return true;
+    }
+    // Too large for one request: INCR, its lower bound on the size first.
+    // The requestor's deletions of the property come to us from now on;
+    // a requestor that is gone already is refused here.
+    m_backend.BeginTrap();
+    XSelectInput(m_pDisplay, requestor, PropertyChangeMask | StructureNotifyMask);
+    const long nSize = long(std::min<size_t>(pData->size(), size_t(INT32_MAX)));
+    XChangeProperty(m_pDisplay, requestor, property, GetAtom("INCR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&nSize), 1);
+    if (!m_backend.EndTrap()) {
+        ForgetRequestor(requestor);
+        return false;
+    }
+    // A second request into the same property starts over.
+    m_transfers.erase(std::remove_if(m_transfers.begin(), m_transfers.end(),
+                                     [requestor, property](const Transfer& t) {
+                                         return t.requestor == requestor && t.property == property;
+                                     }),
+                      m_transfers.end());
+    Transfer transfer;
+    transfer.requestor = requestor;
+    transfer.property = property;
+    transfer.type = type;
+    transfer.pData = pData;
+    transfer.lastActivity = std::chrono::steady_clock::now();
+    m_transfers.push_back(transfer);
+    if (!m_sweepTimer)
+        m_sweepTimer = Platform::RunLoop::Main().AddTimer(1000, true, [this] { DropStaleTransfers(); });
+    return true;
+}
+
+void X11Selection::OnPropertyDeleted(Window requestor, Atom property)
+{
+    for (size_t i = 0; i < m_transfers.size(); ++i) {
+        Transfer& transfer = m_transfers[i];
+        if (transfer.requestor != requestor || transfer.property != property)
+            continue;
+        if (transfer.bEndSent) {
+            m_transfers.erase(m_transfers.begin() + long(i));
+            ForgetRequestor(0);
+            return;
+        }
+        SendChunk(transfer);
+        return;
+    }
+}
+
+void X11Selection::SendChunk(Transfer& transfer)
+{
+    // The last chunk is empty: it ends the transfer.
+    const size_t uLength = std::min(m_uChunk, transfer.pData->size() - transfer.uOffset);
+    XChangeProperty(m_pDisplay, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
+                    transfer.pData->data() + transfer.uOffset, int(uLength));
+    transfer.uOffset += uLength;
+    transfer.bEndSent = uLength == 0;
+    transfer.lastActivity = std::chrono::steady_clock::now();
+    XFlush(m_pDisplay);
+}
+
+void X11Selection::DropStaleTransfers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Window> vStale;
+    for (const Transfer& transfer : m_transfers)
+        if (now - transfer.lastActivity > kTransferIdle)
+            vStale.push_back(transfer.requestor);
+    for (Window requestor : vStale)
+        ForgetRequestor(requestor);
+    if (m_transfers.empty() && m_sweepTimer) {
+        Platform::RunLoop::Main().RemoveTimer(m_sweepTimer);
+        m_sweepTimer = 0;
+    }
+}
+
+void X11Selection::ForgetRequestor(Window requestor)
+{
+    // 0: only stop watching the requestors that have no transfer left.
+    std::vector<Window> vWatched;
+    for (const Transfer& transfer : m_transfers)
+        vWatched.push_back(transfer.requestor);
+    if (requestor)
+        m_transfers.erase(std::remove_if(m_transfers.begin(), m_transfers.end(),
+                                         [requestor](const Transfer& t) { return t.requestor == requestor; }),
+                          m_transfers.end());
+    for (Window watched : vWatched) {
+        const bool bLeft = std::any_of(m_transfers.begin(), m_transfers.end(),
+                                       [watched](const Transfer& t) { return t.requestor == watched; });
+        if (!bLeft && Usable())
+            XSelectInput(m_pDisplay, watched, NoEventMask);
+    }
+    if (requestor && Usable())
+        XSelectInput(m_pDisplay, requestor, NoEventMask);
+}
+
+bool X11Selection::ReadProperty(Atom property, Atom& type, int& nFormat, Bytes& out, bool& bTooLarge)
+{
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    bTooLarge = false;
+    const int iStatus = XGetWindowProperty(m_pDisplay, m_window, property, 0, long(kReadLimit / 4), True,
+                                           AnyPropertyType, &type, &nFormat, &uCount, &uAfter, &pValue);
+    if (iStatus != Success) {
+        if (pValue)
+            XFree(pValue);
+        return false;
+    }
+    bTooLarge = uAfter > 0;
+    if (nFormat == 8 && pValue && !bTooLarge)
+        out.assign(pValue, pValue + uCount);
+    else if (nFormat == 32 && pValue && uCount > 0)
+        out.assign(reinterpret_cast<unsigned char*>(pValue), reinterpret_cast<unsigned char*>(pValue) + sizeof(long));
+    else
+        out.clear();
+    if (pValue)
+        XFree(pValue);
+    if (bTooLarge)
+        XDeleteProperty(m_pDisplay, m_window, property);
+    return true;
+}
+
+bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out)
+{
+    if (!Usable())
+        return false;
+    const auto held = m_offers.find(selection);
+    if (held != m_offers.end()) {
+        Atom type = 0;
+        SharedBytes pData;
+        if (!Convert(held->second, target, type, pData))
+            return false;
+        out = *pData;
+        return true;
+    }
+    const Atom property = GetAtom("SCRALL_SELECTION");
+    const Window window = m_window;
+    XDeleteProperty(m_pDisplay, m_window, property);
+    XConvertSelection(m_pDisplay, selection, target, property, m_window, time);
+    const auto end = std::chrono::steady_clock::now() + kReadWait;
+    XEvent xevent;
+    if (!WaitFor(
+            [window, selection](const XEvent& e) {
+                return e.type == SelectionNotify && e.xselection.requestor == window &&
+                       e.xselection.selection == selection;
+            },
+            &xevent, std::min(end, std::chrono::steady_clock::now() + kStepWait)))
+        return false;
+    if (xevent.xselection.property == 0 || xevent.xselection.target != target)
+        return false;
+    Atom type = 0;
+    int nFormat = 0;
+    Bytes value;
+    bool bTooLarge = false;
+    if (!ReadProperty(property, type, nFormat, value, bTooLarge) || bTooLarge)
+        return false;
+    if (type != GetAtom("INCR")) {
+        if (nFormat != 8)
+            return false;
+        out.swap(value);
+        return true;
+    }
+    // INCR: the value is a lower bound on the size; our deletion of the
+    // property (done by the read above) asks for the first chunk.
+    long nBound = 0;
+    if (nFormat != 32 || value.size() != sizeof(long))
+        return false;
+    std::memcpy(&nBound, value.data(), sizeof(long));
+    if (nBound < 0 || size_t(nBound) > kReadLimit)
+        return false;
+    Bytes data;
+    data.reserve(size_t(nBound));
+    for (;;) {
+        if (!WaitFor(
+                [window, property](const XEvent& e) {
+                    return e.type == PropertyNotify && e.xproperty.window == window &&
+                           e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+                },
+                &xevent, std::min(end, std::chrono::steady_clock::now() + kStepWait)))
+            return false;
+        Bytes chunk;
+        if (!ReadProperty(property, type, nFormat, chunk, bTooLarge) || bTooLarge || nFormat != 8)
+            return false;
+        if (chunk.empty())
+            break;
+        if (data.size() + chunk.size() > kReadLimit)
+            return false;
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    }
+    out.swap(data);
+    return true;
+}
+
+void X11Selection::HandOverToManager()
+{
+    const Atom clipboard = GetAtom("CLIPBOARD");
+    const Atom manager = GetAtom("CLIPBOARD_MANAGER");
+    const auto it = m_offers.find(clipboard);
+    if (!Usable() || it == m_offers.end() || XGetSelectionOwner(m_pDisplay, manager) == 0)
+        return;
+    // The targets to keep: the data, not the selection's own queries.
+    std::vector<long> vTargets;
+    for (Atom target : TargetsOf(it->second))
+        if (target != GetAtom("TARGETS") && target != GetAtom("TIMESTAMP") && target != GetAtom("MULTIPLE"))
+            vTargets.push_back(long(target));
+    const Atom property = GetAtom("SCRALL_SAVE_TARGETS");
+    XChangeProperty(m_pDisplay, m_window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(vTargets.data()), int(vTargets.size()));
+    XConvertSelection(m_pDisplay, manager, GetAtom("SAVE_TARGETS"), property, m_window, GetServerTime());
+    const Window window = m_window;
+    XEvent xevent;
+    WaitFor(
+        [window, manager](const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == manager;
+        },
+        &xevent, std::chrono::steady_clock::now() + kHandOverWait);
+}
+
+} // namespace Native
+} // namespace UI

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace UI {
+namespace Native {
+
+class X11Backend;
+
+// The items of a window's format-32 property of the type (AnyPropertyType:
+// any type), when it has one with at most nMax items.
+bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type, long nMax, std::vector<long>& vOut);
+
+// The selections of the backend's connection: the desktop clipboard (the
+// CLIPBOARD selection) and the drag-and-drop selection, held by a hidden
+// window of ours and served from the run loop as the ICCCM asks: TARGETS,
+// TIMESTAMP, MULTIPLE, text as UTF8_STRING, STRING and TEXT, any other type
+// under the target of its own name, large data through INCR. Reads ask the
+// owner and wait for its answer for a bounded time, handling only selection
+// traffic meanwhile. On the backend's thread only.
+class X11Selection : public Platform::Clipboard::Provider {
+public:
+    explicit X11Selection(X11Backend& backend);
+    ~X11Selection() override;
+    X11Selection(const X11Selection&) = delete;
+    X11Selection& operator=(const X11Selection&) = delete;
+
+    // The clipboard: owning CLIPBOARD, or reading from its owner.
+    void SetContent(const Platform::Clipboard::Entries& vEntries) override;
+    bool GetData(const std::string& sType, Platform::Clipboard::Bytes& out) override;
+
+    // Takes an event for the hidden window or a transfer under way; true
+    // when it was one.
+    bool HandleEvent(XEvent& xevent);
+
+    // Offers the entries under a selection of the hidden window; false when
+    // the server gave it to another client.
+    bool Own(Atom selection, const Platform::Clipboard::Entries& vEntries);
+    void Disown(Atom selection);
+    bool Owns(Atom selection) const;
+    // Reads the target of the selection's owner (format 8 data only).
+    bool Read(Atom selection, Atom target, Time time, Platform::Clipboard::Bytes& out);
+
+    // Hands the clipboard to the desktop's clipboard manager, when one runs,
+    // waiting for it a bounded time (the connection is about to close).
+    void HandOverToManager();
+
+    Window GetWindow() const { return m_window; }
+    // A server time stamp, by a change of a property of the hidden window;
+    // CurrentTime when the server does not answer in time.
+    Time GetServerTime();
+
+    // Waits until an event the predicate takes arrives (its copy in
+    // *pEvent), serving the selection traffic that comes meanwhile; false
+    // at the deadline or when the connection is lost.
+    bool WaitFor(const std::function<bool(const XEvent&)>& wanted, XEvent* pEvent,
+                 std::chrono::steady_clock::time_point deadline);
+
+private:
+    typedef std::shared_ptr<const Platform::Clipboard::Bytes> SharedBytes;
+
+    struct Offer {
+        std::map<std::string, SharedBytes> content;
+        Time since = CurrentTime;
+    };
+    // An INCR transfer to a requestor: the next chunk goes when it deletes
+    // the property.
+    struct Transfer {
+        Window requestor = 0;
+        Atom property = 0;
+        Atom type = 0;
+        SharedBytes pData;
+        size_t uOffset = 0;
+        bool bEndSent = false;
+        std::chrono::steady_clock::time_point lastActivity;
+    };
+
+    Atom GetAtom(const char* pName);
+    std::vector<Atom> TargetsOf(const Offer& offer);
+    // The data of a target in the offer and the type it goes as.
+    bool Convert(const Offer& offer, Atom target, Atom& type, SharedBytes& pData);
+    void Serve(const XSelectionRequestEvent& request);
+    bool ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property);
+    void OnPropertyDeleted(Window requestor, Atom property);
+    void SendChunk(Transfer& transfer);
+    void DropStaleTransfers();
+    void ForgetRequestor(Window requestor);
+    bool IsServiceEvent(const XEvent& xevent) const;
+    bool ReadProperty(Atom property, Atom& type, int& nFormat, Platform::Clipboard::Bytes& out, bool& bTooLarge);
+    bool Usable() const;
+
+    X11Backend& m_backend;
+    Display* m_pDisplay;
+    Window m_window = 0;
+    size_t m_uChunk = 0;
+    std::map<Atom, Offer> m_offers;
+    std::vector<Transfer> m_transfers;
+    uint64_t m_sweepTimer = 0;
+    std::thread::id m_thread;
+};
+
+} // namespace Native
+} // namespace UI

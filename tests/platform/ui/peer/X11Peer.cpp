@@ -1,0 +1,407 @@
+// Another client on the test's X server, one role per run (the first
+// argument), reporting on standard output one line per step:
+//   manager                 owns CLIPBOARD_MANAGER; saves the clipboard's text when
+//                           asked (SAVE_TARGETS), through MULTIPLE; prints "saved HEX"
+//   bad-owner KIND          owns CLIPBOARD and answers every request badly:
+//                           incr-format (INCR of format 8), incr-silent (INCR,
+//                           then nothing), incr-huge (INCR announcing 2 GB),
+//                           no-answer (never replies)
+//   vanishing-requestor     asks for the clipboard's UTF8_STRING and goes away
+//                           after its first INCR chunk
+//   xdnd-source WINDOW X Y ACTION TYPE URI...
+//                           drags to WINDOW at root (X, Y) offering TYPE (and
+//                           serving the URI lines), drops when accepted; prints
+//                           "status N" and "finished N" (N the accept bit)
+//   xdnd-target X Y W H [MS] a top-level window taking drops of text/uri-list,
+//                           answering each position MS milliseconds late;
+//                           prints "ready XID", then "dropped HEX"
+//   editor-own TYPE HEX     our editor's clipboard in this process: holds HEX
+//                           under TYPE and serves it until killed
+//   editor-read TYPE        prints "data HEX" or "none"
+// It speaks XDND version 5 and the ICCCM from their texts, nothing more.
+
+#include "platform/Clipboard.h"
+#include "platform/ui/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Display* g_pDisplay = nullptr;
+
+Atom A(const char* pName)
+{
+    return XInternAtom(g_pDisplay, pName, False);
+}
+
+std::string Hex(const unsigned char* p, size_t n)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        s += kDigits[p[i] >> 4];
+        s += kDigits[p[i] & 15];
+    }
+    return s;
+}
+
+std::vector<unsigned char> Unhex(const std::string& s)
+{
+    std::vector<unsigned char> v;
+    for (size_t i = 0; i + 1 < s.size(); i += 2)
+        v.push_back(static_cast<unsigned char>(std::stoi(s.substr(i, 2), nullptr, 16)));
+    return v;
+}
+
+// What was asked of the server has been done when the test reads a line.
+void Say(const std::string& sLine)
+{
+    if (g_pDisplay)
+        XSync(g_pDisplay, False);
+    std::printf("%s\n", sLine.c_str());
+    std::fflush(stdout);
+}
+
+// The next event within the time, or false.
+bool Next(XEvent& xevent, int nMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        if (XPending(g_pDisplay) > 0) {
+            XNextEvent(g_pDisplay, &xevent);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd poller{ConnectionNumber(g_pDisplay), POLLIN, 0};
+        poll(&poller, 1, int(left.count()));
+    }
+}
+
+Window MakeWindow(int x, int y, int w, int h, bool bMap)
+{
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask | StructureNotifyMask;
+    attributes.background_pixel = 0x336699;
+    const Window window = XCreateWindow(g_pDisplay, DefaultRootWindow(g_pDisplay), x, y, unsigned(w), unsigned(h), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
+                                        &attributes);
+    if (bMap) {
+        XMapRaised(g_pDisplay, window);
+        XEvent xevent;
+        while (Next(xevent, 5000) && xevent.type != MapNotify) {
+        }
+    }
+    XSync(g_pDisplay, False);
+    return window;
+}
+
+// The whole property (format 8), deleted after reading.
+std::vector<unsigned char> ReadProperty(Window window, Atom property, Atom* pType)
+{
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    std::vector<unsigned char> v;
+    if (XGetWindowProperty(g_pDisplay, window, property, 0, 1 << 24, True, AnyPropertyType, &type, &nFormat, &uCount,
+                           &uAfter, &pValue) == Success &&
+        pValue)
+        v.assign(pValue, pValue + uCount * size_t(nFormat == 32 ? sizeof(long) : nFormat / 8));
+    if (pValue)
+        XFree(pValue);
+    if (pType)
+        *pType = type;
+    return v;
+}
+
+void Notify(const XSelectionRequestEvent& request, Atom property)
+{
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = property;
+    reply.xselection.time = request.time;
+    XSendEvent(g_pDisplay, request.requestor, False, NoEventMask, &reply);
+    XFlush(g_pDisplay);
+}
+
+Time Now(Window window)
+{
+    XChangeProperty(g_pDisplay, window, A("PEER_TIME"), XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent xevent;
+    while (Next(xevent, 5000))
+        if (xevent.type == PropertyNotify && xevent.xproperty.window == window)
+            return xevent.xproperty.time;
+    return CurrentTime;
+}
+
+int Manager()
+{
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    XSetSelectionOwner(g_pDisplay, A("CLIPBOARD_MANAGER"), window, Now(window));
+    Say("ready");
+    XEvent xevent;
+    while (Next(xevent, 20000)) {
+        if (xevent.type != SelectionRequest || xevent.xselectionrequest.target != A("SAVE_TARGETS"))
+            continue;
+        const XSelectionRequestEvent request = xevent.xselectionrequest;
+        // The way managers ask: MULTIPLE, one pair of target and property.
+        const long pairs[2] = {long(A("UTF8_STRING")), long(A("PEER_SAVED"))};
+        XChangeProperty(g_pDisplay, window, A("PEER_PAIRS"), A("ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs), 2);
+        XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("MULTIPLE"), A("PEER_PAIRS"), window, request.time);
+        std::vector<unsigned char> data;
+        while (Next(xevent, 5000)) {
+            if (xevent.type == SelectionNotify) {
+                if (xevent.xselection.property == A("PEER_PAIRS"))
+                    data = ReadProperty(window, A("PEER_SAVED"), nullptr);
+                break;
+            }
+        }
+        Say("saved " + Hex(data.data(), data.size()));
+        Notify(request, request.property);
+        return 0;
+    }
+    return 1;
+}
+
+int BadOwner(const std::string& sKind)
+{
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    XSetSelectionOwner(g_pDisplay, A("CLIPBOARD"), window, Now(window));
+    Say("ready");
+    XEvent xevent;
+    while (Next(xevent, 20000)) {
+        if (xevent.type == SelectionClear)
+            return 0;
+        if (xevent.type != SelectionRequest)
+            continue;
+        const XSelectionRequestEvent& request = xevent.xselectionrequest;
+        if (sKind == "no-answer")
+            continue;
+        if (sKind == "incr-format") {
+            const unsigned char bytes[4] = {1, 2, 3, 4};
+            XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 8, PropModeReplace, bytes, 4);
+        } else {
+            const long nSize = sKind == "incr-huge" ? 0x7FFFFFF0L : 100000L;
+            XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&nSize), 1);
+        }
+        Notify(request, request.property);
+    }
+    return 0;
+}
+
+int VanishingRequestor()
+{
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("UTF8_STRING"), A("PEER_DATA"), window, Now(window));
+    XEvent xevent;
+    while (Next(xevent, 5000)) {
+        if (xevent.type == SelectionNotify) {
+            Atom type = 0;
+            ReadProperty(window, A("PEER_DATA"), &type); // starts the INCR transfer
+            if (type != A("INCR"))
+                return 1;
+        } else if (xevent.type == PropertyNotify && xevent.xproperty.atom == A("PEER_DATA") &&
+                   xevent.xproperty.state == PropertyNewValue) {
+            // The first chunk came: gone without a word.
+            Say("vanished");
+            XDestroyWindow(g_pDisplay, window);
+            XCloseDisplay(g_pDisplay);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void SendDnd(Window to, Window addressed, const char* pType, long l0, long l1, long l2, long l3, long l4)
+{
+    XEvent xevent{};
+    xevent.xclient.type = ClientMessage;
+    xevent.xclient.window = addressed;
+    xevent.xclient.message_type = A(pType);
+    xevent.xclient.format = 32;
+    xevent.xclient.data.l[0] = l0;
+    xevent.xclient.data.l[1] = l1;
+    xevent.xclient.data.l[2] = l2;
+    xevent.xclient.data.l[3] = l3;
+    xevent.xclient.data.l[4] = l4;
+    XSendEvent(g_pDisplay, to, False, NoEventMask, &xevent);
+    XFlush(g_pDisplay);
+}
+
+Window ReadWindow(Window window, Atom property)
+{
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    Window result = 0;
+    if (XGetWindowProperty(g_pDisplay, window, property, 0, 1, False, XA_WINDOW, &type, &nFormat, &uCount, &uAfter,
+                           &pValue) == Success &&
+        pValue && uCount == 1)
+        result = Window(*reinterpret_cast<long*>(pValue));
+    if (pValue)
+        XFree(pValue);
+    return result;
+}
+
+int XdndSource(Window target, int x, int y, const std::string& sAction, const std::string& sType,
+               const std::vector<std::string>& vUris)
+{
+    const Window source = MakeWindow(0, 0, 1, 1, false);
+    std::string sList;
+    for (const std::string& sUri : vUris)
+        sList += sUri + "\r\n";
+    XSetSelectionOwner(g_pDisplay, A("XdndSelection"), source, Now(source));
+    // A proxy that points to itself takes the messages for the target.
+    Window sendTo = target;
+    const Window proxy = ReadWindow(target, A("XdndProxy"));
+    if (proxy && ReadWindow(proxy, A("XdndProxy")) == proxy)
+        sendTo = proxy;
+    SendDnd(sendTo, target, "XdndEnter", long(source), 5L << 24, long(A(sType.c_str())), 0, 0);
+    SendDnd(sendTo, target, "XdndPosition", long(source), 0, long(x) << 16 | long(y), CurrentTime,
+            long(A(sAction.c_str())));
+    XEvent xevent;
+    bool bAccepted = false;
+    bool bStatus = false;
+    while (!bStatus && Next(xevent, 5000)) {
+        if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndStatus")) {
+            bStatus = true;
+            bAccepted = (xevent.xclient.data.l[1] & 1) != 0;
+        }
+    }
+    Say(std::string("status ") + (bStatus ? (bAccepted ? "1" : "0") : "none"));
+    if (!bAccepted) {
+        SendDnd(sendTo, target, "XdndLeave", long(source), 0, 0, 0, 0);
+        return 0;
+    }
+    SendDnd(sendTo, target, "XdndDrop", long(source), 0, CurrentTime, 0, 0);
+    while (Next(xevent, 8000)) {
+        if (xevent.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = xevent.xselectionrequest;
+            if (request.target == A("text/uri-list") && !vUris.empty()) {
+                XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(sList.data()), int(sList.size()));
+                Notify(request, request.property);
+            } else {
+                Notify(request, 0);
+            }
+        } else if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndFinished")) {
+            Say(std::string("finished ") + ((xevent.xclient.data.l[1] & 1) ? "1" : "0"));
+            return 0;
+        }
+    }
+    Say("finished none");
+    return 1;
+}
+
+int XdndTarget(int x, int y, int w, int h, int nDelayMs)
+{
+    const Window window = MakeWindow(x, y, w, h, true);
+    const long nVersion = 5;
+    XChangeProperty(g_pDisplay, window, A("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&nVersion), 1);
+    XSync(g_pDisplay, False);
+    Say("ready " + std::to_string(window));
+    XEvent xevent;
+    Window source = 0;
+    while (Next(xevent, 20000)) {
+        if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndEnter")) {
+            source = Window(xevent.xclient.data.l[0]);
+        } else if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndPosition")) {
+            usleep(useconds_t(nDelayMs) * 1000);
+            SendDnd(source, source, "XdndStatus", long(window), 1, 0, 0, long(A("XdndActionCopy")));
+        } else if (xevent.type == ClientMessage && xevent.xclient.message_type == A("XdndDrop")) {
+            XConvertSelection(g_pDisplay, A("XdndSelection"), A("text/uri-list"), A("PEER_DROP"), window,
+                              Time(xevent.xclient.data.l[2]));
+        } else if (xevent.type == SelectionNotify) {
+            std::vector<unsigned char> data;
+            if (xevent.xselection.property)
+                data = ReadProperty(window, A("PEER_DROP"), nullptr);
+            SendDnd(source, source, "XdndFinished", long(window), data.empty() ? 0 : 1, long(A("XdndActionCopy")), 0,
+                    0);
+            Say("dropped " + Hex(data.data(), data.size()));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Our own editor's clipboard on this process's X11 backend.
+void PumpFor(UI::Native::X11Backend& backend, int nMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < end) {
+        backend.DispatchPendingEvents();
+        pollfd poller{backend.GetDescriptor(), POLLIN, 0};
+        poll(&poller, 1, 20);
+    }
+}
+
+int Editor(const std::string& sMode, const std::string& sType, const std::string& sHex)
+{
+    std::unique_ptr<UI::Native::X11Backend> pBackend = UI::Native::X11Backend::Open(nullptr, nullptr);
+    if (!pBackend)
+        return 2;
+    if (sMode == "editor-own") {
+        const std::vector<unsigned char> data = Unhex(sHex);
+        Platform::Clipboard::SetContent({{sType, Platform::Clipboard::Bytes(data.begin(), data.end())}});
+        Say("ready");
+        PumpFor(*pBackend, 30000);
+        return 0;
+    }
+    Platform::Clipboard::Bytes data;
+    if (Platform::Clipboard::GetData(sType, data))
+        Say("data " + Hex(data.data(), data.size()));
+    else
+        Say("none");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::string sRole = argv[1];
+    if (sRole == "editor-own" && argc == 4)
+        return Editor(sRole, argv[2], argv[3]);
+    if (sRole == "editor-read" && argc == 3)
+        return Editor(sRole, argv[2], "");
+    g_pDisplay = XOpenDisplay(nullptr);
+    if (!g_pDisplay)
+        return 2;
+    if (sRole == "manager")
+        return Manager();
+    if (sRole == "bad-owner" && argc == 3)
+        return BadOwner(argv[2]);
+    if (sRole == "vanishing-requestor")
+        return VanishingRequestor();
+    if (sRole == "xdnd-source" && argc >= 7)
+        return XdndSource(Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
+                          argv[6], std::vector<std::string>(argv + 7, argv + argc));
+    if (sRole == "xdnd-target" && (argc == 6 || argc == 7))
+        return XdndTarget(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                          argc == 7 ? std::atoi(argv[6]) : 0);
+    return 2;
+}
