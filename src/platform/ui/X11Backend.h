@@ -107,6 +107,9 @@ private:
         bool bResignedByPress = false;
         std::vector<ViewRect> vDamage;
         std::unique_ptr<SharedImage> pImage;
+        // A popup that took the keyboard: where it was before.
+        bool bReturnFocus = false;
+        Window focusReturn = 0;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -127,6 +130,12 @@ private:
     // first. True when the press itself is for none of our other views.
     bool ResignPopupOnPress(const XButtonEvent& button);
     void ReportDisconnect();
+    // The wrapper's window of child views was unmapped: they hear of it.
+    void ReportParentUnmapped(Window parent);
+    // A popup made key remembers the focus it takes; hidden or destroyed
+    // while it still holds it, it gives it back.
+    void NoteFocusTaken(ViewRecord& record, ViewId view);
+    void GiveFocusBack(ViewRecord& record, ViewId view);
     // Runs the requests since BeginTrap; true when none of them failed.
     void BeginTrap();
     bool EndTrap();
