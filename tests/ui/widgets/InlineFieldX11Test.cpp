@@ -1,18 +1,25 @@
 // The window system's drawn inline field over an editor window embedded in
 // a wrapper's X11 window whose own window holds the keyboard, as a window
 // manager leaves it: the user's keys (XTest) reach the field all the same,
-// and every way of ending it lets the host's pump return at once.
+// and every way of ending it lets the host's pump return at once. The drawn
+// menus and alerts end with the editor's window too.
 
 #include "XEditorTest.h"
 
 #include "platform/RunLoop.h"
 #include "ui/core/Frame.h"
+#include "ui/native/DrawnAlert.h"
 #include "ui/native/DrawnInlineEditor.h"
+#include "ui/native/DrawnPopupMenu.h"
 #include "ui/native/InlineEditor.h"
+#include "ui/native/MessageBox.h"
+#include "ui/native/PopupMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -168,5 +175,110 @@ TEST_P(InlineFieldX11Test, KeysReachTheFieldAndEveryEndingReturnsThePump)
 
 INSTANTIATE_TEST_SUITE_P(Endings, InlineFieldX11Test, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.pName); });
+
+// A drawn menu or alert opened from a posted task, as a control opens it
+// from an event; the pump that ran the task comes back once it ends.
+class DrawnLoopX11Test : public XEditorTest {
+protected:
+    DrawnLoopX11Test() : XEditorTest(kWrapperX, kWrapperY, kWidth, kHeight) {}
+    ~DrawnLoopX11Test() override
+    {
+        UI::Native::SetPopupMenuTracker(m_pPreviousTracker);
+        UI::Native::SetAlertRunner(m_pPreviousRunner);
+    }
+
+    void SetUp() override
+    {
+        XEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(InstallX11());
+        InstallFont(11.0f, true);
+        m_pPreviousTracker = UI::Native::SetPopupMenuTracker(&UI::Native::DrawnPopupMenuTracker::Get());
+        m_pPreviousRunner = UI::Native::SetAlertRunner(&UI::Native::DrawnAlertRunner::Get());
+        OpenEditor();
+    }
+
+    void OpenEditor()
+    {
+        NewHost("Loop Window");
+        ShowHost(Wrapper(), "Loop");
+        ASSERT_TRUE(PumpUntil([&] { return !ReadBack().empty(); }));
+    }
+
+    // Runs open from a posted task and end from inside its loop once up()
+    // holds; the time from the end to the pump's return.
+    Clock::duration RunAndEnd(const std::function<void()>& open, const std::function<bool()>& up,
+                              const std::function<void()>& end)
+    {
+        bool bRan = false;
+        Platform::RunLoop::Main().Post([&] {
+            open();
+            bRan = true;
+        });
+        bool bEnded = false;
+        Clock::time_point ended;
+        const Clock::time_point start = Clock::now();
+        const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(5, true, [&] {
+            if (!bEnded && (up() || Clock::now() - start > std::chrono::seconds(5))) {
+                bEnded = true;
+                ended = Clock::now();
+                end();
+            } else if (Clock::now() - start > std::chrono::seconds(10)) {
+                m_user.Key("Escape");
+            }
+        });
+        Platform::RunLoop::Main().Pump(0);
+        const Clock::time_point returned = Clock::now();
+        Platform::RunLoop::Main().RemoveTimer(timer);
+        EXPECT_TRUE(bRan);
+        EXPECT_TRUE(bEnded);
+        return returned - ended;
+    }
+
+    UI::Native::PopupMenuTracker* m_pPreviousTracker = nullptr;
+    UI::Native::AlertRunner* m_pPreviousRunner = nullptr;
+};
+
+TEST_F(DrawnLoopX11Test, MenusAndAlertsEndWithTheEditorsWindow)
+{
+    UI::Native::DrawnPopupMenuTracker& tracker = UI::Native::DrawnPopupMenuTracker::Get();
+    UI::Native::DrawnAlertRunner& alerts = UI::Native::DrawnAlertRunner::Get();
+    std::unique_ptr<UI::Native::PopupMenu> pMenu(UI::Native::CreatePopupMenu());
+    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    pMenu->AddItem(false, "Beta", false, 0, 0, nullptr, {}, {});
+    bool bChosen = true;
+    const auto openMenu = [&] {
+        bChosen = pMenu->TrackAt(m_pHost->GetNativeView(), UI::Point(kWrapperX + 30, kWrapperY + 20)).IsValid();
+    };
+    const auto menuUp = [&] { return tracker.GetLevelCount() > 0; };
+    bool bAnswer = true;
+    const auto openAlert = [&] {
+        bAnswer = UI::Native::Dialog::AskOkCancel(m_pHost->GetNativeView(), "", "Sure?", false, 0, 2);
+    };
+    const auto alertUp = [&] { return alerts.GetView() != 0; };
+    const auto closeEditor = [&] { m_pHost.reset(); };
+
+    {
+        SCOPED_TRACE("the menu, the editor closes");
+        EXPECT_LT(RunAndEnd(openMenu, menuUp, closeEditor), kReturnBound);
+        EXPECT_FALSE(bChosen);
+        EXPECT_EQ(tracker.GetLevelCount(), 0u);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    {
+        SCOPED_TRACE("the alert, the editor closes");
+        EXPECT_LT(RunAndEnd(openAlert, alertUp, closeEditor), kReturnBound);
+        EXPECT_FALSE(bAnswer);
+        EXPECT_EQ(alerts.GetView(), 0u);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    {
+        SCOPED_TRACE("the menu, the host unmaps its window");
+        EXPECT_LT(RunAndEnd(openMenu, menuUp, [&] { m_user.UnmapWrapper(); }), kReturnBound);
+        EXPECT_FALSE(bChosen);
+        EXPECT_EQ(tracker.GetLevelCount(), 0u);
+    }
+}
 
 } // namespace
