@@ -843,17 +843,23 @@ int RunEditor(const EditorOptions& options)
     // reach every window the editor opens.
     XTestPlayer player;
     LoopWatchdog watchdog;
-    if (display.IsOpen() && !vEvents.empty() && bOpen) {
+    const bool bPlayThroughServer = display.IsOpen() && !vEvents.empty() && bOpen;
+    if (bPlayThroughServer) {
         int iOriginX = 0, iOriginY = 0;
         if (!display.GetEditorOrigin(iWidth, iHeight, iOriginX, iOriginY, error) ||
             !player.Start(vEvents, iOriginX, iOriginY, error))
             return fail(error);
-        if (options.m_dSeconds >= 0.0) {
-            const unsigned long uWindow = display.GetWindowToEnd(iWidth, iHeight, error);
-            if (uWindow == 0)
-                return fail(error);
-            watchdog.Arm([&player] { return player.IsDone(); }, options.m_dSeconds, uWindow);
-        }
+    }
+    // Whatever holds the run once the editor is open (an alert it opens by
+    // itself too).
+    if (display.IsOpen() && bOpen && options.m_dSeconds >= 0.0) {
+        const unsigned long uWindow = display.GetWindowToEnd(iWidth, iHeight, error);
+        if (uWindow == 0)
+            return fail(error);
+        watchdog.Arm([&player, bPlayThroughServer] { return !bPlayThroughServer || player.IsDone(); },
+                     options.m_dSeconds, uWindow);
+    }
+    if (bPlayThroughServer) {
         while (bOpen && !player.IsDone()) {
             bOpen = session.PumpFor(10.0);
             player.RunConsoleLine([&](const std::string& sLine) {
