@@ -659,7 +659,9 @@ TEST_F(X11BackendTest, ClicksReadDuringATimerAreHandledWithoutWaitingForTheNextO
     auto latest = std::chrono::steady_clock::duration::zero();
     for (int i = 0; i < kClicks; ++i)
         latest = std::max(latest, vHandled[size_t(i)] - vSent[size_t(i)]);
-    EXPECT_LT(latest, std::chrono::milliseconds(20));
+    EXPECT_LT(latest, std::chrono::milliseconds(20))
+        << "the latest click was handled "
+        << std::chrono::duration_cast<std::chrono::microseconds>(latest).count() << " us after it was sent";
 }
 
 TEST_F(X11BackendTest, InvalidatedAreasComeBackAsExposures)

@@ -162,7 +162,9 @@ TEST_P(InlineFieldX11Test, KeysReachTheFieldAndEveryEndingReturnsThePump)
     ASSERT_TRUE(bRan);
     EXPECT_TRUE(bFocusTaken) << "the field never took the keyboard";
     EXPECT_EQ(sTyped, "12") << "the keys never reached the field";
-    EXPECT_LT(returned - ended, kReturnBound) << "the pump held on after the field's end";
+    EXPECT_LT(returned - ended, kReturnBound)
+        << "the pump came back " << std::chrono::duration_cast<std::chrono::milliseconds>(returned - ended).count()
+        << " ms after the field's end";
     EXPECT_EQ(runner.GetView(), 0u);
     EXPECT_EQ(bAccepted, test.bAccepted);
     EXPECT_EQ(std::string(text.CString()), test.bAccepted ? "12" : "7");
