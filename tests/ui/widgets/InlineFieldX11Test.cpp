@@ -281,6 +281,12 @@ TEST_F(DrawnLoopX11Test, MenusAndAlertsEndWithTheEditorsWindow)
         EXPECT_FALSE(bChosen);
         EXPECT_EQ(tracker.GetLevelCount(), 0u);
     }
+    {
+        SCOPED_TRACE("the alert, the host destroys its window");
+        EXPECT_LT(RunAndEnd(openAlert, alertUp, [&] { m_user.DestroyWrapper(); }), kReturnBound);
+        EXPECT_FALSE(bAnswer);
+        EXPECT_EQ(alerts.GetView(), 0u);
+    }
 }
 
 } // namespace
