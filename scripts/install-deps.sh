@@ -21,7 +21,7 @@ packages=(
   libfftw3-dev libeigen3-dev libhwy-dev libsndfile1-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core   # copied into the bundle
   libx11-dev libxext-dev libxcursor-dev   # the editor's X11 backend
-  libxtst-dev libxfixes-dev xvfb   # tests: injected input and cursor read-back on a virtual X server
+  libxtst-dev libxfixes-dev xvfb   # tests and the host's editor events: injected input and cursor read-back on a virtual X server
   xclip   # tests: a real client of the desktop clipboard
   python3   # tests: the X11 editor check writes its silent input file
   libzita-convolver-dev   # bench only: the peer of our partitioned convolution

@@ -254,6 +254,11 @@ uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
         (*pTask)();
     }
 
+    // Events a task or a timer read off a source's descriptor (any round
+    // trip to the window system queues what has arrived) leave it
+    // unreadable: the caller must come back at once, not at the next timer.
+    if (SourcesHavePending())
+        return 0;
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_posted.empty())
         return 0;

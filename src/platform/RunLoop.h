@@ -71,8 +71,8 @@ public:
     // events, then the timers due at the call. When nothing was due it
     // first waits up to uMaxWaitMs (real time) for a post, a source's
     // descriptor or the next timer. Answers the milliseconds until the next
-    // timer (0 when one is already due or a task was posted meanwhile),
-    // kNoTimer when none is scheduled.
+    // timer (0 when one is already due, a task was posted meanwhile or a
+    // source still holds events), kNoTimer when none is scheduled.
     // The first thread that pumps becomes the loop's main thread. A task
     // that throws ends this pump; what it did not reach stays queued.
     // Pumps nest (a task runs a modal loop): a timer never fires inside its

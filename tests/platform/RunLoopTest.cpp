@@ -319,4 +319,27 @@ TEST_F(RunLoopTest, SourcesJoinTheDescriptorAndAreDispatchedOnEveryPump)
     m_loop.RemoveSource(&first);
 }
 
+TEST_F(RunLoopTest, EventsQueuedDuringAPumpAskForTheNextPumpAtOnce)
+{
+    // A timer's round trip to the window system reads events off the
+    // descriptor into the source's queue: the descriptor stays quiet, so
+    // only the answer can bring the caller back for them.
+    CountingSource source;
+    m_loop.AddSource(&source);
+    m_loop.AddTimer(30, true, [&] { source.m_bPending = true; }, Platform::RunLoop::FirstFire::kNextPump);
+    source.m_pAfter = [&] { source.m_bPending = false; };
+    EXPECT_EQ(m_loop.Pump(0), 0u);
+    EXPECT_FALSE(Readable(m_loop.GetFd()));
+    EXPECT_EQ(m_loop.Pump(0), 30u); // dispatched, the timer not due
+    EXPECT_EQ(source.m_nDispatched, 2);
+    // Without a timer the answer is the same.
+    m_loop.Reset();
+    source.m_bPending = true;
+    source.m_pAfter = nullptr;
+    EXPECT_EQ(m_loop.Pump(0), 0u);
+    source.m_bPending = false;
+    EXPECT_EQ(m_loop.Pump(0), Platform::RunLoop::kNoTimer);
+    m_loop.RemoveSource(&source);
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
+#ifdef SCRALL_HOST_XTEST
+#include "host/XTestEvents.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -117,25 +121,33 @@ public:
             XNextEvent(m_pDisplay, &event);
             if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
                 m_bClosed = true;
-            if (event.type == DestroyNotify && event.xdestroywindow.window == m_window)
+            if (event.type == DestroyNotify && event.xdestroywindow.window == m_window) {
                 m_bClosed = true;
+                m_window = 0; // nothing left to destroy
+            }
         }
         return !m_bClosed;
     }
 
-    // Exposes the whole editor window, as a window system does when it was
-    // covered: the editor then paints all of it at once, as its own snapshot
-    // does. Without it the server holds the sum of the editor's partial
-    // repaints, where a text whose contrast follows the pixels under its
-    // clipped part may differ by a rounding step.
-    bool ExposeAll(int iEditorWidth, int iEditorHeight, std::string& error)
+    // Where the editor's window is on the screen.
+    bool GetEditorOrigin(int iEditorWidth, int iEditorHeight, int& iX, int& iY, std::string& error)
     {
-        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, error);
-        if (child == 0)
+        const Window editor = FindEditorWindow(iEditorWidth, iEditorHeight, error);
+        if (editor == 0)
             return false;
-        XClearArea(m_pDisplay, child, 0, 0, 0, 0, True);
-        XSync(m_pDisplay, False);
+        Window child = 0;
+        if (!XTranslateCoordinates(m_pDisplay, editor, DefaultRootWindow(m_pDisplay), 0, 0, &iX, &iY, &child)) {
+            error = "the editor's window is not on the screen";
+            return false;
+        }
         return true;
+    }
+
+    // The window whose end ends the editor's: the host's own, else the
+    // editor's top-level window; 0 with the reason.
+    unsigned long GetWindowToEnd(int iEditorWidth, int iEditorHeight, std::string& error)
+    {
+        return m_window != 0 ? m_window : FindEditorWindow(iEditorWidth, iEditorHeight, error);
     }
 
     // The editor's window as the server shows it.
@@ -221,11 +233,12 @@ private:
     bool IsOpen() const { return false; }
     void* GetParentView() const { return nullptr; }
     bool HandleEvents() { return true; }
-    bool ExposeAll(int, int, std::string& error)
+    bool GetEditorOrigin(int, int, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
         return false;
     }
+    unsigned long GetWindowToEnd(int, int, std::string&) { return 0; }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
@@ -233,6 +246,74 @@ private:
     }
 #endif
 };
+
+#ifdef SCRALL_HOST_XTEST
+// Ends a run whose UI thread a loop of the editor's still holds (an open
+// menu, field or alert) once the events are out and the run's time is up,
+// plus a grace: it destroys the window the editor lives in, as a host that
+// closes it does, which ends every such loop; should the UI thread still
+// not come back, it ends the process.
+class LoopWatchdog {
+public:
+    static constexpr int kGraceMs = 5000;
+
+    ~LoopWatchdog() { Disarm(); }
+
+    // The time (the run's seconds, then the grace) starts once eventsDone
+    // holds.
+    void Arm(std::function<bool()> eventsDone, double dSeconds, unsigned long uWindow)
+    {
+        m_thread = std::thread(&LoopWatchdog::Watch, this, std::move(eventsDone), dSeconds, uWindow);
+    }
+
+    // [UI] The run is over; true when the watchdog had to end a loop.
+    bool Disarm()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bDisarmed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bFired;
+    }
+
+private:
+    void Watch(std::function<bool()> eventsDone, double dSeconds, unsigned long uWindow)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_bDisarmed && !eventsDone())
+            m_changed.wait_for(lock, std::chrono::milliseconds(10));
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(dSeconds) + std::chrono::milliseconds(kGraceMs));
+        if (m_changed.wait_until(lock, deadline, [this] { return m_bDisarmed; }))
+            return;
+        m_bFired = true;
+        std::fprintf(stderr,
+                     "scrall-host: a window of the editor still held the run %d s after its end: "
+                     "closing the window the editor lives in\n",
+                     kGraceMs / 1000);
+        if (Display* pDisplay = XOpenDisplay(nullptr)) {
+            XDestroyWindow(pDisplay, Window(uWindow));
+            XSync(pDisplay, False);
+            XCloseDisplay(pDisplay);
+        }
+        if (m_changed.wait_for(lock, std::chrono::milliseconds(kGraceMs), [this] { return m_bDisarmed; }))
+            return;
+        std::fprintf(stderr, "scrall-host: the editor did not let go of the run: ending it\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bDisarmed = false;
+    std::atomic<bool> m_bFired{false};
+    std::thread m_thread;
+};
+#endif
 
 // The entry calls of one editor session.
 class EditorSession {
@@ -756,6 +837,46 @@ int RunEditor(const EditorOptions& options)
     std::printf("Editor: %d x %d\n", iWidth, iHeight);
 
     bool bOpen = session.PumpFor(50.0);
+    int iResult = 0;
+#ifdef SCRALL_HOST_XTEST
+    // Under X11 the events go through the server, as a user's do, so they
+    // reach every window the editor opens.
+    XTestPlayer player;
+    LoopWatchdog watchdog;
+    const bool bPlayThroughServer = display.IsOpen() && !vEvents.empty() && bOpen;
+    if (bPlayThroughServer) {
+        int iOriginX = 0, iOriginY = 0;
+        if (!display.GetEditorOrigin(iWidth, iHeight, iOriginX, iOriginY, error) ||
+            !player.Start(vEvents, iOriginX, iOriginY, error))
+            return fail(error);
+    }
+    // Whatever holds the run once the editor is open (an alert it opens by
+    // itself too).
+    if (display.IsOpen() && bOpen && options.m_dSeconds >= 0.0) {
+        const unsigned long uWindow = display.GetWindowToEnd(iWidth, iHeight, error);
+        if (uWindow == 0)
+            return fail(error);
+        watchdog.Arm([&player, bPlayThroughServer] { return !bPlayThroughServer || player.IsDone(); },
+                     options.m_dSeconds, uWindow);
+    }
+    if (bPlayThroughServer) {
+        while (bOpen && !player.IsDone()) {
+            bOpen = session.PumpFor(10.0);
+            player.RunConsoleLine([&](const std::string& sLine) {
+                EditorEvent console;
+                console.m_kind = EditorEvent::kConsole;
+                console.m_sLine = sLine;
+                bool bHandled = false;
+                if (!session.Send(console, bHandled, error))
+                    iResult = fail(error);
+            });
+        }
+        if (!player.GetError().empty())
+            iResult = fail(player.GetError());
+        std::printf("Events: %zu, played through the X server\n", vEvents.size());
+        vEvents.clear();
+    }
+#endif
     size_t uHandled = 0;
     for (size_t u = 0; u < vEvents.size() && bOpen; ++u) {
         bool bHandled = false;
@@ -780,14 +901,14 @@ int RunEditor(const EditorOptions& options)
         }
     }
 
-    int iResult = 0;
     if (!options.m_sScreenshot.empty()) {
         std::vector<uint32_t> vPixels;
         int iShotWidth = 0, iShotHeight = 0;
-        // Under X11 the picture is what the server shows once the whole
-        // window was exposed and repainted.
+        // Under X11 the picture is what the server shows once the editor
+        // has painted all of its window at once, which its snapshot does
+        // before it answers (the pixels it gives are not used).
         const bool bTaken = display.IsOpen()
-                                ? bOpen && display.ExposeAll(iWidth, iHeight, error) && session.PumpFor(50.0) &&
+                                ? bOpen && session.Snapshot(vPixels, iShotWidth, iShotHeight, error) &&
                                       display.ReadBack(iWidth, iHeight, vPixels, iShotWidth, iShotHeight, error)
                                 : session.Snapshot(vPixels, iShotWidth, iShotHeight, error);
         if (!bTaken && error.empty())
@@ -798,6 +919,11 @@ int RunEditor(const EditorOptions& options)
             std::printf("Wrote %s (%d x %d)\n", options.m_sScreenshot.c_str(), iShotWidth, iShotHeight);
     }
 
+#ifdef SCRALL_HOST_XTEST
+    if (watchdog.Disarm())
+        iResult = fail("a window of the editor was still open after the run's time; the host closed it");
+    display.HandleEvents();
+#endif
     std::fill(record, record + kEditorRecordSize, 0);
     session.EditorRequest(1, record);
     host.PumpRunLoop(0);

@@ -63,7 +63,7 @@ struct EditorEvent {
     int32_t m_iDelta = 0;
     int32_t m_iKey = 0;
     uint32_t m_uWaitMs = 0;
-    // kCapsLock: on or off (headless; under X11 the server's state counts).
+    // kCapsLock: on or off (under X11 the server's lock is set).
     bool m_bOn = false;
     // kConsole: the rest of the line, unchanged.
     std::string m_sLine;
@@ -87,9 +87,12 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
 
 // Opens the bundle's editor through the entry protocol (sub-type 0), in a
 // top-level X11 window of the host's own as a wrapper does, or headless
-// (--headless, or without a display), plays the events through selectors 30
-// and 29, pumps the run loop and writes the screenshot. 0 on success, 1 on
-// a failure (the reason on stderr).
+// (--headless, or without a display), plays the events (headless through
+// selectors 30 and 29, under X11 through the X server as a user's input),
+// pumps the run loop and writes the screenshot. Under X11 a loop of the
+// editor's that still holds the run a grace after its time is ended by
+// closing the window the editor lives in. 0 on success, 1 on a failure
+// (the reason on stderr).
 int RunEditor(const EditorOptions& options);
 
 } // namespace Host

@@ -62,9 +62,11 @@ int Usage()
                  "without a display) for S seconds (default: until the window is closed; headless:\n"
                  "none), after the events of FILE: lines \"mouse KIND X Y [FLAGS [DELTA]]\" (KIND 0 to 8,\n"
                  "or down, up, double, right-down, right-up, right-double, move, wheel, or click for a\n"
-                 "down and an up), \"key down|up CODE [FLAGS]\", \"wait MS\", \"capslock on|off\" (headless)\n"
-                 "and \"console LINE\" (a line for the developer console); then writes what it shows as\n"
-                 "a PNG.\n"
+                 "down and an up), \"key down|up CODE [FLAGS]\", \"wait MS\", \"capslock on|off\" and\n"
+                 "\"console LINE\" (a line for the developer console); then writes what it shows as a\n"
+                 "PNG. Under X11 the events go through the X server as a user's input, so they reach\n"
+                 "its menus, fields and alerts too; a window of it that still holds the run 5 s after\n"
+                 "S is closed, and the run fails.\n"
                  "While it is open the host plays FILE of --input in real time, looped (default: a\n"
                  "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
                  SCRALL_DEFAULT_BUNDLE);

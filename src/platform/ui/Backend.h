@@ -137,6 +137,7 @@ struct Event {
         kDisconnected, // the window system went away: every view is dead (view 0)
         kFileDragOver,   // files are dragged over a view that takes drops; x/y in view pixels
         kFileDragExited, // the file drag left the view (or ended without a drop)
+        kUnmapped,     // a child view's native parent left the screen (the wrapper unmapped it)
     };
 
     Type type = Type::kMouse;
@@ -256,6 +257,8 @@ public:
     virtual ViewId GetKeyView() = 0;
     // Whether the view's window is the key window (headless: every view).
     virtual bool IsKeyView(ViewId view) = 0;
+    // A popup made key holds the keyboard until it is hidden or destroyed,
+    // which gives it back to where it was, if it still holds it then.
     virtual void MakeKeyView(ViewId view) = 0;
     // The topmost visible view of ours under a screen point, or 0.
     virtual ViewId GetViewAtScreenPoint(int x, int y) = 0;

@@ -435,6 +435,8 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     case UnmapNotify:
         if (pRecord)
             pRecord->bMapped = false;
+        else if (xevent.xunmap.event == xevent.xunmap.window)
+            ReportParentUnmapped(xevent.xunmap.window);
         break;
     case ClientMessage:
         if (pRecord && xevent.xclient.message_type == GetAtom("WM_PROTOCOLS") && xevent.xclient.format == 32) {
@@ -539,6 +541,54 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     default:
         break;
     }
+}
+
+void X11Backend::ReportParentUnmapped(Window parent)
+{
+    std::vector<ViewId> vChildren;
+    for (const auto& entry : m_views)
+        if (entry.second.options.kind == ViewKind::kChild && entry.second.options.uNativeParent == uint64_t(parent))
+            vChildren.push_back(entry.first);
+    // A handler may destroy views meanwhile.
+    for (ViewId child : vChildren) {
+        if (!Usable() || !Find(child))
+            continue;
+        Event event;
+        event.type = Event::Type::kUnmapped;
+        event.view = child;
+        Deliver(event);
+    }
+}
+
+void X11Backend::NoteFocusTaken(ViewRecord& record, ViewId view)
+{
+    if (record.options.kind != ViewKind::kPopup || record.bReturnFocus)
+        return;
+    Window focus = 0;
+    int iRevert = 0;
+    XGetInputFocus(m_pDisplay, &focus, &iRevert);
+    if (ViewId(focus) == view)
+        return;
+    record.bReturnFocus = true;
+    record.focusReturn = focus;
+}
+
+void X11Backend::GiveFocusBack(ViewRecord& record, ViewId view)
+{
+    if (!record.bReturnFocus)
+        return;
+    record.bReturnFocus = false;
+    Window focus = 0;
+    int iRevert = 0;
+    XGetInputFocus(m_pDisplay, &focus, &iRevert);
+    // Someone else moved it meanwhile: it stays where they put it.
+    if (ViewId(focus) != view)
+        return;
+    // The window it came from may be gone or unmapped by now; the server
+    // then reverts the focus to the root once the popup is off the screen.
+    BeginTrap();
+    XSetInputFocus(m_pDisplay, record.focusReturn, RevertToParent, CurrentTime);
+    EndTrap();
 }
 
 void X11Backend::GrabPointerForPopup(ViewId view)
@@ -818,6 +868,7 @@ void X11Backend::DestroyView(ViewId view)
     const ViewOptions options = pRecord->options;
     if (m_pDnd)
         m_pDnd->ForgetView(Window(view));
+    GiveFocusBack(*pRecord, view);
     ReleaseSharedImage(*pRecord);
     ReleasePopupGrab(view);
     m_views.erase(view);
@@ -868,6 +919,7 @@ void X11Backend::HideView(ViewId view)
     pRecord->bVisible = false;
     if (m_pendingFocus == view)
         m_pendingFocus = 0;
+    GiveFocusBack(*pRecord, view);
     ReleasePopupGrab(view);
     // A managed window leaves the screen by the withdraw protocol.
     if (pRecord->options.kind == ViewKind::kTopLevel)
@@ -1259,6 +1311,7 @@ void X11Backend::MakeKeyView(ViewId view)
     ViewRecord* pRecord = Find(view);
     if (!Usable() || !pRecord)
         return;
+    NoteFocusTaken(*pRecord, view);
     if (!pRecord->bMapped) {
         // Focus needs a viewable window: it comes with the map.
         m_pendingFocus = view;

@@ -121,6 +121,9 @@ private:
         bool bResignedByPress = false;
         std::vector<ViewRect> vDamage;
         std::unique_ptr<SharedImage> pImage;
+        // A popup that took the keyboard: where it was before.
+        bool bReturnFocus = false;
+        ::Window focusReturn = 0;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -141,18 +144,24 @@ private:
     // first. True when the press itself is for none of our other views.
     bool ResignPopupOnPress(const XButtonEvent& button);
     void ReportDisconnect();
-    void ApplySizeHints(Window window, const ViewRecord& record);
-    void ApplyWindowManagerHints(Window window, const ViewOptions& options);
-    ViewRect ReadScreenRect(Window window, const ViewRect& rect);
-    bool IsAncestorOf(Window ancestor, Window window);
-    bool PresentShared(ViewRecord& record, Window window, const uint32_t* pPixels, int nStride,
+    // The wrapper's window of child views was unmapped: they hear of it.
+    void ReportParentUnmapped(::Window parent);
+    // A popup made key remembers the focus it takes; hidden or destroyed
+    // while it still holds it, it gives it back.
+    void NoteFocusTaken(ViewRecord& record, ViewId view);
+    void GiveFocusBack(ViewRecord& record, ViewId view);
+    void ApplySizeHints(::Window window, const ViewRecord& record);
+    void ApplyWindowManagerHints(::Window window, const ViewOptions& options);
+    ViewRect ReadScreenRect(::Window window, const ViewRect& rect);
+    bool IsAncestorOf(::Window ancestor, ::Window window);
+    bool PresentShared(ViewRecord& record, ::Window window, const uint32_t* pPixels, int nStride,
                        const ViewRect& area);
     void ReleaseSharedImage(ViewRecord& record);
     ::Cursor DefaultCursor();
 
     Display* m_pDisplay;
     Visual* m_pVisual;
-    Window m_root;
+    ::Window m_root;
     Colormap m_colormap = 0;
     GC m_gc = nullptr;
     int m_iFd = -1;

@@ -157,6 +157,7 @@ public:
 
         // Centred over the owner, else on the first screen's work area.
         void* pOwner = OwnerView();
+        m_ownerView = ViewIdOfNativeView(pOwner);
         Rect over = pOwner ? GetViewScreenRect(pOwner) : Rect();
         if (over.IsEmpty()) {
             const std::vector<ScreenInfo> vScreens = GetBackend().GetScreens();
@@ -212,6 +213,13 @@ public:
         default:
             return false;
         }
+    }
+
+    void OnViewClosing(ViewId view) override
+    {
+        // Nothing is left to answer for once its editor is gone.
+        if (!*m_pEnd && m_ownerView != 0 && view == m_ownerView)
+            Answer(-1);
     }
 
     ViewId m_view = 0;
@@ -270,6 +278,7 @@ private:
     }
 
     Canvas* m_pCanvas;
+    ViewId m_ownerView = 0;
     std::shared_ptr<bool> m_pEnd;
     std::unique_ptr<HostWindow> m_pHost;
     AlertPanel* m_pPanel = nullptr; // the host's Frame owns it

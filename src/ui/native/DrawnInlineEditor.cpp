@@ -155,6 +155,10 @@ public:
             m_pHost.reset();
             return false;
         }
+        // The keys come to the field wherever the keyboard was (a host's
+        // window of its own holds it while the pointer is elsewhere); it
+        // goes back when the field closes.
+        GetBackend().MakeKeyView(m_view);
         std::shared_ptr<bool> pEnd = m_pEnd;
         Platform::RunLoop::Main().RunUntil(*pEnd);
         m_pPanel = nullptr;
@@ -183,8 +187,7 @@ public:
             if (!IsPress(event.nKind))
                 return false;
             // A click beside the field accepts, then takes effect.
-            End(true);
-            m_bDeferring = true;
+            EndKeepingLaterInput();
             Defer(event);
             return true;
         case Event::Type::kKey:
@@ -192,8 +195,15 @@ public:
                 OnKey(event);
             return true;
         case Event::Type::kFocusOut:
+            // The keyboard left the field (or a press outside every window
+            // of ours took it away), or the editor's window lost it to
+            // something else than the field.
+            if (event.view == m_view || (event.view == m_ownerView && !GetBackend().IsKeyView(m_view)))
+                EndKeepingLaterInput();
+            return false;
+        case Event::Type::kUnmapped:
             if (event.view == m_ownerView)
-                End(true);
+                EndKeepingLaterInput();
             return false;
         case Event::Type::kDestroyed:
             if (event.view == m_ownerView || event.view == m_view)
@@ -205,6 +215,12 @@ public:
         default:
             return false;
         }
+    }
+
+    void OnViewClosing(ViewId view) override
+    {
+        if (!*m_pEnd && view == m_ownerView)
+            End(false);
     }
 
     ViewId m_view = 0;
@@ -226,6 +242,13 @@ private:
     {
         m_bAccepted = bAccepted;
         *m_pEnd = true;
+    }
+
+    // Accepts; input that follows takes effect after the field is gone.
+    void EndKeepingLaterInput()
+    {
+        End(true);
+        m_bDeferring = true;
     }
 
     void Changed()

@@ -181,12 +181,23 @@ public:
             if (event.view == m_ownerView || FindLevel(event.view) >= 0)
                 End();
             return false;
+        case Event::Type::kUnmapped:
+            // The editor left the screen under the menu.
+            if (event.view == m_ownerView)
+                End();
+            return false;
         case Event::Type::kDisconnected:
             End();
             return false;
         default:
             return false;
         }
+    }
+
+    void OnViewClosing(ViewId view) override
+    {
+        if (view == m_ownerView)
+            End();
     }
 
     void CloseAll() { m_levels.clear(); }

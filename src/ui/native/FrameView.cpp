@@ -86,6 +86,9 @@ FrameView::FrameView(ViewId view, HostWindowBackend* pHostWindow) : m_view(view)
 
 FrameView::~FrameView()
 {
+    // A drawn menu, alert or inline field of this view's window cannot be
+    // reached once the window goes: it ends.
+    NoteModalViewClosing(m_view);
     NoteViewClosed();
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.lock);
@@ -203,6 +206,9 @@ void FrameView::HandleEvent(const Event& event)
             else
                 m_pHostWindow->OnFileDragExited();
         }
+        break;
+    case Event::Type::kUnmapped:
+        // Only the drawn providers care (through their filters).
         break;
     case Event::Type::kDestroyed:
     case Event::Type::kDisconnected:

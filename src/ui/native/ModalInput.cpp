@@ -40,6 +40,17 @@ bool FilterModalEvent(const Event& event)
     return !filters.empty() && filters.back()->FilterEvent(event);
 }
 
+void NoteModalViewClosing(ViewId view)
+{
+    // A filter may end and go while it hears of it: walk a copy.
+    const std::vector<ModalEventFilter*> filters = Filters();
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+        const std::vector<ModalEventFilter*>& live = Filters();
+        if (std::find(live.begin(), live.end(), *it) != live.end())
+            (*it)->OnViewClosing(view);
+    }
+}
+
 ViewId ViewIdOfNativeView(void* pNativeView)
 {
     return FrameView::SerialOf(pNativeView) ? static_cast<FrameView*>(pNativeView)->GetViewId() : 0;

@@ -27,10 +27,15 @@ public:
 
     // True takes the event: it goes no further.
     virtual bool FilterEvent(const Event& event) = 0;
+    // A view of ours is closing (its window may live on until later):
+    // a provider that belongs to it ends.
+    virtual void OnViewClosing(ViewId view) = 0;
 };
 
 // The event router's question: true when the innermost filter took it.
 bool FilterModalEvent(const Event& event);
+// Tells every filter, innermost first, that the view is closing.
+void NoteModalViewClosing(ViewId view);
 
 // The Canvas of a live native view's host window; else that of the first
 // live view; null when there is none.

@@ -45,6 +45,18 @@ public:
     std::function<void(const Event&)> onEvent;
 };
 
+// The backend as a run loop's source, as the facade registers it.
+class BackendSource : public Platform::RunLoop::EventSource {
+public:
+    explicit BackendSource(Backend& backend) : m_backend(backend) {}
+    int GetFd() const override { return m_backend.GetDescriptor(); }
+    bool HasPending() override { return m_backend.HasPendingEvents(); }
+    void Dispatch() override { m_backend.DispatchPendingEvents(); }
+
+private:
+    Backend& m_backend;
+};
+
 class X11BackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -580,19 +592,9 @@ TEST_F(X11BackendTest, PresentedPixelsReadBackEqualInRgb)
 
 TEST_F(X11BackendTest, RunLoopDescriptorWakesForTheConnection)
 {
-    class Source : public Platform::RunLoop::EventSource {
-    public:
-        explicit Source(Backend& backend) : m_backend(backend) {}
-        int GetFd() const override { return m_backend.GetDescriptor(); }
-        bool HasPending() override { return m_backend.HasPendingEvents(); }
-        void Dispatch() override { m_backend.DispatchPendingEvents(); }
-
-    private:
-        Backend& m_backend;
-    };
     const ViewId view = ShowTopLevel(ViewRect{0, 0, 30, 30});
     Platform::RunLoop loop;
-    Source source(*m_pBackend);
+    BackendSource source(*m_pBackend);
     loop.AddSource(&source);
     loop.Pump(0);
     m_sink.vEvents.clear();
@@ -611,6 +613,55 @@ TEST_F(X11BackendTest, RunLoopDescriptorWakesForTheConnection)
     loop.Pump(0);
     EXPECT_TRUE(HasEvent(Event::Type::kCloseRequest, view));
     loop.RemoveSource(&source);
+}
+
+TEST_F(X11BackendTest, ClicksReadDuringATimerAreHandledWithoutWaitingForTheNextOne)
+{
+    // A host's loop: wait on the descriptor as long as the pump answers,
+    // then pump. Each timer makes a round trip to the server (as painting
+    // does) right after a click, which reads the click into Xlib's queue
+    // and leaves the descriptor quiet.
+    const ViewId view = ShowTopLevel(ViewRect{40, 40, 60, 60});
+    Platform::RunLoop loop;
+    BackendSource source(*m_pBackend);
+    loop.AddSource(&source);
+    constexpr int kClicks = 100;
+    constexpr uint32_t kPeriodMs = 60;
+    std::vector<std::chrono::steady_clock::time_point> vSent;
+    std::vector<std::chrono::steady_clock::time_point> vHandled;
+    m_sink.onEvent = [&](const Event& event) {
+        if (event.type == Event::Type::kMouse && event.view == view && (event.nKind == 0 || event.nKind == 2))
+            vHandled.push_back(std::chrono::steady_clock::now());
+    };
+    XTestFakeMotionEvent(m_pTest, DefaultScreen(m_pTest), 70, 70, CurrentTime);
+    XSync(m_pTest, False);
+    loop.AddTimer(kPeriodMs, true, [&] {
+        if (int(vSent.size()) >= kClicks || vHandled.size() < vSent.size())
+            return;
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+        XSync(m_pTest, False);
+        vSent.push_back(std::chrono::steady_clock::now());
+        XSync(m_pBackend->GetDisplay(), False);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (int(vHandled.size()) < kClicks && std::chrono::steady_clock::now() < end) {
+        const uint32_t uWaitMs = loop.Pump(0);
+        pollfd poller{loop.GetFd(), POLLIN, 0};
+        poll(&poller, 1, int(std::min<uint32_t>(uWaitMs, 1000)));
+    }
+    loop.RemoveSource(&source);
+    m_sink.onEvent = nullptr;
+    ASSERT_EQ(vHandled.size(), size_t(kClicks));
+    ASSERT_EQ(vSent.size(), size_t(kClicks));
+    // The period is far above the bound, so a click left for the next timer
+    // cannot pass; the bound itself leaves room for a loaded machine.
+    auto latest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < kClicks; ++i)
+        latest = std::max(latest, vHandled[size_t(i)] - vSent[size_t(i)]);
+    EXPECT_LT(latest, std::chrono::milliseconds(20))
+        << "the latest click was handled "
+        << std::chrono::duration_cast<std::chrono::microseconds>(latest).count() << " us after it was sent";
 }
 
 TEST_F(X11BackendTest, InvalidatedAreasComeBackAsExposures)

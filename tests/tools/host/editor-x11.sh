@@ -88,7 +88,8 @@ echo "The top-level X11 picture equals the headless one"
 # The options dialog, opened by a click on "Options" once the docked preset
 # dialog has appeared: the same picture headless and read back from the
 # server. The server's pointer, which the tool tips follow, starts at the
-# screen's centre; it goes to a corner away from the editor first.
+# screen's centre; it goes to a corner away from the editor first, and the
+# events take it away again after the click.
 python3 - ":$display" <<'PY'
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
@@ -107,7 +108,7 @@ x.XFlush(display)
 x.XCloseDisplay(display)
 PY
 events=$work/options.events
-printf 'wait 1000\nmouse click 871 22\nwait 800\n' >"$events"
+printf 'wait 1000\nmouse click 871 22\nmouse move 1400 880\nwait 800\n' >"$events"
 options_headless=$work/options-headless.png
 output=$(unset DISPLAY; editor --headless --screenshot "$options_headless" --seconds 1 --events "$events")
 echo "$output"

@@ -465,6 +465,7 @@ protected:
                                std::vector<char>(), false, nAlignment);
     }
     DrawnInlineEditorRunner& runner = DrawnInlineEditorRunner::Get();
+    DrawnPopupMenuTracker& tracker = DrawnPopupMenuTracker::Get();
 };
 
 TEST_F(DrawnInlineEditorTest, TypesUTF8AndEditsWithTheKeys)
@@ -554,6 +555,40 @@ TEST_F(DrawnInlineEditorTest, ClicksPlaceTheCaretOrAcceptAndGoOn)
     EXPECT_EQ(0, m_pCounter->m_nPresses);
     Platform::RunLoop::Main().Pump(0);
     EXPECT_EQ(1, m_pCounter->m_nPresses);
+}
+
+TEST_F(DrawnInlineEditorTest, MenuAlertAndFieldEndWhenTheirEditorCloses)
+{
+    // The editor's window closes under each (a host that closes its editor
+    // from a task): nothing is left that could end the loop.
+    std::unique_ptr<PopupMenu> pMenu(CreatePopupMenu());
+    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    const struct {
+        const char* pName;
+        std::function<bool()> run; // true when it answered as if dismissed
+    } cases[] = {
+        {"menu", [&] { return !pMenu->TrackAt(m_pMain->GetNativeView(), Point(150, 120)).IsValid(); }},
+        {"alert", [] { return !Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2); }},
+        {"field",
+         [&] {
+             String text("abc");
+             return !Edit(text) && text == String("abc");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
+        m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
+        Soon([&] {
+            Flush();
+            m_pMain.reset();
+        });
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(0u, tracker.GetLevelCount());
+        EXPECT_EQ(0u, DrawnAlertRunner::Get().GetView());
+        EXPECT_EQ(0u, runner.GetView());
+        EXPECT_TRUE(m_pBackend->GetViews().empty());
+    }
 }
 
 } // namespace

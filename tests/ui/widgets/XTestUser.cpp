@@ -59,6 +59,39 @@ void XTestUser::Key(const char* pKeySymName)
     XSync(m_pDisplay, False);
 }
 
+void XTestUser::SetFocus(uint64_t uWindow)
+{
+    XSetInputFocus(m_pDisplay, Window(uWindow), RevertToPointerRoot, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+void XTestUser::SetFocusToPointerRoot()
+{
+    XSetInputFocus(m_pDisplay, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+uint64_t XTestUser::GetFocus()
+{
+    Window focus = 0;
+    int iRevert = 0;
+    XGetInputFocus(m_pDisplay, &focus, &iRevert);
+    return uint64_t(focus);
+}
+
+void XTestUser::UnmapWrapper()
+{
+    XUnmapWindow(m_pDisplay, Window(m_uWrapper));
+    XSync(m_pDisplay, False);
+}
+
+void XTestUser::DestroyWrapper()
+{
+    XDestroyWindow(m_pDisplay, Window(m_uWrapper));
+    m_uWrapper = 0;
+    XSync(m_pDisplay, False);
+}
+
 std::vector<uint32_t> XTestUser::ReadBack(uint64_t uWindow, int nWidth, int nHeight)
 {
     std::vector<uint32_t> vPixels;

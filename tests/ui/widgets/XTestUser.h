@@ -33,6 +33,14 @@ public:
     void Button(unsigned uButton, bool bPress);
     // Presses and releases the key of a keysym name ("F2", "Return", "4").
     void Key(const char* pKeySymName);
+    // The keyboard focus: a window, or the pointer's root (as a window
+    // manager gives it).
+    void SetFocus(uint64_t uWindow);
+    void SetFocusToPointerRoot();
+    uint64_t GetFocus();
+    // The host takes its window off the screen, or destroys it.
+    void UnmapWrapper();
+    void DestroyWrapper();
     // A window's pixels as the server shows them, 0xRRGGBB, row by row;
     // empty when the window cannot be read.
     std::vector<uint32_t> ReadBack(uint64_t uWindow, int nWidth, int nHeight);

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The events of "scrall-host editor --events" under a virtual X server go
+# through the server as a user's input: a click on the docked preset
+# manager's "Add" opens the name field, whose own window takes the typed
+# name and Return, and the preset is written under it. A run that leaves
+# the field open is ended after its time and a grace, says so and fails.
+#   editor-x11-events.sh SCRALL_HOST
+set -euo pipefail
+host=$1
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 200); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+  echo "editor-x11-events.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Runs the host with a fresh home in the folder given first; the other
+# arguments follow "editor".
+editor() {
+  local home=$1
+  shift
+  mkdir -p "$home"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+    "$host" editor "$@"
+}
+# Key lines of a word in capitals (the framework's codes are the letters').
+type_word() {
+  local word=$1 i code
+  for ((i = 0; i < ${#word}; i++)); do
+    code=$(printf '%d' "'${word:i:1}")
+    printf 'key down %d\nkey up %d\n' "$code" "$code"
+  done
+}
+
+events=$work/add.events
+{
+  printf 'wait 1000\nmouse click 688 116\nwait 500\n'
+  type_word LEAD
+  printf 'key down 13\nkey up 13\nwait 300\n'
+} >"$events"
+output=$(editor "$work/home1" --events "$events" --seconds 0.5)
+echo "$output"
+if ! grep -q '^Events: [0-9]*, played through the X server$' <<<"$output"; then
+  echo "editor-x11-events.sh: the events did not go through the X server" >&2
+  exit 1
+fi
+preset=$(find "$work/home1" -name 'lead.xml' -path '*Presets*' | head -n 1)
+if [[ -z $preset ]]; then
+  echo "editor-x11-events.sh: no preset \"lead\" was written; the presets are:" >&2
+  find "$work/home1" -name '*.xml' -path '*Presets*' >&2
+  exit 1
+fi
+echo "The name field took \"lead\": $preset"
+
+# The field left open: the run ends all the same, soon after its time.
+events=$work/open.events
+printf 'wait 1000\nmouse click 688 116\nwait 300\n' >"$events"
+start=$(date +%s)
+if editor "$work/home2" --events "$events" --seconds 1 >"$work/open.out" 2>"$work/open.err"; then
+  echo "editor-x11-events.sh: a run that left the field open succeeded" >&2
+  exit 1
+fi
+elapsed=$(($(date +%s) - start))
+cat "$work/open.out" "$work/open.err"
+if ! grep -q 'still open' "$work/open.err"; then
+  echo "editor-x11-events.sh: the run did not say that it ended an open window" >&2
+  exit 1
+fi
+# One second, the five-second grace, and room for a loaded machine.
+if ((elapsed > 40)); then
+  echo "editor-x11-events.sh: the run took $elapsed s" >&2
+  exit 1
+fi
+echo "A run that left the field open ended after $elapsed s and failed"

@@ -1,0 +1,234 @@
+#include "host/XTestEvents.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace Host {
+
+struct XTestPlayer::Connection {
+    Display* pDisplay = nullptr;
+    ~Connection()
+    {
+        if (pDisplay)
+            XCloseDisplay(pDisplay);
+    }
+};
+
+namespace {
+
+// The framework's flag bits and the keys that give them under X11:
+// Command is the Control key, Control the Super key.
+const struct {
+    int32_t iFlag;
+    KeySym keySym;
+} kModifierKeys[] = {{0x10, XK_Shift_L}, {0x20, XK_Control_L}, {0x08, XK_Super_L}};
+
+// The keysym of a framework key code (Windows virtual-key numbers);
+// NoSymbol for a code no key of a US keyboard gives.
+KeySym KeySymForKey(int32_t iKey)
+{
+    if (iKey >= 'A' && iKey <= 'Z')
+        return XK_a + KeySym(iKey - 'A');
+    if (iKey >= '0' && iKey <= '9')
+        return XK_0 + KeySym(iKey - '0');
+    if (iKey >= 112 && iKey <= 135)
+        return XK_F1 + KeySym(iKey - 112);
+    const struct {
+        int32_t iKey;
+        KeySym keySym;
+    } kNamed[] = {
+        {8, XK_BackSpace}, {9, XK_Tab},           {13, XK_Return},        {27, XK_Escape},     {32, XK_space},
+        {33, XK_Prior},    {34, XK_Next},         {35, XK_End},           {36, XK_Home},       {37, XK_Left},
+        {38, XK_Up},       {39, XK_Right},        {40, XK_Down},          {45, XK_Insert},     {46, XK_Delete},
+        {186, XK_semicolon}, {187, XK_equal},     {188, XK_comma},        {189, XK_minus},     {190, XK_period},
+        {191, XK_slash},   {192, XK_grave},       {219, XK_bracketleft},  {220, XK_backslash}, {221, XK_bracketright},
+        {222, XK_apostrophe}, {4096, XK_KP_Enter},
+    };
+    for (const auto& entry : kNamed)
+        if (entry.iKey == iKey)
+            return entry.keySym;
+    return NoSymbol;
+}
+
+} // namespace
+
+XTestPlayer::XTestPlayer() = default;
+
+XTestPlayer::~XTestPlayer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bConsolePending = false;
+        m_bStop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, int iOriginX, int iOriginY, std::string& error)
+{
+    m_pConnection.reset(new Connection());
+    m_pConnection->pDisplay = XOpenDisplay(nullptr);
+    if (!m_pConnection->pDisplay) {
+        error = "cannot open the display to play the events";
+        return false;
+    }
+    int iEvent = 0, iError = 0, iMajor = 0, iMinor = 0;
+    if (!XTestQueryExtension(m_pConnection->pDisplay, &iEvent, &iError, &iMajor, &iMinor)) {
+        error = "the X server has no XTest extension to play the events with";
+        return false;
+    }
+    m_iOriginX = iOriginX;
+    m_iOriginY = iOriginY;
+    m_thread = std::thread(&XTestPlayer::Play, this, vEvents);
+    return true;
+}
+
+std::string XTestPlayer::GetError() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_error;
+}
+
+void XTestPlayer::RunConsoleLine(const std::function<void(const std::string&)>& run)
+{
+    std::string sLine;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_bConsolePending)
+            return;
+        sLine = m_sConsoleLine;
+    }
+    run(sLine);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bConsolePending = false;
+    }
+    m_changed.notify_all();
+}
+
+void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
+{
+    Display* pDisplay = m_pConnection->pDisplay;
+    for (const EditorEvent& event : vEvents) {
+        switch (event.m_kind) {
+        case EditorEvent::kWait: {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_changed.wait_for(lock, std::chrono::milliseconds(event.m_uWaitMs), [this] { return m_bStop; })) {
+                m_bDone = true;
+                return;
+            }
+            break;
+        }
+        case EditorEvent::kMouse:
+            PlayMouse(event);
+            break;
+        case EditorEvent::kKey:
+            PlayKey(event);
+            break;
+        case EditorEvent::kCapsLock:
+            PlayCapsLock(event.m_bOn);
+            break;
+        case EditorEvent::kConsole: {
+            // The UI thread runs it between pumps; one stuck in a loop of the
+            // editor's does not, and the rest of the events would wait for good.
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_sConsoleLine = event.m_sLine;
+            m_bConsolePending = true;
+            if (!m_changed.wait_for(lock, std::chrono::milliseconds(kConsoleWaitMs),
+                                    [this] { return !m_bConsolePending || m_bStop; })) {
+                m_bConsolePending = false;
+                m_error = "the editor did not take the console line \"" + event.m_sLine + "\" within " +
+                          std::to_string(kConsoleWaitMs / 1000) + " s";
+                m_bDone = true;
+                return;
+            }
+            break;
+        }
+        }
+        XSync(pDisplay, False);
+    }
+    m_bDone = true;
+}
+
+void XTestPlayer::Modifiers(int32_t iFlags, bool bPress)
+{
+    Display* pDisplay = m_pConnection->pDisplay;
+    for (const auto& modifier : kModifierKeys)
+        if (iFlags & modifier.iFlag)
+            XTestFakeKeyEvent(pDisplay, XKeysymToKeycode(pDisplay, modifier.keySym), bPress ? True : False,
+                              CurrentTime);
+}
+
+void XTestPlayer::PlayMouse(const EditorEvent& event)
+{
+    Display* pDisplay = m_pConnection->pDisplay;
+    XTestFakeMotionEvent(pDisplay, DefaultScreen(pDisplay), m_iOriginX + event.m_iX, m_iOriginY + event.m_iY,
+                         CurrentTime);
+    // Kinds 0 to 5: left and right down, up and double (a double is a
+    // second press soon after the first, as the server's user makes it).
+    unsigned uButton = 0;
+    bool bPress = false;
+    switch (event.m_iKind) {
+    case 0:
+    case 2: uButton = 1; bPress = true; break;
+    case 1: uButton = 1; break;
+    case 3:
+    case 5: uButton = 3; bPress = true; break;
+    case 4: uButton = 3; break;
+    case 7: {
+        // 120 a notch, positive up.
+        const unsigned uWheel = event.m_iDelta < 0 ? 5 : 4;
+        const int iNotches = std::max(1, std::abs(event.m_iDelta) / 120);
+        Modifiers(event.m_iFlags, true);
+        for (int i = 0; i < iNotches; ++i) {
+            XTestFakeButtonEvent(pDisplay, uWheel, True, CurrentTime);
+            XTestFakeButtonEvent(pDisplay, uWheel, False, CurrentTime);
+        }
+        Modifiers(event.m_iFlags, false);
+        return;
+    }
+    default: return; // a move (6, 8) is the motion alone
+    }
+    Modifiers(event.m_iFlags, true);
+    XTestFakeButtonEvent(pDisplay, uButton, bPress ? True : False, CurrentTime);
+    Modifiers(event.m_iFlags, false);
+}
+
+void XTestPlayer::PlayKey(const EditorEvent& event)
+{
+    Display* pDisplay = m_pConnection->pDisplay;
+    const KeySym keySym = KeySymForKey(event.m_iKey);
+    const KeyCode code = keySym == NoSymbol ? 0 : XKeysymToKeycode(pDisplay, keySym);
+    if (code == 0)
+        return;
+    const bool bPress = event.m_iKind == 0;
+    if (bPress)
+        Modifiers(event.m_iFlags, true);
+    XTestFakeKeyEvent(pDisplay, code, bPress ? True : False, CurrentTime);
+    if (!bPress)
+        Modifiers(event.m_iFlags, false);
+}
+
+void XTestPlayer::PlayCapsLock(bool bOn)
+{
+    Display* pDisplay = m_pConnection->pDisplay;
+    XkbStateRec state{};
+    if (XkbGetState(pDisplay, XkbUseCoreKbd, &state) != Success)
+        return;
+    const bool bLocked = (state.locked_mods & LockMask) != 0;
+    if (bLocked == bOn)
+        return;
+    const KeyCode code = XKeysymToKeycode(pDisplay, XK_Caps_Lock);
+    XTestFakeKeyEvent(pDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(pDisplay, code, False, CurrentTime);
+}
+
+} // namespace Host

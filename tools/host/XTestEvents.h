@@ -1,0 +1,65 @@
+#pragma once
+
+#include "host/Editor.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Host {
+
+// Plays an events file through the X server as a user's input (XTest), on
+// a thread and a connection of its own, so that the events reach every
+// window of the editor (its popup menus, inline field and alerts too) while
+// the UI thread is inside any loop of the editor's. Mouse points are in the
+// editor's window, given by its origin on the screen; key codes are the
+// framework's. Console lines are handed to the UI thread, which runs them
+// between its pumps.
+class XTestPlayer {
+public:
+    XTestPlayer();
+    ~XTestPlayer();
+    XTestPlayer(const XTestPlayer&) = delete;
+    XTestPlayer& operator=(const XTestPlayer&) = delete;
+
+    // Connects and starts playing; false with the reason (no display, no
+    // XTest extension).
+    bool Start(const std::vector<EditorEvent>& vEvents, int iOriginX, int iOriginY, std::string& error);
+    // [any] True once every event went out (or the player gave up).
+    bool IsDone() const { return m_bDone.load(); }
+    // [UI] Runs the console line the player waits on, if any, with run.
+    void RunConsoleLine(const std::function<void(const std::string&)>& run);
+    // The reason the player gave up, empty when all went out.
+    std::string GetError() const;
+
+    // How long the UI thread may take to run a console line.
+    static constexpr int kConsoleWaitMs = 5000;
+
+private:
+    void Play(std::vector<EditorEvent> vEvents);
+    void PlayMouse(const EditorEvent& event);
+    void PlayKey(const EditorEvent& event);
+    void PlayCapsLock(bool bOn);
+    // Holds or lets go of the modifier keys of framework flags.
+    void Modifiers(int32_t iFlags, bool bPress);
+
+    struct Connection;
+    std::unique_ptr<Connection> m_pConnection;
+    int m_iOriginX = 0;
+    int m_iOriginY = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_bDone{false};
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bStop = false; // the run is over: no more events
+    bool m_bConsolePending = false;
+    std::string m_sConsoleLine;
+    std::string m_error;
+};
+
+} // namespace Host
