@@ -1,5 +1,7 @@
 #include "audiofile/File.h"
 
+#include "base/File.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -71,6 +73,19 @@ bool File::Open(uint32_t uFlags, int32_t* pnError)
         nFlags |= pMode[1] == '+' ? O_RDWR : O_WRONLY;
         nFlags |= pMode[0] == 'a' ? O_APPEND : O_TRUNC;
         const int nFd = ::open(sPath.CString(), nFlags, 0600);
+        if (nFd < 0) {
+            SetError(pnError, errno);
+            return false;
+        }
+        pFile = ::fdopen(nFd, pMode);
+        if (!pFile) {
+            SetError(pnError, errno);
+            ::close(nFd);
+            return false;
+        }
+    } else if (pMode[0] == 'r') {
+        // Never waits on a FIFO or a device: those are refused as missing.
+        const int nFd = Util::File::OpenRegularForReading(sPath.CString());
         if (nFd < 0) {
             SetError(pnError, errno);
             return false;
