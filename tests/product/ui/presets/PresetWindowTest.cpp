@@ -18,6 +18,7 @@
 #include "product/ui/presets/PresetFrame.h"
 #include "product/ui/presets/PresetTestHome.h"
 #include "product/ui/presets/PresetWindow.h"
+#include "support/TestFifo.h"
 #include "ui/core/Palette.h"
 #include "ui/core/Text.h"
 #include "ui/core/UITestSupport.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -522,6 +524,39 @@ TEST_F(PresetWindowTest, ACorruptPresetFileIsRefusedCleanly)
     // Sorted by date, unreadable files come last, by name.
     pWindow->GetSortButton(1)->PerformClick();
     EXPECT_EQ(FileRows(), std::vector<std::string>({"<Working Settings>", "<Default>", "Good", "Broken", "Empty"}));
+}
+
+TEST_F(PresetWindowTest, ATooDeepFileOrNoRegularFileIsRefusedAsAnyUnreadablePreset)
+{
+    WritePreset("Good.xml", Interface().CaptureDefaults(), {"Filter"});
+    std::string sDeep = ReadText(Folder() / "Good.xml");
+    const size_t uGlobal = sDeep.find("<Global");
+    ASSERT_NE(uGlobal, std::string::npos);
+    std::string sNest;
+    for (int n = 0; n < 100000; ++n)
+        sNest += "<a>";
+    sDeep.insert(uGlobal, sNest);
+    WriteText(Folder() / "Deep.xml", sDeep);
+    TestFifo fifo((Folder() / "Fifo.xml").string());
+    fs::create_symlink(Folder() / "Gone.xml", Folder() / "Dangling.xml");
+
+    const auto start = std::chrono::steady_clock::now();
+    UI::PresetWindow* pWindow = OpenWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (const char* pName : {"Deep.xml", "Fifo.xml", "Dangling.xml"}) {
+        SCOPED_TRACE(pName);
+        const auto chosen = std::chrono::steady_clock::now();
+        Choose(PathText(pName));
+        Apply();
+        EXPECT_LT(std::chrono::steady_clock::now() - chosen, std::chrono::seconds(1));
+        EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
+        EXPECT_FALSE(Hub().IsApplyWaiting());
+        EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled());
+    }
+    EXPECT_EQ(ReadText(Folder() / "Deep.xml"), sDeep);
+    EXPECT_TRUE(fs::is_fifo(Folder() / "Fifo.xml"));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "Dangling.xml"));
+    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 0u);
 }
 
 TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFrame)
