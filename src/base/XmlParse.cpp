@@ -151,20 +151,31 @@ bool NestingWalk::IsDeeperThan(const char* p, unsigned uLimit)
     return false;
 }
 
+// A text whose last byte starts a UTF-8 sequence leads the parser over the
+// terminating zero to read on, up to three bytes further: behind a copy
+// padded with zeros it finds only more of them.
+std::string Padded(const char* pText)
+{
+    std::string text(pText ? pText : "");
+    text.append(8, '\0');
+    return text;
+}
+
 } // namespace
 
 bool XmlNestsDeeperThan(const char* pText, unsigned uLimit)
 {
-    return NestingWalk::IsDeeperThan(pText, uLimit);
+    return NestingWalk::IsDeeperThan(Padded(pText).c_str(), uLimit);
 }
 
 bool ParseXml(TiXmlDocument& document, const char* pText, std::string& sError)
 {
-    if (XmlNestsDeeperThan(pText, kMaxXmlDepth)) {
+    const std::string text = Padded(pText);
+    if (NestingWalk::IsDeeperThan(text.c_str(), kMaxXmlDepth)) {
         sError = "Elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
         return false;
     }
-    document.Parse(pText);
+    document.Parse(text.c_str());
     if (document.Error()) {
         sError = document.ErrorDesc() ? document.ErrorDesc() : "";
         return false;

@@ -15,10 +15,11 @@ constexpr unsigned kMaxXmlDepth = 256;
 // Whether TinyXML's parse of the NUL-terminated text would have more than
 // uLimit elements open at once. Found without recursion, by the parser's own
 // steps; past a point where the parser would fail, the answer may err
-// towards true. [any]
+// towards true. Nothing past the text's end is read. [any]
 bool XmlNestsDeeperThan(const char* pText, unsigned uLimit);
 
-// Parses the NUL-terminated text into the document. False, with the reason
+// Parses the NUL-terminated text into the document; nothing past its end is
+// ever read, whatever the text's last bytes are. False, with the reason
 // in sError, when the elements nest deeper than kMaxXmlDepth (the parser
 // then never sees the text) or when TinyXML fails (its error description).
 // [any]

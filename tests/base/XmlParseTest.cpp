@@ -24,8 +24,10 @@ std::string Repeat(const std::string& s, size_t uCount)
 // How many elements TinyXML itself had open at once: it keeps every element
 // it started, also when it fails later. Only for texts shallow enough for
 // its recursion.
-size_t ParsedDepth(const std::string& text)
+size_t ParsedDepth(std::string text)
 {
+    // It may read a few bytes past the end (see the padding in the parse).
+    text.append(8, '\0');
     TiXmlDocument document;
     document.Parse(text.c_str());
     size_t uDeepest = 0;
@@ -125,6 +127,33 @@ TEST(XmlParse, TheParsersOwnErrorsAndEmptyTextKeepTheirDescriptions)
     std::string sError;
     ASSERT_TRUE(Util::ParseXml(document, "<?xml version=\"1.0\"?><r a=\"1\"><c/></r>", sError));
     EXPECT_STREQ(document.RootElement()->Attribute("a"), "1");
+}
+
+TEST(XmlParse, NothingPastTheTextsEndIsRead)
+{
+    // What lies behind the terminating zero, where a text ending inside a
+    // value, a comment, character data or a UTF-8 sequence could lead the
+    // parser on.
+    const std::string kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<r a=\"x", " b=\"2\"/>"},        {"<r><!-- x-", "-> <b/></r>"},
+        {"<r><![CDATA[x]", "]> <b/></r>"}, {kUtf8 + "<r a='\xC3", " b='2'/>"},
+        {kUtf8 + "<r>\xC3", "<b/></r>"},
+    };
+    for (const auto& [sText, sBehind] : cases) {
+        SCOPED_TRACE(sText);
+        const std::string memory = sText + '\0' + sBehind;
+        TiXmlDocument document;
+        std::string sError;
+        Util::ParseXml(document, memory.c_str(), sError);
+        const TiXmlElement* pRoot = document.RootElement();
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_EQ(pRoot->FirstChildElement("b"), nullptr);
+        EXPECT_EQ(pRoot->Attribute("b"), nullptr);
+        if (const char* pValue = pRoot->Attribute("a")) {
+            EXPECT_EQ(std::string(pValue).find("b="), std::string::npos);
+        }
+    }
 }
 
 TEST(XmlParse, NeverAnswersShallowerThanTheParserGoesOnRandomMarkup)
