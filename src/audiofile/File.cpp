@@ -1,5 +1,7 @@
 #include "audiofile/File.h"
 
+#include "base/File.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -61,16 +63,22 @@ bool File::Open(uint32_t uFlags, int32_t* pnError)
     const String sPath = m_path.ToString();
     const char* pMode = GetOpenMode(uFlags);
     std::FILE* pFile = nullptr;
-    if (uFlags & kOpenExclusive) {
-        // Only the modes that create a file may ask for a new one.
-        int nFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        if (pMode[0] == 'r') {
-            SetError(pnError, EINVAL);
-            return false;
+    if ((uFlags & kOpenExclusive) || pMode[0] == 'r') {
+        int nFd = -1;
+        if (uFlags & kOpenExclusive) {
+            // Only the modes that create a file may ask for a new one.
+            int nFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+            if (pMode[0] == 'r') {
+                SetError(pnError, EINVAL);
+                return false;
+            }
+            nFlags |= pMode[1] == '+' ? O_RDWR : O_WRONLY;
+            nFlags |= pMode[0] == 'a' ? O_APPEND : O_TRUNC;
+            nFd = ::open(sPath.CString(), nFlags, 0600);
+        } else {
+            // Never waits on a FIFO or a device: those are refused as missing.
+            nFd = Util::File::OpenRegularForReading(sPath.CString());
         }
-        nFlags |= pMode[1] == '+' ? O_RDWR : O_WRONLY;
-        nFlags |= pMode[0] == 'a' ? O_APPEND : O_TRUNC;
-        const int nFd = ::open(sPath.CString(), nFlags, 0600);
         if (nFd < 0) {
             SetError(pnError, errno);
             return false;

@@ -43,9 +43,13 @@ bool Matches(const std::vector<unsigned char>& vBytes, size_t uOffset, const cha
 
 bool IsSystemReadable(const FilePath& path)
 {
+    // The library opens without checking what it opens: a FIFO would block.
+    const int nFd = Util::File::OpenRegularForReading(path.ToString().CString());
+    if (nFd < 0)
+        return false;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
-    SNDFILE* pFile = sf_open(path.ToString().CString(), SFM_READ, &info);
+    SNDFILE* pFile = sf_open_fd(nFd, SFM_READ, &info, SF_TRUE);
     if (!pFile)
         return false;
     sf_close(pFile);

@@ -5,6 +5,7 @@
 #include "platform/Trash.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -108,11 +109,42 @@ const char* File::GetOpenMode(uint32_t uFlags)
     return kModes[nRow][bText ? 1 : 0];
 }
 
+int File::OpenRegularForReading(const char* pPath)
+{
+    // Opening a FIFO blocks until a writer comes, and reading a device may
+    // wait for ever; neither is a file to read.
+    const int nFd = ::open(pPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(nFd);
+        errno = ENOENT;
+        return -1;
+    }
+    const int nFlags = ::fcntl(nFd, F_GETFL);
+    if (nFlags != -1)
+        ::fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK);
+    return nFd;
+}
+
 void File::Open(uint32_t uFlags)
 {
     // Reopening must not leak the earlier stream.
     Close();
-    std::FILE* pFile = std::fopen(m_path.ToString().CString(), GetOpenMode(uFlags));
+    const char* pMode = GetOpenMode(uFlags);
+    std::FILE* pFile = nullptr;
+    if (pMode[0] == 'r' && pMode[1] != '+') {
+        const int nFd = OpenRegularForReading(m_path.ToString().CString());
+        pFile = nFd < 0 ? nullptr : ::fdopen(nFd, pMode);
+        if (nFd >= 0 && pFile == nullptr) {
+            const int nError = errno;
+            ::close(nFd);
+            errno = nError;
+        }
+    } else {
+        pFile = std::fopen(m_path.ToString().CString(), pMode);
+    }
     if (pFile == nullptr) {
         int nError = errno;
         HV_THROW(Exception::FileIO("Error opening file", *this, Error::kOpenError, nError));

@@ -49,6 +49,8 @@ public:
     // Invalid for an empty path or when the size can't be had.
     checked_value<unsigned long long> GetSize() const;
 
+    // Opening to read only refuses, without waiting on it, anything but a
+    // regular file (a FIFO, a device, a folder), as a missing file (ENOENT).
     void Open(uint32_t uFlags);
     // Closed afterwards even when it throws; nothing when already closed.
     void Close();
@@ -79,6 +81,10 @@ public:
 
     // The standard-I/O mode string that Open uses for the flags.
     static const char* GetOpenMode(uint32_t uFlags);
+    // A close-on-exec descriptor to read the regular file at the path, or
+    // -1 with errno set, ENOENT too when the path names something else; the
+    // open never blocks. [any]
+    static int OpenRegularForReading(const char* pPath);
 
 private:
     FilePath m_path;

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -11,23 +12,58 @@
 
 namespace Preset {
 
+namespace {
+
+[[noreturn]] void Fail(const FilePath& path, int nError)
+{
+    HV_THROW(Util::Exception::FileIO(String("Can't write file: %1").Arg(path.ToString()), nError));
+}
+
+// The file a write to the path replaces: through a symbolic link (or a chain
+// of them) the one it names, so that the link stays and its file changes.
+// A link that leads nowhere fails as a missing file.
+std::string ResolveTarget(const FilePath& path)
+{
+    const std::string sPath = path.ToString().CString();
+    struct stat info;
+    if (::lstat(sPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return sPath;
+    char* pResolved = ::realpath(sPath.c_str(), nullptr);
+    if (!pResolved)
+        Fail(path, errno);
+    const std::string sResolved(pResolved);
+    std::free(pResolved);
+    return sResolved;
+}
+
+} // namespace
+
 void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer)
 {
-    const std::string target = path.ToString().CString();
-    std::string temp = path.GetFolder().ToString().CString();
-    temp += ".";
-    temp += path.GetName().CString();
-    temp += ".XXXXXX";
+    const std::string target = ResolveTarget(path);
+
+    // A replaced file keeps its mode. Replacing needs only the folder's
+    // permission, but writing a file over is writing it: one its user may
+    // not write stays as it is. Root may write any, so the mode counts too.
+    struct stat existing;
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (::access(target.c_str(), W_OK) != 0)
+            Fail(path, errno);
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            Fail(path, EACCES);
+        mode = existing.st_mode & 07777;
+    }
+
+    // Short, so that it fits beside a name of any allowed length.
+    const size_t uSlash = target.rfind('/');
+    std::string temp = uSlash == std::string::npos ? std::string() : target.substr(0, uSlash + 1);
+    temp += ".tmp-XXXXXX";
 
     int fd = mkstemp(&temp[0]);
     if (fd < 0)
         HV_THROW(Util::Exception::FileIO(String("Can't create a temporary file"), errno));
-
-    // mkstemp makes the file private; a replaced file keeps its mode.
-    struct stat existing;
-    mode_t mode = 0644;
-    if (stat(target.c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
+    // mkstemp makes the file private.
     fchmod(fd, mode);
 
     std::FILE* pFile = fdopen(fd, "w");
@@ -59,7 +95,7 @@ void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& wr
     }
     if (!bOk) {
         unlink(temp.c_str());
-        HV_THROW(Util::Exception::FileIO(String("Can't write file: %1").Arg(path.ToString()), nError));
+        Fail(path, nError);
     }
 }
 

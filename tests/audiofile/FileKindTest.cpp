@@ -1,11 +1,13 @@
 #include "audiofile/FileKind.h"
 
 #include "audiofile/AudioFixtures.h"
+#include "../support/TestFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -87,4 +89,9 @@ TEST(ProbeFileKind, RecognisesBySignatureThenSystemThenExtension)
     EXPECT_FALSE(bSystemReadable);
     // A folder is no audio file, whatever its name.
     EXPECT_FALSE(Audio::Decode::ProbeFileKind(FilePath(scratch.Path().c_str()), bSystemReadable, nKind, true, true));
+    // Nor is a FIFO, which is refused without waiting for a writer.
+    TestFifo fifo(scratch.Path() + "fifo.wav");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Audio::Decode::ProbeFileKind(FilePath(fifo.GetPath().c_str()), bSystemReadable, nKind, true, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

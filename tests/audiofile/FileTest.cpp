@@ -1,10 +1,12 @@
 #include "audiofile/File.h"
 
 #include "audiofile/AudioFixtures.h"
+#include "../support/TestFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,16 @@ TEST(VeltrinFile, OpenFailuresAndCreation)
     Veltrin::File missing(FilePath((scratch.Path() + "missing.bin").c_str()), &bOpened, 0x01, &nError);
     EXPECT_FALSE(bOpened);
     EXPECT_EQ(nError, ENOENT);
+    // A FIFO reads as missing, at once.
+    {
+        TestFifo fifo(scratch.Path() + "fifo.bin");
+        nError = 0;
+        const auto start = std::chrono::steady_clock::now();
+        Veltrin::File file(FilePath(fifo.GetPath().c_str()), &bOpened, 0x01, &nError);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(bOpened);
+        EXPECT_EQ(nError, ENOENT);
+    }
 
     // An empty path fails without an error code.
     nError = 77;

@@ -1,14 +1,18 @@
 #include "base/File.h"
 
 #include "FileTestScratch.h"
+#include "../support/TestFifo.h"
 #include "base/Exception.h"
 #include "base/String.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using Util::File;
 using Util::Exception::FileIO;
@@ -99,6 +103,30 @@ TEST(File, OpenFailureCarriesPathKindAndErrno)
                     file.Read(&c, 1);
                 }),
                 "Attempt to read 1 bytes when not open", FileIO::kReadError, 0);
+}
+
+TEST(File, ReadingRefusesWhatIsNoRegularFileAtOnceAsMissing)
+{
+    ScratchFolder dir;
+    TestFifo fifo(dir / "fifo");
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& path : {fifo.GetPath(), folder, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        File file(FilePath(String(path.c_str())));
+        const auto start = std::chrono::steady_clock::now();
+        const FileIO e = CatchFileIO([&] { file.Open(File::kOpenRead); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        ExpectError(e, "Error opening file", FileIO::kOpenError, ENOENT);
+        EXPECT_LT(File::OpenRegularForReading(path.c_str()), 0);
+    }
+    // A regular file reads as before, through a link too.
+    WriteTextFile(dir / "plain.txt", "abc");
+    ASSERT_EQ(symlink((dir / "plain.txt").c_str(), (dir / "link.txt").c_str()), 0);
+    File file(FilePath(String((dir / "link.txt").c_str())));
+    file.Open(File::kOpenRead);
+    const std::vector<unsigned char> bytes = file.ReadRemaining();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
 }
 
 TEST(File, TransfersOnAClosedFile)

@@ -2,8 +2,11 @@
 // layout still read with its all-or-nothing rule, and damaged files.
 #include "presets/HistoryFile.h"
 
+#include "../support/TestFifo.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +249,16 @@ TEST_F(HistoryFileTest, MissingFileStartsAFreshHistoryAndDeleteRemovesTheFile)
     FakeSource blocked(m_sFolder + "/plain/Hv.hst");
     HistoryFile::Save(blocked, model);
     EXPECT_FALSE(std::filesystem::is_directory(m_sFolder + "/plain"));
+}
+
+TEST_F(HistoryFileTest, AFifoAtThePathStartsAFreshHistoryAtOnce)
+{
+    TestFifo fifo(m_source.m_sPath);
+    UI::HistoryModel model;
+    const auto start = std::chrono::steady_clock::now();
+    HistoryFile::Load(m_source, model);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include "base/Exception.h"
 #include "base/StringTestHooks.h"
+#include "../support/TestFifo.h"
 
+#include <chrono>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +18,14 @@ const char* const kRootOpen = "<Scrall PresetVer=\"1\" PluginVer=\"2050\" Plugin
 std::string Document(const std::string& sBody)
 {
     return std::string(kDeclaration) + kRootOpen + sBody + "</Scrall>\n";
+}
+
+std::string Repeat(const std::string& s, size_t uCount)
+{
+    std::string out;
+    for (size_t u = 0; u < uCount; ++u)
+        out += s;
+    return out;
 }
 
 std::string WithGlobal(const std::string& sBody) { return Document("<Global Enabled=\"1\" />\n" + sBody); }
@@ -132,13 +143,36 @@ TEST_F(PresetReaderTest, EveryRefusalHasItsMessage)
          Kind::Value, "Invalid uint value."},
         {"first ExtraBytes a comment", WithGlobal("<Delay Enabled=\"1\"><!--ExtraBytes--></Delay>"), Kind::Parse,
          "Extra bytes was not a valid XML element."},
+        {"nested 100,000 levels deep", WithGlobal(Repeat("<a>", 100000) + Repeat("</a>", 100000)), Kind::FileIO,
+         "Elements nested deeper than 256 levels"},
     };
     for (const ErrorCase& c : cases)
         ExpectRefused(c);
 
+    // What is no regular file reads as missing, without waiting on it.
+    TestFifo fifo(m_sFolder + "/fifo.xml");
+    ASSERT_EQ(symlink((m_sFolder + "/absent.xml").c_str(), (m_sFolder + "/dangling.xml").c_str()), 0);
     auto pFile = Reader();
-    EXPECT_THROW(pFile->Load(Path("absent.xml")), Util::Exception::FileIO);
-    EXPECT_THROW(pFile->Load(FilePath(String(m_sFolder.c_str()))), Util::Exception::FileIO);
+    for (const FilePath& path : {Path("absent.xml"), FilePath(String(m_sFolder.c_str())), Path("fifo.xml"),
+                                 Path("dangling.xml")}) {
+        SCOPED_TRACE(path.ToString().CString());
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            pFile->Load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Util::Exception::FileIO& e) {
+            EXPECT_STREQ(e.GetMessage().CString(), "Failed to open file");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+TEST_F(PresetReaderTest, LineEndsReadAsLineFeeds)
+{
+    auto pFile = Read(std::string(kDeclaration) +
+                      "<Scrall PresetVer=\"1\" PluginVer=\"2050\" Comments=\"a\r\nb\rc\">\r\n<Global Enabled=\"1\" />\r\n"
+                      "</Scrall>\r\n");
+    EXPECT_STREQ(pFile->GetAttribute(String("Comments")).CString(), "a\nb\nc");
 }
 
 // Hooks that answer differently the second time they are asked.

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace DSP {
 namespace BoxModelsLoader {
 
@@ -66,9 +68,12 @@ void Resample(std::vector<float>& vSamples, float fFromRate, float fToRate)
     vSamples.swap(vOut);
 }
 
+// Only a regular file is there to be read: a FIFO or a device counts as
+// missing.
 bool FileExists(const FilePath& path)
 {
-    return Util::File(path).Exists();
+    struct stat info;
+    return ::stat(path.ToString().CString(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dsp/distortion/WaveshaperPresetBank.h"
 
+#include "base/XmlParse.h"
 #include "dsp/distortion/Curve.h"
 
 #include <tinyxml.h>
@@ -270,9 +271,9 @@ void WaveshaperPresetBank::LoadFromXML(const void* pData, size_t uSize)
     const char* pText = static_cast<const char*>(pData);
     const std::string sText(pText, std::find(pText, pText + uSize, '\0'));
     TiXmlDocument doc;
-    doc.Parse(sText.c_str());
-    if (doc.Error())
-        throw std::runtime_error(std::string("Error parsing XML: ") + doc.ErrorDesc());
+    std::string sError;
+    if (!Util::ParseXml(doc, sText.c_str(), sError))
+        throw std::runtime_error("Error parsing XML: " + sError);
     const TiXmlElement* pRoot = doc.FirstChildElement();
     if (!pRoot)
         throw std::runtime_error("Error parsing XML");

@@ -425,9 +425,15 @@ void Design::ChangeSelection(const std::vector<Window*>& vNew)
 {
     for (Window* pWindow : m_vSelection)
         InvalidateOutline(pWindow);
-    for (Window* pWindow : vNew)
-        InvalidateOutline(pWindow);
-    m_vSelection = vNew;
+    // Every reader of the selection takes its windows as real ones.
+    std::vector<Window*> vWindows;
+    for (Window* pWindow : vNew) {
+        if (pWindow) {
+            InvalidateOutline(pWindow);
+            vWindows.push_back(pWindow);
+        }
+    }
+    m_vSelection = std::move(vWindows);
     if (m_bMetricMode && (m_vSelection.empty() || m_uMetricIndex >= m_vSelection.front()->GetMetricCount())) {
         m_bMetricMode = false;
         m_uMetricIndex = 0;

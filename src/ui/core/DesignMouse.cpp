@@ -213,7 +213,7 @@ void Design::LeftDown(const Point& point, uint32_t uFlags)
                     vNew.push_back(pHit);
                 ChangeSelection(vNew);
             }
-        } else {
+        } else if (pHit) {
             std::vector<Window*> vNew = m_vSelection;
             vNew.push_back(pHit);
             ChangeSelection(vNew);

@@ -5,6 +5,7 @@
 #include "base/PropertyTypeRegistry.h"
 #include "base/ResourceManager.h"
 #include "base/UniqueFileName.h"
+#include "base/XmlParse.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/ControlKinds.h"
 #include "ui/core/DialogBase.h"
@@ -15,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 namespace UI {
@@ -307,8 +309,8 @@ bool ReadFromText(const char* pText, size_t uSize, Frame* pFrame, Window* pWindo
     // TinyXML reads up to a terminating zero.
     const std::string text(pText, uSize);
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    std::string sError;
+    if (!Util::ParseXml(document, text.c_str(), sError))
         return false;
     return Apply(document, pFrame, pWindow);
 }

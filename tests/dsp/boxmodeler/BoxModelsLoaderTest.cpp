@@ -4,9 +4,11 @@
 #include "base/ConfigFile.h"
 #include "base/Dir.h"
 #include "support/TemporaryPreferences.h"
+#include "support/TestFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -205,6 +207,17 @@ TEST_F(BoxModelsLoaderTest, CurrentImpulseFile)
     library.SetCurrentImpulseFile(FilePath(String((m_root + "/Cab").c_str())));
     EXPECT_EQ(std::string(library.GetModelImpulsePath(1, 0).ToString().CString()), m_root + "/Cab");
     EXPECT_FALSE(library.GetModelInfo(1, 0).m_bMissing);
+
+    // A FIFO is a missing file, and loading it gives nothing at once.
+    {
+        TestFifo fifo(m_root + "/Fifo.wav");
+        const FilePath path(String(fifo.GetPath().c_str()));
+        library.SetCurrentImpulseFile(path);
+        EXPECT_TRUE(library.GetModelInfo(1, 0).m_bMissing);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(library.LoadImpulse(48000.0f, path, 3, 48000).empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
 
     library.SetCurrentImpulseFile(FilePath());
     model = library.GetModelInfo(1, 0);

@@ -36,6 +36,14 @@ std::string Doc(const std::string& algorithms)
     return "<WaveshaperPresets>" + algorithms + "</WaveshaperPresets>";
 }
 
+std::string Repeated(const std::string& text, int nCount)
+{
+    std::string out;
+    for (int n = 0; n < nCount; ++n)
+        out += text;
+    return out;
+}
+
 const std::string kGood = Algorithm(Preset("MIN", kLinear, kBody), Preset("MAX", kLinear, kBody));
 
 std::string LoadError(const std::string& text)
@@ -77,6 +85,8 @@ TEST(WaveshaperPresetsFile, ReaderErrors)
     const Case cases[] = {
         {"   \n ", "Error parsing XML: Error document empty."},
         {"<!-- only a comment -->", "Error parsing XML"},
+        {"<WaveshaperPresets>" + Repeated("<Algorithm>", 100000),
+         "Error parsing XML: Elements nested deeper than 256 levels"},
         {"<Presets/>", "Expected \"WaveshaperPresets\" for the root element"},
         {Doc(""), "Expected at least one \"Algorithm\" element."},
         {Doc("<Other/>"), "Expected all child elements to be \"Algorithm\"."},

@@ -193,6 +193,32 @@ TEST_F(DesignTest, ReadoutNamesTheSelectionAndTheUnionRelativeToACommonParent)
     (void)pOther;
 }
 
+TEST_F(DesignTest, AClickOnNothingClearsTheSelectionAndAShiftOrCommandClickOnNothingKeepsIt)
+{
+    // Nothing is selectable right of the panel: the point hits no window.
+    Window* pPanel = MakeWindow(&GetFrame(), nullptr, "Panel", Rect(10, 109, 10, 69));
+    Window* pA = MakeWindow(&GetFrame(), pPanel, "A", Rect(5, 24, 5, 14), 1);
+    Activate();
+    Click(20, 20);
+    ASSERT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pA});
+    for (const uint32_t uFlags : {0x10u, 0x20u, 0x30u}) {
+        Mouse(0, 150, 80, uFlags);
+        EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pA}) << uFlags;
+        EXPECT_EQ(GetFrame().GetCaptureWindow(), nullptr) << uFlags;
+        Mouse(1, 150, 80, uFlags);
+    }
+    // A Shift-click with nothing selected and the overlay drawn over it.
+    Click(150, 80);
+    EXPECT_TRUE(GetDesign().GetSelection().empty());
+    Click(150, 80, 0x10);
+    EXPECT_TRUE(GetDesign().GetSelection().empty());
+    GetFrame().Paint(false);
+    EXPECT_EQ(Readout(), "no objects selected");
+    // No other way in takes a missing window either.
+    GetDesign().SelectWindow(nullptr);
+    EXPECT_TRUE(GetDesign().GetSelection().empty());
+}
+
 TEST_F(DesignTest, OverlayFramesTheSelectionInRedWithEightHandles)
 {
     MakeWindow(&GetFrame(), nullptr, "Box", Rect(50, 89, 20, 49), 1);

@@ -153,6 +153,11 @@ TEST_F(LayoutFileTest, ReadingSkipsWhatDoesNotMatch)
     EXPECT_FALSE(Load("<HvCanvasLayout-2><Child Name=\"Main\" X=\"50\" /></HvCanvasLayout-2>"));
     EXPECT_FALSE(Load("<HvCanvasLayout-1><Child"));
     EXPECT_FALSE(Load(""));
+    // Nested too deeply to be parsed at all.
+    std::string deep = "<HvCanvasLayout-1>";
+    for (int n = 0; n < 100000; ++n)
+        deep += "<Child Name=\"Main\">";
+    EXPECT_FALSE(Load(deep));
     EXPECT_EQ(pMain->GetRect(), Rect(0, 9, 0, 9));
 
     // Metric 1 missing ends the metrics; no X keeps the rectangle; the name

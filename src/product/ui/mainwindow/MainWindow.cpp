@@ -123,6 +123,12 @@ MainWindow::~MainWindow()
     m_pDynamicsEnum.reset();
     m_pDynamicsParam.reset();
     m_pGraphParam.reset();
+    // Undocked, the preset window lives in the tool window's frame, which
+    // goes with the tool window, while the dialog in the editor's frame
+    // still holds it: back in the dialog it goes with the editor's frame,
+    // as when docked.
+    if (m_pPresetWindow && m_pPresetDialog && m_pPresetWindow->GetFrame() != GetFrame())
+        m_pPresetWindow->SetParent(m_pPresetDialog, GetFrame());
     m_pPresetToolWindow.reset();
     m_pToolWindowStyle.reset();
     m_ModuleLabels.clear();

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +224,42 @@ TEST_F(MainWindowTest, UndockingMovesTheManagerToItsToolWindowAndOnlyAButtonClos
     EXPECT_TRUE(window.GetPresetDialog()->IsVisible());
     EXPECT_TRUE(window.GetPresetWindow()->IsDocked());
     EXPECT_EQ(window.GetPresetWindow()->GetParent(), window.GetPresetDialog());
+}
+
+TEST_F(MainWindowTest, TheEditorClosesWhereverThePresetManagerWas)
+{
+    // Each row: what happens to the manager before the editor closes; its
+    // window must go with the editor and nothing may read it after.
+    enum Step { kDock, kCloseToolWindow };
+    const struct {
+        const char* pName;
+        std::vector<Step> vSteps;
+        bool bDetached;
+    } cases[] = {
+        {"docked", {}, false},
+        {"undocked", {kDock}, true},
+        {"undocked and docked again", {kDock, kDock}, false},
+        {"undocked, docked, undocked", {kDock, kDock, kDock}, true},
+        {"undocked, its window closed", {kDock, kCloseToolWindow}, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.pName);
+        // Each editor opens with the manager docked, whatever the last left.
+        m_pPlugin->GetPreferences().SetBool("PresetAttached", true);
+        UI::MainWindow& window = Open();
+        Pump();
+        ASSERT_FALSE(window.IsPresetDetached());
+        for (Step step : row.vSteps) {
+            if (step == kDock)
+                window.OnPresetDockRequested();
+            else
+                window.ClosePresetToolWindow();
+            Pump();
+        }
+        EXPECT_EQ(window.IsPresetDetached(), row.bDetached);
+        m_pWindow.reset();
+        Pump();
+    }
 }
 
 } // namespace

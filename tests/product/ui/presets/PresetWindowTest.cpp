@@ -18,6 +18,7 @@
 #include "product/ui/presets/PresetFrame.h"
 #include "product/ui/presets/PresetTestHome.h"
 #include "product/ui/presets/PresetWindow.h"
+#include "support/TestFifo.h"
 #include "ui/core/Palette.h"
 #include "ui/core/Text.h"
 #include "ui/core/UITestSupport.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +375,66 @@ TEST_F(PresetWindowTest, AWriteThatFailsIsToldAndKeepsTheSettingsModified)
     EXPECT_EQ(ReadText(Folder()), "not a folder");
 }
 
+TEST_F(PresetWindowTest, APresetIsWrittenAsItsFileAllowsThroughLinksAndAtAnyNameLength)
+{
+    const std::string sLong = std::string(251, 'L') + ".xml";
+    const fs::path target = m_home.GetHome() / "elsewhere" / "Target.xml";
+    WritePreset("Locked.xml", Interface().CaptureDefaults(), {"Filter"});
+    WritePreset(sLong, Interface().CaptureDefaults(), {"Filter"});
+    WritePresetAt(target, Interface().CaptureDefaults(), {"Filter"});
+    fs::create_symlink(target, Folder() / "Linked.xml");
+    // Its user may not write it; in a folder that may be written, and by
+    // its mode, which binds root too.
+    fs::permissions(Folder() / "Locked.xml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    UI::PresetWindow* pWindow = OpenWindow();
+
+    // Chosen: the stamp is written where it may be, through the link.
+    const std::string sLocked = ReadText(Folder() / "Locked.xml");
+    for (const std::string& sName : {std::string("Locked.xml"), std::string("Linked.xml"), sLong}) {
+        SCOPED_TRACE(sName.substr(0, 20));
+        const std::string sBefore = ReadText(Folder() / sName);
+        Choose(PathText(sName));
+        Apply();
+        EXPECT_EQ(Hub().GetCurrentPresetName(), PathText(sName));
+        EXPECT_EQ(ReadText(Folder() / sName) == sBefore, sName == "Locked.xml");
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder() / "Linked.xml"));
+    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 0u);
+
+    // Updated: the locked file is told and kept; the others take the change.
+    for (const std::string& sName : {std::string("Locked.xml"), std::string("Linked.xml"), sLong}) {
+        SCOPED_TRACE(sName.substr(0, 20));
+        UI::Native::AlertScript::Get().Reset();
+        Choose(PathText(sName));
+        Apply();
+        MoveFirstFloat("Filter");
+        pWindow->SetModified(true);
+        ASSERT_TRUE(pWindow->GetUpdateButton()->IsEnabled());
+        const std::string sBefore = ReadText(Folder() / sName);
+        UI::Native::AlertScript::Get().QueueButton("OK");
+        pWindow->onUpdate();
+        const auto& calls = UI::Native::AlertScript::Get().GetCalls();
+        if (sName == "Locked.xml") {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].sMessage.Find("The preset \"Locked\" could not be written: ").m_bValid, true)
+                << calls[0].sMessage.CString();
+            EXPECT_EQ(ReadText(Folder() / sName), sLocked);
+            EXPECT_TRUE(pWindow->IsModified());
+        } else {
+            EXPECT_EQ(calls.size(), 0u);
+            EXPECT_NE(ReadText(Folder() / sName), sBefore);
+            EXPECT_FALSE(pWindow->IsModified());
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder() / "Linked.xml"));
+    EXPECT_EQ(fs::read_symlink(Folder() / "Linked.xml"), target);
+    std::vector<std::string> vNames;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        vNames.push_back(entry.path().filename().string());
+    std::sort(vNames.begin(), vNames.end());
+    EXPECT_EQ(vNames, (std::vector<std::string>{sLong, "Linked.xml", "Locked.xml"}));
+}
+
 TEST_F(PresetWindowTest, DeletingTheSelectedPresetSelectsTheWorkingSettings)
 {
     WritePreset("Gone.xml", Interface().CaptureDefaults(), {"Filter"});
@@ -462,6 +524,39 @@ TEST_F(PresetWindowTest, ACorruptPresetFileIsRefusedCleanly)
     // Sorted by date, unreadable files come last, by name.
     pWindow->GetSortButton(1)->PerformClick();
     EXPECT_EQ(FileRows(), std::vector<std::string>({"<Working Settings>", "<Default>", "Good", "Broken", "Empty"}));
+}
+
+TEST_F(PresetWindowTest, ATooDeepFileOrNoRegularFileIsRefusedAsAnyUnreadablePreset)
+{
+    WritePreset("Good.xml", Interface().CaptureDefaults(), {"Filter"});
+    std::string sDeep = ReadText(Folder() / "Good.xml");
+    const size_t uGlobal = sDeep.find("<Global");
+    ASSERT_NE(uGlobal, std::string::npos);
+    std::string sNest;
+    for (int n = 0; n < 100000; ++n)
+        sNest += "<a>";
+    sDeep.insert(uGlobal, sNest);
+    WriteText(Folder() / "Deep.xml", sDeep);
+    TestFifo fifo((Folder() / "Fifo.xml").string());
+    fs::create_symlink(Folder() / "Gone.xml", Folder() / "Dangling.xml");
+
+    const auto start = std::chrono::steady_clock::now();
+    UI::PresetWindow* pWindow = OpenWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (const char* pName : {"Deep.xml", "Fifo.xml", "Dangling.xml"}) {
+        SCOPED_TRACE(pName);
+        const auto chosen = std::chrono::steady_clock::now();
+        Choose(PathText(pName));
+        Apply();
+        EXPECT_LT(std::chrono::steady_clock::now() - chosen, std::chrono::seconds(1));
+        EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
+        EXPECT_FALSE(Hub().IsApplyWaiting());
+        EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled());
+    }
+    EXPECT_EQ(ReadText(Folder() / "Deep.xml"), sDeep);
+    EXPECT_TRUE(fs::is_fifo(Folder() / "Fifo.xml"));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "Dangling.xml"));
+    EXPECT_EQ(UI::Native::AlertScript::Get().GetCalls().size(), 0u);
 }
 
 TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFrame)
