@@ -3,6 +3,7 @@
 #include "platform/RunLoop.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/native/AccessibilityExport.h"
 #include "ui/native/FrameView.h"
 
 namespace UI {
@@ -88,6 +89,9 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
         m_pFrame->SetPosition(Point(0, 0));
     UpdateNativeSize();
     m_pDrawContext.reset(new MemoryDrawContext(String("%1 Memory DrawContext").Arg(GetName())));
+    if (m_kind != ViewKind::kPopup && IsAccessible())
+        if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
+            pExporter->OnViewCreated(this);
 }
 
 void HostWindowBackend::DestroyNativeWindow(bool bCloseWindow)
@@ -95,6 +99,8 @@ void HostWindowBackend::DestroyNativeWindow(bool bCloseWindow)
     (void)bCloseWindow; // the backend's view goes in every case
     if (!m_pFrameView)
         return;
+    if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
+        pExporter->OnViewDestroyed(this);
     Destroy();
     std::unique_ptr<FrameView> pView(std::move(m_pFrameView));
     pView->ClearHostWindow();
