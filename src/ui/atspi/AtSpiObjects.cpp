@@ -1,5 +1,6 @@
 #include "ui/atspi/AtSpiObjects.h"
 
+#include "platform/RunLoop.h"
 #include "ui/atspi/AtSpiExporter.h"
 #include "ui/atspi/AtSpiNodeKinds.h"
 #include "ui/atspi/AtSpiServerRoot.h"
@@ -429,7 +430,23 @@ int Call::Action(const char* pMember)
         return ReplyError(m_pMessage, kInvalidArgs, "no action has that index");
     const size_t u = size_t(iIndex);
     if (sMember == "DoAction") {
-        node.PerformAction(vModelNames[u]);
+        // After the reply, from the run loop: an action may run a modal
+        // loop (a message box), which must not nest inside the bus's own
+        // dispatch, and the client waits for nothing.
+        const std::weak_ptr<HVAccessibleNode> pWeak = m_target.pNode;
+        const Native::ViewId view = m_target.pView->id;
+        const String action = vModelNames[u];
+        std::vector<Exporter::View>* pViews = m_context.pViews;
+        Platform::RunLoop::Main().Post([pWeak, view, action, pViews]() {
+            const std::shared_ptr<HVAccessibleNode> pNode = pWeak.lock();
+            for (const Exporter::View& exported : *pViews) {
+                if (exported.id != view || !exported.pRoot || !pNode || !pNode->GetUIWindow())
+                    continue;
+                Native::HeldFrame held(exported.pHostWindow->GetFrame(), exported.pHostWindow->GetCodeToken());
+                pNode->PerformAction(action);
+                return;
+            }
+        });
         return Reply("b", 1);
     }
     if (sMember == "GetDescription")
@@ -754,6 +771,7 @@ int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
         Native::HostWindowBackend* pHostWindow = target.pView->pHostWindow;
         // Inside the editor's UI code, as a window-system event is.
         Native::HeldFrame held(pHostWindow->GetFrame(), pHostWindow->GetCodeToken());
+        target.pView->pRoot->CheckNow();
         return Call(context, target, pMessage).Run();
     } catch (const std::exception& e) {
         return ReplyError(pMessage, "org.freedesktop.DBus.Error.Failed", e.what());

@@ -111,6 +111,16 @@ AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)
     return pNode;
 }
 
+void ServerRoot::CheckNow()
+{
+    if (!m_checkTimer)
+        return;
+    Platform::RunLoop::Main().RemoveTimer(m_checkTimer);
+    m_checkTimer = 0;
+    if (m_pExporter && !m_bDetached)
+        m_pExporter->CheckChildren(*this);
+}
+
 void ServerRoot::ScheduleCheck()
 {
     // Windows come and go in bursts: one look after the burst, at the next

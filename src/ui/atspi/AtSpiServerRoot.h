@@ -54,6 +54,10 @@ public:
     // change of the tree is signalled for these containers only.
     std::map<std::string, std::vector<std::string>>& GetAnsweredChildren() { return m_answered; }
 
+    // Signals the changes a later look would, now: before a client's next
+    // question is answered, so that its answer never hides a change.
+    void CheckNow();
+
 private:
     void ScheduleCheck();
 

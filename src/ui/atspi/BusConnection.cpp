@@ -99,7 +99,10 @@ bool BusConnection::HasPending()
 
 void BusConnection::Dispatch()
 {
+    if (m_bDispatching)
+        return;
     if (!m_bClosed) {
+        m_bDispatching = true;
         m_bMore = false;
         for (int i = 0;; ++i) {
             if (i == kMessagesPerDispatch) {
@@ -115,6 +118,7 @@ void BusConnection::Dispatch()
             if (iResult == 0)
                 break;
         }
+        m_bDispatching = false;
         if (!m_bClosed)
             ScheduleDeadline();
     }

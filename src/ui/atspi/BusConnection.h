@@ -54,6 +54,8 @@ private:
     // The last dispatch stopped at its bound with messages left.
     bool m_bMore = false;
     bool m_bClosed = false;
+    // A handler's nested loop must not process the bus again meanwhile.
+    bool m_bDispatching = false;
     std::function<void()> m_dispatched;
 };
 
