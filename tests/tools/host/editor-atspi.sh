@@ -19,5 +19,5 @@ chmod 700 "$work/run"
 env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
   DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/run" \
-  SCRALL_BUNDLE="$bundle" NO_AT_BRIDGE=1 \
+  SCRALL_BUNDLE="$bundle" \
   dbus-run-session -- /usr/bin/python3 "$here/editor-atspi.py" "$host"
