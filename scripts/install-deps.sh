@@ -24,6 +24,8 @@ packages=(
   libxtst-dev libxfixes-dev xvfb   # tests and the host's editor events: injected input and cursor read-back on a virtual X server
   xclip   # tests: a real client of the desktop clipboard
   python3   # tests: the X11 editor check writes its silent input file
+  libsystemd-dev   # sd-bus: the editor's accessibility tree on the desktop's AT-SPI bus
+  python3-pyatspi at-spi2-core dbus-daemon   # tests: a real AT-SPI client on a session and accessibility bus of their own
   libzita-convolver-dev   # bench only: the peer of our partitioned convolution
   clang libclang-rt-14-dev
   locales

@@ -1,6 +1,7 @@
 #include "host/Editor.h"
 
 #include "host/BundleHost.h"
+#include "host/Parameters.h"
 
 #include <png.h>
 #include <sndfile.h>
@@ -337,8 +338,39 @@ public:
             m_host.PumpRunLoop(static_cast<uint32_t>(dWait));
             if (!m_display.HandleEvents())
                 return false;
+            ReportParameters(false);
         } while (std::chrono::steady_clock::now() < end);
         return true;
+    }
+
+    // From now on every automatable parameter's value is printed, as the
+    // plug-in reports it, first all of them and then each change (looked
+    // at every 100 ms).
+    void WatchParameters(std::vector<ParameterInfo> vInfos)
+    {
+        m_vWatched = std::move(vInfos);
+        m_vValues.assign(m_vWatched.size(), std::nanf(""));
+        ReportParameters(true);
+    }
+
+    void ReportParameters(bool bNow)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_vWatched.empty() || (!bNow && now - m_lastReport < std::chrono::milliseconds(100)))
+            return;
+        m_lastReport = now;
+        for (size_t u = 0; u < m_vWatched.size(); ++u) {
+            unsigned char record[8] = {};
+            Put<uint32_t>(record, 0, uint32_t(u));
+            if (m_host.Call(10, 1, record) != 0)
+                continue;
+            const float fValue = Get<float>(record, 4);
+            if (fValue == m_vValues[u])
+                continue;
+            m_vValues[u] = fValue;
+            std::printf("Parameter \"%s\" = %.9g\n", m_vWatched[u].m_sName.c_str(), double(fValue));
+        }
+        std::fflush(stdout);
     }
 
     // Selector 30 or 29, or an extension request; the editor's handled
@@ -419,6 +451,9 @@ public:
 private:
     BundleHost& m_host;
     HostDisplay& m_display;
+    std::vector<ParameterInfo> m_vWatched;
+    std::vector<float> m_vValues;
+    std::chrono::steady_clock::time_point m_lastReport;
 };
 
 // The host's processing thread while the editor is open: one block of the
@@ -568,6 +603,10 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
         }
         if (sArgument == "--top-level") {
             options.m_bTopLevel = true;
+            continue;
+        }
+        if (sArgument == "--watch-parameters") {
+            options.m_bWatchParameters = true;
             continue;
         }
         if (sArgument.rfind("--", 0) != 0) {
@@ -835,6 +874,12 @@ int RunEditor(const EditorOptions& options)
     Put<int32_t>(record, 28, iHeight);
     session.EditorRequest(9, record);
     std::printf("Editor: %d x %d\n", iWidth, iHeight);
+    if (options.m_bWatchParameters) {
+        std::vector<ParameterInfo> vInfos;
+        if (!ReadParameters(host, vInfos, error))
+            return fail(error);
+        session.WatchParameters(std::move(vInfos));
+    }
 
     bool bOpen = session.PumpFor(50.0);
     int iResult = 0;

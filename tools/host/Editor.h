@@ -23,6 +23,9 @@ struct EditorOptions {
     std::string m_sInput;
     // The editor opens with no parent view: a window of its own.
     bool m_bTopLevel = false;
+    // Prints the automatable parameters' values, then each change, while
+    // the editor is open.
+    bool m_bWatchParameters = false;
 };
 
 const double kEditorToneHz = 440.0;

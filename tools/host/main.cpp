@@ -11,7 +11,7 @@
 //   scrall-host tone OUT [--rate R] [--seconds S]
 //   scrall-host validate BUNDLE [--strictness 1..10] [--seed N] [--check NAME]...
 //   scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png] [--events FILE]
-//                      [--seconds S] [--input FILE]
+//                      [--seconds S] [--input FILE] [--watch-parameters]
 // Every command but info takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
@@ -49,7 +49,7 @@ int Usage()
                  "       scrall-host tone OUT.wav [--rate R] [--seconds S]\n"
                  "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
                  "       scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png]\n"
-                 "                          [--events FILE] [--seconds S] [--input FILE]\n"
+                 "                          [--events FILE] [--seconds S] [--input FILE] [--watch-parameters]\n"
                  "Every command but info takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
@@ -68,7 +68,9 @@ int Usage()
                  "its menus, fields and alerts too; a window of it that still holds the run 5 s after\n"
                  "S is closed, and the run fails.\n"
                  "While it is open the host plays FILE of --input in real time, looped (default: a\n"
-                 "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n",
+                 "steady 440 Hz sine at -12 dBFS); --top-level opens the editor in a window of its own.\n"
+                 "--watch-parameters prints every automatable parameter's value as the plug-in\n"
+                 "reports it, then each change, while the editor is open.\n",
                  SCRALL_DEFAULT_BUNDLE);
     return 2;
 }

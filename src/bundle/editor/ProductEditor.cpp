@@ -7,6 +7,7 @@
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
 #include "plugin/PluginMainWindow.h"
+#include "ui/atspi/AtSpiExporter.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
 #include "ui/designkit/OrvaneWidgetCreators.h"
@@ -32,6 +33,8 @@ ProductEditor::ProductEditor(Plugin& plugin)
     m_pCanvas->SetCodeToken(std::make_shared<PluginCanvasToken>(plugin.GetUICodeToken()));
     // Before any root: the frames ask for the themed focus frame as they are made.
     InstallOrvaneWidgetCreators(m_pCanvas.get());
+    // Screen readers see the editor's views once the desktop's accessibility is on.
+    AtSpi::Install(definition.GetProductName(), definition.GetVersionText());
     const String sOverride = plugin.GetResourceOverrideFolder();
     if (!sOverride.IsEmpty()) {
         // The developer should not forget that the bundle's resources are not in use.

@@ -100,6 +100,9 @@ public:
     // The accessibility root, made on the first call (only once a client
     // asks) and kept until the Frame goes.
     Native::AccessibilityServerRoot* GetAccessibilityServer();
+    // Replaces the root (the old one is detached first): the desktop's
+    // exporter puts its own in.
+    void SetAccessibilityServer(std::unique_ptr<Native::AccessibilityServerRoot> pRoot);
     bool HasAccessibilityServer() const { return m_pAccessibility != nullptr; }
     bool IsClosing() const { return m_bClosing; }
 

@@ -6,6 +6,7 @@
 #include "ui/core/NativePlatform.h"
 #include "ui/core/TestAutomation.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/native/AccessibilityServerRoot.h"
 
 #include <boost/any.hpp>
 
@@ -481,6 +482,8 @@ void Window::Show()
         return;
     m_bVisible = true;
     OnShow();
+    if (m_pFrame && m_pFrame->HasAccessibilityServer())
+        m_pFrame->GetAccessibilityServer()->OnWindowVisibilityChanged(this);
     if (m_bFocused || m_bFocusWithin)
         m_pFrame->UpdateFocusIndicator(false);
     Invalidate();
@@ -494,6 +497,8 @@ void Window::Hide()
     const bool bWasOnScreen = IsVisibleUpTo(nullptr);
     m_bVisible = false;
     OnHide();
+    if (m_pFrame && m_pFrame->HasAccessibilityServer())
+        m_pFrame->GetAccessibilityServer()->OnWindowVisibilityChanged(this);
     if (m_bFocused || m_bFocusWithin)
         m_pFrame->SetFocus(nullptr);
     // Hidden now, so only force lets the uncovered area be repainted.

@@ -60,16 +60,22 @@ const AccessibleNodeList& AccessibilityServerRootModel::GetNodes()
     return m_vNodes;
 }
 
-void AccessibilityServerRootModel::OnFocusChanged(Window* pWindow)
+AccessibleNodePtr AccessibilityServerRootModel::FindNode(const Window* pWindow)
 {
-    const Window* pMapped = GetAccessibilityWindow(pWindow);
+    if (!pWindow)
+        return AccessibleNodePtr();
     const AccessibleNodeList vNodes = GetNodes();
     for (const AccessibleNodePtr& pNode : vNodes) {
-        if (AccessibleNodePtr pFound = pNode->FindNodeForUIWindow(pMapped)) {
-            PostAccessibilityNotification(*pFound, AccessibleNotification::FocusedElementChanged);
-            return;
-        }
+        if (AccessibleNodePtr pFound = pNode->FindNodeForUIWindow(pWindow))
+            return pFound;
     }
+    return AccessibleNodePtr();
+}
+
+void AccessibilityServerRootModel::OnFocusChanged(Window* pWindow)
+{
+    if (AccessibleNodePtr pFound = FindNode(GetAccessibilityWindow(pWindow)))
+        PostAccessibilityNotification(*pFound, AccessibleNotification::FocusedElementChanged);
 }
 
 AccessibleNodeList AccessibilityServerRootModel::GetChildren()
@@ -152,6 +158,14 @@ Native::AccessibilityServerRoot* Frame::GetAccessibilityServer()
     if (!m_pAccessibility)
         m_pAccessibility.reset(new Native::AccessibilityServerRootModel(this));
     return m_pAccessibility.get();
+}
+
+void Frame::SetAccessibilityServer(std::unique_ptr<Native::AccessibilityServerRoot> pRoot)
+{
+    std::unique_ptr<Native::AccessibilityServerRoot> pOld(std::move(m_pAccessibility));
+    if (pOld)
+        pOld->Detach();
+    m_pAccessibility = std::move(pRoot);
 }
 
 } // namespace UI

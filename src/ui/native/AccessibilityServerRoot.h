@@ -26,6 +26,9 @@ public:
     virtual void OnWindowRemoved(Window* pWindow) = 0;
     // Announces the node of the new focus, when the tree has one.
     virtual void OnFocusChanged(Window* pWindow) = 0;
+    // A window was shown or hidden: the tree stays (the ignore rules read
+    // the visibility on each query), but an exporting root tells its clients.
+    virtual void OnWindowVisibilityChanged(Window* pWindow) { (void)pWindow; }
     virtual void Reset() = 0;
     virtual void Detach() = 0;
 
@@ -61,6 +64,10 @@ public:
     AccessibleNodeList GetChildren() override;
     AccessibleNodePtr HitTest(const Point& screenPoint) override;
     AccessibleNodePtr GetFocusedElement() override;
+
+    // The node that stands for a window in the tree (building it), ignored
+    // ones included; null when none does.
+    AccessibleNodePtr FindNode(const Window* pWindow);
 
 private:
     void DropNodes();

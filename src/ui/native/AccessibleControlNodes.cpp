@@ -180,6 +180,15 @@ AccessibleValue HVAccessibleToggleButton::GetAttributeValue(const String& attrib
     return HVAccessibleButton::GetAttributeValue(attribute);
 }
 
+AccessibleValue HVAccessibleOnOffButton::GetAttributeValue(const String& attribute)
+{
+    if (attribute == Name::kValue) {
+        const auto* pOnOff = Control<AccessibleOnOffControl>(GetUIWindow());
+        return pOnOff ? AccessibleValue::Int(pOnOff->IsOn() ? 1 : 0) : AccessibleValue();
+    }
+    return HVAccessibleToggleButton::GetAttributeValue(attribute);
+}
+
 // Combo-box popup items.
 
 UI::Rect HVAccessibleComboBoxPopupItem::GetScreenRect()

@@ -51,6 +51,16 @@ public:
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
 };
 
+// An on/off button: the toggle button's role and value, read from the
+// button's parameter.
+class HVAccessibleOnOffButton : public HVAccessibleToggleButton {
+public:
+    using HVAccessibleToggleButton::HVAccessibleToggleButton;
+
+    const char* GetClassName() const override { return "HVAccessibleOnOffButton"; }
+    UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
+};
+
 // One item of an open combo-box popup. Its window is the popup; it answers
 // every attribute itself.
 class HVAccessibleComboBoxPopupItem : public HVAccessibleButton {

@@ -53,6 +53,16 @@ protected:
     ~AccessiblePushButtonControl() = default;
 };
 
+// A momentary button that flips a bool parameter: latched as its value,
+// not as its pressed look.
+class AccessibleOnOffControl {
+public:
+    virtual bool IsOn() const = 0;
+
+protected:
+    ~AccessibleOnOffControl() = default;
+};
+
 class AccessibleCheckBoxControl {
 public:
     virtual bool IsChecked() const = 0;

@@ -21,6 +21,7 @@ namespace Native {
 namespace {
 
 AccessibleNotificationRecorder* s_pRecorder = nullptr;
+AccessibleNotificationSink s_sink = nullptr;
 
 struct Description {
     const char* pName;
@@ -219,6 +220,13 @@ void PostAccessibilityNotification(HVAccessibleNode& node, AccessibleNotificatio
 {
     if (s_pRecorder)
         s_pRecorder->m_vRecords.push_back({kind, node.weak_from_this().lock(), node.GetUIWindow()});
+    if (s_sink)
+        s_sink(node, kind);
+}
+
+void SetAccessibleNotificationSink(AccessibleNotificationSink sink)
+{
+    s_sink = sink;
 }
 
 AccessibleNotificationRecorder::AccessibleNotificationRecorder() : m_pPrevious(s_pRecorder)

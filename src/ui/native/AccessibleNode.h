@@ -50,9 +50,14 @@ struct AccessibleNotificationRecord {
     const Window* pWindow;
 };
 
-// Announces a notification for the node to the installed recorder; nothing
-// happens without one.
+// Announces a notification for the node to the installed recorder and the
+// installed sink; nothing happens without either.
 void PostAccessibilityNotification(HVAccessibleNode& node, AccessibleNotification kind);
+
+// Where notifications go besides a recorder: the desktop's exporter, which
+// lives in a layer above. Null removes it. UI thread only.
+typedef void (*AccessibleNotificationSink)(HVAccessibleNode& node, AccessibleNotification kind);
+void SetAccessibleNotificationSink(AccessibleNotificationSink sink);
 
 // Collects every notification posted while it lives (the innermost of nested
 // recorders gets them). UI thread only.

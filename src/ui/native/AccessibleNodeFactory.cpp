@@ -65,6 +65,8 @@ AccessibleNodePtr HVAccessibleNode::AccessibleNodeForUIWindow(UI::Window* pWindo
     if (Is<AccessibleRadioButtonControl>(pWindow))
         return Make<HVAccessibleRadioButton>(pWindow, parent);
     if (auto* pButton = dynamic_cast<AccessibleButtonControl*>(pWindow)) {
+        if (Is<AccessibleOnOffControl>(pWindow))
+            return Make<HVAccessibleOnOffButton>(pWindow, parent);
         if (pButton->GetBehaviour() == AccessibleButtonControl::kToggleBehaviour)
             return Make<HVAccessibleToggleButton>(pWindow, parent);
         return Make<HVAccessibleButton>(pWindow, parent);

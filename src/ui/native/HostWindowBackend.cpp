@@ -5,6 +5,7 @@
 #include "ui/core/Frame.h"
 #include "ui/graphics/DIBits.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/native/AccessibilityExport.h"
 #include "ui/native/FrameView.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
     m_pDrawContext.reset(new MemoryDrawContext(String("%1 Memory DrawContext").Arg(GetName())));
     if (m_bFileDropEnabled)
         EnableFileDrop();
+    if (m_kind != ViewKind::kPopup && IsAccessible())
+        if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
+            pExporter->OnViewCreated(this);
 }
 
 void HostWindowBackend::EnableFileDrop()
@@ -151,6 +155,8 @@ void HostWindowBackend::DestroyNativeWindow(bool bCloseWindow)
     (void)bCloseWindow; // the backend's view goes in every case
     if (!m_pFrameView)
         return;
+    if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
+        pExporter->OnViewDestroyed(this);
     Destroy();
     std::unique_ptr<FrameView> pView(std::move(m_pFrameView));
     pView->ClearHostWindow();

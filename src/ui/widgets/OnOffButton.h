@@ -2,6 +2,7 @@
 
 #include "base/CheckedValue.h"
 #include "base/Signal.h"
+#include "ui/native/AccessibleControls.h"
 #include "ui/widgets/ParamView.h"
 #include "ui/widgets/PixmapButton.h"
 #include "ui/widgets/PulseOverlayTimer.h"
@@ -15,7 +16,10 @@ namespace UI {
 // value, an optional caption centred from its "Caption" property and, while
 // on, an overlay pulsing with the editor's shared pulse clock. The value is
 // the parameter's; the button keeps no copy.
-class OnOffButton : public PixmapButton, public ParamView<bool>, private PulseOverlayTimerClient {
+class OnOffButton : public PixmapButton,
+                    public ParamView<bool>,
+                    public Native::AccessibleOnOffControl,
+                    private PulseOverlayTimerClient {
 public:
     // A null parameter uses the view's own default.
     OnOffButton(Frame* pFrame, Window* pParent, const String& name, Controller::BoolParam* pParam);
@@ -42,7 +46,7 @@ public:
     // Through a begin and end of edit unless one is open; m_sigChanged after
     // a change.
     void SetOn(bool bOn);
-    bool IsOn() const;
+    bool IsOn() const override;
     String GetCaption() const;
     // The off image, when given, sets the button's size (locked), whatever
     // m_bAutoSize says.

@@ -3,6 +3,7 @@
 
 #include "ButtonTestSupport.h"
 #include "params/BoolParamMemory.h"
+#include "ui/native/AccessibleControlNodes.h"
 
 #include <cstdlib>
 
@@ -118,6 +119,29 @@ TEST_F(OnOffButtonTest, AClickTogglesInsideOneEdit)
     pButton->PerformClick();
     EXPECT_TRUE(flag.GetValue());
     EXPECT_EQ(pButton->m_nToggled, 1);
+}
+
+// A momentary button, yet a screen reader sees a toggle: its latched value
+// is the parameter, not the pressed look, and its press flips it.
+TEST_F(OnOffButtonTest, ItsNodeIsAToggleButtonLatchedAsItsParameter)
+{
+    namespace Name = UI::Native::AccessibleName;
+    CountingFlag flag(false);
+    auto* pButton = new UI::OnOffButton(&GetFrame(), nullptr, "Bypass OnOffButton", &flag);
+    pButton->SetRect(0, 0, 20, 10);
+    const UI::Native::AccessibleNodePtr pNode =
+        HVAccessibleNode::AccessibleNodeForUIWindow(pButton, UI::Native::AccessibleParent::OfView(&GetFrame()));
+    ASSERT_TRUE(pNode);
+    EXPECT_STREQ(pNode->GetClassName(), "HVAccessibleOnOffButton");
+    EXPECT_EQ(pNode->GetAttributeValue(Name::kRole).GetText(), String(Name::kCheckBoxRole));
+    EXPECT_EQ(pNode->GetAttributeValue(Name::kValue).GetInt(), 0);
+    pNode->PerformAction(Name::kPressAction);
+    EXPECT_TRUE(flag.GetValue());
+    EXPECT_EQ(pNode->GetAttributeValue(Name::kValue).GetInt(), 1);
+    pButton->SetOn(false);
+    EXPECT_EQ(pNode->GetAttributeValue(Name::kValue).GetInt(), 0) << "set by code";
+    pNode->Detach();
+    EXPECT_TRUE(pNode->GetAttributeValue(Name::kValue).IsNone());
 }
 
 TEST_F(OnOffButtonTest, ImagesFollowValueAndPressAndTheOffImageSizesTheButton)

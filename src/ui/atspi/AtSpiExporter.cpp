@@ -1,0 +1,297 @@
+#include "ui/atspi/AtSpiExporter.h"
+
+#include "ui/atspi/AtSpiObjects.h"
+#include "ui/atspi/AtSpiServerRoot.h"
+#include "ui/core/Frame.h"
+#include "ui/core/Window.h"
+#include "ui/native/HostWindowBackend.h"
+
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace UI {
+namespace AtSpi {
+
+namespace {
+
+Exporter* s_pExporter = nullptr;
+
+void ForwardNotification(HVAccessibleNode& node, Native::AccessibleNotification kind)
+{
+    if (s_pExporter)
+        s_pExporter->OnNotification(node, kind);
+}
+
+int OnMessage(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+{
+    return static_cast<Exporter*>(pUserData)->HandleMessage(pMessage);
+}
+
+} // namespace
+
+// The answers of the asynchronous steps: each only records what came.
+struct Replies {
+    static int Enabled(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        Exporter& exporter = *static_cast<Exporter*>(pUserData);
+        int iEnabled = 0;
+        if (sd_bus_message_is_method_error(pMessage, nullptr) ||
+            sd_bus_message_read(pMessage, "v", "b", &iEnabled) < 0)
+            iEnabled = 0;
+        exporter.m_iEnabled = iEnabled ? 1 : 0;
+        if (iEnabled && sd_bus_call_method_async(exporter.m_pSession->Get(), nullptr, "org.a11y.Bus", "/org/a11y/bus",
+                                                 "org.a11y.Bus", "GetAddress", &Replies::Address, &exporter, "") < 0)
+            exporter.m_bFailed = true;
+        return 1;
+    }
+
+    static int Address(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        Exporter& exporter = *static_cast<Exporter*>(pUserData);
+        const char* pAddress = nullptr;
+        if (sd_bus_message_is_method_error(pMessage, nullptr) || sd_bus_message_read(pMessage, "s", &pAddress) < 0 ||
+            !pAddress || !*pAddress)
+            exporter.m_bFailed = true;
+        else
+            exporter.m_sBusAddress = pAddress;
+        return 1;
+    }
+
+    static int Embedded(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        Exporter& exporter = *static_cast<Exporter*>(pUserData);
+        const char* pName = nullptr;
+        const char* pPath = nullptr;
+        if (sd_bus_message_is_method_error(pMessage, nullptr) ||
+            sd_bus_message_read(pMessage, "(so)", &pName, &pPath) < 0) {
+            exporter.m_bFailed = true;
+            return 1;
+        }
+        exporter.m_sDesktopName = pName;
+        exporter.m_sDesktopPath = pPath;
+        exporter.m_bEmbedded = true;
+        return 1;
+    }
+};
+
+void Install(const String& sApplicationName, const String& sVersion)
+{
+    if (s_pExporter)
+        return;
+    // Kept for the process: it holds no bus while no view is open.
+    s_pExporter = new Exporter(sApplicationName, sVersion);
+    Native::SetAccessibilityExporter(s_pExporter);
+    Native::SetAccessibleNotificationSink(&ForwardNotification);
+}
+
+Exporter::Exporter(const String& sApplicationName, const String& sVersion)
+    : m_sName(sApplicationName), m_sVersion(sVersion)
+{
+}
+
+Exporter::~Exporter()
+{
+    Stop(State::kIdle);
+}
+
+void Exporter::OnViewCreated(Native::HostWindowBackend* pHostWindow)
+{
+    m_vViews.push_back({pHostWindow, pHostWindow->GetViewId(), nullptr});
+    switch (m_state) {
+    case State::kIdle:
+    case State::kOff:
+        // The desktop may have switched accessibility on since.
+        Start();
+        break;
+    case State::kConnecting:
+    case State::kEmbedding:
+    case State::kOn:
+        Export(m_vViews.back());
+        break;
+    case State::kAsking:
+        break;
+    }
+}
+
+void Exporter::OnViewDestroyed(Native::HostWindowBackend* pHostWindow)
+{
+    auto it = std::find_if(m_vViews.begin(), m_vViews.end(),
+                           [pHostWindow](const View& view) { return view.pHostWindow == pHostWindow; });
+    if (it == m_vViews.end())
+        return;
+    const int32_t iIndex = int32_t(it - m_vViews.begin());
+    const std::string sPath = Objects::ViewPath(it->id);
+    Unexport(*it);
+    m_vViews.erase(it);
+    if (m_vViews.empty()) {
+        Stop(State::kIdle);
+        return;
+    }
+    if (m_state == State::kOn)
+        Objects::EmitChildrenChanged(*this, Objects::kRootPath, false, iIndex, sPath);
+}
+
+void Exporter::Start()
+{
+    m_iEnabled = -1;
+    m_bFailed = false;
+    m_bEmbedded = false;
+    m_sBusAddress.clear();
+    const char* pAddress = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (pAddress && *pAddress) {
+        m_sBusAddress = pAddress;
+        OnSessionDispatched();
+        return;
+    }
+    m_pSession = BusConnection::OpenSession();
+    if (!m_pSession) {
+        m_state = State::kOff;
+        return;
+    }
+    m_pSession->SetDispatchedHandler([this]() { OnSessionDispatched(); });
+    if (sd_bus_call_method_async(m_pSession->Get(), nullptr, "org.a11y.Bus", "/org/a11y/bus",
+                                 "org.freedesktop.DBus.Properties", "Get", &Replies::Enabled, this, "ss",
+                                 "org.a11y.Status", "IsEnabled") < 0) {
+        m_pSession.reset();
+        m_state = State::kOff;
+        return;
+    }
+    m_state = State::kAsking;
+}
+
+void Exporter::OnSessionDispatched()
+{
+    if (m_bFailed || m_iEnabled == 0 || (m_pSession && m_pSession->IsClosed())) {
+        Stop(State::kOff);
+        return;
+    }
+    if (m_sBusAddress.empty())
+        return;
+    // The session bus has said all it had to say.
+    m_pSession.reset();
+    m_pBus = BusConnection::Open(m_sBusAddress);
+    if (!m_pBus || sd_bus_add_fallback(m_pBus->Get(), nullptr, Objects::kPathPrefix, &OnMessage, this) < 0) {
+        Stop(State::kOff);
+        return;
+    }
+    m_pBus->SetDispatchedHandler([this]() { OnBusDispatched(); });
+    m_state = State::kConnecting;
+    // The roots answer from now on; the registry asks during the embedding.
+    for (View& view : m_vViews)
+        Export(view);
+}
+
+void Exporter::OnBusDispatched()
+{
+    if (!m_pBus || m_pBus->IsClosed() || m_bFailed) {
+        Stop(State::kOff);
+        return;
+    }
+    if (m_state == State::kConnecting && m_pBus->IsReady()) {
+        const std::string sName = m_pBus->GetUniqueName();
+        if (sd_bus_call_method_async(m_pBus->Get(), nullptr, "org.a11y.atspi.Registry", Objects::kRootPath,
+                                     "org.a11y.atspi.Socket", "Embed", &Replies::Embedded, this, "(so)", sName.c_str(),
+                                     Objects::kRootPath) < 0) {
+            Stop(State::kOff);
+            return;
+        }
+        m_state = State::kEmbedding;
+    }
+    if (m_state == State::kEmbedding && m_bEmbedded)
+        m_state = State::kOn;
+}
+
+void Exporter::Stop(State next)
+{
+    for (View& view : m_vViews)
+        Unexport(view);
+    m_pBus.reset();
+    m_pSession.reset();
+    m_sFocusPath.clear();
+    m_state = next;
+}
+
+void Exporter::Export(View& view)
+{
+    Frame* pFrame = view.pHostWindow->GetFrame();
+    if (view.pRoot || !pFrame)
+        return;
+    std::unique_ptr<ServerRoot> pRoot(new ServerRoot(pFrame, this, view.id));
+    view.pRoot = pRoot.get();
+    pFrame->SetAccessibilityServer(std::move(pRoot));
+    if (m_state == State::kOn)
+        Objects::EmitChildrenChanged(*this, Objects::kRootPath, true, int32_t(&view - m_vViews.data()),
+                                     Objects::ViewPath(view.id));
+}
+
+void Exporter::Unexport(View& view)
+{
+    ServerRoot* pRoot = view.pRoot;
+    if (!pRoot)
+        return;
+    view.pRoot = nullptr;
+    pRoot->Unexport();
+    // The Frame makes the model's root again when something asks.
+    pRoot->GetFrame()->SetAccessibilityServer(nullptr);
+}
+
+void Exporter::OnRootGone(ServerRoot* pRoot)
+{
+    if (View* pView = FindView(pRoot))
+        pView->pRoot = nullptr;
+}
+
+Exporter::View* Exporter::FindView(const ServerRoot* pRoot)
+{
+    for (View& view : m_vViews)
+        if (pRoot && view.pRoot == pRoot)
+            return &view;
+    return nullptr;
+}
+
+void Exporter::OnFocusChanged(ServerRoot& root, HVAccessibleNode& node)
+{
+    if (m_state != State::kOn)
+        return;
+    const std::string sPath = Objects::NodePath(root, node);
+    if (sPath == m_sFocusPath)
+        return;
+    if (!m_sFocusPath.empty())
+        Objects::EmitStateChanged(*this, m_sFocusPath, "focused", false);
+    m_sFocusPath = sPath;
+    Objects::EmitStateChanged(*this, sPath, "focused", true);
+    Objects::EmitFocus(*this, sPath);
+}
+
+void Exporter::OnNotification(HVAccessibleNode& node, Native::AccessibleNotification kind)
+{
+    if (m_state != State::kOn || kind != Native::AccessibleNotification::ValueChanged || !node.GetUIWindow())
+        return;
+    Frame* pFrame = node.GetUIWindow()->GetFrame();
+    for (View& view : m_vViews) {
+        if (view.pRoot && view.pRoot->GetFrame() == pFrame) {
+            Objects::EmitValueChanged(*this, *view.pRoot, node);
+            return;
+        }
+    }
+}
+
+int Exporter::HandleMessage(sd_bus_message* pMessage)
+{
+    return Objects::Handle(*this, pMessage);
+}
+
+void Exporter::CheckChildren(ServerRoot& root)
+{
+    if (m_state != State::kOn)
+        return;
+    View* pView = FindView(&root);
+    if (!pView)
+        return;
+    Objects::SignalChildrenChanges(*this, *pView->pHostWindow, root);
+}
+
+} // namespace AtSpi
+} // namespace UI

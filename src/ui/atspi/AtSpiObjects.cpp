@@ -1,0 +1,875 @@
+#include "ui/atspi/AtSpiObjects.h"
+
+#include "platform/RunLoop.h"
+#include "ui/atspi/AtSpiExporter.h"
+#include "ui/atspi/AtSpiNodeKinds.h"
+#include "ui/atspi/AtSpiServerRoot.h"
+#include "ui/core/Frame.h"
+#include "ui/core/Window.h"
+#include "ui/native/AccessibleControlNodes.h"
+#include "ui/native/FrameView.h"
+#include "ui/native/HostWindowBackend.h"
+
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace UI {
+namespace AtSpi {
+
+using Native::AccessibleNodeList;
+using Native::AccessibleNodePtr;
+using Native::AccessibleValue;
+namespace Name = Native::AccessibleName;
+
+namespace {
+
+constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kApplication = "org.a11y.atspi.Application";
+constexpr const char* kComponent = "org.a11y.atspi.Component";
+constexpr const char* kAction = "org.a11y.atspi.Action";
+constexpr const char* kValue = "org.a11y.atspi.Value";
+constexpr const char* kText = "org.a11y.atspi.Text";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
+constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
+constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+
+// Component coordinates.
+enum CoordType : uint32_t { kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2 };
+// Component layers.
+constexpr uint32_t kLayerWidget = 3;
+constexpr uint32_t kLayerWindow = 7;
+
+// What an object path stands for.
+struct Target {
+    enum Type { kRoot, kView, kNode } type = kRoot;
+    Exporter::View* pView = nullptr;
+    int32_t iViewIndex = -1;
+    AccessibleNodePtr pNode;
+    std::string sPath;
+};
+
+// The exporter's parts the objects read; filled for each call and signal.
+struct Context {
+    std::string sUnique;
+    std::string sName;
+    std::string sVersion;
+    std::vector<Exporter::View>* pViews;
+    std::string sDesktopName;
+    std::string sDesktopPath;
+    int32_t* pApplicationId;
+};
+
+bool ParseNumber(const char*& p, uint64_t& uValue)
+{
+    if (*p < '0' || *p > '9')
+        return false;
+    char* pEnd = nullptr;
+    uValue = std::strtoull(p, &pEnd, 10);
+    p = pEnd;
+    return true;
+}
+
+// Failing a call: the reply goes out, the handler reports it handled.
+int ReplyError(sd_bus_message* pMessage, const char* pName, const char* pText)
+{
+    sd_bus_reply_method_errorf(pMessage, pName, "%s", pText);
+    return 1;
+}
+
+// One call on one object.
+class Call {
+public:
+    Call(Context& context, Target& target, sd_bus_message* pMessage)
+        : m_context(context), m_target(target), m_pMessage(pMessage)
+    {
+    }
+
+    int Run();
+
+private:
+    // The pieces of a reply.
+    std::string PathOf(HVAccessibleNode& node) { return Objects::NodePath(*m_target.pView->pRoot, node); }
+    int AppendReference(sd_bus_message* pReply, const std::string& sPath)
+    {
+        if (sPath.empty() || sPath == kNullPath)
+            return sd_bus_message_append(pReply, "(so)", "", kNullPath);
+        return sd_bus_message_append(pReply, "(so)", m_context.sUnique.c_str(), sPath.c_str());
+    }
+    std::vector<std::string> ChildPaths();
+    std::string ParentPath();
+    int32_t IndexInParent();
+    std::vector<const char*> Interfaces();
+    bool Implements(const char* pInterface);
+    Native::ViewRect Extents();
+    // The origin a coordinate type measures from, in screen coordinates.
+    Native::ViewRect Origin(uint32_t uCoordType);
+    std::string AccessibleAt(int32_t x, int32_t y, uint32_t uCoordType);
+
+    int Reply(const char* pTypes, ...);
+    int Accessible(const char* pMember);
+    int Component(const char* pMember);
+    int Action(const char* pMember);
+    int TextCall(const char* pMember);
+    int Properties(const char* pMember);
+    // Appends the property inside a variant; false for one the object lacks.
+    bool AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,
+                        bool bVariant);
+    int SetProperty(const std::string& sInterface, const std::string& sProperty);
+
+    Context& m_context;
+    Target& m_target;
+    sd_bus_message* m_pMessage;
+};
+
+// A reply of one array: uCount elements of the type, each appended by the
+// function.
+template <typename Append>
+int ReplyArray(sd_bus_message* pCall, const char* pElementType, size_t uCount, Append append)
+{
+    sd_bus_message* pReply = nullptr;
+    int iResult = sd_bus_message_new_method_return(pCall, &pReply);
+    if (iResult >= 0)
+        iResult = sd_bus_message_open_container(pReply, 'a', pElementType);
+    for (size_t u = 0; iResult >= 0 && u < uCount; ++u)
+        iResult = append(pReply, u);
+    if (iResult >= 0)
+        iResult = sd_bus_message_close_container(pReply);
+    if (iResult >= 0)
+        iResult = sd_bus_send(nullptr, pReply, nullptr);
+    sd_bus_message_unref(pReply);
+    return iResult < 0 ? iResult : 1;
+}
+
+int Call::Reply(const char* pTypes, ...)
+{
+    sd_bus_message* pReply = nullptr;
+    int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
+    if (iResult >= 0) {
+        va_list args;
+        va_start(args, pTypes);
+        iResult = sd_bus_message_appendv(pReply, pTypes, args);
+        va_end(args);
+    }
+    if (iResult >= 0)
+        iResult = sd_bus_send(nullptr, pReply, nullptr);
+    sd_bus_message_unref(pReply);
+    return iResult < 0 ? iResult : 1;
+}
+
+std::vector<std::string> Call::ChildPaths()
+{
+    std::vector<std::string> vPaths;
+    switch (m_target.type) {
+    case Target::kRoot:
+        for (const Exporter::View& view : *m_context.pViews)
+            if (view.pRoot)
+                vPaths.push_back(Objects::ViewPath(view.id));
+        return vPaths;
+    case Target::kView:
+        for (const AccessibleNodePtr& pChild : m_target.pView->pRoot->GetChildren())
+            vPaths.push_back(PathOf(*pChild));
+        break;
+    case Target::kNode: {
+        const AccessibleValue children = m_target.pNode->GetAttributeValue(Name::kChildren);
+        for (const AccessibleNodePtr& pChild : children.GetNodes())
+            if (pChild)
+                vPaths.push_back(PathOf(*pChild));
+        break;
+    }
+    }
+    // What the client was told, for the signals of later changes.
+    if (m_target.pView && m_target.pView->pRoot)
+        m_target.pView->pRoot->GetAnsweredChildren()[m_target.sPath] = vPaths;
+    return vPaths;
+}
+
+std::string Call::ParentPath()
+{
+    switch (m_target.type) {
+    case Target::kRoot:
+        return m_context.sDesktopPath;
+    case Target::kView:
+        return Objects::kRootPath;
+    case Target::kNode:
+        break;
+    }
+    const AccessibleValue parent = Native::GetUnignoredAncestor(m_target.pNode->GetParent());
+    if (parent.GetKind() == AccessibleValue::Kind::Node && parent.GetNode())
+        return PathOf(*parent.GetNode());
+    if (parent.GetKind() == AccessibleValue::Kind::View)
+        return Objects::ViewPath(m_target.pView->id);
+    return std::string();
+}
+
+int32_t Call::IndexInParent()
+{
+    if (m_target.type == Target::kRoot)
+        return -1;
+    if (m_target.type == Target::kView)
+        return m_target.iViewIndex;
+    const AccessibleValue parent = Native::GetUnignoredAncestor(m_target.pNode->GetParent());
+    const AccessibleNodeList vSiblings =
+        parent.GetKind() == AccessibleValue::Kind::Node && parent.GetNode()
+            ? parent.GetNode()->GetAttributeValue(Name::kChildren).GetNodes()
+            : m_target.pView->pRoot->GetChildren();
+    for (size_t u = 0; u < vSiblings.size(); ++u)
+        if (vSiblings[u] == m_target.pNode)
+            return int32_t(u);
+    return -1;
+}
+
+std::vector<const char*> Call::Interfaces()
+{
+    if (m_target.type == Target::kRoot)
+        return {kAccessible, kApplication};
+    std::vector<const char*> vInterfaces = {kAccessible, kComponent};
+    if (m_target.type == Target::kNode) {
+        HVAccessibleNode& node = *m_target.pNode;
+        if (!node.GetActionNames().empty())
+            vInterfaces.push_back(kAction);
+        if (HasValue(node))
+            vInterfaces.push_back(kValue);
+        if (HasText(node))
+            vInterfaces.push_back(kText);
+    }
+    return vInterfaces;
+}
+
+bool Call::Implements(const char* pInterface)
+{
+    const std::vector<const char*> vInterfaces = Interfaces();
+    return std::any_of(vInterfaces.begin(), vInterfaces.end(),
+                       [pInterface](const char* p) { return std::strcmp(p, pInterface) == 0; });
+}
+
+Native::ViewRect Call::Extents()
+{
+    if (m_target.type == Target::kNode)
+        return NodeExtents(*m_target.pNode);
+    return Native::GetBackend().GetViewScreenRect(m_target.pView->id);
+}
+
+Native::ViewRect Call::Origin(uint32_t uCoordType)
+{
+    if (uCoordType == kCoordWindow)
+        return Native::GetBackend().GetViewScreenRect(m_target.pView->id);
+    if (uCoordType == kCoordParent && m_target.type == Target::kNode) {
+        const AccessibleValue parent = Native::GetUnignoredAncestor(m_target.pNode->GetParent());
+        if (parent.GetKind() == AccessibleValue::Kind::Node && parent.GetNode())
+            return NodeExtents(*parent.GetNode());
+        return Native::GetBackend().GetViewScreenRect(m_target.pView->id);
+    }
+    return Native::ViewRect();
+}
+
+std::string Call::AccessibleAt(int32_t x, int32_t y, uint32_t uCoordType)
+{
+    const Native::ViewRect origin = Origin(uCoordType);
+    const Point screenPoint(x + origin.x, y + origin.y);
+    const Native::ViewRect extents = Extents();
+    if (screenPoint.x < extents.x || screenPoint.y < extents.y || screenPoint.x >= extents.x + extents.width ||
+        screenPoint.y >= extents.y + extents.height)
+        return std::string();
+    AccessibleNodePtr pFound = m_target.type == Target::kView ? m_target.pView->pRoot->HitTest(screenPoint)
+                                                              : m_target.pNode->HitTest(screenPoint);
+    if (!pFound || pFound == m_target.pNode || pFound->IsIgnored())
+        return std::string();
+    return PathOf(*pFound);
+}
+
+int Call::Accessible(const char* pMember)
+{
+    const std::string sMember = pMember;
+    if (sMember == "GetChildren") {
+        const std::vector<std::string> vPaths = ChildPaths();
+        return ReplyArray(m_pMessage, "(so)", vPaths.size(),
+                          [&](sd_bus_message* pReply, size_t u) { return AppendReference(pReply, vPaths[u]); });
+    }
+    if (sMember == "GetChildAtIndex") {
+        int32_t iIndex = 0;
+        if (sd_bus_message_read(m_pMessage, "i", &iIndex) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "an index is needed");
+        const std::vector<std::string> vPaths = ChildPaths();
+        const std::string sChild = iIndex >= 0 && size_t(iIndex) < vPaths.size() ? vPaths[size_t(iIndex)] : "";
+        const std::string sName = sChild.empty() ? std::string() : m_context.sUnique;
+        return Reply("(so)", sName.c_str(), sChild.empty() ? kNullPath : sChild.c_str());
+    }
+    if (sMember == "GetIndexInParent")
+        return Reply("i", IndexInParent());
+    if (sMember == "GetRelationSet")
+        return Reply("a(ua(so))", 0);
+    Role role = kRoleApplication;
+    if (m_target.type == Target::kView)
+        role = kRoleFrame;
+    else if (m_target.type == Target::kNode)
+        role = RoleOf(*m_target.pNode);
+    if (sMember == "GetRole")
+        return Reply("u", uint32_t(role));
+    if (sMember == "GetRoleName" || sMember == "GetLocalizedRoleName")
+        return Reply("s", RoleName(role));
+    if (sMember == "GetState") {
+        uint32_t words[2] = {0, 0};
+        if (m_target.type == Target::kNode) {
+            NodeStates(*m_target.pNode, words);
+        } else if (m_target.type == Target::kView) {
+            for (State state : {kStateEnabled, kStateSensitive, kStateVisible, kStateShowing})
+                SetBit(words, state);
+            if (Native::GetBackend().IsKeyView(m_target.pView->id))
+                SetBit(words, kStateActive);
+        }
+        return Reply("au", 2, words[0], words[1]);
+    }
+    if (sMember == "GetAttributes") {
+        std::vector<std::pair<std::string, std::string>> vAttributes;
+        if (m_target.type == Target::kNode) {
+            HVAccessibleNode& node = *m_target.pNode;
+            const std::string sParameter = Text(node.GetAttributeValue(Name::kBoundParameter));
+            if (!sParameter.empty())
+                vAttributes.push_back({"parameter", sParameter});
+            const std::string sType = Text(node.GetAttributeValue(Name::kWindowType));
+            if (!sType.empty())
+                vAttributes.push_back({"window-type", sType});
+        }
+        return ReplyArray(m_pMessage, "{ss}", vAttributes.size(), [&](sd_bus_message* pReply, size_t u) {
+            return sd_bus_message_append(pReply, "{ss}", vAttributes[u].first.c_str(), vAttributes[u].second.c_str());
+        });
+    }
+    if (sMember == "GetApplication")
+        return Reply("(so)", m_context.sUnique.c_str(), Objects::kRootPath);
+    if (sMember == "GetInterfaces") {
+        const std::vector<const char*> vInterfaces = Interfaces();
+        return ReplyArray(m_pMessage, "s", vInterfaces.size(), [&](sd_bus_message* pReply, size_t u) {
+            return sd_bus_message_append(pReply, "s", vInterfaces[u]);
+        });
+    }
+    return 0;
+}
+
+int Call::Component(const char* pMember)
+{
+    const std::string sMember = pMember;
+    const bool bView = m_target.type == Target::kView;
+    if (sMember == "Contains" || sMember == "GetAccessibleAtPoint") {
+        int32_t x = 0, y = 0;
+        uint32_t uCoordType = 0;
+        if (sd_bus_message_read(m_pMessage, "iiu", &x, &y, &uCoordType) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "x, y and a coordinate type are needed");
+        if (sMember == "GetAccessibleAtPoint") {
+            const std::string sFound = AccessibleAt(x, y, uCoordType);
+            const std::string sName = sFound.empty() ? std::string() : m_context.sUnique;
+            return Reply("(so)", sName.c_str(), sFound.empty() ? kNullPath : sFound.c_str());
+        }
+        const Native::ViewRect origin = Origin(uCoordType);
+        const Native::ViewRect extents = Extents();
+        const int32_t sx = x + origin.x, sy = y + origin.y;
+        const bool bInside = sx >= extents.x && sy >= extents.y && sx < extents.x + extents.width &&
+                             sy < extents.y + extents.height;
+        return Reply("b", int(bInside));
+    }
+    if (sMember == "GetExtents" || sMember == "GetPosition") {
+        uint32_t uCoordType = 0;
+        if (sd_bus_message_read(m_pMessage, "u", &uCoordType) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "a coordinate type is needed");
+        const Native::ViewRect origin = Origin(uCoordType);
+        const Native::ViewRect extents = Extents();
+        const int32_t x = extents.x - origin.x, y = extents.y - origin.y;
+        if (sMember == "GetPosition")
+            return Reply("ii", x, y);
+        return Reply("(iiii)", x, y, extents.width, extents.height);
+    }
+    if (sMember == "GetSize") {
+        const Native::ViewRect extents = Extents();
+        return Reply("ii", extents.width, extents.height);
+    }
+    if (sMember == "GetLayer")
+        return Reply("u", bView ? kLayerWindow : kLayerWidget);
+    if (sMember == "GetMDIZOrder")
+        return Reply("n", int16_t(0));
+    if (sMember == "GetAlpha")
+        return Reply("d", 1.0);
+    if (sMember == "GrabFocus") {
+        if (bView)
+            return Reply("b", 0);
+        m_target.pNode->SetAttributeValue(Name::kFocused, AccessibleValue::Bool(true));
+        return Reply("b", int(m_target.pNode->GetAttributeValue(Name::kFocused).BoolValue()));
+    }
+    // Geometry and scrolling belong to the editor, not to a client.
+    if (sMember == "SetExtents" || sMember == "SetPosition" || sMember == "SetSize" || sMember == "ScrollTo" ||
+        sMember == "ScrollToPoint")
+        return Reply("b", 0);
+    return 0;
+}
+
+int Call::Action(const char* pMember)
+{
+    const std::string sMember = pMember;
+    HVAccessibleNode& node = *m_target.pNode;
+    const std::vector<String> vModelNames = node.GetActionNames();
+    const std::vector<std::string> vNames = ActionNames(node);
+    if (sMember == "GetActions") {
+        return ReplyArray(m_pMessage, "(sss)", vNames.size(), [&](sd_bus_message* pReply, size_t u) {
+            return sd_bus_message_append(pReply, "(sss)", vNames[u].c_str(),
+                                         node.GetActionDescription(vModelNames[u]).CString(), "");
+        });
+    }
+    if (sMember != "GetName" && sMember != "GetLocalizedName" && sMember != "GetDescription" &&
+        sMember != "GetKeyBinding" && sMember != "DoAction")
+        return 0;
+    int32_t iIndex = 0;
+    if (sd_bus_message_read(m_pMessage, "i", &iIndex) < 0 || iIndex < 0 || size_t(iIndex) >= vNames.size())
+        return ReplyError(m_pMessage, kInvalidArgs, "no action has that index");
+    const size_t u = size_t(iIndex);
+    if (sMember == "DoAction") {
+        // After the reply, from the run loop: an action may run a modal
+        // loop (a message box), which must not nest inside the bus's own
+        // dispatch, and the client waits for nothing.
+        const std::weak_ptr<HVAccessibleNode> pWeak = m_target.pNode;
+        const Native::ViewId view = m_target.pView->id;
+        const String action = vModelNames[u];
+        std::vector<Exporter::View>* pViews = m_context.pViews;
+        Platform::RunLoop::Main().Post([pWeak, view, action, pViews]() {
+            const std::shared_ptr<HVAccessibleNode> pNode = pWeak.lock();
+            for (const Exporter::View& exported : *pViews) {
+                if (exported.id != view || !exported.pRoot || !pNode || !pNode->GetUIWindow())
+                    continue;
+                Native::HeldFrame held(exported.pHostWindow->GetFrame(), exported.pHostWindow->GetCodeToken());
+                pNode->PerformAction(action);
+                return;
+            }
+        });
+        return Reply("b", 1);
+    }
+    if (sMember == "GetDescription")
+        return Reply("s", node.GetActionDescription(vModelNames[u]).CString());
+    if (sMember == "GetKeyBinding")
+        return Reply("s", "");
+    return Reply("s", vNames[u].c_str());
+}
+
+int Call::TextCall(const char* pMember)
+{
+    const std::string sMember = pMember;
+    const std::string sText = Text(m_target.pNode->GetAttributeValue(Name::kValue));
+    if (sMember == "GetText") {
+        int32_t iStart = 0, iEnd = 0;
+        if (sd_bus_message_read(m_pMessage, "ii", &iStart, &iEnd) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "start and end offsets are needed");
+        return Reply("s", Slice(sText, iStart, iEnd).c_str());
+    }
+    if (sMember == "GetCharacterAtOffset") {
+        int32_t iOffset = 0;
+        if (sd_bus_message_read(m_pMessage, "i", &iOffset) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "an offset is needed");
+        const std::string sChar = Slice(sText, iOffset, iOffset + 1);
+        // The code point of the UTF-8 sequence.
+        int32_t iCode = sChar.empty() ? 0 : uint8_t(sChar[0]);
+        if (sChar.size() > 1) {
+            iCode &= 0xFF >> (sChar.size() + 1);
+            for (size_t u = 1; u < sChar.size(); ++u)
+                iCode = (iCode << 6) | (uint8_t(sChar[u]) & 0x3F);
+        }
+        return Reply("i", iCode);
+    }
+    return 0;
+}
+
+bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,
+                          bool bVariant)
+{
+    if (!Implements(sInterface.c_str()))
+        return false;
+    // Opens the variant (when asked) and appends one basic value or a
+    // reference.
+    auto put = [&](const char* pType, auto value) {
+        return bVariant ? sd_bus_message_append(pReply, "v", pType, value) >= 0
+                        : sd_bus_message_append(pReply, pType, value) >= 0;
+    };
+    auto putReference = [&](const std::string& sPath) {
+        if (bVariant && sd_bus_message_open_container(pReply, 'v', "(so)") < 0)
+            return false;
+        if (AppendReference(pReply, sPath) < 0)
+            return false;
+        return !bVariant || sd_bus_message_close_container(pReply) >= 0;
+    };
+    HVAccessibleNode* pNode = m_target.pNode.get();
+    if (sInterface == kAccessible) {
+        if (sProperty == "Name") {
+            std::string sName = m_context.sName;
+            if (pNode)
+                sName = NodeName(*pNode);
+            else if (m_target.type == Target::kView && !m_target.pView->pHostWindow->GetTitle().IsEmpty())
+                sName = m_target.pView->pHostWindow->GetTitle().CString();
+            return put("s", sName.c_str());
+        }
+        if (sProperty == "Description")
+            return put("s", pNode ? Text(pNode->GetAttributeValue(Name::kHelp)).c_str() : "");
+        if (sProperty == "Parent") {
+            if (m_target.type == Target::kRoot) {
+                if (bVariant && sd_bus_message_open_container(pReply, 'v', "(so)") < 0)
+                    return false;
+                const bool bDesktop = !m_context.sDesktopName.empty();
+                if (sd_bus_message_append(pReply, "(so)", bDesktop ? m_context.sDesktopName.c_str() : "",
+                                          bDesktop ? m_context.sDesktopPath.c_str() : kNullPath) < 0)
+                    return false;
+                return !bVariant || sd_bus_message_close_container(pReply) >= 0;
+            }
+            return putReference(ParentPath());
+        }
+        if (sProperty == "ChildCount")
+            return put("i", int32_t(ChildPaths().size()));
+        if (sProperty == "Locale")
+            return put("s", "");
+        if (sProperty == "AccessibleId")
+            return put("s", pNode && pNode->GetUIWindow() ? pNode->GetUIWindow()->GetName().CString() : "");
+        return false;
+    }
+    if (sInterface == kApplication) {
+        if (sProperty == "ToolkitName")
+            return put("s", m_context.sName.c_str());
+        if (sProperty == "Version")
+            return put("s", m_context.sVersion.c_str());
+        if (sProperty == "AtspiVersion")
+            return put("s", "2.1");
+        if (sProperty == "Id")
+            return put("i", *m_context.pApplicationId);
+        return false;
+    }
+    if (!pNode)
+        return false;
+    if (sInterface == kValue) {
+        if (sProperty == "MinimumValue")
+            return put("d", Number(pNode->GetAttributeValue(Name::kMinValue)));
+        if (sProperty == "MaximumValue")
+            return put("d", Number(pNode->GetAttributeValue(Name::kMaxValue)));
+        if (sProperty == "MinimumIncrement")
+            return put("d", MinimumIncrement(*pNode));
+        if (sProperty == "CurrentValue")
+            return put("d", Number(pNode->GetAttributeValue(Name::kValue)));
+        if (sProperty == "Text")
+            return put("s", Text(pNode->GetAttributeValue(Name::kValueDescription)).c_str());
+        return false;
+    }
+    if (sInterface == kAction) {
+        if (sProperty == "NActions")
+            return put("i", int32_t(pNode->GetActionNames().size()));
+        return false;
+    }
+    if (sInterface == kText) {
+        if (sProperty == "CharacterCount")
+            return put("i", int32_t(CharacterCount(Text(pNode->GetAttributeValue(Name::kValue)))));
+        if (sProperty == "CaretOffset")
+            return put("i", 0);
+        return false;
+    }
+    return false;
+}
+
+int Call::SetProperty(const std::string& sInterface, const std::string& sProperty)
+{
+    if (m_target.type == Target::kRoot && sInterface == kApplication && sProperty == "Id") {
+        int32_t iId = 0;
+        if (sd_bus_message_read(m_pMessage, "v", "i", &iId) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "the id is an int32");
+        *m_context.pApplicationId = iId;
+        return Reply("");
+    }
+    if (m_target.type == Target::kNode && sInterface == kValue && sProperty == "CurrentValue" &&
+        Implements(kValue)) {
+        double dValue = 0.0;
+        if (sd_bus_message_read(m_pMessage, "v", "d", &dValue) < 0 || !std::isfinite(dValue))
+            return ReplyError(m_pMessage, kInvalidArgs, "the value is a finite double");
+        // As the user's typed value: a slider's position is a whole number.
+        char text[64];
+        if (dynamic_cast<HVAccessibleSliderGroup*>(m_target.pNode.get()))
+            std::snprintf(text, sizeof(text), "%.9g", dValue);
+        else
+            std::snprintf(text, sizeof(text), "%.0f", std::max(0.0, std::min(dValue, 4294967295.0)));
+        m_target.pNode->SetAttributeValue(Name::kValue, AccessibleValue::Text(String(text)));
+        return Reply("");
+    }
+    return ReplyError(m_pMessage, "org.freedesktop.DBus.Error.PropertyReadOnly", "the property cannot be set");
+}
+
+int Call::Properties(const char* pMember)
+{
+    const std::string sMember = pMember;
+    const char* pInterface = nullptr;
+    const char* pProperty = nullptr;
+    if (sMember == "Get" || sMember == "Set") {
+        if (sd_bus_message_read(m_pMessage, "ss", &pInterface, &pProperty) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "an interface and a property are needed");
+        const std::string sInterface = pInterface, sProperty = pProperty;
+        if (sMember == "Set")
+            return SetProperty(sInterface, sProperty);
+        sd_bus_message* pReply = nullptr;
+        int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
+        if (iResult < 0)
+            return iResult;
+        if (!AppendProperty(pReply, sInterface, sProperty, true)) {
+            sd_bus_message_unref(pReply);
+            return ReplyError(m_pMessage, "org.freedesktop.DBus.Error.UnknownProperty", "no such property");
+        }
+        iResult = sd_bus_send(nullptr, pReply, nullptr);
+        sd_bus_message_unref(pReply);
+        return iResult < 0 ? iResult : 1;
+    }
+    if (sMember != "GetAll")
+        return 0;
+    if (sd_bus_message_read(m_pMessage, "s", &pInterface) < 0)
+        return ReplyError(m_pMessage, kInvalidArgs, "an interface is needed");
+    static const struct {
+        const char* pInterface;
+        const char* pProperties[6];
+    } kProperties[] = {
+        {kAccessible, {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId"}},
+        {kApplication, {"ToolkitName", "Version", "AtspiVersion", "Id", nullptr, nullptr}},
+        {kValue, {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text", nullptr}},
+        {kAction, {"NActions", nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {kText, {"CharacterCount", "CaretOffset", nullptr, nullptr, nullptr, nullptr}},
+    };
+    sd_bus_message* pReply = nullptr;
+    int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
+    if (iResult >= 0)
+        iResult = sd_bus_message_open_container(pReply, 'a', "{sv}");
+    for (const auto& entry : kProperties) {
+        if (iResult < 0 || std::strcmp(entry.pInterface, pInterface) != 0 || !Implements(entry.pInterface))
+            continue;
+        for (const char* pName : entry.pProperties) {
+            if (!pName || iResult < 0)
+                break;
+            iResult = sd_bus_message_open_container(pReply, 'e', "sv");
+            if (iResult >= 0)
+                iResult = sd_bus_message_append(pReply, "s", pName);
+            if (iResult >= 0 && !AppendProperty(pReply, entry.pInterface, pName, true))
+                iResult = -EINVAL;
+            if (iResult >= 0)
+                iResult = sd_bus_message_close_container(pReply);
+        }
+    }
+    if (iResult >= 0)
+        iResult = sd_bus_message_close_container(pReply);
+    if (iResult >= 0)
+        iResult = sd_bus_send(nullptr, pReply, nullptr);
+    sd_bus_message_unref(pReply);
+    return iResult < 0 ? iResult : 1;
+}
+
+int Call::Run()
+{
+    const char* pInterface = sd_bus_message_get_interface(m_pMessage);
+    const char* pMember = sd_bus_message_get_member(m_pMessage);
+    if (!pInterface || !pMember)
+        return 0;
+    const std::string sInterface = pInterface;
+    if (sInterface == kProperties)
+        return Properties(pMember);
+    if (!Implements(pInterface))
+        return 0;
+    if (sInterface == kAccessible)
+        return Accessible(pMember);
+    if (sInterface == kComponent)
+        return Component(pMember);
+    if (sInterface == kAction)
+        return Action(pMember);
+    if (sInterface == kText)
+        return TextCall(pMember);
+    if (sInterface == kApplication && std::strcmp(pMember, "GetLocale") == 0)
+        return Reply("s", "");
+    return 0;
+}
+
+// A path under the prefix: "root", "v<view>" or "n<view>_<window>_<item>".
+bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& target, bool& bGone)
+{
+    bGone = false;
+    const size_t uPrefix = std::strlen(Objects::kPathPrefix);
+    if (std::strncmp(pPath, Objects::kPathPrefix, uPrefix) != 0 || pPath[uPrefix] != '/')
+        return false;
+    const char* p = pPath + uPrefix + 1;
+    target.sPath = pPath;
+    if (std::strcmp(p, "root") == 0) {
+        target.type = Target::kRoot;
+        return true;
+    }
+    const char kind = *p++;
+    uint64_t uView = 0, uKey = 0, uItem = 0;
+    if (kind != 'v' && kind != 'n')
+        return false;
+    if (!ParseNumber(p, uView))
+        return false;
+    if (kind == 'n' && !(*p++ == '_' && ParseNumber(p, uKey) && *p++ == '_' && ParseNumber(p, uItem)))
+        return false;
+    if (*p != '\0' || uKey > UINT32_MAX || uItem > UINT32_MAX)
+        return false;
+    bGone = true;
+    for (size_t u = 0; u < vViews.size(); ++u) {
+        if (vViews[u].id == uView && vViews[u].pRoot) {
+            target.pView = &vViews[u];
+            target.iViewIndex = int32_t(u);
+        }
+    }
+    if (!target.pView)
+        return true;
+    if (kind == 'v') {
+        target.type = Target::kView;
+        bGone = false;
+        return true;
+    }
+    target.type = Target::kNode;
+    target.pNode = target.pView->pRoot->FindNode(uint32_t(uKey), uint32_t(uItem));
+    bGone = !target.pNode || !target.pNode->GetUIWindow();
+    return true;
+}
+
+} // namespace
+
+std::string Objects::ViewPath(Native::ViewId view)
+{
+    return std::string(kPathPrefix) + "/v" + std::to_string(view);
+}
+
+std::string Objects::NodePath(ServerRoot& root, HVAccessibleNode& node)
+{
+    uint32_t uItem = 0;
+    if (auto* pItem = dynamic_cast<HVAccessibleComboBoxPopupItem*>(&node))
+        uItem = pItem->GetItemIndex() + 1;
+    return std::string(kPathPrefix) + "/n" + std::to_string(root.GetView()) + "_" +
+           std::to_string(root.GetKey(node.GetUIWindow())) + "_" + std::to_string(uItem);
+}
+
+int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
+{
+    if (!exporter.m_pBus || sd_bus_message_is_method_call(pMessage, nullptr, nullptr) <= 0)
+        return 0;
+    const char* pPath = sd_bus_message_get_path(pMessage);
+    Target target;
+    bool bGone = false;
+    if (!pPath || !ParsePath(pPath, exporter.m_vViews, target, bGone))
+        return 0;
+    if (bGone)
+        return ReplyError(pMessage, kUnknownObject, "the object is gone");
+    Context context{exporter.m_pBus->GetUniqueName(),
+                    exporter.m_sName.CString(),
+                    exporter.m_sVersion.CString(),
+                    &exporter.m_vViews,
+                    exporter.m_sDesktopName,
+                    exporter.m_sDesktopPath,
+                    &exporter.m_iApplicationId};
+    try {
+        if (target.type == Target::kRoot)
+            return Call(context, target, pMessage).Run();
+        Native::HostWindowBackend* pHostWindow = target.pView->pHostWindow;
+        // Inside the editor's UI code, as a window-system event is.
+        Native::HeldFrame held(pHostWindow->GetFrame(), pHostWindow->GetCodeToken());
+        target.pView->pRoot->CheckNow();
+        return Call(context, target, pMessage).Run();
+    } catch (const std::exception& e) {
+        return ReplyError(pMessage, "org.freedesktop.DBus.Error.Failed", e.what());
+    }
+}
+
+namespace {
+
+void Emit(sd_bus* pBus, const std::string& sPath, const char* pInterface, const char* pMember, const char* pDetail,
+          int32_t iDetail1, const char* pType, ...)
+{
+    sd_bus_message* pSignal = nullptr;
+    int iResult = sd_bus_message_new_signal(pBus, &pSignal, sPath.c_str(), pInterface, pMember);
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pSignal, "sii", pDetail, iDetail1, 0);
+    if (iResult >= 0)
+        iResult = sd_bus_message_open_container(pSignal, 'v', pType);
+    if (iResult >= 0) {
+        va_list args;
+        va_start(args, pType);
+        iResult = sd_bus_message_appendv(pSignal, pType, args);
+        va_end(args);
+    }
+    if (iResult >= 0)
+        iResult = sd_bus_message_close_container(pSignal);
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pSignal, "a{sv}", 0);
+    // A signal that cannot go out is lost, as one nobody hears.
+    if (iResult >= 0)
+        sd_bus_send(pBus, pSignal, nullptr);
+    sd_bus_message_unref(pSignal);
+}
+
+} // namespace
+
+void Objects::EmitChildrenChanged(Exporter& exporter, const std::string& sPath, bool bAdded, int32_t iIndex,
+                                  const std::string& sChild)
+{
+    if (!exporter.m_pBus)
+        return;
+    const std::string sUnique = exporter.m_pBus->GetUniqueName();
+    Emit(exporter.m_pBus->Get(), sPath, kEventObject, "ChildrenChanged", bAdded ? "add" : "remove", iIndex, "(so)",
+         sUnique.c_str(), sChild.c_str());
+}
+
+void Objects::EmitStateChanged(Exporter& exporter, const std::string& sPath, const char* pState, bool bOn)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "StateChanged", pState, bOn ? 1 : 0, "i", 0);
+}
+
+void Objects::EmitFocus(Exporter& exporter, const std::string& sPath)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, "org.a11y.atspi.Event.Focus", "Focus", "", 0, "i", 0);
+}
+
+void Objects::EmitValueChanged(Exporter& exporter, ServerRoot& root, HVAccessibleNode& node)
+{
+    if (!exporter.m_pBus)
+        return;
+    Emit(exporter.m_pBus->Get(), NodePath(root, node), kEventObject, "PropertyChange", "accessible-value", 0, "s",
+         Text(node.GetAttributeValue(Name::kValue)).c_str());
+}
+
+void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBackend& hostWindow, ServerRoot& root)
+{
+    if (!exporter.m_pBus)
+        return;
+    Native::HeldFrame held(hostWindow.GetFrame(), hostWindow.GetCodeToken());
+    std::map<std::string, std::vector<std::string>> answered;
+    answered.swap(root.GetAnsweredChildren());
+    for (const auto& entry : answered) {
+        Target target;
+        bool bGone = false;
+        if (!ParsePath(entry.first.c_str(), exporter.m_vViews, target, bGone) || bGone || !target.pView ||
+            target.pView->pRoot != &root)
+            continue;
+        const std::vector<std::string>& vOld = entry.second;
+        std::vector<std::string> vNew;
+        if (target.type == Target::kView) {
+            for (const AccessibleNodePtr& pChild : root.GetChildren())
+                vNew.push_back(NodePath(root, *pChild));
+        } else {
+            const AccessibleValue children = target.pNode->GetAttributeValue(Name::kChildren);
+            for (const AccessibleNodePtr& pChild : children.GetNodes())
+                if (pChild)
+                    vNew.push_back(NodePath(root, *pChild));
+        }
+        for (size_t u = vOld.size(); u-- > 0;)
+            if (std::find(vNew.begin(), vNew.end(), vOld[u]) == vNew.end())
+                EmitChildrenChanged(exporter, entry.first, false, int32_t(u), vOld[u]);
+        for (size_t u = 0; u < vNew.size(); ++u)
+            if (std::find(vOld.begin(), vOld.end(), vNew[u]) == vOld.end())
+                EmitChildrenChanged(exporter, entry.first, true, int32_t(u), vNew[u]);
+        root.GetAnsweredChildren()[entry.first] = vNew;
+    }
+}
+
+} // namespace AtSpi
+} // namespace UI

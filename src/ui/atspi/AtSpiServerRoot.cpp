@@ -1,0 +1,141 @@
+#include "ui/atspi/AtSpiServerRoot.h"
+
+#include "ui/atspi/AtSpiExporter.h"
+#include "ui/native/AccessibleControlNodes.h"
+#include "ui/native/AccessibleWindowFunctions.h"
+
+namespace UI {
+namespace AtSpi {
+
+using Native::AccessibleNodePtr;
+
+ServerRoot::ServerRoot(Frame* pFrame, Exporter* pExporter, Native::ViewId view)
+    : m_model(pFrame), m_pFrame(pFrame), m_pExporter(pExporter), m_view(view)
+{
+}
+
+ServerRoot::~ServerRoot()
+{
+    if (m_checkTimer)
+        Platform::RunLoop::Main().RemoveTimer(m_checkTimer);
+    if (m_pExporter)
+        m_pExporter->OnRootGone(this);
+}
+
+void ServerRoot::OnWindowAdded(Window* pWindow)
+{
+    m_model.OnWindowAdded(pWindow);
+    m_found.clear();
+    ScheduleCheck();
+}
+
+void ServerRoot::OnWindowRemoved(Window* pWindow)
+{
+    m_model.OnWindowRemoved(pWindow);
+    m_found.clear();
+    // A path to the window dies with it, even when its address comes back.
+    auto it = m_keys.find(pWindow);
+    if (it != m_keys.end()) {
+        m_windows.erase(it->second);
+        m_keys.erase(it);
+    }
+    ScheduleCheck();
+}
+
+void ServerRoot::OnFocusChanged(Window* pWindow)
+{
+    if (m_bDetached || !m_pExporter)
+        return;
+    if (AccessibleNodePtr pNode = m_model.FindNode(Native::GetAccessibilityWindow(pWindow)))
+        m_pExporter->OnFocusChanged(*this, *pNode);
+}
+
+void ServerRoot::OnWindowVisibilityChanged(Window*)
+{
+    ScheduleCheck();
+}
+
+void ServerRoot::Reset()
+{
+    m_model.Reset();
+    m_found.clear();
+    ScheduleCheck();
+}
+
+void ServerRoot::Detach()
+{
+    m_bDetached = true;
+    m_model.Detach();
+    m_found.clear();
+    m_keys.clear();
+    m_windows.clear();
+    m_answered.clear();
+}
+
+uint32_t ServerRoot::GetKey(const Window* pWindow)
+{
+    if (!pWindow)
+        return 0;
+    auto it = m_keys.find(pWindow);
+    if (it != m_keys.end())
+        return it->second;
+    const uint32_t uKey = m_uNextKey++;
+    m_keys[pWindow] = uKey;
+    m_windows[uKey] = pWindow;
+    return uKey;
+}
+
+AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)
+{
+    if (m_bDetached)
+        return AccessibleNodePtr();
+    auto it = m_windows.find(uKey);
+    if (it == m_windows.end())
+        return AccessibleNodePtr();
+    const uint64_t uId = (uint64_t(uKey) << 32) | uItem;
+    auto found = m_found.find(uId);
+    if (found != m_found.end()) {
+        AccessibleNodePtr pNode = found->second.lock();
+        if (pNode && pNode->GetUIWindow() == it->second)
+            return pNode;
+        m_found.erase(found);
+    }
+    AccessibleNodePtr pNode = m_model.FindNode(it->second);
+    if (pNode && uItem > 0) {
+        auto* pPopup = dynamic_cast<HVAccessibleComboBoxPopup*>(pNode.get());
+        const Native::AccessibleNodeList vItems = pPopup ? pPopup->GetChildren() : Native::AccessibleNodeList();
+        pNode = uItem <= vItems.size() ? vItems[uItem - 1] : AccessibleNodePtr();
+    }
+    if (pNode)
+        m_found[uId] = pNode;
+    return pNode;
+}
+
+void ServerRoot::CheckNow()
+{
+    if (!m_checkTimer)
+        return;
+    Platform::RunLoop::Main().RemoveTimer(m_checkTimer);
+    m_checkTimer = 0;
+    if (m_pExporter && !m_bDetached)
+        m_pExporter->CheckChildren(*this);
+}
+
+void ServerRoot::ScheduleCheck()
+{
+    // Windows come and go in bursts: one look after the burst, at the next
+    // pump, and only for trees a client has read.
+    if (m_bDetached || !m_pExporter || m_checkTimer || m_answered.empty())
+        return;
+    m_checkTimer = Platform::RunLoop::Main().AddTimer(
+        1, false,
+        [this]() {
+            m_checkTimer = 0;
+            if (m_pExporter && !m_bDetached)
+                m_pExporter->CheckChildren(*this);
+        },
+        Platform::RunLoop::FirstFire::kNextPump);
+}
+
+} // namespace AtSpi
+} // namespace UI

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/RunLoop.h"
+#include "platform/ui/Backend.h"
+#include "ui/native/AccessibilityServerRoot.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace UI {
+namespace AtSpi {
+
+class Exporter;
+
+// The accessibility root of a Frame whose view the desktop sees: the
+// model's root answers every query, and this one tells the exporter of
+// focus, value and tree changes so that it can signal them. It names each
+// window by a number of its own, kept while the window lives, so that a
+// client's object paths stay valid across the model's rebuilds and die
+// with their windows. UI thread only.
+class ServerRoot : public Native::AccessibilityServerRoot {
+public:
+    ServerRoot(Frame* pFrame, Exporter* pExporter, Native::ViewId view);
+    ~ServerRoot() override;
+
+    Native::ViewId GetView() const { return m_view; }
+    Frame* GetFrame() const { return m_pFrame; }
+    // The exporter lets go: no more signals.
+    void Unexport() { m_pExporter = nullptr; }
+
+    void OnWindowAdded(Window* pWindow) override;
+    void OnWindowRemoved(Window* pWindow) override;
+    void OnFocusChanged(Window* pWindow) override;
+    void OnWindowVisibilityChanged(Window* pWindow) override;
+    void Reset() override;
+    void Detach() override;
+
+    const Native::AccessibleNodeList& GetNodes() override { return m_model.GetNodes(); }
+    Native::AccessibleNodeList GetChildren() override { return m_model.GetChildren(); }
+    Native::AccessibleNodePtr HitTest(const Point& screenPoint) override { return m_model.HitTest(screenPoint); }
+    Native::AccessibleNodePtr GetFocusedElement() override { return m_model.GetFocusedElement(); }
+
+    // The window's number, made on first use; 0 for null.
+    uint32_t GetKey(const Window* pWindow);
+    // The node a number (and an item of a combo-box popup, 1-based; 0 for
+    // the window's own node) stands for; null once the window is gone or no
+    // node stands for it.
+    Native::AccessibleNodePtr FindNode(uint32_t uKey, uint32_t uItem);
+
+    // The children last told to a client, by the container's path: a later
+    // change of the tree is signalled for these containers only.
+    std::map<std::string, std::vector<std::string>>& GetAnsweredChildren() { return m_answered; }
+
+    // Signals the changes a later look would, now: before a client's next
+    // question is answered, so that its answer never hides a change.
+    void CheckNow();
+
+private:
+    void ScheduleCheck();
+
+    Native::AccessibilityServerRootModel m_model;
+    Frame* m_pFrame;
+    Exporter* m_pExporter;
+    Native::ViewId m_view;
+    std::unordered_map<const Window*, uint32_t> m_keys;
+    std::unordered_map<uint32_t, const Window*> m_windows;
+    // Weak: the model owns the nodes.
+    std::unordered_map<uint64_t, std::weak_ptr<HVAccessibleNode>> m_found;
+    uint32_t m_uNextKey = 1;
+    std::map<std::string, std::vector<std::string>> m_answered;
+    Platform::RunLoop::TimerId m_checkTimer = 0;
+    bool m_bDetached = false;
+};
+
+} // namespace AtSpi
+} // namespace UI

@@ -1,0 +1,452 @@
+"""The editor as a screen reader sees it: a real AT-SPI client (pyatspi) on the
+session's accessibility bus walks, reads and operates the editor in a window
+of its own, and the plug-in's parameters and undo history confirm what the
+client did. Run by editor-atspi.sh inside a session bus of its own, with a
+virtual X server and a private home.
+    editor-atspi.py SCRALL_HOST
+"""
+import ctypes
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+HOST = sys.argv[1]
+NAV_PANELS = ["FILT1", "SCRALL", "FILT2", "CONV", "DYN", "DLY"]
+# The slider groups of the panel shown first (the first distortion stage)
+# and the automatable parameters they show.
+STAGE_SLIDERS = {
+    "Pre": "Distortion Single-band Input Gain 1",
+    "Drive": "Distortion Single-band Overdrive 1",
+    "Style": "Distortion Single-band Scrall 1",
+    "Mix": "Distortion Single-band Mix Percent 1",
+    "Gain": "Distortion Single-band Output Gain 1",
+    "Smoothing": "Distortion Single-band Smoothing 1",
+    "Tension Scale": "Distortion Single-band Tension Scale 1",
+}
+STAGE_BYPASS = ("Bypass OnOffButton", "Distortion Module Bypass")
+# Generous: the machine is shared, and the sanitised builds are slow.
+WAIT = 60.0
+
+
+def fail(message):
+    print("editor-atspi: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+
+def call(connection, name, path, interface, member, args=None, reply=None):
+    result = connection.call_sync(name, path, interface, member, args,
+                                  GLib.VariantType(reply) if reply else None,
+                                  Gio.DBusCallFlags.NONE, 10000, None)
+    return result.unpack() if result is not None else None
+
+
+def set_accessibility(on):
+    # As a desktop does when a screen reader starts or stops.
+    call(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+         GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", on))))
+
+
+def accessibility_bus():
+    (address,) = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", reply="(s)")
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def names_of(connection, pid):
+    """The connections of a process on a bus."""
+    (names,) = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "ListNames", reply="(as)")
+    found = []
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            (owner,) = call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                            "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")
+        except GLib.Error:
+            continue
+        if owner == pid:
+            found.append(name)
+    return found
+
+
+class Editor:
+    """The host with the editor in a window of its own; it prints the
+    plug-in's parameters as they change."""
+
+    def __init__(self, seconds, env=None):
+        self.values = {}
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([HOST, "editor", "--top-level", "--watch-parameters", "--seconds",
+                                         str(seconds)], stdout=subprocess.PIPE, text=True, env=env)
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for line in self.process.stdout:
+            m = re.match(r'Parameter "(.*)" = (\S+)$', line.strip())
+            if m:
+                with self.lock:
+                    self.values[m.group(1)] = float(m.group(2))
+
+    def value(self, name):
+        with self.lock:
+            return self.values.get(name)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=WAIT)
+
+
+def pump(seconds=0.0, until=None):
+    """Runs the client's main loop (events arrive there) until the
+    condition holds or the time is up; the condition's last answer."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if until is not None and until():
+            return True
+        if time.monotonic() >= end:
+            return until is None
+        time.sleep(0.02)
+
+
+def parameter_ranges():
+    out = subprocess.run([HOST, "info", os.environ["SCRALL_BUNDLE"]], check=True, capture_output=True,
+                         text=True).stdout
+    ranges = {}
+    for m in re.finditer(r'^Parameter \d+ "(.*)": float, (\S+) to (\S+?)[ ,]', out, re.M):
+        ranges[m.group(1)] = (float(m.group(2)), float(m.group(3)))
+    return ranges
+
+
+def history_steps(frame):
+    """The undo steps as the history window lists them (opened when shut)."""
+    def listed():
+        return [c for c in descendants(frame) if c.getRole() == pyatspi.ROLE_LIST_ITEM and c.parent is not None
+                and c.parent.name == "HistoryWindow"]
+    if not listed():
+        named(frame, "History", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+        pump(WAIT, lambda: listed())
+    return [c.name for c in listed()]
+
+
+class Pointer:
+    """Real input on the X server (XTest), as a user's mouse and keyboard."""
+
+    def __init__(self):
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.display = self.x11.XOpenDisplay(None)
+        check(self.display, "cannot open the X display")
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, down):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def click(self, x, y):
+        self.move(x, y)
+        pump(0.1)
+        self.button(True)
+        pump(0.1)
+        self.button(False)
+        pump(0.3)
+
+    def key(self, keysym):
+        code = self.x11.XKeysymToKeycode(self.display, keysym)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+
+
+def descendants(accessible):
+    found = []
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            found.append(child)
+            found.extend(descendants(child))
+    return found
+
+
+def named(frame, name, role=None):
+    for child in descendants(frame):
+        if child.name == name and (role is None or child.getRole() == role):
+            return child
+    return None
+
+
+def extents(accessible):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def same(a, b):
+    return a is not None and b is not None and (a.name, a.getRole(), extents(a)) == (b.name, b.getRole(), extents(b))
+
+
+def checked(accessible):
+    return accessible.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def shown_panel(frame):
+    shown = [p for p in NAV_PANELS if checked(named(frame, "Nav Button " + p))]
+    return shown[0] if len(shown) == 1 else shown
+
+
+def find_application(timeout):
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+
+    def look():
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Scrall":
+                found.append(app)
+                return True
+        return False
+
+    pump(timeout, look)
+    return found[0] if found else None
+
+
+def accessibility_off():
+    """No D-Bus connection: neither without a session bus nor while the
+    desktop's accessibility is off."""
+    env = dict(os.environ)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    empty = os.path.join(os.environ["HOME"], "no-bus")
+    os.makedirs(empty, exist_ok=True)
+    env["XDG_RUNTIME_DIR"] = empty
+    editor = Editor(1, env)
+    check(editor.process.wait(timeout=WAIT) == 0, "the editor without a session bus failed")
+
+    set_accessibility(False)
+    bus = accessibility_bus()
+    editor = Editor(6)
+    pump(3.0)
+    check(editor.process.poll() is None, "the editor with accessibility off ended early")
+    check(not names_of(bus, editor.process.pid), "with accessibility off the editor is on the accessibility bus")
+    check(not names_of(session, editor.process.pid), "with accessibility off the editor keeps a session bus link")
+    check(find_application(0.5) is None, "with accessibility off a client sees the editor")
+    check(editor.process.wait(timeout=WAIT) == 0, "the editor with accessibility off failed")
+
+
+def main():
+    ranges = parameter_ranges()
+    accessibility_off()
+
+    set_accessibility(True)
+    events = []
+    pyatspi.Registry.registerEventListener(events.append, "focus:", "object:state-changed:focused",
+                                           "object:children-changed")
+    editor = Editor(300)
+    try:
+        operate(editor, ranges, events)
+    finally:
+        editor.stop()
+
+
+def operate(editor, ranges, events):
+    app = find_application(WAIT)
+    check(app is not None, "no application named Scrall on the desktop")
+    check(app.getRole() == pyatspi.ROLE_APPLICATION, "the application's role is " + app.getRoleName())
+    check(app.childCount == 1, "the application has %d frames" % app.childCount)
+    frame = app.getChildAtIndex(0)
+    check(frame.getRole() == pyatspi.ROLE_FRAME, "the application's child is a " + frame.getRoleName())
+    check(pump(WAIT, lambda: editor.value(STAGE_BYPASS[1]) is not None), "the host printed no parameters")
+
+    # A fresh home opens the preset window over the panel; it is closed as
+    # a user would.
+    close = named(frame, "Close", pyatspi.ROLE_PUSH_BUTTON)
+    check(close is not None, "no preset window to close")
+    close.queryAction().doAction(0)
+    check(pump(WAIT, lambda: named(frame, "Preset Manager") is None), "the preset window stayed")
+
+    # The navigation buttons latch: toggle buttons, the shown panel's checked.
+    for panel in NAV_PANELS:
+        button = named(frame, "Nav Button " + panel)
+        check(button is not None, "no navigation button for " + panel)
+        check(button.getRole() == pyatspi.ROLE_TOGGLE_BUTTON, "Nav Button %s is a %s" % (panel, button.getRoleName()))
+        check(button.queryAction().getName(0) == "press", "Nav Button %s has no press action" % panel)
+    check(shown_panel(frame) == "SCRALL", "the panel shown first is %s" % shown_panel(frame))
+
+    # The shown panel's slider groups: their parameters' ranges and values.
+    for name, parameter in STAGE_SLIDERS.items():
+        slider = named(frame, name, pyatspi.ROLE_SLIDER)
+        check(slider is not None, "no slider group " + name)
+        value = slider.queryValue()
+        check((value.minimumValue, value.maximumValue) == ranges[parameter],
+              "%s ranges over %s, its parameter over %s" % (name, (value.minimumValue, value.maximumValue),
+                                                             ranges[parameter]))
+        check(abs(value.currentValue - editor.value(parameter)) < 1e-4,
+              "%s shows %g, its parameter is %g" % (name, value.currentValue, editor.value(parameter)))
+
+    # A bypass button is a toggle button whose checked state is its parameter.
+    bypass = named(frame, STAGE_BYPASS[0])
+    check(bypass is not None and bypass.getRole() == pyatspi.ROLE_TOGGLE_BUTTON, "the stage's bypass is no toggle")
+    for want in (1.0, 0.0):
+        bypass.queryAction().doAction(0)
+        check(pump(WAIT, lambda: editor.value(STAGE_BYPASS[1]) == want), "pressing the bypass left its parameter")
+        check(checked(bypass) == bool(want), "the bypass's checked state does not follow its parameter")
+
+    # Extents: the point under the centre is the control, and a click by the
+    # X server's pointer just inside a button's edges presses it, just
+    # outside it does not.
+    pointer = Pointer()
+    for name in ["Nav Button FILT1", "Nav Button DLY", "Pre", "Mix", STAGE_BYPASS[0]]:
+        control = named(frame, name)
+        x, y, w, h = extents(control)
+        at = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
+        check(same(at, control), "the accessible at %s's centre is %s" % (name, at and at.name))
+    corners = {"FILT2": lambda x, y, w, h: (x + 1, y + 1), "CONV": lambda x, y, w, h: (x + w - 2, y + h - 2),
+               "DYN": lambda x, y, w, h: (x + 1, y + h - 2), "DLY": lambda x, y, w, h: (x + w - 2, y + 1)}
+    outside = {"FILT1": lambda x, y, w, h: (x - 2, y + h // 2), "SCRALL": lambda x, y, w, h: (x + w + 1, y + h // 2)}
+    for panel, point in list(corners.items()) + list(outside.items()):
+        before = shown_panel(frame)
+        pointer.click(*point(*extents(named(frame, "Nav Button " + panel))))
+        want = panel if panel in corners else before
+        check(pump(WAIT, lambda: shown_panel(frame) == want),
+              "a click at %s of Nav Button %s shows %s" % ("an inside corner" if panel in corners else "the outside",
+                                                            panel, shown_panel(frame)))
+
+    # doAction on a navigation button shows that panel, and the tree says so.
+    del events[:]
+    named(frame, "Nav Button SCRALL").queryAction().doAction(0)
+    check(pump(WAIT, lambda: shown_panel(frame) == "SCRALL"), "doAction did not show the SCRALL panel")
+    check(pump(WAIT, lambda: any(e.type.startswith("object:children-changed") for e in events)),
+          "switching the panel signalled no children change")
+    check(named(frame, "Pre", pyatspi.ROLE_SLIDER) is not None, "the SCRALL panel's sliders are not in the tree")
+
+    # A focus move by Tab reaches the client.
+    x, y, w, h = extents(named(frame, "Pre", pyatspi.ROLE_SLIDER))
+    del events[:]
+    pointer.move(x + w // 2, y + h // 2)
+    pump(0.2)
+    # The first Tab may only show where the focus is.
+    for _ in range(3):
+        pointer.key(0xFF09)  # Tab
+        if pump(3.0, lambda: any(e.type.startswith("focus") for e in events)):
+            break
+    check(pump(WAIT, lambda: any(e.type.startswith("focus") for e in events)),
+          "Tab brought no focus event, only %s" % [(e.type, e.source.name) for e in events])
+    focused = [e.source for e in events if e.type.startswith("focus")][-1]
+    check(focused.getState().contains(pyatspi.STATE_FOCUSED), "the focus event's source is not focused")
+
+    # Setting a slider group's value: the parameter moves, with an undo
+    # step named as a mouse drag of the same slider names it.
+    pre = named(frame, "Pre", pyatspi.ROLE_SLIDER)
+    x, y, w, h = extents(pre)
+    start = editor.value(STAGE_SLIDERS["Pre"])
+    pointer.move(x + w // 2, y + h // 2)
+    pump(0.2)
+    pointer.button(True)
+    for dy in range(1, 31, 3):
+        pointer.move(x + w // 2, y + h // 2 - dy)
+        pump(0.05)
+    pointer.button(False)
+    check(pump(WAIT, lambda: editor.value(STAGE_SLIDERS["Pre"]) != start), "dragging Pre left its parameter")
+    pre.queryValue().currentValue = -6.5
+    check(pump(WAIT, lambda: editor.value(STAGE_SLIDERS["Pre"]) == -6.5),
+          "setting Pre's value left its parameter at %s" % editor.value(STAGE_SLIDERS["Pre"]))
+    check(abs(pre.queryValue().currentValue + 6.5) < 1e-6, "Pre reads %g" % pre.queryValue().currentValue)
+
+    steps = history_steps(frame)
+    pre_steps = [step for step in steps if " Pre: " in step]
+    check(len(pre_steps) >= 2, "the undo history holds %s" % steps)
+    dragged, typed = pre_steps[-2], pre_steps[-1]
+    number = re.compile(r"-?\d+(\.\d+)?")
+    check("-6.5" in typed and number.sub("#", dragged) == number.sub("#", typed),
+          "the undo step \"%s\" is not named as the drag's \"%s\"" % (typed, dragged))
+    print("Undo steps: %s" % steps)
+
+    robustness(editor, frame)
+
+
+def robustness(editor, frame):
+    # A client that vanishes in the middle of its questions.
+    flood = subprocess.Popen([sys.executable, "-c", FLOOD_CLIENT])
+    time.sleep(2.0)
+    flood.kill()
+    flood.wait()
+    # A call on an object that is gone (its window was destroyed) and on one
+    # that never was.
+    bus = accessibility_bus()
+    (unique,) = [n for n in names_of(bus, editor.process.pid)]
+    for path in ["/org/a11y/atspi/accessible/n1_4000000000_0", "/org/a11y/atspi/accessible/v1",
+                 "/org/a11y/atspi/accessible/x"]:
+        try:
+            call(bus, unique, path, "org.a11y.atspi.Accessible", "GetRole", reply="(u)")
+            fail("a call on the missing %s was answered" % path)
+        except GLib.Error as error:
+            check("UnknownObject" in error.message or "UnknownMethod" in error.message,
+                  "a call on %s failed with %s" % (path, error.message))
+    # A wrong call on a live object.
+    try:
+        call(bus, unique, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetChildAtIndex",
+             GLib.Variant("(s)", ("x",)), "((so))")
+        fail("a call with a wrong argument was answered")
+    except GLib.Error:
+        pass
+    # 1,000 rapid queries.
+    for i in range(1000):
+        child = frame.getChildAtIndex(i % max(1, frame.childCount))
+        child.getState()
+    # The editor still answers and acts.
+    named(frame, "Nav Button DYN").queryAction().doAction(0)
+    check(pump(WAIT, lambda: shown_panel(frame) == "DYN"), "after the flood the editor does not act")
+    check(editor.process.poll() is None, "the editor ended")
+
+
+# Asks the editor's tree over and over, as fast as it can, until killed.
+FLOOD_CLIENT = """
+import pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+while True:
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != "Scrall":
+            continue
+        frame = app.getChildAtIndex(0)
+        for j in range(frame.childCount):
+            c = frame.getChildAtIndex(j)
+            if c is not None:
+                c.getState(); c.name
+"""
+
+if __name__ == "__main__":
+    main()
+    print("The editor's tree, read and operated over AT-SPI, matches the plug-in")

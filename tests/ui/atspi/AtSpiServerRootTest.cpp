@@ -1,0 +1,76 @@
+#include "ui/atspi/AtSpiServerRoot.h"
+
+#include "ui/native/AccessibleTestSupport.h"
+
+namespace {
+
+using namespace AccessTest;
+using Native::AccessibleNodePtr;
+using UI::AtSpi::ServerRoot;
+
+// A client's path names a window by number: the number outlives the
+// model's rebuilds and dies with the window, even when a new window takes
+// the old one's address.
+TEST_F(AccessibleTest, AWindowsNumberOutlivesRebuildsAndDiesWithIt)
+{
+    Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
+    TestButton cancel(GetFrame(), &panel, "Cancel Button");
+    auto* pOk = new TestButton(GetFrame(), &panel, "OK Button");
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    auto& root = static_cast<ServerRoot&>(Root());
+
+    const uint32_t uKey = root.GetKey(pOk);
+    EXPECT_EQ(root.GetKey(pOk), uKey);
+    const AccessibleNodePtr pFirst = root.FindNode(uKey, 0);
+    ASSERT_TRUE(pFirst);
+    EXPECT_EQ(pFirst->GetUIWindow(), pOk);
+
+    // A window made elsewhere throws the tree away: the number finds the
+    // new node of the same window.
+    Panel other(GetFrame(), nullptr, "Other");
+    EXPECT_EQ(pFirst->GetUIWindow(), nullptr);
+    const AccessibleNodePtr pSecond = root.FindNode(uKey, 0);
+    ASSERT_TRUE(pSecond);
+    EXPECT_NE(pSecond, pFirst);
+    EXPECT_EQ(pSecond->GetUIWindow(), pOk);
+
+    delete pOk;
+    EXPECT_FALSE(root.FindNode(uKey, 0)) << "the window is gone";
+    auto* pNext = new TestButton(GetFrame(), &panel, "Next Button");
+    EXPECT_NE(root.GetKey(pNext), uKey);
+    EXPECT_FALSE(root.FindNode(uKey, 0));
+    delete pNext;
+
+    // Numbers it never gave, and items of a window that is no popup.
+    EXPECT_FALSE(root.FindNode(0, 0));
+    EXPECT_FALSE(root.FindNode(999999, 0));
+    EXPECT_FALSE(root.FindNode(root.GetKey(&cancel), 3));
+    EXPECT_TRUE(root.FindNode(root.GetKey(&cancel), 0));
+
+    // Detached (the Frame going), it finds nothing.
+    root.Detach();
+    EXPECT_FALSE(root.FindNode(root.GetKey(&cancel), 0));
+}
+
+// The exporter's root stands in for the model's: the same answers.
+TEST_F(AccessibleTest, TheExportersRootAnswersAsTheModel)
+{
+    Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
+    TestButton ok(GetFrame(), &panel, "OK Button");
+    TestButton cancel(GetFrame(), &panel, "Cancel Button", 0, Rect(30, 49, 0, 9));
+    const std::vector<const Window*> vModel = {&panel};
+    EXPECT_EQ(WindowsOf(Root().GetChildren()), vModel);
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    EXPECT_EQ(WindowsOf(Root().GetChildren()), vModel);
+    const AccessibleNodePtr pHit = Root().HitTest(Point(100 + 35, 200 + 5));
+    ASSERT_TRUE(pHit);
+    EXPECT_EQ(pHit->GetUIWindow(), &cancel);
+    // Hiding and focusing reach it without a client: nothing to signal.
+    cancel.Hide();
+    GetFrame()->SetFocus(&ok);
+    const AccessibleNodePtr pFocused = Root().GetFocusedElement();
+    ASSERT_TRUE(pFocused);
+    EXPECT_EQ(pFocused->GetUIWindow(), &ok);
+}
+
+} // namespace
