@@ -426,11 +426,8 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                     for (float* p : {gA, gB, gC})
                         Simd::Fill(p, n, 1.0f);
             } else {
-                Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, pMeanA, history.m_fK0, kInvRoot4Of2,
-                                            n, gA);
-                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, pMeanB, history.m_fK1, kInvRoot4Of2,
-                                            n, gB);
+                Simd::LookupGainTablesAtMeans(pTableA, pTableB, uSize, fTableScale, Lc, pMeanA, pMeanB,
+                                              history.m_fK0, history.m_fK1, kInvRoot4Of2, n, gA, gB, gC);
             }
         }
     }

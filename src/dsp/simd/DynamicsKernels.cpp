@@ -203,19 +203,77 @@ void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float
                   [&](const VF* v) { return ReadTable(pTable, TablePosition(v[0], vScale), vTop, vLast); });
 }
 
-void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
-                               const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+// Whether every lane's level L is at least the level max(0, w)^(1/4) k k1
+// of its fourth-power mean (at which a reading at max(L, m) is the reading
+// at L): checked in double on the fourth powers, w K <= L^4 with K = (k
+// k1)^4 and a margin far beyond the float roundings of m. A NaN fails.
+HWY_INLINE bool LevelCovers(VF L, VF w, double dK)
+{
+#if HWY_TARGET == HWY_SCALAR
+    const double l = hn::GetLane(L), x = hn::GetLane(w);
+    return l >= 0.0 && x * dK <= (l * l) * (l * l);
+#else
+    const hn::Half<DF> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const auto vK = hn::Set(dd, dK);
+    auto covers = [&](auto l, auto x) {
+        const auto l2 = hn::Mul(l, l);
+        return hn::And(hn::Ge(l, hn::Zero(dd)), hn::Le(hn::Mul(x, vK), hn::Mul(l2, l2)));
+    };
+    const auto lo = covers(hn::PromoteTo(dd, hn::LowerHalf(dh, L)), hn::PromoteTo(dd, hn::LowerHalf(dh, w)));
+    const auto hi = covers(hn::PromoteTo(dd, hn::UpperHalf(dh, L)), hn::PromoteTo(dd, hn::UpperHalf(dh, w)));
+    return hn::AllTrue(dd, hn::And(lo, hi));
+#endif
+}
+
+void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float* HWY_RESTRICT pTableB,
+                                 uint32_t uSize, float fScale, const float* pLevels, const float* pMeansA,
+                                 const float* pMeansB, float fKA, float fKB, float fK1, uint32_t n, float* pOutA,
+                                 float* pOutB, float* pOutLevel)
 {
     const DF d;
+    const size_t N = hn::Lanes(d);
     const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
-    const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
-    const float* const inputs[2] = {pLevels, pMeans};
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF w = LargerOr(hn::Zero(d), v[1]);
-        const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
-        const VF level = LargerOr(v[0], m);
-        return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
-    });
+    const VF vKA = hn::Set(d, fKA), vKB = hn::Set(d, fKB), vK1 = hn::Set(d, fK1);
+    const auto fourth = [](double k) { return k * k * (k * k) * (1.0 + 1e-5); };
+    const double dKA = fourth(double(fKA) * double(fK1)), dKB = fourth(double(fKB) * double(fK1));
+    // The reading at L once, for the plain reading and for each mean that L
+    // covers; the others at max(L, m).
+    const auto body = [&](VF L, VF wA, VF wB, VF& gA, VF& gB, VF& gL) {
+        const VF pos = TablePosition(L, vScale);
+        gL = ReadTable(pTableB, pos, vTop, vLast);
+        const auto atMean = [&](const float* pTable, VF w, VF vK) {
+            const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(LargerOr(hn::Zero(d), w))), vK), vK1);
+            return ReadTable(pTable, TablePosition(LargerOr(L, m), vScale), vTop, vLast);
+        };
+        gA = LevelCovers(L, wA, dKA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
+        gB = LevelCovers(L, wB, dKB) ? gL : atMean(pTableB, wB, vKB);
+    };
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF gA, gB, gL;
+        body(hn::LoadU(d, pLevels + i), hn::LoadU(d, pMeansA + i), hn::LoadU(d, pMeansB + i), gA, gB, gL);
+        hn::StoreU(gA, d, pOutA + i);
+        hn::StoreU(gB, d, pOutB + i);
+        hn::StoreU(gL, d, pOutLevel + i);
+    }
+    if (i == n)
+        return;
+    // The last partial vector on padded copies, as ForEachVector takes it.
+    const size_t uRest = n - i;
+    HWY_ALIGN float in[3][kMaxLanes] = {};
+    HWY_ALIGN float out[3][kMaxLanes];
+    std::copy(pLevels + i, pLevels + n, in[0]);
+    std::copy(pMeansA + i, pMeansA + n, in[1]);
+    std::copy(pMeansB + i, pMeansB + n, in[2]);
+    VF gA, gB, gL;
+    body(hn::Load(d, in[0]), hn::Load(d, in[1]), hn::Load(d, in[2]), gA, gB, gL);
+    hn::Store(gA, d, out[0]);
+    hn::Store(gB, d, out[1]);
+    hn::Store(gL, d, out[2]);
+    std::copy(out[0], out[0] + uRest, pOutA + i);
+    std::copy(out[1], out[1] + uRest, pOutB + i);
+    std::copy(out[2], out[2] + uRest, pOutLevel + i);
 }
 
 void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
@@ -1129,7 +1187,7 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(LookupGainTableImpl);
-HWY_EXPORT(LookupGainTableAtMeanImpl);
+HWY_EXPORT(LookupGainTablesAtMeansImpl);
 HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
@@ -1152,10 +1210,12 @@ void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const fl
     HWY_DYNAMIC_DISPATCH(LookupGainTableImpl)(pTable, uSize, fScale, pLevels, n, pOut);
 }
 
-void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
-                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+void LookupGainTablesAtMeans(const float* pTableA, const float* pTableB, uint32_t uSize, float fScale,
+                             const float* pLevels, const float* pMeansA, const float* pMeansB, float fKA, float fKB,
+                             float fK1, uint32_t n, float* pOutA, float* pOutB, float* pOutLevel)
 {
-    HWY_DYNAMIC_DISPATCH(LookupGainTableAtMeanImpl)(pTable, uSize, fScale, pLevels, pMeans, fK0, fK1, n, pOut);
+    HWY_DYNAMIC_DISPATCH(LookupGainTablesAtMeansImpl)(pTableA, pTableB, uSize, fScale, pLevels, pMeansA, pMeansB, fKA,
+                                                      fKB, fK1, n, pOutA, pOutB, pOutLevel);
 }
 
 void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)

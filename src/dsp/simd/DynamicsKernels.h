@@ -16,11 +16,14 @@ namespace Simd {
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut);
 
-// The same reading at max(L, m), m = max(0, w)^(1/4) fK0 fK1 (two
-// products, in that order): a level against the fourth-power mean w.
-// pOut may be pMeans.
-void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
-                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut);
+// Three readings of two tables of uSize values in one pass: pOutLevel
+// reads table B at L; pOutA reads table A at max(L, mA), mA = max(0,
+// wA)^(1/4) fKA fK1 (two products, in that order), a level against the
+// fourth-power mean wA; pOutB reads table B at max(L, mB) likewise. Each
+// output may be its own mean.
+void LookupGainTablesAtMeans(const float* pTableA, const float* pTableB, uint32_t uSize, float fScale,
+                             const float* pLevels, const float* pMeansA, const float* pMeansB, float fKA, float fKB,
+                             float fK1, uint32_t n, float* pOutA, float* pOutB, float* pOutLevel);
 
 // out = q^4 with q = max(fFloor, min(L, fCap)) (NaN gives fFloor), as
 // (q q)(q q).
