@@ -40,7 +40,7 @@ public:
     static constexpr uint32_t kMaxChannels = 24;
     static constexpr uint32_t kMaxAverage = 8;
     // Frames processed stage by stage at once, where the delay allows.
-    static constexpr uint32_t kChunk = 256;
+    static constexpr uint32_t kChunk = 512;
     // A row of a chunk's gains that holds fValue in its first uFrames.
     struct HeldRow {
         float fValue;
