@@ -695,24 +695,38 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
             const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
             // Eight frames at a time: one transposition of eight series, in
-            // fewer shuffles a frame than two of four and their joins.
-            for (; i + 8 <= n; i += 8) {
+            // fewer shuffles a frame than two of four and their joins. The
+            // bound and the followers' range leave a step's value as it is
+            // unless they apply, which they seldom do: the eight steps are
+            // taken without them, which shortens the serial step, and again
+            // with them where they would have applied to any.
+            auto eightFrames = [&](auto bExact) {
                 const V8 X0 = hn::LoadU(d8, x0 + i), X1 = hn::LoadU(d8, x1 + i);
                 const V8 Y0 = hn::LoadU(d8, y0 + i), Y1 = hn::LoadU(d8, y1 + i);
                 const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
                 const V8 L0 = bWithLevels ? hn::LoadU(d8, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d8, a1 + i) : Q1;
                 V8 u[8] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1), Q0, Q1, L0, L1};
                 Transpose8(u);
+                V8 t = s;
+                auto applies = hn::Lt(vMax8, vMax8);
                 for (V8& v : u) {
-                    const V8 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-                    if (bWithLevels) {
-                        const V8 t = SmallerOr(vBound8, next);
-                        s = hn::IfThenZeroElse(OutsideLevelRange(t, vLow8, vSpan8), t);
+                    const V8 next = hn::Add(t, hn::Mul(hn::Sub(v, t), c));
+                    if (!bExact) {
+                        applies = hn::Or(applies, bWithLevels ? hn::Or(hn::Gt(next, vBound8),
+                                                                       OutsideLevelRange(next, vLow8, vSpan8))
+                                                              : hn::Gt(next, vMax8));
+                        t = next;
+                    } else if (bWithLevels) {
+                        const V8 b = SmallerOr(vBound8, next);
+                        t = hn::IfThenZeroElse(OutsideLevelRange(b, vLow8, vSpan8), b);
                     } else {
-                        s = SmallerOr(vMax8, next);
+                        t = SmallerOr(vMax8, next);
                     }
                     v = next;
                 }
+                if (!bExact && !hn::AllFalse(d8, applies))
+                    return false;
+                s = t;
                 Transpose8(u);
                 hn::StoreU(u[0], d8, p0 + i);
                 hn::StoreU(u[1], d8, p1 + i);
@@ -720,7 +734,11 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
                 hn::StoreU(u[3], d8, e1 + i);
                 hn::StoreU(u[4], d8, q0 + i);
                 hn::StoreU(u[5], d8, q1 + i);
-            }
+                return true;
+            };
+            for (; i + 8 <= n; i += 8)
+                if (!eightFrames(std::false_type()))
+                    eightFrames(std::true_type());
             for (; i + 4 <= n; i += 4) {
                 const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
                 const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
