@@ -1006,6 +1006,77 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                             uint32_t n, float* pOut0, float* pOut1)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // PeakPair's and ReleaseHistory's four frames a step, one after the
+    // other: the history's serial steps wait on nothing of the detector's
+    // next ones, which run beside them.
+    const bool bStereo = peaks.uChannels > 1;
+    const D4 d;
+    const float* const* ppComp = peaks.ppComp;
+    const float* const* ppGate = peaks.ppGate;
+    auto frames = [&](const float* const* pp, size_t j) {
+        const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
+        return bStereo ? LargerOr(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+    };
+    const float peakStates[4] = {peaks.pStates[0], peaks.pStates[1], peaks.pStates[0], peaks.pStates[1]};
+    V4 e = hn::LoadU(d, peakStates);
+    const V4 vDecay = hn::Set(d, peaks.fDecay), vScale = hn::Set(d, peaks.fScale);
+    const bool bSame = ppComp[0] == ppGate[0] && (!bStereo || ppComp[1] == ppGate[1]);
+    const V4 vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
+    const float fAlpha0 = pCoeffs[0], fAlpha1 = pCoeffs[1];
+    V4 s = hn::LoadU(d, pHistoryStates);
+    const float alphas[4] = {fAlpha0, fAlpha0, fAlpha1, fAlpha1};
+    const V4 vAlpha = hn::LoadU(d, alphas), vTail0 = hn::Set(d, pCoeffs[2]), vTail1 = hn::Set(d, pCoeffs[3]);
+    const V4 vInv0 = hn::Set(d, pCoeffs[4]), vInv1 = hn::Set(d, pCoeffs[5]);
+    for (; i + 4 <= n; i += 4) {
+        V4 v[4];
+        const V4 m = frames(ppComp, i);
+        SplitPairFrames(m, bSame ? m : frames(ppGate, i), v);
+        for (V4& u : v) {
+            e = LargerOr(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        V4 c, g;
+        JoinPairFrames(v, c, g);
+        const V4 level = hn::Mul(c, vScale);
+        hn::StoreU(level, d, peaks.pCompOut + i);
+        hn::StoreU(hn::Mul(g, vScale), d, peaks.pGateOut + i);
+        const V4 q = LargerOr(vFloor, SmallerOr(vCap, level));
+        const V4 q2 = hn::Mul(q, q);
+        const V4 x = hn::Mul(q2, q2);
+        V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
+        hn::StoreU(x, d, pWrite + i);
+        Transpose4(u);
+        for (V4& w : u) {
+            s = hn::Add(s, hn::Mul(hn::Sub(w, s), vAlpha));
+            w = s;
+        }
+        Transpose4(u);
+        hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
+        hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
+    }
+    peaks.pStates[0] = hn::GetLane(e);
+    peaks.pStates[1] = hn::ExtractLane(e, 1);
+    hn::StoreU(s, d, pHistoryStates);
+#endif
+    if (i == n)
+        return;
+    // The rest through the three kernels in turn, the fourth powers in pOut0.
+    const uint32_t uRest = uint32_t(n - i);
+    const float* comp[2] = {peaks.ppComp[0] + i, peaks.uChannels > 1 ? peaks.ppComp[1] + i : nullptr};
+    const float* gate[2] = {peaks.ppGate[0] + i, peaks.uChannels > 1 ? peaks.ppGate[1] + i : nullptr};
+    PeakPairImpl(comp, gate, peaks.uChannels, peaks.pStates, peaks.fScale, peaks.fDecay, uRest, peaks.pCompOut + i,
+                 peaks.pGateOut + i);
+    CappedFourthPowerImpl(peaks.pCompOut + i, fFloor, fCap, uRest, pOut0 + i);
+    ReleaseHistoryImpl(pOut0 + i, pRead0 + i, pRead1 + i, pWrite + i, pCoeffs, pHistoryStates, uRest, pOut0 + i,
+                       pOut1 + i);
+}
+
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                          float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
                          float* const* ppGateOut)
@@ -1218,6 +1289,7 @@ HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
 HWY_EXPORT(PeakPairsOfFourImpl);
+HWY_EXPORT(PeakPairThenHistoryImpl);
 HWY_EXPORT(ReleaseHistoriesOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
@@ -1297,6 +1369,14 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
     HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
 }
 
+
+void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                         const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates, uint32_t n,
+                         float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairThenHistoryImpl)(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs,
+                                                  pHistoryStates, n, pOut0, pOut1);
+}
 
 void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                      float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,

@@ -110,6 +110,24 @@ void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppR
 void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
 
+// PeakPair's arguments.
+struct PeakPairArgs {
+    const float* const* ppComp;
+    const float* const* ppGate;
+    uint32_t uChannels;
+    float* pStates;
+    float fScale, fDecay;
+    float* pCompOut;
+    float* pGateOut;
+};
+
+// PeakPair over n frames, then CappedFourthPower of its compressor levels
+// and ReleaseHistory over those (pInput left out: the fourth powers), in
+// one pass: the bits of the three calls in turn.
+void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                         const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates, uint32_t n,
+                         float* pOut0, float* pOut1);
+
 // PeakPair on four bands of two channels side by side, each sidechain
 // sample taken as OffsetFinite leaves it (x + fOffset where x is finite,
 // else fOffset): band b's sidechains pppComp[b] and pppGate[b], its two
