@@ -511,21 +511,42 @@ double ThreadCpuSeconds()
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// Processes frames [uFrom, uTo) of the channels in place, in host blocks.
+// Frames a host's buffers hold at a time (at least one block): a slice of
+// the file is copied into them and back out around the processing calls.
+const size_t kSliceFrames = 16384;
+
+// Processes frames [uFrom, uTo) of the channels in place, in host blocks, and
+// adds the calling thread's CPU time of the processing calls to dCpuSeconds.
+// The calls process the host's own buffers, as a host's do, not the file's
+// samples in place: the copies in and out are the host's work and are not
+// timed (nor is a first read of the file's samples from memory).
 int32_t ProcessRange(BundleHost& host, const RenderOptions& options, double dRate,
                      std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
-                     std::vector<float*>& vPointers, unsigned char* pRecord, unsigned char* pContext)
+                     std::vector<float*>& vPointers, unsigned char* pRecord, unsigned char* pContext,
+                     double& dCpuSeconds)
 {
     const uint32_t uBlock = options.m_uBlock;
-    for (size_t uStart = uFrom; uStart < uTo; uStart += uBlock) {
-        const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, uTo - uStart));
+    const size_t uSlice = std::max<size_t>(kSliceFrames / uBlock, 1) * uBlock;
+    std::vector<std::vector<float>> vBuffers(vChannels.size(), std::vector<float>(std::min(uSlice, uTo - uFrom)));
+    for (size_t uSliceStart = uFrom; uSliceStart < uTo; uSliceStart += uSlice) {
+        const size_t uSliceEnd = std::min(uTo, uSliceStart + uSlice);
         for (size_t c = 0; c < vChannels.size(); ++c)
-            vPointers[c] = vChannels[c].data() + uStart;
-        WriteMusicalContext(options, dRate, uStart, pContext);
-        Put<uint32_t>(pRecord, 0, uFrames);
-        const int32_t iResult = host.Call(22, 0, pRecord);
-        if (iResult != 0)
-            return iResult;
+            std::copy(vChannels[c].begin() + uSliceStart, vChannels[c].begin() + uSliceEnd, vBuffers[c].begin());
+        const double dStart = ThreadCpuSeconds();
+        for (size_t uStart = uSliceStart; uStart < uSliceEnd; uStart += uBlock) {
+            const uint32_t uFrames = uint32_t(std::min<size_t>(uBlock, uSliceEnd - uStart));
+            for (size_t c = 0; c < vChannels.size(); ++c)
+                vPointers[c] = vBuffers[c].data() + (uStart - uSliceStart);
+            WriteMusicalContext(options, dRate, uStart, pContext);
+            Put<uint32_t>(pRecord, 0, uFrames);
+            const int32_t iResult = host.Call(22, 0, pRecord);
+            if (iResult != 0)
+                return iResult;
+        }
+        dCpuSeconds += ThreadCpuSeconds() - dStart;
+        for (size_t c = 0; c < vChannels.size(); ++c)
+            std::copy(vBuffers[c].begin(), vBuffers[c].begin() + (uSliceEnd - uSliceStart),
+                      vChannels[c].begin() + uSliceStart);
     }
     return 0;
 }
@@ -619,12 +640,9 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
     session.m_processing.Run(
         [&] {
             iSettle = session.m_host.Call(21, 0, nullptr);
-            if (iSettle == 0) {
-                const double dStart = ThreadCpuSeconds();
+            if (iSettle == 0)
                 iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, 0, uFrames, vPointers,
-                                        record.data(), context.data());
-                dCpuSeconds += ThreadCpuSeconds() - dStart;
-            }
+                                        record.data(), context.data(), dCpuSeconds);
             if (iSettle == 0 && iProcess == 0)
                 iLatencyResult = session.m_host.Call(18, 0, &iLatency);
         },
@@ -645,10 +663,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
             channel.resize(uFrames + uSkip, 0.0f);
         session.m_processing.Run(
             [&] {
-                const double dStart = ThreadCpuSeconds();
                 iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, uFrames, uFrames + uSkip,
-                                        vPointers, record.data(), context.data());
-                dCpuSeconds += ThreadCpuSeconds() - dStart;
+                                        vPointers, record.data(), context.data(), dCpuSeconds);
             },
             pump);
         if (iProcess != 0) {

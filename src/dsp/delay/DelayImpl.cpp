@@ -558,8 +558,18 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     uint32_t uWrite = m_uWrite;
     float fInputPeak = m_fInputPeak, fWetPeak = m_fWetPeak;
     // A held delay's next chunk, when its wow was taken in the filters' pass
-    // of the chunk before (its frames; 0: not taken).
+    // of the chunk before (its frames; 0: not taken), also in the block
+    // before: the same steps from the same start give the same offsets.
     uint32_t uWowAhead = 0;
+    if (m_wowAhead.uCount != 0 && delaySamples.m_bHeld && fWowDepth > 0.0f && m_wowAhead.fDepth == fWowDepth &&
+        m_wowAhead.dStep == dStep && m_wowAhead.dFromPhase == wow.GetPhase() &&
+        m_wowAhead.uCount == ChunkFrames(uFrames)) {
+        uWowAhead = m_wowAhead.uCount;
+        dWowSin = m_wowAhead.dSin;
+        dWowCos = m_wowAhead.dCos;
+        wow.SetPhase(m_wowAhead.dPhase);
+    }
+    m_wowAhead.uCount = 0;
     // A wet level held at zero makes every wet product 0 or NaN, which
     // leaves the wet peak as it is.
     const bool bWetSilent = wet.m_bHeld && wet.m_fHeld == 0.0f;
@@ -703,9 +713,16 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
         bool bWritten = false;
         {
             Simd::RotationArgs wowAhead{};
+            // After the block's last chunk, the next block's first, as if
+            // it were as long as this one (hosts keep their block sizes).
+            const bool bNextBlock = delaySamples.m_bHeld && uDone + n == uFrames && fWowDepth > 0.0f;
+            const double dPhase = wow.GetPhase();
             if (delaySamples.m_bHeld && uDone + n < uFrames)
                 wowAhead = {pWow,     ChunkFrames(uFrames - uDone - n), double(fWowDepth), dWowSin,
-                            dWowCos,  dStepSin, dStepCos, wow.GetPhase(), dStep, WowOscillator::kTwoPi};
+                            dWowCos,  dStepSin, dStepCos, dPhase, dStep, WowOscillator::kTwoPi};
+            else if (bNextBlock)
+                wowAhead = {pWow,     ChunkFrames(uFrames), double(fWowDepth), std::sin(dPhase),
+                            std::cos(dPhase), dStepSin, dStepCos, dPhase, dStep, WowOscillator::kTwoPi};
             uint32_t c = 0;
             for (; c + 1 < uChannels; c += 2) {
                 float* pU0 = pLoop + c * kChunk;
@@ -718,7 +735,10 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 float* pLaid = uChannels == 2 && !bSoftLimit ? pMemory + 2 * size_t(uWrite) : nullptr;
                 if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead, pLaid, L - uWrite, pMemory)) {
                     bWritten = pLaid != nullptr;
-                    if (pWowAhead) {
+                    if (pWowAhead && bNextBlock) {
+                        m_wowAhead = {wowAhead.uCount, fWowDepth, dPhase,        dStep,
+                                      wowAhead.dSin,   wowAhead.dCos, wowAhead.dPhase};
+                    } else if (pWowAhead) {
                         dWowSin = wowAhead.dSin;
                         dWowCos = wowAhead.dCos;
                         wow.SetPhase(wowAhead.dPhase);

@@ -40,7 +40,7 @@ public:
     static constexpr uint32_t kMaxChannels = 24;
     static constexpr uint32_t kMaxAverage = 8;
     // Frames processed stage by stage at once, where the delay allows.
-    static constexpr uint32_t kChunk = 256;
+    static constexpr uint32_t kChunk = 512;
     // A row of a chunk's gains that holds fValue in its first uFrames.
     struct HeldRow {
         float fValue;
@@ -169,6 +169,16 @@ private:
     std::vector<float> m_chunkFractions;
     // The wow's offset of each frame of a chunk, in frames.
     std::vector<double> m_chunkWow;
+    // The next block's first offsets, taken into m_chunkWow beside the last
+    // chunk's filters: they hold for a block whose wow starts at dFromPhase
+    // with the same step and depth and whose first chunk has uCount frames
+    // (0: none), and leave the rotation at dSin, dCos and dPhase.
+    struct WowAhead {
+        uint32_t uCount;
+        float fDepth;
+        double dFromPhase, dStep, dSin, dCos, dPhase;
+    };
+    WowAhead m_wowAhead = {};
     // In double: in float, a delay of seconds has too few fraction bits for
     // the interpolation, and the 250 ms glide stalls short of its target.
     SmoothedValue<double> m_delaySamples;

@@ -51,17 +51,13 @@ std::pair<float, float> DualRunningSum::Process(float x)
     return {(m_fS0 - m_fT0) * m_fInv0, (m_fS1 - m_fT1) * m_fInv1};
 }
 
-void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1)
+template <class Run>
+bool DualRunningSum::ForEachStretch(uint32_t uFrames, const Run& run)
 {
-    if (uFrames == 0)
-        return;
-    m_bFresh = false;
     const uint32_t uHistory = uint32_t(m_History.size());
-    if (uHistory == 0) {
-        for (uint32_t i = 0; i < uFrames; ++i)
-            pOut0[i] = pOut1[i] = pInput[i];
-        return;
-    }
+    if (uHistory == 0)
+        return false;
+    m_bFresh = false;
     float* pHistory = m_History.data();
     const float coeffs[6] = {m_fAlpha0, m_fAlpha1, m_fTail0, m_fTail1, m_fInv0, m_fInv1};
     float states[4] = {m_fS0, m_fT0, m_fS1, m_fT1};
@@ -74,8 +70,7 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = std::min({uFrames - uDone, uHistory - uRead0, uHistory - uRead1, uHistory - uWrite,
                                      uMostPerCall});
-        Simd::ReleaseHistory(pInput + uDone, pHistory + uRead0, pHistory + uRead1, pHistory + uWrite, coeffs,
-                             states, n, pOut0 + uDone, pOut1 + uDone);
+        run(uDone, n, pHistory + uRead0, pHistory + uRead1, pHistory + uWrite, coeffs, states);
         uDone += n;
         uRead0 = uRead0 + n == uHistory ? 0 : uRead0 + n;
         uRead1 = uRead1 + n == uHistory ? 0 : uRead1 + n;
@@ -88,6 +83,47 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
     m_uRead0 = uRead0;
     m_uRead1 = uRead1;
     m_uWritePos = uWrite;
+    return true;
+}
+
+void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1)
+{
+    if (uFrames == 0)
+        return;
+    const bool bRan = ForEachStretch(uFrames, [&](uint32_t uDone, uint32_t n, const float* pRead0,
+                                                  const float* pRead1, float* pWrite, const float* pCoeffs,
+                                                  float* pStates) {
+        Simd::ReleaseHistory(pInput + uDone, pRead0, pRead1, pWrite, pCoeffs, pStates, n, pOut0 + uDone,
+                             pOut1 + uDone);
+    });
+    if (!bRan) {
+        m_bFresh = false;
+        for (uint32_t i = 0; i < uFrames; ++i)
+            pOut0[i] = pOut1[i] = pInput[i];
+    }
+}
+
+void DualRunningSum::ProcessPeaks(uint32_t uFrames, const Simd::PeakPairArgs& peaks, float fFloor, float* pOut0,
+                                  float* pOut1)
+{
+    if (uFrames == 0)
+        return;
+    const bool bRan = ForEachStretch(uFrames, [&](uint32_t uDone, uint32_t n, const float* pRead0,
+                                                  const float* pRead1, float* pWrite, const float* pCoeffs,
+                                                  float* pStates) {
+        const float* comp[2] = {peaks.ppComp[0] + uDone, peaks.uChannels > 1 ? peaks.ppComp[1] + uDone : nullptr};
+        const float* gate[2] = {peaks.ppGate[0] + uDone, peaks.uChannels > 1 ? peaks.ppGate[1] + uDone : nullptr};
+        const Simd::PeakPairArgs stretch{comp,          gate, peaks.uChannels, peaks.pStates, peaks.fScale,
+                                         peaks.fDecay, peaks.pCompOut + uDone, peaks.pGateOut + uDone};
+        Simd::PeakPairThenHistory(stretch, fFloor, m_fCap, pRead0, pRead1, pWrite, pCoeffs, pStates, n,
+                                  pOut0 + uDone, pOut1 + uDone);
+    });
+    if (!bRan) {
+        Simd::PeakPair(peaks.ppComp, peaks.ppGate, peaks.uChannels, peaks.pStates, peaks.fScale, peaks.fDecay,
+                       uFrames, peaks.pCompOut, peaks.pGateOut);
+        Simd::CappedFourthPower(peaks.pCompOut, fFloor, m_fCap, uFrames, pOut0);
+        Process(uFrames, pOut0, pOut0, pOut1);
+    }
 }
 
 void DualRunningSum::ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames, const float* const* ppInput,

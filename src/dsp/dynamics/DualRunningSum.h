@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <utility>
 
+namespace Simd {
+struct PeakPairArgs;
+}
+
 namespace DSP {
 namespace Dynamics {
 
@@ -27,6 +31,11 @@ public:
     // The same over uFrames inputs, out0 and out1 to their arrays; pOut0
     // may be pInput.
     void Process(uint32_t uFrames, const float* pInput, float* pOut0, float* pOut1);
+    // The same over the capped fourth powers (floor fFloor, ceiling m_fCap)
+    // of the compressor levels that the peak detector of peaks finds over
+    // those frames, in one pass with the detector (Simd::PeakPair, whose
+    // outputs it writes too): their recurrences overlap.
+    void ProcessPeaks(uint32_t uFrames, const Simd::PeakPairArgs& peaks, float fFloor, float* pOut0, float* pOut1);
     // The same on four sums side by side (their recurrences overlap), each
     // over uFrames inputs of its own.
     static void ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames, const float* const* ppInput,
@@ -43,6 +52,12 @@ public:
     float m_fCap = 0.0f;
 
 private:
+    // run(uDone, n, pRead0, pRead1, pWrite, coeffs, states) over the stretches
+    // of uFrames where no position wraps; false (nothing run) without a
+    // history.
+    template <class Run>
+    bool ForEachStretch(uint32_t uFrames, const Run& run);
+
     bool m_bFresh = true;
     uint32_t m_uWritePos = 0;
     // Resident only as far as the sums run.

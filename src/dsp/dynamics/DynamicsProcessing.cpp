@@ -356,17 +356,28 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const float* Lc = m_CompLevel.data();
     const float* Lg = m_GateLevel.data();
     const bool bMeansIn = band.m_uLevelFrames == n && band.m_bMeansIn;
-    if (band.m_uLevelFrames == n) {
-        Lc = band.m_GateSidechain[0];
-        Lg = band.m_GateSidechain[1];
-    } else {
-        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis, true));
-    }
-    band.m_uLevelFrames = 0;
     float* gA = m_GainA.data();
     float* gB = m_GainB.data();
     float* gC = m_GainC.data();
     float* gG = m_GateGain.data();
+    // The vintage compressor's release history takes the peak detector's
+    // levels as they come, in the detector's pass: gA and gB get its means.
+    const bool bHistoryWithPeaks = bDual && band.m_uLevelFrames != n && m_eDetection == kDetectPeak;
+    if (band.m_uLevelFrames == n) {
+        Lc = band.m_GateSidechain[0];
+        Lg = band.m_GateSidechain[1];
+    } else if (bHistoryWithPeaks) {
+        const float* const* ppGateKey = PrepareKeys(band, n, bEmphasis, true);
+        float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
+        const Simd::PeakPairArgs peaks{band.m_CompSidechain.data(), ppGateKey, c, states, bEmphasis ? 0.7f : 1.0f,
+                                       m_fPeakDecay, m_CompLevel.data(), m_GateLevel.data()};
+        band.m_ReleaseHistory.ProcessPeaks(n, peaks, 1e-8f, gA, gB);
+        band.m_fCompPeak = states[0];
+        band.m_fGatePeak = states[1];
+    } else {
+        Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis, true));
+    }
+    band.m_uLevelFrames = 0;
 
     // 6. and 7. Static gains. Beyond the table a gain holds its last value:
     // extrapolating a falling curve crossed zero and grew without bound.
@@ -408,7 +419,7 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
         if (bMeansIn) {
             pMeanA = band.m_CompSidechain[0];
             pMeanB = band.m_CompSidechain[1];
-        } else {
+        } else if (!bHistoryWithPeaks) {
             Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
             history.Process(n, gA, gA, gB);
         }
@@ -426,11 +437,8 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
                     for (float* p : {gA, gB, gC})
                         Simd::Fill(p, n, 1.0f);
             } else {
-                Simd::LookupGainTable(pTableB, uSize, fTableScale, Lc, n, gC);
-                Simd::LookupGainTableAtMean(pTableA, uSize, fTableScale, Lc, pMeanA, history.m_fK0, kInvRoot4Of2,
-                                            n, gA);
-                Simd::LookupGainTableAtMean(pTableB, uSize, fTableScale, Lc, pMeanB, history.m_fK1, kInvRoot4Of2,
-                                            n, gB);
+                Simd::LookupGainTablesAtMeans(pTableA, pTableB, uSize, fTableScale, Lc, pMeanA, pMeanB,
+                                              history.m_fK0, history.m_fK1, kInvRoot4Of2, n, gA, gB, gC);
             }
         }
     }

@@ -203,19 +203,77 @@ void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float
                   [&](const VF* v) { return ReadTable(pTable, TablePosition(v[0], vScale), vTop, vLast); });
 }
 
-void LookupGainTableAtMeanImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float fScale, const float* pLevels,
-                               const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+// Whether every lane's level L is at least the level max(0, w)^(1/4) k k1
+// of its fourth-power mean (at which a reading at max(L, m) is the reading
+// at L): checked in double on the fourth powers, w K <= L^4 with K = (k
+// k1)^4 and a margin far beyond the float roundings of m. A NaN fails.
+HWY_INLINE bool LevelCovers(VF L, VF w, double dK)
+{
+#if HWY_TARGET == HWY_SCALAR
+    const double l = hn::GetLane(L), x = hn::GetLane(w);
+    return l >= 0.0 && x * dK <= (l * l) * (l * l);
+#else
+    const hn::Half<DF> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const auto vK = hn::Set(dd, dK);
+    auto covers = [&](auto l, auto x) {
+        const auto l2 = hn::Mul(l, l);
+        return hn::And(hn::Ge(l, hn::Zero(dd)), hn::Le(hn::Mul(x, vK), hn::Mul(l2, l2)));
+    };
+    const auto lo = covers(hn::PromoteTo(dd, hn::LowerHalf(dh, L)), hn::PromoteTo(dd, hn::LowerHalf(dh, w)));
+    const auto hi = covers(hn::PromoteTo(dd, hn::UpperHalf(dh, L)), hn::PromoteTo(dd, hn::UpperHalf(dh, w)));
+    return hn::AllTrue(dd, hn::And(lo, hi));
+#endif
+}
+
+void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float* HWY_RESTRICT pTableB,
+                                 uint32_t uSize, float fScale, const float* pLevels, const float* pMeansA,
+                                 const float* pMeansB, float fKA, float fKB, float fK1, uint32_t n, float* pOutA,
+                                 float* pOutB, float* pOutLevel)
 {
     const DF d;
+    const size_t N = hn::Lanes(d);
     const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
-    const VF vK0 = hn::Set(d, fK0), vK1 = hn::Set(d, fK1);
-    const float* const inputs[2] = {pLevels, pMeans};
-    ForEachVector(n, inputs, pOut, [&](const VF* v) {
-        const VF w = LargerOr(hn::Zero(d), v[1]);
-        const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(w)), vK0), vK1);
-        const VF level = LargerOr(v[0], m);
-        return ReadTable(pTable, TablePosition(level, vScale), vTop, vLast);
-    });
+    const VF vKA = hn::Set(d, fKA), vKB = hn::Set(d, fKB), vK1 = hn::Set(d, fK1);
+    const auto fourth = [](double k) { return k * k * (k * k) * (1.0 + 1e-5); };
+    const double dKA = fourth(double(fKA) * double(fK1)), dKB = fourth(double(fKB) * double(fK1));
+    // The reading at L once, for the plain reading and for each mean that L
+    // covers; the others at max(L, m).
+    const auto body = [&](VF L, VF wA, VF wB, VF& gA, VF& gB, VF& gL) {
+        const VF pos = TablePosition(L, vScale);
+        gL = ReadTable(pTableB, pos, vTop, vLast);
+        const auto atMean = [&](const float* pTable, VF w, VF vK) {
+            const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(LargerOr(hn::Zero(d), w))), vK), vK1);
+            return ReadTable(pTable, TablePosition(LargerOr(L, m), vScale), vTop, vLast);
+        };
+        gA = LevelCovers(L, wA, dKA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
+        gB = LevelCovers(L, wB, dKB) ? gL : atMean(pTableB, wB, vKB);
+    };
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        VF gA, gB, gL;
+        body(hn::LoadU(d, pLevels + i), hn::LoadU(d, pMeansA + i), hn::LoadU(d, pMeansB + i), gA, gB, gL);
+        hn::StoreU(gA, d, pOutA + i);
+        hn::StoreU(gB, d, pOutB + i);
+        hn::StoreU(gL, d, pOutLevel + i);
+    }
+    if (i == n)
+        return;
+    // The last partial vector on padded copies, as ForEachVector takes it.
+    const size_t uRest = n - i;
+    HWY_ALIGN float in[3][kMaxLanes] = {};
+    HWY_ALIGN float out[3][kMaxLanes];
+    std::copy(pLevels + i, pLevels + n, in[0]);
+    std::copy(pMeansA + i, pMeansA + n, in[1]);
+    std::copy(pMeansB + i, pMeansB + n, in[2]);
+    VF gA, gB, gL;
+    body(hn::Load(d, in[0]), hn::Load(d, in[1]), hn::Load(d, in[2]), gA, gB, gL);
+    hn::Store(gA, d, out[0]);
+    hn::Store(gB, d, out[1]);
+    hn::Store(gL, d, out[2]);
+    std::copy(out[0], out[0] + uRest, pOutA + i);
+    std::copy(out[1], out[1] + uRest, pOutB + i);
+    std::copy(out[2], out[2] + uRest, pOutLevel + i);
 }
 
 void CappedFourthPowerImpl(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
@@ -637,24 +695,38 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const auto vLow8 = hn::Combine(di8, vLow4, hn::Set(di4, int32_t(0x80000000u)));
             const auto vSpan8 = hn::Combine(di8, vSpan4, hn::Set(di4, 0x7fffffff));
             // Eight frames at a time: one transposition of eight series, in
-            // fewer shuffles a frame than two of four and their joins.
-            for (; i + 8 <= n; i += 8) {
+            // fewer shuffles a frame than two of four and their joins. The
+            // bound and the followers' range leave a step's value as it is
+            // unless they apply, which they seldom do: the eight steps are
+            // taken without them, which shortens the serial step, and again
+            // with them where they would have applied to any.
+            auto eightFrames = [&](auto bExact) {
                 const V8 X0 = hn::LoadU(d8, x0 + i), X1 = hn::LoadU(d8, x1 + i);
                 const V8 Y0 = hn::LoadU(d8, y0 + i), Y1 = hn::LoadU(d8, y1 + i);
                 const V8 Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
                 const V8 L0 = bWithLevels ? hn::LoadU(d8, a0 + i) : Q0, L1 = bWithLevels ? hn::LoadU(d8, a1 + i) : Q1;
                 V8 u[8] = {hn::Mul(X0, X0), hn::Mul(X1, X1), hn::Abs(X0), hn::Abs(X1), Q0, Q1, L0, L1};
                 Transpose8(u);
+                V8 t = s;
+                auto applies = hn::Lt(vMax8, vMax8);
                 for (V8& v : u) {
-                    const V8 next = hn::Add(s, hn::Mul(hn::Sub(v, s), c));
-                    if (bWithLevels) {
-                        const V8 t = SmallerOr(vBound8, next);
-                        s = hn::IfThenZeroElse(OutsideLevelRange(t, vLow8, vSpan8), t);
+                    const V8 next = hn::Add(t, hn::Mul(hn::Sub(v, t), c));
+                    if (!bExact) {
+                        applies = hn::Or(applies, bWithLevels ? hn::Or(hn::Gt(next, vBound8),
+                                                                       OutsideLevelRange(next, vLow8, vSpan8))
+                                                              : hn::Gt(next, vMax8));
+                        t = next;
+                    } else if (bWithLevels) {
+                        const V8 b = SmallerOr(vBound8, next);
+                        t = hn::IfThenZeroElse(OutsideLevelRange(b, vLow8, vSpan8), b);
                     } else {
-                        s = SmallerOr(vMax8, next);
+                        t = SmallerOr(vMax8, next);
                     }
                     v = next;
                 }
+                if (!bExact && !hn::AllFalse(d8, applies))
+                    return false;
+                s = t;
                 Transpose8(u);
                 hn::StoreU(u[0], d8, p0 + i);
                 hn::StoreU(u[1], d8, p1 + i);
@@ -662,7 +734,11 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
                 hn::StoreU(u[3], d8, e1 + i);
                 hn::StoreU(u[4], d8, q0 + i);
                 hn::StoreU(u[5], d8, q1 + i);
-            }
+                return true;
+            };
+            for (; i + 8 <= n; i += 8)
+                if (!eightFrames(std::false_type()))
+                    eightFrames(std::true_type());
             for (; i + 4 <= n; i += 4) {
                 const V4 X0 = hn::LoadU(d, x0 + i), X1 = hn::LoadU(d, x1 + i);
                 const V4 Y0 = hn::LoadU(d, y0 + i), Y1 = hn::LoadU(d, y1 + i);
@@ -930,6 +1006,77 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
+void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                             uint32_t n, float* pOut0, float* pOut1)
+{
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // PeakPair's and ReleaseHistory's four frames a step, one after the
+    // other: the history's serial steps wait on nothing of the detector's
+    // next ones, which run beside them.
+    const bool bStereo = peaks.uChannels > 1;
+    const D4 d;
+    const float* const* ppComp = peaks.ppComp;
+    const float* const* ppGate = peaks.ppGate;
+    auto frames = [&](const float* const* pp, size_t j) {
+        const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
+        return bStereo ? LargerOr(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
+    };
+    const float peakStates[4] = {peaks.pStates[0], peaks.pStates[1], peaks.pStates[0], peaks.pStates[1]};
+    V4 e = hn::LoadU(d, peakStates);
+    const V4 vDecay = hn::Set(d, peaks.fDecay), vScale = hn::Set(d, peaks.fScale);
+    const bool bSame = ppComp[0] == ppGate[0] && (!bStereo || ppComp[1] == ppGate[1]);
+    const V4 vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
+    const float fAlpha0 = pCoeffs[0], fAlpha1 = pCoeffs[1];
+    V4 s = hn::LoadU(d, pHistoryStates);
+    const float alphas[4] = {fAlpha0, fAlpha0, fAlpha1, fAlpha1};
+    const V4 vAlpha = hn::LoadU(d, alphas), vTail0 = hn::Set(d, pCoeffs[2]), vTail1 = hn::Set(d, pCoeffs[3]);
+    const V4 vInv0 = hn::Set(d, pCoeffs[4]), vInv1 = hn::Set(d, pCoeffs[5]);
+    for (; i + 4 <= n; i += 4) {
+        V4 v[4];
+        const V4 m = frames(ppComp, i);
+        SplitPairFrames(m, bSame ? m : frames(ppGate, i), v);
+        for (V4& u : v) {
+            e = LargerOr(hn::Mul(e, vDecay), u);
+            u = e;
+        }
+        V4 c, g;
+        JoinPairFrames(v, c, g);
+        const V4 level = hn::Mul(c, vScale);
+        hn::StoreU(level, d, peaks.pCompOut + i);
+        hn::StoreU(hn::Mul(g, vScale), d, peaks.pGateOut + i);
+        const V4 q = LargerOr(vFloor, SmallerOr(vCap, level));
+        const V4 q2 = hn::Mul(q, q);
+        const V4 x = hn::Mul(q2, q2);
+        V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
+        hn::StoreU(x, d, pWrite + i);
+        Transpose4(u);
+        for (V4& w : u) {
+            s = hn::Add(s, hn::Mul(hn::Sub(w, s), vAlpha));
+            w = s;
+        }
+        Transpose4(u);
+        hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
+        hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
+    }
+    peaks.pStates[0] = hn::GetLane(e);
+    peaks.pStates[1] = hn::ExtractLane(e, 1);
+    hn::StoreU(s, d, pHistoryStates);
+#endif
+    if (i == n)
+        return;
+    // The rest through the three kernels in turn, the fourth powers in pOut0.
+    const uint32_t uRest = uint32_t(n - i);
+    const float* comp[2] = {peaks.ppComp[0] + i, peaks.uChannels > 1 ? peaks.ppComp[1] + i : nullptr};
+    const float* gate[2] = {peaks.ppGate[0] + i, peaks.uChannels > 1 ? peaks.ppGate[1] + i : nullptr};
+    PeakPairImpl(comp, gate, peaks.uChannels, peaks.pStates, peaks.fScale, peaks.fDecay, uRest, peaks.pCompOut + i,
+                 peaks.pGateOut + i);
+    CappedFourthPowerImpl(peaks.pCompOut + i, fFloor, fCap, uRest, pOut0 + i);
+    ReleaseHistoryImpl(pOut0 + i, pRead0 + i, pRead1 + i, pWrite + i, pCoeffs, pHistoryStates, uRest, pOut0 + i,
+                       pOut1 + i);
+}
+
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                          float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,
                          float* const* ppGateOut)
@@ -1129,7 +1276,7 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(LookupGainTableImpl);
-HWY_EXPORT(LookupGainTableAtMeanImpl);
+HWY_EXPORT(LookupGainTablesAtMeansImpl);
 HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
@@ -1142,6 +1289,7 @@ HWY_EXPORT(SmoothGainsImpl);
 HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
 HWY_EXPORT(PeakPairsOfFourImpl);
+HWY_EXPORT(PeakPairThenHistoryImpl);
 HWY_EXPORT(ReleaseHistoriesOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
@@ -1152,10 +1300,12 @@ void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const fl
     HWY_DYNAMIC_DISPATCH(LookupGainTableImpl)(pTable, uSize, fScale, pLevels, n, pOut);
 }
 
-void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
-                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut)
+void LookupGainTablesAtMeans(const float* pTableA, const float* pTableB, uint32_t uSize, float fScale,
+                             const float* pLevels, const float* pMeansA, const float* pMeansB, float fKA, float fKB,
+                             float fK1, uint32_t n, float* pOutA, float* pOutB, float* pOutLevel)
 {
-    HWY_DYNAMIC_DISPATCH(LookupGainTableAtMeanImpl)(pTable, uSize, fScale, pLevels, pMeans, fK0, fK1, n, pOut);
+    HWY_DYNAMIC_DISPATCH(LookupGainTablesAtMeansImpl)(pTableA, pTableB, uSize, fScale, pLevels, pMeansA, pMeansB, fKA,
+                                                      fKB, fK1, n, pOutA, pOutB, pOutLevel);
 }
 
 void CappedFourthPower(const float* pLevels, float fFloor, float fCap, uint32_t n, float* pOut)
@@ -1219,6 +1369,14 @@ void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t u
     HWY_DYNAMIC_DISPATCH(PeakPairImpl)(ppComp, ppGate, uChannels, pStates, fScale, fDecay, n, pCompOut, pGateOut);
 }
 
+
+void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                         const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates, uint32_t n,
+                         float* pOut0, float* pOut1)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairThenHistoryImpl)(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs,
+                                                  pHistoryStates, n, pOut0, pOut1);
+}
 
 void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
                      float* pStates, float fScale, float fDecay, uint32_t n, float* const* ppCompOut,

@@ -16,11 +16,14 @@ namespace Simd {
 void LookupGainTable(const float* pTable, uint32_t uSize, float fScale, const float* pLevels, uint32_t n,
                      float* pOut);
 
-// The same reading at max(L, m), m = max(0, w)^(1/4) fK0 fK1 (two
-// products, in that order): a level against the fourth-power mean w.
-// pOut may be pMeans.
-void LookupGainTableAtMean(const float* pTable, uint32_t uSize, float fScale, const float* pLevels,
-                           const float* pMeans, float fK0, float fK1, uint32_t n, float* pOut);
+// Three readings of two tables of uSize values in one pass: pOutLevel
+// reads table B at L; pOutA reads table A at max(L, mA), mA = max(0,
+// wA)^(1/4) fKA fK1 (two products, in that order), a level against the
+// fourth-power mean wA; pOutB reads table B at max(L, mB) likewise. Each
+// output may be its own mean.
+void LookupGainTablesAtMeans(const float* pTableA, const float* pTableB, uint32_t uSize, float fScale,
+                             const float* pLevels, const float* pMeansA, const float* pMeansB, float fKA, float fKB,
+                             float fK1, uint32_t n, float* pOutA, float* pOutB, float* pOutLevel);
 
 // out = q^4 with q = max(fFloor, min(L, fCap)) (NaN gives fFloor), as
 // (q q)(q q).
@@ -106,6 +109,24 @@ void ReleaseHistoriesOfFour(const float* const* ppInput, const float* const* ppR
 // The bits of that plain loop on every target.
 void PeakPair(const float* const* ppComp, const float* const* ppGate, uint32_t uChannels, float* pStates,
               float fScale, float fDecay, uint32_t n, float* pCompOut, float* pGateOut);
+
+// PeakPair's arguments.
+struct PeakPairArgs {
+    const float* const* ppComp;
+    const float* const* ppGate;
+    uint32_t uChannels;
+    float* pStates;
+    float fScale, fDecay;
+    float* pCompOut;
+    float* pGateOut;
+};
+
+// PeakPair over n frames, then CappedFourthPower of its compressor levels
+// and ReleaseHistory over those (pInput left out: the fourth powers), in
+// one pass: the bits of the three calls in turn.
+void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                         const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates, uint32_t n,
+                         float* pOut0, float* pOut1);
 
 // PeakPair on four bands of two channels side by side, each sidechain
 // sample taken as OffsetFinite leaves it (x + fOffset where x is finite,

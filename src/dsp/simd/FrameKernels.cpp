@@ -26,10 +26,18 @@ uint32_t CountNonFiniteImpl(const float* HWY_RESTRICT pSamples, uint32_t n)
     const auto exponent = hn::Set(du, kExponentBits);
     size_t uFound = 0;
     size_t i = 0;
+    // The whole vectors are counted only where any holds one (seldom): the
+    // pass itself only gathers their lanes.
+    auto seen = hn::Zero(du);
     for (; i + N <= n; i += N) {
         const auto bits = hn::BitCast(du, hn::LoadU(d, pSamples + i));
-        uFound += hn::CountTrue(du, hn::Eq(hn::And(bits, exponent), exponent));
+        seen = hn::Or(seen, hn::VecFromMask(du, hn::Eq(hn::And(bits, exponent), exponent)));
     }
+    if (!hn::AllFalse(du, hn::MaskFromVec(seen)))
+        for (size_t j = 0; j + N <= i; j += N) {
+            const auto bits = hn::BitCast(du, hn::LoadU(d, pSamples + j));
+            uFound += hn::CountTrue(du, hn::Eq(hn::And(bits, exponent), exponent));
+        }
     for (; i < n; ++i) {
         uint32_t uBits;
         std::memcpy(&uBits, pSamples + i, sizeof uBits);

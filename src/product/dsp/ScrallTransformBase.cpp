@@ -215,6 +215,14 @@ bool ScrallTransformBase::GetSidechain(float* const*& ppChannels, uint32_t& uCha
     return true;
 }
 
+float* const* ScrallTransformBase::CopySecondDry(uint32_t uFrames)
+{
+    const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, GetPlugin()->GetChannelCount());
+    for (uint32_t c = 0; c < uChannels; ++c)
+        Util::Copy<float>(uFrames, m_dryCopy.GetChannel(int32_t(c)), m_secondDryCopy.GetChannel(int32_t(c)));
+    return m_secondDryCopy.GetChannels();
+}
+
 void ScrallTransformBase::AfterSettle() { m_bFirstBlock = true; }
 
 void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels)
@@ -260,7 +268,6 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
         // delay is set again).
         if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)
             vDelayLines[c]->Process(uFrames, pDry);
-        Util::Copy<float>(uFrames, pDry, m_secondDryCopy.GetChannel(int32_t(c)));
     }
 
     if (state != kActive)

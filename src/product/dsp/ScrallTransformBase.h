@@ -50,10 +50,11 @@ public:
     }
     bool IsPresetApplyPending() const { return m_bPresetApplyPending.load(std::memory_order_acquire); }
 
-    // [processing] The last block's dry signal, delayed by the latency, and
-    // the copy the chain meters and applies the input gain to.
+    // [processing] The last block's dry signal, delayed by the latency.
     float* const* GetDryChannels() const { return m_dryCopy.GetChannels(); }
-    float* const* GetSecondDryChannels() const { return m_secondDryCopy.GetChannels(); }
+    // [processing] A copy of this block's dry signal, made by the call, for
+    // the chain to meter and apply the input gain to.
+    float* const* CopySecondDry(uint32_t uFrames);
     // [processing] The module order of the current block.
     std::vector<uint32_t>& GetModuleOrder() { return m_moduleOrder; }
     // [processing] The host's first side-chain bus of the current block, as

@@ -184,10 +184,18 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
 
     gain.SetStage(Gain::Gain::kStageInput);
     gain.Process(uFrames, ppHost);
-    gain.SetStage(Gain::Gain::kStageInput);
-    gain.Process(uFrames, const_cast<float**>(GetSecondDryChannels()));
-    if (bMetersOn && !bIOMode)
-        ProcessMeterSet(*set.GetInputOutputLevel(), 0, true, uFrames, GetSecondDryChannels());
+    if (bMetersOn && !bIOMode) {
+        // The input meter reads only while an editor is open: the copy it
+        // reads is made only then.
+        const bool bRead = plugin.IsEditorOpen();
+        float* const* ppMetered = nullptr;
+        if (bRead) {
+            ppMetered = CopySecondDry(uFrames);
+            gain.SetStage(Gain::Gain::kStageInput);
+            gain.Process(uFrames, const_cast<float**>(ppMetered));
+        }
+        ProcessMeterSet(*set.GetInputOutputLevel(), 0, bRead, uFrames, ppMetered);
+    }
 
     float** ppWork = const_cast<float**>(m_work.GetChannels());
     for (uint32_t c = 0; c < uChannels; ++c)

@@ -476,6 +476,42 @@ TEST(DelayImpl, BlockSizeDoesNotChangeTheResult)
     }
 }
 
+TEST(DelayImpl, ABlocksWowFollowsWhatChangedSinceTheBlockBefore)
+{
+    // A held delay's first wow of a block may be taken in the block before:
+    // a mode with another period and depth, a new time, a reset or a block
+    // of another length in between must give what frame by frame gives.
+    std::vector<std::vector<float>> reference;
+    for (uint32_t uBlock : {1u, 512u, 300u, 97u}) {
+        SCOPED_TRACE(uBlock);
+        DelayImpl delay(2, WetOnly(DelayImpl::kTape, 40.0f, 50.0f), kRate);
+        std::vector<std::vector<float>> channels = {Noise(24000, 30), Noise(24000, 31)};
+        size_t uPos = 0;
+        auto run = [&](size_t uFrames, uint32_t uSize) {
+            for (const size_t uEnd = uPos + uFrames; uPos < uEnd;) {
+                const uint32_t n = uint32_t(std::min<size_t>(uSize, uEnd - uPos));
+                float* ptrs[2] = {channels[0].data() + uPos, channels[1].data() + uPos};
+                delay.Process(n, ptrs);
+                uPos += n;
+            }
+        };
+        run(4096, uBlock);
+        delay.SetMode(DelayImpl::kTapeTube);
+        run(4096, uBlock);
+        delay.SetMode(DelayImpl::kAnalog);
+        run(4096, uBlock);
+        delay.SetDelayMs(45.0f);
+        run(4096, uBlock);
+        run(1024, uBlock == 1 ? 1 : 64);
+        delay.ResetProcessing();
+        run(24000 - uPos, uBlock);
+        if (reference.empty())
+            reference = channels;
+        else
+            EXPECT_EQ(channels, reference);
+    }
+}
+
 TEST(DelayImpl, TheWowDepthFollowsATimeGivenBeforeTheFirstBlock)
 {
     // 0.05 ms (2.4 frames) leaves the tape's 4.8-frame wow 2.4 frames of

@@ -1,6 +1,7 @@
 #include "dsp/dynamics/BandProcessor.h"
 
 #include "dsp/dynamics/ExcitationLookupTable.h"
+#include "dsp/simd/DynamicsKernels.h"
 #include "dsp/simd/EachTarget.h"
 #include "dsp/toolkit/IIRDesignSet.h"
 
@@ -211,5 +212,64 @@ TEST(DualRunningSum, FourTogetherMatchEachAlone)
                     ASSERT_TRUE(same(w.second, out1[b][i])) << b << " at " << i;
                 }
         }
+    });
+}
+
+// The release history taken in the peak detector's pass gives the detector's
+// levels and the sums of their capped fourth powers bit for bit as the three
+// steps one after the other, on every target, one and two channels, over
+// runs that wrap the history, with histories too short for the four-wide
+// reading, and through peaks beyond the ceiling, an infinity and a NaN.
+TEST(DualRunningSum, WithThePeaksMatchesPeaksThenSums)
+{
+    const uint32_t kSumLengths[][2] = {{1, 1}, {7, 3}, {64, 100}, {300, 200}};
+    const size_t kFrames = 3001;
+    std::vector<std::vector<float>> comp(2, std::vector<float>(kFrames)), gate = comp;
+    for (size_t i = 0; i < kFrames; ++i)
+        for (size_t c = 0; c < 2; ++c) {
+            comp[c][i] = float(int((i * (37 + c)) % 101) - 50) * (i % 61 == 3 ? 0.5f : 0.004f);
+            gate[c][i] = float(int((i * (29 + c)) % 89) - 44) * 0.01f;
+        }
+    comp[1][500] = INFINITY;
+    comp[0][2500] = NAN;
+    gate[0][700] = -INFINITY;
+    ForEachTarget([&] {
+        for (const auto& lengths : kSumLengths)
+            for (uint32_t uChannels : {1u, 2u}) {
+                SCOPED_TRACE(testing::Message() << lengths[0] << ", " << lengths[1] << ", " << uChannels << " channels");
+                DSP::Dynamics::DualRunningSum apart, together;
+                for (auto* p : {&apart, &together}) {
+                    p->Setup(lengths[0], lengths[1], 0.25f, 0.9f);
+                    p->m_fCap = 0.8f;
+                }
+                float apartStates[2] = {0.3f, 0.0f}, togetherStates[2] = {0.3f, 0.0f};
+                std::vector<float> levels[2][2], out[2][2];
+                for (auto& side : levels)
+                    for (auto& v : side)
+                        v.resize(kFrames);
+                for (auto& side : out)
+                    for (auto& v : side)
+                        v.resize(kFrames);
+                for (uint32_t uDone = 0, uRun = 1; uDone < kFrames; uDone += uRun, uRun = uRun * 3 % 257 + 1) {
+                    const uint32_t n = std::min<uint32_t>(uRun, uint32_t(kFrames) - uDone);
+                    const float* const c[2] = {comp[0].data() + uDone, comp[1].data() + uDone};
+                    const float* const g[2] = {gate[0].data() + uDone, gate[1].data() + uDone};
+                    Simd::PeakPair(c, g, uChannels, apartStates, 0.7f, 0.999f, n, levels[0][0].data() + uDone,
+                                   levels[0][1].data() + uDone);
+                    Simd::CappedFourthPower(levels[0][0].data() + uDone, 1e-8f, apart.m_fCap, n,
+                                            out[0][0].data() + uDone);
+                    apart.Process(n, out[0][0].data() + uDone, out[0][0].data() + uDone, out[0][1].data() + uDone);
+                    const Simd::PeakPairArgs peaks{c,     g,      uChannels, togetherStates, 0.7f, 0.999f,
+                                                   levels[1][0].data() + uDone, levels[1][1].data() + uDone};
+                    together.ProcessPeaks(n, peaks, 1e-8f, out[1][0].data() + uDone, out[1][1].data() + uDone);
+                }
+                auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
+                for (size_t k = 0; k < 2; ++k)
+                    for (size_t i = 0; i < kFrames; ++i) {
+                        ASSERT_TRUE(same(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
+                        ASSERT_TRUE(same(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
+                    }
+                EXPECT_TRUE(same(apartStates[0], togetherStates[0]) && same(apartStates[1], togetherStates[1]));
+            }
     });
 }

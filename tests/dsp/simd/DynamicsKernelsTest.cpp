@@ -80,10 +80,7 @@ TEST(DynamicsKernels, GainTableReadingsMatchThePlainLoop)
 {
     const std::vector<float> table = GainTable(1);
     const std::vector<float> levels = Levels(1001, 2);
-    std::vector<float> means = Levels(1001, 3);
-    for (size_t k = 3; k < means.size(); k += 11)
-        means[k] = -means[k];
-    const float fK0 = 1.2f, fK1 = 0.8408964f, fCap = 2.5f;
+    const float fCap = 2.5f;
     ForEachTarget([&] {
         for (uint32_t n : kLengths) {
             SCOPED_TRACE(n);
@@ -94,16 +91,6 @@ TEST(DynamicsKernels, GainTableReadingsMatchThePlainLoop)
             ExpectSameBits(actual, expected, n);
 
             for (uint32_t i = 0; i < n; ++i) {
-                const float m = std::sqrt(std::sqrt(std::max(0.0f, means[i]))) * fK0 * fK1;
-                expected[i] = ReferenceLookup(table, 1024.0f, std::max(levels[i + 1], m));
-            }
-            // In place over the means, as the element calls it.
-            actual.assign(means.begin(), means.begin() + n);
-            Simd::LookupGainTableAtMean(table.data(), 4096, 1024.0f, levels.data() + 1, actual.data(), fK0, fK1, n,
-                                        actual.data());
-            ExpectSameBits(actual, expected, n);
-
-            for (uint32_t i = 0; i < n; ++i) {
                 const float q = std::max(1e-8f, std::min(levels[i + 1], fCap));
                 expected[i] = (q * q) * (q * q);
             }
@@ -111,6 +98,61 @@ TEST(DynamicsKernels, GainTableReadingsMatchThePlainLoop)
             ExpectSameBits(actual, expected, n);
         }
     });
+}
+
+// The readings at two means: means far from the levels, means whose level
+// lies below the level by a margin (whole vectors that the level covers),
+// and means whose level lies within a few roundings of it on either side.
+TEST(DynamicsKernels, ReadingsAtTwoMeansMatchThePlainLoop)
+{
+    const std::vector<float> tableA = GainTable(5), tableB = GainTable(6);
+    const std::vector<float> levels = Levels(1001, 7);
+    const float fKA = 1.2f, fKB = 0.9f, fK1 = 0.8408964f;
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<float> below(0.0f, 0.999f), near(-4e-7f, 4e-7f);
+    // The fourth-power mean whose level is r times the level L.
+    auto meanAt = [&](float L, float r, float fK) {
+        const float q = L * r / (fK * fK1);
+        return (q * q) * (q * q);
+    };
+    std::vector<float> far = Levels(1001, 9), meansA(1001), meansB(1001);
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const float L = levels[i];
+            if (variant == 0) {
+                meansA[i] = far[i];
+                meansB[i] = -far[(i + 5) % far.size()];
+            } else {
+                const float r = variant == 1 ? below(gen) : 1.0f + near(gen);
+                meansA[i] = meanAt(L, r, fKA);
+                meansB[i] = meanAt(L, variant == 1 ? below(gen) : 1.0f + near(gen), fKB);
+            }
+        }
+        ForEachTarget([&] {
+            for (uint32_t n : kLengths) {
+                SCOPED_TRACE(n);
+                std::vector<float> expectedA(n), expectedB(n), expectedL(n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const float L = levels[i + 1];
+                    const float mA = std::sqrt(std::sqrt(std::max(0.0f, meansA[i + 1]))) * fKA * fK1;
+                    const float mB = std::sqrt(std::sqrt(std::max(0.0f, meansB[i + 1]))) * fKB * fK1;
+                    expectedA[i] = ReferenceLookup(tableA, 1024.0f, std::max(L, mA));
+                    expectedB[i] = ReferenceLookup(tableB, 1024.0f, std::max(L, mB));
+                    expectedL[i] = ReferenceLookup(tableB, 1024.0f, L);
+                }
+                // In place over the means, as the element calls it.
+                std::vector<float> actualA(meansA.begin() + 1, meansA.begin() + 1 + n);
+                std::vector<float> actualB(meansB.begin() + 1, meansB.begin() + 1 + n), actualL(n, -7.0f);
+                Simd::LookupGainTablesAtMeans(tableA.data(), tableB.data(), 4096, 1024.0f, levels.data() + 1,
+                                              actualA.data(), actualB.data(), fKA, fKB, fK1, n, actualA.data(),
+                                              actualB.data(), actualL.data());
+                ExpectSameBits(actualA, expectedA, n);
+                ExpectSameBits(actualB, expectedB, n);
+                ExpectSameBits(actualL, expectedL, n);
+            }
+        });
+    }
 }
 
 TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
