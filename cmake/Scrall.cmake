@@ -39,8 +39,12 @@ function(scrall_test lib folder)
   target_include_directories(${lib}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   add_test(NAME ${lib} COMMAND ${lib}_tests)
-  # A hang fails the run instead of stalling it.
-  set_tests_properties(${lib} PROPERTIES ENVIRONMENT "SCRALL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 900)
+  # A hang fails the run instead of stalling it. Each program keeps its
+  # preferences apart: one that switches a shared preference (delay
+  # compensation, say) would otherwise change another's running at once.
+  set_tests_properties(${lib} PROPERTIES
+    ENVIRONMENT "SCRALL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${lib}"
+    TIMEOUT 900)
 endfunction()
 
 # A test that replaces the global operator new (support/AllocationCounter.h)
@@ -52,6 +56,7 @@ function(scrall_alloc_test name source lib)
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE ${lib} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
 endfunction()
 
 # A file naming INPUTS, rewritten only when the list changes, in VAR: a
