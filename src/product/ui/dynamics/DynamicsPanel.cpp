@@ -499,7 +499,7 @@ void Dynamics::BuildButtons()
     m_zoomButtons[1]->m_sigClicked.connect([this] { OnZoom(false); }, *this);
 
     m_pLinkCheckBox = new OrvaneProperCheckBox(pFrame, this, String("Link Band Controls Checkbox"), String(),
-                                               m_pLinkFlag.get(), OrvaneProperCheckBox::Options());
+                                               m_pLinkFlag.get(), OrvaneProperCheckBox::Options::LinkOverlay());
     m_pLinkCheckBox->SetToolTip(String("Link band controls"));
 
     const String unit = DynamicsBandParams::GetUnitName(DynamicsBandParams::kSingleBandUnit);
