@@ -61,6 +61,17 @@ protected:
     }
 };
 
+// The pixels of the area that stand out from its screen by 4.5:1: a text's
+// ink.
+int Legible(const Picture& shot, const Area& a, uint32_t uBackground)
+{
+    int n = 0;
+    for (int y = a.top; y <= a.bottom; ++y)
+        for (int x = a.left; x <= a.right; ++x)
+            n += Contrast::Ratio(shot.Colour(x, y), uBackground) >= 4.5;
+    return n;
+}
+
 // The navigation buttons, left to right, and the module lights under them.
 std::pair<int, int> Nav(int i) { return {45 + 84 * i + 25, 525}; }
 std::pair<int, int> Light(int i) { return {62 + 84 * i + 8, 588}; }
@@ -120,6 +131,28 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOut)
             ch = ch == ' ' ? '-' : ch;
         ASSERT_TRUE(Shoot(sTag, c.vClicks, shot));
         EXPECT_GT(Visible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+    }
+}
+
+TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegible)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        int nAtLeast;
+    } cases[] = {
+        // Node 2 chosen: its shape's name, then its frequency, gain and Q.
+        {"filter-mini-info-shape", {Nav(0), Light(0), {157, 227}}, {352, 433, 450, 453}, 50},
+        {"filter-mini-info-fields", {Nav(0), Light(0), {157, 227}}, {480, 433, 765, 453}, 100},
+        // A press on the delay's low cut: "Low Cut: 80.0 Hz 0.79 Q".
+        {"delay-readout", {Nav(5), Light(5), {106, 106}}, {60, 55, 250, 70}, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        EXPECT_GT(Legible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
     }
 }
 
