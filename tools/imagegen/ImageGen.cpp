@@ -66,6 +66,14 @@ public:
         Fill(path, fill);
     }
 
+    // Makes the pixels of the block [x0, x1) × [y0, y1) transparent.
+    void Clear(int x0, int y0, int x1, int y1)
+    {
+        for (int y = std::max(0, y0); y < std::min(m_nHeight, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(m_nWidth, x1); ++x)
+                std::memset(&m_vPixels[(size_t(y) * size_t(m_nWidth) + size_t(x)) * 4u], 0, 4);
+    }
+
     bool Write(const std::string& sPath) const
     {
         png_image image;
@@ -1167,7 +1175,19 @@ bool WriteFilterPanelImages(const std::filesystem::path& folder)
         picture.Fill(solid, kWhite);
         bOk = picture.Write(path("Filter_MiniInfoFrame"));
     }
-    bOk = WriteRoundedMask(726, 156, 4.0, path("Filter_InfoBackgroundFrame")) && bOk;
+    // The info and modulation pages' frame: solid, open under the mini info
+    // row along its top (as that row's own frame) and under the target
+    // node's fields, whose dark text lies on the screen.
+    {
+        Picture picture(726, 156);
+        agg::path_storage solid = RoundedPath(0.0, 0.0, 726.0, 156.0, 4.0);
+        picture.Fill(solid, kWhite);
+        picture.Clear(276, 2, 724, 30);
+        picture.Clear(556, 72, 632, 146);
+        agg::path_storage window = RoundedPath(556.0, 72.0, 632.0, 146.0, 3.0);
+        picture.Stroke(window, 2.0, kWhite);
+        bOk = picture.Write(path("Filter_InfoBackgroundFrame")) && bOk;
+    }
     for (const char* pFill : {"Filter_InfoBackgroundFill", "Filter_LFOBackgroundFill", "Filter_EnvBackgroundFill"})
         bOk = WriteRoundedMask(716, 121, 3.0, path(pFill)) && bOk;
     return bOk;

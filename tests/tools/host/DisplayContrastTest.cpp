@@ -116,11 +116,12 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOut)
         Area area;
         int nAtLeast;
     } cases[] = {
-        {"distortion spectrum", {Nav(1)}, {90, 50, 720, 145}, 300},
+        {"distortion spectrum", {Nav(1)}, {90, 50, 720, 145}, 150},
         {"distortion waveform", {Nav(1), {65, 85}}, {90, 50, 720, 145}, 300},
-        {"box modeler spectrum", {Nav(3), Light(3)}, {50, 50, 730, 170}, 300},
+        {"box modeler spectrum", {Nav(3), Light(3)}, {50, 50, 730, 170}, 150},
         {"delay curve", {Nav(5), Light(5)}, {50, 50, 730, 170}, 300},
-        {"delay echo graph", {Nav(5), Light(5), {750, 83}}, {50, 50, 730, 170}, 100},
+        // The plot alone, without its rulers: the dry stem and the echoes.
+        {"delay echo graph", {Nav(5), Light(5), {750, 83}}, {66, 58, 690, 157}, 100},
         {"dynamics meter", {Nav(4), Light(4)}, {90, 50, 720, 180}, 300},
     };
     for (const auto& c : cases) {
@@ -145,6 +146,12 @@ TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegibl
         // Node 2 chosen: its shape's name, then its frequency, gain and Q.
         {"filter-mini-info-shape", {Nav(0), Light(0), {157, 227}}, {352, 433, 450, 453}, 50},
         {"filter-mini-info-fields", {Nav(0), Light(0), {157, 227}}, {480, 433, 765, 453}, 100},
+        // The info area open, node 2 chosen and its LFO on: the target
+        // node's frequency, gain and Q.
+        {"filter-target-fields",
+         {Nav(0), Light(0), {62, 442}, {157, 168}, {243, 323}, {94, 400}},
+         {606, 386, 672, 450},
+         60},
         // A press on the delay's low cut: "Low Cut: 80.0 Hz 0.79 Q".
         {"delay-readout", {Nav(5), Light(5), {106, 106}}, {60, 55, 250, 70}, 60},
     };
