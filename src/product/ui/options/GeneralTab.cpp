@@ -59,7 +59,8 @@ General::General(Frame* pFrame, Window* pParent)
     const auto checkBox = [&](unsigned uSlot, const char* pName, const char* pLabel, const char* pParam,
                               const char* pToolTip) {
         OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel),
-                                                              BoolOf(m_pGlobal, pParam), OrvaneProperCheckBox::Options::FillImage());
+                                                              BoolOf(m_pGlobal, pParam),
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
         return pBox;

@@ -49,8 +49,8 @@ Modules::Modules(Frame* pFrame, Window* pParent)
     };
     const auto checkBox = [&](unsigned uSlot, const char* pName, const char* pLabel, Controller::BoolParam* pParam,
                               const char* pToolTip) {
-        OrvaneProperCheckBox* pBox =
-            new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel), pParam, OrvaneProperCheckBox::Options::FillImage());
+        OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel), pParam,
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
     };

@@ -78,7 +78,8 @@ TEST_F(ControlLookTest, TheDelayDialogsBoxShowsItsStateAndItsIdleButtonsLookDisa
     Settle();
     ASSERT_FALSE(m_pPlugin->IsDelayCompensationEnabled());
     const std::vector<uint32_t> vOff = ControlLook::Painted(*pCheck);
-    const size_t uMiddle = size_t(pCheck->GetHeight() / 2) * size_t(pCheck->GetWidth()) + size_t(pCheck->GetHeight() / 2);
+    const size_t uHalf = size_t(pCheck->GetHeight() / 2);
+    const size_t uMiddle = uHalf * size_t(pCheck->GetWidth()) + uHalf;
     EXPECT_GE(Contrast::Ratio(vOn[uMiddle], vOff[uMiddle]), 3.0);
     ClickOn(pCheck);
     ControlLook::ExpectPlainState(*pCheck, [this] { Settle(); });
