@@ -110,21 +110,24 @@ TEST_F(DisplayContrastTest, TheFilterCurvesShowTheirSpectrumNodesAndRedComposite
     }
 }
 
-TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOut)
+TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirEndLabelsRead)
 {
+    const Area kNoLabel{0, 0, -1, -1};
     const struct {
         const char* pTag;
         std::vector<std::pair<int, int>> vClicks;
         Area area;
         int nAtLeast;
+        // The lower frequency end's label ("20Hz"), bypassed or not.
+        Area label;
     } cases[] = {
-        {"distortion spectrum", {Nav(1)}, {90, 50, 720, 145}, 150},
-        {"distortion waveform", {Nav(1), {65, 85}}, {90, 50, 720, 145}, 300},
-        {"box modeler spectrum", {Nav(3), Light(3)}, {50, 50, 730, 170}, 150},
-        {"delay curve", {Nav(5), Light(5)}, {50, 50, 730, 170}, 300},
+        {"distortion spectrum", {Nav(1)}, {90, 50, 720, 145}, 150, {82, 148, 115, 160}},
+        {"distortion waveform", {Nav(1), {65, 85}}, {90, 50, 720, 145}, 300, kNoLabel},
+        {"box modeler spectrum", {Nav(3), Light(3)}, {50, 50, 730, 170}, 150, {52, 171, 85, 184}},
+        {"delay curve", {Nav(5)}, {50, 50, 730, 160}, 300, {52, 165, 95, 180}},
         // The plot alone, without its rulers: the dry stem and the echoes.
-        {"delay echo graph", {Nav(5), Light(5), {750, 83}}, {66, 58, 690, 157}, 100},
-        {"dynamics meter", {Nav(4), Light(4)}, {90, 50, 720, 180}, 300},
+        {"delay echo graph", {Nav(5), Light(5), {750, 83}}, {66, 58, 690, 157}, 100, kNoLabel},
+        {"dynamics meter", {Nav(4), Light(4)}, {90, 50, 720, 180}, 300, kNoLabel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pTag);
@@ -134,6 +137,8 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOut)
             ch = ch == ' ' ? '-' : ch;
         ASSERT_TRUE(Shoot(sTag, c.vClicks, shot));
         EXPECT_GT(Visible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+        if (c.label.right >= c.label.left)
+            EXPECT_GT(Legible(shot, c.label, Background(shot, c.label)), 25) << "end label";
     }
 }
 
