@@ -20,16 +20,19 @@ protected:
     DisplayContrastTest() : EditorShotFixture("display-contrast") {}
 
     // The editor with the steady tone after the events: the docked preset
-    // dialog closed (the frame drops clicks while it fades out), then the
-    // given clicks, 1.5 s apart, and 2.5 s for the displays to fill.
+    // dialog closed (the frame drops clicks while a window fades in or out),
+    // then the given clicks, 1.5 s apart, and 2.5 s for the displays to
+    // fill. After each click the pointer rests off every control, so that no
+    // tool tip fades in while the next click comes.
     bool Shoot(const std::string& sTag, const std::vector<std::pair<int, int>>& vClicks, Picture& shot)
     {
         const std::string sEvents = (m_folder / (sTag + ".events")).string();
         {
             std::ofstream events(sEvents);
-            events << "wait 500\nmouse click 688 428\nwait 2000\n";
+            events << "wait 500\nmouse click 688 428\nmouse move 965 615\nwait 2000\n";
             for (const auto& click : vClicks)
-                events << "mouse click " << click.first << " " << click.second << "\nwait 1500\n";
+                events << "mouse click " << click.first << " " << click.second
+                       << "\nmouse move 965 615\nwait 1500\n";
             events << "wait 1000\n";
         }
         return EditorShotFixture::Shoot(sTag, std::string(), sEvents, 1.0, shot);
