@@ -1,8 +1,9 @@
-// The host's headless editor run in a fresh home per picture, as validate's
-// temporary home, and the PNG it writes read back.
+// The host's headless editor ("scrall-host editor --headless") run in a
+// process and a fresh home of its own per picture, as validate's temporary
+// home, and the PNG it writes read back. A process of its own: the plug-in
+// keeps its preference store for the life of the process, in the home it
+// first saw.
 #pragma once
-
-#include "host/Editor.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -81,15 +82,17 @@ protected:
         setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-        Host::EditorOptions options;
-        options.m_sBundle = SCRALL_BUNDLE;
-        options.m_bHeadless = true;
-        options.m_dSeconds = dSeconds;
-        options.m_sInput = sInput;
-        options.m_sEvents = sEvents;
-        options.m_sScreenshot = (m_folder / (sTag + ".png")).string();
-        return Host::RunEditor(options) == 0 && ReadPicture(options.m_sScreenshot, picture);
+        const std::string sShot = (m_folder / (sTag + ".png")).string();
+        std::string sCommand = Quoted(SCRALL_HOST) + " editor --headless --bundle " + Quoted(SCRALL_BUNDLE) +
+                               " --seconds " + std::to_string(dSeconds) + " --screenshot " + Quoted(sShot);
+        if (!sInput.empty())
+            sCommand += " --input " + Quoted(sInput);
+        if (!sEvents.empty())
+            sCommand += " --events " + Quoted(sEvents);
+        return std::system((sCommand + " >/dev/null").c_str()) == 0 && ReadPicture(sShot, picture);
     }
+
+    static std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
     struct Saved {
         std::string sName;
