@@ -66,6 +66,14 @@ public:
         Fill(path, fill);
     }
 
+    // Makes the pixels of the block [x0, x1) × [y0, y1) transparent.
+    void Clear(int x0, int y0, int x1, int y1)
+    {
+        for (int y = std::max(0, y0); y < std::min(m_nHeight, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(m_nWidth, x1); ++x)
+                std::memset(&m_vPixels[(size_t(y) * size_t(m_nWidth) + size_t(x)) * 4u], 0, 4);
+    }
+
     bool Write(const std::string& sPath) const
     {
         png_image image;
@@ -95,6 +103,8 @@ private:
 
 const agg::rgba8 kWhite(255, 255, 255, 255);
 const agg::rgba8 kBlack(0, 0, 0, 255);
+// The face of the small view buttons that sit on a display.
+const agg::rgba8 kIconFace(0x2c, 0x2d, 0x32, 255);
 
 // Variant 1 adds a plus, variant 2 a minus: white bars five pixels long
 // with a black shadow one pixel down and to the right, their top left at
@@ -239,6 +249,34 @@ void FillBlock(Picture& picture, double x0, double y0, double x1, double y1, con
     picture.Fill(block, colour);
 }
 
+// A rounded rectangle's outline path, corners of radius r.
+agg::path_storage RoundedPath(double x0, double y0, double x1, double y1, double r)
+{
+    agg::path_storage shape;
+    shape.move_to(x0 + r, y0);
+    shape.line_to(x1 - r, y0);
+    shape.curve3(x1, y0, x1, y0 + r);
+    shape.line_to(x1, y1 - r);
+    shape.curve3(x1, y1, x1 - r, y1);
+    shape.line_to(x0 + r, y1);
+    shape.curve3(x0, y1, x0, y1 - r);
+    shape.line_to(x0, y0 + r);
+    shape.curve3(x0, y0, x0 + r, y0);
+    shape.close_polygon();
+    return shape;
+}
+
+// A display's frame mask: a two-pixel white rim with rounded corners and a
+// transparent inside, so that the tinted frame leaves the light screen
+// behind the traces it holds.
+bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath)
+{
+    Picture picture(nWidth, nHeight);
+    agg::path_storage rim = RoundedPath(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
+    picture.Stroke(rim, 2.0, kWhite);
+    return picture.Write(sPath);
+}
+
 // A white chevron pointing right, 6 × 9: the "more" mark of a category row.
 bool WriteCategoryMoreArrow(const std::string& sPath)
 {
@@ -273,19 +311,17 @@ bool WriteBackButton(const std::string& sPath)
     return picture.Write(sPath);
 }
 
-// The filter curve's nine-slice background, 48 × 48 with borders left 5,
-// right 25, top 5 and bottom 25: each border and the middle in a colour of
-// its own, the corners white, so a stretched rendering shows every piece.
+// The filter curve's nine-slice frame mask, 48 × 48 with borders left 5,
+// right 25, top 5 and bottom 25: a two-pixel rim on the left and top, the
+// right and bottom borders solid (the rulers' bands), the middle open so
+// that the spectrum, the curve and the grid beneath it show.
 bool WriteFilterCurveBackground(const std::string& sPath)
 {
     Picture picture(48, 48);
-    const double l = 5.0, r = 48.0 - 25.0, t = 5.0, b = 48.0 - 25.0;
-    FillBlock(picture, 0.0, 0.0, 48.0, 48.0, kWhite);
-    FillBlock(picture, l, t, r, b, agg::rgba8(40, 40, 48, 255));
-    FillBlock(picture, 0.0, t, l, b, agg::rgba8(200, 60, 60, 255));
-    FillBlock(picture, r, t, 48.0, b, agg::rgba8(60, 200, 60, 255));
-    FillBlock(picture, l, 0.0, r, t, agg::rgba8(60, 60, 200, 255));
-    FillBlock(picture, l, b, r, 48.0, agg::rgba8(200, 200, 60, 255));
+    FillBlock(picture, 0.0, 0.0, 48.0, 2.0, kWhite);
+    FillBlock(picture, 0.0, 2.0, 2.0, 48.0, kWhite);
+    FillBlock(picture, 48.0 - 25.0, 2.0, 48.0, 48.0, kWhite);
+    FillBlock(picture, 2.0, 48.0 - 25.0, 48.0 - 25.0, 48.0, kWhite);
     return picture.Write(sPath);
 }
 
@@ -480,7 +516,7 @@ bool WriteDesignKitMasks(const std::filesystem::path& folder)
     bOk = WriteRadioButton(false, path("OrvaneProperRadioButton_Off")) && bOk;
     bOk = WriteRadioButton(true, path("OrvaneProperRadioButton_On")) && bOk;
     bOk = WriteCheckboxLinkOverlay(path("CheckboxLinkOverlay")) && bOk;
-    bOk = WriteDesignKitMask(12, 12, {{0, 0, 8, 0, 8, 8, 0, 8}}, path("CheckBox_Fill")) && bOk;
+    bOk = WriteDesignKitMask(12, 12, {{1, 1, 11, 1, 11, 11, 1, 11}}, path("CheckBox_Fill")) && bOk;
     bOk = WriteDesignKitMask(12, 16, {{2, 10, 6, 5, 10, 10}}, path("OrvaneProperScrollBar_Arrow_Up")) && bOk;
     bOk = WriteDesignKitMask(12, 16, {{2, 6, 10, 6, 6, 11}}, path("OrvaneProperScrollBar_Arrow_Down")) && bOk;
     bOk = WriteDesignKitMask(16, 12, {{10, 2, 10, 10, 5, 6}}, path("OrvaneProperScrollBar_Arrow_Left")) && bOk;
@@ -749,9 +785,11 @@ bool WriteMainWindowImages(const std::filesystem::path& folder)
         FillBlock(background, 0, 0, 977, 44, agg::rgba8(0x2a, 0x2c, 0x30, 255));
         FillBlock(background, 0, 43, 977, 44, agg::rgba8(0x0c, 0x0c, 0x0e, 255));
         FillBlock(background, 0, 497, 977, 626, agg::rgba8(0x24, 0x25, 0x29, 255));
-        // The panel area's rim, one pixel outside it.
+        // The panel area's rim, one pixel outside it, and the light screen
+        // inside: the displays' dark traces lie on it where the panels'
+        // frames leave it open.
         FillBlock(background, 44, 43, 772, 498, agg::rgba8(0x3a, 0x3c, 0x42, 255));
-        FillBlock(background, 45, 44, 771, 497, agg::rgba8(0x14, 0x15, 0x17, 255));
+        FillBlock(background, 45, 44, 771, 497, agg::rgba8(0xe2, 0xe4, 0xe8, 255));
         // The I/O well and the mix slider's groove.
         FillBlock(background, 775, 44, 967, 396, agg::rgba8(0x10, 0x10, 0x12, 255));
         FillBlock(background, 779, 493, 916, 499, agg::rgba8(0x08, 0x08, 0x09, 255));
@@ -923,7 +961,7 @@ bool WriteDynamicsImages(const std::filesystem::path& folder)
         picture.Fill(shape, kWhite);
         return picture.Write(path(sName));
     };
-    bool bOk = mask("3 button minispectrum frame", 726, 144, 6);
+    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"));
     bOk = mask("dynamics controls frame", 726, 268, 6) && bOk;
     bOk = mask("dynamics controls fill", 718, 258, 4) && bOk;
     bOk = mask("allbands multiband bar frame", 726, 44, 6) && bOk;
@@ -1041,10 +1079,12 @@ bool WriteScrallTabMask(int nWidth, int nHeight, bool bSlanted, const std::strin
 
 // The meter-view buttons, 24 x 18: band curves over a baseline for the
 // mini-spectrum, an envelope for the scrolling waveform; light grey, white
-// when selected.
+// when selected, on a dark face since they sit on the light screen.
 bool WriteMeterViewIcon(bool bWaveform, bool bSelected, const std::string& sPath)
 {
     Picture picture(24, 18);
+    agg::path_storage face = RoundedPath(0.0, 0.0, 24.0, 18.0, 3.0);
+    picture.Fill(face, kIconFace);
     const agg::rgba8 colour = bSelected ? kWhite : agg::rgba8(150, 150, 150, 255);
     agg::path_storage path;
     if (bWaveform) {
@@ -1098,7 +1138,7 @@ bool WriteDistortionPanelImages(const std::filesystem::path& folder)
     auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
     bool bOk = true;
     bOk = WriteRoundedMask(726, 32, 4.0, path("menu bar frame")) && bOk;
-    bOk = WriteRoundedMask(726, 144, 4.0, path("2 button minispectrum frame")) && bOk;
+    bOk = WriteRimMask(726, 144, path("2 button minispectrum frame")) && bOk;
     for (const char* pPage : {"waveshaper", "filter"}) {
         bOk = WriteRoundedMask(726, 267, 4.0, path(std::string("scrall with ") + pPage + " frame")) && bOk;
         bOk = WriteRoundedMask(548, 257, 3.0, path(std::string("scrall with ") + pPage + " fill")) && bOk;
@@ -1125,8 +1165,30 @@ bool WriteDistortionPanelImages(const std::filesystem::path& folder)
 bool WriteFilterPanelImages(const std::filesystem::path& folder)
 {
     auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
-    bool bOk = WriteRoundedMask(726, 36, 4.0, path("Filter_MiniInfoFrame"));
-    bOk = WriteRoundedMask(726, 156, 4.0, path("Filter_InfoBackgroundFrame")) && bOk;
+    // The mini info row: solid under the button and the tabs on its left,
+    // open under the node's fields, whose dark text lies on the screen.
+    bool bOk = true;
+    {
+        Picture picture(726, 36);
+        agg::path_storage rim = RoundedPath(1.0, 1.0, 725.0, 35.0, 6.0);
+        picture.Stroke(rim, 2.0, kWhite);
+        agg::path_storage solid = RoundedPath(0.0, 0.0, 276.0, 36.0, 4.0);
+        picture.Fill(solid, kWhite);
+        bOk = picture.Write(path("Filter_MiniInfoFrame"));
+    }
+    // The info and modulation pages' frame: solid, open under the mini info
+    // row along its top (as that row's own frame) and under the target
+    // node's fields, whose dark text lies on the screen.
+    {
+        Picture picture(726, 156);
+        agg::path_storage solid = RoundedPath(0.0, 0.0, 726.0, 156.0, 4.0);
+        picture.Fill(solid, kWhite);
+        picture.Clear(276, 2, 724, 30);
+        picture.Clear(556, 72, 632, 146);
+        agg::path_storage window = RoundedPath(556.0, 72.0, 632.0, 146.0, 3.0);
+        picture.Stroke(window, 2.0, kWhite);
+        bOk = picture.Write(path("Filter_InfoBackgroundFrame")) && bOk;
+    }
     for (const char* pFill : {"Filter_InfoBackgroundFill", "Filter_LFOBackgroundFill", "Filter_EnvBackgroundFill"})
         bOk = WriteRoundedMask(716, 121, 3.0, path(pFill)) && bOk;
     return bOk;
@@ -1168,42 +1230,24 @@ bool WriteProductControlCurveImages(const std::filesystem::path& folder)
 bool WriteBoxModelerAndDelayImages(const std::filesystem::path& folder)
 {
     auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
-    auto rounded = [](double x0, double y0, double x1, double y1, double r) {
-        agg::path_storage shape;
-        shape.move_to(x0 + r, y0);
-        shape.line_to(x1 - r, y0);
-        shape.curve3(x1, y0, x1, y0 + r);
-        shape.line_to(x1, y1 - r);
-        shape.curve3(x1, y1, x1 - r, y1);
-        shape.line_to(x0 + r, y1);
-        shape.curve3(x0, y1, x0, y1 - r);
-        shape.line_to(x0, y0 + r);
-        shape.curve3(x0, y0, x0 + r, y0);
-        shape.close_polygon();
-        return shape;
-    };
-    auto frame = [&](int nWidth, int nHeight, const std::string& sName) {
-        Picture picture(nWidth, nHeight);
-        agg::path_storage rim = rounded(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
-        picture.Stroke(rim, 2.0, kWhite);
-        return picture.Write(path(sName));
-    };
     auto fill = [&](int nWidth, int nHeight, const std::string& sName) {
         Picture picture(nWidth, nHeight);
-        agg::path_storage face = rounded(0.0, 0.0, nWidth, nHeight, 4.0);
+        agg::path_storage face = RoundedPath(0.0, 0.0, nWidth, nHeight, 4.0);
         picture.Fill(face, kWhite);
         return picture.Write(path(sName));
     };
-    bool bOk = frame(726, 144, "1 button minispectrum frame");
-    bOk = frame(726, 268, "convolve frame") && bOk;
+    bool bOk = WriteRimMask(726, 144, path("1 button minispectrum frame"));
+    bOk = WriteRoundedMask(726, 268, 6.0, path("convolve frame")) && bOk;
     bOk = fill(716, 239, "convolve fill") && bOk;
-    bOk = frame(726, 268, "delay controls frame") && bOk;
+    bOk = WriteRoundedMask(726, 268, 6.0, path("delay controls frame")) && bOk;
     bOk = fill(716, 239, "delay controls fill") && bOk;
-    // The view icons: a spectrum's bars, and an echo train of falling stems.
+    // The view icons: a spectrum's bars, and an echo train of falling stems,
+    // on a dark face of their own since they sit on the light screen.
     const agg::rgba8 kDimIcon(150, 156, 164, 255);
     auto icon = [&](bool bSpectrum, bool bSelected, const std::string& sName) {
         Picture picture(24, 18);
-        agg::path_storage outline = rounded(0.5, 0.5, 23.5, 17.5, 3.0);
+        agg::path_storage outline = RoundedPath(0.5, 0.5, 23.5, 17.5, 3.0);
+        picture.Fill(outline, kIconFace);
         picture.Stroke(outline, 1.0, bSelected ? kWhite : kDimIcon);
         const agg::rgba8& colour = bSelected ? kWhite : kDimIcon;
         for (int i = 0; i < 5; ++i) {

@@ -67,7 +67,9 @@ void OrvaneDialogButton::OnPaletteChanged()
 
 void OrvaneDialogButton::Paint(DrawContext& dc)
 {
-    const uint8_t e = GetEffectiveAlpha();
+    // The button draws its caption itself, so the push button's dimmed
+    // label never shows: a disabled one dims its whole drawing alike.
+    const uint8_t e = IsEnabled() ? GetEffectiveAlpha() : ScaleOrvaneAlpha(GetEffectiveAlpha(), kDisabledAlpha);
     const Rect whole(0, GetWidth() - 1, 0, GetHeight() - 1);
     dc.FillRect(whole, 0, m_color, ScaleOrvaneAlpha(e, AlphaByte(m_borderAlpha)));
     dc.FillRect(whole, 1, m_color, ScaleOrvaneAlpha(e, AlphaByte(m_bSelected ? m_pressedAlpha : m_unpressedAlpha)));

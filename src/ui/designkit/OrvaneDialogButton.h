@@ -18,6 +18,9 @@ public:
     OrvaneDialogButton(Frame* pFrame, Window* pParent, const String& name, const String& caption);
     ~OrvaneDialogButton() override;
 
+    // The alpha a disabled button is drawn at, as a push button's label.
+    static constexpr uint8_t kDisabledAlpha = 150;
+
     void Paint(DrawContext& dc) override;
     // The colour only; the alphas are read once.
     void OnPaletteChanged() override;

@@ -20,6 +20,20 @@ public:
     struct Options {
         bool m_bLinkOverlay = false;
         bool m_bFillImage = false;
+
+        // The dialogs' boxes: the fill image marks the ticked state.
+        static Options FillImage()
+        {
+            Options options;
+            options.m_bFillImage = true;
+            return options;
+        }
+        static Options LinkOverlay()
+        {
+            Options options;
+            options.m_bLinkOverlay = true;
+            return options;
+        }
     };
     static constexpr uint8_t kDisabledOpacity = 50;
 

@@ -1,90 +1,21 @@
 // The editor as the host opens it with empty preferences and data folders:
 // its headless picture shows the product's main window at its defaults, and
 // the input meter follows what the host plays in real time.
-#include "host/Editor.h"
+#include "EditorShotFixture.h"
 
-#include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-struct Picture {
-    int nWidth = 0;
-    int nHeight = 0;
-    std::vector<uint8_t> vRGB;
+using EditorShots::Picture;
 
-    int Brightness(int x, int y) const
-    {
-        const size_t u = (size_t(y) * size_t(nWidth) + size_t(x)) * 3;
-        return std::max(vRGB[u], std::max(vRGB[u + 1], vRGB[u + 2]));
-    }
-    uint32_t Colour(int x, int y) const
-    {
-        const size_t u = (size_t(y) * size_t(nWidth) + size_t(x)) * 3;
-        return uint32_t(vRGB[u]) << 16 | uint32_t(vRGB[u + 1]) << 8 | vRGB[u + 2];
-    }
-};
-
-bool ReadPicture(const std::string& sPath, Picture& picture)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, sPath.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.nWidth = int(image.width);
-    picture.nHeight = int(image.height);
-    picture.vRGB.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, picture.vRGB.data(), 0, nullptr) != 0;
-}
-
-class EditorScreenshotTest : public ::testing::Test {
+class EditorScreenshotTest : public EditorShots::EditorShotFixture {
 protected:
-    EditorScreenshotTest()
-        : m_folder(std::filesystem::temp_directory_path() / ("editor-screenshot-" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_folder);
-        for (const char* pName : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY"}) {
-            const char* pValue = std::getenv(pName);
-            m_vSaved.push_back({pName, pValue ? std::string(pValue) : std::string(), pValue != nullptr});
-        }
-    }
-    ~EditorScreenshotTest() override
-    {
-        for (const auto& saved : m_vSaved) {
-            if (saved.bSet)
-                setenv(saved.sName.c_str(), saved.sValue.c_str(), 1);
-            else
-                unsetenv(saved.sName.c_str());
-        }
-        std::filesystem::remove_all(m_folder);
-    }
+    EditorScreenshotTest() : EditorShotFixture("editor-screenshot") {}
 
-    // A fresh home for each run, as validate's temporary home.
     bool Shoot(const std::string& sInput, const std::string& sTag, Picture& picture)
     {
-        const std::filesystem::path home = m_folder / sTag;
-        std::filesystem::create_directories(home);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-        Host::EditorOptions options;
-        options.m_sBundle = SCRALL_BUNDLE;
-        options.m_bHeadless = true;
-        options.m_dSeconds = 3.0;
-        options.m_sInput = sInput;
-        options.m_sScreenshot = (m_folder / (sTag + ".png")).string();
-        return Host::RunEditor(options) == 0 && ReadPicture(options.m_sScreenshot, picture);
+        return EditorShotFixture::Shoot(sTag, sInput, std::string(), 3.0, picture);
     }
 
     std::string WriteSilence()
@@ -100,14 +31,6 @@ protected:
         sf_close(pFile);
         return sPath;
     }
-
-    struct Saved {
-        std::string sName;
-        std::string sValue;
-        bool bSet;
-    };
-    std::filesystem::path m_folder;
-    std::vector<Saved> m_vSaved;
 };
 
 // The layout's places (resources/UI/Layout/Layout_MainWindow.layout).

@@ -86,9 +86,12 @@ TEST_F(OrvaneProperCheckBoxTest, WithTheFillImageOnlyTheImageShowsTheCheck)
     EXPECT_EQ(PixelAt(*pBits, 4, 4), 0xFF000000u);
     m_param.SetValue(true);
     pBits = PaintOverBlack(*pBox);
-    // The image's top-left pixel lands at (2, 2), tinted.
-    EXPECT_TRUE(ColorNear(kPrimary, PixelAt(*pBits, 2, 2)));
-    EXPECT_TRUE(ColorNear(kPrimary, PixelAt(*pBits, 4, 4)));
+    // The image lands at (2, 2), tinted: its mark a square in the middle
+    // of the box, two pixels inside the frame.
+    EXPECT_EQ(PixelAt(*pBits, 2, 2), 0xFF000000u);
+    EXPECT_TRUE(ColorNear(kPrimary, PixelAt(*pBits, 3, 3)));
+    EXPECT_TRUE(ColorNear(kPrimary, PixelAt(*pBits, 12, 12)));
+    EXPECT_TRUE(ColorNear(kPrimary, PixelAt(*pBits, 7, 8)));
     EXPECT_EQ(PixelAt(*pBits, 13, 13), 0xFF000000u) << "no filled rectangle";
 }
 

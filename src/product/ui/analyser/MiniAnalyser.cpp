@@ -767,7 +767,8 @@ void MiniSpectrum::OnPaletteChanged()
     const checked_value<uint32_t> handle = color("MiniSpectrumHandleColor");
     if (handle.IsValid() && m_pHandleImage)
         DIBits::Tint(*m_pHandleImage, handle.Get());
-    const checked_value<uint32_t> label = color("LabelTextColor");
+    // They lie on the display's light screen: dark, as the frames' texts.
+    const checked_value<uint32_t> label = color("FrameBackgroundColor");
     if (label.IsValid()) {
         for (Text* pLabel : m_endLabels)
             pLabel->SetColor(label.Get() | 0xFF000000u);

@@ -161,9 +161,10 @@ void BoxModeler::CreateSpectrum()
     const float kEnds[2] = {range.m_min, range.m_max};
     for (unsigned i = 0; i < 2; ++i)
         m_vEndLabels[i] = new Text(pFrame, this, String(kEndNames[i]), FormatFrequency(kEnds[i]), 4);
+    // On the display's light screen: dark, as the frames' texts.
     for (Text* pLabel : m_vEndLabels) {
         pLabel->SetCacheRendering(true);
-        pLabel->SetColor(PaletteColor(this, "TextColor"));
+        pLabel->SetColor(PaletteColor(this, "FrameBackgroundColor") | 0xFF000000u);
     }
 }
 

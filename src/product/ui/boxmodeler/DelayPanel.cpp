@@ -187,8 +187,9 @@ void Delay::CreateFilterView()
     const float kEnds[2] = {range.m_min, range.m_max};
     for (unsigned i = 0; i < 2; ++i)
         m_vEndLabels.push_back(new Text(pFrame, this, String(kEndNames[i]), FormatFrequency(kEnds[i]), 4));
+    // On the display's light screen: dark, as the frames' texts.
     for (Text* pLabel : m_vEndLabels) {
-        pLabel->SetColor(GetPaletteColor(String("TextColor")).m_val);
+        pLabel->SetColor(GetPaletteColor(String("FrameBackgroundColor")).m_val | 0xFF000000u);
         pLabel->SetCacheRendering(true);
     }
 

@@ -359,8 +359,9 @@ void Dynamics::BuildLabels()
                                       4, nullptr, true));
     m_filterEndLabels.push_back(label(this, "Detection Filter Upper End Label", FormatFrequency(range.m_max), plain,
                                       4, nullptr, true));
+    // On the display's light screen: dark, as the frames' texts.
     for (Text* pText : m_filterEndLabels)
-        pText->SetColor(GetPaletteColor("TextColor").Get());
+        pText->SetColor(GetPaletteColor("FrameBackgroundColor").Get() | 0xFF000000u);
     m_pHighPassLabel = label(this, "Sidechain Highpass Frequency Label", String("High-pass:"), plain, 1,
                              "ControlCurveReadoutColor", true);
     m_pLowPassLabel = label(this, "Sidechain Lowpass Frequency Label", String("Low-pass:"), plain, 1,
@@ -499,7 +500,7 @@ void Dynamics::BuildButtons()
     m_zoomButtons[1]->m_sigClicked.connect([this] { OnZoom(false); }, *this);
 
     m_pLinkCheckBox = new OrvaneProperCheckBox(pFrame, this, String("Link Band Controls Checkbox"), String(),
-                                               m_pLinkFlag.get(), OrvaneProperCheckBox::Options());
+                                               m_pLinkFlag.get(), OrvaneProperCheckBox::Options::LinkOverlay());
     m_pLinkCheckBox->SetToolTip(String("Link band controls"));
 
     const String unit = DynamicsBandParams::GetUnitName(DynamicsBandParams::kSingleBandUnit);

@@ -28,7 +28,8 @@ Spectrum::Spectrum(Frame* pFrame, Window* pParent)
     const auto checkBox = [&](unsigned uSlot, DSP::Element* pElement, const char* pName, const char* pLabel,
                               const char* pParam, const char* pToolTip) {
         OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel),
-                                                              BoolOf(pElement, pParam), OrvaneProperCheckBox::Options());
+                                                              BoolOf(pElement, pParam),
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
     };

@@ -19,7 +19,7 @@ DelayCompensation::DelayCompensation(Frame* pFrame, Window* pParent, Plugin* pPl
 {
     m_pCheckBox = new OrvaneProperCheckBox(pFrame, this, String("Delay Compensation Enable CheckBox"),
                                            String("Enable delay compensation"), nullptr,
-                                           OrvaneProperCheckBox::Options());
+                                           OrvaneProperCheckBox::Options::FillImage());
     const checked_value<uint32_t> primary = GetPaletteColor(String("TouchscreenPrimaryColor"));
     if (primary.m_bValid)
         m_pCheckBox->SetColor(primary.m_val);

@@ -48,13 +48,6 @@ enum CheckBoxSlot { kMeters, kToolTips, kAnimation, kAnimatedFocus, kLowLatency,
 enum SliderSlot { kFrameRate, kOpacity, kBrightness };
 enum ButtonSlot { kHistoryDepth, kIndicator, kKeyboard, kCheckNow };
 
-OrvaneProperCheckBox::Options FillStyle()
-{
-    OrvaneProperCheckBox::Options options;
-    options.m_bFillImage = true;
-    return options;
-}
-
 } // namespace
 
 General::General(Frame* pFrame, Window* pParent)
@@ -66,7 +59,8 @@ General::General(Frame* pFrame, Window* pParent)
     const auto checkBox = [&](unsigned uSlot, const char* pName, const char* pLabel, const char* pParam,
                               const char* pToolTip) {
         OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel),
-                                                              BoolOf(m_pGlobal, pParam), FillStyle());
+                                                              BoolOf(m_pGlobal, pParam),
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
         return pBox;

@@ -29,7 +29,8 @@ IOPanel::IOPanel(Frame* pFrame, Window* pParent)
     const auto checkBox = [&](unsigned uSlot, const char* pName, const char* pLabel, const char* pParam,
                               const char* pToolTip) {
         OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel),
-                                                              BoolOf(m_pLevel, pParam), OrvaneProperCheckBox::Options());
+                                                              BoolOf(m_pLevel, pParam),
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
     };

@@ -23,13 +23,6 @@ enum CheckBoxSlot { kOversampling, kCurveLevelMeter, kZeroLatency };
 
 const char* const kNumberOfBands = "Number of Bands";
 
-OrvaneProperCheckBox::Options FillImageOnly()
-{
-    OrvaneProperCheckBox::Options options;
-    options.m_bFillImage = true;
-    return options;
-}
-
 } // namespace
 
 Modules::Modules(Frame* pFrame, Window* pParent)
@@ -56,8 +49,8 @@ Modules::Modules(Frame* pFrame, Window* pParent)
     };
     const auto checkBox = [&](unsigned uSlot, const char* pName, const char* pLabel, Controller::BoolParam* pParam,
                               const char* pToolTip) {
-        OrvaneProperCheckBox* pBox =
-            new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel), pParam, FillImageOnly());
+        OrvaneProperCheckBox* pBox = new OrvaneProperCheckBox(pFrame, this, String(pName), String(pLabel), pParam,
+                                                              OrvaneProperCheckBox::Options::FillImage());
         pBox->SetToolTip(String(pToolTip));
         m_checkBoxes[uSlot] = pBox;
     };

@@ -113,7 +113,7 @@ PresetWindow::PresetWindow(Frame* pFrame, Window* pParent, Plugin* pPlugin, int 
     m_pAttachmentButton = makeButton("Attachment Button", m_bDocked ? "Undock" : "Dock", kWideButtonWidth,
                                      &PresetWindow::onAttachment, true);
     m_pShowAtStartupBox = new OrvaneProperCheckBox(pFrame, this, "Show At Startup CheckBox", "show at\nstartup",
-                                                   m_pShowAtStartup.get(), OrvaneProperCheckBox::Options());
+                                                   m_pShowAtStartup.get(), OrvaneProperCheckBox::Options::FillImage());
     m_pShowAtStartupBox->SetLabelGap(5);
     m_pHelpButton = makeButton("Help Button", "?", kHelpButtonWidth, &PresetWindow::onHelp, true);
     m_pHelpButton->SetToolTip("Launch preset manager help");

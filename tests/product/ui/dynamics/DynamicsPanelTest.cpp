@@ -110,7 +110,11 @@ TEST_F(DynamicsPanelTest, EmptyPreferencesGiveTheSingleBandViewOfBandOne)
 TEST_F(DynamicsPanelTest, TheFirstOpeningClearsLinkingALaterOneRestoresIt)
 {
     Settings().SetBool(String("LinkDynamics 0Bands"), true);
-    EXPECT_FALSE(Make().GetLinkCheckBox()->IsChecked());
+    const UI::OrvaneProperCheckBox* pLink = Make().GetLinkCheckBox();
+    EXPECT_FALSE(pLink->IsChecked());
+    // The link box wears the link overlay, not the fill image.
+    EXPECT_TRUE(pLink->GetLinkOverlay());
+    EXPECT_FALSE(pLink->GetFillImage());
     m_pSet->SetEditorShown(true);
     Destroy();
     Settings().SetBool(String("LinkDynamics 0Bands"), true);

@@ -319,13 +319,14 @@ TEST_F(ScrallMainWindowBaseTest, TheBackgroundCarriesTheShownPanelsTintedDecorat
     auto pixel = [&](int x, int y) {
         return pBits->m_pBits[size_t(y) * size_t(pBits->m_nStride) + size_t(x)] & 0xffffffu;
     };
-    const uint32_t uPanelArea = 0x141517u;
+    // The light screen of the panel area.
+    const uint32_t uPanelArea = 0xe2e4e8u;
     EXPECT_EQ(pixel(104, 150), 0x3366ccu);    // the handle's line, tinted
     EXPECT_EQ(pixel(101, 110), uPanelArea);   // beside the line: untouched
     EXPECT_EQ(pixel(504, 150), uPanelArea);   // disabled: not drawn
     // Alpha 0x80 of red over the panel area.
     const uint32_t uRed = (pixel(304, 150) >> 16) & 0xff;
-    EXPECT_NEAR(int(uRed), (0xff * 128 + 0x14 * 127) / 255, 2);
+    EXPECT_NEAR(int(uRed), (0xff * 128 + 0xe2 * 127) / 255, 2);
 }
 
 TEST_F(ScrallMainWindowBaseTest, DisplayOptionsReachTheAnimatorAndThePulseTimer)

@@ -12,6 +12,8 @@
 #include "product/ui/options/OptionDialog.h"
 #include "product/ui/options/OptionTab.h"
 #include "ui/core/Frame.h"
+#include "ui/designkit/MainWindowFontSet.h"
+#include "ui/palette/SCRALLPALETTE.h"
 
 namespace OptionsTest {
 
@@ -23,12 +25,12 @@ protected:
 
     // Separate from construction so that a test can first make a plug-in of
     // another host format.
-    void Build()
+    void Build(const std::string& sResources = SCRALL_RESOURCES_DIR "/")
     {
         // The layouts come from the source tree's resources, as in the bundle;
         // the plug-in has just reset the resource override to its own.
         Util::ResourceManager::OverrideSettings resources;
-        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
+        resources.m_folder = FolderPath(String(sResources.c_str()));
         resources.m_bEnabled = true;
         Util::ResourceManager::GetInstance().SetOverride(resources);
         // The kept host window belongs to the canvas it was made in.
@@ -36,6 +38,10 @@ protected:
         m_pState.reset();
         m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String("UI/Layout"),
                                        UI::Canvas::StringWidthCacheSettings()));
+        if (m_bProductLook) {
+            UI::MainWindowFontSet::Build(m_pCanvas.get(), 0);
+            m_pCanvas->SetPalette(new UI::SCRALLPALETTE);
+        }
         TestRoot& root = OpenRoot();
         m_pFrame = root.GetFrame();
         m_pDialog = new UI::Dialog::Option(m_pFrame, nullptr);
@@ -102,6 +108,8 @@ protected:
 
     Util::ConfigFile& Preferences() { return m_pPlugin->GetPreferences(); }
 
+    // The product's palette and fonts, as the main window installs them.
+    bool m_bProductLook = false;
     UI::DSPFrame* m_pFrame = nullptr;
     UI::Dialog::Option* m_pDialog = nullptr;
 };

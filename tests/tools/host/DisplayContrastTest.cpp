@@ -1,0 +1,176 @@
+// The module panels' displays as a user sees them with the steady tone
+// playing: every trace stands out from the screen beside it by at least
+// 3:1 (relative luminance), the filter curves' red composite too.
+#include "EditorShotFixture.h"
+#include "support/Contrast.h"
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using EditorShots::Picture;
+
+struct Area {
+    int left, top, right, bottom;
+};
+
+class DisplayContrastTest : public EditorShots::EditorShotFixture {
+protected:
+    DisplayContrastTest() : EditorShotFixture("display-contrast") {}
+
+    // The editor with the steady tone after the events: the docked preset
+    // dialog closed (the frame drops clicks while a window fades in or out),
+    // then the given clicks, 1.5 s apart, and 2.5 s for the displays to
+    // fill. After each click the pointer rests off every control, so that no
+    // tool tip fades in while the next click comes.
+    bool Shoot(const std::string& sTag, const std::vector<std::pair<int, int>>& vClicks, Picture& shot)
+    {
+        const std::string sEvents = (m_folder / (sTag + ".events")).string();
+        {
+            std::ofstream events(sEvents);
+            events << "wait 500\nmouse click 688 428\nmouse move 965 615\nwait 2000\n";
+            for (const auto& click : vClicks)
+                events << "mouse click " << click.first << " " << click.second
+                       << "\nmouse move 965 615\nwait 1500\n";
+            events << "wait 1000\n";
+        }
+        return EditorShotFixture::Shoot(sTag, std::string(), sEvents, 1.0, shot);
+    }
+
+    // The screen of the area: its commonest colour.
+    static uint32_t Background(const Picture& shot, const Area& a)
+    {
+        std::map<uint32_t, int> counts;
+        for (int y = a.top; y <= a.bottom; ++y)
+            for (int x = a.left; x <= a.right; ++x)
+                ++counts[shot.Colour(x, y)];
+        uint32_t uBest = 0;
+        int nBest = -1;
+        for (const auto& entry : counts)
+            if (entry.second > nBest) {
+                nBest = entry.second;
+                uBest = entry.first;
+            }
+        return uBest;
+    }
+
+    // The pixels of the area that stand out from its screen by 3:1.
+    static int Visible(const Picture& shot, const Area& a, uint32_t uBackground)
+    {
+        int n = 0;
+        for (int y = a.top; y <= a.bottom; ++y)
+            for (int x = a.left; x <= a.right; ++x)
+                n += Contrast::Ratio(shot.Colour(x, y), uBackground) >= 3.0;
+        return n;
+    }
+};
+
+// The pixels of the area that stand out from its screen by 4.5:1: a text's
+// ink.
+int Legible(const Picture& shot, const Area& a, uint32_t uBackground)
+{
+    int n = 0;
+    for (int y = a.top; y <= a.bottom; ++y)
+        for (int x = a.left; x <= a.right; ++x)
+            n += Contrast::Ratio(shot.Colour(x, y), uBackground) >= 4.5;
+    return n;
+}
+
+// The navigation buttons, left to right, and the module lights under them.
+std::pair<int, int> Nav(int i) { return {45 + 84 * i + 25, 525}; }
+std::pair<int, int> Light(int i) { return {62 + 84 * i + 8, 588}; }
+
+TEST_F(DisplayContrastTest, TheFilterCurvesShowTheirSpectrumNodesAndRedCompositeBypassedOrNot)
+{
+    const Area curve{60, 60, 720, 395};
+    for (int i : {0, 2}) {
+        for (bool bOn : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "filter panel " << i << (bOn ? " on" : " bypassed"));
+            std::vector<std::pair<int, int>> vClicks{Nav(i)};
+            if (bOn)
+                vClicks.push_back(Light(i));
+            Picture shot;
+            ASSERT_TRUE(Shoot("filter" + std::to_string(i) + (bOn ? "on" : "off"), vClicks, shot));
+            const uint32_t uScreen = Background(shot, curve);
+            // The spectrum's line, the zero line, six node dots.
+            EXPECT_GT(Visible(shot, curve, uScreen), 500);
+            // The composite: red pixels, the strongest of them 3:1 or more.
+            double dRed = 0.0;
+            int nRed = 0;
+            for (int y = curve.top; y <= curve.bottom; ++y) {
+                for (int x = curve.left; x <= curve.right; ++x) {
+                    const uint32_t u = shot.Colour(x, y);
+                    if (int(u >> 16) > int((u >> 8) & 0xff) + 60) {
+                        ++nRed;
+                        dRed = std::max(dRed, Contrast::Ratio(u, uScreen));
+                    }
+                }
+            }
+            EXPECT_GT(nRed, 300);
+            EXPECT_GE(dRed, 3.0);
+        }
+    }
+}
+
+TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirEndLabelsRead)
+{
+    const Area kNoLabel{0, 0, -1, -1};
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        int nAtLeast;
+        // The lower frequency end's label ("20Hz"), bypassed or not.
+        Area label;
+    } cases[] = {
+        {"distortion spectrum", {Nav(1)}, {90, 50, 720, 145}, 150, {82, 148, 115, 160}},
+        {"distortion waveform", {Nav(1), {65, 85}}, {90, 50, 720, 145}, 300, kNoLabel},
+        {"box modeler spectrum", {Nav(3), Light(3)}, {50, 50, 730, 170}, 150, {52, 171, 85, 184}},
+        {"delay curve", {Nav(5)}, {50, 50, 730, 160}, 300, {52, 165, 95, 180}},
+        // The plot alone, without its rulers: the dry stem and the echoes.
+        {"delay echo graph", {Nav(5), Light(5), {750, 83}}, {66, 58, 690, 157}, 100, kNoLabel},
+        {"dynamics meter", {Nav(4), Light(4)}, {90, 50, 720, 180}, 300, kNoLabel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        std::string sTag(c.pTag);
+        for (char& ch : sTag)
+            ch = ch == ' ' ? '-' : ch;
+        ASSERT_TRUE(Shoot(sTag, c.vClicks, shot));
+        EXPECT_GT(Visible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+        if (c.label.right >= c.label.left)
+            EXPECT_GT(Legible(shot, c.label, Background(shot, c.label)), 25) << "end label";
+    }
+}
+
+TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegible)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        int nAtLeast;
+    } cases[] = {
+        // Node 2 chosen: its shape's name, then its frequency, gain and Q.
+        {"filter-mini-info-shape", {Nav(0), Light(0), {157, 227}}, {352, 433, 450, 453}, 50},
+        {"filter-mini-info-fields", {Nav(0), Light(0), {157, 227}}, {480, 433, 765, 453}, 100},
+        // The info area open, node 2 chosen and its LFO on: the target
+        // node's frequency, gain and Q.
+        {"filter-target-fields",
+         {Nav(0), Light(0), {62, 442}, {157, 168}, {243, 323}, {94, 400}},
+         {606, 386, 672, 450},
+         60},
+        // A press on the delay's low cut: "Low Cut: 80.0 Hz 0.79 Q".
+        {"delay-readout", {Nav(5), Light(5), {106, 106}}, {60, 55, 250, 70}, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        EXPECT_GT(Legible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+    }
+}
+
+} // namespace
