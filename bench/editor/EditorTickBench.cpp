@@ -174,7 +174,7 @@ public:
         return dSeconds;
     }
 
-    // [UI] The run loop at the next tick's time: the pulse, and what it
+    // [UI] The run loop through the tick's time: the pulse, and what it
     // repainted; the CPU it took. Not inlined, so that callgrind can find it.
     [[gnu::noinline]] double PumpTick()
     {
@@ -204,12 +204,17 @@ private:
         }
     }
 
+    // Pumps whenever the run loop has a timer due, until the tick's time is
+    // over; a pump that comes late (callgrind) is the tick's only one.
     void Tick()
     {
-        std::this_thread::sleep_until(m_nextTick);
-        m_nextTick = std::max(m_nextTick + std::chrono::milliseconds(kTickMs), std::chrono::steady_clock::now());
-        for (int i = 0; i < 2; ++i)
-            m_host.PumpRunLoop(0);
+        using namespace std::chrono;
+        do {
+            // The pump waits for its next timer or work, at most that long.
+            const auto left = ceil<milliseconds>(m_nextTick - steady_clock::now()).count();
+            m_host.PumpRunLoop(uint32_t(std::max<int64_t>(0, left)));
+        } while (steady_clock::now() < m_nextTick);
+        m_nextTick = std::max(m_nextTick + milliseconds(kTickMs), steady_clock::now());
     }
 
     // Ticks with audio for that long, unmeasured.
