@@ -138,6 +138,27 @@ public:
         return true;
     }
 
+    // Whether the server shows the editor's window painted: its middle row
+    // holds more than one colour (a window not painted yet shows one).
+    bool IsPainted(int iEditorWidth, int iEditorHeight)
+    {
+        std::string ignored;
+        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, ignored);
+        XWindowAttributes attributes;
+        if (child == 0 || !XGetWindowAttributes(m_pDisplay, child, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        XImage* pImage = XGetImage(m_pDisplay, child, 0, attributes.height / 2, unsigned(attributes.width), 1,
+                                   AllPlanes, ZPixmap);
+        if (pImage == nullptr)
+            return false;
+        bool bPainted = false;
+        const unsigned long uFirst = XGetPixel(pImage, 0, 0);
+        for (int x = 1; x < attributes.width && !bPainted; ++x)
+            bPainted = XGetPixel(pImage, x, 0) != uFirst;
+        XDestroyImage(pImage);
+        return bPainted;
+    }
+
     // The editor's window as the server shows it.
     bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
                   std::string& error)
@@ -226,6 +247,7 @@ private:
         error = "this host was built without X11";
         return false;
     }
+    bool IsPainted(int, int) { return false; }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
@@ -746,7 +768,9 @@ int RunEditor(const EditorOptions& options)
     std::unique_ptr<RealTimeAudio> pAudio(new RealTimeAudio(host, input, 2));
     std::fill(record, record + kEditorRecordSize, 0);
     Put<void*>(record, 8, options.m_bTopLevel ? nullptr : display.GetParentView());
+    const auto openStart = std::chrono::steady_clock::now();
     const int32_t iOpened = session.EditorRequest(0, record);
+    const auto openEnd = std::chrono::steady_clock::now();
     if (iOpened != 0)
         return fail("opening the editor failed with result " + std::to_string(iOpened));
     std::fill(record, record + kEditorRecordSize, 0);
@@ -754,8 +778,26 @@ int RunEditor(const EditorOptions& options)
     Put<int32_t>(record, 28, iHeight);
     session.EditorRequest(9, record);
     std::printf("Editor: %d x %d\n", iWidth, iHeight);
+    // The first picture as a host sees it: headless, the frame paints in the
+    // first pump; under X11, once the server shows the window painted.
+    bool bOpen = true;
+    bool bPainted = !display.IsOpen();
+    if (bPainted)
+        host.PumpRunLoop(0);
+    const auto pictureDeadline = openEnd + std::chrono::seconds(10);
+    while (!bPainted && bOpen && std::chrono::steady_clock::now() < pictureDeadline) {
+        host.PumpRunLoop(1);
+        bOpen = display.HandleEvents();
+        bPainted = display.IsPainted(iWidth, iHeight);
+    }
+    auto milliseconds = [&](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - openStart).count();
+    };
+    if (bPainted)
+        std::printf("Opened in %.0f ms, first picture %.0f ms after the open call\n", milliseconds(openEnd),
+                    milliseconds(std::chrono::steady_clock::now()));
 
-    bool bOpen = session.PumpFor(50.0);
+    bOpen = bOpen && session.PumpFor(50.0);
     size_t uHandled = 0;
     for (size_t u = 0; u < vEvents.size() && bOpen; ++u) {
         bool bHandled = false;
