@@ -79,7 +79,7 @@ private:
     };
     // What a paint's picture follows besides the peak hold: the values and
     // layout (counted), the settings and colours the drawing reads, and
-    // where the axes put two probe points.
+    // where the axes put three probe points.
     struct Drawn {
         uint64_t m_uContent = 0;
         unsigned m_settings[5] = {};
