@@ -480,11 +480,12 @@ void EditorInput::Fill(float* const* ppChannels, uint32_t uChannels, uint32_t uF
     if (m_vChannels.empty()) {
         const double dAmplitude = std::pow(10.0, kEditorToneDb / 20.0);
         const double kTwoPi = 6.283185307179586476925286766559;
+        // The block's phase from the frame count, so that it neither drifts
+        // nor jumps over hours of play; within the block it steps on.
+        const double dStart = std::fmod(kEditorToneHz * double(m_uFrame) / m_dRate, 1.0);
+        const double dStep = kEditorToneHz / m_dRate;
         for (uint32_t f = 0; f < uFrames; ++f) {
-            // The phase from the frame count, so that it neither drifts nor
-            // jumps over hours of play.
-            const double dCycles = std::fmod(kEditorToneHz * double(m_uFrame + f) / m_dRate, 1.0);
-            const float fSample = float(dAmplitude * std::sin(kTwoPi * dCycles));
+            const float fSample = float(dAmplitude * std::sin(kTwoPi * (dStart + dStep * double(f))));
             for (uint32_t c = 0; c < uChannels; ++c)
                 ppChannels[c][f] = fSample;
         }
