@@ -144,6 +144,27 @@ public:
         return true;
     }
 
+    // Whether the server shows the editor's window painted: its middle row
+    // holds more than one colour (a window not painted yet shows one).
+    bool IsPainted(int iEditorWidth, int iEditorHeight)
+    {
+        std::string ignored;
+        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, ignored);
+        XWindowAttributes attributes;
+        if (child == 0 || !XGetWindowAttributes(m_pDisplay, child, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        XImage* pImage = XGetImage(m_pDisplay, child, 0, attributes.height / 2, unsigned(attributes.width), 1,
+                                   AllPlanes, ZPixmap);
+        if (pImage == nullptr)
+            return false;
+        bool bPainted = false;
+        const unsigned long uFirst = XGetPixel(pImage, 0, 0);
+        for (int x = 1; x < attributes.width && !bPainted; ++x)
+            bPainted = XGetPixel(pImage, x, 0) != uFirst;
+        XDestroyImage(pImage);
+        return bPainted;
+    }
+
     // The window whose end ends the editor's: the host's own, else the
     // editor's top-level window; 0 with the reason.
     unsigned long GetWindowToEnd(int iEditorWidth, int iEditorHeight, std::string& error)
@@ -240,6 +261,7 @@ private:
         return false;
     }
     unsigned long GetWindowToEnd(int, int, std::string&) { return 0; }
+    bool IsPainted(int, int) { return false; }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
@@ -574,11 +596,12 @@ void EditorInput::Fill(float* const* ppChannels, uint32_t uChannels, uint32_t uF
     if (m_vChannels.empty()) {
         const double dAmplitude = std::pow(10.0, kEditorToneDb / 20.0);
         const double kTwoPi = 6.283185307179586476925286766559;
+        // The block's phase from the frame count, so that it neither drifts
+        // nor jumps over hours of play; within the block it steps on.
+        const double dStart = std::fmod(kEditorToneHz * double(m_uFrame) / m_dRate, 1.0);
+        const double dStep = kEditorToneHz / m_dRate;
         for (uint32_t f = 0; f < uFrames; ++f) {
-            // The phase from the frame count, so that it neither drifts nor
-            // jumps over hours of play.
-            const double dCycles = std::fmod(kEditorToneHz * double(m_uFrame + f) / m_dRate, 1.0);
-            const float fSample = float(dAmplitude * std::sin(kTwoPi * dCycles));
+            const float fSample = float(dAmplitude * std::sin(kTwoPi * (dStart + dStep * double(f))));
             for (uint32_t c = 0; c < uChannels; ++c)
                 ppChannels[c][f] = fSample;
         }
@@ -866,7 +889,9 @@ int RunEditor(const EditorOptions& options)
     std::unique_ptr<RealTimeAudio> pAudio(new RealTimeAudio(host, input, 2));
     std::fill(record, record + kEditorRecordSize, 0);
     Put<void*>(record, 8, options.m_bTopLevel ? nullptr : display.GetParentView());
+    const auto openStart = std::chrono::steady_clock::now();
     const int32_t iOpened = session.EditorRequest(0, record);
+    const auto openEnd = std::chrono::steady_clock::now();
     if (iOpened != 0)
         return fail("opening the editor failed with result " + std::to_string(iOpened));
     std::fill(record, record + kEditorRecordSize, 0);
@@ -874,14 +899,32 @@ int RunEditor(const EditorOptions& options)
     Put<int32_t>(record, 28, iHeight);
     session.EditorRequest(9, record);
     std::printf("Editor: %d x %d\n", iWidth, iHeight);
+    // The first picture as a host sees it: headless, the frame paints in the
+    // first pump; under X11, once the server shows the window painted.
+    bool bOpen = true;
+    bool bPainted = !display.IsOpen();
+    if (bPainted)
+        host.PumpRunLoop(0);
+    const auto pictureDeadline = openEnd + std::chrono::seconds(10);
+    while (!bPainted && bOpen && std::chrono::steady_clock::now() < pictureDeadline) {
+        host.PumpRunLoop(1);
+        bOpen = display.HandleEvents();
+        bPainted = display.IsPainted(iWidth, iHeight);
+    }
+    auto milliseconds = [&](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - openStart).count();
+    };
+    if (bPainted)
+        std::printf("Opened in %.0f ms, first picture %.0f ms after the open call\n", milliseconds(openEnd),
+                    milliseconds(std::chrono::steady_clock::now()));
+
     if (options.m_bWatchParameters) {
         std::vector<ParameterInfo> vInfos;
         if (!ReadParameters(host, vInfos, error))
             return fail(error);
         session.WatchParameters(std::move(vInfos));
     }
-
-    bool bOpen = session.PumpFor(50.0);
+    bOpen = bOpen && session.PumpFor(50.0);
     int iResult = 0;
 #ifdef SCRALL_HOST_XTEST
     // Under X11 the events go through the server, as a user's do, so they

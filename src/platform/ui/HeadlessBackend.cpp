@@ -224,10 +224,12 @@ void HeadlessBackend::Present(ViewId view, const uint32_t* pPixels, int nWidth, 
         const int nTop = std::max(pAreas[i].y, 0);
         const int nRight = std::min({pAreas[i].x + pAreas[i].width, nWidth, record.rect.width});
         const int nBottom = std::min({pAreas[i].y + pAreas[i].height, nHeight, record.rect.height});
-        for (int y = nTop; y < nBottom; ++y)
+        for (int y = nTop; y < nBottom; ++y) {
+            const uint32_t* pFrom = pPixels + size_t(y) * size_t(nStride);
+            uint32_t* pTo = record.vPixels.data() + size_t(y) * size_t(record.rect.width);
             for (int x = nLeft; x < nRight; ++x)
-                record.vPixels[size_t(y) * size_t(record.rect.width) + size_t(x)] =
-                    pPixels[size_t(y) * size_t(nStride) + size_t(x)] | 0xFF000000u;
+                pTo[x] = pFrom[x] | 0xFF000000u;
+        }
     }
 }
 

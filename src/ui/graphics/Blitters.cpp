@@ -4,6 +4,7 @@
 #include "ui/graphics/DIBSection.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,59 @@ inline __m128i AlphaBlock(__m128i destination, __m128i source, __m128i global, b
         result = Select(_mm_cmpeq_epi32(sourceAlpha, _mm_set1_epi32(255)), source, result);
     return result;
 }
+
+// (s w + d (255 - w) + 128) >> 8 in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i AlphaHalf8(__m256i s, __m256i d, __m256i w, __m256i v255, __m256i v128)
+{
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, _mm256_sub_epi16(v255, w))),
+                         v128),
+        8);
+}
+
+// AlphaBlock for eight pixels: the same steps in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i AlphaBlock8(__m256i destination, __m256i source, __m256i global,
+                                                           bool bScaled)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sourceAlpha = _mm256_srli_epi32(source, 24);
+    __m256i effective = sourceAlpha;
+    if (bScaled) {
+        const __m256i x = _mm256_add_epi32(_mm256_mullo_epi16(sourceAlpha, global), _mm256_set1_epi32(127));
+        effective = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)),
+                                      8);
+    }
+    const __m256i spread = _mm256_or_si256(effective, _mm256_slli_epi32(effective, 8));
+    const __m256i weights = _mm256_or_si256(spread, _mm256_slli_epi32(spread, 16));
+    const __m256i v255 = _mm256_set1_epi16(255);
+    const __m256i v128 = _mm256_set1_epi16(128);
+    const __m256i low = AlphaHalf8(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(destination, zero),
+                                   _mm256_unpacklo_epi8(weights, zero), v255, v128);
+    const __m256i high = AlphaHalf8(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(destination, zero),
+                                    _mm256_unpackhi_epi8(weights, zero), v255, v128);
+    __m256i result = _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    result = _mm256_blendv_epi8(result, destination, _mm256_cmpeq_epi32(effective, zero));
+    if (!bScaled)
+        result = _mm256_blendv_epi8(result, source, _mm256_cmpeq_epi32(sourceAlpha, _mm256_set1_epi32(255)));
+    return result;
+}
+
+// The eight-pixel blocks of a row; answers how many pixels it did.
+__attribute__((target("avx2"))) int32_t AlphaRow8(const uint32_t* pFrom, uint32_t* pTo, int32_t nWidth,
+                                                  uint32_t uGlobal)
+{
+    const bool bScaled = uGlobal != 255;
+    const __m256i global = _mm256_set1_epi32(static_cast<int>(uGlobal));
+    int32_t x = 0;
+    for (; x + 8 <= nWidth; x += 8) {
+        __m256i* pBlock = reinterpret_cast<__m256i*>(pTo + x);
+        const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pFrom + x));
+        _mm256_storeu_si256(pBlock, AlphaBlock8(_mm256_loadu_si256(pBlock), from, global, bScaled));
+    }
+    return x;
+}
+
+const bool g_bAvx2 = __builtin_cpu_supports("avx2");
 
 void CopyRows(const uint32_t* pSource, int32_t nSourceStride, const Rect& source, uint32_t* pDestination,
               int32_t nDestinationStride, const Point& destination)
@@ -215,6 +269,8 @@ void AlphaBlit(bool bUseAlpha, const uint32_t* pSource, int32_t nSourceStride, c
         int32_t x = 0;
         for (; x < nWidth && (reinterpret_cast<uintptr_t>(pTo + x) & 15) != 0; ++x)
             pTo[x] = AlphaPixel(pTo[x], pFrom[x], uGlobal);
+        if (g_bAvx2)
+            x += AlphaRow8(pFrom + x, pTo + x, nWidth - x, uGlobal);
         for (; x + 4 <= nWidth; x += 4) {
             __m128i* pBlock = reinterpret_cast<__m128i*>(pTo + x);
             const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pFrom + x));

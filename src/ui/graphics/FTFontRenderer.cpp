@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace UI {
@@ -41,17 +42,18 @@ FT_BBox GreyPixelBox(FT_GlyphSlot slot)
     return box;
 }
 
-// The pen's step from the glyph still in the slot to uGlyph, kerning
-// included, in 26.6 units: measuring and drawing must step alike.
-FT_Vector PenStep(FT_Face face, bool bKerning, FT_UInt uPrevious, FT_UInt uGlyph)
+} // namespace
+
+// The pen's step from the previous glyph to uGlyph, kerning included, in
+// 26.6 units: measuring and drawing must step alike.
+FT_Vector FTFontRenderer::PenStep(FT_Face face, bool bKerning, FT_UInt uPrevious, const Glyph& previous,
+                                  FT_UInt uGlyph)
 {
     FT_Vector kerning = {0, 0};
     if (bKerning)
         FT_Get_Kerning(face, uPrevious, uGlyph, FT_KERNING_DEFAULT, &kerning);
-    return {face->glyph->advance.x + kerning.x, face->glyph->advance.y};
+    return {previous.m_lAdvanceX + kerning.x, previous.m_lAdvanceY};
 }
-
-} // namespace
 
 float FTFontRenderer::ComputeMix(uint32_t uAntialias, uint32_t uSmoothing, float fPointSize)
 {
@@ -192,6 +194,7 @@ int FTFontRenderer::GetStringWidthUTF16(const char16_t* pUnits) const
         return 0;
     int iPen = 0;
     FT_UInt uPrevious = 0;
+    const Glyph* pPrevious = nullptr;
     // A text whose first unit has no glyph starts at the next glyph: the
     // advance a glyph slot keeps from another text does not count.
     bool bStarted = false;
@@ -200,29 +203,66 @@ int FTFontRenderer::GetStringWidthUTF16(const char16_t* pUnits) const
         const FT_UInt uGlyph = FT_Get_Char_Index(*face, pUnits[i]);
         if (uGlyph == 0)
             continue;
-        if (bStarted) {
-            iPen += static_cast<int>((PenStep(*face, m_bKerning, uPrevious, uGlyph).x + 32) >> 6);
-        }
+        if (bStarted)
+            iPen += static_cast<int>((PenStep(*face, m_bKerning, uPrevious, *pPrevious, uGlyph).x + 32) >> 6);
         bStarted = true;
         uPrevious = uGlyph;
-        if (FT_Load_Glyph(*face, uGlyph, m_iLoadFlags) != 0)
+        const Glyph& glyph = GetGlyph(*face, uGlyph);
+        pPrevious = &glyph;
+        if (!glyph.m_bLoaded || !glyph.m_bHasInkBox)
             continue;
-        const bool bFirst = i == 0;
-        const bool bLast = pUnits[i + 1] == 0;
-        if (!bFirst && !bLast)
-            continue;
-        FT_Glyph pGlyph = nullptr;
-        if (FT_Get_Glyph((*face)->glyph, &pGlyph) != 0)
-            continue;
-        FT_BBox box;
-        FT_Glyph_Get_CBox(pGlyph, FT_GLYPH_BBOX_PIXELS, &box);
-        FT_Done_Glyph(pGlyph);
-        if (bFirst)
-            iPen -= static_cast<int>(box.xMin);
-        if (bLast)
-            iPen += static_cast<int>(box.xMax);
+        if (i == 0)
+            iPen -= static_cast<int>(glyph.m_lInkLeft);
+        if (pUnits[i + 1] == 0)
+            iPen += static_cast<int>(glyph.m_lInkRight);
     }
     return iPen;
+}
+
+const FTFontRenderer::Glyph& FTFontRenderer::GetGlyph(FT_Face pFace, unsigned uGlyph) const
+{
+    const auto found = m_glyphs.find(uGlyph);
+    if (found != m_glyphs.end())
+        return found->second;
+    Glyph& glyph = m_glyphs[uGlyph];
+    if (FT_Load_Glyph(pFace, uGlyph, m_iLoadFlags) != 0)
+        return glyph;
+    glyph.m_bLoaded = true;
+    glyph.m_lAdvanceX = pFace->glyph->advance.x;
+    glyph.m_lAdvanceY = pFace->glyph->advance.y;
+    FT_Glyph pImage = nullptr;
+    if (FT_Get_Glyph(pFace->glyph, &pImage) == 0) {
+        FT_BBox box;
+        FT_Glyph_Get_CBox(pImage, FT_GLYPH_BBOX_PIXELS, &box);
+        FT_Done_Glyph(pImage);
+        glyph.m_bHasInkBox = true;
+        glyph.m_lInkLeft = box.xMin;
+        glyph.m_lInkRight = box.xMax;
+    }
+    const FT_BBox grey = GreyPixelBox(pFace->glyph);
+    glyph.m_greyBox[0] = grey.xMin;
+    glyph.m_greyBox[1] = grey.yMin;
+    glyph.m_greyBox[2] = grey.xMax;
+    glyph.m_greyBox[3] = grey.yMax;
+    auto render = [&](FT_Render_Mode mode, GlyphBitmap& into) {
+        const FT_GlyphSlot slot = pFace->glyph;
+        if (FT_Render_Glyph(slot, mode) != 0 || slot->bitmap.pitch < 0)
+            return;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        into.m_bRendered = true;
+        into.m_iLeft = slot->bitmap_left;
+        into.m_iTop = slot->bitmap_top;
+        into.m_uRows = bitmap.rows;
+        into.m_uWidth = bitmap.width;
+        into.m_iPitch = bitmap.pitch;
+        if (bitmap.buffer)
+            into.m_vBuffer.assign(bitmap.buffer, bitmap.buffer + size_t(bitmap.rows) * size_t(bitmap.pitch));
+    };
+    render(FT_RENDER_MODE_NORMAL, glyph.m_grey);
+    // Rendering replaced the outline: the monochrome one starts afresh.
+    if (FT_Load_Glyph(pFace, uGlyph, m_iLoadFlags) == 0)
+        render(FT_RENDER_MODE_MONO, glyph.m_mono);
+    return glyph;
 }
 
 Rect FTFontRenderer::RenderString(const Point& position, const String& text, uint32_t uColor, uint8_t uAlpha,
@@ -258,14 +298,12 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
     {
         auto face = m_face.Access();
         const FT_UInt uGlyph = FT_Get_Char_Index(*face, pUnits[0]);
-        FT_Glyph pGlyph = nullptr;
-        if (uGlyph == 0 || FT_Load_Glyph(*face, uGlyph, m_iLoadFlags) != 0 ||
-            FT_Get_Glyph((*face)->glyph, &pGlyph) != 0)
+        if (uGlyph == 0)
             return kNothingDrawn;
-        FT_BBox box;
-        FT_Glyph_Get_CBox(pGlyph, FT_GLYPH_BBOX_PIXELS, &box);
-        FT_Done_Glyph(pGlyph);
-        iStartX = (textRect.left - visible.left) - static_cast<int>(box.xMin);
+        const Glyph& first = GetGlyph(*face, uGlyph);
+        if (!first.m_bLoaded || !first.m_bHasInkBox)
+            return kNothingDrawn;
+        iStartX = (textRect.left - visible.left) - static_cast<int>(first.m_lInkLeft);
     }
     const int iBaseline = (textRect.top - visible.top) + m_iAscent;
     const int iLineHeight = m_iHeight;
@@ -276,44 +314,42 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
     std::vector<unsigned char> vCoverage(static_cast<size_t>(iLineHeight) * static_cast<size_t>(w), 0);
 
     // Each pass walks the glyphs with the shared pen rule and hands fn the
-    // pen; false when a glyph fails to load or render.
-    auto walk = [&](FT_Render_Mode mode, auto fn) -> bool {
+    // glyph and the pen; false when a glyph fails to load or render.
+    auto walk = [&](bool bMono, auto fn) -> bool {
         int iPenX = iStartX;
         int iPenY = iBaseline;
         FT_UInt uPrevious = 0;
-        bool bStarted = false;
+        const Glyph* pPrevious = nullptr;
         for (size_t i = 0; pUnits[i]; ++i) {
             auto face = m_face.Access();
             const FT_UInt uGlyph = FT_Get_Char_Index(*face, pUnits[i]);
             if (uGlyph == 0)
                 continue;
-            if (bStarted) {
-                const FT_Vector step = PenStep(*face, m_bKerning, uPrevious, uGlyph);
+            if (pPrevious) {
+                const FT_Vector step = PenStep(*face, m_bKerning, uPrevious, *pPrevious, uGlyph);
                 iPenX += static_cast<int>((step.x + 32) >> 6);
                 iPenY += static_cast<int>((step.y + 32) >> 6);
             }
-            bStarted = true;
             uPrevious = uGlyph;
-            if (FT_Load_Glyph(*face, uGlyph, m_iLoadFlags) != 0)
+            const Glyph& glyph = GetGlyph(*face, uGlyph);
+            pPrevious = &glyph;
+            const GlyphBitmap& bitmap = bMono ? glyph.m_mono : glyph.m_grey;
+            if (!glyph.m_bLoaded || !bitmap.m_bRendered)
                 return false;
-            const FT_BBox grey = GreyPixelBox((*face)->glyph);
-            if (FT_Render_Glyph((*face)->glyph, mode) != 0)
-                return false;
-            fn((*face)->glyph, iPenX, iPenY, grey);
+            fn(bitmap, iPenX, iPenY, glyph.m_greyBox);
         }
         return true;
     };
 
     // Pass 1: grey coverage; a later glyph overwrites an earlier one.
-    const bool bGreyDone = walk(FT_RENDER_MODE_NORMAL, [&](FT_GlyphSlot slot, int iPenX, int iPenY, const FT_BBox&) {
-        const FT_Bitmap& bitmap = slot->bitmap;
-        for (unsigned r = 0; r < bitmap.rows; ++r)
-            for (unsigned c = 0; c < bitmap.width; ++c) {
-                const int X = iPenX + slot->bitmap_left + static_cast<int>(c);
-                const int Y = iPenY - slot->bitmap_top + static_cast<int>(r);
+    const bool bGreyDone = walk(false, [&](const GlyphBitmap& bitmap, int iPenX, int iPenY, const long*) {
+        for (unsigned r = 0; r < bitmap.m_uRows; ++r)
+            for (unsigned c = 0; c < bitmap.m_uWidth; ++c) {
+                const int X = iPenX + bitmap.m_iLeft + static_cast<int>(c);
+                const int Y = iPenY - bitmap.m_iTop + static_cast<int>(r);
                 if (inBounds(X, Y))
                     vCoverage[static_cast<size_t>(Y) * w + X] =
-                        bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + c];
+                        bitmap.m_vBuffer[static_cast<size_t>(r) * size_t(bitmap.m_iPitch) + c];
             }
     });
     if (!bGreyDone)
@@ -324,14 +360,17 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
     // box may leave out.
     const uint32_t uRGB = uColor & 0xFFFFFF;
     const float fA = static_cast<float>(uAlpha) * 0.003921569f;
-    const bool bMonoDone = walk(FT_RENDER_MODE_MONO, [&](FT_GlyphSlot slot, int iPenX, int iPenY, const FT_BBox& grey) {
-        const FT_Bitmap& bitmap = slot->bitmap;
-        const int iMonoLeft = slot->bitmap_left;
-        const int iMonoTop = slot->bitmap_top;
-        const int iLeft = std::min(iMonoLeft, static_cast<int>(grey.xMin));
-        const int iRight = std::max(iMonoLeft + static_cast<int>(bitmap.width), static_cast<int>(grey.xMax));
-        const int iTop = std::max(iMonoTop, static_cast<int>(grey.yMax));
-        const int iBottom = std::min(iMonoTop - static_cast<int>(bitmap.rows), static_cast<int>(grey.yMin));
+    // The bent level of a mixed coverage: 256 for each monochrome bit,
+    // worked out once per text.
+    int16_t levels[512];
+    std::fill(std::begin(levels), std::end(levels), int16_t(-1));
+    const bool bMonoDone = walk(true, [&](const GlyphBitmap& bitmap, int iPenX, int iPenY, const long* pGrey) {
+        const int iMonoLeft = bitmap.m_iLeft;
+        const int iMonoTop = bitmap.m_iTop;
+        const int iLeft = std::min(iMonoLeft, static_cast<int>(pGrey[0]));
+        const int iRight = std::max(iMonoLeft + static_cast<int>(bitmap.m_uWidth), static_cast<int>(pGrey[2]));
+        const int iTop = std::max(iMonoTop, static_cast<int>(pGrey[3]));
+        const int iBottom = std::min(iMonoTop - static_cast<int>(bitmap.m_uRows), static_cast<int>(pGrey[1]));
         for (int gy = iTop; gy > iBottom; --gy)
             for (int gx = iLeft; gx < iRight; ++gx) {
                 const int X = iPenX + gx;
@@ -341,13 +380,20 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
                 const int r = iMonoTop - gy;
                 const int c = gx - iMonoLeft;
                 bool bSet = false;
-                if (r >= 0 && r < static_cast<int>(bitmap.rows) && c >= 0 && c < static_cast<int>(bitmap.width))
-                    bSet = (bitmap.buffer[static_cast<ptrdiff_t>(r) * bitmap.pitch + (c >> 3)] >> (7 - (c & 7))) & 1;
-                const float m = bSet ? 255.0f : 0.0f;
-                const float cov = static_cast<float>(vCoverage[static_cast<size_t>(Y) * w + X]);
-                float v = ((cov - m) * m_fMix + m) * 0.003921569f;
-                v = std::pow(v, fExponent);
-                const uint32_t uLevel = static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF;
+                if (r >= 0 && r < static_cast<int>(bitmap.m_uRows) && c >= 0 && c < static_cast<int>(bitmap.m_uWidth))
+                    bSet = (bitmap.m_vBuffer[static_cast<size_t>(r) * size_t(bitmap.m_iPitch) + size_t(c >> 3)] >>
+                            (7 - (c & 7))) &
+                           1;
+                const unsigned uCoverage = vCoverage[static_cast<size_t>(Y) * w + X];
+                int16_t& iLevel = levels[(bSet ? 256u : 0u) + uCoverage];
+                if (iLevel < 0) {
+                    const float m = bSet ? 255.0f : 0.0f;
+                    const float cov = static_cast<float>(uCoverage);
+                    float v = ((cov - m) * m_fMix + m) * 0.003921569f;
+                    v = std::pow(v, fExponent);
+                    iLevel = int16_t(static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF);
+                }
+                const uint32_t uLevel = uint32_t(iLevel);
                 const uint32_t uS = static_cast<uint32_t>(std::rint(static_cast<float>(uLevel) * fA));
                 uint32_t& p = pixel(X, Y);
                 if (uS >= 255)

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct FT_FaceRec_;
+struct FT_Vector_;
 
 namespace UI {
 
@@ -69,6 +72,35 @@ public:
     static float ContrastExponent(uint32_t uColor, uint32_t uQ);
 
 private:
+    // One rendering of a glyph as FreeType's slot held it.
+    struct GlyphBitmap {
+        bool m_bRendered = false;
+        int m_iLeft = 0;
+        int m_iTop = 0;
+        unsigned m_uRows = 0;
+        unsigned m_uWidth = 0;
+        int m_iPitch = 0;
+        std::vector<unsigned char> m_vBuffer;
+    };
+    // What drawing and measuring need of a glyph, loaded once: repainted
+    // texts then skip FreeType's hinting and rasterising.
+    struct Glyph {
+        bool m_bLoaded = false;
+        long m_lAdvanceX = 0;
+        long m_lAdvanceY = 0;
+        // The pixel box of the glyph image, and the box of its outline.
+        long m_lInkLeft = 0;
+        long m_lInkRight = 0;
+        bool m_bHasInkBox = false;
+        long m_greyBox[4] = {};
+        GlyphBitmap m_grey;
+        GlyphBitmap m_mono;
+    };
+    // With the face's lock held.
+    const Glyph& GetGlyph(FT_FaceRec_* pFace, unsigned uGlyph) const;
+    static FT_Vector_ PenStep(FT_FaceRec_* face, bool bKerning, unsigned uPrevious, const Glyph& previous,
+                             unsigned uGlyph);
+
     int GetStringWidthUTF16(const char16_t* pUnits) const;
 
     Canvas* m_pCanvas;
@@ -83,6 +115,8 @@ private:
     int m_iLoadFlags;
     float m_fMix;
     bool m_bKerning;
+    // Guarded by the face's lock.
+    mutable std::unordered_map<unsigned, Glyph> m_glyphs;
 };
 
 } // namespace UI

@@ -151,8 +151,9 @@ HeldFrame FrameView::Hold() const
 
 void FrameView::Invalidate(const Rect& frameRect)
 {
-    if (m_bExposing || frameRect.IsEmpty())
+    if (m_bExposing || m_bExposureAsked || frameRect.IsEmpty())
         return;
+    m_bExposureAsked = true;
     GetBackend().InvalidateView(m_view, ViewRect{frameRect.left, frameRect.top, frameRect.GetWidth(),
                                                  frameRect.GetHeight()});
 }
@@ -262,6 +263,7 @@ void FrameView::HandleKey(const Event& event)
 
 void FrameView::HandleExpose(const Event& event)
 {
+    m_bExposureAsked = false;
     HeldFrame held = Hold();
     Frame* pFrame = held.Get();
     const Rect area(event.rect.x, event.rect.x + event.rect.width - 1, event.rect.y,

@@ -56,7 +56,8 @@ public:
     uint64_t GetSerial() const { return m_uSerial; }
 
     // Marks a Frame rectangle for redrawing (ignored while the view paints
-    // an exposure, which repaints it anyway).
+    // an exposure, which repaints it anyway). One exposure is asked of the
+    // window system until it comes: it paints the Frame's whole dirty list.
     void Invalidate(const Rect& frameRect);
     // Presents one painted rectangle of the draw context's pixels.
     void Present(const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const Rect& rect);
@@ -96,6 +97,7 @@ private:
     HostWindowBackend* m_pHostWindow;
     uint64_t m_uSerial;
     bool m_bExposing = false;
+    bool m_bExposureAsked = false;
 };
 
 } // namespace Native

@@ -21,6 +21,17 @@ with wave.open(sys.argv[1], "wb") as out:
     out.setframerate(48000)
     out.writeframes(bytes(4 * 4800))
 PY
+# The first picture after the open call, as the host reports it (the README
+# gives the figures of a quiet machine; a loaded or sanitized build gets
+# ample room here).
+first_picture() {
+  local ms
+  ms=$(sed -n 's/^Opened in [0-9]* ms, first picture \([0-9]*\) ms after the open call$/\1/p' <<<"$1")
+  if [[ -z $ms ]] || ((ms > 3000)); then
+    echo "editor-x11.sh: $2: no first picture within 3 s of the open call (${ms:-none})" >&2
+    exit 1
+  fi
+}
 run=0
 # Runs the host with a fresh home; the arguments follow "editor".
 editor() {
@@ -32,6 +43,7 @@ editor() {
 }
 output=$(unset DISPLAY; editor --headless --screenshot "$headless" --seconds 1)
 echo "$output"
+first_picture "$output" headless
 if [[ -z $display ]]; then
   echo "editor-x11.sh: Xvfb gave no display number" >&2
   exit 1
@@ -43,6 +55,7 @@ if ! grep -q '^Window system: 3$' <<<"$output"; then
   echo "editor-x11.sh: the editor did not use X11" >&2
   exit 1
 fi
+first_picture "$output" "embedded in the host's window"
 # Both pictures are written the same way from their RGB samples, so equal
 # files mean equal pixels.
 if ! cmp -s "$headless" "$out"; then

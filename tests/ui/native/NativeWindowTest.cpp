@@ -250,6 +250,26 @@ TEST_F(NativeTest, PaintingPresentsTheFramesPixels)
     EXPECT_EQ(vAfter[25 * 300 + 25], 0xFF336699u);
 }
 
+// Every exposure paints the whole dirty list: rectangles invalidated apart
+// are painted by one exposure, each once.
+TEST_F(NativeTest, RectanglesInvalidatedApartArePaintedOnceEach)
+{
+    HostWindowBackend& host = MakeWindow();
+    host.GetFrame()->Invalidate(Rect(0, 299, 0, 199), false);
+    Pump();
+    host.GetFrame()->SetBackgroundColor(checked_value<uint32_t>(0xFF00FF00u));
+    const Rect areas[] = {Rect(10, 19, 10, 19), Rect(100, 109, 50, 59), Rect(200, 209, 150, 159)};
+    for (const Rect& area : areas)
+        host.GetFrame()->Invalidate(area, false);
+    const unsigned uBefore = m_pBackend->GetView(host.GetViewId())->uPresentCount;
+    Pump();
+    EXPECT_EQ(m_pBackend->GetView(host.GetViewId())->uPresentCount - uBefore, 3u);
+    const std::vector<uint32_t> vPixels = m_pBackend->Snapshot(host.GetViewId());
+    for (const Rect& area : areas)
+        EXPECT_EQ(vPixels[size_t(area.top) * 300 + size_t(area.left)], 0xFF00FF00u);
+    EXPECT_TRUE(host.GetFrame()->GetDirtyRects().empty());
+}
+
 TEST_F(NativeTest, OpacityIsSetOnOwnTopLevelWindowsOnlyAndNeverBelow51)
 {
     HostWindowBackend& host = MakeWindow();

@@ -12,6 +12,7 @@
 #include "ui/graphics/VectorRenderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace UI {
@@ -124,11 +125,52 @@ void NimbrelSpectrumUI::ResetPeakHold()
     std::fill(m_holdRows.begin(), m_holdRows.end(), GetHeight());
     std::fill(m_holdTimers.begin(), m_holdTimers.end(), 0u);
     m_startHoldTimer = m_endHoldTimer = 0;
+    ++m_uContent;
     if (m_pMeter)
         m_pMeter->ResetAverages();
 }
 
-void NimbrelSpectrumUI::RedrawAll() { Invalidate(); }
+// The tick's redraw repaints only a picture that can differ from the last
+// one: a held peak falls on every paint, the rest follows Drawn.
+void NimbrelSpectrumUI::RedrawAll()
+{
+    if (m_painted.m_uContent == 0 || GetBool("Spectrum Show Peak Hold") || !(GetDrawn() == m_painted))
+        Invalidate();
+}
+
+bool NimbrelSpectrumUI::Drawn::operator==(const Drawn& other) const
+{
+    return m_uContent == other.m_uContent && std::equal(std::begin(m_settings), std::end(m_settings), other.m_settings) &&
+           std::equal(std::begin(m_flags), std::end(m_flags), other.m_flags) &&
+           std::equal(std::begin(m_alphas), std::end(m_alphas), other.m_alphas) &&
+           std::equal(std::begin(m_colours), std::end(m_colours), other.m_colours) &&
+           std::equal(std::begin(m_size), std::end(m_size), other.m_size) &&
+           std::equal(std::begin(m_axes), std::end(m_axes), other.m_axes);
+}
+
+NimbrelSpectrumUI::Drawn NimbrelSpectrumUI::GetDrawn() const
+{
+    Drawn drawn;
+    drawn.m_uContent = m_uContent;
+    drawn.m_settings[0] = GetEnum("Spectrum Peak Hold Time");
+    drawn.m_settings[1] = GetDisplayMode();
+    drawn.m_settings[2] = m_eSpectrumType;
+    drawn.m_settings[3] = m_uPointCount;
+    drawn.m_settings[4] = m_mainChannel.IsValid() ? m_mainChannel.Get() + 1 : 0;
+    drawn.m_flags[0] = GetBool("Spectrum Fill");
+    drawn.m_flags[1] = m_bExternal;
+    drawn.m_flags[2] = m_bShowSpectrum;
+    drawn.m_alphas[0] = m_uActiveAlpha;
+    drawn.m_alphas[1] = m_uBackgroundAlpha;
+    std::copy(std::begin(m_curveColors), std::end(m_curveColors), drawn.m_colours);
+    drawn.m_size[0] = GetWidth();
+    drawn.m_size[1] = GetHeight();
+    drawn.m_axes[0] = m_pMagScale->DbToPixel(false, 0.0);
+    drawn.m_axes[1] = m_pMagScale->DbToPixel(false, -60.0);
+    const checked_value<double> x = m_pFreqScale->FreqToPixelExact(0, 1000.0f);
+    drawn.m_axes[2] = x.IsValid() ? x.Get() : -1.0;
+    return drawn;
+}
 
 void NimbrelSpectrumUI::OnAxisChanged()
 {
@@ -162,6 +204,7 @@ void NimbrelSpectrumUI::SetExternalSpectrum(bool bOn)
         return;
     std::fill(m_mainValues.begin(), m_mainValues.end(), m_bValuesInDb ? -400.0f : 1e-20f);
     m_bExternal = bOn;
+    ++m_uContent;
 }
 
 void NimbrelSpectrumUI::OnExternalSpectrum(unsigned uWindowSize, const std::vector<float>& values,
@@ -179,6 +222,7 @@ void NimbrelSpectrumUI::OnExternalSpectrum(unsigned uWindowSize, const std::vect
         m_eSpectrumType = uSpectrumType;
         UpdateLayout(false);
     }
+    ++m_uContent;
     Invalidate();
 }
 
@@ -231,6 +275,7 @@ void NimbrelSpectrumUI::OnMeterResults(NimbrelSpectrum* pMeter, const std::vecto
         m_eSpectrumType = T;
         UpdateLayout(false);
     }
+    ++m_uContent;
     Invalidate();
 }
 
@@ -248,6 +293,7 @@ void NimbrelSpectrumUI::UseMainChannel(unsigned uChannel)
 
 void NimbrelSpectrumUI::UpdateLayout(bool bUpdateChannels)
 {
+    ++m_uContent;
     const int w = GetWidth(), h = GetHeight();
     if (w <= 0)
         return;
@@ -353,6 +399,11 @@ void NimbrelSpectrumUI::Paint(DrawContext& dc)
     if (m_bShowSpectrum)
         DrawSpectrum(dc);
     Window::Paint(dc);
+    const Rect whole = GetFrameRect();
+    if (Rect::Intersect(GetPaintRect(dc), whole) == whole)
+        m_painted = GetDrawn();
+    else
+        m_painted.m_uContent = 0;
 }
 
 void NimbrelSpectrumUI::DrawSpectrum(DrawContext& dc)

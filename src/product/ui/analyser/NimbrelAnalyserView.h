@@ -77,6 +77,20 @@ private:
     struct Trace {
         std::vector<float> x, y, hx, hy;
     };
+    // What a paint's picture follows besides the peak hold: the values and
+    // layout (counted), the settings and colours the drawing reads, and
+    // where the axes put three probe points.
+    struct Drawn {
+        uint64_t m_uContent = 0;
+        unsigned m_settings[5] = {};
+        bool m_flags[3] = {};
+        uint32_t m_alphas[2] = {};
+        uint32_t m_colours[8] = {};
+        int m_size[2] = {};
+        double m_axes[3] = {};
+        bool operator==(const Drawn& other) const;
+    };
+    Drawn GetDrawn() const;
     unsigned GetDisplayMode() const;
     unsigned GetEnum(const char* pName) const;
     bool GetBool(const char* pName) const;
@@ -93,6 +107,11 @@ private:
     double BandFrequency(unsigned uEdge) const;
 
     uint32_t m_uLastPaintMs = 0;
+    // Counts the changes of the values and the layout.
+    uint64_t m_uContent = 1;
+    // What the last paint of the whole view drew; m_uContent 0: nothing
+    // known (a part was painted since).
+    Drawn m_painted;
     uint32_t m_uPointCount = 0;
     bool m_bExternal = false;
     DSP::Meter::SpectrumMeter::NimbrelSpectrum* m_pMeter;

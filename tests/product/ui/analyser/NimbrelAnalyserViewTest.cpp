@@ -326,3 +326,43 @@ TEST_F(SpectrumViewTest, HeldPeakStaysWithInfiniteHoldAndFallsOtherwise)
 }
 
 } // namespace
+
+namespace {
+
+// The tick's redraw paints again only a picture that can differ from the
+// last one: after a delivery, a change of a setting the drawing reads, or
+// while a held peak is shown (it falls on every paint).
+TEST_F(SpectrumViewTest, TheTicksRedrawSkipsAPictureThatCannotHaveChanged)
+{
+    NimbrelSpectrum& meter = MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    view.SetRect(0, 0, 400, 150);
+    DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult record;
+    record.m_uFFTSize = 512;
+    record.m_uDisplayCount = 257;
+    record.m_vChannelValues[0].assign(257, 1e-3f);
+    auto redraws = [&] {
+        ClearHost();
+        view.RedrawAll();
+        return !UITest::FrameTest::m_host.m_vInvalidated.empty();
+    };
+    EXPECT_TRUE(redraws()) << "nothing painted yet";
+    view.OnMeterResults(m_pMeter.get(), {&record});
+    Snapshot(view);
+    EXPECT_FALSE(redraws()) << "painted as it stands";
+    view.OnMeterResults(m_pMeter.get(), {&record});
+    EXPECT_TRUE(redraws()) << "a delivery since the paint";
+    Snapshot(view);
+    Controller::BoolParam* pFill = meter.GetBoolController("Spectrum Fill");
+    ASSERT_NE(pFill, nullptr);
+    EXPECT_FALSE(redraws());
+    pFill->SetValue(!pFill->GetValue());
+    EXPECT_TRUE(redraws()) << "a setting the drawing reads";
+    Snapshot(view);
+    EXPECT_FALSE(redraws());
+    meter.GetBoolController("Spectrum Show Peak Hold")->SetValue(true);
+    Snapshot(view);
+    EXPECT_TRUE(redraws()) << "a shown peak hold";
+}
+
+} // namespace
