@@ -218,7 +218,8 @@ def same(a, b):
 
 
 def checked(accessible):
-    return accessible.getState().contains(pyatspi.STATE_CHECKED)
+    # None while the editor rebuilds its tree (a panel switch): not yet.
+    return accessible is not None and accessible.getState().contains(pyatspi.STATE_CHECKED)
 
 
 def shown_panel(frame):
