@@ -46,6 +46,34 @@ uint32_t CountNonFiniteImpl(const float* HWY_RESTRICT pSamples, uint32_t n)
     return uint32_t(uFound);
 }
 
+// CountNonFiniteImpl's pass with a copy of each vector it reads.
+uint32_t CopyCountingNonFiniteImpl(const float* HWY_RESTRICT pSource, float* HWY_RESTRICT pDestination, uint32_t n)
+{
+    const hn::ScalableTag<float> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const size_t N = hn::Lanes(d);
+    const auto exponent = hn::Set(du, kExponentBits);
+    size_t i = 0;
+    auto seen = hn::Zero(du);
+    for (; i + N <= n; i += N) {
+        const auto v = hn::LoadU(d, pSource + i);
+        hn::StoreU(v, d, pDestination + i);
+        const auto bits = hn::BitCast(du, v);
+        seen = hn::Or(seen, hn::VecFromMask(du, hn::Eq(hn::And(bits, exponent), exponent)));
+    }
+    bool bTail = false;
+    for (; i < n; ++i) {
+        uint32_t uBits;
+        std::memcpy(&uBits, pSource + i, sizeof uBits);
+        bTail = bTail || (uBits & kExponentBits) == kExponentBits;
+        pDestination[i] = pSource[i];
+    }
+    // Seldom: counted again over the source.
+    if (!bTail && hn::AllFalse(du, hn::MaskFromVec(seen)))
+        return 0;
+    return CountNonFiniteImpl(pSource, n);
+}
+
 // x and y may be the same array, so neither is restrict.
 void MixIntoImpl(float* x, const float* y, uint32_t n, float fShare)
 {
@@ -84,12 +112,18 @@ HWY_AFTER_NAMESPACE();
 namespace Simd {
 
 HWY_EXPORT(CountNonFiniteImpl);
+HWY_EXPORT(CopyCountingNonFiniteImpl);
 HWY_EXPORT(MixIntoImpl);
 HWY_EXPORT(ScaleInPlaceImpl);
 
 uint32_t CountNonFinite(const float* pSamples, uint32_t n)
 {
     return HWY_DYNAMIC_DISPATCH(CountNonFiniteImpl)(pSamples, n);
+}
+
+uint32_t CopyCountingNonFinite(const float* pSource, float* pDestination, uint32_t n)
+{
+    return HWY_DYNAMIC_DISPATCH(CopyCountingNonFiniteImpl)(pSource, pDestination, n);
 }
 
 void MixInto(float* x, const float* y, uint32_t n, float fShare)

@@ -64,10 +64,17 @@ TEST(FrameKernels, CountNonFiniteCountsNaNAndInfinitiesOnly)
             for (uint32_t i = 0; i < n; ++i)
                 uExpected += std::isfinite(samples[i + 1]) ? 0u : 1u;
             EXPECT_EQ(Simd::CountNonFinite(samples.data() + 1, n), uExpected);
+            // The copying pass: the same count and the source's bits.
+            std::vector<float> copy(n + 2, 7.0f);
+            EXPECT_EQ(Simd::CopyCountingNonFinite(samples.data() + 1, copy.data() + 1, n), uExpected);
+            EXPECT_EQ(std::memcmp(copy.data() + 1, samples.data() + 1, n * sizeof(float)), 0);
+            EXPECT_EQ(copy[n + 1], 7.0f);
         }
     });
     const std::vector<float> finite = Samples(64, 2, false);
     EXPECT_EQ(Simd::CountNonFinite(finite.data(), 64), 0u);
+    std::vector<float> copy(65);
+    EXPECT_EQ(Simd::CopyCountingNonFinite(finite.data(), copy.data(), 64), 0u);
 }
 
 TEST(FrameKernels, MixAndScaleGiveThePlainLoopsBits)
