@@ -88,6 +88,21 @@ void MixIntoImpl(float* x, const float* y, uint32_t n, float fShare)
         x[i] = x[i] * fKeep + y[i] * fShare;
 }
 
+// MixIntoImpl's pass over y scaled first, as ScaleInPlaceImpl would.
+void MixScaledIntoImpl(float* HWY_RESTRICT x, const float* HWY_RESTRICT y, uint32_t n, float fGain, float fShare)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const float fKeep = 1.0f - fShare;
+    const auto keep = hn::Set(d, fKeep), share = hn::Set(d, fShare), gain = hn::Set(d, fGain);
+    size_t i = 0;
+    for (; i + N <= n; i += N)
+        hn::StoreU(hn::Add(hn::Mul(hn::LoadU(d, x + i), keep), hn::Mul(hn::Mul(hn::LoadU(d, y + i), gain), share)),
+                   d, x + i);
+    for (; i < n; ++i)
+        x[i] = x[i] * fKeep + (y[i] * fGain) * fShare;
+}
+
 void ScaleInPlaceImpl(float* HWY_RESTRICT x, uint32_t n, float fGain)
 {
     const hn::ScalableTag<float> d;
@@ -114,6 +129,7 @@ namespace Simd {
 HWY_EXPORT(CountNonFiniteImpl);
 HWY_EXPORT(CopyCountingNonFiniteImpl);
 HWY_EXPORT(MixIntoImpl);
+HWY_EXPORT(MixScaledIntoImpl);
 HWY_EXPORT(ScaleInPlaceImpl);
 
 uint32_t CountNonFinite(const float* pSamples, uint32_t n)
@@ -129,6 +145,11 @@ uint32_t CopyCountingNonFinite(const float* pSource, float* pDestination, uint32
 void MixInto(float* x, const float* y, uint32_t n, float fShare)
 {
     HWY_DYNAMIC_DISPATCH(MixIntoImpl)(x, y, n, fShare);
+}
+
+void MixScaledInto(float* x, const float* y, uint32_t n, float fGain, float fShare)
+{
+    HWY_DYNAMIC_DISPATCH(MixScaledIntoImpl)(x, y, n, fGain, fShare);
 }
 
 void ScaleInPlace(float* x, uint32_t n, float fGain)

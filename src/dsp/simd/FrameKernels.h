@@ -17,6 +17,9 @@ uint32_t CopyCountingNonFinite(const float* pSource, float* pDestination, uint32
 // x[i] = x[i] * (1 - fShare) + y[i] * fShare; x and y must not overlap
 // unless they are the same array.
 void MixInto(float* x, const float* y, uint32_t n, float fShare);
+// x[i] = x[i] * (1 - fShare) + (y[i] * fGain) * fShare, MixInto of y after
+// ScaleInPlace of it, leaving y as it is; x and y must not overlap.
+void MixScaledInto(float* x, const float* y, uint32_t n, float fGain, float fShare);
 // x[i] = x[i] * fGain.
 void ScaleInPlace(float* x, uint32_t n, float fGain);
 

@@ -240,16 +240,27 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
         if (m_mixDelayLines[c]->GetDelay() != 0)
             m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
 
+    // A steady output gain goes into the mix's pass.
     gain.SetStage(Gain::Gain::kStageOutput);
+    gain.SetDeferSteadyOutput(ppWork[0], uFrames);
     gain.Process(uFrames, ppWork);
+    gain.SetDeferSteadyOutput(nullptr, 0);
+    float fOutput[2];
+    const uint32_t uOutputKept = gain.TakeSteadyOutput(fOutput);
 
     m_bMixSnap = false;
     if (m_fMixValue + (m_fMixTarget - m_fMixValue) * m_fMixCoefficient == m_fMixValue) {
         // The smoother stands still (at its target, or closer than its step
         // can resolve): the same mix for every sample, channel by channel.
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            if (c < uOutputKept)
+                Simd::MixScaledInto(ppHost[c], ppWork[c], uFrames, fOutput[c], m_fMixValue);
+            else
+                Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
+        }
     } else {
+        for (uint32_t c = 0; c < uChannels && c < uOutputKept; ++c)
+            Simd::ScaleInPlace(ppWork[c], uFrames, fOutput[c]);
         for (uint32_t i = 0; i < uFrames; ++i) {
             m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
             const float fMix = m_fMixValue;

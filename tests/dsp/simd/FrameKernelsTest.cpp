@@ -97,6 +97,17 @@ TEST(FrameKernels, MixAndScaleGiveThePlainLoopsBits)
                     expected[i + 1] *= fShare;
                 Simd::ScaleInPlace(actual.data() + 1, n, fShare);
                 ExpectSame(actual, expected);
+
+                // The scaled mix: the two passes' bits, y left as it is.
+                for (float fGain : {1.0f, 0.70794576f, 3.1622777f}) {
+                    std::vector<float> scaled(y.begin(), y.begin() + n);
+                    expected = x0;
+                    actual = x0;
+                    Simd::ScaleInPlace(scaled.data(), n, fGain);
+                    Simd::MixInto(expected.data() + 1, scaled.data(), n, fShare);
+                    Simd::MixScaledInto(actual.data() + 1, y.data(), n, fGain, fShare);
+                    ExpectSame(actual, expected);
+                }
             }
         // Mixed with itself, in place.
         std::vector<float> expected = x0, actual = x0;
