@@ -119,6 +119,21 @@ void ScaleInPlaceImpl(float* HWY_RESTRICT x, uint32_t n, float fGain)
         x[i] *= fGain;
 }
 
+void ScaleInPlaceAndCopyImpl(float* HWY_RESTRICT x, float* HWY_RESTRICT y, uint32_t n, float fGain)
+{
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    const auto gain = hn::Set(d, fGain);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const auto v = hn::Mul(hn::LoadU(d, x + i), gain);
+        hn::StoreU(v, d, x + i);
+        hn::StoreU(v, d, y + i);
+    }
+    for (; i < n; ++i)
+        y[i] = x[i] *= fGain;
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Simd
 HWY_AFTER_NAMESPACE();
@@ -131,6 +146,7 @@ HWY_EXPORT(CopyCountingNonFiniteImpl);
 HWY_EXPORT(MixIntoImpl);
 HWY_EXPORT(MixScaledIntoImpl);
 HWY_EXPORT(ScaleInPlaceImpl);
+HWY_EXPORT(ScaleInPlaceAndCopyImpl);
 
 uint32_t CountNonFinite(const float* pSamples, uint32_t n)
 {
@@ -155,6 +171,11 @@ void MixScaledInto(float* x, const float* y, uint32_t n, float fGain, float fSha
 void ScaleInPlace(float* x, uint32_t n, float fGain)
 {
     HWY_DYNAMIC_DISPATCH(ScaleInPlaceImpl)(x, n, fGain);
+}
+
+void ScaleInPlaceAndCopy(float* x, float* y, uint32_t n, float fGain)
+{
+    HWY_DYNAMIC_DISPATCH(ScaleInPlaceAndCopyImpl)(x, y, n, fGain);
 }
 
 } // namespace Simd

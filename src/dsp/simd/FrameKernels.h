@@ -22,5 +22,7 @@ void MixInto(float* x, const float* y, uint32_t n, float fShare);
 void MixScaledInto(float* x, const float* y, uint32_t n, float fGain, float fShare);
 // x[i] = x[i] * fGain.
 void ScaleInPlace(float* x, uint32_t n, float fGain);
+// ScaleInPlace of x, then y[i] = x[i]; x and y must not overlap.
+void ScaleInPlaceAndCopy(float* x, float* y, uint32_t n, float fGain);
 
 } // namespace Simd

@@ -167,9 +167,9 @@ void Gain::OnProcess(uint32_t uFrames, float** ppChannels)
 
     const bool bRamp =
         bWasValid && (stage.m_fTargetLeft != fStartLeft || stage.m_fTargetRight != fStartRight);
-    if (m_nStage == kStageOutput && m_pDeferBlock != nullptr && m_pDeferBlock == ppChannels[0] &&
+    if (m_nStage != kStageBypass && m_pDeferBlock != nullptr && m_pDeferBlock == ppChannels[0] &&
         uFrames == m_uDeferFrames && !bRamp) {
-        m_uSteadyOutputChannels = uChannels;
+        m_uSteadyChannels = uChannels;
         m_fKeptLeft = stage.m_fTargetLeft;
         m_fKeptRight = stage.m_fTargetRight;
         return;

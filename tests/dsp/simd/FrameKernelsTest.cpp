@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,16 @@ TEST(FrameKernels, MixAndScaleGiveThePlainLoopsBits)
                     Simd::MixInto(expected.data() + 1, scaled.data(), n, fShare);
                     Simd::MixScaledInto(actual.data() + 1, y.data(), n, fGain, fShare);
                     ExpectSame(actual, expected);
+
+                    // Scaled in place and copied: ScaleInPlace's bits in both.
+                    expected = x0;
+                    actual = x0;
+                    std::vector<float> copy(x0.size(), 5.0f), expectedCopy(x0.size(), 5.0f);
+                    Simd::ScaleInPlace(expected.data() + 1, n, fGain);
+                    std::copy(expected.begin() + 1, expected.begin() + 1 + n, expectedCopy.begin());
+                    Simd::ScaleInPlaceAndCopy(actual.data() + 1, copy.data(), n, fGain);
+                    ExpectSame(actual, expected);
+                    ExpectSame(copy, expectedCopy);
                 }
             }
         // Mixed with itself, in place.
