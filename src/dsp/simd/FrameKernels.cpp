@@ -55,12 +55,16 @@ uint32_t CopyCountingNonFiniteImpl(const float* HWY_RESTRICT pSource, float* HWY
     const auto exponent = hn::Set(du, kExponentBits);
     size_t i = 0;
     auto seen = hn::Zero(du);
-    for (; i + N <= n; i += N) {
-        const auto v = hn::LoadU(d, pSource + i);
-        hn::StoreU(v, d, pDestination + i);
-        const auto bits = hn::BitCast(du, v);
-        seen = hn::Or(seen, hn::VecFromMask(du, hn::Eq(hn::And(bits, exponent), exponent)));
-    }
+    const auto copy = [&](size_t j) {
+        const auto v = hn::LoadU(d, pSource + j);
+        hn::StoreU(v, d, pDestination + j);
+        return hn::VecFromMask(du, hn::Eq(hn::And(hn::BitCast(du, v), exponent), exponent));
+    };
+    // Two vectors a step: the loop's own instructions are much of its cost.
+    for (; i + 2 * N <= n; i += 2 * N)
+        seen = hn::Or(seen, hn::Or(copy(i), copy(i + N)));
+    for (; i + N <= n; i += N)
+        seen = hn::Or(seen, copy(i));
     bool bTail = false;
     for (; i < n; ++i) {
         uint32_t uBits;
@@ -95,10 +99,17 @@ void MixScaledIntoImpl(float* HWY_RESTRICT x, const float* HWY_RESTRICT y, uint3
     const size_t N = hn::Lanes(d);
     const float fKeep = 1.0f - fShare;
     const auto keep = hn::Set(d, fKeep), share = hn::Set(d, fShare), gain = hn::Set(d, fGain);
+    const auto mix = [&](size_t j) {
+        hn::StoreU(hn::Add(hn::Mul(hn::LoadU(d, x + j), keep), hn::Mul(hn::Mul(hn::LoadU(d, y + j), gain), share)),
+                   d, x + j);
+    };
     size_t i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        mix(i);
+        mix(i + N);
+    }
     for (; i + N <= n; i += N)
-        hn::StoreU(hn::Add(hn::Mul(hn::LoadU(d, x + i), keep), hn::Mul(hn::Mul(hn::LoadU(d, y + i), gain), share)),
-                   d, x + i);
+        mix(i);
     for (; i < n; ++i)
         x[i] = x[i] * fKeep + (y[i] * fGain) * fShare;
 }
@@ -124,12 +135,18 @@ void ScaleInPlaceAndCopyImpl(float* HWY_RESTRICT x, float* HWY_RESTRICT y, uint3
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     const auto gain = hn::Set(d, fGain);
+    const auto scale = [&](size_t j) {
+        const auto v = hn::Mul(hn::LoadU(d, x + j), gain);
+        hn::StoreU(v, d, x + j);
+        hn::StoreU(v, d, y + j);
+    };
     size_t i = 0;
-    for (; i + N <= n; i += N) {
-        const auto v = hn::Mul(hn::LoadU(d, x + i), gain);
-        hn::StoreU(v, d, x + i);
-        hn::StoreU(v, d, y + i);
+    for (; i + 2 * N <= n; i += 2 * N) {
+        scale(i);
+        scale(i + N);
     }
+    for (; i + N <= n; i += N)
+        scale(i);
     for (; i < n; ++i)
         y[i] = x[i] *= fGain;
 }
