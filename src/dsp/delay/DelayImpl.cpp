@@ -373,12 +373,18 @@ void DelayImpl::Average(uint32_t uChannel, uint32_t uCount, float* pLoop)
 void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
 {
     const uint8_t uToneCount = m_toneOffsetCount[uChannel];
+    const float* const pOffsets = kOffsets.m_fValues + uToneCount;
+    // Where the sine is the last shape, the offsets go in its pass.
+    bool bOffsetsAdded = false;
     switch (m_uMode) {
     case kTape:
-        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm, pOffsets);
+        bOffsetsAdded = true;
         break;
     case kTapeTube:
-        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm);
+        bOffsetsAdded = m_fTubeGain == 1.0f;
+        Simd::SineShape(pLoop, uCount, m_fSineDrive, static_cast<float>(kHalfPi), m_fSineNorm,
+                        bOffsetsAdded ? pOffsets : nullptr);
         if (m_fTubeGain != 1.0f)
             for (uint32_t j = 0; j < uCount; ++j) {
                 const double z = double(pLoop[j]) * m_fTubeGain;
@@ -409,7 +415,8 @@ void DelayImpl::Shape(uint32_t uChannel, uint32_t uCount, float* pLoop)
     default:
         return;
     }
-    Simd::AddInPlace(uCount, pLoop, kOffsets.m_fValues + uToneCount);
+    if (!bOffsetsAdded)
+        Simd::AddInPlace(uCount, pLoop, pOffsets);
     m_toneOffsetCount[uChannel] = static_cast<uint8_t>(uToneCount + uCount);
 }
 

@@ -238,6 +238,21 @@ void Dynamics::Detect(BandProcessor& band, uint32_t uFrames, bool bEmphasis, con
 const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool bEmphasis, bool bOffset)
 {
     const uint32_t c = m_uChannels;
+    // Keys left pending by OnProcess: copied with the offset, or as usual.
+    const bool bCopyWithOffset = band.m_bCompKeyPending && bOffset && !bEmphasis && band.m_uCompKeyFrames == n &&
+                                 band.m_CompSidechain.size() == c && !band.m_pCompFilter->IsEnabled() &&
+                                 !band.m_pGateFilter->IsEnabled();
+    if (bCopyWithOffset) {
+        band.m_bCompKeyPending = false;
+        for (uint32_t ch = 0; ch < c; ++ch) {
+            const float* pKey = band.m_pCompKeys[ch < 2 ? ch : 0];
+            if (pKey != nullptr)
+                Simd::CopyOffsetFinite(pKey, band.m_CompSidechain[ch], n, kDetectorOffset);
+            else
+                Simd::OffsetFinite(band.m_CompSidechain[ch], n, kDetectorOffset);
+        }
+    }
+    TakeCompKeys(band);
     // A gate sharing the compressor's copy gets its own once a filter or the
     // emphasis (each with its own state) could set the two apart.
     const bool bShared = band.m_bGateKeyShared && !bEmphasis && !band.m_pCompFilter->IsEnabled() &&
@@ -256,7 +271,8 @@ const float* const* Dynamics::PrepareKeys(BandProcessor& band, uint32_t n, bool 
     }
     const float* const* ppGateKey = bShared ? band.m_CompSidechain.data() : band.m_GateSidechain.data();
     for (uint32_t ch = 0; bOffset && ch < c; ++ch) {
-        Simd::OffsetFinite(band.m_CompSidechain[ch], n, kDetectorOffset);
+        if (!bCopyWithOffset)
+            Simd::OffsetFinite(band.m_CompSidechain[ch], n, kDetectorOffset);
         if (!bShared)
             Simd::OffsetFinite(band.m_GateSidechain[ch], n, kDetectorOffset);
     }
@@ -332,8 +348,15 @@ void Dynamics::OnProcess(uint32_t uFrames, float** ppChannels)
         uFrames <= m_uMaxBlock)
         DetectBands(uFrames, HasEmphasis());
     // The keys' copies, before any band's buffers (which may be another
-    // band's keys) change.
-    ForEachBand([this](BandProcessor& b) { TakeCompKeys(b); });
+    // band's keys) change. A single band's own keys, which nothing changes
+    // before its detector, are copied there with the detector's offset in
+    // the same pass, unless a filter or the emphasis comes between.
+    const bool bKeysLater = !m_bMultiband && uFrames <= m_uMaxBlock && band.m_uCompKeyFrames == uFrames &&
+                            !HasEmphasis() && !band.m_pCompFilter->IsEnabled() && !band.m_pGateFilter->IsEnabled();
+    ForEachBand([this, &band, bKeysLater](BandProcessor& b) {
+        if (!bKeysLater || &b != &band)
+            TakeCompKeys(b);
+    });
     // The framework cuts blocks to the maximum; this only guards the scratch.
     for (uint32_t uDone = 0; uDone < uFrames;) {
         const uint32_t n = std::min(uFrames - uDone, m_uMaxBlock);

@@ -25,31 +25,49 @@ namespace hn = hwy::HWY_NAMESPACE;
 // is taken again through the library.
 constexpr float kSineRange = 39000.0f;
 
-template <class D>
-void SineLanes(D d, float* HWY_RESTRICT x, float fDrive, float fAngle, float fNorm)
+// With kAdd, pAdd's values are added to the shapes afterwards, as a pass of
+// their own would.
+template <bool kAdd, class D>
+void SineLanes(D d, float* HWY_RESTRICT x, float fDrive, float fAngle, float fNorm, const float* HWY_RESTRICT pAdd)
 {
     const auto a = hn::Mul(hn::Mul(hn::LoadU(d, x), hn::Set(d, fDrive)), hn::Set(d, fAngle));
     const auto inRange = hn::Le(hn::Abs(a), hn::Set(d, kSineRange));
-    hn::StoreU(hn::Div(hn::Sin(d, a), hn::Set(d, fNorm)), d, x);
-    if (!hn::AllTrue(d, inRange)) {
-        float angles[64 / sizeof(float)]; // the widest vector here: 512 bits
-        hn::StoreU(a, d, angles);
-        for (size_t i = 0; i < hn::Lanes(d); ++i)
-            if (!(std::fabs(angles[i]) <= kSineRange))
-                x[i] = std::sin(angles[i]) / fNorm;
+    const auto y = hn::Div(hn::Sin(d, a), hn::Set(d, fNorm));
+    if (HWY_LIKELY(hn::AllTrue(d, inRange))) {
+        hn::StoreU(kAdd ? hn::Add(y, hn::LoadU(d, pAdd)) : y, d, x);
+        return;
     }
+    hn::StoreU(y, d, x);
+    float angles[64 / sizeof(float)]; // the widest vector here: 512 bits
+    hn::StoreU(a, d, angles);
+    for (size_t i = 0; i < hn::Lanes(d); ++i)
+        if (!(std::fabs(angles[i]) <= kSineRange))
+            x[i] = std::sin(angles[i]) / fNorm;
+    if (kAdd)
+        hn::StoreU(hn::Add(hn::LoadU(d, x), hn::LoadU(d, pAdd)), d, x);
 }
 
-void SineShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fDrive, float fAngle, float fNorm)
+template <bool kAdd>
+void SineShapeLoop(float* HWY_RESTRICT x, uint32_t n, float fDrive, float fAngle, float fNorm,
+                   const float* HWY_RESTRICT pAdd)
 {
     const hn::ScalableTag<float> d;
     const size_t N = hn::Lanes(d);
     size_t i = 0;
     for (; i + N <= n; i += N)
-        SineLanes(d, x + i, fDrive, fAngle, fNorm);
+        SineLanes<kAdd>(d, x + i, fDrive, fAngle, fNorm, pAdd + (kAdd ? i : 0));
     // The tail through the same polynomial, one lane at a time.
     for (; i < n; ++i)
-        SineLanes(hn::CappedTag<float, 1>(), x + i, fDrive, fAngle, fNorm);
+        SineLanes<kAdd>(hn::CappedTag<float, 1>(), x + i, fDrive, fAngle, fNorm, pAdd + (kAdd ? i : 0));
+}
+
+void SineShapeImpl(float* HWY_RESTRICT x, uint32_t n, float fDrive, float fAngle, float fNorm,
+                   const float* HWY_RESTRICT pAdd)
+{
+    if (pAdd)
+        SineShapeLoop<true>(x, n, fDrive, fAngle, fNorm, pAdd);
+    else
+        SineShapeLoop<false>(x, n, fDrive, fAngle, fNorm, pAdd);
 }
 
 // As many floats as dd has doubles.
@@ -386,9 +404,9 @@ HWY_EXPORT(OffsetToDoubleImpl);
 HWY_EXPORT(StereoLoopAndPostInputsImpl);
 HWY_EXPORT(MixDryWetImpl);
 
-void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm)
+void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm, const float* pAdd)
 {
-    HWY_DYNAMIC_DISPATCH(SineShapeImpl)(x, n, fDrive, fAngle, fNorm);
+    HWY_DYNAMIC_DISPATCH(SineShapeImpl)(x, n, fDrive, fAngle, fNorm, pAdd);
 }
 
 void PowerArctangentShape(float* x, uint32_t n, float fPower, float fInversePower, float fFloor)

@@ -12,8 +12,9 @@ namespace Simd {
 // taken in that order. The sine is a polynomial within 3 float roundings
 // (ULP) of the library's for angles up to 39000 in magnitude; a larger or
 // non-finite angle goes to the library's sine. Each sample's result depends
-// only on its own value, wherever it lies in the array.
-void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm);
+// only on its own value, wherever it lies in the array. With pAdd, x[i] +=
+// pAdd[i] follows, as AddInPlace would, in the same pass.
+void SineShape(float* x, uint32_t n, float fDrive, float fAngle, float fNorm, const float* pAdd = nullptr);
 
 // The analog shape over n samples in place: a = |x|, taken as 0 below
 // fFloor; x = sign(x) atan(a^fPower)^fInversePower, evaluated in double and

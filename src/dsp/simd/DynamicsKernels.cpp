@@ -390,6 +390,16 @@ void OffsetFiniteImpl(float* x, uint32_t n, float fOffset)
     });
 }
 
+void CopyOffsetFiniteImpl(const float* HWY_RESTRICT pSource, float* HWY_RESTRICT pOut, uint32_t n, float fOffset)
+{
+    const DF d;
+    const VF vOffset = hn::Set(d, fOffset);
+    const float* const inputs[1] = {pSource};
+    ForEachVector(n, inputs, pOut, [&](const VF* v) {
+        return hn::IfThenElse(hn::Eq(hn::Sub(v[0], v[0]), hn::Zero(d)), hn::Add(v[0], vOffset), vOffset);
+    });
+}
+
 void FillImpl(float* p, uint32_t n, float fValue)
 {
     const DF d;
@@ -1281,6 +1291,7 @@ HWY_EXPORT(CappedFourthPowerImpl);
 HWY_EXPORT(ExcitationShapeImpl);
 HWY_EXPORT(ExcitationGainImpl);
 HWY_EXPORT(OffsetFiniteImpl);
+HWY_EXPORT(CopyOffsetFiniteImpl);
 HWY_EXPORT(FillImpl);
 HWY_EXPORT(RootOfMeansImpl);
 HWY_EXPORT(WetGainImpl);
@@ -1332,6 +1343,11 @@ void RootOfMeans(const double* pMeans, double dFloor, float fScale, uint32_t n, 
 }
 
 void OffsetFinite(float* x, uint32_t n, float fOffset) { HWY_DYNAMIC_DISPATCH(OffsetFiniteImpl)(x, n, fOffset); }
+
+void CopyOffsetFinite(const float* pSource, float* pOut, uint32_t n, float fOffset)
+{
+    HWY_DYNAMIC_DISPATCH(CopyOffsetFiniteImpl)(pSource, pOut, n, fOffset);
+}
 
 void Fill(float* p, uint32_t n, float fValue) { HWY_DYNAMIC_DISPATCH(FillImpl)(p, n, fValue); }
 

@@ -148,6 +148,8 @@ bool AllBelow(const float* p, uint32_t n, float fBound);
 
 // In place over n samples: x + fOffset where x is finite, else fOffset.
 void OffsetFinite(float* x, uint32_t n, float fOffset);
+// OffsetFinite of pSource's n samples into pOut (a separate array).
+void CopyOffsetFinite(const float* pSource, float* pOut, uint32_t n, float fOffset);
 
 // fValue in each of the n samples.
 void Fill(float* p, uint32_t n, float fValue);

@@ -167,6 +167,13 @@ void Gain::OnProcess(uint32_t uFrames, float** ppChannels)
 
     const bool bRamp =
         bWasValid && (stage.m_fTargetLeft != fStartLeft || stage.m_fTargetRight != fStartRight);
+    if (m_nStage != kStageBypass && m_pDeferBlock != nullptr && m_pDeferBlock == ppChannels[0] &&
+        uFrames == m_uDeferFrames && !bRamp) {
+        m_uSteadyChannels = uChannels;
+        m_fKeptLeft = stage.m_fTargetLeft;
+        m_fKeptRight = stage.m_fTargetRight;
+        return;
+    }
     ApplyChannel(uFrames, ppChannels[0], fStartLeft, stage.m_fTargetLeft, bRamp);
     if (uChannels == 2)
         ApplyChannel(uFrames, ppChannels[1], fStartRight, stage.m_fTargetRight, bRamp);

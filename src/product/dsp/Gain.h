@@ -40,6 +40,26 @@ public:
     void SetStage(int32_t nStage) { m_nStage = nStage; }
     // [processing]
     int32_t GetStage() const { return m_nStage; }
+    // [processing] While set (pBlock not null), an input or output stage
+    // call that takes the whole block, its first channel at pBlock and
+    // uFrames long, and whose factors hold over it (no glide) leaves the
+    // samples as they are and keeps its factors for TakeSteadyFactors: the
+    // caller applies them in a pass of its own, with the same roundings.
+    void SetDeferSteady(const float* pBlock, uint32_t uFrames)
+    {
+        m_pDeferBlock = pBlock;
+        m_uDeferFrames = uFrames;
+    }
+    // [processing] How many channels' factors the last call kept (0: none,
+    // or its own were applied), once; the factors in fFactors.
+    uint32_t TakeSteadyFactors(float (&fFactors)[2])
+    {
+        const uint32_t uKept = m_uSteadyChannels;
+        m_uSteadyChannels = 0;
+        fFactors[0] = m_fKeptLeft;
+        fFactors[1] = m_fKeptRight;
+        return uKept;
+    }
 
 protected:
     // [processing] The next call of each stage applies its gain without a glide.
@@ -77,6 +97,11 @@ private:
     bool m_bAutoBypassGain = false;
 
     int32_t m_nStage = kStageNone;
+    const float* m_pDeferBlock = nullptr;
+    uint32_t m_uDeferFrames = 0;
+    uint32_t m_uSteadyChannels = 0;
+    float m_fKeptLeft = 1.0f;
+    float m_fKeptRight = 1.0f;
     SideFactors m_input;
     SideFactors m_output;
     float m_fBypassFactor = 1.0f;

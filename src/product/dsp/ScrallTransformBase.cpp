@@ -184,15 +184,27 @@ void ScrallTransformBase::SetUpInputCopies(uint32_t uFrames)
         m_sidechainCopy[c] = m_sidechainSamples.data() + c * uFrames;
 }
 
-void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels)
+void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels, uint32_t uDryChannels)
 {
     // One NaN or infinity would stay in every filter, delay and smoother
     // state it reaches; finite samples pass untouched.
     uint64_t uReplaced = 0;
     const uint32_t uMain = std::min<uint32_t>(GetPlugin()->GetChannelCount(), Plugin::kMaxChannels);
-    for (uint32_t c = 0; c < uMain; ++c)
-        if (ppChannels[c])
+    for (uint32_t c = 0; c < uMain; ++c) {
+        if (!ppChannels[c])
+            continue;
+        if (c >= uDryChannels) {
             uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
+            continue;
+        }
+        // The dry copy in the check's pass; a replacement is copied again.
+        float* pDry = m_dryCopy.GetChannel(int32_t(c));
+        const uint32_t uFound = Simd::CopyCountingNonFinite(ppChannels[c], pDry, uFrames);
+        if (uFound != 0) {
+            uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
+            Util::Copy<float>(uFrames, ppChannels[c], pDry);
+        }
+    }
 
     float* const* ppHostSidechain = nullptr;
     m_uSidechainChannels = 0;
@@ -259,11 +271,10 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
     // The plug-in cuts host blocks to its maximum, so this never grows there.
     if (uint32_t(m_dryCopy.GetLength()) < uFrames)
         SetUpInputCopies(uFrames);
-    TakeInput(uFrames, ppChannels);
     const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, plugin.GetChannelCount());
+    TakeInput(uFrames, ppChannels, uChannels);
     for (uint32_t c = 0; c < uChannels; ++c) {
         float* pDry = m_dryCopy.GetChannel(int32_t(c));
-        Util::Copy<float>(uFrames, ppChannels[c], pDry);
         // At delay 0 a line is the identity (it is cleared whenever its
         // delay is set again).
         if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)

@@ -107,9 +107,10 @@ protected:
 
 private:
     void SetUpInputCopies(uint32_t uFrames);
-    // Zeroes the block's non-finite main samples in place and makes the
+    // Zeroes the block's non-finite main samples in place, copies the first
+    // uDryChannels of them (so zeroed) into the dry copy and makes the
     // side-chain copy; counts what it replaced.
-    void TakeInput(uint32_t uFrames, float** ppChannels);
+    void TakeInput(uint32_t uFrames, float** ppChannels, uint32_t uDryChannels);
     // The global element's rate sets the fade slope.
     float GetFadeRate() const;
     void FadeOut(uint32_t uFrames, float** ppChannels);

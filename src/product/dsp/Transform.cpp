@@ -182,8 +182,13 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     const uint32_t uChannels = pGlobal->GetChannelCount();
     Gain::Gain& gain = *set.GetGain();
 
+    // A steady input gain goes into the work copy's pass.
     gain.SetStage(Gain::Gain::kStageInput);
+    gain.SetDeferSteady(ppHost[0], uFrames);
     gain.Process(uFrames, ppHost);
+    gain.SetDeferSteady(nullptr, 0);
+    float fInput[2];
+    const uint32_t uInputKept = gain.TakeSteadyFactors(fInput);
     if (bMetersOn && !bIOMode) {
         // The input meter reads only while an editor is open: the copy it
         // reads is made only then.
@@ -198,8 +203,14 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     }
 
     float** ppWork = const_cast<float**>(m_work.GetChannels());
-    for (uint32_t c = 0; c < uChannels; ++c)
-        Util::Copy<float>(uFrames, ppHost[c], ppWork[c]);
+    for (uint32_t c = 0; c < uChannels; ++c) {
+        if (c < uInputKept)
+            Simd::ScaleInPlaceAndCopy(ppHost[c], ppWork[c], uFrames, fInput[c]);
+        else
+            Util::Copy<float>(uFrames, ppHost[c], ppWork[c]);
+    }
+    for (uint32_t c = uChannels; c < uInputKept; ++c)
+        Simd::ScaleInPlace(ppHost[c], uFrames, fInput[c]);
 
     m_fMixTarget = pGlobal->GetFloatParam(kProcessingThread, Scrall::Scrall::kMixPercent) * 0.01f;
     if (m_bMixSnap)
@@ -240,16 +251,27 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
         if (m_mixDelayLines[c]->GetDelay() != 0)
             m_mixDelayLines[c]->Process(uFrames, ppHost[c]);
 
+    // A steady output gain goes into the mix's pass.
     gain.SetStage(Gain::Gain::kStageOutput);
+    gain.SetDeferSteady(ppWork[0], uFrames);
     gain.Process(uFrames, ppWork);
+    gain.SetDeferSteady(nullptr, 0);
+    float fOutput[2];
+    const uint32_t uOutputKept = gain.TakeSteadyFactors(fOutput);
 
     m_bMixSnap = false;
     if (m_fMixValue + (m_fMixTarget - m_fMixValue) * m_fMixCoefficient == m_fMixValue) {
         // The smoother stands still (at its target, or closer than its step
         // can resolve): the same mix for every sample, channel by channel.
-        for (uint32_t c = 0; c < uChannels; ++c)
-            Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
+        for (uint32_t c = 0; c < uChannels; ++c) {
+            if (c < uOutputKept)
+                Simd::MixScaledInto(ppHost[c], ppWork[c], uFrames, fOutput[c], m_fMixValue);
+            else
+                Simd::MixInto(ppHost[c], ppWork[c], uFrames, m_fMixValue);
+        }
     } else {
+        for (uint32_t c = 0; c < uChannels && c < uOutputKept; ++c)
+            Simd::ScaleInPlace(ppWork[c], uFrames, fOutput[c]);
         for (uint32_t i = 0; i < uFrames; ++i) {
             m_fMixValue += (m_fMixTarget - m_fMixValue) * m_fMixCoefficient;
             const float fMix = m_fMixValue;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -61,6 +62,36 @@ TEST(SimdDelayKernels, SineShapeOfEmptyAndShortArrays)
         EXPECT_NEAR(x[0], std::sin(0.25f), 3e-7f);
         EXPECT_NEAR(x[1], std::sin(-0.75f), 3e-7f);
         EXPECT_EQ(x[2], 9.0f); // past the end: untouched
+    });
+}
+
+TEST(SimdDelayKernels, SineShapeWithOffsetsGivesTheShapeThenTheSum)
+{
+    // Lanes past the polynomial's range, a one-lane tail and tiny offsets
+    // that round away on loud samples: the fused pass keeps the two passes'
+    // bits.
+    std::vector<float> input = {0.0f, -0.0f, 1e-30f, 6.6e4f, -1e30f, std::numeric_limits<float>::infinity()};
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+    for (int i = 0; i < 37; ++i)
+        input.push_back(dist(gen));
+    std::vector<float> offsets(input.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = (i % 2 == 0 ? 1e-20f : -1e-20f) * float(i + 1);
+    ForEachTarget([&] {
+        for (uint32_t n : {0u, 1u, 9u, uint32_t(input.size())}) {
+            std::vector<float> fused(input), apart(input);
+            Simd::SineShape(fused.data(), n, 0.385f, 1.5707964f, 0.5726f, offsets.data());
+            Simd::SineShape(apart.data(), n, 0.385f, 1.5707964f, 0.5726f);
+            Simd::AddInPlace(n, apart.data(), offsets.data());
+            for (size_t i = 0; i < input.size(); ++i) {
+                SCOPED_TRACE(i);
+                if (std::isnan(apart[i]))
+                    EXPECT_TRUE(std::isnan(fused[i]));
+                else
+                    EXPECT_EQ(std::memcmp(&fused[i], &apart[i], sizeof(float)), 0) << fused[i] << " " << apart[i];
+            }
+        }
     });
 }
 

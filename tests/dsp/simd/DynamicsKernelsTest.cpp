@@ -155,7 +155,7 @@ TEST(DynamicsKernels, ReadingsAtTwoMeansMatchThePlainLoop)
     }
 }
 
-TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
+TEST(DynamicsKernels, OffsetReplacesNonFiniteValuesInPlaceOrInACopy)
 {
     const std::vector<float> levels = Levels(1001, 4);
     ForEachTarget([&] {
@@ -166,6 +166,11 @@ TEST(DynamicsKernels, OffsetReplacesNonFiniteValues)
                 expected[i] = std::isfinite(levels[i + 1]) ? levels[i + 1] + 1e-12f : 1e-12f;
             Simd::OffsetFinite(actual.data(), n, 1e-12f);
             ExpectSameBits(actual, expected, n);
+            // Into another array, the source left as it is.
+            std::vector<float> copied(n + 1, 3.0f);
+            Simd::CopyOffsetFinite(levels.data() + 1, copied.data(), n, 1e-12f);
+            ExpectSameBits(copied, expected, n);
+            EXPECT_EQ(copied[n], 3.0f);
         }
     });
 }

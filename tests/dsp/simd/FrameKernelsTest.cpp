@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -64,10 +65,17 @@ TEST(FrameKernels, CountNonFiniteCountsNaNAndInfinitiesOnly)
             for (uint32_t i = 0; i < n; ++i)
                 uExpected += std::isfinite(samples[i + 1]) ? 0u : 1u;
             EXPECT_EQ(Simd::CountNonFinite(samples.data() + 1, n), uExpected);
+            // The copying pass: the same count and the source's bits.
+            std::vector<float> copy(n + 2, 7.0f);
+            EXPECT_EQ(Simd::CopyCountingNonFinite(samples.data() + 1, copy.data() + 1, n), uExpected);
+            EXPECT_EQ(std::memcmp(copy.data() + 1, samples.data() + 1, n * sizeof(float)), 0);
+            EXPECT_EQ(copy[n + 1], 7.0f);
         }
     });
     const std::vector<float> finite = Samples(64, 2, false);
     EXPECT_EQ(Simd::CountNonFinite(finite.data(), 64), 0u);
+    std::vector<float> copy(65);
+    EXPECT_EQ(Simd::CopyCountingNonFinite(finite.data(), copy.data(), 64), 0u);
 }
 
 TEST(FrameKernels, MixAndScaleGiveThePlainLoopsBits)
@@ -90,6 +98,27 @@ TEST(FrameKernels, MixAndScaleGiveThePlainLoopsBits)
                     expected[i + 1] *= fShare;
                 Simd::ScaleInPlace(actual.data() + 1, n, fShare);
                 ExpectSame(actual, expected);
+
+                // The scaled mix: the two passes' bits, y left as it is.
+                for (float fGain : {1.0f, 0.70794576f, 3.1622777f}) {
+                    std::vector<float> scaled(y.begin(), y.begin() + n);
+                    expected = x0;
+                    actual = x0;
+                    Simd::ScaleInPlace(scaled.data(), n, fGain);
+                    Simd::MixInto(expected.data() + 1, scaled.data(), n, fShare);
+                    Simd::MixScaledInto(actual.data() + 1, y.data(), n, fGain, fShare);
+                    ExpectSame(actual, expected);
+
+                    // Scaled in place and copied: ScaleInPlace's bits in both.
+                    expected = x0;
+                    actual = x0;
+                    std::vector<float> copy(x0.size(), 5.0f), expectedCopy(x0.size(), 5.0f);
+                    Simd::ScaleInPlace(expected.data() + 1, n, fGain);
+                    std::copy(expected.begin() + 1, expected.begin() + 1 + n, expectedCopy.begin());
+                    Simd::ScaleInPlaceAndCopy(actual.data() + 1, copy.data(), n, fGain);
+                    ExpectSame(actual, expected);
+                    ExpectSame(copy, expectedCopy);
+                }
             }
         // Mixed with itself, in place.
         std::vector<float> expected = x0, actual = x0;

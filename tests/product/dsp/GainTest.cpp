@@ -143,6 +143,51 @@ TEST_F(GainTest, RampShapesByChunkLength)
     }
 }
 
+// A deferred call leaves a steady block as it is and hands its
+// factors over once; a glide, another block or another stage applies itself.
+TEST_F(GainTest, DeferredSteadyOutput)
+{
+    m_gain.SetBoolParam(0, Gain::kOutputLock, false);
+    m_gain.SetFloatParam(0, Gain::kOutputLeft, -6.0f);
+    m_gain.SetFloatParam(0, Gain::kOutputRight, 3.0f);
+    RunStage(m_gain, Gain::kStageOutput, 64);
+    const auto run = [&](uint32_t uFrames, bool bOwnBlock, int32_t nStage) {
+        std::vector<std::vector<float>> x(2, std::vector<float>(uFrames, 1.0f));
+        float* ch[2] = {x[0].data(), x[1].data()};
+        m_gain.SetDeferSteady(bOwnBlock ? ch[0] : ch[1], uFrames);
+        m_gain.SetStage(nStage);
+        m_gain.Process(uFrames, ch);
+        m_gain.SetDeferSteady(nullptr, 0);
+        return x;
+    };
+    float fFactors[2] = {};
+    auto x = run(100, true, Gain::kStageOutput);
+    EXPECT_EQ(x[0][99], 1.0f);
+    EXPECT_EQ(x[1][0], 1.0f);
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 2u);
+    EXPECT_EQ(fFactors[0], Lin(-6.0f));
+    EXPECT_EQ(fFactors[1], Lin(3.0f));
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 0u);
+
+    // Not the block it was told of.
+    x = run(100, false, Gain::kStageOutput);
+    EXPECT_EQ(x[0][50], Lin(-6.0f));
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 0u);
+    // The bypass stage never defers; the input stage does.
+    x = run(100, true, Gain::kStageBypass);
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 0u);
+    x = run(100, true, Gain::kStageInput);
+    EXPECT_EQ(x[0][0], 1.0f);
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 2u);
+    // A changed factor glides in place.
+    m_gain.SetFloatParam(0, Gain::kOutputLeft, 0.0f);
+    x = run(100, true, Gain::kStageOutput);
+    EXPECT_EQ(m_gain.TakeSteadyFactors(fFactors), 0u);
+    EXPECT_FLOAT_EQ(x[0][0], Lin(-6.0f) + Table(0) * (1.0f - Lin(-6.0f)));
+    EXPECT_EQ(x[0][99], 1.0f);
+    EXPECT_EQ(x[1][99], Lin(3.0f));
+}
+
 // Mono takes the left factor; the bypass stage applies "Bypass Gain" to every
 // channel; after a reset a change applies at once.
 TEST_F(GainTest, MonoBypassAndReset)
