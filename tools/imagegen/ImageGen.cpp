@@ -312,16 +312,16 @@ bool WriteBackButton(const std::string& sPath)
 }
 
 // The filter curve's nine-slice frame mask, 48 × 48 with borders left 5,
-// right 25, top 5 and bottom 25: a two-pixel rim on the left and top, the
-// right and bottom borders solid (the rulers' bands), the middle open so
-// that the spectrum, the curve and the grid beneath it show.
+// right 25, top 5 and bottom 25: a two-pixel rim all round, the rest open
+// so that the spectrum, the curve, the grid and the rulers' dark labels
+// show on the light screen beneath it.
 bool WriteFilterCurveBackground(const std::string& sPath)
 {
     Picture picture(48, 48);
     FillBlock(picture, 0.0, 0.0, 48.0, 2.0, kWhite);
     FillBlock(picture, 0.0, 2.0, 2.0, 48.0, kWhite);
-    FillBlock(picture, 48.0 - 25.0, 2.0, 48.0, 48.0, kWhite);
-    FillBlock(picture, 2.0, 48.0 - 25.0, 48.0 - 25.0, 48.0, kWhite);
+    FillBlock(picture, 46.0, 2.0, 48.0, 48.0, kWhite);
+    FillBlock(picture, 2.0, 46.0, 46.0, 48.0, kWhite);
     return picture.Write(sPath);
 }
 

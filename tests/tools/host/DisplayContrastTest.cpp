@@ -145,6 +145,34 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirE
     }
 }
 
+TEST_F(DisplayContrastTest, TheRulerLabelsReadOnTheScreenBypassedOrNot)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        int nAtLeast;
+    } cases[] = {
+        // The filter's spectrum level scale, its curve's level scale and its
+        // frequency scale.
+        {"filter-spectrum-ruler", {Nav(0)}, {52, 70, 81, 369}, 150},
+        {"filter-spectrum-ruler-on", {Nav(0), Light(0)}, {52, 70, 81, 369}, 150},
+        {"filter-curve-ruler", {Nav(0)}, {735, 70, 764, 369}, 150},
+        {"filter-curve-ruler-on", {Nav(0), Light(0)}, {735, 70, 764, 369}, 150},
+        {"filter-freq-ruler", {Nav(0)}, {60, 403, 739, 417}, 150},
+        {"filter-freq-ruler-on", {Nav(0), Light(0)}, {60, 403, 739, 417}, 150},
+        // The dynamics' gain reduction level scale.
+        {"dynamics-ruler", {Nav(4)}, {52, 55, 79, 174}, 80},
+        {"dynamics-ruler-on", {Nav(4), Light(4)}, {52, 55, 79, 174}, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        EXPECT_GT(Legible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+    }
+}
+
 TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegible)
 {
     const struct {
