@@ -201,4 +201,33 @@ TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegibl
     }
 }
 
+// The mini info row's values and their units stand on one baseline.
+TEST_F(DisplayContrastTest, TheFilterMiniInfoUnitsStandOnTheirValuesBaseline)
+{
+    Picture shot;
+    ASSERT_TRUE(Shoot("filter-mini-info-units", {Nav(0), Light(0), {157, 227}}, shot));
+    const Area row{480, 433, 765, 453};
+    const uint32_t uScreen = Background(shot, row);
+    // The lowest row of ink between the columns.
+    const auto baseline = [&](int nLeft, int nRight) {
+        int nLowest = -1;
+        for (int y = row.top; y <= row.bottom; ++y)
+            for (int x = nLeft; x <= nRight; ++x)
+                if (Contrast::Ratio(shot.Colour(x, y), uScreen) >= 4.5)
+                    nLowest = y;
+        return nLowest;
+    };
+    // 160 Hz, 0.0 dB, 0.20 Q.
+    const struct {
+        const char* pUnit;
+        int nValueLeft, nValueRight, nUnitLeft, nUnitRight;
+    } pairs[] = {{"Hz", 508, 528, 531, 544}, {"dB", 581, 599, 602, 615}, {"Q", 640, 665, 668, 676}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.pUnit);
+        const int nValue = baseline(p.nValueLeft, p.nValueRight);
+        ASSERT_GT(nValue, 0);
+        EXPECT_NEAR(baseline(p.nUnitLeft, p.nUnitRight), nValue, 1);
+    }
+}
+
 } // namespace
