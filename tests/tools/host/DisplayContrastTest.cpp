@@ -145,6 +145,40 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirE
     }
 }
 
+TEST_F(DisplayContrastTest, TheTransferCurveAndTheWaveshaperPointsStandOut)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        // The coloured trace: the red curve, the orange points.
+        int nColoured;
+        // Near-black point fills.
+        int nDark;
+    } cases[] = {
+        {"dynamics-transfer-curve", {Nav(4), Light(4)}, {57, 238, 264, 445}, 200, 30},
+        {"waveshaper", {Nav(1)}, {227, 230, 406, 409}, 60, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        const uint32_t uScreen = Background(shot, c.area);
+        int nColoured = 0, nDark = 0;
+        for (int y = c.area.top; y <= c.area.bottom; ++y) {
+            for (int x = c.area.left; x <= c.area.right; ++x) {
+                const uint32_t u = shot.Colour(x, y);
+                if (Contrast::Ratio(u, uScreen) < 3.0)
+                    continue;
+                nColoured += int(u >> 16) > int(u & 0xff) + 60;
+                nDark += shot.Brightness(x, y) < 40;
+            }
+        }
+        EXPECT_GT(nColoured, c.nColoured);
+        EXPECT_GE(nDark, c.nDark);
+    }
+}
+
 TEST_F(DisplayContrastTest, TheRulerLabelsReadOnTheScreenBypassedOrNot)
 {
     const struct {
