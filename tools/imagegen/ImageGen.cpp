@@ -237,8 +237,9 @@ bool WriteExplorerFolder(bool bSelected, const std::string& sPath)
 }
 
 
-// A rectangle of a mask left transparent (right and bottom exclusive).
-struct Opening {
+// A block of whole pixels of a mask, right and bottom exclusive: left open
+// or filled.
+struct Block {
     int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
 };
 
@@ -274,11 +275,13 @@ agg::path_storage RoundedPath(double x0, double y0, double x1, double y1, double
 // A display's frame mask: a two-pixel white rim with rounded corners and a
 // transparent inside, so that the tinted frame leaves the light screen
 // behind the traces it holds.
-bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath)
+bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath, Block solid = {})
 {
     Picture picture(nWidth, nHeight);
     agg::path_storage rim = RoundedPath(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
     picture.Stroke(rim, 2.0, kWhite);
+    if (solid.nRight > solid.nLeft)
+        FillBlock(picture, solid.nLeft, solid.nTop, solid.nRight, solid.nBottom, kWhite);
     return picture.Write(sPath);
 }
 
@@ -959,7 +962,7 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
 bool WriteDynamicsImages(const std::filesystem::path& folder)
 {
     auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
-    auto mask = [&path](const std::string& sName, int nWidth, int nHeight, double dRadius, Opening open) {
+    auto mask = [&path](const std::string& sName, int nWidth, int nHeight, double dRadius, Block open) {
         Picture picture(nWidth, nHeight);
         agg::rounded_rect shape(0, 0, nWidth, nHeight, dRadius);
         shape.normalize_radius();
@@ -970,7 +973,10 @@ bool WriteDynamicsImages(const std::filesystem::path& folder)
     // The controls' frame (at the panel's (45, 193)) and fill (at (49, 198))
     // leave the transfer curve's square, 208 px at (57, 238), open, so that
     // its red curve, its points and its dark labels lie on the light screen.
-    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"));
+    // The gain reduction legend (at the panel's (558, 54), 135 × 21) on a
+    // solid patch of the frame: its grey labels read there, not on the
+    // light screen.
+    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"), {513, 10, 648, 31});
     bOk = mask("dynamics controls frame", 726, 268, 6, {12, 45, 220, 253}) && bOk;
     bOk = mask("dynamics controls fill", 718, 258, 4, {8, 40, 216, 248}) && bOk;
     bOk = mask("allbands multiband bar frame", 726, 44, 6, {}) && bOk;
@@ -1034,7 +1040,7 @@ bool WriteMiniSpectrumHandle(const std::string& sPath)
 // A white rounded rectangle filling the picture: the module panels' frame
 // and fill masks, tinted with the frame colours at run time; an opening
 // shows what lies beneath the panel.
-bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string& sPath, Opening open = {})
+bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string& sPath, Block open = {})
 {
     Picture picture(nWidth, nHeight);
     agg::path_storage shape;

@@ -179,7 +179,7 @@ TEST_F(DisplayContrastTest, TheTransferCurveAndTheWaveshaperPointsStandOut)
     }
 }
 
-TEST_F(DisplayContrastTest, TheRulerLabelsReadOnTheScreenBypassedOrNot)
+TEST_F(DisplayContrastTest, TheRulerLabelsAndTheGainLegendReadBypassedOrNot)
 {
     const struct {
         const char* pTag;
@@ -198,6 +198,9 @@ TEST_F(DisplayContrastTest, TheRulerLabelsReadOnTheScreenBypassedOrNot)
         // The dynamics' gain reduction level scale.
         {"dynamics-ruler", {Nav(4)}, {52, 55, 79, 174}, 80},
         {"dynamics-ruler-on", {Nav(4), Light(4)}, {52, 55, 79, 174}, 80},
+        // The gain reduction legend's "Gain" (bypassed, the panel's cover
+        // dims it as every control).
+        {"dynamics-legend-on", {Nav(4), Light(4)}, {560, 56, 597, 72}, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pTag);
