@@ -237,6 +237,12 @@ bool WriteExplorerFolder(bool bSelected, const std::string& sPath)
 }
 
 
+// A block of whole pixels of a mask, right and bottom exclusive: left open
+// or filled.
+struct Block {
+    int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+};
+
 // A filled axis-aligned rectangle of whole pixels, right and bottom exclusive.
 void FillBlock(Picture& picture, double x0, double y0, double x1, double y1, const agg::rgba8& colour)
 {
@@ -269,11 +275,13 @@ agg::path_storage RoundedPath(double x0, double y0, double x1, double y1, double
 // A display's frame mask: a two-pixel white rim with rounded corners and a
 // transparent inside, so that the tinted frame leaves the light screen
 // behind the traces it holds.
-bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath)
+bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath, Block solid = {})
 {
     Picture picture(nWidth, nHeight);
     agg::path_storage rim = RoundedPath(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
     picture.Stroke(rim, 2.0, kWhite);
+    if (solid.nRight > solid.nLeft)
+        FillBlock(picture, solid.nLeft, solid.nTop, solid.nRight, solid.nBottom, kWhite);
     return picture.Write(sPath);
 }
 
@@ -312,16 +320,16 @@ bool WriteBackButton(const std::string& sPath)
 }
 
 // The filter curve's nine-slice frame mask, 48 × 48 with borders left 5,
-// right 25, top 5 and bottom 25: a two-pixel rim on the left and top, the
-// right and bottom borders solid (the rulers' bands), the middle open so
-// that the spectrum, the curve and the grid beneath it show.
+// right 25, top 5 and bottom 25: a two-pixel rim all round, the rest open
+// so that the spectrum, the curve, the grid and the rulers' dark labels
+// show on the light screen beneath it.
 bool WriteFilterCurveBackground(const std::string& sPath)
 {
     Picture picture(48, 48);
     FillBlock(picture, 0.0, 0.0, 48.0, 2.0, kWhite);
     FillBlock(picture, 0.0, 2.0, 2.0, 48.0, kWhite);
-    FillBlock(picture, 48.0 - 25.0, 2.0, 48.0, 48.0, kWhite);
-    FillBlock(picture, 2.0, 48.0 - 25.0, 48.0 - 25.0, 48.0, kWhite);
+    FillBlock(picture, 46.0, 2.0, 48.0, 48.0, kWhite);
+    FillBlock(picture, 2.0, 46.0, 46.0, 48.0, kWhite);
     return picture.Write(sPath);
 }
 
@@ -954,20 +962,27 @@ bool WriteScrallFrameImages(const std::filesystem::path& folder)
 bool WriteDynamicsImages(const std::filesystem::path& folder)
 {
     auto path = [&folder](const std::string& sName) { return (folder / (sName + ".png")).string(); };
-    auto mask = [&path](const std::string& sName, int nWidth, int nHeight, double dRadius) {
+    auto mask = [&path](const std::string& sName, int nWidth, int nHeight, double dRadius, Block open) {
         Picture picture(nWidth, nHeight);
         agg::rounded_rect shape(0, 0, nWidth, nHeight, dRadius);
         shape.normalize_radius();
         picture.Fill(shape, kWhite);
+        picture.Clear(open.nLeft, open.nTop, open.nRight, open.nBottom);
         return picture.Write(path(sName));
     };
-    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"));
-    bOk = mask("dynamics controls frame", 726, 268, 6) && bOk;
-    bOk = mask("dynamics controls fill", 718, 258, 4) && bOk;
-    bOk = mask("allbands multiband bar frame", 726, 44, 6) && bOk;
-    bOk = mask("allbands multiband bar fill", 718, 35, 4) && bOk;
-    bOk = mask("allbands band x frame", 168, 220, 6) && bOk;
-    bOk = mask("allbands band x fill", 158, 201, 4) && bOk;
+    // The controls' frame (at the panel's (45, 193)) and fill (at (49, 198))
+    // leave the transfer curve's square, 208 px at (57, 238), open, so that
+    // its red curve, its points and its dark labels lie on the light screen.
+    // The gain reduction legend (at the panel's (558, 54), 135 × 21) on a
+    // solid patch of the frame: its grey labels read there, not on the
+    // light screen.
+    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"), {513, 10, 648, 31});
+    bOk = mask("dynamics controls frame", 726, 268, 6, {12, 45, 220, 253}) && bOk;
+    bOk = mask("dynamics controls fill", 718, 258, 4, {8, 40, 216, 248}) && bOk;
+    bOk = mask("allbands multiband bar frame", 726, 44, 6, {}) && bOk;
+    bOk = mask("allbands multiband bar fill", 718, 35, 4, {}) && bOk;
+    bOk = mask("allbands band x frame", 168, 220, 6, {}) && bOk;
+    bOk = mask("allbands band x fill", 158, 201, 4, {}) && bOk;
     const agg::rgba8 kLit(0xff, 0x9a, 0x2e, 255);
     const agg::rgba8 kDim(0x9a, 0x9a, 0x9e, 255);
     const agg::rgba8 kFace(0x2c, 0x2d, 0x32, 255);
@@ -1023,8 +1038,9 @@ bool WriteMiniSpectrumHandle(const std::string& sPath)
 }
 
 // A white rounded rectangle filling the picture: the module panels' frame
-// and fill masks, tinted with the frame colours at run time.
-bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string& sPath)
+// and fill masks, tinted with the frame colours at run time; an opening
+// shows what lies beneath the panel.
+bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string& sPath, Block open = {})
 {
     Picture picture(nWidth, nHeight);
     agg::path_storage shape;
@@ -1043,6 +1059,7 @@ bool WriteRoundedMask(int nWidth, int nHeight, double dRadius, const std::string
     }
     shape.close_polygon();
     picture.Fill(shape, kWhite);
+    picture.Clear(open.nLeft, open.nTop, open.nRight, open.nBottom);
     return picture.Write(sPath);
 }
 
@@ -1139,10 +1156,13 @@ bool WriteDistortionPanelImages(const std::filesystem::path& folder)
     bool bOk = true;
     bOk = WriteRoundedMask(726, 32, 4.0, path("menu bar frame")) && bOk;
     bOk = WriteRimMask(726, 144, path("2 button minispectrum frame")) && bOk;
-    for (const char* pPage : {"waveshaper", "filter"}) {
-        bOk = WriteRoundedMask(726, 267, 4.0, path(std::string("scrall with ") + pPage + " frame")) && bOk;
-        bOk = WriteRoundedMask(548, 257, 3.0, path(std::string("scrall with ") + pPage + " fill")) && bOk;
-    }
+    // The waveshaper page's frame (at the panel's (45, 193)) and fill (at
+    // (218, 198)) leave the curve's grid, (227, 230) to (406, 409), open to
+    // the light screen, where its points and curves stand out.
+    bOk = WriteRoundedMask(726, 267, 4.0, path("scrall with waveshaper frame"), {182, 37, 362, 217}) && bOk;
+    bOk = WriteRoundedMask(548, 257, 3.0, path("scrall with waveshaper fill"), {9, 32, 189, 212}) && bOk;
+    bOk = WriteRoundedMask(726, 267, 4.0, path("scrall with filter frame")) && bOk;
+    bOk = WriteRoundedMask(548, 257, 3.0, path("scrall with filter fill")) && bOk;
     bOk = WriteRoundedMask(163, 223, 3.0, path("Scrall_List_Fill")) && bOk;
     bOk = WriteRoundedMask(726, 267, 4.0, path("scrall slot overlay 2")) && bOk;
     for (const char* pState : {"active", "inactive"}) {

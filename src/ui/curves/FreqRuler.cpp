@@ -509,8 +509,19 @@ OrvaneFreqRuler::OrvaneFreqRuler(AudioCanvas* pCanvas, Frame* pFrame, Window* pP
 
 OrvaneFreqRuler::~OrvaneFreqRuler() = default;
 
+void OrvaneFreqRuler::SetInkColorKey(const String& key) {
+    m_inkColorKey = key;
+    OnPaletteChanged();
+    Invalidate();
+}
+
+uint32_t OrvaneFreqRuler::InkColor() const {
+    if (m_inkColorKey.IsEmpty()) return GetPaletteColor("TouchscreenPrimaryColor").Get();
+    return GetPaletteColor(m_inkColorKey).Get() | 0xff000000u;
+}
+
 void OrvaneFreqRuler::OnPaletteChanged() {
-    const uint32_t uPrimary = GetPaletteColor("TouchscreenPrimaryColor").Get();
+    const uint32_t uPrimary = InkColor();
     GetUnitLabel()->SetColor(uPrimary);
     m_labelColor = uPrimary;
     m_shadowColor = GetPaletteColor("RulerLabelShadowColor").Get();
@@ -547,7 +558,7 @@ void PaintThemedBackground(OrvaneFreqRuler& ruler, DrawContext& dc) {
 void OrvaneFreqRuler::PaintThemedHorizontal(DrawContext& dc) {
     PaintThemedBackground(*this, dc);
     const uint8_t a = GetEffectiveAlpha();
-    const uint32_t uTick = GetPaletteColor("TouchscreenPrimaryColor").Get() | 0xff000000u;
+    const uint32_t uTick = InkColor() | 0xff000000u;
     if (m_bEdgeLine) dc.FillRect(Rect(0, GetWidth() - 1, 0, 0), 1, uTick, a);
     for (int x : m_majorTicks) dc.DrawLine(Point(x, 1), Point(x, 3), uTick, false, a);
     for (int x : m_minorTicks) dc.SetPixel(Point(x, 1), uTick, a);
@@ -557,7 +568,7 @@ void OrvaneFreqRuler::PaintThemedVertical(DrawContext& dc) {
     PaintThemedBackground(*this, dc);
     const uint8_t a = GetEffectiveAlpha();
     const uint32_t uTick =
-        m_bBuiltInColors ? 0xff868686u : (GetPaletteColor("TouchscreenPrimaryColor").Get() | 0xff000000u);
+        m_bBuiltInColors ? 0xff868686u : (InkColor() | 0xff000000u);
     if (m_bEdgeLine) dc.DrawLine(Point(0, 0), Point(0, GetHeight()), uTick, false, a);
     for (int y : m_majorTicks) dc.DrawLine(Point(1, y), Point(3, y), uTick, false, a);
     for (int y : m_minorTicks) dc.SetPixel(Point(1, y), uTick, a);

@@ -107,6 +107,10 @@ public:
     bool RightDown(const Point& point, unsigned uFlags) override;
 
     void SetShowLabelShadows(bool bShow) { m_bShowLabelShadows = bShow; }
+    // The palette key of the labels, the unit label and the ticks, drawn
+    // opaque, in place of "TouchscreenPrimaryColor": for a ruler on a
+    // light screen, where that faint white would vanish.
+    void SetInkColorKey(const String& key);
 
     bool m_bOnDialogWindow;
     bool m_bOutline = false;
@@ -114,6 +118,9 @@ public:
 private:
     void PaintThemedHorizontal(DrawContext& dc);
     void PaintThemedVertical(DrawContext& dc);
+    uint32_t InkColor() const;
+
+    String m_inkColorKey;
 };
 
 // round(d), half away from zero; log10 with the tiny-value guard the

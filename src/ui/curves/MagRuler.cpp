@@ -300,9 +300,24 @@ OrvaneMagRuler::OrvaneMagRuler(AudioCanvas* pCanvas, Frame* pFrame, Window* pPar
 
 OrvaneMagRuler::~OrvaneMagRuler() = default;
 
+void OrvaneMagRuler::SetInkColorKey(const String& key) {
+    m_inkColorKey = key;
+    OnPaletteChanged();
+    Invalidate();
+}
+
 void OrvaneMagRuler::OnPaletteChanged() {
-    const uint32_t uPrimary = GetPaletteColor("TouchscreenPrimaryColor").Get();
     const uint32_t uShadow = GetPaletteColor("RulerLabelShadowColor").Get();
+    if (!m_inkColorKey.IsEmpty()) {
+        const uint32_t uInk = GetPaletteColor(m_inkColorKey).Get() | 0xff000000u;
+        GetUnitLabel()->SetColor(uInk);
+        GetUnitLabel()->SetOpacity(255);
+        m_labelColor = uInk;
+        m_shadowColor = uShadow | 0xff000000u;
+        MagRuler::OnPaletteChanged();
+        return;
+    }
+    const uint32_t uPrimary = GetPaletteColor("TouchscreenPrimaryColor").Get();
     GetUnitLabel()->SetColor(uPrimary);
     if (m_bDimmed) {
         GetUnitLabel()->SetOpacity(120);
@@ -316,12 +331,15 @@ void OrvaneMagRuler::OnPaletteChanged() {
 }
 
 uint8_t OrvaneMagRuler::GetTickAlpha() const {
+    if (!m_inkColorKey.IsEmpty()) return GetEffectiveAlpha();
     const int a = GetEffectiveAlpha() + (m_bDimmed ? 120 : 216) - 255;
     return static_cast<uint8_t>(std::min(255, std::max(0, a)));
 }
 
 void OrvaneMagRuler::Paint(DrawContext& dc) {
-    const uint32_t uTick = GetPaletteColor("TouchscreenPrimaryColor").Get() | 0xff000000u;
+    const uint32_t uTick =
+        GetPaletteColor(m_inkColorKey.IsEmpty() ? String("TouchscreenPrimaryColor") : m_inkColorKey).Get() |
+        0xff000000u;
     const uint8_t a = GetTickAlpha();
     if (m_bEdgeLine) dc.DrawLine(Point(0, 0), Point(0, GetHeight()), uTick, false, a);
     for (int y : m_majorTicks) dc.DrawLine(Point(1, y), Point(4, y), uTick, false, a);

@@ -109,10 +109,18 @@ public:
     bool RightDown(const Point& point, unsigned uFlags) override;
 
     void SetShowLabelShadows(bool bShow) { m_bShowLabelShadows = bShow; }
+    // The palette key of the labels, the unit label, the ticks and the edge
+    // line, drawn opaque and never dimmed, in place of
+    // "TouchscreenPrimaryColor": for a ruler on a light screen, where that
+    // faint white would vanish.
+    void SetInkColorKey(const String& key);
     // The alpha ticks and edge line draw at.
     uint8_t GetTickAlpha() const;
 
     bool m_bOnDialogWindow;
+
+private:
+    String m_inkColorKey;
 };
 
 }  // namespace UI

@@ -145,6 +145,71 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirE
     }
 }
 
+TEST_F(DisplayContrastTest, TheTransferCurveAndTheWaveshaperPointsStandOut)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        // The coloured trace: the red curve, the orange points.
+        int nColoured;
+        // Near-black point fills.
+        int nDark;
+    } cases[] = {
+        {"dynamics-transfer-curve", {Nav(4), Light(4)}, {57, 238, 264, 445}, 200, 30},
+        {"waveshaper", {Nav(1)}, {227, 230, 406, 409}, 60, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        const uint32_t uScreen = Background(shot, c.area);
+        int nColoured = 0, nDark = 0;
+        for (int y = c.area.top; y <= c.area.bottom; ++y) {
+            for (int x = c.area.left; x <= c.area.right; ++x) {
+                const uint32_t u = shot.Colour(x, y);
+                if (Contrast::Ratio(u, uScreen) < 3.0)
+                    continue;
+                nColoured += int(u >> 16) > int(u & 0xff) + 60;
+                nDark += shot.Brightness(x, y) < 40;
+            }
+        }
+        EXPECT_GT(nColoured, c.nColoured);
+        EXPECT_GE(nDark, c.nDark);
+    }
+}
+
+TEST_F(DisplayContrastTest, TheRulerLabelsAndTheGainLegendReadBypassedOrNot)
+{
+    const struct {
+        const char* pTag;
+        std::vector<std::pair<int, int>> vClicks;
+        Area area;
+        int nAtLeast;
+    } cases[] = {
+        // The filter's spectrum level scale, its curve's level scale and its
+        // frequency scale.
+        {"filter-spectrum-ruler", {Nav(0)}, {52, 70, 81, 369}, 150},
+        {"filter-spectrum-ruler-on", {Nav(0), Light(0)}, {52, 70, 81, 369}, 150},
+        {"filter-curve-ruler", {Nav(0)}, {735, 70, 764, 369}, 150},
+        {"filter-curve-ruler-on", {Nav(0), Light(0)}, {735, 70, 764, 369}, 150},
+        {"filter-freq-ruler", {Nav(0)}, {60, 403, 739, 417}, 150},
+        {"filter-freq-ruler-on", {Nav(0), Light(0)}, {60, 403, 739, 417}, 150},
+        // The dynamics' gain reduction level scale.
+        {"dynamics-ruler", {Nav(4)}, {52, 55, 79, 174}, 80},
+        {"dynamics-ruler-on", {Nav(4), Light(4)}, {52, 55, 79, 174}, 80},
+        // The gain reduction legend's "Gain" (bypassed, the panel's cover
+        // dims it as every control).
+        {"dynamics-legend-on", {Nav(4), Light(4)}, {560, 56, 597, 72}, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pTag);
+        Picture shot;
+        ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
+        EXPECT_GT(Legible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+    }
+}
+
 TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegible)
 {
     const struct {
@@ -170,6 +235,35 @@ TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegibl
         Picture shot;
         ASSERT_TRUE(Shoot(c.pTag, c.vClicks, shot));
         EXPECT_GT(Legible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
+    }
+}
+
+// The mini info row's values and their units stand on one baseline.
+TEST_F(DisplayContrastTest, TheFilterMiniInfoUnitsStandOnTheirValuesBaseline)
+{
+    Picture shot;
+    ASSERT_TRUE(Shoot("filter-mini-info-units", {Nav(0), Light(0), {157, 227}}, shot));
+    const Area row{480, 433, 765, 453};
+    const uint32_t uScreen = Background(shot, row);
+    // The lowest row of ink between the columns.
+    const auto baseline = [&](int nLeft, int nRight) {
+        int nLowest = -1;
+        for (int y = row.top; y <= row.bottom; ++y)
+            for (int x = nLeft; x <= nRight; ++x)
+                if (Contrast::Ratio(shot.Colour(x, y), uScreen) >= 4.5)
+                    nLowest = y;
+        return nLowest;
+    };
+    // 160 Hz, 0.0 dB, 0.20 Q.
+    const struct {
+        const char* pUnit;
+        int nValueLeft, nValueRight, nUnitLeft, nUnitRight;
+    } pairs[] = {{"Hz", 508, 528, 531, 544}, {"dB", 581, 599, 602, 615}, {"Q", 640, 665, 668, 676}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.pUnit);
+        const int nValue = baseline(p.nValueLeft, p.nValueRight);
+        ASSERT_GT(nValue, 0);
+        EXPECT_NEAR(baseline(p.nUnitLeft, p.nUnitRight), nValue, 1);
     }
 }
 

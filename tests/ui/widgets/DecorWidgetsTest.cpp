@@ -127,21 +127,22 @@ TEST_F(GeneratedImagesTest, StretchableBitmapKeepsItsBordersWhileTheRestStretche
     UI::StretchableBitmap bitmap(&GetFrame(), nullptr, "Filter Curve Background Bitmap", pName, 5, 25, 5, 25, 1);
     EXPECT_EQ(bitmap.GetWidth(), 48);
     EXPECT_EQ(bitmap.GetHeight(), 48);
-    // The borders differ from the open middle: the left and top rims, the
-    // solid right and bottom bands.
+    // The rims all round differ from the open middle.
     EXPECT_NE(PixelAt(*pSource, 1, 10), PixelAt(*pSource, 10, 10));
-    EXPECT_NE(PixelAt(*pSource, 30, 10), PixelAt(*pSource, 10, 10));
+    EXPECT_NE(PixelAt(*pSource, 46, 10), PixelAt(*pSource, 10, 10));
     EXPECT_NE(PixelAt(*pSource, 10, 1), PixelAt(*pSource, 10, 10));
-    EXPECT_NE(PixelAt(*pSource, 10, 30), PixelAt(*pSource, 10, 10));
+    EXPECT_NE(PixelAt(*pSource, 10, 46), PixelAt(*pSource, 10, 10));
 
     bitmap.SetRect(0, 0, 100, 60);
     const UI::DIBits::Ptr pBits = Snapshot(bitmap);
     EXPECT_EQ(PixelAt(*pBits, 1, 20), PixelAt(*pSource, 1, 10)) << "left edge";
     EXPECT_NE(PixelAt(*pBits, 1, 20), PixelAt(*pBits, 50, 20)) << "left edge";
-    EXPECT_EQ(PixelAt(*pBits, 75, 20), PixelAt(*pSource, 23, 10)) << "right edge starts 25 from the end";
+    EXPECT_EQ(PixelAt(*pBits, 98, 20), PixelAt(*pSource, 46, 10)) << "right edge from the source's right border";
+    EXPECT_NE(PixelAt(*pBits, 98, 20), PixelAt(*pBits, 50, 20)) << "right edge";
     EXPECT_EQ(PixelAt(*pBits, 50, 20), PixelAt(*pSource, 10, 10)) << "middle";
     EXPECT_EQ(PixelAt(*pBits, 99, 59), PixelAt(*pSource, 47, 47)) << "corner";
-    EXPECT_EQ(PixelAt(*pBits, 50, 35), PixelAt(*pSource, 10, 23)) << "bottom edge";
+    EXPECT_EQ(PixelAt(*pBits, 50, 58), PixelAt(*pSource, 10, 46)) << "bottom edge";
+    EXPECT_NE(PixelAt(*pBits, 50, 58), PixelAt(*pBits, 50, 20)) << "bottom edge";
 
     // Narrower than its borders: the last rendering stays.
     bitmap.SetRect(0, 0, 10, 60);

@@ -354,15 +354,19 @@ void DynamicsCurve::OnRectChanged()
 void DynamicsCurve::OnPaletteChanged()
 {
     OrvaneControlCurve::OnPaletteChanged();
-    const uint32_t uLabel = GetPaletteColor("LabelTextColor").Get();
+    // The plot lies on the light screen: its labels dark and at full
+    // strength, as the frames' texts.
+    const uint32_t uLabel = GetPaletteColor("FrameBackgroundColor").Get() | 0xFF000000u;
     for (unsigned s = 0; s < kScaleCount; ++s)
         for (unsigned j = 0; j < 5; ++j)
             for (Text* pText : {m_xLabels[s][j], m_yLabels[s][j]})
                 if (pText) {
                     pText->SetColor(uLabel);
-                    pText->SetOpacity(127);
+                    pText->SetOpacity(255);
                 }
-    m_fillColor = GetPaletteColor("DynamicsCurveFillColor").Get();
+    // A quarter strength over the light screen: the red curve and the dark
+    // labels stay legible on it.
+    m_fillColor = (GetPaletteColor("DynamicsCurveFillColor").Get() & 0x00FFFFFFu) | 0x40000000u;
 }
 
 // ---- editing

@@ -43,6 +43,8 @@ GainReductionMeter::GainReductionMeter(Frame* pFrame, Window* pParent, const Str
     m_pRuler = new OrvaneMagRuler(m_pAudioCanvas.get(), pFrame, this, name + String("Mag Ruler"), m_pMagScale.get(),
                                   false, 36, true, false, false, true, true);
     m_pRuler->SetShowLabelShadows(false);
+    // On the display's light screen: dark, as the frames' texts.
+    m_pRuler->SetInkColorKey(String("FrameBackgroundColor"));
     m_pLegend = new OrvaneLegend(pFrame, this, String("Gain Reduction Legend"), false);
     m_pLegend->SetToolTip(String("Show/hide gain reduction trace line(s)"));
     m_pLegend->SetLayoutMode(1);

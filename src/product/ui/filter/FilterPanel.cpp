@@ -105,6 +105,11 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
                                      m_pFilterMagScale.get(), false, 28, true, false, false, false, false);
     m_pSpectrumMagRuler = new FilterMagRuler(m_pAudioCanvas.get(), pFrame, this, String("Spectrum Magnitude Ruler"),
                                              m_pSpectrumMagScale.get(), false, 36, true, false, false, true, true);
+    // The rulers lie on the display's light screen: dark and at full
+    // strength, as the frames' texts; half faded they would not read.
+    m_pFreqRuler->SetInkColorKey(String("FrameBackgroundColor"));
+    m_pMagRuler->SetInkColorKey(String("FrameBackgroundColor"));
+    m_pSpectrumMagRuler->SetInkColorKey(String("FrameBackgroundColor"));
     m_pSpectrumView = new NimbrelSpectrumUI(pFrame, this, String("Filter Spectrum"), m_pSpectrum, m_pFreqScale.get(),
                                             fRate, m_pSpectrumMagScale.get());
     m_pCurve = new FilterCurve(pFrame, this, String("Filter Curve"), m_pFreqScale.get(), m_pFilterMagScale.get(),
@@ -194,7 +199,6 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
     m_pMagRuler->SetLayoutMode(4);
     m_pMagRuler->m_bEdgeLine = true;
     m_pMagRuler->SetShowLabelShadows(false);
-    m_pMagRuler->SetAlpha(128);
     m_pMagRuler->m_sigContextMenu.connect([this] { ShowMagnitudeZoomMenu(); }, *this);
     m_pSpectrumMagRuler->SetLayoutMode(4);
     m_pSpectrumMagRuler->m_bEdgeLine = false;
@@ -203,7 +207,6 @@ Filter::Filter(Frame* pFrame, Window* pParent, Dialog::OptionsDialogAccess* pOpt
     m_pFreqRuler->SetLayoutMode(4);
     m_pFreqRuler->m_bEdgeLine = true;
     m_pFreqRuler->SetShowLabelShadows(false);
-    m_pFreqRuler->SetAlpha(128);
     m_pFreqRuler->m_sigContextMenu.connect([this] { ShowFrequencyZoomMenu(); }, *this);
 
     m_pCurve->m_bCrosshairBelow = true;
