@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace UI {
 namespace Native {
@@ -224,10 +225,17 @@ void HeadlessBackend::Present(ViewId view, const uint32_t* pPixels, int nWidth, 
         const int nTop = std::max(pAreas[i].y, 0);
         const int nRight = std::min({pAreas[i].x + pAreas[i].width, nWidth, record.rect.width});
         const int nBottom = std::min({pAreas[i].y + pAreas[i].height, nHeight, record.rect.height});
+        // Four pixels at a time: the spectrum's area is presented on every tick.
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         for (int y = nTop; y < nBottom; ++y) {
             const uint32_t* pFrom = pPixels + size_t(y) * size_t(nStride);
             uint32_t* pTo = record.vPixels.data() + size_t(y) * size_t(record.rect.width);
-            for (int x = nLeft; x < nRight; ++x)
+            int x = nLeft;
+            for (; x + 4 <= nRight; x += 4) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pFrom + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pTo + x), _mm_or_si128(pixels, opaque));
+            }
+            for (; x < nRight; ++x)
                 pTo[x] = pFrom[x] | 0xFF000000u;
         }
     }

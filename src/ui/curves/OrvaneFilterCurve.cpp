@@ -281,7 +281,8 @@ float OrvaneFilterCurve::GetCompositePixelAt(unsigned uColumn, bool bClamp) {
     return static_cast<float>(m_pMagScale->DbToPixel(bClamp, 0.0));
 }
 
-void OrvaneFilterCurve::DrawResponse(DrawContext& dc, const std::vector<float>& vY, uint32_t uColor, bool bBars) {
+void OrvaneFilterCurve::DrawResponse(DrawContext& dc, const std::vector<float>& vY, uint32_t uColor, bool bBars,
+                                     StrokeCoverage& kept) {
     const size_t n = vY.size();
     if (n == 0) return;
     std::vector<float> vX(n), vYs(n);
@@ -299,7 +300,7 @@ void OrvaneFilterCurve::DrawResponse(DrawContext& dc, const std::vector<float>& 
     const uint32_t uLineColor = (uAlpha << 24) | (uColor & 0x00ffffffu);
     {
         VectorRenderer renderer(String("Orvane Filter Curve"), &dc);
-        renderer.DrawPolyline(vX.data(), vYs.data(), static_cast<unsigned>(n), uLineColor, 1.5f, 0.8f);
+        renderer.DrawPolyline(vX.data(), vYs.data(), static_cast<unsigned>(n), uLineColor, 1.5f, 0.8f, &kept);
     }
     if (bBars) {
         const int nLeft = GetLeftMargin();
@@ -323,13 +324,14 @@ void OrvaneFilterCurve::Paint(DrawContext& dc) {
     if (m_bCrosshairBelow) DrawCrosshair(dc);
     if (m_uSelected.IsValid() && m_uSelected.Get() < m_points.size())
         DrawResponse(dc, m_selectedY, m_points[m_uSelected.Get()]->m_bAlternate ? m_activeAuxColor : m_activeColor,
-                     false);
-    if (!m_compositeY.empty()) DrawResponse(dc, m_compositeY, m_compositeColor, false);
+                     false, m_selectedStroke);
+    if (!m_compositeY.empty()) DrawResponse(dc, m_compositeY, m_compositeColor, false, m_compositeStroke);
     for (unsigned i = 0; i < 4 && i < GetChildCount(); ++i) {
         Window* pChild = GetChild(i);
         if (ShouldPaintChild(pChild, clip)) PaintChild(dc, pChild);
     }
-    if (m_altSoloPoint.IsValid() && !m_altSoloY.empty()) DrawResponse(dc, m_altSoloY, 0xff646464u, true);
+    if (m_altSoloPoint.IsValid() && !m_altSoloY.empty())
+        DrawResponse(dc, m_altSoloY, 0xff646464u, true, m_altSoloStroke);
     if (!m_bCrosshairBelow) DrawCrosshair(dc);
     DrawPoints(dc);
 }

@@ -4,6 +4,7 @@
 #include "ui/curves/FreqScale.h"
 #include "ui/curves/MagScale.h"
 #include "ui/curves/OrvaneControlCurve.h"
+#include "ui/graphics/VectorRenderer.h"
 
 #include <array>
 #include <vector>
@@ -108,7 +109,10 @@ protected:
     void PlaceShadingBox();
     void UpdatePointReadouts();
     void UpdateAltSolo();
-    void DrawResponse(DrawContext& dc, const std::vector<float>& vY, uint32_t uColor, bool bBars);
+    // The stroke's coverage is kept in kept: the curves stay while the
+    // spectrum beneath them repaints on every tick.
+    void DrawResponse(DrawContext& dc, const std::vector<float>& vY, uint32_t uColor, bool bBars,
+                      StrokeCoverage& kept);
 
 private:
     size_t GridSize() const { return m_gridPhasors.size(); }
@@ -116,6 +120,7 @@ private:
     Box* m_pShadingBox = nullptr;
     Text* m_pAltSoloFreqText = nullptr;
     Text* m_pAltSoloGainText = nullptr;
+    StrokeCoverage m_selectedStroke, m_compositeStroke, m_altSoloStroke;
 };
 
 }  // namespace UI

@@ -1,6 +1,7 @@
 #include "ui/graphics/DIBits.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,46 @@ __m128i ScaleHalf(__m128i pixels16, __m128i factor)
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(product, _mm_set1_epi16(1)), _mm_srli_epi16(product, 8));
     return _mm_srli_epi16(sum, 8);
 }
+
+// The same in eight pixels: the unpacks and the pack keep to their 128-bit
+// lanes, so the pixels stay in order.
+__attribute__((target("avx2"))) inline __m256i ScaleHalf8(__m256i pixels16, __m256i factor)
+{
+    const __m256i product = _mm256_mullo_epi16(pixels16, factor);
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+__attribute__((target("avx2"))) int32_t ScaleRow8(uint32_t* pPixels, int32_t nWidth, uint8_t uFactor)
+{
+    const __m256i factor = _mm256_set1_epi16(uFactor);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t x = 0;
+    for (; x + 8 <= nWidth; x += 8) {
+        __m256i* pBlock = reinterpret_cast<__m256i*>(pPixels + x);
+        const __m256i pixels = _mm256_loadu_si256(pBlock);
+        const __m256i low = ScaleHalf8(_mm256_unpacklo_epi8(pixels, zero), factor);
+        const __m256i high = ScaleHalf8(_mm256_unpackhi_epi8(pixels, zero), factor);
+        _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int32_t AddRow8(uint32_t* pPixels, int32_t nWidth, uint32_t uColor)
+{
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(uColor & 0x00FFFFFFu));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int32_t x = 0;
+    for (; x + 8 <= nWidth; x += 8) {
+        __m256i* pBlock = reinterpret_cast<__m256i*>(pPixels + x);
+        _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(pBlock), colour), opaque));
+    }
+    return x;
+}
+
+// Translucent fills cover a spectrum's whole area on every tick.
+const bool g_bAvx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
@@ -161,6 +202,8 @@ void ScaleColours(uint8_t uFactor, uint32_t* pPixels, int32_t nStride, int32_t n
     for (int32_t y = 0; y < nHeight; ++y) {
         uint32_t* pPixel = pPixels + static_cast<ptrdiff_t>(y) * nStride;
         uint32_t* const pEnd = pPixel + (nWidth > 0 ? nWidth : 0);
+        if (g_bAvx2)
+            pPixel += ScaleRow8(pPixel, nWidth, uFactor);
         while (pPixel < pEnd && (reinterpret_cast<uintptr_t>(pPixel) & 15) != 0) {
             *pPixel = ScalePixel(*pPixel, uFactor);
             ++pPixel;
@@ -182,7 +225,7 @@ void AddColourSaturated(uint32_t uColor, uint32_t* pPixels, int32_t nStride, int
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int32_t y = 0; y < nHeight; ++y) {
         uint32_t* pPixel = pPixels + static_cast<ptrdiff_t>(y) * nStride;
-        int32_t x = 0;
+        int32_t x = g_bAvx2 ? AddRow8(pPixel, nWidth, uColor) : 0;
         for (; x + 4 <= nWidth; x += 4) {
             __m128i* pBlock = reinterpret_cast<__m128i*>(pPixel + x);
             _mm_storeu_si128(pBlock, _mm_or_si128(_mm_adds_epu8(_mm_loadu_si128(pBlock), colour), opaque));

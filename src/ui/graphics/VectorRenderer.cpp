@@ -17,8 +17,10 @@
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace UI {
 
@@ -61,6 +63,35 @@ agg::rgba8 ToAgg(uint32_t uColor)
 }
 
 } // namespace
+
+// The spans of a swept stroke with their coverage; a renderer for
+// agg::render_scanlines.
+struct KeptSpans {
+    struct Span {
+        int m_nX;
+        int m_nY;
+        int m_nLength;
+        size_t m_uCovers;
+    };
+    std::vector<Span> m_vSpans;
+    std::vector<agg::int8u> m_vCovers;
+
+    void prepare()
+    {
+        m_vSpans.clear();
+        m_vCovers.clear();
+    }
+
+    void render(const agg::scanline_u8& scanline)
+    {
+        unsigned uSpans = scanline.num_spans();
+        for (agg::scanline_u8::const_iterator span = scanline.begin(); uSpans > 0; --uSpans, ++span) {
+            m_vSpans.push_back({span->x, scanline.y(), span->len, m_vCovers.size()});
+            const int nCovers = span->len > 0 ? span->len : 1;
+            m_vCovers.insert(m_vCovers.end(), span->covers, span->covers + nCovers);
+        }
+    }
+};
 
 // The buffer spans the whole section and the shapes are moved by the
 // context's origin, so no row pointer ever lies outside the pixels, whatever
@@ -131,12 +162,31 @@ struct VectorRenderer::State {
     template <typename Source>
     void StrokeMoved(Source& source, float fWidth, bool bRoundMiters, uint32_t uColor)
     {
+        AddStroke(source, fWidth, bRoundMiters);
+        Render(uColor);
+    }
+
+    template <typename Source>
+    void AddStroke(Source& source, float fWidth, bool bRoundMiters)
+    {
         agg::conv_stroke<Source> stroke(source);
         stroke.width(fWidth);
         if (bRoundMiters)
             stroke.line_join(agg::miter_join_round);
         AddPath(stroke);
-        Render(uColor);
+    }
+
+    // The spans as render_scanline_aa_solid blends them.
+    void RenderKept(const KeptSpans& kept, uint32_t uColor)
+    {
+        const agg::rgba8 color = ToAgg(uColor);
+        for (const KeptSpans::Span& span : kept.m_vSpans) {
+            const agg::int8u* pCovers = kept.m_vCovers.data() + span.m_uCovers;
+            if (span.m_nLength > 0)
+                m_base.blend_solid_hspan(span.m_nX, span.m_nY, unsigned(span.m_nLength), color, pCovers);
+            else
+                m_base.blend_hline(span.m_nX, span.m_nY, unsigned(span.m_nX - span.m_nLength - 1), color, *pCovers);
+        }
     }
 
     // The rasteriser's own add_path, with the vertex initialised: the
@@ -151,6 +201,29 @@ struct VectorRenderer::State {
             m_rasterizer.add_vertex(x, y, uCommand);
     }
 };
+
+struct StrokeCoverage::Data {
+    std::vector<float> m_vX;
+    std::vector<float> m_vY;
+    float m_fWidth = 0.0f;
+    float m_fGamma = 0.0f;
+    int32_t m_nOriginX = 0;
+    int32_t m_nOriginY = 0;
+    Rect m_Clip;
+    KeptSpans m_spans;
+
+    bool Holds(const float* pX, const float* pY, unsigned uCount, float fWidth, float fGamma, int32_t nOriginX,
+               int32_t nOriginY, const Rect& clip) const
+    {
+        return m_vX.size() == uCount && m_fWidth == fWidth && m_fGamma == fGamma && m_nOriginX == nOriginX &&
+               m_nOriginY == nOriginY && m_Clip == clip && std::equal(m_vX.begin(), m_vX.end(), pX) &&
+               std::equal(m_vY.begin(), m_vY.end(), pY);
+    }
+};
+
+StrokeCoverage::StrokeCoverage() : m_pData(new Data) {}
+
+StrokeCoverage::~StrokeCoverage() = default;
 
 VectorRenderer::VectorRenderer(const String& sName, DrawContext* pContext) : m_sName(sName)
 {
@@ -214,18 +287,41 @@ void VectorRenderer::DrawDashedPolyline(const float* pX, const float* pY, unsign
 }
 
 void VectorRenderer::DrawPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, float fWidth,
-                                  float fGamma)
+                                  float fGamma, StrokeCoverage* pKept)
 {
     if (!m_pState || uCount < 2 || !PointsDrawable(pX, pY, uCount) || !IsDrawable(fWidth) ||
         !std::isfinite(fGamma))
         return;
-    m_pState->Begin();
-    m_pState->SetGamma(fGamma);
+    StrokeCoverage::Data* pData = pKept ? pKept->m_pData.get() : nullptr;
+    State& state = *m_pState;
+    if (pData && pData->Holds(pX, pY, uCount, fWidth, fGamma, state.m_nOriginX, state.m_nOriginY, state.m_Clip)) {
+        state.SetGamma(fGamma);
+        state.RenderKept(pData->m_spans, uColor);
+        return;
+    }
+    state.Begin();
+    state.SetGamma(fGamma);
     agg::path_storage path;
     path.move_to(pX[0], pY[0]);
     for (unsigned i = 1; i < uCount; ++i)
         path.line_to(pX[i], pY[i]);
-    m_pState->Stroke(path, fWidth, true, uColor);
+    if (!pData) {
+        state.Stroke(path, fWidth, true, uColor);
+        return;
+    }
+    agg::conv_transform<agg::path_storage> moved(path, state.m_toBitmap);
+    state.AddStroke(moved, fWidth, true);
+    // A stroke that covers nothing is not swept: no spans of an earlier one stay.
+    pData->m_spans.prepare();
+    agg::render_scanlines(state.m_rasterizer, state.m_scanline, pData->m_spans);
+    pData->m_vX.assign(pX, pX + uCount);
+    pData->m_vY.assign(pY, pY + uCount);
+    pData->m_fWidth = fWidth;
+    pData->m_fGamma = fGamma;
+    pData->m_nOriginX = state.m_nOriginX;
+    pData->m_nOriginY = state.m_nOriginY;
+    pData->m_Clip = state.m_Clip;
+    state.RenderKept(pData->m_spans, uColor);
 }
 
 void VectorRenderer::FillPolygon(const float* pX, const float* pY, unsigned uCount, uint32_t uColor)

@@ -9,6 +9,23 @@ namespace UI {
 
 class DrawContext;
 
+// A stroke's anti-aliased coverage kept between paint passes by the window
+// that draws it: drawn again with the same points, width, gamma, origin and
+// clip, only the kept coverage is blended, in whatever colour is asked, which
+// gives the same pixels as stroking anew. UI thread only.
+class StrokeCoverage {
+public:
+    StrokeCoverage();
+    ~StrokeCoverage();
+    StrokeCoverage(const StrokeCoverage&) = delete;
+    StrokeCoverage& operator=(const StrokeCoverage&) = delete;
+
+private:
+    friend class VectorRenderer;
+    struct Data;
+    std::unique_ptr<Data> m_pData;
+};
+
 // Anti-aliased strokes and fills with sub-pixel coordinates, drawn straight
 // into a memory draw context's bitmap. Made on the stack inside one paint
 // pass: it takes the context's origin and clip of that moment and must not
@@ -29,8 +46,10 @@ public:
     // periods fits the polyline's length.
     void DrawDashedPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, bool bScaleDashes,
                             float fWidth, float fDash, float fGap, float fDashStart, float fGamma);
+    // With pKept the coverage is taken from it when its stroke is this one,
+    // and kept in it otherwise.
     void DrawPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, float fWidth,
-                      float fGamma);
+                      float fGamma, StrokeCoverage* pKept = nullptr);
     // Non-zero winding; the gamma last set.
     void FillPolygon(const float* pX, const float* pY, unsigned uCount, uint32_t uColor);
     void DrawCircle(uint32_t uColor, float fCentreX, float fCentreY, float fWidth, float fRadius, float fGamma);

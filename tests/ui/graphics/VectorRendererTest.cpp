@@ -155,3 +155,60 @@ TEST(VectorRenderer, NothingWithoutABitmapOrWithBadNumbers)
     renderer.FillCircle(0xFFFFFFFFu, 1e30f, 5.0f, 3.0f);
     EXPECT_EQ(Snapshot(context), before);
 }
+
+// A kept stroke blends the same pixels as one stroked anew, whatever lies
+// beneath, and follows every change of what its coverage depends on.
+TEST(VectorRenderer, KeptStrokeCoverageMatchesAFreshStroke)
+{
+    struct Case {
+        const char* m_pName;
+        float m_fLift;
+        Point m_origin;
+        Rect m_clip;
+        float m_fWidth;
+        uint32_t m_uColor;
+    };
+    const Case cases[] = {
+        {"first", 0.0f, Point(0, 0), Rect(0, 79, 0, 59), 1.5f, 0xFFC04040u},
+        {"again", 0.0f, Point(0, 0), Rect(0, 79, 0, 59), 1.5f, 0xFFC04040u},
+        {"other colour", 0.0f, Point(0, 0), Rect(0, 79, 0, 59), 1.5f, 0x80FFFFFFu},
+        {"points moved", 3.25f, Point(0, 0), Rect(0, 79, 0, 59), 1.5f, 0xFFC04040u},
+        {"origin moved", 3.25f, Point(7, 2), Rect(0, 79, 0, 59), 1.5f, 0xFFC04040u},
+        {"clip cut", 3.25f, Point(7, 2), Rect(20, 50, 10, 40), 1.5f, 0xFFC04040u},
+        {"wider", 3.25f, Point(7, 2), Rect(20, 50, 10, 40), 2.5f, 0xFFC04040u},
+        {"clipped away", 3.25f, Point(7, 2), Rect(78, 79, 0, 1), 2.5f, 0xFFC04040u},
+        {"back", 0.0f, Point(0, 0), Rect(0, 79, 0, 59), 1.5f, 0xFFC04040u},
+    };
+    StrokeCoverage kept;
+    MemoryDrawContext fresh("Fresh"), reused("Kept");
+    fresh.Resize(Point(80, 60));
+    reused.Resize(Point(80, 60));
+    for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c) {
+        const Case& test = cases[c];
+        std::vector<float> vX, vY;
+        for (int i = 0; i <= 64; ++i) {
+            vX.push_back(float(i) + 0.5f);
+            vY.push_back(30.0f + 20.0f * std::sin(float(i) * 0.15f) + test.m_fLift);
+        }
+        for (MemoryDrawContext* pContext : {&fresh, &reused}) {
+            // A background that differs on every pass, as a spectrum's does.
+            boost::shared_ptr<Native::DIBSection> pSection = pContext->GetSectionShared();
+            for (int32_t y = 0; y < pSection->GetHeight(); ++y)
+                for (int32_t x = 0; x < pSection->GetWidth(); ++x)
+                    pSection->GetPixels()[y * pSection->GetStride() + x] =
+                        0xFF000000u | uint32_t((x * 7 + y * 13 + int(c) * 31) & 0xFF) << 8;
+            pContext->SetOrigin(test.m_origin);
+            pContext->SetClipRect(test.m_clip);
+        }
+        {
+            VectorRenderer renderer("Fresh", &fresh);
+            renderer.DrawPolyline(vX.data(), vY.data(), unsigned(vX.size()), test.m_uColor, test.m_fWidth, 0.8f);
+        }
+        {
+            VectorRenderer renderer("Kept", &reused);
+            renderer.DrawPolyline(vX.data(), vY.data(), unsigned(vX.size()), test.m_uColor, test.m_fWidth, 0.8f,
+                                  &kept);
+        }
+        EXPECT_EQ(Snapshot(reused), Snapshot(fresh)) << test.m_pName;
+    }
+}
