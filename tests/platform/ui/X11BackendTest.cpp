@@ -1,10 +1,6 @@
-// GoogleTest before Xlib, whose macros (None, Bool) clash with it.
-#include <gtest/gtest.h>
+#include "X11BackendFixture.h"
 
 #include "platform/RunLoop.h"
-#include "platform/ui/X11Backend.h"
-
-#include "XvfbServer.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -57,45 +53,8 @@ private:
     Backend& m_backend;
 };
 
-class X11BackendTest : public ::testing::Test {
+class X11BackendTest : public X11BackendFixture<RecordingSink> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        m_pBackend = X11Backend::Open(s_pServer->GetDisplayName().c_str(), &sError);
-        ASSERT_TRUE(m_pBackend) << sError;
-        m_pBackend->SetEventSink(&m_sink);
-        // The test's own connection plays the user, the window manager and
-        // the wrapper.
-        m_pTest = XOpenDisplay(s_pServer->GetDisplayName().c_str());
-        ASSERT_NE(m_pTest, nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_pBackend.reset();
-        if (m_pTest)
-            XCloseDisplay(m_pTest);
-    }
-
     // Dispatches until the predicate holds; false after two seconds.
     bool PumpUntil(const std::function<bool()>& done)
     {
@@ -180,15 +139,7 @@ protected:
         XTestFakeKeyEvent(m_pTest, XKeysymToKeycode(m_pTest, keySym), bPress, CurrentTime);
     }
 
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    std::unique_ptr<X11Backend> m_pBackend;
-    RecordingSink m_sink;
-    Display* m_pTest = nullptr;
 };
-
-XvfbServer* X11BackendTest::s_pServer = nullptr;
-std::string X11BackendTest::s_sSkipReason;
 
 TEST_F(X11BackendTest, TopLevelWindowCarriesTheWindowManagerProtocols)
 {

@@ -1,12 +1,9 @@
-// GoogleTest before Xlib, whose macros (None, Bool) clash with it.
-#include <gtest/gtest.h>
+#include "X11BackendFixture.h"
 
 #include "platform/Clipboard.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/X11Backend.h"
 
 #include "PeerProcess.h"
-#include "XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -58,44 +55,8 @@ public:
     std::vector<std::vector<std::string>> vDrops;
 };
 
-class X11DesktopTest : public ::testing::Test {
+class X11DesktopTest : public X11BackendFixture<DesktopSink> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pServer = new XvfbServer();
-        if (!s_pServer->Start()) {
-            s_sSkipReason = s_pServer->GetError();
-            delete s_pServer;
-            s_pServer = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_pServer;
-        s_pServer = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_pServer)
-            GTEST_SKIP() << "no virtual X server: " << s_sSkipReason;
-        std::string sError;
-        m_pBackend = X11Backend::Open(s_pServer->GetDisplayName().c_str(), &sError);
-        ASSERT_TRUE(m_pBackend) << sError;
-        m_pBackend->SetEventSink(&m_sink);
-        m_pTest = XOpenDisplay(s_pServer->GetDisplayName().c_str());
-        ASSERT_NE(m_pTest, nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_pBackend.reset();
-        if (m_pTest)
-            XCloseDisplay(m_pTest);
-    }
-
-    const std::string& Display() const { return s_pServer->GetDisplayName(); }
 
     // The editor's side: its connection's events and the run loop's timers.
     std::function<void()> Pump()
@@ -139,7 +100,7 @@ protected:
             vArgs.push_back("-t");
             vArgs.push_back(sTarget);
         }
-        if (!xclip.Start(vArgs, Display()))
+        if (!xclip.Start(vArgs, DisplayName()))
             return -2;
         return xclip.Finish(sOutput, Pump());
     }
@@ -148,7 +109,7 @@ protected:
     {
         std::vector<std::string> vAll = {SCRALL_X11_PEER};
         vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
-        if (!peer.Start(vAll, Display()))
+        if (!peer.Start(vAll, DisplayName()))
             return "not started";
         std::string sLine;
         return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
@@ -173,15 +134,7 @@ protected:
         return view;
     }
 
-    static XvfbServer* s_pServer;
-    static std::string s_sSkipReason;
-    std::unique_ptr<X11Backend> m_pBackend;
-    DesktopSink m_sink;
-    ::Display* m_pTest = nullptr;
 };
-
-XvfbServer* X11DesktopTest::s_pServer = nullptr;
-std::string X11DesktopTest::s_sSkipReason;
 
 TEST_F(X11DesktopTest, TextTheEditorCopiesIsWhatXclipPrintsByteForByte)
 {
@@ -223,7 +176,7 @@ TEST_F(X11DesktopTest, TextThatXclipHoldsIsWhatTheClipboardReads)
     const std::string sText = "from xclip \xe2\x9c\x93\nsecond line";
     // In the foreground, so that its process id is the owner's.
     PeerProcess xclip;
-    ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, Display(), sText));
+    ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, DisplayName(), sText));
     const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
     const Window ours = XGetSelectionOwner(m_pTest, clipboard);
     ASSERT_TRUE(PumpUntil([&] {
