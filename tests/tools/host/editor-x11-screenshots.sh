@@ -10,16 +10,7 @@ host=$1
 lanes=4
 shots=5
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/virtual-x.sh"
 
 silence=$work/silence.wav
 python3 - "$silence" <<'PY'
@@ -42,25 +33,11 @@ editor() {
 headless=$work/headless.png
 (unset DISPLAY; editor "$work/home-headless" --headless --screenshot "$headless" --seconds 1) >/dev/null
 
-# One server per lane, each on a display it picks itself.
-displays=()
-for lane in $(seq 1 $lanes); do
-  exec 3>"$work/display$lane"
-  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb$lane.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-done
-for lane in $(seq 1 $lanes); do
-  for _ in $(seq 1 200); do
-    [[ -s $work/display$lane ]] && break
-    sleep 0.1
-  done
-  if [[ ! -s $work/display$lane ]]; then
-    echo "editor-x11-screenshots.sh: Xvfb $lane did not start:" >&2
-    cat "$work/xvfb$lane.log" >&2
-    exit 1
-  fi
-  displays+=(":$(head -n 1 "$work/display$lane")")
+# One server per lane.
+displays=(":$display")
+for _ in $(seq 2 $lanes); do
+  start_virtual_x
+  displays+=(":$display")
 done
 
 lane_run() {
