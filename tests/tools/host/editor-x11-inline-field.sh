@@ -4,7 +4,8 @@
 # digits show in the field, Return sets the parameter (the host sees the
 # change) and the picture read back from the server shows the field, and
 # afterwards the tooltip, painted. Once embedded in the host's window and
-# once in a window of the editor's own; then a readout of the delay panel.
+# once in a window of the editor's own, once with a click right after the
+# double-click; then a readout of the delay panel.
 #   editor-x11-inline-field.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -31,20 +32,24 @@ type_number() {
   done
 }
 
-# edit NAME PANEL_X X Y TEXT PARAMETER VALUE [editor arguments]: closes the
-# preset manager a fresh home opens, chooses the panel, double-clicks the
-# readout at (X, Y), types TEXT and Return, and checks what the host saw
-# and what the pictures show.
+# edit NAME PANEL_X X Y CLICKS TEXT PARAMETER VALUE [editor arguments]:
+# closes the preset manager a fresh home opens, chooses the panel,
+# double-clicks the readout at (X, Y) (CLICKS 3: and clicks there again at
+# once, before the field can be up, which puts the caret where the click
+# is), types TEXT and Return, and checks what the host saw and what the
+# pictures show.
 edit() {
-  local name=$1 panel_x=$2 x=$3 y=$4 text=$5 parameter=$6 value=$7
-  shift 7
+  local name=$1 panel_x=$2 x=$3 y=$4 clicks=$5 text=$6 parameter=$7 value=$8
+  shift 8
   local events=$work/$name.events
   {
     printf 'wait 1000\nmouse click 688 428\nwait 600\nmouse click %d 527\nwait 600\n' "$panel_x"
     # The filter panels' rows open with the arrow below them.
     [[ $name == filter* ]] && printf 'mouse click 62 442\nwait 600\n'
     printf 'screenshot %s\n' "$work/$name-before.png"
-    printf 'mouse click %d %d\nmouse double %d %d\nmouse up %d %d\nwait 600\n' "$x" "$y" "$x" "$y" "$x" "$y"
+    printf 'mouse click %d %d\nmouse double %d %d\nmouse up %d %d\n' "$x" "$y" "$x" "$y" "$x" "$y"
+    ((clicks == 3)) && printf 'mouse click %d %d\n' "$x" "$y"
+    printf 'wait 600\n'
     type_number "$text"
     printf 'wait 300\nscreenshot %s\nkey down 13\nkey up 13\nwait 1500\n' "$work/$name-open.png"
   } >"$events"
@@ -56,7 +61,7 @@ edit() {
   fi
   local seen
   seen=$(grep "^Parameter \"$parameter\" = " "$work/$name.out" | tail -n 1 | sed 's/.* = //')
-  if [[ $seen != "$value" ]]; then
+  if [[ -z $seen ]] || ! python3 -c "import sys; sys.exit(abs(float('$seen') - $value) > 1e-4)"; then
     echo "editor-x11-inline-field.sh, $name: the host saw \"$parameter\" = ${seen:-nothing}, not $value" >&2
     return 1
   fi
@@ -134,6 +139,8 @@ PY
   echo "$name: \"$text\" typed, \"$parameter\" = $value"
 }
 
-edit filter-embedded 69 320 390 7 "Filter 1 Node 3 Gain" 7
-edit filter-top-level 69 320 390 2.5 "Filter 1 Node 3 Gain" 2.5 --top-level
-edit delay 489 165 425 35 "Delay Feedback" 35
+edit filter-embedded 69 320 390 2 7 "Filter 1 Node 3 Gain" 7
+edit filter-top-level 69 320 390 2 2.5 "Filter 1 Node 3 Gain" 2.5 --top-level
+# The caret lands after the shown "0.0": the digit is appended.
+edit filter-quick-click 69 320 390 3 5 "Filter 1 Node 3 Gain" 0.05
+edit delay 489 165 425 2 35 "Delay Feedback" 35
