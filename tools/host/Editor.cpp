@@ -9,6 +9,8 @@
 #ifdef SCRALL_HOST_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "host/XReadBack.h"
 #endif
 #ifdef SCRALL_HOST_XTEST
 #include "host/XTestEvents.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -172,45 +175,18 @@ public:
         return m_window != 0 ? m_window : FindEditorWindow(iEditorWidth, iEditorHeight, error);
     }
 
-    // The editor's window as the server shows it.
+    // The editor's window as the server shows it to a user.
     bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
                   std::string& error)
     {
         const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, error);
-        if (child == 0)
-            return false;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_pDisplay, child, &attributes)) {
-            error = "the editor's window is gone";
-            return false;
-        }
-        XImage* pImage = XGetImage(m_pDisplay, child, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                   AllPlanes, ZPixmap);
-        if (pImage == nullptr) {
-            error = "XGetImage of the editor's window failed";
-            return false;
-        }
-        iWidth = attributes.width;
-        iHeight = attributes.height;
-        vPixels.assign(size_t(iWidth) * size_t(iHeight), 0);
-        const unsigned long uRed = pImage->red_mask, uGreen = pImage->green_mask, uBlue = pImage->blue_mask;
-        auto channel = [](unsigned long uPixel, unsigned long uMask) -> uint32_t {
-            if (uMask == 0)
-                return 0;
-            int iShift = 0;
-            while (((uMask >> iShift) & 1u) == 0)
-                ++iShift;
-            return uint32_t(((uPixel & uMask) >> iShift) & 0xFFu);
-        };
-        for (int y = 0; y < iHeight; ++y)
-            for (int x = 0; x < iWidth; ++x) {
-                const unsigned long uPixel = XGetPixel(pImage, x, y);
-                vPixels[size_t(y) * size_t(iWidth) + size_t(x)] = 0xFF000000u | channel(uPixel, uRed) << 16 |
-                                                                  channel(uPixel, uGreen) << 8 |
-                                                                  channel(uPixel, uBlue);
-            }
-        XDestroyImage(pImage);
-        return true;
+        return child != 0 && ReadWindowAsShown(m_pDisplay, child, vPixels, iWidth, iHeight, error);
+    }
+
+    // The editor's window; 0 with the reason.
+    unsigned long GetEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    {
+        return FindEditorWindow(iEditorWidth, iEditorHeight, error);
     }
 
 private:
@@ -261,6 +237,7 @@ private:
         return false;
     }
     unsigned long GetWindowToEnd(int, int, std::string&) { return 0; }
+    unsigned long GetEditorWindow(int, int, std::string&) { return 0; }
     bool IsPainted(int, int) { return false; }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
     {
@@ -754,9 +731,16 @@ bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEven
             const size_t uStart = sLine.find("console") + std::string("console").size() + 1;
             event.m_sLine = uStart < sLine.size() ? sLine.substr(uStart) : std::string();
             bGood = true;
+        } else if (vWords[0] == "screenshot" && vWords.size() >= 2) {
+            event.m_kind = EditorEvent::kScreenshot;
+            const size_t uStart = sLine.find("screenshot") + std::string("screenshot").size() + 1;
+            const size_t uFirst = sLine.find_first_not_of(" \t", uStart);
+            const size_t uLast = sLine.find_last_not_of(" \t\r");
+            event.m_sLine = sLine.substr(uFirst, uLast + 1 - uFirst);
+            bGood = true;
         } else {
             error = sWhere + "expected mouse KIND X Y [FLAGS [DELTA]], key down|up CODE [FLAGS], wait MS, "
-                             "capslock on|off or console LINE";
+                             "capslock on|off, console LINE or screenshot FILE";
         }
         if (!bGood)
             return false;
@@ -934,8 +918,9 @@ int RunEditor(const EditorOptions& options)
     const bool bPlayThroughServer = display.IsOpen() && !vEvents.empty() && bOpen;
     if (bPlayThroughServer) {
         int iOriginX = 0, iOriginY = 0;
-        if (!display.GetEditorOrigin(iWidth, iHeight, iOriginX, iOriginY, error) ||
-            !player.Start(vEvents, iOriginX, iOriginY, error))
+        const unsigned long uEditorWindow = display.GetEditorWindow(iWidth, iHeight, error);
+        if (uEditorWindow == 0 || !display.GetEditorOrigin(iWidth, iHeight, iOriginX, iOriginY, error) ||
+            !player.Start(vEvents, uEditorWindow, iOriginX, iOriginY, error))
             return fail(error);
     }
     // Whatever holds the run once the editor is open (an alert it opens by
@@ -970,6 +955,14 @@ int RunEditor(const EditorOptions& options)
         bool bHandled = false;
         if (vEvents[u].m_kind == EditorEvent::kWait) {
             bOpen = session.PumpFor(double(vEvents[u].m_uWaitMs));
+            continue;
+        }
+        if (vEvents[u].m_kind == EditorEvent::kScreenshot) {
+            std::vector<uint32_t> vPixels;
+            int iShotWidth = 0, iShotHeight = 0;
+            if (!session.Snapshot(vPixels, iShotWidth, iShotHeight, error) ||
+                !WriteRGBPNG(vEvents[u].m_sLine, vPixels, iShotWidth, iShotHeight, error))
+                return fail(error);
             continue;
         }
         if (!session.Send(vEvents[u], bHandled, error))

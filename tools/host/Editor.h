@@ -56,7 +56,7 @@ private:
 
 // One line of an events file.
 struct EditorEvent {
-    enum Kind { kMouse, kKey, kWait, kCapsLock, kConsole } m_kind = kWait;
+    enum Kind { kMouse, kKey, kWait, kCapsLock, kConsole, kScreenshot } m_kind = kWait;
     // kMouse: the event kind, the point, the flags and the wheel delta.
     // kKey: 0 down or 1 up, the key code, the flags. kWait: milliseconds.
     int32_t m_iKind = 0;
@@ -68,7 +68,7 @@ struct EditorEvent {
     uint32_t m_uWaitMs = 0;
     // kCapsLock: on or off (under X11 the server's lock is set).
     bool m_bOn = false;
-    // kConsole: the rest of the line, unchanged.
+    // kConsole: the rest of the line, unchanged. kScreenshot: the PNG's path.
     std::string m_sLine;
 };
 
@@ -76,8 +76,9 @@ struct EditorEvent {
 bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& options, std::string& error);
 
 // Reads the events file's text: lines "mouse KIND X Y [FLAGS [DELTA]]",
-// "key down|up CODE [FLAGS]", "wait MS", "capslock on|off" and "console
-// LINE"; blank lines and lines starting with '#' are skipped. KIND is a
+// "key down|up CODE [FLAGS]", "wait MS", "capslock on|off", "console
+// LINE" and "screenshot FILE" (what the editor shows at that moment, while
+// any window of it is open); blank lines and lines starting with '#' are skipped. KIND is a
 // number from 0 to 8 or a name: down, up, double, right-down, right-up,
 // right-double, move, wheel (0 to 7), or click, which gives a down and an up
 // at the point. False with the line's number and the reason.

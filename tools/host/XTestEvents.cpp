@@ -1,5 +1,7 @@
 #include "host/XTestEvents.h"
 
+#include "host/XReadBack.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -72,7 +74,8 @@ XTestPlayer::~XTestPlayer()
         m_thread.join();
 }
 
-bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, int iOriginX, int iOriginY, std::string& error)
+bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, int iOriginX,
+                        int iOriginY, std::string& error)
 {
     m_pConnection.reset(new Connection());
     m_pConnection->pDisplay = XOpenDisplay(nullptr);
@@ -85,6 +88,7 @@ bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, int iOriginX, i
         error = "the X server has no XTest extension to play the events with";
         return false;
     }
+    m_uEditorWindow = uEditorWindow;
     m_iOriginX = iOriginX;
     m_iOriginY = iOriginY;
     m_thread = std::thread(&XTestPlayer::Play, this, vEvents);
@@ -136,6 +140,12 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
         case EditorEvent::kCapsLock:
             PlayCapsLock(event.m_bOn);
             break;
+        case EditorEvent::kScreenshot:
+            if (!TakeScreenshot(event.m_sLine)) {
+                m_bDone = true;
+                return;
+            }
+            break;
         case EditorEvent::kConsole: {
             // The UI thread runs it between pumps; one stuck in a loop of the
             // editor's does not, and the rest of the events would wait for good.
@@ -156,6 +166,20 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
         XSync(pDisplay, False);
     }
     m_bDone = true;
+}
+
+bool XTestPlayer::TakeScreenshot(const std::string& sPath)
+{
+    std::vector<uint32_t> vPixels;
+    int iWidth = 0, iHeight = 0;
+    std::string error;
+    XSync(m_pConnection->pDisplay, False);
+    if (ReadWindowAsShown(m_pConnection->pDisplay, Window(m_uEditorWindow), vPixels, iWidth, iHeight, error) &&
+        WriteRGBPNG(sPath, vPixels, iWidth, iHeight, error))
+        return true;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_error = "the screenshot " + sPath + " was not taken: " + error;
+    return false;
 }
 
 void XTestPlayer::Modifiers(int32_t iFlags, bool bPress)

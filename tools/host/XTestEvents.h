@@ -19,7 +19,9 @@ namespace Host {
 // the UI thread is inside any loop of the editor's. Mouse points are in the
 // editor's window, given by its origin on the screen; key codes are the
 // framework's. Console lines are handed to the UI thread, which runs them
-// between its pumps.
+// between its pumps; screenshots are read back by the player itself, so
+// they show the editor's own windows over its window while one of its
+// loops holds the UI thread.
 class XTestPlayer {
 public:
     XTestPlayer();
@@ -29,7 +31,8 @@ public:
 
     // Connects and starts playing; false with the reason (no display, no
     // XTest extension).
-    bool Start(const std::vector<EditorEvent>& vEvents, int iOriginX, int iOriginY, std::string& error);
+    bool Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, int iOriginX, int iOriginY,
+               std::string& error);
     // [any] True once every event went out (or the player gave up).
     bool IsDone() const { return m_bDone.load(); }
     // [UI] Runs the console line the player waits on, if any, with run.
@@ -45,11 +48,14 @@ private:
     void PlayMouse(const EditorEvent& event);
     void PlayKey(const EditorEvent& event);
     void PlayCapsLock(bool bOn);
+    // False with the reason in m_error.
+    bool TakeScreenshot(const std::string& sPath);
     // Holds or lets go of the modifier keys of framework flags.
     void Modifiers(int32_t iFlags, bool bPress);
 
     struct Connection;
     std::unique_ptr<Connection> m_pConnection;
+    unsigned long m_uEditorWindow = 0;
     int m_iOriginX = 0;
     int m_iOriginY = 0;
     std::thread m_thread;

@@ -644,6 +644,12 @@ bool X11Backend::ResignPopupOnPress(const XButtonEvent& button)
     if (bOnPopup && button.x >= 0 && button.y >= 0 && button.x < pPopup->rect.width &&
         button.y < pPopup->rect.height)
         return false;
+    // A press another window of ours got where the popup now is was made
+    // before the popup was on the screen: it is the popup's to take.
+    const ViewRect& screen = pPopup->rect;
+    if (!bOnPopup && button.x_root >= screen.x && button.y_root >= screen.y &&
+        button.x_root < screen.x + screen.width && button.y_root < screen.y + screen.height)
+        return false;
     pPopup->bResignedByPress = true;
     ReleasePopupGrab(popup);
     Event event;

@@ -184,6 +184,16 @@ public:
                 OnMouse(event);
                 return true;
             }
+            // Input the server gave the editor's window before the field's
+            // was up (a quick click after the double-click that opened it)
+            // belongs to the field where it lies over it.
+            if (event.view == m_ownerView && (IsOverField(event) || (m_bDragging && !IsPress(event.nKind)))) {
+                Event local = event;
+                local.x -= m_request.fieldRect.left;
+                local.y -= m_request.fieldRect.top;
+                OnMouse(local);
+                return true;
+            }
             if (!IsPress(event.nKind))
                 return false;
             // A click beside the field accepts, then takes effect.
@@ -236,6 +246,12 @@ private:
             if (FrameView* pView = FrameView::Find(event.view))
                 pView->HandleEvent(event);
         });
+    }
+
+    bool IsOverField(const Event& event) const
+    {
+        const Rect& field = m_request.fieldRect;
+        return event.x >= field.left && event.x <= field.right && event.y >= field.top && event.y <= field.bottom;
     }
 
     void End(bool bAccepted)

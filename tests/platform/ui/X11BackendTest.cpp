@@ -432,6 +432,19 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
     EXPECT_EQ(vOrder[1].x, 50);
     hide();
 
+    // A press the editor got before the popup came up over that point (a
+    // click right after the one that opened it) is the popup's: no notice.
+    m_pBackend->SetViewRect(popup, ViewRect{20, 20, 100, 100});
+    PumpUntil([] { return false; });
+    m_sink.vEvents.clear();
+    click(90, 100);
+    XSync(m_pTest, False);
+    m_pBackend->ShowView(popup, true);
+    ASSERT_TRUE(PumpUntil([&] { return presses(editor) == 1; }));
+    EXPECT_FALSE(HasEvent(Event::Type::kFocusOut, popup));
+    hide();
+    m_pBackend->SetViewRect(popup, ViewRect{300, 300, 100, 100});
+
     // Shown while a press on the editor is held, as a list opened by a
     // press: the drag and the release stay the editor's, and the popup
     // holds the pointer from then on.

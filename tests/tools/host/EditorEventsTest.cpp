@@ -69,4 +69,14 @@ TEST(EditorEventsTest, AnUnknownKindNamesTheLineAndTheKinds)
     EXPECT_EQ(error, "line 1: mouse needs KIND X Y [FLAGS [DELTA]]");
 }
 
+TEST(EditorEventsTest, AScreenshotTakesTheRestOfTheLineAsItsPath)
+{
+    std::vector<Host::EditorEvent> vEvents;
+    std::string error;
+    ASSERT_TRUE(Host::ParseEditorEvents("screenshot   /tmp/a shot.png  \r\nwait 1\n", vEvents, error)) << error;
+    ASSERT_EQ(vEvents.size(), 2u);
+    EXPECT_EQ(vEvents[0].m_kind, Host::EditorEvent::kScreenshot);
+    EXPECT_EQ(vEvents[0].m_sLine, "/tmp/a shot.png");
+}
+
 } // namespace

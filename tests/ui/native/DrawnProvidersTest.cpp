@@ -543,6 +543,12 @@ TEST_F(DrawnInlineEditorTest, ClicksPlaceTheCaretOrAcceptAndGoOn)
         EXPECT_FALSE(runner.GetField()->HasSelection());
         Click(view, 1, 5, kModShift);
         EXPECT_EQ(String("abcd"), runner.GetField()->GetSelectedText());
+        // A click the editor's view got where the field now lies (made
+        // before the field's window was up) is the field's too.
+        Click(MainView(), 140 + 110, 100);
+        EXPECT_EQ(4u, runner.GetField()->GetCaret());
+        EXPECT_FALSE(runner.GetField()->HasSelection());
+        Click(view, 1, 5, kModShift);
         Key(MainView(), 'z');
         // A click beside the field accepts; the click itself reaches the
         // main Frame once the edit is over.
