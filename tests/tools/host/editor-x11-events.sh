@@ -13,13 +13,7 @@ export DISPLAY=":$display"
 
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
-editor() {
-  local home=$1
-  shift
-  mkdir -p "$home"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-    "$host" editor "$@"
-}
+editor() { in_home "$1" "$host" editor "${@:2}"; }
 # Key lines of a word in capitals (the framework's codes are the letters').
 type_word() {
   local word=$1 i code

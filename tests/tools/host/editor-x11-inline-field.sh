@@ -15,13 +15,7 @@ export DISPLAY=":$display"
 
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
-editor() {
-  local home=$1
-  shift
-  mkdir -p "$home"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-    "$host" editor "$@"
-}
+editor() { in_home "$1" "$host" editor "${@:2}"; }
 # Key lines of a number's digits and point.
 type_number() {
   local text=$1 i c code

@@ -23,13 +23,7 @@ with wave.open(sys.argv[1], "wb") as out:
 PY
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
-editor() {
-  local home=$1
-  shift
-  mkdir -p "$home"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-    "$host" editor --input "$silence" "$@"
-}
+editor() { in_home "$1" "$host" editor --input "$silence" "${@:2}"; }
 headless=$work/headless.png
 (unset DISPLAY; editor "$work/home-headless" --headless --screenshot "$headless" --seconds 1) >/dev/null
 

@@ -36,10 +36,7 @@ run=0
 # Runs the host with a fresh home; the arguments follow "editor".
 editor() {
   run=$((run + 1))
-  local home=$work/home$run
-  mkdir -p "$home"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-    "$host" editor --input "$silence" "$@"
+  in_home "$work/home$run" "$host" editor --input "$silence" "$@"
 }
 output=$(unset DISPLAY; editor --headless --screenshot "$headless" --seconds 1)
 echo "$output"

@@ -3,6 +3,7 @@
 # and $display the server's number; start_virtual_x starts one more and sets
 # $display to it. Xvfb picks a free display itself and writes its number to
 # the descriptor, so checks running side by side never share one.
+# in_home DIR COMMAND... runs the command with a fresh home in DIR.
 work=$(mktemp -d)
 xvfb_pids=()
 cleanup() {
@@ -14,6 +15,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+in_home() {
+  local home=$1
+  shift
+  mkdir -p "$home"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache "$@"
+}
 
 start_virtual_x() {
   local n=${#xvfb_pids[@]}
