@@ -911,16 +911,19 @@ void RotateImpl(RotationArgs& args)
 }
 
 #if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32 && !HWY_HAVE_SCALABLE
-// DirectPair<2> with its second section one frame behind the first, so that
+// DirectPair<2> with its second section two frames behind the first, so that
 // all four recursions step in one vector: lanes 0 and 1 hold the first
 // section of A and B, lanes 2 and 3 the second, whose input is the first's
-// output of the step before. Each lane takes DirectPair's operations.
+// output of two steps before. Each lane takes DirectPair's operations. Two
+// steps apart, a step waits on the first section's output only every other
+// step, and the two sections' recursions overlap.
 struct SkewedChainPair {
     using D4 = hn::CappedTag<double, 4>;
     using V4 = hn::Vec<D4>;
     V4 b0, b1, b2, a1, a2, w1, w2;
-    // The last step's results: lanes 0 and 1 feed the second section next.
-    V4 y;
+    // The last two steps' results: the lower lanes of the older one feed
+    // the second section next.
+    V4 y, yBefore;
 
     static V4 Quad(double a0, double b0, double a1, double b1)
     {
@@ -932,21 +935,22 @@ struct SkewedChainPair {
           b2(Quad(pTapsA[2], pTapsB[2], pTapsA[7], pTapsB[7])), a1(Quad(pTapsA[3], pTapsB[3], pTapsA[8], pTapsB[8])),
           a2(Quad(pTapsA[4], pTapsB[4], pTapsA[9], pTapsB[9])),
           w1(Quad(pStateA[0], pStateB[0], pStateA[2], pStateB[2])),
-          w2(Quad(pStateA[1], pStateB[1], pStateA[3], pStateB[3])), y(hn::Zero(D4()))
+          w2(Quad(pStateA[1], pStateB[1], pStateA[3], pStateB[3])), y(hn::Zero(D4())), yBefore(hn::Zero(D4()))
     {
     }
     // One step with the first section's input x: returns the second
-    // section's output of the frame before.
+    // section's output of the frame two before.
     HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
     {
-        const V4 v = hn::Combine(D4(), hn::LowerHalf(D2(), y), x);
+        const V4 v = hn::Combine(D4(), hn::LowerHalf(D2(), yBefore), x);
         const V4 w = hn::Sub(hn::Sub(v, hn::Mul(a2, w2)), hn::Mul(a1, w1));
+        yBefore = y;
         y = hn::Add(hn::Add(hn::Mul(b0, w), hn::Mul(b1, w1)), hn::Mul(b2, w2));
         w2 = w1;
         w1 = w;
         return hn::UpperHalf(D2(), y);
     }
-    // A step of the lanes in m only: the first frame and the last.
+    // A step of the lanes in m only: the first two frames and the last two.
     HWY_INLINE hn::Vec<D2> StepOnly(hn::Vec<D2> x, hn::Mask<D4> m)
     {
         const V4 v1 = w1, v2 = w2;
@@ -955,6 +959,9 @@ struct SkewedChainPair {
         w2 = hn::IfThenElse(m, w2, v2);
         return out;
     }
+    // A step of neither section: the last result is the next one in line
+    // for the second section.
+    HWY_INLINE void Skip() { yBefore = y; }
     void Store(double* pStateA, double* pStateB) const
     {
         HWY_ALIGN double v1[4], v2[4];
@@ -969,7 +976,8 @@ struct SkewedChainPair {
     }
 };
 
-// Frames i and i + 1 through the skewed chain: the outputs of i - 1 and i.
+// Frames i and i + 1 through the skewed chain: the outputs of i - 2 and
+// i - 1.
 HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_t i)
 {
     const D2 d;
@@ -977,8 +985,8 @@ HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_
     const auto b = hn::LoadU(d, pB + i);
     const auto y0 = g.Step(hn::InterleaveLower(d, a, b));
     const auto y1 = g.Step(hn::InterleaveUpper(d, a, b));
-    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + i - 1);
-    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
+    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + i - 2);
+    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 2);
 }
 
 // The filters' frames with the rotation's first steps beside them: returns
@@ -999,33 +1007,39 @@ HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone,
         const ToneOut toneOut = out;
         TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
         SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
-        // Frame 0 enters the first section only.
-        g.StepOnly(PairOf(pA[0], pB[0]), hn::Lt(hn::Iota(d4, 0.0), hn::Set(d4, 2.0)));
-        // The tone's frames n, n + 1 beside the chain's n + 1, n + 2 and the
+        // Frames 0 and 1 enter the first section only.
+        const auto first = hn::Lt(hn::Iota(d4, 0.0), hn::Set(d4, 2.0));
+        g.StepOnly(PairOf(pA[0], pB[0]), first);
+        if (uCount >= 2)
+            g.StepOnly(PairOf(pA[1], pB[1]), first);
+        else
+            g.Skip();
+        // The tone's frames n, n + 1 beside the chain's n + 2, n + 3 and the
         // rotation's steps: none waits on another.
         uint32_t n = 0;
-        for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
+        for (; n + 4 <= uCount && n + 2 <= uSteps; n += 2) {
             toneOut.Frames(f, pInA, pInB, n);
-            SkewedFrames(g, pA, pB, n + 1);
+            SkewedFrames(g, pA, pB, n + 2);
             rotation.Step2(n);
         }
         r = n;
-        for (; n + 3 <= uCount; n += 2) {
+        for (; n + 4 <= uCount; n += 2) {
             toneOut.Frames(f, pInA, pInB, n);
-            SkewedFrames(g, pA, pB, n + 1);
+            SkewedFrames(g, pA, pB, n + 2);
         }
-        const uint32_t i = n + 1;
-        if (n + 2 <= uCount) {
+        // At most one frame left for the first section.
+        const uint32_t i = n + 2;
+        for (; n + 2 <= uCount; n += 2)
             toneOut.Frames(f, pInA, pInB, n);
-            n += 2;
-        }
         if (n < uCount)
             toneOut.Frame(f, pInA, pInB, n);
         if (i < uCount)
-            StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
-        // The last frame leaves the second section.
-        StorePair(g.StepOnly(hn::Zero(d), hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0))), pA + uCount - 1,
-                  pB + uCount - 1);
+            StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 2, pB + i - 2);
+        // The last two frames leave the second section.
+        const auto second = hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0));
+        if (uCount >= 2)
+            StorePair(g.StepOnly(hn::Zero(d), second), pA + uCount - 2, pB + uCount - 2);
+        StorePair(g.StepOnly(hn::Zero(d), second), pA + uCount - 1, pB + uCount - 1);
         f.Store(tone.pStateA, tone.pStateB);
         g.Store(chain.pStateA, chain.pStateB);
     }
