@@ -528,8 +528,15 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
     // The wow's sine by rotation from the block's first phase: the phase
     // steps evenly, and a block is too short for the rotation to drift.
     const double dStep = m_wow.GetStep();
-    const double dStepSin = std::sin(dStep), dStepCos = std::cos(dStep);
-    double dWowSin = std::sin(m_wow.GetPhase()), dWowCos = std::cos(m_wow.GetPhase());
+    if (std::memcmp(&m_stepTurn.dStep, &dStep, sizeof dStep) != 0)
+        m_stepTurn = {dStep, std::sin(dStep), std::cos(dStep)};
+    const double dStepSin = m_stepTurn.dSin, dStepCos = m_stepTurn.dCos;
+    // At the phase the block before ended on, as that block took them.
+    const double dStartPhase = m_wow.GetPhase();
+    const bool bStartTaken = m_wowAhead.uCount != 0 &&
+                             std::memcmp(&m_wowAhead.dFromPhase, &dStartPhase, sizeof dStartPhase) == 0;
+    double dWowSin = bStartTaken ? m_wowAhead.dFromSin : std::sin(dStartPhase);
+    double dWowCos = bStartTaken ? m_wowAhead.dFromCos : std::cos(dStartPhase);
     // The phase and the depth in locals over the block: through the object
     // they are stored and loaded again on every frame.
     WowOscillator wow = m_wow;
@@ -724,12 +731,16 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
             // it were as long as this one (hosts keep their block sizes).
             const bool bNextBlock = delaySamples.m_bHeld && uDone + n == uFrames && fWowDepth > 0.0f;
             const double dPhase = wow.GetPhase();
-            if (delaySamples.m_bHeld && uDone + n < uFrames)
+            double dFromSin = 0.0, dFromCos = 0.0;
+            if (delaySamples.m_bHeld && uDone + n < uFrames) {
                 wowAhead = {pWow,     ChunkFrames(uFrames - uDone - n), double(fWowDepth), dWowSin,
                             dWowCos,  dStepSin, dStepCos, dPhase, dStep, WowOscillator::kTwoPi};
-            else if (bNextBlock)
-                wowAhead = {pWow,     ChunkFrames(uFrames), double(fWowDepth), std::sin(dPhase),
-                            std::cos(dPhase), dStepSin, dStepCos, dPhase, dStep, WowOscillator::kTwoPi};
+            } else if (bNextBlock && bTone) {
+                dFromSin = std::sin(dPhase);
+                dFromCos = std::cos(dPhase);
+                wowAhead = {pWow,     ChunkFrames(uFrames), double(fWowDepth), dFromSin,
+                            dFromCos, dStepSin, dStepCos, dPhase, dStep, WowOscillator::kTwoPi};
+            }
             uint32_t c = 0;
             for (; c + 1 < uChannels; c += 2) {
                 float* pU0 = pLoop + c * kChunk;
@@ -743,8 +754,8 @@ void DelayImpl::Process(uint32_t uFrames, float* const* ppChannels)
                 if (bTone && ToneBesidePost(c, n, pU0, pU1, pX0, pX1, pWowAhead, pLaid, L - uWrite, pMemory)) {
                     bWritten = pLaid != nullptr;
                     if (pWowAhead && bNextBlock) {
-                        m_wowAhead = {wowAhead.uCount, fWowDepth, dPhase,        dStep,
-                                      wowAhead.dSin,   wowAhead.dCos, wowAhead.dPhase};
+                        m_wowAhead = {wowAhead.uCount, fWowDepth,     dPhase,          dStep,   wowAhead.dSin,
+                                      wowAhead.dCos,   wowAhead.dPhase, dFromSin, dFromCos};
                     } else if (pWowAhead) {
                         dWowSin = wowAhead.dSin;
                         dWowCos = wowAhead.dCos;

@@ -172,13 +172,19 @@ private:
     // The next block's first offsets, taken into m_chunkWow beside the last
     // chunk's filters: they hold for a block whose wow starts at dFromPhase
     // with the same step and depth and whose first chunk has uCount frames
-    // (0: none), and leave the rotation at dSin, dCos and dPhase.
+    // (0: none), and leave the rotation at dSin, dCos and dPhase; dFromSin
+    // and dFromCos are the sine and cosine at dFromPhase.
     struct WowAhead {
         uint32_t uCount;
         float fDepth;
-        double dFromPhase, dStep, dSin, dCos, dPhase;
+        double dFromPhase, dStep, dSin, dCos, dPhase, dFromSin, dFromCos;
     };
     WowAhead m_wowAhead = {};
+    // The sine and cosine of the wow's step, taken again when it changes.
+    struct StepTurn {
+        double dStep, dSin, dCos;
+    };
+    StepTurn m_stepTurn = {0.0, 0.0, 1.0};
     // In double: in float, a delay of seconds has too few fraction bits for
     // the interpolation, and the 250 ms glide stalls short of its target.
     SmoothedValue<double> m_delaySamples;

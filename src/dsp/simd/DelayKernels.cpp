@@ -200,33 +200,52 @@ HWY_INLINE void OverLanes(D d, uint32_t n, const Fn& fn)
         fn(hn::CappedTag<hn::TFromD<D>, 1>(), i);
 }
 
+// The read positions of the frames in frame (their numbers from uFirst on,
+// kWraps: less uFrames once they reach it) into pFrames and pFractions.
+template <bool kWraps, class D>
+HWY_INLINE void PositionLanes(D d, hn::Vec<D> frame, double dL, double dDelay, const double* HWY_RESTRICT pOffsets,
+                              uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
+{
+    const hn::Rebind<int32_t, D> di;
+    const hn::Rebind<float, D> df;
+    const auto L = hn::Set(d, dL);
+    if (kWraps)
+        frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
+    auto r = hn::Sub(frame, hn::Set(d, dDelay));
+    if (pOffsets)
+        r = hn::Add(r, hn::LoadU(d, pOffsets));
+    r = hn::IfThenElse(hn::Lt(r, hn::Zero(d)), hn::Add(r, L), r);
+    r = hn::IfThenElse(hn::Ge(r, L), hn::Sub(r, L), r);
+    r = hn::IfThenElseZero(hn::And(hn::Ge(r, hn::Zero(d)), hn::Lt(r, L)), r);
+    const auto k = hn::DemoteTo(di, r); // r >= 0: truncation is the floor
+    const hn::RebindToUnsigned<decltype(di)> du;
+    hn::StoreU(hn::BitCast(du, k), du, pFrames);
+    hn::StoreU(hn::DemoteTo(df, hn::Sub(r, hn::PromoteTo(d, k))), df, pFractions);
+}
+
 void ReadPositionsImpl(uint32_t uFirst, uint32_t uFrames, double dDelay, const double* HWY_RESTRICT pOffsets,
                        uint32_t n, uint32_t* HWY_RESTRICT pFrames, float* HWY_RESTRICT pFractions)
 {
     const double dL = uFrames;
-    // The lanes' numbers once: Iota per vector goes through memory. They
-    // and the frame numbers are integers, so the sums are exact.
-    const hn::ScalableTag<double> dFull;
-    const auto lanes = hn::Iota(dFull, 0.0);
-    OverLanes(dFull, n, [&](auto d, size_t i) {
-        const hn::Rebind<int32_t, decltype(d)> di;
-        const hn::Rebind<float, decltype(d)> df;
-        const auto L = hn::Set(d, dL);
-        auto frame = hn::Set(d, double(uFirst) + double(i));
-        if constexpr (std::is_same_v<decltype(d), std::remove_const_t<decltype(dFull)>>)
-            frame = hn::Add(frame, lanes);
-        frame = hn::IfThenElse(hn::Ge(frame, L), hn::Sub(frame, L), frame);
-        auto r = hn::Sub(frame, hn::Set(d, dDelay));
-        if (pOffsets)
-            r = hn::Add(r, hn::LoadU(d, pOffsets + i));
-        r = hn::IfThenElse(hn::Lt(r, hn::Zero(d)), hn::Add(r, L), r);
-        r = hn::IfThenElse(hn::Ge(r, L), hn::Sub(r, L), r);
-        r = hn::IfThenElseZero(hn::And(hn::Ge(r, hn::Zero(d)), hn::Lt(r, L)), r);
-        const auto k = hn::DemoteTo(di, r); // r >= 0: truncation is the floor
-        const hn::RebindToUnsigned<decltype(di)> du;
-        hn::StoreU(hn::BitCast(du, k), du, pFrames + i);
-        hn::StoreU(hn::DemoteTo(df, hn::Sub(r, hn::PromoteTo(d, k))), df, pFractions + i);
-    });
+    const hn::ScalableTag<double> d;
+    const size_t N = hn::Lanes(d);
+    // The frame numbers stepped a vector at a time: integers, so the sums
+    // are exact. Where the frames stay short of the memory's end, none
+    // wraps.
+    auto frame = hn::Add(hn::Set(d, double(uFirst)), hn::Iota(d, 0.0));
+    const auto step = hn::Set(d, double(N));
+    size_t i = 0;
+    if (uint64_t(uFirst) + n <= uFrames) {
+        for (; i + N <= n; i += N, frame = hn::Add(frame, step))
+            PositionLanes<false>(d, frame, dL, dDelay, pOffsets ? pOffsets + i : nullptr, pFrames + i, pFractions + i);
+    } else {
+        for (; i + N <= n; i += N, frame = hn::Add(frame, step))
+            PositionLanes<true>(d, frame, dL, dDelay, pOffsets ? pOffsets + i : nullptr, pFrames + i, pFractions + i);
+    }
+    const hn::CappedTag<double, 1> d1;
+    for (; i < n; ++i)
+        PositionLanes<true>(d1, hn::Set(d1, double(uFirst) + double(i)), dL, dDelay, pOffsets ? pOffsets + i : nullptr,
+                            pFrames + i, pFractions + i);
 }
 
 void InterleaveStereoImpl(uint32_t n, const float* HWY_RESTRICT p0, const float* HWY_RESTRICT p1,

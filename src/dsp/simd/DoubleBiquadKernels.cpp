@@ -911,74 +911,105 @@ void RotateImpl(RotationArgs& args)
 }
 
 #if HWY_TARGET != HWY_SCALAR && HWY_MAX_BYTES >= 32 && !HWY_HAVE_SCALABLE
-// DirectPair<2> with its second section one frame behind the first, so that
-// all four recursions step in one vector: lanes 0 and 1 hold the first
-// section of A and B, lanes 2 and 3 the second, whose input is the first's
-// output of the step before. Each lane takes DirectPair's operations.
+// DirectPair<2> with its second section two frames behind the first, so that
+// all four recursions step in one vector: lanes 0 and 1 hold A's first and
+// second section, lanes 2 and 3 B's, and a second section's input is its
+// first's output of two steps before. Each lane takes DirectPair's
+// operations. Two steps apart, a step waits on the first section's output
+// only every other step, and the two sections' recursions overlap; with
+// each signal's sections side by side, the inputs and outputs are regrouped
+// within each signal's half.
 struct SkewedChainPair {
     using D4 = hn::CappedTag<double, 4>;
     using V4 = hn::Vec<D4>;
     V4 b0, b1, b2, a1, a2, w1, w2;
-    // The last step's results: lanes 0 and 1 feed the second section next.
-    V4 y;
+    // The last two steps' results: the older one's first sections feed the
+    // second sections next.
+    V4 y, yBefore;
 
-    static V4 Quad(double a0, double b0, double a1, double b1)
+    static V4 Quad(double a0, double a1, double b0, double b1)
     {
-        HWY_ALIGN double v[4] = {a0, b0, a1, b1};
+        HWY_ALIGN double v[4] = {a0, a1, b0, b1};
         return hn::Load(D4(), v);
     }
     SkewedChainPair(const double* pTapsA, const double* pTapsB, const double* pStateA, const double* pStateB)
-        : b0(Quad(pTapsA[0], pTapsB[0], pTapsA[5], pTapsB[5])), b1(Quad(pTapsA[1], pTapsB[1], pTapsA[6], pTapsB[6])),
-          b2(Quad(pTapsA[2], pTapsB[2], pTapsA[7], pTapsB[7])), a1(Quad(pTapsA[3], pTapsB[3], pTapsA[8], pTapsB[8])),
-          a2(Quad(pTapsA[4], pTapsB[4], pTapsA[9], pTapsB[9])),
-          w1(Quad(pStateA[0], pStateB[0], pStateA[2], pStateB[2])),
-          w2(Quad(pStateA[1], pStateB[1], pStateA[3], pStateB[3])), y(hn::Zero(D4()))
+        : b0(Quad(pTapsA[0], pTapsA[5], pTapsB[0], pTapsB[5])), b1(Quad(pTapsA[1], pTapsA[6], pTapsB[1], pTapsB[6])),
+          b2(Quad(pTapsA[2], pTapsA[7], pTapsB[2], pTapsB[7])), a1(Quad(pTapsA[3], pTapsA[8], pTapsB[3], pTapsB[8])),
+          a2(Quad(pTapsA[4], pTapsA[9], pTapsB[4], pTapsB[9])),
+          w1(Quad(pStateA[0], pStateA[2], pStateB[0], pStateB[2])),
+          w2(Quad(pStateA[1], pStateA[3], pStateB[1], pStateB[3])), y(hn::Zero(D4())), yBefore(hn::Zero(D4()))
     {
     }
-    // One step with the first section's input x: returns the second
-    // section's output of the frame before.
-    HWY_INLINE hn::Vec<D2> Step(hn::Vec<D2> x)
+    // One step with the first sections' inputs in lanes 0 and 2: returns
+    // the second sections' outputs of the frame two before in lanes 1 and 3.
+    HWY_INLINE V4 Step(V4 x)
     {
-        const V4 v = hn::Combine(D4(), hn::LowerHalf(D2(), y), x);
+        const V4 v = hn::InterleaveLower(D4(), x, yBefore);
         const V4 w = hn::Sub(hn::Sub(v, hn::Mul(a2, w2)), hn::Mul(a1, w1));
+        yBefore = y;
         y = hn::Add(hn::Add(hn::Mul(b0, w), hn::Mul(b1, w1)), hn::Mul(b2, w2));
         w2 = w1;
         w1 = w;
-        return hn::UpperHalf(D2(), y);
+        return y;
     }
-    // A step of the lanes in m only: the first frame and the last.
-    HWY_INLINE hn::Vec<D2> StepOnly(hn::Vec<D2> x, hn::Mask<D4> m)
+    // A step of the first sections only (bFirst: the first two frames) or
+    // of the second ones only (the last two).
+    HWY_INLINE V4 StepOnly(V4 x, bool bFirst)
     {
         const V4 v1 = w1, v2 = w2;
-        const hn::Vec<D2> out = Step(x);
+        const V4 out = Step(x);
+        const auto first = hn::Eq(Quad(1.0, 0.0, 1.0, 0.0), hn::Set(D4(), 1.0));
+        const auto m = bFirst ? first : hn::Not(first);
         w1 = hn::IfThenElse(m, w1, v1);
         w2 = hn::IfThenElse(m, w2, v2);
         return out;
     }
+    // A step of neither section: the last result is the next one in line
+    // for the second sections.
+    HWY_INLINE void Skip() { yBefore = y; }
     void Store(double* pStateA, double* pStateB) const
     {
         HWY_ALIGN double v1[4], v2[4];
         hn::Store(w1, D4(), v1);
         hn::Store(w2, D4(), v2);
         for (size_t k = 0; k < 2; ++k) {
-            pStateA[2 * k] = v1[2 * k];
-            pStateB[2 * k] = v1[2 * k + 1];
-            pStateA[2 * k + 1] = v2[2 * k];
-            pStateB[2 * k + 1] = v2[2 * k + 1];
+            pStateA[2 * k] = v1[k];
+            pStateA[2 * k + 1] = v2[k];
+            pStateB[2 * k] = v1[2 + k];
+            pStateB[2 * k + 1] = v2[2 + k];
         }
     }
 };
 
-// Frames i and i + 1 through the skewed chain: the outputs of i - 1 and i.
+// One frame j through the skewed chain: the output of j - 2. iOnly > 0: a
+// step of the first sections only, with no output; iOnly < 0: of the second
+// ones only, reading no input.
+HWY_INLINE void SkewedFrame(SkewedChainPair& g, double* pA, double* pB, uint32_t j, int iOnly = 0)
+{
+    const auto x = iOnly < 0 ? hn::Zero(SkewedChainPair::D4()) : SkewedChainPair::Quad(pA[j], 0.0, pB[j], 0.0);
+    const auto y = iOnly == 0 ? g.Step(x) : g.StepOnly(x, iOnly > 0);
+    if (iOnly > 0)
+        return;
+    HWY_ALIGN double v[4];
+    hn::Store(y, SkewedChainPair::D4(), v);
+    pA[j - 2] = v[1];
+    pB[j - 2] = v[3];
+}
+
+// Frames i and i + 1 through the skewed chain: the outputs of i - 2 and
+// i - 1.
 HWY_INLINE void SkewedFrames(SkewedChainPair& g, double* pA, double* pB, uint32_t i)
 {
     const D2 d;
-    const auto a = hn::LoadU(d, pA + i);
-    const auto b = hn::LoadU(d, pB + i);
-    const auto y0 = g.Step(hn::InterleaveLower(d, a, b));
-    const auto y1 = g.Step(hn::InterleaveUpper(d, a, b));
-    hn::StoreU(hn::InterleaveLower(d, y0, y1), d, pA + i - 1);
-    hn::StoreU(hn::InterleaveUpper(d, y0, y1), d, pB + i - 1);
+    const SkewedChainPair::D4 d4;
+    // A's two frames, then B's: frame i's inputs in lanes 0 and 2, i + 1's
+    // in lanes 1 and 3.
+    const auto x = hn::Combine(d4, hn::LoadU(d, pB + i), hn::LoadU(d, pA + i));
+    const auto y0 = g.Step(x);
+    const auto y1 = g.Step(hn::InterleaveUpper(d4, x, x));
+    const auto out = hn::InterleaveUpper(d4, y0, y1);
+    hn::StoreU(hn::LowerHalf(d, out), d, pA + i - 2);
+    hn::StoreU(hn::UpperHalf(d, out), d, pB + i - 2);
 }
 
 // The filters' frames with the rotation's first steps beside them: returns
@@ -989,8 +1020,6 @@ HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone,
 {
     uint32_t r = 0;
     if (uCount != 0) {
-        const D2 d;
-        const SkewedChainPair::D4 d4;
         // Locals: through the arguments, every store would reload them.
         double* const pA = chain.pA;
         double* const pB = chain.pB;
@@ -999,33 +1028,37 @@ HWY_INLINE uint32_t PairsBeside(uint32_t uCount, const TransposedPairArgs& tone,
         const ToneOut toneOut = out;
         TransposedPair f(tone.pTapsA, tone.pTapsB, tone.pStateA, tone.pStateB);
         SkewedChainPair g(chain.pTapsA, chain.pTapsB, chain.pStateA, chain.pStateB);
-        // Frame 0 enters the first section only.
-        g.StepOnly(PairOf(pA[0], pB[0]), hn::Lt(hn::Iota(d4, 0.0), hn::Set(d4, 2.0)));
-        // The tone's frames n, n + 1 beside the chain's n + 1, n + 2 and the
+        // Frames 0 and 1 enter the first sections only.
+        SkewedFrame(g, pA, pB, 0, 1);
+        if (uCount >= 2)
+            SkewedFrame(g, pA, pB, 1, 1);
+        else
+            g.Skip();
+        // The tone's frames n, n + 1 beside the chain's n + 2, n + 3 and the
         // rotation's steps: none waits on another.
         uint32_t n = 0;
-        for (; n + 3 <= uCount && n + 2 <= uSteps; n += 2) {
+        for (; n + 4 <= uCount && n + 2 <= uSteps; n += 2) {
             toneOut.Frames(f, pInA, pInB, n);
-            SkewedFrames(g, pA, pB, n + 1);
+            SkewedFrames(g, pA, pB, n + 2);
             rotation.Step2(n);
         }
         r = n;
-        for (; n + 3 <= uCount; n += 2) {
+        for (; n + 4 <= uCount; n += 2) {
             toneOut.Frames(f, pInA, pInB, n);
-            SkewedFrames(g, pA, pB, n + 1);
+            SkewedFrames(g, pA, pB, n + 2);
         }
-        const uint32_t i = n + 1;
-        if (n + 2 <= uCount) {
+        // At most one frame left for the first section.
+        const uint32_t i = n + 2;
+        for (; n + 2 <= uCount; n += 2)
             toneOut.Frames(f, pInA, pInB, n);
-            n += 2;
-        }
         if (n < uCount)
             toneOut.Frame(f, pInA, pInB, n);
         if (i < uCount)
-            StorePair(g.Step(PairOf(pA[i], pB[i])), pA + i - 1, pB + i - 1);
-        // The last frame leaves the second section.
-        StorePair(g.StepOnly(hn::Zero(d), hn::Ge(hn::Iota(d4, 0.0), hn::Set(d4, 2.0))), pA + uCount - 1,
-                  pB + uCount - 1);
+            SkewedFrame(g, pA, pB, i);
+        // The last two frames leave the second sections.
+        if (uCount >= 2)
+            SkewedFrame(g, pA, pB, uCount, -1);
+        SkewedFrame(g, pA, pB, uCount + 1, -1);
         f.Store(tone.pStateA, tone.pStateB);
         g.Store(chain.pStateA, chain.pStateB);
     }

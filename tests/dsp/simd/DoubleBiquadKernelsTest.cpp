@@ -502,7 +502,7 @@ struct PlainRotation {
 // and an infinity in one post signal staying in their signals.
 TEST(DoubleBiquadKernels, PairBesideChainPairMatchesTheKernelsApart)
 {
-    const uint32_t lengths[] = {1, 7, 64, 333, 512, 4096};
+    const uint32_t lengths[] = {1, 2, 3, 7, 64, 333, 512, 4096};
     const double kInf = std::numeric_limits<double>::infinity();
     ForEachTarget([&] {
         for (uint32_t n : lengths) {
