@@ -53,8 +53,9 @@ TEST_F(ControlLookTest, EveryOptionsBoxShowsItsStateWithACentredMark)
             ++nBoxes;
             ControlLook::ExpectPlainState(box, [this] { Settle(); });
         });
-        if (uTab != UI::Dialog::Option::kTabConvolve)
+        if (uTab != UI::Dialog::Option::kTabConvolve) {
             EXPECT_GT(nBoxes, 0);
+        }
     }
 }
 
