@@ -796,8 +796,23 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const V Y0 = hn::LoadU(dTag, y0 + j), Y1 = hn::LoadU(dTag, y1 + j);
             const V Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
             if (bLevels) {
+                // As on both sides: the steps without the bound and the
+                // followers' range first, again with them where they apply.
                 V b[4] = {Q0, Q1, hn::LoadU(dTag, a0 + j), hn::LoadU(dTag, a1 + j)};
-                frames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+                const V kept[4] = {b[0], b[1], b[2], b[3]};
+                const V4 sKept = sB;
+                auto applies = hn::Lt(vMax, vMax);
+                frames(sB, b, [&](V4& s, V4& v) {
+                    const V4 next = hn::Add(s, hn::Mul(hn::Sub(v, s), cB));
+                    applies = hn::Or(applies, hn::Or(hn::Gt(next, vBound4), OutsideLevelRange(next, vLow4, vSpan4)));
+                    s = next;
+                    v = next;
+                });
+                if (!hn::AllFalse(d, applies)) {
+                    sB = sKept;
+                    std::copy(kept, kept + 4, b);
+                    frames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+                }
                 hn::StoreU(b[0], dTag, q0 + j);
                 hn::StoreU(b[1], dTag, q1 + j);
             } else {
