@@ -205,25 +205,14 @@ void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float
 
 // Whether every lane's level L is at least the level max(0, w)^(1/4) k k1
 // of its fourth-power mean (at which a reading at max(L, m) is the reading
-// at L): checked in double on the fourth powers, w K <= L^4 with K = (k
-// k1)^4 and a margin far beyond the float roundings of m. A NaN fails.
-HWY_INLINE bool LevelCovers(VF L, VF w, double dK)
+// at L): checked on the fourth powers, w K <= L^4 (L4) with K = (k k1)^4
+// and a margin (in K) far beyond the roundings of both sides and of m. A
+// level below 1e-9, whose fourth power could leave the normal range, or a
+// NaN fails: the reading at the mean then gives the same.
+HWY_INLINE bool LevelCovers(VF L, VF L4, VF w, VF vK)
 {
-#if HWY_TARGET == HWY_SCALAR
-    const double l = hn::GetLane(L), x = hn::GetLane(w);
-    return l >= 0.0 && x * dK <= (l * l) * (l * l);
-#else
-    const hn::Half<DF> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
-    const auto vK = hn::Set(dd, dK);
-    auto covers = [&](auto l, auto x) {
-        const auto l2 = hn::Mul(l, l);
-        return hn::And(hn::Ge(l, hn::Zero(dd)), hn::Le(hn::Mul(x, vK), hn::Mul(l2, l2)));
-    };
-    const auto lo = covers(hn::PromoteTo(dd, hn::LowerHalf(dh, L)), hn::PromoteTo(dd, hn::LowerHalf(dh, w)));
-    const auto hi = covers(hn::PromoteTo(dd, hn::UpperHalf(dh, L)), hn::PromoteTo(dd, hn::UpperHalf(dh, w)));
-    return hn::AllTrue(dd, hn::And(lo, hi));
-#endif
+    const DF d;
+    return hn::AllTrue(d, hn::And(hn::Ge(L, hn::Set(d, 1e-9f)), hn::Le(hn::Mul(w, vK), L4)));
 }
 
 void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float* HWY_RESTRICT pTableB,
@@ -235,8 +224,9 @@ void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float*
     const size_t N = hn::Lanes(d);
     const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
     const VF vKA = hn::Set(d, fKA), vKB = hn::Set(d, fKB), vK1 = hn::Set(d, fK1);
-    const auto fourth = [](double k) { return k * k * (k * k) * (1.0 + 1e-5); };
-    const double dKA = fourth(double(fKA) * double(fK1)), dKB = fourth(double(fKB) * double(fK1));
+    const auto fourth = [](double k) { return float(k * k * (k * k) * (1.0 + 1e-4)); };
+    const VF vCoverA = hn::Set(d, fourth(double(fKA) * double(fK1)));
+    const VF vCoverB = hn::Set(d, fourth(double(fKB) * double(fK1)));
     // The reading at L once, for the plain reading and for each mean that L
     // covers; the others at max(L, m).
     const auto body = [&](VF L, VF wA, VF wB, VF& gA, VF& gB, VF& gL) {
@@ -246,8 +236,9 @@ void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float*
             const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(LargerOr(hn::Zero(d), w))), vK), vK1);
             return ReadTable(pTable, TablePosition(LargerOr(L, m), vScale), vTop, vLast);
         };
-        gA = LevelCovers(L, wA, dKA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
-        gB = LevelCovers(L, wB, dKB) ? gL : atMean(pTableB, wB, vKB);
+        const VF L2 = hn::Mul(L, L), L4 = hn::Mul(L2, L2);
+        gA = LevelCovers(L, L4, wA, vCoverA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
+        gB = LevelCovers(L, L4, wB, vCoverB) ? gL : atMean(pTableB, wB, vKB);
     };
     size_t i = 0;
     for (; i + N <= n; i += N) {
