@@ -170,21 +170,41 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
 }
 
 // The table reading at v >= 0 (not NaN).
-HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+// A table position's entry offsets and fractions, for readings of tables of
+// the same size.
+struct TableIndex {
+    HWY_ALIGN uint32_t offsets[kMaxLanes];
+    VF f;
+};
+
+// The index of the position v >= 0 (not NaN).
+HWY_INLINE void IndexTable(VF v, VF vTop, VF vLastIndex, TableIndex& index)
 {
     const DF d;
     v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
     const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
-    const VF f = hn::Sub(v, whole);
+    index.f = hn::Sub(v, whole);
     // Unsigned, so that the addresses take the indices without a sign
     // extension each.
     const hn::RebindToUnsigned<DF> du;
-    HWY_ALIGN uint32_t offsets[kMaxLanes];
-    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
+    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, index.offsets);
+}
+
+HWY_INLINE VF ReadAt(const float* HWY_RESTRICT pTable, const TableIndex& index)
+{
+    const DF d;
     VF t0, t1;
-    LoadRowPairs(d, pTable, offsets, t0, t1);
-    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
+    LoadRowPairs(d, pTable, index.offsets, t0, t1);
+    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), index.f));
+}
+
+// The table reading at v >= 0 (not NaN).
+HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+{
+    TableIndex index;
+    IndexTable(v, vTop, vLastIndex, index);
+    return ReadAt(pTable, index);
 }
 
 HWY_INLINE VF TablePosition(VF level, VF vScale)
@@ -230,14 +250,15 @@ void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float*
     // The reading at L once, for the plain reading and for each mean that L
     // covers; the others at max(L, m).
     const auto body = [&](VF L, VF wA, VF wB, VF& gA, VF& gB, VF& gL) {
-        const VF pos = TablePosition(L, vScale);
-        gL = ReadTable(pTableB, pos, vTop, vLast);
+        TableIndex atLevel;
+        IndexTable(TablePosition(L, vScale), vTop, vLast, atLevel);
+        gL = ReadAt(pTableB, atLevel);
         const auto atMean = [&](const float* pTable, VF w, VF vK) {
             const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(LargerOr(hn::Zero(d), w))), vK), vK1);
             return ReadTable(pTable, TablePosition(LargerOr(L, m), vScale), vTop, vLast);
         };
         const VF L2 = hn::Mul(L, L), L4 = hn::Mul(L2, L2);
-        gA = LevelCovers(L, L4, wA, vCoverA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
+        gA = LevelCovers(L, L4, wA, vCoverA) ? ReadAt(pTableA, atLevel) : atMean(pTableA, wA, vKA);
         gB = LevelCovers(L, L4, wB, vCoverB) ? gL : atMean(pTableB, wB, vKB);
     };
     size_t i = 0;
