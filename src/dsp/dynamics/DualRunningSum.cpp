@@ -104,25 +104,49 @@ void DualRunningSum::Process(uint32_t uFrames, const float* pInput, float* pOut0
 }
 
 void DualRunningSum::ProcessPeaks(uint32_t uFrames, const Simd::PeakPairArgs& peaks, float fFloor, float* pOut0,
-                                  float* pOut1)
+                                  float* pOut1, const Simd::GainSmoothing* pBeside)
 {
-    if (uFrames == 0)
-        return;
-    const bool bRan = ForEachStretch(uFrames, [&](uint32_t uDone, uint32_t n, const float* pRead0,
-                                                  const float* pRead1, float* pWrite, const float* pCoeffs,
-                                                  float* pStates) {
+    // The smoothing's frames go along with the stretches' (the last takes
+    // what is left).
+    uint32_t uSmoothed = 0;
+    auto besideFrames = [&](uint32_t uDone, uint32_t n) {
+        const uint32_t uLeft = pBeside->n - uSmoothed;
+        return uDone + n == uFrames ? uLeft : std::min(uLeft, n);
+    };
+    auto smoothingFrom = [&](uint32_t uFrom, uint32_t n, const float** ppGains) {
+        for (int k = 0; k < 4; ++k)
+            ppGains[k] = pBeside->ppGains[k] ? pBeside->ppGains[k] + uFrom : nullptr;
+        return Simd::GainSmoothing{ppGains, pBeside->pStates, pBeside->pRise, pBeside->pFall, n,
+                                   pBeside->pOut + uFrom};
+    };
+    const bool bRan = uFrames != 0 && ForEachStretch(uFrames, [&](uint32_t uDone, uint32_t n, const float* pRead0,
+                                                                 const float* pRead1, float* pWrite,
+                                                                 const float* pCoeffs, float* pStates) {
         const float* comp[2] = {peaks.ppComp[0] + uDone, peaks.uChannels > 1 ? peaks.ppComp[1] + uDone : nullptr};
         const float* gate[2] = {peaks.ppGate[0] + uDone, peaks.uChannels > 1 ? peaks.ppGate[1] + uDone : nullptr};
         const Simd::PeakPairArgs stretch{comp,          gate, peaks.uChannels, peaks.pStates, peaks.fScale,
                                          peaks.fDecay, peaks.pCompOut + uDone, peaks.pGateOut + uDone};
-        Simd::PeakPairThenHistory(stretch, fFloor, m_fCap, pRead0, pRead1, pWrite, pCoeffs, pStates, n,
-                                  pOut0 + uDone, pOut1 + uDone);
+        if (pBeside == nullptr) {
+            Simd::PeakPairThenHistory(stretch, fFloor, m_fCap, pRead0, pRead1, pWrite, pCoeffs, pStates, n,
+                                      pOut0 + uDone, pOut1 + uDone);
+            return;
+        }
+        const float* gains[4];
+        const uint32_t uTake = besideFrames(uDone, n);
+        Simd::PeakPairThenHistoryBeside(stretch, fFloor, m_fCap, pRead0, pRead1, pWrite, pCoeffs, pStates, n,
+                                        pOut0 + uDone, pOut1 + uDone, smoothingFrom(uSmoothed, uTake, gains));
+        uSmoothed += uTake;
     });
-    if (!bRan) {
+    if (!bRan && uFrames != 0) {
         Simd::PeakPair(peaks.ppComp, peaks.ppGate, peaks.uChannels, peaks.pStates, peaks.fScale, peaks.fDecay,
                        uFrames, peaks.pCompOut, peaks.pGateOut);
         Simd::CappedFourthPower(peaks.pCompOut, fFloor, m_fCap, uFrames, pOut0);
         Process(uFrames, pOut0, pOut0, pOut1);
+    }
+    if (pBeside != nullptr && uSmoothed < pBeside->n) {
+        const float* gains[4];
+        const Simd::GainSmoothing rest = smoothingFrom(uSmoothed, pBeside->n - uSmoothed, gains);
+        Simd::SmoothGains(rest.ppGains, rest.pStates, rest.pRise, rest.pFall, rest.n, rest.pOut);
     }
 }
 

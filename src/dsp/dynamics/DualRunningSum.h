@@ -7,6 +7,7 @@
 
 namespace Simd {
 struct PeakPairArgs;
+struct GainSmoothing;
 }
 
 namespace DSP {
@@ -34,8 +35,10 @@ public:
     // The same over the capped fourth powers (floor fFloor, ceiling m_fCap)
     // of the compressor levels that the peak detector of peaks finds over
     // those frames, in one pass with the detector (Simd::PeakPair, whose
-    // outputs it writes too): their recurrences overlap.
-    void ProcessPeaks(uint32_t uFrames, const Simd::PeakPairArgs& peaks, float fFloor, float* pOut0, float* pOut1);
+    // outputs it writes too): their recurrences overlap. With pBeside, the
+    // gain smoothing of other frames (Simd::SmoothGains) runs along too.
+    void ProcessPeaks(uint32_t uFrames, const Simd::PeakPairArgs& peaks, float fFloor, float* pOut0, float* pOut1,
+                      const Simd::GainSmoothing* pBeside = nullptr);
     // The same on four sums side by side (their recurrences overlap), each
     // over uFrames inputs of its own.
     static void ProcessFour(DualRunningSum* const* ppSums, uint32_t uFrames, const float* const* ppInput,

@@ -235,6 +235,10 @@ private:
     // Per-chunk scratch, sized for the maximum block at construction; the
     // RMS detector's mean powers a run of kMeanRun frames at a time.
     static constexpr uint32_t kMeanRun = 256;
+    // The vintage compressor's detection and smoothing take a chunk in runs
+    // of this many frames, each run's detection beside the run before's
+    // smoothing.
+    static constexpr uint32_t kPipelineRun = 128;
     std::vector<float> m_CompLevel, m_GateLevel, m_GainA, m_GainB, m_GainC, m_GateGain, m_Interleaved;
     std::vector<double> m_MeanPowers;
 };

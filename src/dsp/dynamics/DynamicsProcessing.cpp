@@ -90,19 +90,6 @@ void DetectEnvelope(uint32_t uFrames, uint32_t uChannels, const float* const* pp
     }
 }
 
-// Moves the state toward each gain; a rising gain uses the rise
-// coefficient, any other the fall one.
-struct Smoother {
-    float m_fState;
-    float m_fRise;
-    float m_fFall;
-    float Step(float fGain)
-    {
-        m_fState += (fGain - m_fState) * (fGain > m_fState ? m_fRise : m_fFall);
-        return m_fState;
-    }
-};
-
 struct FrameGains {
     const float* pGain;
     float fMix;
@@ -386,87 +373,91 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     // The vintage compressor's release history takes the peak detector's
     // levels as they come, in the detector's pass: gA and gB get its means.
     const bool bHistoryWithPeaks = bDual && band.m_uLevelFrames != n && m_eDetection == kDetectPeak;
+    const float* const* ppGateKey = nullptr;
     if (band.m_uLevelFrames == n) {
         Lc = band.m_GateSidechain[0];
         Lg = band.m_GateSidechain[1];
     } else if (bHistoryWithPeaks) {
-        const float* const* ppGateKey = PrepareKeys(band, n, bEmphasis, true);
-        float states[2] = {band.m_fCompPeak, band.m_fGatePeak};
-        const Simd::PeakPairArgs peaks{band.m_CompSidechain.data(), ppGateKey, c, states, bEmphasis ? 0.7f : 1.0f,
-                                       m_fPeakDecay, m_CompLevel.data(), m_GateLevel.data()};
-        band.m_ReleaseHistory.ProcessPeaks(n, peaks, 1e-8f, gA, gB);
-        band.m_fCompPeak = states[0];
-        band.m_fGatePeak = states[1];
+        ppGateKey = PrepareKeys(band, n, bEmphasis, true);
     } else {
         Detect(band, n, bEmphasis, PrepareKeys(band, n, bEmphasis, true));
     }
     band.m_uLevelFrames = 0;
+    DualRunningSum& history = band.m_ReleaseHistory;
+    if (bDual && !bMeansIn && !bHistoryWithPeaks) {
+        Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
+        history.Process(n, gA, gA, gB);
+    }
 
-    // 6. and 7. Static gains. Beyond the table a gain holds its last value:
-    // extrapolating a falling curve crossed zero and grew without bound.
+    // 6. and 7. Static gains, frames o ... o + len - 1. Beyond the table a
+    // gain holds its last value: extrapolating a falling curve crossed zero
+    // and grew without bound. Returns the stages that the ballistics smooth
+    // over those frames (none: the gains are 1).
     const uint32_t uSize = BandProcessor::kTableSize;
     const float fTableScale = BandProcessor::kTableScale;
     const float* pTableA = band.m_CompTableA.data();
     const float* pTableB = band.m_CompTableB.data();
-    // A compressor or gate whose tables are 1 throughout and whose smoothers
-    // rest at 1 gives a gain of exactly 1 on every frame: its readings and
-    // smoothing are left out then (its detector and the release history
-    // still run, for their states and the meters).
-    const bool bCompAtRest = band.m_fStateA == 1.0f && (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
-    const bool bCompIdle = band.m_bCompTablesUnity && bCompAtRest;
-    const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
-    // Levels where both tables read exactly 1 give gains of 1 without the
-    // readings, and smoothers at rest stay there: a band below the knee
-    // costs no table work and, once settled, no smoothing.
-    const float fQuiet = band.m_fCompUnityBelow;
-    bool bQuiet = false;
-    if (!bDual) {
-        if (!bCompIdle) {
-            bQuiet = Simd::AllBelow(Lc, n, fQuiet);
-            // A quiet band at rest takes the gate's path below, which
-            // writes the gains itself.
-            if (bQuiet && !bCompAtRest)
-                Simd::Fill(gA, n, 1.0f);
-            else if (!bQuiet)
-                Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc, n, gA);
-        }
-    } else {
-        // The history's recurrence alone between the table work around it.
-        // gA and gB carry the history's input and outputs until the gains
-        // replace them, unless the means are in the compressor's sidechain
-        // already.
-        DualRunningSum& history = band.m_ReleaseHistory;
-        const float kInvRoot4Of2 = 0.8408964f;
-        const float* pMeanA = gA;
-        const float* pMeanB = gB;
-        if (bMeansIn) {
-            pMeanA = band.m_CompSidechain[0];
-            pMeanB = band.m_CompSidechain[1];
-        } else if (!bHistoryWithPeaks) {
-            Simd::CappedFourthPower(Lc, 1e-8f, history.m_fCap, n, gA);
-            history.Process(n, gA, gA, gB);
-        }
-        if (!bCompIdle) {
+    const float kInvRoot4Of2 = 0.8408964f;
+    // gA and gB carry the history's means until the gains replace them,
+    // unless the means are in the compressor's sidechain already.
+    const float* pMeanA = bMeansIn ? band.m_CompSidechain[0] : gA;
+    const float* pMeanB = bMeansIn ? band.m_CompSidechain[1] : gB;
+    struct Stages {
+        const float* pGains[4];
+        bool bAny;
+    };
+    auto staticGains = [&](uint32_t o, uint32_t len) {
+        // A compressor or gate whose tables are 1 throughout and whose
+        // smoothers rest at 1 gives a gain of exactly 1 on every frame: its
+        // readings and smoothing are left out then (its detector and the
+        // release history still run, for their states and the meters).
+        const bool bCompAtRest =
+            band.m_fStateA == 1.0f && (!bDual || (band.m_fStateB == 1.0f && band.m_fStateC == 1.0f));
+        const bool bCompIdle = band.m_bCompTablesUnity && bCompAtRest;
+        const bool bGateIdle = band.m_bGateTableUnity && band.m_fGateState == 1.0f;
+        // Levels where both tables read exactly 1 give gains of 1 without
+        // the readings, and smoothers at rest stay there: a band below the
+        // knee costs no table work and, once settled, no smoothing.
+        const float fQuiet = band.m_fCompUnityBelow;
+        bool bQuiet = false;
+        if (!bDual) {
+            if (!bCompIdle) {
+                bQuiet = Simd::AllBelow(Lc + o, len, fQuiet);
+                // A quiet band at rest smooths the gate alone.
+                if (bQuiet && !bCompAtRest)
+                    Simd::Fill(gA + o, len, 1.0f);
+                else if (!bQuiet)
+                    Simd::LookupGainTable(pTableA, uSize, fTableScale, Lc + o, len, gA + o);
+            }
+        } else if (!bCompIdle) {
             // The readings at the means stay below fQuiet while the means'
             // fourth powers stay below these (with a little margin).
             auto meanBound = [fQuiet, kInvRoot4Of2](float fK) {
                 const double r = double(fQuiet) / (double(fK) * double(kInvRoot4Of2));
                 return float(r * r * r * r * (1.0 - 1e-5));
             };
-            bQuiet = Simd::AllBelow(Lc, n, fQuiet) && Simd::AllBelow(pMeanA, n, meanBound(history.m_fK0)) &&
-                     Simd::AllBelow(pMeanB, n, meanBound(history.m_fK1));
+            bQuiet = Simd::AllBelow(Lc + o, len, fQuiet) && Simd::AllBelow(pMeanA + o, len, meanBound(history.m_fK0)) &&
+                     Simd::AllBelow(pMeanB + o, len, meanBound(history.m_fK1));
             if (bQuiet) {
                 if (!bCompAtRest)
                     for (float* p : {gA, gB, gC})
-                        Simd::Fill(p, n, 1.0f);
+                        Simd::Fill(p + o, len, 1.0f);
             } else {
-                Simd::LookupGainTablesAtMeans(pTableA, pTableB, uSize, fTableScale, Lc, pMeanA, pMeanB,
-                                              history.m_fK0, history.m_fK1, kInvRoot4Of2, n, gA, gB, gC);
+                Simd::LookupGainTablesAtMeans(pTableA, pTableB, uSize, fTableScale, Lc + o, pMeanA + o, pMeanB + o,
+                                              history.m_fK0, history.m_fK1, kInvRoot4Of2, len, gA + o, gB + o,
+                                              gC + o);
             }
         }
-    }
-    if (!bGateIdle)
-        Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg, n, gG);
+        if (!bGateIdle)
+            Simd::LookupGainTable(band.m_GateTable.data(), uSize, fTableScale, Lg + o, len, gG + o);
+        // The compressor's stages (three when dual) and the gate, or the
+        // gate alone.
+        const bool bComp = !(bCompIdle || (bQuiet && bCompAtRest));
+        Stages stages{{bComp ? gA + o : nullptr, bComp && bDual ? gB + o : nullptr, bComp && bDual ? gC + o : nullptr,
+                       bGateIdle ? nullptr : gG + o},
+                      bComp || !bGateIdle};
+        return stages;
+    };
 
     // 8. Meters only while the editor shows them.
     const bool bEditor = GetHost()->IsEditorOpen();
@@ -475,37 +466,67 @@ void Dynamics::ProcessBand(BandProcessor& band, uint32_t n, float** ppOut)
     const bool bBlock = bEditor && m_bMeterBlockGain.load(std::memory_order_relaxed);
     const bool bLevels = bEditor && m_bMeterLevels.load(std::memory_order_relaxed);
 
-    // 9. Ballistics: for downward ratios a rising gain is the release. The
-    // smoothers run side by side, so that their serial steps overlap.
+    // 9. Ballistics into g, on the vector kernel with the stages' steps side
+    // by side. For downward ratios a rising gain is the release.
     const bool bDownward = band.m_fCompRatio >= 1.0f;
     auto rise = [bDownward](float fAttack, float fRelease) { return bDownward ? fRelease : fAttack; };
     auto fall = [bDownward](float fAttack, float fRelease) { return bDownward ? fAttack : fRelease; };
     float* g = gA;
-    if (bCompIdle || (bQuiet && bCompAtRest)) {
-        Smoother gate{band.m_fGateState, band.m_fGateAttackCoef, band.m_fGateReleaseCoef};
-        if (bGateIdle) {
-            Simd::Fill(g, n, 1.0f);
-        } else {
-            for (uint32_t i = 0; i < n; ++i)
-                g[i] = gate.Step(gG[i]);
-        }
-        band.m_fGateState = gate.m_fState;
-    } else {
-        // The compressor's stages (three when dual) and the gate on the
-        // vector kernel, a frame's steps side by side.
-        const float* stages[4] = {gA, bDual ? gB : nullptr, bDual ? gC : nullptr, bGateIdle ? nullptr : gG};
-        float states[4] = {band.m_fStateA, band.m_fStateB, band.m_fStateC, band.m_fGateState};
-        const float rises[4] = {rise(band.m_fAttackCoef, band.m_fReleaseCoef),
-                                rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
-                                rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateAttackCoef};
-        const float falls[4] = {fall(band.m_fAttackCoef, band.m_fReleaseCoef),
-                                fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
-                                fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateReleaseCoef};
-        Simd::SmoothGains(stages, states, rises, falls, n, g);
+    const float rises[4] = {rise(band.m_fAttackCoef, band.m_fReleaseCoef),
+                            rise(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                            rise(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateAttackCoef};
+    const float falls[4] = {fall(band.m_fAttackCoef, band.m_fReleaseCoef),
+                            fall(band.m_fFastAttackCoef, band.m_fReleaseCoef2),
+                            fall(band.m_fSlowAttackCoef, band.m_fSlowReleaseCoef), band.m_fGateReleaseCoef};
+    float states[4] = {band.m_fStateA, band.m_fStateB, band.m_fStateC, band.m_fGateState};
+    auto keepStates = [&band, &states] {
         band.m_fStateA = states[0];
         band.m_fStateB = states[1];
         band.m_fStateC = states[2];
         band.m_fGateState = states[3];
+    };
+    if (!bHistoryWithPeaks) {
+        const Stages stages = staticGains(0, n);
+        if (stages.bAny)
+            Simd::SmoothGains(stages.pGains, states, rises, falls, n, g);
+        else
+            Simd::Fill(g, n, 1.0f);
+        keepStates();
+    } else {
+        // A run's detection and history beside the smoothing of the run
+        // before (two serial recurrences that overlap), its static gains
+        // between.
+        const float* comp[2];
+        const float* gate[2];
+        float peakStates[2] = {band.m_fCompPeak, band.m_fGatePeak};
+        auto detect = [&](uint32_t o, uint32_t len, const Simd::GainSmoothing* pBeside) {
+            for (uint32_t ch = 0; ch < 2; ++ch) {
+                comp[ch] = band.m_CompSidechain[std::min(ch, c - 1)] + o;
+                gate[ch] = ppGateKey[std::min(ch, c - 1)] + o;
+            }
+            const Simd::PeakPairArgs peaks{comp,         gate,           c, peakStates, bEmphasis ? 0.7f : 1.0f,
+                                           m_fPeakDecay, m_CompLevel.data() + o, m_GateLevel.data() + o};
+            history.ProcessPeaks(len, peaks, 1e-8f, gA + o, gB + o, pBeside);
+        };
+        detect(0, std::min(n, kPipelineRun), nullptr);
+        Stages stages = staticGains(0, std::min(n, kPipelineRun));
+        for (uint32_t o = 0; o < n; o += kPipelineRun) {
+            const uint32_t len = std::min(n - o, kPipelineRun);
+            const uint32_t uNext = o + len;
+            const uint32_t uNextLen = std::min(n - uNext, kPipelineRun);
+            const Simd::GainSmoothing smoothing{stages.pGains, states, rises, falls, len, g + o};
+            if (!stages.bAny)
+                Simd::Fill(g + o, len, 1.0f);
+            if (uNextLen != 0)
+                detect(uNext, uNextLen, stages.bAny ? &smoothing : nullptr);
+            else if (stages.bAny)
+                Simd::SmoothGains(stages.pGains, states, rises, falls, len, g + o);
+            keepStates();
+            if (uNextLen != 0)
+                stages = staticGains(uNext, uNextLen);
+        }
+        band.m_fCompPeak = peakStates[0];
+        band.m_fGatePeak = peakStates[1];
     }
 
     // 10. to 12. Per frame. Without lookahead the ring holds one frame,

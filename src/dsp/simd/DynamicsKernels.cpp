@@ -170,21 +170,41 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
 }
 
 // The table reading at v >= 0 (not NaN).
-HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+// A table position's entry offsets and fractions, for readings of tables of
+// the same size.
+struct TableIndex {
+    HWY_ALIGN uint32_t offsets[kMaxLanes];
+    VF f;
+};
+
+// The index of the position v >= 0 (not NaN).
+HWY_INLINE void IndexTable(VF v, VF vTop, VF vLastIndex, TableIndex& index)
 {
     const DF d;
     v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
     const VF whole = hn::Floor(SmallerOr(v, vLastIndex));
-    const VF f = hn::Sub(v, whole);
+    index.f = hn::Sub(v, whole);
     // Unsigned, so that the addresses take the indices without a sign
     // extension each.
     const hn::RebindToUnsigned<DF> du;
-    HWY_ALIGN uint32_t offsets[kMaxLanes];
-    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, offsets);
+    hn::Store(hn::BitCast(du, WholeToInt(whole)), du, index.offsets);
+}
+
+HWY_INLINE VF ReadAt(const float* HWY_RESTRICT pTable, const TableIndex& index)
+{
+    const DF d;
     VF t0, t1;
-    LoadRowPairs(d, pTable, offsets, t0, t1);
-    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), f));
+    LoadRowPairs(d, pTable, index.offsets, t0, t1);
+    return hn::Add(t0, hn::Mul(hn::Sub(t1, t0), index.f));
+}
+
+// The table reading at v >= 0 (not NaN).
+HWY_INLINE VF ReadTable(const float* HWY_RESTRICT pTable, VF v, VF vTop, VF vLastIndex)
+{
+    TableIndex index;
+    IndexTable(v, vTop, vLastIndex, index);
+    return ReadAt(pTable, index);
 }
 
 HWY_INLINE VF TablePosition(VF level, VF vScale)
@@ -205,25 +225,14 @@ void LookupGainTableImpl(const float* HWY_RESTRICT pTable, uint32_t uSize, float
 
 // Whether every lane's level L is at least the level max(0, w)^(1/4) k k1
 // of its fourth-power mean (at which a reading at max(L, m) is the reading
-// at L): checked in double on the fourth powers, w K <= L^4 with K = (k
-// k1)^4 and a margin far beyond the float roundings of m. A NaN fails.
-HWY_INLINE bool LevelCovers(VF L, VF w, double dK)
+// at L): checked on the fourth powers, w K <= L^4 (L4) with K = (k k1)^4
+// and a margin (in K) far beyond the roundings of both sides and of m. A
+// level below 1e-9, whose fourth power could leave the normal range, or a
+// NaN fails: the reading at the mean then gives the same.
+HWY_INLINE bool LevelCovers(VF L, VF L4, VF w, VF vK)
 {
-#if HWY_TARGET == HWY_SCALAR
-    const double l = hn::GetLane(L), x = hn::GetLane(w);
-    return l >= 0.0 && x * dK <= (l * l) * (l * l);
-#else
-    const hn::Half<DF> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
-    const auto vK = hn::Set(dd, dK);
-    auto covers = [&](auto l, auto x) {
-        const auto l2 = hn::Mul(l, l);
-        return hn::And(hn::Ge(l, hn::Zero(dd)), hn::Le(hn::Mul(x, vK), hn::Mul(l2, l2)));
-    };
-    const auto lo = covers(hn::PromoteTo(dd, hn::LowerHalf(dh, L)), hn::PromoteTo(dd, hn::LowerHalf(dh, w)));
-    const auto hi = covers(hn::PromoteTo(dd, hn::UpperHalf(dh, L)), hn::PromoteTo(dd, hn::UpperHalf(dh, w)));
-    return hn::AllTrue(dd, hn::And(lo, hi));
-#endif
+    const DF d;
+    return hn::AllTrue(d, hn::And(hn::Ge(L, hn::Set(d, 1e-9f)), hn::Le(hn::Mul(w, vK), L4)));
 }
 
 void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float* HWY_RESTRICT pTableB,
@@ -235,19 +244,22 @@ void LookupGainTablesAtMeansImpl(const float* HWY_RESTRICT pTableA, const float*
     const size_t N = hn::Lanes(d);
     const VF vScale = hn::Set(d, fScale), vTop = hn::Set(d, float(uSize - 1)), vLast = hn::Set(d, float(uSize - 2));
     const VF vKA = hn::Set(d, fKA), vKB = hn::Set(d, fKB), vK1 = hn::Set(d, fK1);
-    const auto fourth = [](double k) { return k * k * (k * k) * (1.0 + 1e-5); };
-    const double dKA = fourth(double(fKA) * double(fK1)), dKB = fourth(double(fKB) * double(fK1));
+    const auto fourth = [](double k) { return float(k * k * (k * k) * (1.0 + 1e-4)); };
+    const VF vCoverA = hn::Set(d, fourth(double(fKA) * double(fK1)));
+    const VF vCoverB = hn::Set(d, fourth(double(fKB) * double(fK1)));
     // The reading at L once, for the plain reading and for each mean that L
     // covers; the others at max(L, m).
     const auto body = [&](VF L, VF wA, VF wB, VF& gA, VF& gB, VF& gL) {
-        const VF pos = TablePosition(L, vScale);
-        gL = ReadTable(pTableB, pos, vTop, vLast);
+        TableIndex atLevel;
+        IndexTable(TablePosition(L, vScale), vTop, vLast, atLevel);
+        gL = ReadAt(pTableB, atLevel);
         const auto atMean = [&](const float* pTable, VF w, VF vK) {
             const VF m = hn::Mul(hn::Mul(hn::Sqrt(hn::Sqrt(LargerOr(hn::Zero(d), w))), vK), vK1);
             return ReadTable(pTable, TablePosition(LargerOr(L, m), vScale), vTop, vLast);
         };
-        gA = LevelCovers(L, wA, dKA) ? ReadTable(pTableA, pos, vTop, vLast) : atMean(pTableA, wA, vKA);
-        gB = LevelCovers(L, wB, dKB) ? gL : atMean(pTableB, wB, vKB);
+        const VF L2 = hn::Mul(L, L), L4 = hn::Mul(L2, L2);
+        gA = LevelCovers(L, L4, wA, vCoverA) ? ReadAt(pTableA, atLevel) : atMean(pTableA, wA, vKA);
+        gB = LevelCovers(L, L4, wB, vCoverB) ? gL : atMean(pTableB, wB, vKB);
     };
     size_t i = 0;
     for (; i + N <= n; i += N) {
@@ -796,8 +808,23 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
             const V Y0 = hn::LoadU(dTag, y0 + j), Y1 = hn::LoadU(dTag, y1 + j);
             const V Q0 = hn::Mul(Y0, Y0), Q1 = hn::Mul(Y1, Y1);
             if (bLevels) {
+                // As on both sides: the steps without the bound and the
+                // followers' range first, again with them where they apply.
                 V b[4] = {Q0, Q1, hn::LoadU(dTag, a0 + j), hn::LoadU(dTag, a1 + j)};
-                frames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+                const V kept[4] = {b[0], b[1], b[2], b[3]};
+                const V4 sKept = sB;
+                auto applies = hn::Lt(vMax, vMax);
+                frames(sB, b, [&](V4& s, V4& v) {
+                    const V4 next = hn::Add(s, hn::Mul(hn::Sub(v, s), cB));
+                    applies = hn::Or(applies, hn::Or(hn::Gt(next, vBound4), OutsideLevelRange(next, vLow4, vSpan4)));
+                    s = next;
+                    v = next;
+                });
+                if (!hn::AllFalse(d, applies)) {
+                    sB = sKept;
+                    std::copy(kept, kept + 4, b);
+                    frames(sB, b, [&](V4& s, V4& v) { stepLevels(s, cB, vBound4, vLow4, vSpan4, v); });
+                }
                 hn::StoreU(b[0], dTag, q0 + j);
                 hn::StoreU(b[1], dTag, q1 + j);
             } else {
@@ -841,89 +868,150 @@ void ExcitationSmoothersImpl(const float* const* ppInput, const float* const* pp
     }
 }
 
+// SmoothGains' stages with an absent one reading 1 and resting at 1
+// (coefficients 0): a factor of exactly 1 in the product.
+struct GainStages {
+    const float* const* ppGains;
+    float states[4], rise[4], fall[4];
+    bool bPresent[4];
+    // An absent stage's reads go to a present one's gains (1 takes their
+    // place), without a branch per stage and frame; null for none present.
+    const float* pAny = nullptr;
+    const float* pRead[4];
+    unsigned uMask = 0;
+
+    GainStages(const float* const* ppStageGains, const float* pStates, const float* pRise, const float* pFall)
+        : ppGains(ppStageGains)
+    {
+        for (int k = 0; k < 4; ++k) {
+            bPresent[k] = ppGains[k] != nullptr;
+            states[k] = bPresent[k] ? pStates[k] : 1.0f;
+            rise[k] = bPresent[k] ? pRise[k] : 0.0f;
+            fall[k] = bPresent[k] ? pFall[k] : 0.0f;
+            uMask |= unsigned(bPresent[k]) << k;
+        }
+        for (int k = 3; k >= 0; --k)
+            pAny = bPresent[k] ? ppGains[k] : pAny;
+        for (int k = 0; k < 4; ++k)
+            pRead[k] = bPresent[k] ? ppGains[k] : pAny;
+    }
+    // Frames uFrom ... n - 1 one at a time, as the plain loop takes them.
+    void PlainFrames(size_t uFrom, size_t n, float* pOut)
+    {
+        static const float kOne = 1.0f;
+        for (size_t i = uFrom; i < n; ++i) {
+            float fProduct = 1.0f;
+            for (int k = 0; k < 4; ++k) {
+                const float u = bPresent[k] ? ppGains[k][i] : kOne;
+                states[k] += (u - states[k]) * (u > states[k] ? rise[k] : fall[k]);
+                fProduct = k == 0 ? states[0] : fProduct * states[k];
+            }
+            pOut[i] = fProduct;
+        }
+    }
+    void StoreStates(float* pStates) const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (bPresent[k])
+                pStates[k] = states[k];
+    }
+    // f(integral_constant of the mask) with the compressor's three stages,
+    // with or without the gate (the common cases), known at compile time.
+    template <class F>
+    void WithMask(const F& f) const
+    {
+        if (uMask == 7)
+            f(std::integral_constant<unsigned, 7>());
+        else if (uMask == 15)
+            f(std::integral_constant<unsigned, 15>());
+        else
+            f(std::integral_constant<unsigned, 0>());
+    }
+};
+
+#if HWY_TARGET != HWY_SCALAR
+// The stages' vector steps, the four states in one vector: frames at
+// multiples of four (eight where the vectors hold eight).
+template <unsigned kMask>
+struct GainStageSteps {
+    const GainStages& stages;
+    float* pOut;
+    V4 s, vRise, vFall;
+
+    GainStageSteps(const GainStages& g, float* pOutput)
+        : stages(g),
+          pOut(pOutput),
+          s(hn::LoadU(D4(), g.states)),
+          vRise(hn::LoadU(D4(), g.rise)),
+          vFall(hn::LoadU(D4(), g.fall))
+    {
+    }
+    template <class D>
+    HWY_INLINE hn::Vec<D> Load(D dTag, int k, size_t i) const
+    {
+        const auto vOnes = hn::Set(dTag, 1.0f);
+        if constexpr (kMask == 0)
+            return hn::IfThenElse(hn::Eq(hn::Set(dTag, stages.bPresent[k] ? 1.0f : 0.0f), vOnes),
+                                  hn::LoadU(dTag, stages.pRead[k] + i), vOnes);
+        else
+            return (kMask >> k) & 1 ? hn::LoadU(dTag, stages.pRead[k] + i) : vOnes;
+    }
+    HWY_INLINE void Step(V4& state, V4& u) const
+    {
+        state = hn::Add(state, hn::Mul(hn::Sub(u, state), hn::IfThenElse(hn::Gt(u, state), vRise, vFall)));
+        u = state;
+    }
+    HWY_INLINE void FourFrames(size_t i)
+    {
+        const D4 d;
+        V4 g[4] = {Load(d, 0, i), Load(d, 1, i), Load(d, 2, i), Load(d, 3, i)};
+        Transpose4(g);
+        for (V4& u : g)
+            Step(s, u);
+        Transpose4(g);
+        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
+    }
+    HWY_INLINE void EightFrames(size_t i)
+    {
+#if HWY_MAX_BYTES >= 32
+        const D8 d8;
+        V8 g[4] = {Load(d8, 0, i), Load(d8, 1, i), Load(d8, 2, i), Load(d8, 3, i)};
+        StepEightFrames(s, g, [this](V4& state, V4& u) { Step(state, u); });
+        hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d8, pOut + i);
+#else
+        FourFrames(i);
+        FourFrames(i + 4);
+#endif
+    }
+    void StoreStates(GainStages& g) const { hn::StoreU(s, D4(), g.states); }
+};
+#endif
+
+// The stages over frames i ... n - 1, then their states to pStates.
+void SmoothGainsFrom(GainStages& stages, size_t i, uint32_t n, float* pOut, float* pStates)
+{
+#if HWY_TARGET != HWY_SCALAR
+    if (stages.pAny != nullptr)
+        stages.WithMask([&](auto kStages) {
+            GainStageSteps<decltype(kStages)::value> steps(stages, pOut);
+#if HWY_MAX_BYTES >= 32
+            for (; i + 8 <= n; i += 8)
+                steps.EightFrames(i);
+#endif
+            for (; i + 4 <= n; i += 4)
+                steps.FourFrames(i);
+            steps.StoreStates(stages);
+        });
+#endif
+    stages.PlainFrames(i, n, pOut);
+    stages.StoreStates(pStates);
+}
+
 void SmoothGainsImpl(const float* const* ppGains, float* pStates, const float* pRise, const float* pFall, uint32_t n,
                      float* pOut)
 {
-    // An absent stage reads 1 and rests at 1 (coefficients 0): a factor of
-    // exactly 1 in the product.
-    static const float kOne = 1.0f;
-    float states[4], rise[4], fall[4];
-    bool bPresent[4];
-    for (int k = 0; k < 4; ++k) {
-        bPresent[k] = ppGains[k] != nullptr;
-        states[k] = bPresent[k] ? pStates[k] : 1.0f;
-        rise[k] = bPresent[k] ? pRise[k] : 0.0f;
-        fall[k] = bPresent[k] ? pFall[k] : 0.0f;
-    }
-    auto gain = [&](int k, size_t i) { return bPresent[k] ? ppGains[k][i] : kOne; };
-    size_t i = 0;
-#if HWY_TARGET != HWY_SCALAR
-    // An absent stage reads a present one's gains and puts 1 in their
-    // place, without a branch per stage and frame.
-    const float* pAny = nullptr;
-    for (int k = 3; k >= 0; --k)
-        pAny = bPresent[k] ? ppGains[k] : pAny;
-    const D4 d;
-    V4 s = hn::LoadU(d, states);
-    const V4 vRise = hn::LoadU(d, rise), vFall = hn::LoadU(d, fall);
-    const float* pRead[4];
-    for (int k = 0; k < 4; ++k)
-        pRead[k] = bPresent[k] ? ppGains[k] : pAny;
-    auto step = [&](V4& state, V4& u) {
-        state = hn::Add(state, hn::Mul(hn::Sub(u, state), hn::IfThenElse(hn::Gt(u, state), vRise, vFall)));
-        u = state;
-    };
-    // The compressor's three stages with or without the gate, the common
-    // cases, know their stages at compile time: no selection per vector.
-    auto run = [&](auto kStages) {
-        constexpr unsigned kMask = decltype(kStages)::value;
-        auto load = [&](auto dTag, int k) {
-            const auto vOnes = hn::Set(dTag, 1.0f);
-            if constexpr (kMask == 0)
-                return hn::IfThenElse(hn::Eq(hn::Set(dTag, bPresent[k] ? 1.0f : 0.0f), vOnes),
-                                      hn::LoadU(dTag, pRead[k] + i), vOnes);
-            else
-                return (kMask >> k) & 1 ? hn::LoadU(dTag, pRead[k] + i) : vOnes;
-        };
-#if HWY_MAX_BYTES >= 32
-        const D8 d8;
-        for (; pAny != nullptr && i + 8 <= n; i += 8) {
-            V8 g[4] = {load(d8, 0), load(d8, 1), load(d8, 2), load(d8, 3)};
-            StepEightFrames(s, g, step);
-            hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d8, pOut + i);
-        }
-#endif
-        for (; pAny != nullptr && i + 4 <= n; i += 4) {
-            V4 g[4] = {load(d, 0), load(d, 1), load(d, 2), load(d, 3)};
-            Transpose4(g);
-            for (V4& u : g)
-                step(s, u);
-            Transpose4(g);
-            hn::StoreU(hn::Mul(hn::Mul(hn::Mul(g[0], g[1]), g[2]), g[3]), d, pOut + i);
-        }
-    };
-    const unsigned uMask = unsigned(bPresent[0]) | unsigned(bPresent[1]) << 1 | unsigned(bPresent[2]) << 2 |
-                           unsigned(bPresent[3]) << 3;
-    if (uMask == 7)
-        run(std::integral_constant<unsigned, 7>());
-    else if (uMask == 15)
-        run(std::integral_constant<unsigned, 15>());
-    else
-        run(std::integral_constant<unsigned, 0>());
-    hn::StoreU(s, d, states);
-#endif
-    for (; i < n; ++i) {
-        float fProduct = 1.0f;
-        for (int k = 0; k < 4; ++k) {
-            const float u = gain(k, i);
-            states[k] += (u - states[k]) * (u > states[k] ? rise[k] : fall[k]);
-            fProduct = k == 0 ? states[0] : fProduct * states[k];
-        }
-        pOut[i] = fProduct;
-    }
-    for (int k = 0; k < 4; ++k)
-        if (bPresent[k])
-            pStates[k] = states[k];
+    GainStages stages(ppGains, pStates, pRise, pFall);
+    SmoothGainsFrom(stages, 0, n, pOut, pStates);
 }
 
 void ReleaseHistoryImpl(const float* pInput, const float* pRead0, const float* pRead1, float* pWrite,
@@ -1016,37 +1104,51 @@ void PeakPairImpl(const float* const* ppComp, const float* const* ppGate, uint32
     }
 }
 
-void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
-                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
-                             uint32_t n, float* pOut0, float* pOut1)
-{
-    size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-    // PeakPair's and ReleaseHistory's four frames a step, one after the
-    // other: the history's serial steps wait on nothing of the detector's
-    // next ones, which run beside them.
-    const bool bStereo = peaks.uChannels > 1;
-    const D4 d;
-    const float* const* ppComp = peaks.ppComp;
-    const float* const* ppGate = peaks.ppGate;
-    auto frames = [&](const float* const* pp, size_t j) {
+// PeakPair's and ReleaseHistory's four frames a step, one after the other:
+// the history's serial steps wait on nothing of the detector's next ones,
+// which run beside them.
+struct PeakHistorySteps {
+    const PeakPairArgs& peaks;
+    bool bStereo, bSame;
+    V4 e, vDecay, vScale, vFloor, vCap, s, vAlpha, vTail0, vTail1, vInv0, vInv1;
+    const float *pRead0, *pRead1;
+    float *pWrite, *pOut0, *pOut1;
+
+    PeakHistorySteps(const PeakPairArgs& args, float fFloor, float fCap, const float* pReadFrom0,
+                     const float* pReadFrom1, float* pWriteTo, const float* pCoeffs, const float* pHistoryStates,
+                     float* pOutput0, float* pOutput1)
+        : peaks(args), pRead0(pReadFrom0), pRead1(pReadFrom1), pWrite(pWriteTo), pOut0(pOutput0), pOut1(pOutput1)
+    {
+        const D4 d;
+        bStereo = peaks.uChannels > 1;
+        bSame = peaks.ppComp[0] == peaks.ppGate[0] && (!bStereo || peaks.ppComp[1] == peaks.ppGate[1]);
+        const float peakStates[4] = {peaks.pStates[0], peaks.pStates[1], peaks.pStates[0], peaks.pStates[1]};
+        e = hn::LoadU(d, peakStates);
+        vDecay = hn::Set(d, peaks.fDecay);
+        vScale = hn::Set(d, peaks.fScale);
+        vFloor = hn::Set(d, fFloor);
+        vCap = hn::Set(d, fCap);
+        s = hn::LoadU(d, pHistoryStates);
+        const float alphas[4] = {pCoeffs[0], pCoeffs[0], pCoeffs[1], pCoeffs[1]};
+        vAlpha = hn::LoadU(d, alphas);
+        vTail0 = hn::Set(d, pCoeffs[2]);
+        vTail1 = hn::Set(d, pCoeffs[3]);
+        vInv0 = hn::Set(d, pCoeffs[4]);
+        vInv1 = hn::Set(d, pCoeffs[5]);
+    }
+    HWY_INLINE V4 Frames(const float* const* pp, size_t j) const
+    {
+        const D4 d;
         const V4 m = hn::Abs(hn::LoadU(d, pp[0] + j));
         return bStereo ? LargerOr(m, hn::Abs(hn::LoadU(d, pp[1] + j))) : m;
-    };
-    const float peakStates[4] = {peaks.pStates[0], peaks.pStates[1], peaks.pStates[0], peaks.pStates[1]};
-    V4 e = hn::LoadU(d, peakStates);
-    const V4 vDecay = hn::Set(d, peaks.fDecay), vScale = hn::Set(d, peaks.fScale);
-    const bool bSame = ppComp[0] == ppGate[0] && (!bStereo || ppComp[1] == ppGate[1]);
-    const V4 vFloor = hn::Set(d, fFloor), vCap = hn::Set(d, fCap);
-    const float fAlpha0 = pCoeffs[0], fAlpha1 = pCoeffs[1];
-    V4 s = hn::LoadU(d, pHistoryStates);
-    const float alphas[4] = {fAlpha0, fAlpha0, fAlpha1, fAlpha1};
-    const V4 vAlpha = hn::LoadU(d, alphas), vTail0 = hn::Set(d, pCoeffs[2]), vTail1 = hn::Set(d, pCoeffs[3]);
-    const V4 vInv0 = hn::Set(d, pCoeffs[4]), vInv1 = hn::Set(d, pCoeffs[5]);
-    for (; i + 4 <= n; i += 4) {
+    }
+    HWY_INLINE void FourFrames(size_t i)
+    {
+        const D4 d;
         V4 v[4];
-        const V4 m = frames(ppComp, i);
-        SplitPairFrames(m, bSame ? m : frames(ppGate, i), v);
+        const V4 m = Frames(peaks.ppComp, i);
+        SplitPairFrames(m, bSame ? m : Frames(peaks.ppGate, i), v);
         for (V4& u : v) {
             e = LargerOr(hn::Mul(e, vDecay), u);
             u = e;
@@ -1070,13 +1172,23 @@ void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap
         hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
         hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
     }
-    peaks.pStates[0] = hn::GetLane(e);
-    peaks.pStates[1] = hn::ExtractLane(e, 1);
-    hn::StoreU(s, d, pHistoryStates);
+    void StoreStates(float* pHistoryStates) const
+    {
+        peaks.pStates[0] = hn::GetLane(e);
+        peaks.pStates[1] = hn::ExtractLane(e, 1);
+        hn::StoreU(s, D4(), pHistoryStates);
+    }
+};
 #endif
+
+// The frames from i on through PeakPair, CappedFourthPower and
+// ReleaseHistory in turn, the fourth powers in pOut0.
+void PeakPairThenHistoryRest(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                             size_t i, uint32_t n, float* pOut0, float* pOut1)
+{
     if (i == n)
         return;
-    // The rest through the three kernels in turn, the fourth powers in pOut0.
     const uint32_t uRest = uint32_t(n - i);
     const float* comp[2] = {peaks.ppComp[0] + i, peaks.uChannels > 1 ? peaks.ppComp[1] + i : nullptr};
     const float* gate[2] = {peaks.ppGate[0] + i, peaks.uChannels > 1 ? peaks.ppGate[1] + i : nullptr};
@@ -1085,6 +1197,57 @@ void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap
     CappedFourthPowerImpl(peaks.pCompOut + i, fFloor, fCap, uRest, pOut0 + i);
     ReleaseHistoryImpl(pOut0 + i, pRead0 + i, pRead1 + i, pWrite + i, pCoeffs, pHistoryStates, uRest, pOut0 + i,
                        pOut1 + i);
+}
+
+// Frames i ... n - 1 of PeakPairThenHistory.
+void PeakPairThenHistoryFrom(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                             size_t i, uint32_t n, float* pOut0, float* pOut1)
+{
+#if HWY_TARGET != HWY_SCALAR
+    PeakHistorySteps steps(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs, pHistoryStates, pOut0, pOut1);
+    for (; i + 4 <= n; i += 4)
+        steps.FourFrames(i);
+    steps.StoreStates(pHistoryStates);
+#endif
+    PeakPairThenHistoryRest(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs, pHistoryStates, i, n, pOut0, pOut1);
+}
+
+void PeakPairThenHistoryImpl(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                             const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                             uint32_t n, float* pOut0, float* pOut1)
+{
+    PeakPairThenHistoryFrom(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs, pHistoryStates, 0, n, pOut0,
+                            pOut1);
+}
+
+void PeakPairThenHistoryBesideImpl(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                                   const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                                   uint32_t n, float* pOut0, float* pOut1, const GainSmoothing& smoothing)
+{
+    GainStages stages(smoothing.ppGains, smoothing.pStates, smoothing.pRise, smoothing.pFall);
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Eight frames of each a turn, while both have them: two recurrences
+    // apart, whose serial steps overlap.
+    const size_t uBoth = std::min<size_t>(n, smoothing.n) & ~size_t(7);
+    if (stages.pAny != nullptr && uBoth != 0)
+        stages.WithMask([&](auto kStages) {
+            PeakHistorySteps history(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs, pHistoryStates, pOut0,
+                                     pOut1);
+            GainStageSteps<decltype(kStages)::value> gains(stages, smoothing.pOut);
+            for (; i < uBoth; i += 8) {
+                history.FourFrames(i);
+                gains.EightFrames(i);
+                history.FourFrames(i + 4);
+            }
+            history.StoreStates(pHistoryStates);
+            gains.StoreStates(stages);
+        });
+#endif
+    PeakPairThenHistoryFrom(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs, pHistoryStates, i, n, pOut0,
+                            pOut1);
+    SmoothGainsFrom(stages, i, smoothing.n, smoothing.pOut, smoothing.pStates);
 }
 
 void PeakPairsOfFourImpl(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,
@@ -1301,6 +1464,7 @@ HWY_EXPORT(ReleaseHistoryImpl);
 HWY_EXPORT(PeakPairImpl);
 HWY_EXPORT(PeakPairsOfFourImpl);
 HWY_EXPORT(PeakPairThenHistoryImpl);
+HWY_EXPORT(PeakPairThenHistoryBesideImpl);
 HWY_EXPORT(ReleaseHistoriesOfFourImpl);
 HWY_EXPORT(FollowLevelsImpl);
 HWY_EXPORT(AllBelowImpl);
@@ -1392,6 +1556,14 @@ void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, co
 {
     HWY_DYNAMIC_DISPATCH(PeakPairThenHistoryImpl)(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs,
                                                   pHistoryStates, n, pOut0, pOut1);
+}
+
+void PeakPairThenHistoryBeside(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                               const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                               uint32_t n, float* pOut0, float* pOut1, const GainSmoothing& smoothing)
+{
+    HWY_DYNAMIC_DISPATCH(PeakPairThenHistoryBesideImpl)(peaks, fFloor, fCap, pRead0, pRead1, pWrite, pCoeffs,
+                                                        pHistoryStates, n, pOut0, pOut1, smoothing);
 }
 
 void PeakPairsOfFour(const float* const* const* pppComp, const float* const* const* pppGate, float fOffset,

@@ -128,6 +128,23 @@ void PeakPairThenHistory(const PeakPairArgs& peaks, float fFloor, float fCap, co
                          const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates, uint32_t n,
                          float* pOut0, float* pOut1);
 
+// SmoothGains' arguments, n its own frame count.
+struct GainSmoothing {
+    const float* const* ppGains;
+    float* pStates;
+    const float* pRise;
+    const float* pFall;
+    uint32_t n;
+    float* pOut;
+};
+
+// PeakPairThenHistory over n frames and SmoothGains over the smoothing's
+// frames (which share nothing with the first's) side by side, so that their
+// serial steps overlap: the bits of the two calls in turn.
+void PeakPairThenHistoryBeside(const PeakPairArgs& peaks, float fFloor, float fCap, const float* pRead0,
+                               const float* pRead1, float* pWrite, const float* pCoeffs, float* pHistoryStates,
+                               uint32_t n, float* pOut0, float* pOut1, const GainSmoothing& smoothing);
+
 // PeakPair on four bands of two channels side by side, each sidechain
 // sample taken as OffsetFinite leaves it (x + fOffset where x is finite,
 // else fOffset): band b's sidechains pppComp[b] and pppGate[b], its two

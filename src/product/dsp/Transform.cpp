@@ -203,8 +203,9 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     }
 
     float** ppWork = const_cast<float**>(m_work.GetChannels());
+    // A factor of exactly 1 leaves every (finite) sample as it is: a copy.
     for (uint32_t c = 0; c < uChannels; ++c) {
-        if (c < uInputKept)
+        if (c < uInputKept && fInput[c] != 1.0f)
             Simd::ScaleInPlaceAndCopy(ppHost[c], ppWork[c], uFrames, fInput[c]);
         else
             Util::Copy<float>(uFrames, ppHost[c], ppWork[c]);

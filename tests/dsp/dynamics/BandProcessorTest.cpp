@@ -273,3 +273,85 @@ TEST(DualRunningSum, WithThePeaksMatchesPeaksThenSums)
             }
     });
 }
+
+// The gain smoothing of the run before, taken beside the detector and the
+// history, gives the bits of the two in turn: every set of stages, runs of
+// the block sizes a host uses (the smoothing's frames more or fewer than
+// the history's), histories that wrap or are too short for the four-wide
+// reading, gains with a NaN and an infinity.
+TEST(DualRunningSum, WithTheSmoothingBesideMatchesBothInTurn)
+{
+    const uint32_t kSumLengths[][2] = {{1, 1}, {7, 3}, {300, 200}, {5000, 3000}};
+    const uint32_t kRuns[] = {1, 64, 512, 4096, 37, 333, 7, 128};
+    const size_t kFrames = 12001;
+    std::vector<std::vector<float>> comp(2, std::vector<float>(kFrames)), gains(4, comp[0]);
+    for (size_t i = 0; i < kFrames; ++i) {
+        for (size_t c = 0; c < 2; ++c)
+            comp[c][i] = float(int((i * (37 + c)) % 101) - 50) * (i % 61 == 3 ? 0.5f : 0.004f);
+        for (size_t k = 0; k < 4; ++k)
+            gains[k][i] = float((i * (13 + 2 * k)) % 97) / 80.0f * (i % 900 < 450 ? 1.0f : 0.3f);
+    }
+    gains[1][3000] = NAN;
+    gains[3][70] = INFINITY;
+    const float kRise[4] = {0.001f, 0.002f, 0.0004f, 0.003f};
+    const float kFall[4] = {0.05f, 0.2f, 0.01f, 0.1f};
+    const bool kSets[][4] = {{true, true, true, false}, {true, true, true, true}, {false, false, false, true},
+                             {true, false, false, false}, {false, false, false, false}};
+    auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
+    ForEachTarget([&] {
+        for (const auto& lengths : kSumLengths)
+            for (const auto& set : kSets) {
+                SCOPED_TRACE(testing::Message() << lengths[0] << ", " << lengths[1] << " stages " << set[0] << set[1]
+                                                << set[3]);
+                DSP::Dynamics::DualRunningSum apart, together;
+                for (auto* p : {&apart, &together}) {
+                    p->Setup(lengths[0], lengths[1], 0.25f, 0.9f);
+                    p->m_fCap = 0.8f;
+                }
+                float peakStates[2][2] = {{0.3f, 0.0f}, {0.3f, 0.0f}};
+                float gainStates[2][4] = {{1.0f, 0.8f, 0.9f, 0.5f}, {1.0f, 0.8f, 0.9f, 0.5f}};
+                std::vector<float> levels[2][2], out[2][2], smoothed[2];
+                for (size_t k = 0; k < 2; ++k) {
+                    for (auto& v : levels[k])
+                        v.assign(kFrames, 0.0f);
+                    for (auto& v : out[k])
+                        v.assign(kFrames, 0.0f);
+                    smoothed[k].assign(kFrames, 0.0f);
+                }
+                auto smoothing = [&](size_t k, uint32_t uFrom, uint32_t n, const float** ppStages) {
+                    for (size_t s = 0; s < 4; ++s)
+                        ppStages[s] = set[s] ? gains[s].data() + uFrom : nullptr;
+                    return Simd::GainSmoothing{ppStages, gainStates[k], kRise, kFall, n, smoothed[k].data() + uFrom};
+                };
+                uint32_t uBefore = 0, uBeforeFrames = 0;
+                for (uint32_t uDone = 0, r = 0; uDone < kFrames; ++r) {
+                    const uint32_t n = std::min<uint32_t>(kRuns[r % 8], uint32_t(kFrames) - uDone);
+                    const float* const c[2] = {comp[0].data() + uDone, comp[1].data() + uDone};
+                    Simd::PeakPairArgs peaks[2];
+                    for (size_t k = 0; k < 2; ++k)
+                        peaks[k] = {c, c, 2, peakStates[k], 0.7f, 0.999f, levels[k][0].data() + uDone,
+                                    levels[k][1].data() + uDone};
+                    const float* stages[2][4];
+                    const Simd::GainSmoothing before[2] = {smoothing(0, uBefore, uBeforeFrames, stages[0]),
+                                                           smoothing(1, uBefore, uBeforeFrames, stages[1])};
+                    apart.ProcessPeaks(n, peaks[0], 1e-8f, out[0][0].data() + uDone, out[0][1].data() + uDone);
+                    Simd::SmoothGains(before[0].ppGains, before[0].pStates, kRise, kFall, before[0].n, before[0].pOut);
+                    together.ProcessPeaks(n, peaks[1], 1e-8f, out[1][0].data() + uDone, out[1][1].data() + uDone,
+                                          &before[1]);
+                    uBefore = uDone;
+                    uBeforeFrames = n;
+                    uDone += n;
+                }
+                for (size_t k = 0; k < 2; ++k)
+                    for (size_t i = 0; i < kFrames; ++i) {
+                        ASSERT_TRUE(same(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
+                        ASSERT_TRUE(same(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
+                    }
+                for (size_t i = 0; i < kFrames; ++i)
+                    ASSERT_TRUE(same(smoothed[0][i], smoothed[1][i])) << "gain at " << i;
+                for (size_t s = 0; s < 4; ++s)
+                    EXPECT_TRUE(same(gainStates[0][s], gainStates[1][s])) << s;
+                EXPECT_TRUE(same(peakStates[0][0], peakStates[1][0]) && same(peakStates[0][1], peakStates[1][1]));
+            }
+    });
+}
