@@ -352,6 +352,7 @@ void Frame::Paint(bool bFromView)
     for (const Rect& dirty : vRects) {
         const Rect area = Rect::Intersect(dirty, surface);
         dc.SetClipRect(area);
+        dc.SetShapeBounds(checked_value<Rect>(surface));
         dc.SetOrigin(Point(0, 0));
         if (m_bFillBackground)
             dc.FillRect(area, 1, m_BackgroundColor, 255);
@@ -367,6 +368,7 @@ void Frame::Paint(bool bFromView)
             dc.FillRect(area, 1, NextFrameFlashColor(), 255);
         }
     }
+    dc.SetShapeBounds(checked_value<Rect>());
     m_pDesign->Update();
     if (m_pDesign->IsActive()) {
         dc.SetClipRect(surface);
