@@ -26,7 +26,33 @@ namespace UI {
 
 namespace {
 
-typedef agg::pixfmt_bgra32_plain PixelFormat;
+// AGG's plain blender, which takes an opaque destination apart and puts it
+// back on every pixel: its product with alpha 255 and its division by it
+// are exact there, so only the interpolation is left to do.
+struct PlainBlender : agg::blender_bgra32_plain {
+    typedef agg::blender_bgra32_plain Plain;
+
+    static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb, value_type alpha,
+                                     agg::cover_type cover)
+    {
+        blend_pix(p, cr, cg, cb, color_type::mult_cover(alpha, cover));
+    }
+
+    static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb, value_type alpha)
+    {
+        if (alpha == color_type::empty_value())
+            return;
+        if (p[order_type::A] != color_type::base_mask) {
+            Plain::blend_pix(p, cr, cg, cb, alpha);
+            return;
+        }
+        p[order_type::R] = color_type::lerp(p[order_type::R], cr, alpha);
+        p[order_type::G] = color_type::lerp(p[order_type::G], cg, alpha);
+        p[order_type::B] = color_type::lerp(p[order_type::B], cb, alpha);
+    }
+};
+
+typedef agg::pixfmt_alpha_blend_rgba<PlainBlender, agg::rendering_buffer> PixelFormat;
 typedef agg::renderer_base<PixelFormat> BaseRenderer;
 typedef agg::renderer_scanline_aa_solid<BaseRenderer> SolidRenderer;
 
