@@ -87,12 +87,19 @@ public:
     // clip still cuts the pixels. Invalid: shapes are cut at the clip.
     void SetShapeBounds(const checked_value<Rect>& bounds) { m_shapeBounds = bounds; }
     const checked_value<Rect>& GetShapeBounds() const { return m_shapeBounds; }
+    // Texts the clip cut while shape bounds were set, each as its part within
+    // them: a text's pixels follow the brightness of all it covers, so a
+    // frame paints these again whole. The list is emptied.
+    std::vector<Rect> TakeCutTexts();
 
     const String& GetName() const { return m_sName; }
 
 private:
     String m_sName;
     checked_value<Rect> m_shapeBounds;
+
+protected:
+    std::vector<Rect> m_vCutTexts;
 
     // --- Text (DrawContextText.cpp) --------------------------------------------
 public:
