@@ -47,22 +47,6 @@ __attribute__((target("avx2"))) inline __m256i ScaleHalf8(__m256i pixels16, __m2
     return _mm256_srli_epi16(sum, 8);
 }
 
-__attribute__((target("avx2"))) int32_t ScaleRow8(uint32_t* pPixels, int32_t nWidth, uint8_t uFactor)
-{
-    const __m256i factor = _mm256_set1_epi16(uFactor);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    int32_t x = 0;
-    for (; x + 8 <= nWidth; x += 8) {
-        __m256i* pBlock = reinterpret_cast<__m256i*>(pPixels + x);
-        const __m256i pixels = _mm256_loadu_si256(pBlock);
-        const __m256i low = ScaleHalf8(_mm256_unpacklo_epi8(pixels, zero), factor);
-        const __m256i high = ScaleHalf8(_mm256_unpackhi_epi8(pixels, zero), factor);
-        _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
-    }
-    return x;
-}
-
 __attribute__((target("avx2"))) int32_t AddRow8(uint32_t* pPixels, int32_t nWidth, uint32_t uColor)
 {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(uColor & 0x00FFFFFFu));
@@ -75,6 +59,8 @@ __attribute__((target("avx2"))) int32_t AddRow8(uint32_t* pPixels, int32_t nWidt
     return x;
 }
 
+// ScaleHalf8 on eight pixels at a time, then the colour added with
+// saturation (none when it is 0).
 __attribute__((target("avx2"))) int32_t ScaleAddRow8(uint32_t* pPixels, int32_t nWidth, uint8_t uFactor,
                                                      uint32_t uColor)
 {
@@ -238,7 +224,7 @@ void ScaleColours(uint8_t uFactor, uint32_t* pPixels, int32_t nStride, int32_t n
         uint32_t* pPixel = pPixels + static_cast<ptrdiff_t>(y) * nStride;
         uint32_t* const pEnd = pPixel + (nWidth > 0 ? nWidth : 0);
         if (g_bAvx2)
-            pPixel += ScaleRow8(pPixel, nWidth, uFactor);
+            pPixel += ScaleAddRow8(pPixel, nWidth, uFactor, 0);
         while (pPixel < pEnd && (reinterpret_cast<uintptr_t>(pPixel) & 15) != 0) {
             *pPixel = ScalePixel(*pPixel, uFactor);
             ++pPixel;
