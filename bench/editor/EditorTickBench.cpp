@@ -129,7 +129,7 @@ public:
             return false;
         }
         m_bOpen = true;
-        Settle(500);
+        Settle(1000);
         // The docked preset manager of a first opening goes, then the panel
         // shows, then the dialog opens; each waits out its fade.
         Click(127, 21);

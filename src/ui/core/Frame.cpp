@@ -21,6 +21,9 @@ namespace UI {
 
 namespace {
 
+// Texts cut by the texts painted again whole, and so on.
+const int kCutTextRounds = 4;
+
 uint64_t Area(const Rect& rect)
 {
     if (rect.IsEmpty())
@@ -349,9 +352,10 @@ void Frame::Paint(bool bFromView)
     const int32_t nHeight = m_Rect.GetHeight();
     dc.Resize(Point(nWidth, nHeight));
     const Rect surface(0, nWidth - 1, 0, nHeight - 1);
-    for (const Rect& dirty : vRects) {
+    auto paintArea = [&](const Rect& dirty) {
         const Rect area = Rect::Intersect(dirty, surface);
         dc.SetClipRect(area);
+        dc.SetShapeBounds(checked_value<Rect>(surface));
         dc.SetOrigin(Point(0, 0));
         if (m_bFillBackground)
             dc.FillRect(area, 1, m_BackgroundColor, 255);
@@ -366,14 +370,32 @@ void Frame::Paint(bool bFromView)
             dc.SetOrigin(Point(0, 0));
             dc.FillRect(area, 1, NextFrameFlashColor(), 255);
         }
+    };
+    dc.TakeCutTexts();
+    std::vector<Rect> vPainted = vRects;
+    for (const Rect& dirty : vRects)
+        paintArea(dirty);
+    // A text a rectangle cut took the brightness under its part only: it is
+    // painted again whole, as a repaint of everything paints it (and so are
+    // texts that this cuts in turn, a few rounds at most).
+    for (int nRound = 0; nRound < kCutTextRounds; ++nRound) {
+        const std::vector<Rect> vCut = dc.TakeCutTexts();
+        if (vCut.empty())
+            break;
+        for (const Rect& cut : vCut) {
+            paintArea(cut);
+            vPainted.push_back(cut);
+        }
     }
+    dc.TakeCutTexts();
+    dc.SetShapeBounds(checked_value<Rect>());
     m_pDesign->Update();
     if (m_pDesign->IsActive()) {
         dc.SetClipRect(surface);
         dc.SetOrigin(Point(0, 0));
         m_pDesign->PaintOverlay(dc);
     }
-    dc.BlitRects(vRects, m_pNativeView, m_pHostWindow ? m_pHostWindow->GetNativeHandle() : nullptr);
+    dc.BlitRects(vPainted, m_pNativeView, m_pHostWindow ? m_pHostWindow->GetNativeHandle() : nullptr);
     if (!m_DirtyRects.empty() && m_pNativeView)
         RequestUpdate();
 }

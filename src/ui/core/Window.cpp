@@ -127,13 +127,15 @@ void Window::PaintChild(DrawContext& dc, Window* pChild)
     class Scope {
     public:
         Scope(DrawContext& dc, Window* pChild)
-            : m_dc(dc), m_pChild(pChild), m_savedClip(dc.GetClipRect()), m_savedOrigin(dc.GetOrigin())
+            : m_dc(dc), m_pChild(pChild), m_savedClip(dc.GetClipRect()), m_savedBounds(dc.GetShapeBounds()),
+              m_savedOrigin(dc.GetOrigin())
         {
             m_pChild->GetFrame()->GetCanvas()->PushPaintingWindow(m_pChild);
         }
         ~Scope()
         {
             m_dc.SetClipRect(m_savedClip);
+            m_dc.SetShapeBounds(m_savedBounds);
             m_dc.SetOrigin(m_savedOrigin);
             m_pChild->GetFrame()->GetCanvas()->PopPaintingWindow(m_pChild);
         }
@@ -141,20 +143,26 @@ void Window::PaintChild(DrawContext& dc, Window* pChild)
         Scope& operator=(const Scope&) = delete;
 
         const Rect& GetSavedClip() const { return m_savedClip; }
+        const checked_value<Rect>& GetSavedBounds() const { return m_savedBounds; }
 
     private:
         DrawContext& m_dc;
         Window* m_pChild;
         Rect m_savedClip;
+        checked_value<Rect> m_savedBounds;
         Point m_savedOrigin;
     };
 
     Scope scope(dc, pChild);
     Rect clip = scope.GetSavedClip();
-    if (pChild->m_pParent)
+    Rect bounds = scope.GetSavedBounds().IsValid() ? scope.GetSavedBounds().Get() : clip;
+    if (pChild->m_pParent) {
         clip = Rect::Intersect(clip, pChild->m_pParent->GetFrameRect());
+        bounds = Rect::Intersect(bounds, pChild->m_pParent->GetFrameRect());
+    }
     dc.SetOrigin(pChild->m_origin);
     dc.SetClipRect(Rect::Intersect(clip, pChild->GetFrameRect()));
+    dc.SetShapeBounds(checked_value<Rect>(Rect::Intersect(bounds, pChild->GetFrameRect())));
     pChild->Paint(dc);
 }
 

@@ -110,10 +110,19 @@ __attribute__((target("avx2"))) int32_t AlphaRow8(const uint32_t* pFrom, uint32_
 {
     const bool bScaled = uGlobal != 255;
     const __m256i global = _mm256_set1_epi32(static_cast<int>(uGlobal));
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int32_t x = 0;
     for (; x + 8 <= nWidth; x += 8) {
         __m256i* pBlock = reinterpret_cast<__m256i*>(pTo + x);
         const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pFrom + x));
+        // Clear blocks (the open middle of a frame image) leave the
+        // destination as it is, opaque ones replace it: no blend needed.
+        if (_mm256_testz_si256(from, alphas))
+            continue;
+        if (!bScaled && _mm256_testc_si256(from, alphas)) {
+            _mm256_storeu_si256(pBlock, from);
+            continue;
+        }
         _mm256_storeu_si256(pBlock, AlphaBlock8(_mm256_loadu_si256(pBlock), from, global, bScaled));
     }
     return x;

@@ -47,22 +47,6 @@ __attribute__((target("avx2"))) inline __m256i ScaleHalf8(__m256i pixels16, __m2
     return _mm256_srli_epi16(sum, 8);
 }
 
-__attribute__((target("avx2"))) int32_t ScaleRow8(uint32_t* pPixels, int32_t nWidth, uint8_t uFactor)
-{
-    const __m256i factor = _mm256_set1_epi16(uFactor);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    int32_t x = 0;
-    for (; x + 8 <= nWidth; x += 8) {
-        __m256i* pBlock = reinterpret_cast<__m256i*>(pPixels + x);
-        const __m256i pixels = _mm256_loadu_si256(pBlock);
-        const __m256i low = ScaleHalf8(_mm256_unpacklo_epi8(pixels, zero), factor);
-        const __m256i high = ScaleHalf8(_mm256_unpackhi_epi8(pixels, zero), factor);
-        _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
-    }
-    return x;
-}
-
 __attribute__((target("avx2"))) int32_t AddRow8(uint32_t* pPixels, int32_t nWidth, uint32_t uColor)
 {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(uColor & 0x00FFFFFFu));
@@ -73,6 +57,43 @@ __attribute__((target("avx2"))) int32_t AddRow8(uint32_t* pPixels, int32_t nWidt
         _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_adds_epu8(_mm256_loadu_si256(pBlock), colour), opaque));
     }
     return x;
+}
+
+// ScaleHalf8 on eight pixels at a time, then the colour added with
+// saturation (none when it is 0).
+__attribute__((target("avx2"))) int32_t ScaleAddRow8(uint32_t* pPixels, int32_t nWidth, uint8_t uFactor,
+                                                     uint32_t uColor)
+{
+    const __m256i factor = _mm256_set1_epi16(uFactor);
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(uColor & 0x00FFFFFFu));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t x = 0;
+    for (; x + 8 <= nWidth; x += 8) {
+        __m256i* pBlock = reinterpret_cast<__m256i*>(pPixels + x);
+        const __m256i pixels = _mm256_loadu_si256(pBlock);
+        const __m256i low = ScaleHalf8(_mm256_unpacklo_epi8(pixels, zero), factor);
+        const __m256i high = ScaleHalf8(_mm256_unpackhi_epi8(pixels, zero), factor);
+        const __m256i scaled = _mm256_or_si256(_mm256_packus_epi16(low, high), opaque);
+        _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_adds_epu8(scaled, colour), opaque));
+    }
+    return x;
+}
+
+// ScalePixel, then the colour added with saturation, for one pixel: red
+// and blue side by side in 16-bit halves of a word (a product stays below
+// 65281, so no half carries into the other), green on its own.
+uint32_t ScaleAddPixel(uint32_t uPixel, uint32_t uFactor, uint32_t uColor)
+{
+    const uint32_t uRedBlue = (uPixel & 0x00FF00FFu) * uFactor;
+    const uint32_t uGreen = ((uPixel >> 8) & 0xFFu) * uFactor;
+    const uint32_t uScaledRedBlue = ((uRedBlue + 0x00010001u + ((uRedBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const uint32_t uScaledGreen = (uGreen + 1 + (uGreen >> 8)) >> 8;
+    uint32_t uSum = uScaledRedBlue + (uColor & 0x00FF00FFu);
+    const uint32_t uCarries = uSum & 0x01000100u;
+    uSum = (uSum | (uCarries - (uCarries >> 8))) & 0x00FF00FFu;
+    const uint32_t uGreenSum = std::min(255u, uScaledGreen + ((uColor >> 8) & 0xFFu));
+    return 0xFF000000u | uSum | (uGreenSum << 8);
 }
 
 // Translucent fills cover a spectrum's whole area on every tick.
@@ -203,7 +224,7 @@ void ScaleColours(uint8_t uFactor, uint32_t* pPixels, int32_t nStride, int32_t n
         uint32_t* pPixel = pPixels + static_cast<ptrdiff_t>(y) * nStride;
         uint32_t* const pEnd = pPixel + (nWidth > 0 ? nWidth : 0);
         if (g_bAvx2)
-            pPixel += ScaleRow8(pPixel, nWidth, uFactor);
+            pPixel += ScaleAddRow8(pPixel, nWidth, uFactor, 0);
         while (pPixel < pEnd && (reinterpret_cast<uintptr_t>(pPixel) & 15) != 0) {
             *pPixel = ScalePixel(*pPixel, uFactor);
             ++pPixel;
@@ -234,6 +255,17 @@ void AddColourSaturated(uint32_t uColor, uint32_t* pPixels, int32_t nStride, int
             const __m128i one = _mm_cvtsi32_si128(static_cast<int>(pPixel[x]));
             pPixel[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(_mm_adds_epu8(one, colour), opaque)));
         }
+    }
+}
+
+void ScaleAndAddColour(uint8_t uFactor, uint32_t uColor, uint32_t* pPixels, int32_t nStride, int32_t nWidth,
+                       int32_t nHeight)
+{
+    for (int32_t y = 0; y < nHeight; ++y) {
+        uint32_t* pRow = pPixels + static_cast<ptrdiff_t>(y) * nStride;
+        int32_t x = g_bAvx2 ? ScaleAddRow8(pRow, nWidth, uFactor, uColor) : 0;
+        for (; x < nWidth; ++x)
+            pRow[x] = ScaleAddPixel(pRow[x], uFactor, uColor);
     }
 }
 

@@ -91,5 +91,8 @@ inline uint32_t ScaleAlpha(uint32_t uSourceAlpha, uint32_t uGlobalAlpha)
 void ScaleColours(uint8_t uFactor, uint32_t* pPixels, int32_t nStride, int32_t nWidth, int32_t nHeight);
 // Adds the colour's channels, each saturating on its own; alpha bytes become 255.
 void AddColourSaturated(uint32_t uColor, uint32_t* pPixels, int32_t nStride, int32_t nWidth, int32_t nHeight);
+// ScaleColours, then AddColourSaturated, in one pass over the pixels.
+void ScaleAndAddColour(uint8_t uFactor, uint32_t uColor, uint32_t* pPixels, int32_t nStride, int32_t nWidth,
+                       int32_t nHeight);
 
 } // namespace UI

@@ -32,6 +32,13 @@ void Plot(uint32_t& uPixel, uint32_t uColor, uint8_t uAlpha)
 
 DrawContext::DrawContext(const String& sName) : m_sName(sName) {}
 
+std::vector<Rect> DrawContext::TakeCutTexts()
+{
+    std::vector<Rect> vCut;
+    vCut.swap(m_vCutTexts);
+    return vCut;
+}
+
 DrawContext::~DrawContext() = default;
 
 void DrawContext::DrawDottedLine(int nOrientation, int nPosition, int nFrom, int nTo, uint32_t uColor,

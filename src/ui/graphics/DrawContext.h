@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CheckedValue.h"
 #include "base/Object.h"
 #include "base/String.h"
 #include "ui/core/Point.h"
@@ -80,10 +81,25 @@ public:
     virtual void DrawBitmapDithered(const DIBits& bits, const Rect& source, const Point& destination,
                                     uint8_t uAlpha) = 0;
 
+    // Where shapes are cut as shapes: the painting window's visible
+    // rectangle (absolute), so that a shape painted through one dirty
+    // rectangle gives the pixels that painting the whole window gives; the
+    // clip still cuts the pixels. Invalid: shapes are cut at the clip.
+    void SetShapeBounds(const checked_value<Rect>& bounds) { m_shapeBounds = bounds; }
+    const checked_value<Rect>& GetShapeBounds() const { return m_shapeBounds; }
+    // Texts the clip cut while shape bounds were set, each as its part within
+    // them: a text's pixels follow the brightness of all it covers, so a
+    // frame paints these again whole. The list is emptied.
+    std::vector<Rect> TakeCutTexts();
+
     const String& GetName() const { return m_sName; }
 
 private:
     String m_sName;
+    checked_value<Rect> m_shapeBounds;
+
+protected:
+    std::vector<Rect> m_vCutTexts;
 
     // --- Text (DrawContextText.cpp) --------------------------------------------
 public:

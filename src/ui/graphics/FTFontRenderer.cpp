@@ -360,8 +360,8 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
     // box may leave out.
     const uint32_t uRGB = uColor & 0xFFFFFF;
     const float fA = static_cast<float>(uAlpha) * 0.003921569f;
-    // The bent level of a mixed coverage: 256 for each monochrome bit,
-    // worked out once per text.
+    // The strength of a mixed coverage (its bent level at the text's
+    // alpha): 256 for each monochrome bit, worked out once per text.
     int16_t levels[512];
     std::fill(std::begin(levels), std::end(levels), int16_t(-1));
     const bool bMonoDone = walk(true, [&](const GlyphBitmap& bitmap, int iPenX, int iPenY, const long* pGrey) {
@@ -385,16 +385,16 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
                             (7 - (c & 7))) &
                            1;
                 const unsigned uCoverage = vCoverage[static_cast<size_t>(Y) * w + X];
-                int16_t& iLevel = levels[(bSet ? 256u : 0u) + uCoverage];
-                if (iLevel < 0) {
+                int16_t& iStrength = levels[(bSet ? 256u : 0u) + uCoverage];
+                if (iStrength < 0) {
                     const float m = bSet ? 255.0f : 0.0f;
                     const float cov = static_cast<float>(uCoverage);
                     float v = ((cov - m) * m_fMix + m) * 0.003921569f;
                     v = std::pow(v, fExponent);
-                    iLevel = int16_t(static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF);
+                    const uint32_t uLevel = static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF;
+                    iStrength = int16_t(static_cast<uint32_t>(std::rint(static_cast<float>(uLevel) * fA)));
                 }
-                const uint32_t uLevel = uint32_t(iLevel);
-                const uint32_t uS = static_cast<uint32_t>(std::rint(static_cast<float>(uLevel) * fA));
+                const uint32_t uS = uint32_t(iStrength);
                 uint32_t& p = pixel(X, Y);
                 if (uS >= 255)
                     p = 0xFF000000u | uRGB;

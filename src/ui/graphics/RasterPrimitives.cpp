@@ -187,8 +187,7 @@ void FillPixels(uint32_t* pPixels, int32_t nStride, const Rect& clip, const Rect
     uint32_t uPremultiplied = 0;
     for (int nShift = 0; nShift <= 16; nShift += 8)
         uPremultiplied |= DivideBy255(((uColor >> nShift) & 0xFF) * uAlpha) << nShift;
-    ScaleColours(uFactor, pFirst, nStride, nWidth, nHeight);
-    AddColourSaturated(uPremultiplied, pFirst, nStride, nWidth, nHeight);
+    ScaleAndAddColour(uFactor, uPremultiplied, pFirst, nStride, nWidth, nHeight);
 }
 
 void FramePixels(uint32_t* pPixels, int32_t nStride, const Rect& clip, const Rect& rect, uint32_t uColor,

@@ -26,7 +26,33 @@ namespace UI {
 
 namespace {
 
-typedef agg::pixfmt_bgra32_plain PixelFormat;
+// AGG's plain blender, which takes an opaque destination apart and puts it
+// back on every pixel: its product with alpha 255 and its division by it
+// are exact there, so only the interpolation is left to do.
+struct PlainBlender : agg::blender_bgra32_plain {
+    typedef agg::blender_bgra32_plain Plain;
+
+    static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb, value_type alpha,
+                                     agg::cover_type cover)
+    {
+        blend_pix(p, cr, cg, cb, color_type::mult_cover(alpha, cover));
+    }
+
+    static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb, value_type alpha)
+    {
+        if (alpha == color_type::empty_value())
+            return;
+        if (p[order_type::A] != color_type::base_mask) {
+            Plain::blend_pix(p, cr, cg, cb, alpha);
+            return;
+        }
+        p[order_type::R] = color_type::lerp(p[order_type::R], cr, alpha);
+        p[order_type::G] = color_type::lerp(p[order_type::G], cg, alpha);
+        p[order_type::B] = color_type::lerp(p[order_type::B], cb, alpha);
+    }
+};
+
+typedef agg::pixfmt_alpha_blend_rgba<PlainBlender, agg::rendering_buffer> PixelFormat;
 typedef agg::renderer_base<PixelFormat> BaseRenderer;
 typedef agg::renderer_scanline_aa_solid<BaseRenderer> SolidRenderer;
 
@@ -95,7 +121,9 @@ struct KeptSpans {
 
 // The buffer spans the whole section and the shapes are moved by the
 // context's origin, so no row pointer ever lies outside the pixels, whatever
-// the origin is; the clip is the context's, in bitmap coordinates.
+// the origin is; the clip is the context's, in bitmap coordinates. Shapes
+// are cut at the context's shape bounds and their spans at the clip: a
+// shape's pixels do not depend on which dirty rectangle paints them.
 struct VectorRenderer::State {
     agg::rendering_buffer m_buffer;
     PixelFormat m_format;
@@ -107,9 +135,11 @@ struct VectorRenderer::State {
     int32_t m_nOriginX;
     int32_t m_nOriginY;
     Rect m_Clip;
+    Rect m_Shapes;
     float m_fGamma;
 
-    State(uint32_t* pPixels, const Point& size, int32_t nStride, const Point& origin, const Rect& clip)
+    State(uint32_t* pPixels, const Point& size, int32_t nStride, const Point& origin, const Rect& clip,
+          const Rect& shapes)
         : m_buffer(reinterpret_cast<agg::int8u*>(pPixels), size.x, size.y, 4 * nStride),
           m_format(m_buffer),
           m_base(m_format),
@@ -118,6 +148,7 @@ struct VectorRenderer::State {
           m_nOriginX(origin.x),
           m_nOriginY(origin.y),
           m_Clip(clip),
+          m_Shapes(shapes),
           m_fGamma(1.0f)
     {
         m_base.clip_box(clip.left, clip.top, clip.right, clip.bottom);
@@ -126,7 +157,7 @@ struct VectorRenderer::State {
     void Begin()
     {
         m_rasterizer.reset();
-        m_rasterizer.clip_box(m_Clip.left, m_Clip.top, m_Clip.right + 1.0, m_Clip.bottom + 1.0);
+        m_rasterizer.clip_box(m_Shapes.left, m_Shapes.top, m_Shapes.right + 1.0, m_Shapes.bottom + 1.0);
     }
 
     void SetGamma(float fGamma)
@@ -233,12 +264,17 @@ VectorRenderer::VectorRenderer(const String& sName, DrawContext* pContext) : m_s
     const boost::shared_ptr<Native::DIBSection> pSection = pMemory->GetSectionShared();
     if (!pSection || pSection->GetPixels() == nullptr)
         return;
-    const Rect clip = Rect::Intersect(pMemory->GetClipRect(),
-                                      Rect(0, pSection->GetWidth() - 1, 0, pSection->GetHeight() - 1));
+    const Rect section(0, pSection->GetWidth() - 1, 0, pSection->GetHeight() - 1);
+    const Rect clip = Rect::Intersect(pMemory->GetClipRect(), section);
     if (clip.IsEmpty() || clip.GetWidth() <= 0 || clip.GetHeight() <= 0)
         return;
-    m_pState.reset(
-        new State(pSection->GetPixels(), pSection->GetSize(), pSection->GetStride(), pMemory->GetOrigin(), clip));
+    // A clip widened past the bounds widens them too.
+    const checked_value<Rect>& bounds = pMemory->GetShapeBounds();
+    Rect shapes = clip;
+    if (bounds.IsValid() && Rect::Intersect(Rect::Intersect(bounds.Get(), section), clip) == clip)
+        shapes = Rect::Intersect(bounds.Get(), section);
+    m_pState.reset(new State(pSection->GetPixels(), pSection->GetSize(), pSection->GetStride(),
+                             pMemory->GetOrigin(), clip, shapes));
 }
 
 VectorRenderer::~VectorRenderer() = default;
@@ -294,7 +330,7 @@ void VectorRenderer::DrawPolyline(const float* pX, const float* pY, unsigned uCo
         return;
     StrokeCoverage::Data* pData = pKept ? pKept->m_pData.get() : nullptr;
     State& state = *m_pState;
-    if (pData && pData->Holds(pX, pY, uCount, fWidth, fGamma, state.m_nOriginX, state.m_nOriginY, state.m_Clip)) {
+    if (pData && pData->Holds(pX, pY, uCount, fWidth, fGamma, state.m_nOriginX, state.m_nOriginY, state.m_Shapes)) {
         state.SetGamma(fGamma);
         state.RenderKept(pData->m_spans, uColor);
         return;
@@ -320,8 +356,37 @@ void VectorRenderer::DrawPolyline(const float* pX, const float* pY, unsigned uCo
     pData->m_fGamma = fGamma;
     pData->m_nOriginX = state.m_nOriginX;
     pData->m_nOriginY = state.m_nOriginY;
-    pData->m_Clip = state.m_Clip;
+    pData->m_Clip = state.m_Shapes;
     state.RenderKept(pData->m_spans, uColor);
+}
+
+void VectorRenderer::DrawPolylineOverColumns(const float* pX, const float* pY, unsigned uCount, uint32_t uColor,
+                                             float fWidth, float fGamma)
+{
+    if (!m_pState || uCount < 2 || !PointsDrawable(pX, pY, uCount) || !IsDrawable(fWidth)) {
+        DrawPolyline(pX, pY, uCount, uColor, fWidth, fGamma);
+        return;
+    }
+    // Past the last point left of the clip's columns and the first right of
+    // them, the stroke (its miters at most twice its width, one pixel of
+    // smoothing) cannot reach the clip; the points further out only add
+    // outlines that close on themselves there and cover nothing inside.
+    const float fMargin = 2.0f * std::fabs(fWidth) + 4.0f;
+    const float fLeft = static_cast<float>(m_pState->m_Clip.left - m_pState->m_nOriginX) - fMargin;
+    const float fRight = static_cast<float>(m_pState->m_Clip.right - m_pState->m_nOriginX) + fMargin;
+    unsigned uFirst = 0, uLast = uCount - 1;
+    for (unsigned i = 0; i < uCount; ++i) {
+        if (i > 0 && pX[i] < pX[i - 1]) {
+            DrawPolyline(pX, pY, uCount, uColor, fWidth, fGamma);
+            return;
+        }
+        if (pX[i] < fLeft)
+            uFirst = i;
+    }
+    for (unsigned i = uCount; i-- > uFirst;)
+        if (pX[i] > fRight)
+            uLast = i;
+    DrawPolyline(pX + uFirst, pY + uFirst, uLast - uFirst + 1, uColor, fWidth, fGamma);
 }
 
 void VectorRenderer::FillPolygon(const float* pX, const float* pY, unsigned uCount, uint32_t uColor)

@@ -50,6 +50,11 @@ public:
     // and kept in it otherwise.
     void DrawPolyline(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, float fWidth,
                       float fGamma, StrokeCoverage* pKept = nullptr);
+    // A polyline whose x never falls, as a curve over columns: only the
+    // points whose stroke can reach the clip are stroked, which gives the
+    // pixels the whole polyline gives. Any other polyline is drawn whole.
+    void DrawPolylineOverColumns(const float* pX, const float* pY, unsigned uCount, uint32_t uColor, float fWidth,
+                                 float fGamma);
     // Non-zero winding; the gamma last set.
     void FillPolygon(const float* pX, const float* pY, unsigned uCount, uint32_t uColor);
     void DrawCircle(uint32_t uColor, float fCentreX, float fCentreY, float fWidth, float fRadius, float fGamma);

@@ -55,11 +55,27 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t uCount)
     return pixels;
 }
 
+// Runs of clear, opaque or translucent pixels, as a frame image's open
+// middle and solid rim give: whole SIMD blocks of one kind.
+std::vector<uint32_t> RunPixels(std::mt19937& random, size_t uCount)
+{
+    std::vector<uint32_t> pixels(uCount);
+    for (size_t u = 0; u < uCount;) {
+        const uint32_t uKind = random() % 3;
+        for (size_t uEnd = std::min(uCount, u + 1 + random() % 20); u < uEnd; ++u) {
+            const uint32_t uAlpha = uKind == 0 ? 0 : uKind == 1 ? 255 : 1 + random() % 254;
+            pixels[u] = (uAlpha << 24) | (random() & 0x00FFFFFFu);
+        }
+    }
+    return pixels;
+}
+
 typedef void (*Blit)(bool, const uint32_t*, int32_t, const Rect&, uint32_t*, int32_t, const Point&, uint8_t);
 typedef uint32_t (*Expected)(uint32_t, uint32_t, uint32_t, bool);
 
 // Widths 1 to 40 at every destination and source offset from a 16-byte
-// boundary, against the rule computed pixel by pixel.
+// boundary, with and without source alpha, from scattered pixels and from
+// runs, against the rule computed pixel by pixel.
 void CheckAgainstRule(Blit blit, Expected expected)
 {
     std::mt19937 random(7);
@@ -70,8 +86,10 @@ void CheckAgainstRule(Blit blit, Expected expected)
     for (int32_t nWidth = 1; nWidth <= 40; ++nWidth)
         for (int32_t nOffset = 0; nOffset < 4; ++nOffset)
             for (uint8_t uAlpha : alphas)
-                for (bool bUseAlpha : {false, true}) {
-                    const std::vector<uint32_t> source = RandomPixels(random, nStride * nHeight);
+                for (int nCase = 0; nCase < 4; ++nCase) {
+                    const bool bUseAlpha = nCase % 2 != 0;
+                    const std::vector<uint32_t> source =
+                        nCase < 2 ? RandomPixels(random, nStride * nHeight) : RunPixels(random, nStride * nHeight);
                     const std::vector<uint32_t> before = RandomPixels(random, nStride * nHeight);
                     std::copy(before.begin(), before.end(), pDestination.get());
                     const int32_t nSourceLeft = (nOffset + 1) % 4;
@@ -86,7 +104,7 @@ void CheckAgainstRule(Blit blit, Expected expected)
                                                    : before[i];
                         if (pDestination[i] != uWant) {
                             ADD_FAILURE() << "width " << nWidth << " offset " << nOffset << " alpha " << int(uAlpha)
-                                          << " use alpha " << bUseAlpha << " pixel " << i << ": " << std::hex
+                                          << " case " << nCase << " pixel " << i << ": " << std::hex
                                           << pDestination[i] << " != " << uWant;
                             return;
                         }

@@ -156,6 +156,8 @@ TEST(PixelArithmetic, ColourRoutinesMatchPerPixelFormulasAtEveryAlignment)
                 const uint32_t uAdd = random() & 0x00FFFFFFu;
                 std::vector<uint32_t> scaled(pPixels.get(), pPixels.get() + nStride * nHeight);
                 AddColourSaturated(uAdd, pPixels.get() + nOffset, nStride, nWidth, nHeight);
+                std::vector<uint32_t> fused(before);
+                ScaleAndAddColour(uFactor, uAdd, fused.data() + nOffset, nStride, nWidth, nHeight);
                 for (int32_t i = 0; i < nStride * nHeight; ++i) {
                     const int32_t x = i % nStride - nOffset;
                     const bool bInside = x >= 0 && x < nWidth;
@@ -168,7 +170,7 @@ TEST(PixelArithmetic, ColourRoutinesMatchPerPixelFormulasAtEveryAlignment)
                                            std::min(255u, Channel(scaled[i], 1) + Channel(uAdd, 1)),
                                            std::min(255u, Channel(scaled[i], 0) + Channel(uAdd, 0)));
                     }
-                    if (scaled[i] != uScaled || pPixels[i] != uAdded) {
+                    if (scaled[i] != uScaled || pPixels[i] != uAdded || fused[i] != uAdded) {
                         ADD_FAILURE() << "width " << nWidth << " offset " << nOffset << " factor " << int(uFactor)
                                       << " pixel " << i;
                         return;

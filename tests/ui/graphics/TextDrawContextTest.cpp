@@ -3,6 +3,8 @@
 #include "TextTestSupport.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "ui/core/Canvas.h"
+#include "ui/core/Frame.h"
+#include "ui/core/UITestSupport.h"
 #include "ui/graphics/DIBSection.h"
 #include "ui/graphics/Font.h"
 
@@ -138,3 +140,73 @@ TEST_F(TextDrawContextTest, HotDrawFlashesTheDrawnRectangleInRed)
 }
 
 } // namespace
+
+namespace {
+
+// A dark or light panel in two halves with a label across both.
+class LabelledPanel : public UI::Window {
+public:
+    LabelledPanel(UI::Frame* pFrame, const Font& font) : UI::Window(pFrame, nullptr, "Labelled"), m_font(font)
+    {
+        SetRect(0, 0, 100, 40);
+    }
+    void Paint(UI::DrawContext& dc) override
+    {
+        dc.FillRect(Rect(0, 49, 0, 39), 1, m_uLeft, 255);
+        dc.FillRect(Rect(50, 99, 0, 39), 1, m_uRight, 255);
+        dc.DrawText(m_font, Point(8, 12), "Brightness", 0xFFB0B0B0u, 255);
+    }
+    uint32_t m_uLeft = 0xFF202020u;
+    uint32_t m_uRight = 0xFF202020u;
+
+private:
+    const Font& m_font;
+};
+
+class CutTextFrameTest : public UITest::FrameTest {
+protected:
+    void SetUp() override
+    {
+        UI::FontLookup::SetNameTable(UI::FontLookup::GetDefaultNameTable());
+        UI::FontLookup::SetFontFolder(BundleFontFolder());
+    }
+};
+
+} // namespace
+
+// A text that a dirty rectangle cuts is painted again whole: its pixels,
+// which follow the brightness under all of it, are those of a repaint of
+// everything, also where the rectangle did not reach.
+TEST_F(CutTextFrameTest, ATextTheDirtyRectangleCutsIsPaintedWhole)
+{
+    FontDescription d;
+    d.m_faceName = "Arial";
+    d.m_fPointSize = 12.0f;
+    d.m_uAntialias = 1;
+    d.m_uSmoothing = 1;
+    const Font font(&m_canvas, d);
+    UI::Frame& frame = GetFrame();
+    LabelledPanel panel(&frame, font);
+    const Rect whole(0, 199, 0, 99);
+    auto composed = [&] {
+        frame.Paint(true);
+        const auto& section = *m_dc.GetSectionShared();
+        return std::vector<uint32_t>(section.GetPixels(),
+                                     section.GetPixels() + size_t(section.GetStride()) * size_t(section.GetHeight()));
+    };
+    frame.Invalidate(whole, false);
+    const std::vector<uint32_t> dark = composed();
+    panel.m_uRight = 0xFFF0F0F0u;
+    frame.Invalidate(Rect(50, 99, 0, 39), false);
+    const std::vector<uint32_t> partly = composed();
+    frame.Invalidate(whole, false);
+    const std::vector<uint32_t> repainted = composed();
+    EXPECT_NE(partly, dark);
+    EXPECT_EQ(partly, repainted);
+    // Outside a frame's paint nothing is kept.
+    MemoryDrawContext alone("Alone");
+    alone.Resize(Point(100, 40));
+    alone.SetClipRect(Rect(50, 99, 0, 39));
+    alone.DrawText(font, Point(8, 12), "Brightness", 0xFFB0B0B0u, 255);
+    EXPECT_TRUE(alone.TakeCutTexts().empty());
+}

@@ -212,3 +212,63 @@ TEST(VectorRenderer, KeptStrokeCoverageMatchesAFreshStroke)
         EXPECT_EQ(Snapshot(reused), Snapshot(fresh)) << test.m_pName;
     }
 }
+
+// Painting through one strip of the shape bounds gives, inside the strip,
+// the pixels that painting through the whole bounds gives, and nothing
+// outside it: for strokes (fresh, kept, cut to the columns near the clip,
+// and one whose x falls back, drawn whole) and fills.
+TEST(VectorRenderer, AStripOfTheBoundsPaintsWhatTheWholeDoesThere)
+{
+    std::vector<float> vX, vY, vBackX;
+    uint32_t uSeed = 7;
+    for (int i = 0; i < 150; ++i) {
+        uSeed = uSeed * 1664525u + 1013904223u;
+        vX.push_back(i < 20 ? float(i) * 4.3f - 2.0f : 84.0f + float(i - 20) * 0.9f);
+        vY.push_back(5.0f + float(uSeed >> 8) / float(1u << 24) * 50.0f);
+        vBackX.push_back(i == 75 ? vX[70] : vX.back());
+    }
+    StrokeCoverage kept;
+    auto draw = [&](MemoryDrawContext& context, int nShape) {
+        VectorRenderer renderer("Strip", &context);
+        if (nShape == 0)
+            renderer.DrawPolyline(vX.data(), vY.data(), unsigned(vX.size()), 0xFFE0C080u, 1.05f, 0.75f);
+        else if (nShape == 1)
+            renderer.DrawPolyline(vX.data(), vY.data(), unsigned(vX.size()), 0xC0E0C080u, 2.0f, 0.9f, &kept);
+        else if (nShape == 2)
+            renderer.DrawPolylineOverColumns(vX.data(), vY.data(), unsigned(vX.size()), 0xFFE0C080u, 1.05f, 0.75f);
+        else if (nShape == 3)
+            renderer.DrawPolylineOverColumns(vBackX.data(), vY.data(), unsigned(vX.size()), 0xFFE0C080u, 1.05f,
+                                             0.75f);
+        else
+            renderer.FillPolygon(vX.data(), vY.data(), unsigned(vX.size()), 0x80E0C080u);
+    };
+    const Rect bounds(3, 216, 2, 61);
+    for (int nShape = 0; nShape < 5; ++nShape) {
+        MemoryDrawContext whole("Whole");
+        whole.Resize(Point(220, 64));
+        whole.SetOrigin(Point(3, 2));
+        whole.SetClipRect(bounds);
+        whole.SetShapeBounds(checked_value<Rect>(bounds));
+        draw(whole, nShape);
+        const std::vector<uint32_t> expected = Snapshot(whole);
+        for (int nLeft = 3; nLeft < 217; nLeft += 13) {
+            MemoryDrawContext strip("Strip");
+            strip.Resize(Point(220, 64));
+            strip.SetOrigin(Point(3, 2));
+            const Rect clip(nLeft, std::min(216, nLeft + 12), 9 + nLeft % 5, 50);
+            strip.SetClipRect(clip);
+            strip.SetShapeBounds(checked_value<Rect>(bounds));
+            const std::vector<uint32_t> before = Snapshot(strip);
+            draw(strip, nShape);
+            const std::vector<uint32_t> got = Snapshot(strip);
+            const size_t uStride = size_t(strip.GetSectionShared()->GetStride());
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 220; ++x) {
+                    const bool bInside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+                    const size_t u = size_t(y) * uStride + size_t(x);
+                    ASSERT_EQ(got[u], (bInside ? expected : before)[u])
+                        << "shape " << nShape << " strip at " << nLeft << " pixel " << x << "," << y;
+                }
+        }
+    }
+}

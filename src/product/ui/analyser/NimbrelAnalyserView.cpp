@@ -25,6 +25,14 @@ using DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult;
 const float kCriticalEdges[26] = {20,   100,  200,  300,  400,  510,  630,  770,   920,   1080,  1270,  1480,  1720,
                                   2000, 2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500, 20000};
 const uint32_t kHoldTimesMs[6] = {5, 250, 500, 1000, 5000, 0};
+// The hold slots besides the columns' own.
+const int32_t kStartSlot = -1;
+const int32_t kEndSlot = -2;
+// Past a point this far outside the changed columns its stroke cannot reach
+// them: half the line, its miter and its smoothing.
+const int kStrokeReach = 4;
+// Columns a delivery's repaint is cut into.
+const int kStripWidth = 16;
 
 uint32_t EdgeCount(uint32_t uType)
 {
@@ -275,8 +283,7 @@ void NimbrelSpectrumUI::OnMeterResults(NimbrelSpectrum* pMeter, const std::vecto
         m_eSpectrumType = T;
         UpdateLayout(false);
     }
-    ++m_uContent;
-    Invalidate();
+    InvalidateValues();
 }
 
 void NimbrelSpectrumUI::UseMainChannel(unsigned uChannel)
@@ -396,13 +403,15 @@ double NimbrelSpectrumUI::CurveRow(float fValue) const
 
 void NimbrelSpectrumUI::Paint(DrawContext& dc)
 {
+    m_bShownValid = false;
     if (m_bShowSpectrum)
         DrawSpectrum(dc);
     Window::Paint(dc);
+    // A part painted with what the whole was painted with keeps it whole.
     const Rect whole = GetFrameRect();
     if (Rect::Intersect(GetPaintRect(dc), whole) == whole)
         m_painted = GetDrawn();
-    else
+    else if (!(GetDrawn() == m_painted))
         m_painted.m_uContent = 0;
 }
 
@@ -436,37 +445,36 @@ void NimbrelSpectrumUI::DrawSpectrum(DrawContext& dc)
     DrawCurve(dc, uMode == 5 && !m_bExternal ? m_maxValues : m_mainValues, uElapsed, GetBool("Spectrum Fill"));
 }
 
-void NimbrelSpectrumUI::TraceCurve(DrawContext& dc, const std::vector<float>& V, uint32_t uElapsed, bool bDraw,
-                                   bool bMinMax, Trace& trace)
+void NimbrelSpectrumUI::ComputeTrace(const std::vector<float>& V, bool bMinMax, Trace& trace) const
 {
     trace = Trace();
     if (m_binColumns.empty() || m_columnBinCounts.empty() || m_mainValues.size() > m_binColumns.size())
         return;
+    trace.m_bValid = true;
     const int w = GetWidth();
-    const bool bShowHold = GetBool("Spectrum Show Peak Hold");
-    const uint32_t A = m_uActiveAlpha;
-    const uint32_t uLineAlpha = uint32_t(A * (bShowHold ? 0.5 : 1.0));
-    const uint32_t uLine = WithAlpha(m_curveColors[0], uLineAlpha);
-    const uint32_t uHoldColour = WithAlpha(m_curveColors[1], A);
     const uint32_t n = std::min<uint32_t>(m_uPointCount, uint32_t(V.size()));
 
-    auto emit = [&](double x, double y, double dHeld) {
+    // A read of a slot as it stands after the holds applied so far.
+    auto read = [&](int32_t iSlot) {
+        trace.reads.push_back(HoldRead{iSlot, uint32_t(trace.holds.size())});
+        return int32_t(trace.reads.size() - 1);
+    };
+    auto hold = [&](int32_t iSlot, double dRow) { trace.holds.push_back(HoldStep{iSlot, dRow}); };
+    auto emit = [&](double x, double y, int32_t iRead) {
         trace.x.push_back(float(x + 0.5));
         trace.y.push_back(float(y + 0.5));
-        if (bShowHold) {
-            trace.hx.push_back(float(x + 0.5));
-            trace.hy.push_back(float(dHeld + 0.5));
-        }
+        trace.heldReads.push_back(iRead);
     };
     auto minMaxLine = [&](int c, double yMax, double yMin) {
         if (bMinMax && std::fabs(std::trunc(yMin) - std::trunc(yMax)) >= 1.0)
-            dc.DrawLine(Point(c, int(yMin)), Point(c, int(yMax)), uLine, false, uint8_t(uLineAlpha * 0.25));
+            trace.lines.push_back(Line{c, int(yMin), int(yMax)});
     };
     auto freqOf = [&](uint32_t i) { return (m_fSampleRate * 0.5) * i / m_uPointCount; };
 
     // Sparse part: points that have a column each.
     bool bStarted = false, bPending = false;
-    double pendingX = 0, pendingY = 0, pendingHeld = 0, lastRow = 0;
+    double pendingX = 0, pendingY = 0, lastRow = 0;
+    int32_t iPendingHeld = -1;
     uint32_t i = 0;
     int nDenseColumn = -1;
     for (; i < n; ++i) {
@@ -483,33 +491,33 @@ void NimbrelSpectrumUI::TraceCurve(DrawContext& dc, const std::vector<float>& V,
             bStarted = true;
             if (i > 0) {
                 const double yStart = CurveRow(V[i - 1]);
-                ApplyHold(m_startHoldRow, m_startHoldTimer, yStart, uElapsed);
+                hold(kStartSlot, yStart);
                 const checked_value<double> x = FreqToPixelExact(float(freqOf(i - 1)));
-                emit(x.IsValid() ? x.Get() : -1.0, yStart, m_startHoldRow);
+                emit(x.IsValid() ? x.Get() : -1.0, yStart, read(kStartSlot));
                 lastRow = yStart;
             }
         }
         if (c == w) {
             // The first point past the axis's top, at its unrounded column.
             if (bPending)
-                emit(pendingX, pendingY, pendingHeld);
+                emit(pendingX, pendingY, iPendingHeld);
             bPending = false;
-            ApplyHold(m_endHoldRow, m_endHoldTimer, y, uElapsed);
+            hold(kEndSlot, y);
             const checked_value<double> x = FreqToPixelExact(float(freqOf(i)));
-            emit(x.IsValid() ? x.Get() : double(w), y, m_endHoldRow);
+            emit(x.IsValid() ? x.Get() : double(w), y, read(kEndSlot));
             lastRow = y;
             continue;
         }
-        ApplyHold(m_holdRows[size_t(c)], m_holdTimers[size_t(c)], y, uElapsed);
+        hold(c, y);
         if (bPending)
-            emit(pendingX, pendingY, pendingHeld);
+            emit(pendingX, pendingY, iPendingHeld);
         bPending = true;
         pendingX = c;
         pendingY = y;
-        pendingHeld = m_holdRows[size_t(c)];
+        iPendingHeld = read(c);
         lastRow = y;
     }
-    double lastHeld = pendingHeld;
+    int32_t iLastHeld = iPendingHeld;
     if (nDenseColumn >= 0) {
         // Dense part: one point per column, the column's loudest value.
         double prevMin = pendingY;
@@ -525,9 +533,9 @@ void NimbrelSpectrumUI::TraceCurve(DrawContext& dc, const std::vector<float>& V,
                 fMin = std::min(fMin, V[i]);
             }
             const double yMax = CurveRow(fMax), yMin = CurveRow(fMin);
-            ApplyHold(m_holdRows[size_t(c)], m_holdTimers[size_t(c)], yMax, uElapsed);
+            hold(c, yMax);
             if (bPrev) {
-                emit(pendingX, pendingY, pendingHeld);
+                emit(pendingX, pendingY, iPendingHeld);
                 minMaxLine(prevColumn, pendingY, prevMin);
             }
             bPrev = true;
@@ -535,53 +543,192 @@ void NimbrelSpectrumUI::TraceCurve(DrawContext& dc, const std::vector<float>& V,
             pendingX = c;
             pendingY = yMax;
             prevMin = yMin;
-            pendingHeld = m_holdRows[size_t(c)];
+            iPendingHeld = read(c);
         }
         if (bPrev) {
-            emit(pendingX, pendingY, pendingHeld);
+            emit(pendingX, pendingY, iPendingHeld);
             minMaxLine(prevColumn, pendingY, prevMin);
             lastRow = pendingY;
-            lastHeld = pendingHeld;
+            iLastHeld = iPendingHeld;
         }
     }
     // The end point at the row of the last point (a sparse-only curve does
     // not emit its last point at its own column).
     trace.x.push_back(float(w + 1.5));
     trace.y.push_back(float(lastRow + 0.5));
-    if (bShowHold) {
-        trace.hx.push_back(float(w + 1.5));
-        trace.hy.push_back(float(lastHeld + 0.5));
+    trace.heldReads.push_back(iLastHeld);
+}
+
+void NimbrelSpectrumUI::ApplyHolds(const Trace& trace, uint32_t uElapsed, std::vector<float>& vHeldY)
+{
+    auto slot = [&](int32_t iSlot) -> std::pair<int32_t*, uint32_t*> {
+        if (iSlot == kStartSlot)
+            return {&m_startHoldRow, &m_startHoldTimer};
+        if (iSlot == kEndSlot)
+            return {&m_endHoldRow, &m_endHoldTimer};
+        return {&m_holdRows[size_t(iSlot)], &m_holdTimers[size_t(iSlot)]};
+    };
+    std::vector<double> vReads(trace.reads.size(), 0.0);
+    size_t uRead = 0;
+    for (size_t uStep = 0; uStep <= trace.holds.size(); ++uStep) {
+        for (; uRead < trace.reads.size() && trace.reads[uRead].m_uAfterSteps == uStep; ++uRead)
+            vReads[uRead] = *slot(trace.reads[uRead].m_iSlot).first;
+        if (uStep == trace.holds.size())
+            break;
+        const auto held = slot(trace.holds[uStep].m_iSlot);
+        ApplyHold(*held.first, *held.second, trace.holds[uStep].m_dRow, uElapsed);
     }
-    if (bDraw) {
-        VectorRenderer renderer("MiniSpectrum Bands Curve", &dc);
-        if (trace.x.size() > 1)
-            renderer.DrawPolyline(trace.x.data(), trace.y.data(), unsigned(trace.x.size()), uLine, 1.05f, 0.75f);
-        if (bShowHold && trace.hx.size() > 1)
-            renderer.DrawPolyline(trace.hx.data(), trace.hy.data(), unsigned(trace.hx.size()), uHoldColour, 1.05f,
-                                  0.75f);
+    vHeldY.clear();
+    for (int32_t iRead : trace.heldReads)
+        vHeldY.push_back(float((iRead < 0 ? 0.0 : vReads[size_t(iRead)]) + 0.5));
+}
+
+const NimbrelSpectrumUI::Trace& NimbrelSpectrumUI::CurrentTrace(const std::vector<float>& values, bool bMinMax)
+{
+    const Drawn drawn = GetDrawn();
+    if (!(m_trace.m_bValid && m_traceKey.m_drawn == drawn && m_traceKey.m_uDeliveries == m_uDeliveries &&
+          m_traceKey.m_pValues == &values && m_traceKey.m_bMinMax == bMinMax)) {
+        ComputeTrace(values, bMinMax, m_trace);
+        m_traceKey = TraceKey{drawn, m_uDeliveries, &values, bMinMax};
+        ++m_uTraceSerial;
     }
+    return m_trace;
+}
+
+void NimbrelSpectrumUI::DrawTrace(DrawContext& dc, const Trace& trace, uint32_t uElapsed, bool bHoldsOnly)
+{
+    const bool bShowHold = GetBool("Spectrum Show Peak Hold");
+    const uint32_t A = m_uActiveAlpha;
+    const uint32_t uLineAlpha = uint32_t(A * (bShowHold ? 0.5 : 1.0));
+    const uint32_t uLine = WithAlpha(m_curveColors[0], uLineAlpha);
+    std::vector<float> vHeldY;
+    ApplyHolds(trace, uElapsed, vHeldY);
+    if (bHoldsOnly)
+        return;
+    // A vertical line covers its own column only.
+    const int nClipLeft = dc.GetClipRect().left - dc.GetOrigin().x;
+    const int nClipRight = dc.GetClipRect().right - dc.GetOrigin().x;
+    for (const Line& line : trace.lines)
+        if (line.m_nColumn >= nClipLeft && line.m_nColumn <= nClipRight)
+            dc.DrawLine(Point(line.m_nColumn, line.m_nMin), Point(line.m_nColumn, line.m_nMax), uLine, false,
+                        uint8_t(uLineAlpha * 0.25));
+    VectorRenderer renderer("MiniSpectrum Bands Curve", &dc);
+    if (trace.x.size() > 1)
+        renderer.DrawPolylineOverColumns(trace.x.data(), trace.y.data(), unsigned(trace.x.size()), uLine, 1.05f,
+                                         0.75f);
+    if (bShowHold && trace.x.size() > 1)
+        renderer.DrawPolylineOverColumns(trace.x.data(), vHeldY.data(), unsigned(trace.x.size()),
+                                         WithAlpha(m_curveColors[1], A), 1.05f, 0.75f);
+}
+
+bool NimbrelSpectrumUI::InvalidateMoves(const Trace& shown, const Trace& next)
+{
+    if (!shown.m_bValid || !next.m_bValid || shown.x != next.x)
+        return false;
+    const size_t n = next.x.size();
+    const int w = GetWidth();
+    const size_t uStrips = size_t(std::max(0, w)) / kStripWidth + 1;
+    std::vector<float> vLow(uStrips, 0.0f), vHigh(uStrips, -1.0f);
+    std::vector<bool> vMarked(uStrips, false);
+    bool bFinite = true;
+    auto mark = [&](float fLeft, float fRight, float fTop, float fBottom) {
+        bFinite = bFinite && std::isfinite(fLeft + fRight + fTop + fBottom) && std::fabs(fTop) < 1e6f &&
+                  std::fabs(fBottom) < 1e6f;
+        if (!bFinite)
+            return;
+        const int nFirst = std::max(0, int(std::floor(fLeft)) - kStrokeReach) / kStripWidth;
+        const int nLast = std::min(w - 1, int(std::ceil(fRight)) + kStrokeReach);
+        for (int k = nFirst; k <= nLast / kStripWidth && size_t(k) < uStrips; ++k) {
+            vLow[size_t(k)] = vMarked[size_t(k)] ? std::min(vLow[size_t(k)], fTop) : fTop;
+            vHigh[size_t(k)] = vMarked[size_t(k)] ? std::max(vHigh[size_t(k)], fBottom) : fBottom;
+            vMarked[size_t(k)] = true;
+        }
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (shown.y[i] == next.y[i])
+            continue;
+        // The point's two segments and its join, before and after.
+        const size_t uFrom = i > 0 ? i - 1 : 0, uTo = std::min(n - 1, i + 1);
+        float fTop = next.y[i], fBottom = next.y[i];
+        for (size_t j = uFrom; j <= uTo; ++j) {
+            fTop = std::min({fTop, shown.y[j], next.y[j]});
+            fBottom = std::max({fBottom, shown.y[j], next.y[j]});
+        }
+        mark(next.x[uFrom], next.x[uTo], fTop, fBottom);
+    }
+    // The columns' range lines, old and new: each covers its own column.
+    auto markLines = [&](const std::vector<Line>& a, const std::vector<Line>& b) {
+        size_t j = 0;
+        for (const Line& line : a) {
+            while (j < b.size() && b[j].m_nColumn < line.m_nColumn)
+                ++j;
+            if (j < b.size() && b[j] == line)
+                continue;
+            mark(float(line.m_nColumn), float(line.m_nColumn), float(std::min(line.m_nMin, line.m_nMax)),
+                 float(std::max(line.m_nMin, line.m_nMax)));
+        }
+    };
+    markLines(shown.lines, next.lines);
+    markLines(next.lines, shown.lines);
+    if (!bFinite)
+        return false;
+    for (size_t k = 0; k < uStrips; ++k) {
+        if (!vMarked[k])
+            continue;
+        const int nLeft = int(k) * kStripWidth;
+        Invalidate(checked_value<Rect>(Rect(nLeft, nLeft + kStripWidth - 1, int(std::floor(vLow[k])) - kStrokeReach,
+                                            int(std::ceil(vHigh[k])) + kStrokeReach)));
+    }
+    return true;
+}
+
+void NimbrelSpectrumUI::InvalidateValues()
+{
+    const unsigned uMode = GetDisplayMode();
+    // Only a plain curve is repainted where it moved: a filled one, a held
+    // one and the other displays change all over.
+    if (m_bShownValid && m_painted.m_uContent != 0 && GetDrawn() == m_painted && m_bShowSpectrum &&
+        m_eSpectrumType == 0 && uMode != 6 && !m_bExternal && !GetBool("Spectrum Fill") &&
+        !GetBool("Spectrum Show Peak Hold")) {
+        ++m_uDeliveries;
+        const Trace& next = CurrentTrace(uMode == 5 ? m_maxValues : m_mainValues, true);
+        if (InvalidateMoves(m_shown, next))
+            return;
+    }
+    ++m_uContent;
+    Invalidate();
 }
 
 void NimbrelSpectrumUI::DrawCurve(DrawContext& dc, const std::vector<float>& values, uint32_t uElapsed, bool bFilled)
 {
-    Trace trace;
-    TraceCurve(dc, values, uElapsed, true, true, trace);
-    if (!bFilled || trace.x.empty())
+    const Trace& trace = CurrentTrace(values, true);
+    if (!trace.m_bValid)
         return;
-    trace.x.push_back(float(GetWidth()));
-    trace.y.push_back(float(GetHeight()));
-    trace.x.push_back(0.0f);
-    trace.y.push_back(float(GetHeight()));
+    DrawTrace(dc, trace, uElapsed, false);
+    if (m_uShownSerial != m_uTraceSerial) {
+        m_shown = trace;
+        m_uShownSerial = m_uTraceSerial;
+    }
+    m_bShownValid = true;
+    if (!bFilled)
+        return;
+    std::vector<float> vX = trace.x, vY = trace.y;
+    vX.push_back(float(GetWidth()));
+    vY.push_back(float(GetHeight()));
+    vX.push_back(0.0f);
+    vY.push_back(float(GetHeight()));
     VectorRenderer renderer("MiniSpectrum Bands Curve", &dc);
-    renderer.FillPolygon(trace.x.data(), trace.y.data(), unsigned(trace.x.size()),
+    renderer.FillPolygon(vX.data(), vY.data(), unsigned(vX.size()),
                          WithAlpha(m_curveColors[0], uint32_t(m_uActiveAlpha * 0.125)));
 }
 
 void NimbrelSpectrumUI::DrawStereoWidth(DrawContext& dc, uint32_t uElapsed)
 {
     Trace mid, side;
-    TraceCurve(dc, m_mainValues, uElapsed, true, false, mid);
-    TraceCurve(dc, m_secondValues, uElapsed, false, false, side);
+    ComputeTrace(m_mainValues, false, mid);
+    DrawTrace(dc, mid, uElapsed, false);
+    ComputeTrace(m_secondValues, false, side);
+    DrawTrace(dc, side, uElapsed, true);
     const size_t n = std::min(mid.x.size(), side.x.size());
     const double h = GetHeight();
     std::vector<float> bx(2 * n), by(2 * n);

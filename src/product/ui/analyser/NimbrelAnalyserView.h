@@ -74,8 +74,33 @@ public:
     uint32_t m_curveColors[8];
 
 private:
+    // A hold applied to a slot (a column, or the start or the end), and a
+    // read of a slot's row after so many of them.
+    struct HoldStep {
+        int32_t m_iSlot;
+        double m_dRow;
+    };
+    struct HoldRead {
+        int32_t m_iSlot;
+        uint32_t m_uAfterSteps;
+    };
+    // A column's range line of the dense part.
+    struct Line {
+        int m_nColumn, m_nMin, m_nMax;
+        bool operator==(const Line& other) const
+        {
+            return m_nColumn == other.m_nColumn && m_nMin == other.m_nMin && m_nMax == other.m_nMax;
+        }
+    };
+    // The curve through the values: its points, the held row each point
+    // reads (-1: none), the holds the points apply, and the range lines.
     struct Trace {
-        std::vector<float> x, y, hx, hy;
+        bool m_bValid = false;
+        std::vector<float> x, y;
+        std::vector<int32_t> heldReads;
+        std::vector<HoldStep> holds;
+        std::vector<HoldRead> reads;
+        std::vector<Line> lines;
     };
     // What a paint's picture follows besides the peak hold: the values and
     // layout (counted), the settings and colours the drawing reads, and
@@ -91,6 +116,13 @@ private:
         bool operator==(const Drawn& other) const;
     };
     Drawn GetDrawn() const;
+    // What the cached trace was made from.
+    struct TraceKey {
+        Drawn m_drawn;
+        uint64_t m_uDeliveries = 0;
+        const std::vector<float>* m_pValues = nullptr;
+        bool m_bMinMax = false;
+    };
     unsigned GetDisplayMode() const;
     unsigned GetEnum(const char* pName) const;
     bool GetBool(const char* pName) const;
@@ -99,8 +131,21 @@ private:
     void ApplyHold(int32_t& iHeld, uint32_t& uTimer, double dRow, uint32_t uElapsed) const;
     double CurveRow(float fValue) const;
     void DrawSpectrum(DrawContext& dc);
-    void TraceCurve(DrawContext& dc, const std::vector<float>& values, uint32_t uElapsed, bool bDraw, bool bMinMax,
-                    Trace& trace);
+    void ComputeTrace(const std::vector<float>& values, bool bMinMax, Trace& trace) const;
+    // The trace of these values, made once per delivery however many
+    // rectangles paint it.
+    const Trace& CurrentTrace(const std::vector<float>& values, bool bMinMax);
+    // Applies the trace's holds and answers the held rows of its points.
+    void ApplyHolds(const Trace& trace, uint32_t uElapsed, std::vector<float>& vHeldY);
+    // Applies the holds, then unless bHoldsOnly draws the range lines, the
+    // curve and the held curve.
+    void DrawTrace(DrawContext& dc, const Trace& trace, uint32_t uElapsed, bool bHoldsOnly);
+    // A delivery's repaint: where the curve moved when it is a plain curve
+    // drawn whole before, else all of it.
+    void InvalidateValues();
+    // Invalidates the columns where the two traces differ; false when their
+    // points do not pair up.
+    bool InvalidateMoves(const Trace& shown, const Trace& next);
     void DrawCurve(DrawContext& dc, const std::vector<float>& values, uint32_t uElapsed, bool bFilled);
     void DrawStereoWidth(DrawContext& dc, uint32_t uElapsed);
     void DrawBandBars(DrawContext& dc, unsigned uColourSet, uint32_t uElapsed);
@@ -112,6 +157,15 @@ private:
     // What the last paint of the whole view drew; m_uContent 0: nothing
     // known (a part was painted since).
     Drawn m_painted;
+    // Deliveries repainted where the curve moved; the trace they make and
+    // the one on screen (valid when the last paint drew a curve).
+    uint64_t m_uDeliveries = 0;
+    Trace m_trace;
+    TraceKey m_traceKey;
+    uint64_t m_uTraceSerial = 0;
+    Trace m_shown;
+    uint64_t m_uShownSerial = 0;
+    bool m_bShownValid = false;
     uint32_t m_uPointCount = 0;
     bool m_bExternal = false;
     DSP::Meter::SpectrumMeter::NimbrelSpectrum* m_pMeter;

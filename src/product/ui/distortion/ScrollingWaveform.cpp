@@ -42,6 +42,7 @@ void ScrollingWaveform::OnRectChanged()
 {
     const size_t uWidth = size_t(std::max(0, GetWidth()));
     for (BandRecord& band : m_bands) {
+        MapPending(band);
         for (std::vector<float>& v : band.vMax)
             v.resize(uWidth, 0.0f);
         for (std::vector<float>& v : band.vMin)
@@ -102,34 +103,62 @@ void ScrollingWaveform::OnMonitorData(unsigned uBand, const std::vector<unsigned
             if (rings[r].size() <= c || rings[r][c].size() < w)
                 return;
     }
+    // Hidden, the columns are only kept as they come; they are mapped when
+    // the view shows or is asked for them.
+    band.vRawMax.resize(uChannels);
+    band.vRawMin.resize(uChannels);
+    for (size_t c = 0; c < uChannels; ++c) {
+        const unsigned uStart = vOutputStart[c];
+        for (auto* pRaw : {&band.vRawMax, &band.vRawMin}) {
+            const std::vector<float>& ring = rings[pRaw == &band.vRawMax ? kOutputMax : kOutputMin][c];
+            std::vector<float>& raw = (*pRaw)[c];
+            raw.assign(ring.begin() + uStart, ring.begin() + w);
+            raw.insert(raw.end(), ring.begin(), ring.begin() + uStart);
+        }
+    }
+    band.bPending = true;
+    if (IsVisibleUpTo(nullptr)) {
+        MapPending(band);
+        Invalidate();
+    }
+}
+
+void ScrollingWaveform::MapPending(BandRecord& band) const
+{
+    if (!band.bPending)
+        return;
+    band.bPending = false;
+    const size_t uChannels = std::min(band.vRawMax.size(), band.vMax.size());
     const uint32_t uColor = GetPaletteColor(String("DefaultWaveformColor")).m_val;
     for (size_t c = 0; c < uChannels; ++c) {
-        unsigned uPos = vOutputStart[c];
+        const size_t w = band.vRawMax[c].size();
         band.vMax[c].resize(w, 0.0f);
         band.vMin[c].resize(w, 0.0f);
         band.vColors.resize(w, 0);
-        for (unsigned e = 0; e < w; ++e) {
-            band.vMax[c][e] = MapSample(rings[kOutputMax][c][uPos]);
-            band.vMin[c][e] = MapSample(rings[kOutputMin][c][uPos]);
+        for (size_t e = 0; e < w; ++e) {
+            band.vMax[c][e] = MapSample(band.vRawMax[c][e]);
+            band.vMin[c][e] = MapSample(band.vRawMin[c][e]);
             band.vColors[e] = uColor;
-            uPos = uPos + 1 == w ? 0 : uPos + 1;
         }
     }
-    Invalidate();
 }
 
 float ScrollingWaveform::GetColumnMax(unsigned uBand, unsigned uChannel, unsigned uColumn) const
 {
-    if (uBand >= m_bands.size() || uChannel >= m_bands[uBand].vMax.size() ||
-        uColumn >= m_bands[uBand].vMax[uChannel].size())
+    if (uBand >= m_bands.size())
+        return 0.0f;
+    MapPending(m_bands[uBand]);
+    if (uChannel >= m_bands[uBand].vMax.size() || uColumn >= m_bands[uBand].vMax[uChannel].size())
         return 0.0f;
     return m_bands[uBand].vMax[uChannel][uColumn];
 }
 
 float ScrollingWaveform::GetColumnMin(unsigned uBand, unsigned uChannel, unsigned uColumn) const
 {
-    if (uBand >= m_bands.size() || uChannel >= m_bands[uBand].vMin.size() ||
-        uColumn >= m_bands[uBand].vMin[uChannel].size())
+    if (uBand >= m_bands.size())
+        return 0.0f;
+    MapPending(m_bands[uBand]);
+    if (uChannel >= m_bands[uBand].vMin.size() || uColumn >= m_bands[uBand].vMin[uChannel].size())
         return 0.0f;
     return m_bands[uBand].vMin[uChannel][uColumn];
 }
@@ -139,6 +168,8 @@ void ScrollingWaveform::Paint(DrawContext& dc)
     const Point origin = dc.GetOrigin();
     dc.SetOrigin(Point(origin.x + 1, origin.y + 1));
     const int w = GetWidth();
+    if (m_uBand < m_bands.size())
+        MapPending(m_bands[m_uBand]);
     const BandRecord* pBand = m_uBand < m_bands.size() ? &m_bands[m_uBand] : nullptr;
     if (m_bActive && w > 0 && pBand && !pBand->vMax.empty() && pBand->vMax[0].size() >= size_t(w) &&
         pBand->vMin[0].size() >= size_t(w) && !pBand->vColors.empty()) {

@@ -51,16 +51,24 @@ private:
         std::vector<std::vector<float>> vMax;
         std::vector<std::vector<float>> vMin;
         std::vector<uint32_t> vColors;
+        // Results that came while the view was hidden: the output rings'
+        // columns per channel, oldest first, drawn from on the next need.
+        std::vector<std::vector<float>> vRawMax;
+        std::vector<std::vector<float>> vRawMin;
+        bool bPending = false;
     };
 
     float MapSample(float fValue) const;
+    // Maps a band's pending results into its rows.
+    void MapPending(BandRecord& band) const;
 
     DSP::ScrollingWaveformMonitor::ScrollingWaveformMonitor* m_pMonitor;
     unsigned m_uBandCount;
     unsigned m_uBand = 0;
     std::vector<bool> m_channelFlags;
     bool m_bActive = true;
-    std::vector<BandRecord> m_bands;
+    // Mapped on the first need after results came while hidden.
+    mutable std::vector<BandRecord> m_bands;
 };
 
 } // namespace UI

@@ -7,6 +7,7 @@
 #include "product/dsp/AnalyserTestHost.h"
 #include "product/ui/editor/DSPFrame.h"
 #include "support/TemporaryPreferences.h"
+#include "ui/core/Box.h"
 #include "ui/core/UITestSupport.h"
 #include "ui/curves/FreqScale.h"
 #include "ui/curves/MagScale.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <thread>
 #include <memory>
+#include <random>
 #include <vector>
 
 using DSP::Meter::SpectrumMeter::NimbrelSpectrum;
@@ -351,7 +353,12 @@ TEST_F(SpectrumViewTest, TheTicksRedrawSkipsAPictureThatCannotHaveChanged)
     Snapshot(view);
     EXPECT_FALSE(redraws()) << "painted as it stands";
     view.OnMeterResults(m_pMeter.get(), {&record});
-    EXPECT_TRUE(redraws()) << "a delivery since the paint";
+    EXPECT_FALSE(redraws()) << "a delivery of the same values";
+    record.m_vChannelValues[0][5] = 1e-1f;
+    ClearHost();
+    view.OnMeterResults(m_pMeter.get(), {&record});
+    view.RedrawAll();
+    EXPECT_FALSE(UITest::FrameTest::m_host.m_vInvalidated.empty()) << "a delivery that moved the curve";
     Snapshot(view);
     Controller::BoolParam* pFill = meter.GetBoolController("Spectrum Fill");
     ASSERT_NE(pFill, nullptr);
@@ -363,6 +370,62 @@ TEST_F(SpectrumViewTest, TheTicksRedrawSkipsAPictureThatCannotHaveChanged)
     meter.GetBoolController("Spectrum Show Peak Hold")->SetValue(true);
     Snapshot(view);
     EXPECT_TRUE(redraws()) << "a shown peak hold";
+}
+
+// A delivery repaints only the columns where the curve moved, around its
+// points and range lines; the frame's composed picture, with a translucent
+// layer over the view, is the one a repaint of everything gives.
+TEST_F(SpectrumViewTest, ADeliveryRepaintsWhereTheCurveMovedAsAWholeRepaintWould)
+{
+    MakeMeter(1);
+    UI::NimbrelSpectrumUI& view = MakeView();
+    view.SetRect(0, 0, 200, 100);
+    UI::Box overlay(&GetFrame(), nullptr, "Overlay", false, 0, checked_value<uint32_t>(0xFF204060u),
+                    checked_value<UI::Rect>(UI::Rect(20, 179, 10, 89)), checked_value<String>());
+    overlay.SetAlpha(90);
+    UI::Frame& frame = GetFrame();
+    const UI::Rect whole(0, 199, 0, 99);
+    auto composed = [&] {
+        frame.Paint(true);
+        return m_dc.GetBitsCopy();
+    };
+    auto same = [](const UI::DIBits::Ptr& a, const UI::DIBits::Ptr& b) {
+        return std::equal(a->m_pBits.get(), a->m_pBits.get() + size_t(a->m_nStride) * size_t(a->m_nHeight),
+                          b->m_pBits.get());
+    };
+    DSP::Meter::SpectrumMeter::NimbrelSpectrumMeterResult record;
+    record.m_uFFTSize = 512;
+    record.m_uDisplayCount = 257;
+    std::mt19937 random(61);
+    std::uniform_real_distribution<float> level(-90.0f, -10.0f);
+    auto noise = [&](size_t uFrom, size_t uTo) {
+        record.m_vChannelValues[0].resize(257, 1e-3f);
+        for (size_t i = uFrom; i < uTo; ++i)
+            record.m_vChannelValues[0][i] = std::pow(10.0f, level(random) / 20.0f);
+    };
+    noise(0, 257);
+    view.OnMeterResults(m_pMeter.get(), {&record});
+    frame.Invalidate(whole, false);
+    UI::DIBits::Ptr pBefore = composed();
+
+    // First some bins move, a part of the view is repainted; then all do.
+    for (int nRound = 0; nRound < 12; ++nRound) {
+        noise(nRound < 4 ? 100 : 0, nRound < 4 ? 120 : 257);
+        view.OnMeterResults(m_pMeter.get(), {&record});
+        uint64_t uDirty = 0;
+        for (const UI::Rect& rect : frame.GetDirtyRects())
+            uDirty += uint64_t(rect.GetWidth()) * uint64_t(rect.GetHeight());
+        ASSERT_GT(uDirty, 0u) << "round " << nRound;
+        if (nRound < 4) {
+            EXPECT_LT(uDirty, 200u * 100u / 2) << "round " << nRound;
+        }
+        const UI::DIBits::Ptr pIncremental = composed();
+        EXPECT_FALSE(same(pIncremental, pBefore)) << "round " << nRound;
+        frame.Invalidate(whole, false);
+        const UI::DIBits::Ptr pWhole = composed();
+        ASSERT_TRUE(same(pIncremental, pWhole)) << "round " << nRound;
+        pBefore = pWhole;
+    }
 }
 
 } // namespace

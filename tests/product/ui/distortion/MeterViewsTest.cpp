@@ -114,6 +114,39 @@ TEST_F(MeterViewsTest, AFullScaleBandFillsTheViewAndAnInactiveViewDrawsNothing)
     EXPECT_EQ(pixel(*pOff, 10, 15), 0u);
 }
 
+// Results that come while the view is hidden are kept, and the view shows
+// them as it would have had it been shown all along.
+TEST_F(MeterViewsTest, ResultsThatCameWhileHiddenShowWhenTheViewDoes)
+{
+    UI::ScrollingWaveform& view = MakeView(20, 30);
+    m_pCanvas->SetPaletteColor("DefaultWaveformColor", 0xFF40C040u);
+    const unsigned n = unsigned(Canopy().GetScrollingWaveformMonitor().GetDisplayChannelCount());
+    const std::vector<unsigned int> starts(n, 3);
+    Rings quiet = MakeRings(n, 20, -0.25f, 0.25f);
+    for (unsigned k = 0; k < 20; ++k)
+        quiet[3][0][k] = float(k) / 40.0f;
+    auto paint = [&] {
+        UI::MemoryDrawContext dc("Waveform");
+        dc.Resize(UI::Point(22, 32));
+        dc.Clear();
+        view.Paint(dc);
+        const UI::DIBits::Ptr pBits = dc.GetBitsCopy();
+        return std::vector<uint32_t>(pBits->m_pBits.get(),
+                                     pBits->m_pBits.get() + size_t(pBits->m_nStride) * size_t(pBits->m_nHeight));
+    };
+    view.OnMonitorData(0, starts, starts, quiet);
+    const std::vector<uint32_t> shown = paint();
+    view.OnMonitorData(0, starts, starts, MakeRings(n, 20, -1.0f, 1.0f));
+    const std::vector<uint32_t> loud = paint();
+    ASSERT_NE(loud, shown);
+
+    m_pOwner->Hide();
+    view.OnMonitorData(0, starts, starts, quiet);
+    m_pOwner->Show();
+    EXPECT_EQ(paint(), shown);
+    EXPECT_FLOAT_EQ(view.GetColumnMax(0, 0, 0), 30.0f - (3.0f / 40.0f + 1.0f) / 2.0f * 30.0f);
+}
+
 TEST_F(MeterViewsTest, CoversShowOnlyWhenAskedForAndNotSuppressed)
 {
     MakePanel();
