@@ -197,6 +197,10 @@ void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels, uint32
             uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
             continue;
         }
+        if (!m_bDryCopied) {
+            uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
+            continue;
+        }
         // The dry copy in the check's pass; a replacement is copied again.
         float* pDry = m_dryCopy.GetChannel(int32_t(c));
         const uint32_t uFound = Simd::CopyCountingNonFinite(ppChannels[c], pDry, uFrames);
@@ -272,13 +276,16 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
     if (uint32_t(m_dryCopy.GetLength()) < uFrames)
         SetUpInputCopies(uFrames);
     const uint32_t uChannels = std::min<uint32_t>(m_uDryChannels, plugin.GetChannelCount());
+    // At delay 0 a line is the identity (it is cleared whenever its delay is
+    // set again); a line that delays keeps what the copy feeds it.
+    bool bDelayed = false;
+    for (uint32_t c = 0; c < uChannels && c < vDelayLines.size(); ++c)
+        bDelayed = bDelayed || vDelayLines[c]->GetDelay() != 0;
+    m_bDryCopied = state != kActive || bDelayed || ChainReadsDry();
     TakeInput(uFrames, ppChannels, uChannels);
-    for (uint32_t c = 0; c < uChannels; ++c) {
-        float* pDry = m_dryCopy.GetChannel(int32_t(c));
-        // At delay 0 a line is the identity (it is cleared whenever its
-        // delay is set again).
+    for (uint32_t c = 0; bDelayed && c < uChannels; ++c) {
         if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)
-            vDelayLines[c]->Process(uFrames, pDry);
+            vDelayLines[c]->Process(uFrames, m_dryCopy.GetChannel(int32_t(c)));
     }
 
     if (state != kActive)

@@ -50,8 +50,10 @@ public:
     }
     bool IsPresetApplyPending() const { return m_bPresetApplyPending.load(std::memory_order_acquire); }
 
-    // [processing] The last block's dry signal, delayed by the latency.
+    // [processing] The last block's dry signal, delayed by the latency; made
+    // in an active block only where ChainReadsDry asks for it (IsDryCopied).
     float* const* GetDryChannels() const { return m_dryCopy.GetChannels(); }
+    bool IsDryCopied() const { return m_bDryCopied; }
     // [processing] A copy of this block's dry signal, made by the call, for
     // the chain to meter and apply the input gain to.
     float* const* CopySecondDry(uint32_t uFrames);
@@ -104,12 +106,15 @@ protected:
     // [processing] Runs whenever the state is not bypassed; leaves the
     // processed signal in the channel buffers.
     virtual void ProcessChain(uint32_t uFrames, float** ppChannels) = 0;
+    // [processing] Whether the chain of an active block may read the dry
+    // copy; asked before the block's input is taken.
+    virtual bool ChainReadsDry() { return true; }
 
 private:
     void SetUpInputCopies(uint32_t uFrames);
     // Zeroes the block's non-finite main samples in place, copies the first
-    // uDryChannels of them (so zeroed) into the dry copy and makes the
-    // side-chain copy; counts what it replaced.
+    // uDryChannels of them (so zeroed) into the dry copy where it is made,
+    // and makes the side-chain copy; counts what it replaced.
     void TakeInput(uint32_t uFrames, float** ppChannels, uint32_t uDryChannels);
     // The global element's rate sets the fade slope.
     float GetFadeRate() const;
@@ -122,6 +127,7 @@ private:
     std::shared_ptr<ElementDispatcher> m_pGlobal;
     std::vector<uint32_t> m_moduleOrder;
     DataTail m_dryCopy;
+    bool m_bDryCopied = true;
     DataTail m_secondDryCopy;
     // Room for the widest bus, on zero pages: resident only as far as a
     // host's side chain is copied into it.

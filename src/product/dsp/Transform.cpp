@@ -167,6 +167,14 @@ void Transform::ProcessBypassed(uint32_t uFrames, float** /*ppChannels*/)
     ProcessMeterSet(*pLevel, 1, bShow, uFrames, ppDry);
 }
 
+bool Transform::ChainReadsDry()
+{
+    // Only the input meter, and only while an editor is open.
+    const auto& pGlobal = GetProductSet().GetGlobal();
+    return pGlobal && pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kEnableMeters) &&
+           !pGlobal->GetBoolParam(kProcessingThread, Scrall::Scrall::kIOModuleMode) && GetPlugin()->IsEditorOpen();
+}
+
 void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
 {
     DSPSet& set = GetProductSet();
@@ -192,7 +200,7 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     if (bMetersOn && !bIOMode) {
         // The input meter reads only while an editor is open: the copy it
         // reads is made only then.
-        const bool bRead = plugin.IsEditorOpen();
+        const bool bRead = plugin.IsEditorOpen() && IsDryCopied();
         float* const* ppMetered = nullptr;
         if (bRead) {
             ppMetered = CopySecondDry(uFrames);

@@ -44,6 +44,7 @@ protected:
     void ProcessBlock(uint32_t uFrames, float** ppChannels) override;
     void ProcessBypassed(uint32_t uFrames, float** ppChannels) override;
     void ProcessChain(uint32_t uFrames, float** ppChannels) override;
+    bool ChainReadsDry() override;
 
 private:
     enum Module : uint32_t { kDistortionModule, kDynamicsModule };

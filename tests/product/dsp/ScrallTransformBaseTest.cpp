@@ -29,10 +29,12 @@ public:
     void Process(uint32_t uFrames, float** ppChannels) { ProcessWithBypass(uFrames, ppChannels); }
 
     bool m_bBypass = false;
+    bool m_bReadsDry = true;
     uint32_t m_uBypassedCalls = 0;
 
 protected:
     void ProcessBypassed(uint32_t, float**) override { ++m_uBypassedCalls; }
+    bool ChainReadsDry() override { return m_bReadsDry; }
     void ProcessChain(uint32_t uFrames, float** ppChannels) override
     {
         for (uint32_t c = 0; c < 2; ++c)
@@ -79,8 +81,12 @@ TEST_F(ScrallTransformBaseTest, FadeOutIsLinearOverOneTenthOfASecond)
 {
     for (float fRate : {44100.0f, 48000.0f}) {
         for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 1001u}) {
-            SCOPED_TRACE(testing::Message() << fRate << " Hz, blocks of " << uBlock);
+            // A chain that reads no dry copy: the fade's blocks make their own.
+            const bool bReadsDry = uBlock != 64u && uBlock != 1001u;
+            SCOPED_TRACE(testing::Message() << fRate << " Hz, blocks of " << uBlock
+                                            << (bReadsDry ? "" : ", no dry copy"));
             Prepare(fRate);
+            m_pTransform->m_bReadsDry = bReadsDry;
             const uint32_t uLength = fRate == 44100.0f ? 4410 : 4800;
             EXPECT_EQ(Run(100, uBlock), std::vector<float>(100, 0.0f));
             m_pTransform->m_bBypass = true;
@@ -194,6 +200,7 @@ public:
     bool IsElementActive(uint32_t, const String&) override { return false; }
 
     bool m_bBypass = false;
+    bool m_bReadsDry = true;
     std::vector<std::vector<float>> m_main = std::vector<std::vector<float>>(2);
     std::vector<std::vector<float>> m_dry = std::vector<std::vector<float>>(2);
     std::vector<std::vector<float>> m_sidechain = std::vector<std::vector<float>>(3);
@@ -201,8 +208,10 @@ public:
 protected:
     void ProcessBlock(uint32_t uFrames, float** ppChannels) override { ProcessWithBypass(uFrames, ppChannels); }
     void ProcessBypassed(uint32_t, float**) override {}
+    bool ChainReadsDry() override { return m_bReadsDry; }
     void ProcessChain(uint32_t uFrames, float** ppChannels) override
     {
+        EXPECT_EQ(IsDryCopied(), m_bReadsDry);
         float* const* ppSidechain = nullptr;
         uint32_t uSidechainChannels = 0;
         ASSERT_TRUE(GetSidechain(ppSidechain, uSidechainChannels));
@@ -211,7 +220,8 @@ protected:
             m_sidechain[c].insert(m_sidechain[c].end(), ppSidechain[c], ppSidechain[c] + uFrames);
         for (uint32_t c = 0; c < 2; ++c) {
             m_main[c].insert(m_main[c].end(), ppChannels[c], ppChannels[c] + uFrames);
-            m_dry[c].insert(m_dry[c].end(), GetDryChannels()[c], GetDryChannels()[c] + uFrames);
+            if (m_bReadsDry)
+                m_dry[c].insert(m_dry[c].end(), GetDryChannels()[c], GetDryChannels()[c] + uFrames);
         }
     }
 };
@@ -276,10 +286,17 @@ TEST(ScrallTransformBaseInput, NonFiniteHostSamplesAreZeroedAndCounted)
         for (float f : signal(c))
             uNonFinite += std::isfinite(f) ? 0 : 1;
 
-    for (const bool bBypass : {false, true}) {
-        SCOPED_TRACE(bBypass ? "bypassed" : "active");
+    // An active chain that reads no dry copy gets none made, and the same input.
+    const struct {
+        bool bBypass, bReadsDry;
+    } kModes[] = {{false, true}, {false, false}, {true, true}};
+    uint64_t uPasses = 0;
+    for (const auto& mode : kModes) {
+        const bool bBypass = mode.bBypass;
+        SCOPED_TRACE(bBypass ? "bypassed" : mode.bReadsDry ? "active" : "active, no dry copy");
         // The first block after a settle takes the bypass without a fade.
         probe.m_bBypass = bBypass;
+        probe.m_bReadsDry = mode.bReadsDry;
         probe.Settle();
         for (auto* pRecord : {&probe.m_main, &probe.m_dry, &probe.m_sidechain})
             for (auto& channel : *pRecord)
@@ -302,6 +319,8 @@ TEST(ScrallTransformBaseInput, NonFiniteHostSamplesAreZeroedAndCounted)
             EXPECT_EQ(AllBits(main[c]), expected) << "the output";
             if (!bBypass) {
                 EXPECT_EQ(AllBits(probe.m_main[c]), expected) << "the chain's input";
+            }
+            if (!bBypass && mode.bReadsDry) {
                 EXPECT_EQ(AllBits(probe.m_dry[c]), expected) << "the dry copy";
             }
         }
@@ -312,7 +331,7 @@ TEST(ScrallTransformBaseInput, NonFiniteHostSamplesAreZeroedAndCounted)
             }
             EXPECT_EQ(AllBits(sidechain[c]), AllBits(sidechainBefore[c])) << "the host's side-chain buffer";
         }
-        EXPECT_EQ(probe.GetNonFiniteInputCount(), (bBypass ? 2 : 1) * uNonFinite);
+        EXPECT_EQ(probe.GetNonFiniteInputCount(), ++uPasses * uNonFinite);
     }
 
     pPlugin.reset();
