@@ -261,9 +261,12 @@ void AddColourSaturated(uint32_t uColor, uint32_t* pPixels, int32_t nStride, int
 void ScaleAndAddColour(uint8_t uFactor, uint32_t uColor, uint32_t* pPixels, int32_t nStride, int32_t nWidth,
                        int32_t nHeight)
 {
+    // A column narrower than a vector (a spectrum's range lines) goes pixel
+    // by pixel without the vector loop's setup on every row.
+    const bool bVector = g_bAvx2 && nWidth >= 8;
     for (int32_t y = 0; y < nHeight; ++y) {
         uint32_t* pRow = pPixels + static_cast<ptrdiff_t>(y) * nStride;
-        int32_t x = g_bAvx2 ? ScaleAddRow8(pRow, nWidth, uFactor, uColor) : 0;
+        int32_t x = bVector ? ScaleAddRow8(pRow, nWidth, uFactor, uColor) : 0;
         for (; x < nWidth; ++x)
             pRow[x] = ScaleAddPixel(pRow[x], uFactor, uColor);
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace UI {
@@ -82,6 +83,37 @@ bool PointsDrawable(const float* pX, const float* pY, unsigned uCount)
             return false;
     return true;
 }
+
+// A power curve's values at the rasteriser's coverage steps, worked out once
+// per thread and exponent: every renderer sets its gamma anew, and the
+// spectrum's curve draws with one on every delivery.
+class GammaSteps {
+public:
+    explicit GammaSteps(float fGamma)
+    {
+        static thread_local std::vector<std::pair<float, std::vector<double>>> s_vTables;
+        for (const auto& table : s_vTables)
+            if (table.first == fGamma) {
+                m_pValues = table.second.data();
+                return;
+            }
+        const agg::gamma_power power(fGamma);
+        std::vector<double> vValues(kSteps);
+        for (unsigned i = 0; i < kSteps; ++i)
+            vValues[i] = power(double(i) / kMask);
+        if (s_vTables.size() >= kTables)
+            s_vTables.erase(s_vTables.begin());
+        s_vTables.emplace_back(fGamma, std::move(vValues));
+        m_pValues = s_vTables.back().second.data();
+    }
+
+    // The rasteriser asks at i / mask only.
+    double operator()(double x) const { return m_pValues[unsigned(x * kMask + 0.5)]; }
+
+private:
+    enum { kSteps = agg::rasterizer_scanline_aa<>::aa_scale, kMask = kSteps - 1, kTables = 8 };
+    const double* m_pValues = nullptr;
+};
 
 agg::rgba8 ToAgg(uint32_t uColor)
 {
@@ -164,7 +196,7 @@ struct VectorRenderer::State {
     {
         if (fGamma == m_fGamma)
             return;
-        m_rasterizer.gamma(agg::gamma_power(fGamma));
+        m_rasterizer.gamma(GammaSteps(fGamma));
         m_fGamma = fGamma;
     }
 

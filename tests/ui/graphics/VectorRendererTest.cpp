@@ -139,6 +139,37 @@ TEST(VectorRenderer, FillCircleUsesTheGammaLastSet)
     EXPECT_GT(nDarker, 0);
 }
 
+// Each exponent's curve, whether just worked out or met again after others
+// (more than are kept), maps a pixel's coverage as the power itself does.
+TEST(VectorRenderer, EveryGammaMapsCoverageByItsPower)
+{
+    auto draw = [](float fGamma) {
+        MemoryDrawContext context("Test");
+        context.Resize(Point(40, 40));
+        VectorRenderer renderer("Test", &context);
+        const float x[] = {4.0f, 17.3f, 30.0f};
+        const float y[] = {6.2f, 31.7f, 12.4f};
+        renderer.DrawPolyline(x, y, 3, 0xFFFFFFFFu, 1.3f, fGamma);
+        return Snapshot(context);
+    };
+    const std::vector<uint32_t> linear = draw(1.0f);
+    const std::vector<float> vGammas = {0.5f, 0.6f, 0.7f, 0.75f, 0.8f, 0.9f, 1.2f, 1.5f, 2.0f, 3.0f};
+    std::vector<std::vector<uint32_t>> vFirst;
+    for (float fGamma : vGammas)
+        vFirst.push_back(draw(fGamma));
+    for (size_t g = vGammas.size(); g-- > 0;) {
+        EXPECT_EQ(draw(vGammas[g]), vFirst[g]) << vGammas[g];
+        int nPartial = 0;
+        for (size_t i = 0; i < linear.size(); ++i) {
+            const double dCover = double(linear[i] & 0xFF) / 255.0;
+            EXPECT_NEAR(double(vFirst[g][i] & 0xFF), 255.0 * std::pow(dCover, double(vGammas[g])), 1.5)
+                << vGammas[g] << " at " << i;
+            nPartial += dCover > 0.0 && dCover < 1.0;
+        }
+        EXPECT_GT(nPartial, 20);
+    }
+}
+
 TEST(VectorRenderer, NothingWithoutABitmapOrWithBadNumbers)
 {
     MemoryDrawContext empty("Empty");
