@@ -14,6 +14,8 @@
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -40,6 +42,28 @@ FT_BBox GreyPixelBox(FT_GlyphSlot slot)
     box.xMax = (box.xMax + 63) >> 6;
     box.yMax = (box.yMax + 63) >> 6;
     return box;
+}
+
+// Blue + 2 red + 3 green over the pixels, wrapping as a 32-bit sum does.
+uint32_t WeightedSum(const uint32_t* pPixels, int iCount)
+{
+    const __m128i weights = _mm_set_epi16(0, 2, 3, 1, 0, 2, 3, 1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    int x = 0;
+    for (; x + 4 <= iCount; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPixels + x));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), weights));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), weights));
+    }
+    uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    uint32_t uSum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    for (; x < iCount; ++x) {
+        const uint32_t p = pPixels[x];
+        uSum += (p & 0xFF) + 2 * ((p >> 16) & 0xFF) + 3 * ((p >> 8) & 0xFF);
+    }
+    return uSum;
 }
 
 } // namespace
@@ -265,51 +289,24 @@ const FTFontRenderer::Glyph& FTFontRenderer::GetGlyph(FT_Face pFace, unsigned uG
     return glyph;
 }
 
-Rect FTFontRenderer::RenderString(const Point& position, const String& text, uint32_t uColor, uint8_t uAlpha,
-                                  const Rect& clip, int iWidth, int iHeight, int iStride, uint32_t* pPixels,
-                                  int iHAlign, int iVAlign, const Rect& alignRect) const
+void FTFontRenderer::BuildLayout(FT_Face pFace, const char16_t* pUnits, TextLayout& layout) const
 {
-    const String::UTF16Array units = text.ToUTF16();
-    if (!m_bValid || !pPixels || !units || units[0] == 0)
-        return kNothingDrawn;
-    const char16_t* pUnits = units.get();
     const int w = GetStringWidthUTF16(pUnits);
-    const Rect textRect = AlignTextRect(w, m_iHeight, position, iHAlign, iVAlign, alignRect);
-    const Rect visible = Rect::Intersect(Rect::Intersect(textRect, clip), Rect(0, iWidth - 1, 0, iHeight - 1));
-    if (visible.IsEmpty() || w < 1)
-        return kNothingDrawn;
-    const int iVisibleWidth = visible.GetWidth();
-    const int iVisibleHeight = visible.GetHeight();
-    auto pixel = [&](int x, int y) -> uint32_t& {
-        return pPixels[static_cast<ptrdiff_t>(visible.top + y) * iStride + visible.left + x];
-    };
-
-    // How bright the pixels under the text are decides the contrast exponent.
-    uint32_t uSum = 0;
-    for (int y = 0; y < iVisibleHeight; ++y)
-        for (int x = 0; x < iVisibleWidth; ++x) {
-            const uint32_t p = pixel(x, y);
-            uSum += (p & 0xFF) + 2 * ((p >> 16) & 0xFF) + 3 * ((p >> 8) & 0xFF);
-        }
-    const uint32_t uQ = uSum / (static_cast<uint32_t>(iVisibleWidth) * static_cast<uint32_t>(iVisibleHeight) * 6u);
-    const float fExponent = ContrastExponent(uColor, uQ);
-
-    int iStartX;
-    {
-        auto face = m_face.Access();
-        const FT_UInt uGlyph = FT_Get_Char_Index(*face, pUnits[0]);
-        if (uGlyph == 0)
-            return kNothingDrawn;
-        const Glyph& first = GetGlyph(*face, uGlyph);
-        if (!first.m_bLoaded || !first.m_bHasInkBox)
-            return kNothingDrawn;
-        iStartX = (textRect.left - visible.left) - static_cast<int>(first.m_lInkLeft);
-    }
-    const int iBaseline = (textRect.top - visible.top) + m_iAscent;
+    layout.m_iWidth = w;
+    if (w < 1)
+        return;
+    const FT_UInt uFirst = FT_Get_Char_Index(pFace, pUnits[0]);
+    if (uFirst == 0)
+        return;
+    const Glyph& first = GetGlyph(pFace, uFirst);
+    if (!first.m_bLoaded || !first.m_bHasInkBox)
+        return;
+    layout.m_iInkLeft = static_cast<int>(first.m_lInkLeft);
+    // The pen starts at the text rectangle's corner.
+    const int iStartX = -layout.m_iInkLeft;
+    const int iBaseline = m_iAscent;
     const int iLineHeight = m_iHeight;
-    auto inBounds = [&](int X, int Y) {
-        return X >= 0 && X < w && X < iVisibleWidth && Y >= 0 && Y < iVisibleHeight && Y < iLineHeight;
-    };
+    auto inBounds = [&](int X, int Y) { return X >= 0 && X < w && Y >= 0 && Y < iLineHeight; };
 
     std::vector<unsigned char> vCoverage(static_cast<size_t>(iLineHeight) * static_cast<size_t>(w), 0);
 
@@ -321,17 +318,16 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
         FT_UInt uPrevious = 0;
         const Glyph* pPrevious = nullptr;
         for (size_t i = 0; pUnits[i]; ++i) {
-            auto face = m_face.Access();
-            const FT_UInt uGlyph = FT_Get_Char_Index(*face, pUnits[i]);
+            const FT_UInt uGlyph = FT_Get_Char_Index(pFace, pUnits[i]);
             if (uGlyph == 0)
                 continue;
             if (pPrevious) {
-                const FT_Vector step = PenStep(*face, m_bKerning, uPrevious, *pPrevious, uGlyph);
+                const FT_Vector step = PenStep(pFace, m_bKerning, uPrevious, *pPrevious, uGlyph);
                 iPenX += static_cast<int>((step.x + 32) >> 6);
                 iPenY += static_cast<int>((step.y + 32) >> 6);
             }
             uPrevious = uGlyph;
-            const Glyph& glyph = GetGlyph(*face, uGlyph);
+            const Glyph& glyph = GetGlyph(pFace, uGlyph);
             pPrevious = &glyph;
             const GlyphBitmap& bitmap = bMono ? glyph.m_mono : glyph.m_grey;
             if (!glyph.m_bLoaded || !bitmap.m_bRendered)
@@ -353,18 +349,14 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
             }
     });
     if (!bGreyDone)
-        return kNothingDrawn;
+        return;
+    layout.m_bDrawable = true;
 
-    // Pass 2: the monochrome rendering mixed in, bent and blended. Its box
-    // takes in the grey one, whose edge pixels FreeType's rounded monochrome
-    // box may leave out.
-    const uint32_t uRGB = uColor & 0xFFFFFF;
-    const float fA = static_cast<float>(uAlpha) * 0.003921569f;
-    // The strength of a mixed coverage (its bent level at the text's
-    // alpha): 256 for each monochrome bit, worked out once per text.
-    int16_t levels[512];
-    std::fill(std::begin(levels), std::end(levels), int16_t(-1));
-    const bool bMonoDone = walk(true, [&](const GlyphBitmap& bitmap, int iPenX, int iPenY, const long* pGrey) {
+    // Pass 2: the monochrome rendering mixed in. Its box takes in the grey
+    // one, whose edge pixels FreeType's rounded monochrome box may leave out.
+    // A pixel two glyphs' boxes cover blends twice. Key 0 (no bit, no grey)
+    // bends to strength 0 at every exponent.
+    layout.m_bComplete = walk(true, [&](const GlyphBitmap& bitmap, int iPenX, int iPenY, const long* pGrey) {
         const int iMonoLeft = bitmap.m_iLeft;
         const int iMonoTop = bitmap.m_iTop;
         const int iLeft = std::min(iMonoLeft, static_cast<int>(pGrey[0]));
@@ -384,27 +376,106 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
                     bSet = (bitmap.m_vBuffer[static_cast<size_t>(r) * size_t(bitmap.m_iPitch) + size_t(c >> 3)] >>
                             (7 - (c & 7))) &
                            1;
-                const unsigned uCoverage = vCoverage[static_cast<size_t>(Y) * w + X];
-                int16_t& iStrength = levels[(bSet ? 256u : 0u) + uCoverage];
-                if (iStrength < 0) {
-                    const float m = bSet ? 255.0f : 0.0f;
-                    const float cov = static_cast<float>(uCoverage);
-                    float v = ((cov - m) * m_fMix + m) * 0.003921569f;
-                    v = std::pow(v, fExponent);
-                    const uint32_t uLevel = static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF;
-                    iStrength = int16_t(static_cast<uint32_t>(std::rint(static_cast<float>(uLevel) * fA)));
-                }
-                const uint32_t uS = uint32_t(iStrength);
-                uint32_t& p = pixel(X, Y);
-                if (uS >= 255)
-                    p = 0xFF000000u | uRGB;
-                else if (uS > 0)
-                    p = TextOver(p, uRGB, uS);
+                const uint32_t uKey = (bSet ? 256u : 0u) + vCoverage[static_cast<size_t>(Y) * w + X];
+                if (uKey != 0)
+                    layout.m_vMarks.push_back({X, Y, uKey});
             }
     });
-    if (!bMonoDone)
+}
+
+FTFontRenderer::TextLayout& FTFontRenderer::GetLayout(FT_Face pFace, const String& text, const char16_t* pUnits) const
+{
+    // Readouts make new texts all the time: the store starts afresh at this.
+    const size_t kMaxLayouts = 512;
+    const auto found = m_layouts.find(text);
+    if (found != m_layouts.end())
+        return found->second;
+    if (m_layouts.size() >= kMaxLayouts)
+        m_layouts.clear();
+    TextLayout& layout = m_layouts[text];
+    BuildLayout(pFace, pUnits, layout);
+    return layout;
+}
+
+Rect FTFontRenderer::RenderString(const Point& position, const String& text, uint32_t uColor, uint8_t uAlpha,
+                                  const Rect& clip, int iWidth, int iHeight, int iStride, uint32_t* pPixels,
+                                  int iHAlign, int iVAlign, const Rect& alignRect) const
+{
+    if (!m_bValid || !pPixels)
+        return kNothingDrawn;
+    TextLayout* pLayout = nullptr;
+    {
+        auto face = m_face.Access();
+        const auto found = m_layouts.find(text);
+        if (found != m_layouts.end()) {
+            pLayout = &found->second;
+        } else {
+            const String::UTF16Array units = text.ToUTF16();
+            if (!units || units[0] == 0)
+                return kNothingDrawn;
+            pLayout = &GetLayout(*face, text, units.get());
+        }
+    }
+    TextLayout& layout = *pLayout;
+    const int w = layout.m_iWidth;
+    const Rect textRect = AlignTextRect(w, m_iHeight, position, iHAlign, iVAlign, alignRect);
+    const Rect visible = Rect::Intersect(Rect::Intersect(textRect, clip), Rect(0, iWidth - 1, 0, iHeight - 1));
+    if (visible.IsEmpty() || w < 1)
+        return kNothingDrawn;
+    const int iVisibleWidth = visible.GetWidth();
+    const int iVisibleHeight = visible.GetHeight();
+    auto pixel = [&](int x, int y) -> uint32_t& {
+        return pPixels[static_cast<ptrdiff_t>(visible.top + y) * iStride + visible.left + x];
+    };
+
+    // How bright the pixels under the text are decides the contrast exponent.
+    uint32_t uSum = 0;
+    for (int y = 0; y < iVisibleHeight; ++y)
+        uSum += WeightedSum(&pixel(0, y), iVisibleWidth);
+    const uint32_t uQ = uSum / (static_cast<uint32_t>(iVisibleWidth) * static_cast<uint32_t>(iVisibleHeight) * 6u);
+    const float fExponent = ContrastExponent(uColor, uQ);
+    if (!layout.m_bDrawable)
         return kNothingDrawn;
 
+    // The marks bent and blended. The strength of a mixed coverage (its bent
+    // level at the text's alpha) is worked out once per exponent and alpha.
+    const uint32_t uRGB = uColor & 0xFFFFFF;
+    const float fA = static_cast<float>(uAlpha) * 0.003921569f;
+    if (layout.m_fExponent != fExponent || layout.m_uAlpha != uAlpha) {
+        layout.m_fExponent = fExponent;
+        layout.m_uAlpha = uAlpha;
+        std::fill(std::begin(layout.m_levels), std::end(layout.m_levels), int16_t(-1));
+    }
+    const bool bWhole = visible == textRect;
+    const int iLeft = visible.left - textRect.left;
+    const int iTop = visible.top - textRect.top;
+    for (const Mark& mark : layout.m_vMarks) {
+        const int X = mark.m_iX - iLeft;
+        const int Y = mark.m_iY - iTop;
+        if (!bWhole && (X < 0 || X >= iVisibleWidth || Y < 0 || Y >= iVisibleHeight))
+            continue;
+        int16_t& iStrength = layout.m_levels[mark.m_uKey];
+        if (iStrength < 0) {
+            const bool bSet = mark.m_uKey >= 256u;
+            const float m = bSet ? 255.0f : 0.0f;
+            const float cov = static_cast<float>(mark.m_uKey & 0xFFu);
+            float v = ((cov - m) * m_fMix + m) * 0.003921569f;
+            v = std::pow(v, fExponent);
+            const uint32_t uLevel = static_cast<uint32_t>(std::rint(v * 255.0f)) & 0xFF;
+            iStrength = int16_t(static_cast<uint32_t>(std::rint(static_cast<float>(uLevel) * fA)));
+        }
+        const uint32_t uS = uint32_t(iStrength);
+        uint32_t& p = pixel(X, Y);
+        if (uS >= 255)
+            p = 0xFF000000u | uRGB;
+        else if (uS > 0)
+            p = TextOver(p, uRGB, uS);
+    }
+    if (!layout.m_bComplete)
+        return kNothingDrawn;
+
+    const int iStartX = (textRect.left - visible.left) - layout.m_iInkLeft;
+    const int iBaseline = (textRect.top - visible.top) + m_iAscent;
     if (m_pDescription->m_bUnderline && iStartX < iVisibleWidth) {
         const int Y = iBaseline + std::min(m_iDescent, 1);
         const uint32_t uS = static_cast<uint32_t>(std::rint(static_cast<float>(uColor >> 24) * fA));

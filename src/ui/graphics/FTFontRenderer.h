@@ -8,6 +8,7 @@
 #include "ui/graphics/FontDescription.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,8 +97,37 @@ private:
         GlyphBitmap m_grey;
         GlyphBitmap m_mono;
     };
+    // What drawing a text needs that does not depend on where it goes or
+    // what lies under it, worked out on its first drawing: its width, and in
+    // the order they blend, the pixels its glyphs' boxes cover with the mixed
+    // coverage key of each (256 for a monochrome bit plus the grey coverage),
+    // at the text rectangle's corner; keys that blend nothing are left out.
+    struct Mark {
+        int32_t m_iX;
+        int32_t m_iY;
+        uint32_t m_uKey;
+    };
+    struct TextLayout {
+        int m_iWidth = 0;
+        // The first glyph's ink left edge against the pen.
+        int m_iInkLeft = 0;
+        // False: nothing is drawn. m_bComplete false: a glyph's monochrome
+        // rendering failed, the marks stop before it and the text reports
+        // nothing drawn.
+        bool m_bDrawable = false;
+        bool m_bComplete = false;
+        std::vector<Mark> m_vMarks;
+        // The strengths last worked out, for the exponent and alpha they
+        // were worked out at.
+        float m_fExponent = -1.0f;
+        uint8_t m_uAlpha = 0;
+        int16_t m_levels[512];
+    };
     // With the face's lock held.
     const Glyph& GetGlyph(FT_FaceRec_* pFace, unsigned uGlyph) const;
+    // With the face's lock held; pUnits is the text's non-empty UTF-16.
+    TextLayout& GetLayout(FT_FaceRec_* pFace, const String& text, const char16_t* pUnits) const;
+    void BuildLayout(FT_FaceRec_* pFace, const char16_t* pUnits, TextLayout& layout) const;
     static FT_Vector_ PenStep(FT_FaceRec_* face, bool bKerning, unsigned uPrevious, const Glyph& previous,
                              unsigned uGlyph);
 
@@ -117,6 +147,8 @@ private:
     bool m_bKerning;
     // Guarded by the face's lock.
     mutable std::unordered_map<unsigned, Glyph> m_glyphs;
+    // Guarded by the face's lock; emptied when it holds too many texts.
+    mutable std::map<String, TextLayout> m_layouts;
 };
 
 } // namespace UI

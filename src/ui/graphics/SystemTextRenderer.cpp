@@ -7,17 +7,48 @@
 
 namespace UI {
 
+namespace {
+
+// The weights of the pixel and of the text for a destination alpha and a
+// strength below 255.
+struct OverWeights {
+    uint32_t m_uDestination;
+    uint32_t m_uSource;
+};
+
+OverWeights ComputeOverWeights(uint32_t uDA, uint32_t uS)
+{
+    const uint32_t uT = static_cast<uint32_t>(std::rint(float(uDA * (255 - uS)) * 0.0039215684f)) & 0xFF;
+    const float f = 255.0f / float(uS + uT);
+    return {static_cast<uint32_t>(std::rint(float(uT) * f)) & 0xFF,
+            static_cast<uint32_t>(std::rint(f * float(uS))) & 0xFF};
+}
+
+// Over an opaque pixel, where nearly all text lands, the weights per strength.
+struct OpaqueOverWeights {
+    OverWeights m_weights[255];
+    OpaqueOverWeights()
+    {
+        for (uint32_t uS = 0; uS < 255; ++uS)
+            m_weights[uS] = ComputeOverWeights(255, uS);
+    }
+};
+const OpaqueOverWeights kOpaqueOverWeights;
+
+} // namespace
+
 uint32_t TextOver(uint32_t uP, uint32_t uC, uint32_t uS)
 {
     const uint32_t uDA = uP >> 24;
-    const uint32_t uT = static_cast<uint32_t>(std::rint(float(uDA * (255 - uS)) * 0.0039215684f)) & 0xFF;
-    const float f = 255.0f / float(uS + uT);
-    const uint32_t uWD = static_cast<uint32_t>(std::rint(float(uT) * f)) & 0xFF;
-    const uint32_t uWS = static_cast<uint32_t>(std::rint(f * float(uS))) & 0xFF;
+    const OverWeights weights =
+        uDA == 255 && uS < 255 ? kOpaqueOverWeights.m_weights[uS] : ComputeOverWeights(uDA, uS);
+    const uint32_t uWD = weights.m_uDestination;
+    const uint32_t uWS = weights.m_uSource;
     const uint32_t uG = (((uP & 0xFF00) * uWD + 0x8000 + uWS * (uC & 0xFF00)) >> 8) & 0xFF00;
     const uint32_t uRB = (((uP & 0xFF00FF) * uWD + 0x800080 + uWS * (uC & 0xFF00FF)) >> 8) & 0xFF00FF;
     const uint32_t uA =
-        static_cast<uint32_t>(std::rint(255.0f - float((255 - uDA) * (255 - uS)) * 0.0039215684f)) & 0xFF;
+        uDA == 255 ? 255
+                   : static_cast<uint32_t>(std::rint(255.0f - float((255 - uDA) * (255 - uS)) * 0.0039215684f)) & 0xFF;
     return (uA << 24) | uRB | uG;
 }
 

@@ -197,6 +197,45 @@ TEST_F(FontFreeTypeRendererTest, SmoothTextBlendsAtTheGlyphsGreyCoverage)
     FT_Done_Face(face);
 }
 
+// A renderer keeps what it worked out for a text: drawing it again, cut, at
+// another alpha, over darker or brighter pixels or next to another text,
+// gives what a renderer that never drew it gives.
+TEST_F(FontFreeTypeRendererTest, ATextDrawnAgainMatchesItsFirstDrawing)
+{
+    struct Case {
+        const char* pText;
+        uint32_t uBackground;
+        Rect clip;
+        uint8_t uAlpha;
+    } const cases[] = {
+        {"Gain -12 dB", 0xFF808080, Rect(0, 199, 0, 39), 255},
+        {"Gain -12 dB", 0xFF101418, Rect(0, 199, 0, 39), 255},
+        {"Gain -12 dB", 0xFFF0F0F0, Rect(0, 199, 0, 39), 160},
+        {"Gain -12 dB", 0xFF303030, Rect(31, 52, 0, 39), 255},
+        {"Gain -12 dB", 0xFF303030, Rect(0, 199, 11, 15), 255},
+        {"Gain -12 dB", 0xFF303030, Rect(0, 40, 0, 12), 200},
+        {"Threshold meter:", 0xFF202020, Rect(0, 199, 0, 39), 255},
+    };
+    for (uint32_t uSmoothing : {0u, 2u}) {
+        const FTFontRenderer kept(nullptr, Arial(13.0f, 1, uSmoothing));
+        Picture first(200, 40, 0xFF808080);
+        kept.RenderString(Point(20, 6), "Gain -12 dB", 0xFFE0E0E0, 255, Rect(0, 199, 0, 39), 200, 40, 200,
+                          first.vPixels.data(), 0, 0, Rect());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << uSmoothing << " " << c.pText << " " << std::hex << c.uBackground);
+            const FTFontRenderer fresh(nullptr, Arial(13.0f, 1, uSmoothing));
+            Picture again(200, 40, c.uBackground);
+            Picture expected(200, 40, c.uBackground);
+            const Rect drawn = kept.RenderString(Point(20, 6), c.pText, 0xFFE0E0E0, c.uAlpha, c.clip, 200, 40, 200,
+                                                 again.vPixels.data(), 0, 0, Rect());
+            EXPECT_EQ(drawn, fresh.RenderString(Point(20, 6), c.pText, 0xFFE0E0E0, c.uAlpha, c.clip, 200, 40, 200,
+                                                expected.vPixels.data(), 0, 0, Rect()));
+            EXPECT_FALSE(expected.Ink(c.uBackground).IsEmpty());
+            EXPECT_EQ(again.vPixels, expected.vPixels);
+        }
+    }
+}
+
 TEST_F(FontFreeTypeRendererTest, UnderlineIsOneRowBelowTheBaseline)
 {
     FontDescription d = Arial(11.0f, 0, 0);
