@@ -180,7 +180,6 @@ struct TableIndex {
 // The index of the position v >= 0 (not NaN).
 HWY_INLINE void IndexTable(VF v, VF vTop, VF vLastIndex, TableIndex& index)
 {
-    const DF d;
     v = SmallerOr(v, vTop);
     // Floor is truncation here, and exactly the index's float.
     const VF whole = hn::Floor(SmallerOr(v, vLastIndex));

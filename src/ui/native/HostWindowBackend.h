@@ -76,8 +76,6 @@ private:
     ViewKind m_kind = ViewKind::kTopLevel;
     void* m_pParentView = nullptr;
     String m_title;
-    // Matches a RequestClose task to this host window's current view.
-    uint64_t m_uCloseSerial = 0;
     bool m_bFileDropEnabled = false;
 };
 

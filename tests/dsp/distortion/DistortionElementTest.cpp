@@ -920,10 +920,11 @@ TEST(DistortionElement, BandsLeaveTheSumWhileTheyAreNeededApart)
             EXPECT_LT(LargestDifference(actual, expected), 1e-5f);
             for (size_t k = 0; k < inSum.size(); ++k) {
                 const size_t pos = k * uBlock;
-                if (pos + uBlock <= uOn)
+                if (pos + uBlock <= uOn) {
                     ASSERT_EQ(inSum[k], 0xfu) << "block at " << pos;
-                else if (pos >= uOn && pos + uBlock <= uOff)
+                } else if (pos >= uOn && pos + uBlock <= uOff) {
                     ASSERT_EQ(inSum[k], 0xfu & ~testCase.m_uApart) << "block at " << pos;
+                }
             }
             EXPECT_EQ(inSum.back(), 0xfu);
             summed.SetScrollingWaveformMonitor(nullptr);

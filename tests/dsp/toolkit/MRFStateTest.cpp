@@ -118,8 +118,9 @@ TEST(MRFState, MatchesZeroStuffFilterDecimateAcrossBlocks)
         IPP::MRF_Float(inPlace.data(), inPlace.data(), uIterations, q.get());
         for (size_t k = 0; k < ref.size(); ++k) {
             ASSERT_EQ(inPlace[k], separate[k]) << k;
-            if (c.M == 1 && c.L > 1)
+            if (c.M == 1 && c.L > 1) {
                 ASSERT_EQ(out[k], separate[k]) << k;
+            }
         }
     }
 }

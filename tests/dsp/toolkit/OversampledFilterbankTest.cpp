@@ -344,8 +344,9 @@ TEST(OversampledFilterbank, ConfiguringAgainKeepsTheHistories)
     std::vector<float*> pIn = Pointers(in), pKept = Pointers(outKept), pAlone = Pointers(outAlone);
     std::vector<float*> pSpectra = Pointers(spectra);
     for (int32_t b = 0; b < 6; ++b) {
-        if (b == 3)
+        if (b == 3) {
             ASSERT_TRUE(kept.Configure(N, hop, -1, -1.0f));
+        }
         for (auto [pBank, pOut] : {std::make_pair(&kept, &pKept), std::make_pair(&alone, &pAlone)}) {
             pBank->Analyze(pIn.data(), iBlock, pSpectra.data(), b * iBlock, 0);
             pBank->Synthesize(pOut->data(), iBlock, pSpectra.data(), b * iBlock, 0);

@@ -140,8 +140,9 @@ TEST_F(DisplayContrastTest, TheMiniSpectraWaveformsAndEchoGraphStandOutAndTheirE
             ch = ch == ' ' ? '-' : ch;
         ASSERT_TRUE(Shoot(sTag, c.vClicks, shot));
         EXPECT_GT(Visible(shot, c.area, Background(shot, c.area)), c.nAtLeast);
-        if (c.label.right >= c.label.left)
+        if (c.label.right >= c.label.left) {
             EXPECT_GT(Legible(shot, c.label, Background(shot, c.label)), 25) << "end label";
+        }
     }
 }
 
