@@ -1,23 +1,12 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/BackendSource.h"
 #include "platform/ui/HeadlessBackend.h"
 
 namespace UI {
 namespace Native {
 
 namespace {
-
-// The backend as an event source of the main run loop.
-class BackendSource : public Platform::RunLoop::EventSource {
-public:
-    explicit BackendSource(Backend& backend) : m_backend(backend) {}
-    int GetFd() const override { return m_backend.GetDescriptor(); }
-    bool HasPending() override { return m_backend.HasPendingEvents(); }
-    void Dispatch() override { m_backend.DispatchPendingEvents(); }
-
-private:
-    Backend& m_backend;
-};
 
 // Made after the main run loop, so it goes before the loop at exit.
 class Installation {

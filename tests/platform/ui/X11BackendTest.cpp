@@ -1,6 +1,7 @@
 #include "X11BackendFixture.h"
 
 #include "platform/RunLoop.h"
+#include "platform/ui/BackendSource.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -39,18 +40,6 @@ public:
 
     std::vector<Event> vEvents;
     std::function<void(const Event&)> onEvent;
-};
-
-// The backend as a run loop's source, as the facade registers it.
-class BackendSource : public Platform::RunLoop::EventSource {
-public:
-    explicit BackendSource(Backend& backend) : m_backend(backend) {}
-    int GetFd() const override { return m_backend.GetDescriptor(); }
-    bool HasPending() override { return m_backend.HasPendingEvents(); }
-    void Dispatch() override { m_backend.DispatchPendingEvents(); }
-
-private:
-    Backend& m_backend;
 };
 
 class X11BackendTest : public X11BackendFixture<RecordingSink> {

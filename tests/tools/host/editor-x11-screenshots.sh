@@ -13,14 +13,7 @@ shots=5
 source "$(dirname "$0")/virtual-x.sh"
 
 silence=$work/silence.wav
-python3 - "$silence" <<'PY'
-import sys, wave
-with wave.open(sys.argv[1], "wb") as out:
-    out.setnchannels(2)
-    out.setsampwidth(2)
-    out.setframerate(48000)
-    out.writeframes(bytes(4 * 4800))
-PY
+write_silence "$silence"
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
 editor() { in_home "$1" "$host" editor --input "$silence" "${@:2}"; }

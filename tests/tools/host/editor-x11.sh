@@ -13,14 +13,7 @@ out=$3
 source "$(dirname "$0")/virtual-x.sh"
 
 silence=$work/silence.wav
-python3 - "$silence" <<'PY'
-import sys, wave
-with wave.open(sys.argv[1], "wb") as out:
-    out.setnchannels(2)
-    out.setsampwidth(2)
-    out.setframerate(48000)
-    out.writeframes(bytes(4 * 4800))
-PY
+write_silence "$silence"
 # The first picture after the open call, as the host reports it (the README
 # gives the figures of a quiet machine; a loaded or sanitized build gets
 # ample room here).

@@ -3,7 +3,8 @@
 # and $display the server's number; start_virtual_x starts one more and sets
 # $display to it. Xvfb picks a free display itself and writes its number to
 # the descriptor, so checks running side by side never share one.
-# in_home DIR COMMAND... runs the command with a fresh home in DIR.
+# in_home DIR COMMAND... runs the command with a fresh home in DIR;
+# write_silence FILE writes a short silent input.
 work=$(mktemp -d)
 xvfb_pids=()
 cleanup() {
@@ -21,6 +22,18 @@ in_home() {
   shift
   mkdir -p "$home"
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache "$@"
+}
+
+# write_silence FILE: a tenth of a second of stereo silence at 48 kHz.
+write_silence() {
+  python3 - "$1" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(2)
+    out.setsampwidth(2)
+    out.setframerate(48000)
+    out.writeframes(bytes(4 * 4800))
+PY
 }
 
 start_virtual_x() {
