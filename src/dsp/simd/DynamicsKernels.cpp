@@ -539,6 +539,20 @@ HWY_INLINE void Transpose4(V (&v)[4])
     v[3] = upper(t2, t3);
 }
 
+// The dual running sums' four frames: u holds each frame's input and the
+// two scaled tails, series by series; the states s take the frames in turn
+// at rate vAlpha, and u is left with the states after each frame.
+template <class V>
+HWY_INLINE void StepDualSums(V& s, V (&u)[4], V vAlpha)
+{
+    Transpose4(u);
+    for (V& v : u) {
+        s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
+        v = s;
+    }
+    Transpose4(u);
+}
+
 // Two recurrences in lanes 0 and 1, four frames at a time: frame j of a and
 // b in lanes 0 and 1 of u[j] (lanes 2 and 3 run along unused), in half the
 // shuffles of a transpose of the pair twice over.
@@ -1029,12 +1043,7 @@ void ReleaseHistoryImpl(const float* pInput, const float* pRead0, const float* p
         const V4 x = hn::LoadU(d, pInput + i);
         V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
         hn::StoreU(x, d, pWrite + i);
-        Transpose4(u);
-        for (V4& v : u) {
-            s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
-            v = s;
-        }
-        Transpose4(u);
+        StepDualSums(s, u, vAlpha);
         hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
         hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
     }
@@ -1162,12 +1171,7 @@ struct PeakHistorySteps {
         const V4 x = hn::Mul(q2, q2);
         V4 u[4] = {x, hn::Mul(vTail0, hn::LoadU(d, pRead0 + i)), x, hn::Mul(vTail1, hn::LoadU(d, pRead1 + i))};
         hn::StoreU(x, d, pWrite + i);
-        Transpose4(u);
-        for (V4& w : u) {
-            s = hn::Add(s, hn::Mul(hn::Sub(w, s), vAlpha));
-            w = s;
-        }
-        Transpose4(u);
+        StepDualSums(s, u, vAlpha);
         hn::StoreU(hn::Mul(hn::Sub(u[0], u[1]), vInv0), d, pOut0 + i);
         hn::StoreU(hn::Mul(hn::Sub(u[2], u[3]), vInv1), d, pOut1 + i);
     }
@@ -1341,12 +1345,7 @@ void ReleaseHistoriesOfFourImpl(const float* const* ppInput, const float* const*
             V8 u[4] = {x, hn::Mul(vTail0, r0), x, hn::Mul(vTail1, r1)};
             hn::StoreU(x0, d, ppWrite[b0] + j);
             hn::StoreU(x1, d, ppWrite[b1] + j);
-            Transpose4(u);
-            for (V8& v : u) {
-                s = hn::Add(s, hn::Mul(hn::Sub(v, s), vAlpha));
-                v = s;
-            }
-            Transpose4(u);
+            StepDualSums(s, u, vAlpha);
             const V8 out0 = hn::Mul(hn::Sub(u[0], u[1]), vInv0), out1 = hn::Mul(hn::Sub(u[2], u[3]), vInv1);
             hn::StoreU(hn::LowerHalf(d, out0), d, ppOut0[b0] + j);
             hn::StoreU(hn::UpperHalf(d, out0), d, ppOut0[b1] + j);
