@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -62,6 +63,8 @@ typedef agg::renderer_scanline_aa_solid<BaseRenderer> SolidRenderer;
 const float kMaxCoordinate = 1.0e6f;
 // More dash periods than this would only grind: the dashes are not drawn.
 const float kMaxDashPeriods = 100000.0f;
+// Strokes wider than this many columns are rasterised in their own order.
+const int64_t kMaxSortedColumns = 1 << 14;
 
 bool IsDrawable(float f)
 {
@@ -236,7 +239,77 @@ struct VectorRenderer::State {
         stroke.width(fWidth);
         if (bRoundMiters)
             stroke.line_join(agg::miter_join_round);
-        AddPath(stroke);
+        AddOutlineByColumns(stroke);
+    }
+
+    // A stroke's outlines edge by edge, in the order of the pixel column
+    // where each edge begins on the left. The rasteriser sums coverage over
+    // edges, so the order leaves every pixel as it is; but a long stroke's
+    // own order, out along one side and back along the other, hands the
+    // rasteriser rows of cells to sort in no order, while in column order
+    // they come nearly sorted, which its sort takes faster.
+    template <typename Source>
+    void AddOutlineByColumns(Source& source)
+    {
+        struct Edge {
+            int x1, y1, x2, y2;
+        };
+        static thread_local std::vector<Edge> s_vEdges, s_vOrdered;
+        static thread_local std::vector<unsigned> s_vStarts;
+        s_vEdges.clear();
+        // The rasteriser's own rounding, and its closing of every outline at
+        // its end, at the next move and at the end of the path.
+        int nStartX = 0, nStartY = 0, nLastX = 0, nLastY = 0;
+        bool bOpen = false;
+        auto close = [&] {
+            if (bOpen)
+                s_vEdges.push_back({nLastX, nLastY, nStartX, nStartY});
+            nLastX = nStartX;
+            nLastY = nStartY;
+            bOpen = false;
+        };
+        double x = 0.0, y = 0.0;
+        source.rewind(0);
+        unsigned uCommand;
+        while (!agg::is_stop(uCommand = source.vertex(&x, &y))) {
+            if (agg::is_move_to(uCommand)) {
+                close();
+                nStartX = nLastX = agg::ras_conv_int::upscale(x);
+                nStartY = nLastY = agg::ras_conv_int::upscale(y);
+            } else if (agg::is_vertex(uCommand)) {
+                const int nX = agg::ras_conv_int::upscale(x), nY = agg::ras_conv_int::upscale(y);
+                s_vEdges.push_back({nLastX, nLastY, nX, nY});
+                nLastX = nX;
+                nLastY = nY;
+                bOpen = true;
+            } else if (agg::is_close(uCommand)) {
+                close();
+            }
+        }
+        close();
+        if (s_vEdges.empty())
+            return;
+        auto column = [](const Edge& edge) { return std::min(edge.x1, edge.x2) >> agg::poly_subpixel_shift; };
+        int nFirst = column(s_vEdges[0]), nLast = nFirst;
+        for (const Edge& edge : s_vEdges) {
+            nFirst = std::min(nFirst, column(edge));
+            nLast = std::max(nLast, column(edge));
+        }
+        const std::vector<Edge>* pOrdered = &s_vEdges;
+        // A counting sort; a shape wider than any window keeps its order.
+        if (int64_t(nLast) - nFirst < kMaxSortedColumns) {
+            s_vStarts.assign(size_t(nLast - nFirst) + 2, 0);
+            for (const Edge& edge : s_vEdges)
+                ++s_vStarts[size_t(column(edge) - nFirst) + 1];
+            for (size_t i = 1; i < s_vStarts.size(); ++i)
+                s_vStarts[i] += s_vStarts[i - 1];
+            s_vOrdered.resize(s_vEdges.size());
+            for (const Edge& edge : s_vEdges)
+                s_vOrdered[s_vStarts[size_t(column(edge) - nFirst)]++] = edge;
+            pOrdered = &s_vOrdered;
+        }
+        for (const Edge& edge : *pOrdered)
+            m_rasterizer.edge(edge.x1, edge.y1, edge.x2, edge.y2);
     }
 
     // The spans as render_scanline_aa_solid blends them.

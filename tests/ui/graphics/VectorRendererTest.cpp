@@ -3,6 +3,15 @@
 #include "ui/graphics/DIBSection.h"
 #include "ui/graphics/DrawContext.h"
 
+#include <agg_conv_stroke.h>
+#include <agg_gamma_functions.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_gray.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -301,5 +310,91 @@ TEST(VectorRenderer, AStripOfTheBoundsPaintsWhatTheWholeDoesThere)
                         << "shape " << nShape << " strip at " << nLeft << " pixel " << x << "," << y;
                 }
         }
+    }
+}
+
+// A polyline's pixels are those of AGG's own stroke of it, rasterised in the
+// outline's order: white on opaque black, each pixel's blue is the coverage.
+TEST(VectorRenderer, PolylineCoverageIsAggsOwnStroke)
+{
+    const int kWidth = 720, kHeight = 200;
+    struct Case {
+        const char* m_pName;
+        float m_fWidth;
+        float m_fGamma;
+        std::vector<float> m_vX, m_vY;
+    };
+    std::vector<Case> cases;
+    uint32_t uSeed = 61;
+    auto random = [&] {
+        uSeed = uSeed * 1664525u + 1013904223u;
+        return float(uSeed >> 8) / float(1u << 24);
+    };
+    Case spectrum{"jagged spectrum", 1.05f, 0.75f, {}, {}};
+    for (int i = 0; i < 700; ++i) {
+        spectrum.m_vX.push_back(float(i) + 1.5f);
+        spectrum.m_vY.push_back(40.0f + 0.2f * float(i % 300) + 90.0f * random());
+    }
+    cases.push_back(spectrum);
+    Case smooth{"smooth curve", 1.5f, 0.8f, {}, {}};
+    for (int i = 0; i <= 360; ++i) {
+        smooth.m_vX.push_back(float(i) * 2.0f);
+        smooth.m_vY.push_back(100.0f + 80.0f * std::sin(float(i) * 0.05f));
+    }
+    cases.push_back(smooth);
+    Case back{"back and forth past the edges", 2.0f, 1.0f, {}, {}};
+    for (int i = 0; i < 120; ++i) {
+        back.m_vX.push_back(-30.0f + 780.0f * random());
+        back.m_vY.push_back(-20.0f + 240.0f * random());
+    }
+    cases.push_back(back);
+    Case spiral{"crossing spiral", 3.0f, 0.9f, {}, {}};
+    for (int i = 0; i < 400; ++i) {
+        const float fAngle = float(i) * 0.11f, fRadius = 5.0f + 0.22f * float(i);
+        spiral.m_vX.push_back(360.0f + 3.0f * fRadius * std::cos(fAngle));
+        spiral.m_vY.push_back(100.0f + fRadius * std::sin(fAngle));
+    }
+    cases.push_back(spiral);
+    cases.push_back({"one segment", 1.0f, 1.0f, {10.25f, 700.75f}, {190.5f, 3.25f}});
+    for (const Case& test : cases) {
+        const unsigned uCount = unsigned(test.m_vX.size());
+        std::vector<agg::int8u> vCoverage(size_t(kWidth) * kHeight, 0);
+        {
+            agg::rendering_buffer buffer(vCoverage.data(), kWidth, kHeight, kWidth);
+            agg::pixfmt_gray8 format(buffer);
+            agg::renderer_base<agg::pixfmt_gray8> base(format);
+            agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
+            agg::rasterizer_scanline_aa<> rasterizer;
+            rasterizer.clip_box(0, 0, kWidth, kHeight);
+            rasterizer.gamma(agg::gamma_power(test.m_fGamma));
+            agg::path_storage path;
+            path.move_to(test.m_vX[0], test.m_vY[0]);
+            for (unsigned i = 1; i < uCount; ++i)
+                path.line_to(test.m_vX[i], test.m_vY[i]);
+            agg::conv_stroke<agg::path_storage> stroke(path);
+            stroke.width(test.m_fWidth);
+            stroke.line_join(agg::miter_join_round);
+            rasterizer.add_path(stroke);
+            agg::scanline_u8 scanline;
+            solid.color(agg::gray8(255));
+            agg::render_scanlines(rasterizer, scanline, solid);
+        }
+        MemoryDrawContext context("Stroke");
+        context.Resize(Point(kWidth, kHeight));
+        boost::shared_ptr<Native::DIBSection> pSection = context.GetSectionShared();
+        std::fill_n(pSection->GetPixels(), pSection->GetStride() * kHeight, 0xFF000000u);
+        {
+            VectorRenderer renderer("Stroke", &context);
+            renderer.DrawPolyline(test.m_vX.data(), test.m_vY.data(), uCount, 0xFFFFFFFFu, test.m_fWidth,
+                                  test.m_fGamma);
+        }
+        size_t uCovered = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const agg::int8u uExpected = vCoverage[size_t(y) * kWidth + size_t(x)];
+                uCovered += uExpected != 0;
+                ASSERT_EQ(PixelAt(context, x, y) & 0xFFu, uExpected) << test.m_pName << " at " << x << "," << y;
+            }
+        EXPECT_GT(uCovered, 100u) << test.m_pName;
     }
 }
