@@ -1,5 +1,7 @@
 #include "host/XReadBack.h"
 
+#include "platform/TrueColor.h"
+
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -8,16 +10,6 @@ namespace Host {
 
 namespace {
 
-uint32_t Channel(unsigned long uPixel, unsigned long uMask)
-{
-    if (uMask == 0)
-        return 0;
-    int iShift = 0;
-    while (((uMask >> iShift) & 1u) == 0)
-        ++iShift;
-    return uint32_t(((uPixel & uMask) >> iShift) & 0xFFu);
-}
-
 // Copies an image into the picture at (iX, iY).
 void CopyImage(XImage* pImage, int iX, int iY, std::vector<uint32_t>& vPixels, int iWidth)
 {
@@ -25,8 +17,9 @@ void CopyImage(XImage* pImage, int iX, int iY, std::vector<uint32_t>& vPixels, i
         for (int x = 0; x < pImage->width; ++x) {
             const unsigned long uPixel = XGetPixel(pImage, x, y);
             vPixels[size_t(iY + y) * size_t(iWidth) + size_t(iX + x)] =
-                0xFF000000u | Channel(uPixel, pImage->red_mask) << 16 | Channel(uPixel, pImage->green_mask) << 8 |
-                Channel(uPixel, pImage->blue_mask);
+                0xFF000000u | Platform::TrueColorChannel(uPixel, pImage->red_mask) << 16 |
+                Platform::TrueColorChannel(uPixel, pImage->green_mask) << 8 |
+                Platform::TrueColorChannel(uPixel, pImage->blue_mask);
         }
 }
 

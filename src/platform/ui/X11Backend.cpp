@@ -1,5 +1,6 @@
 #include "platform/ui/X11Backend.h"
 
+#include "platform/TrueColor.h"
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11KeySymbols.h"
 #include "platform/ui/X11Selection.h"
@@ -1224,23 +1225,6 @@ bool X11Backend::GetMousePosition(int& x, int& y)
     return XQueryPointer(m_pDisplay, m_root, &rootReturn, &child, &x, &y, &iWinX, &iWinY, &uMask) == True;
 }
 
-namespace {
-
-// One channel of a TrueColor pixel as 8 bits, from the visual's mask.
-uint32_t ChannelOf(unsigned long uPixel, unsigned long uMask)
-{
-    if (uMask == 0)
-        return 0;
-    int nShift = 0;
-    while (((uMask >> nShift) & 1u) == 0)
-        ++nShift;
-    const unsigned long uMax = uMask >> nShift;
-    const unsigned long uValue = (uPixel & uMask) >> nShift;
-    return uint32_t((uValue * 255u + uMax / 2) / uMax);
-}
-
-} // namespace
-
 uint32_t X11Backend::GetScreenPixelColor(int x, int y)
 {
     if (!Usable())
@@ -1253,8 +1237,9 @@ uint32_t X11Backend::GetScreenPixelColor(int x, int y)
         return 0xFF000000u;
     const unsigned long uPixel = XGetPixel(pImage, 0, 0);
     const Visual* pVisual = DefaultVisual(m_pDisplay, nScreen);
-    const uint32_t uColor = 0xFF000000u | ChannelOf(uPixel, pVisual->red_mask) << 16 |
-                            ChannelOf(uPixel, pVisual->green_mask) << 8 | ChannelOf(uPixel, pVisual->blue_mask);
+    const uint32_t uColor = 0xFF000000u | Platform::TrueColorChannel(uPixel, pVisual->red_mask) << 16 |
+                            Platform::TrueColorChannel(uPixel, pVisual->green_mask) << 8 |
+                            Platform::TrueColorChannel(uPixel, pVisual->blue_mask);
     XDestroyImage(pImage);
     return uColor;
 }

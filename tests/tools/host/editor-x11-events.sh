@@ -14,19 +14,11 @@ export DISPLAY=":$display"
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
 editor() { in_home "$1" "$host" editor "${@:2}"; }
-# Key lines of a word in capitals (the framework's codes are the letters').
-type_word() {
-  local word=$1 i code
-  for ((i = 0; i < ${#word}; i++)); do
-    code=$(printf '%d' "'${word:i:1}")
-    printf 'key down %d\nkey up %d\n' "$code" "$code"
-  done
-}
 
 events=$work/add.events
 {
   printf 'wait 1000\nmouse click 688 116\nwait 500\n'
-  type_word LEAD
+  type_keys LEAD
   printf 'key down 13\nkey up 13\nwait 300\n'
 } >"$events"
 output=$(editor "$work/home1" --events "$events" --seconds 0.5)

@@ -16,15 +16,6 @@ export DISPLAY=":$display"
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
 editor() { in_home "$1" "$host" editor "${@:2}"; }
-# Key lines of a number's digits and point.
-type_number() {
-  local text=$1 i c code
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    if [[ $c == . ]]; then code=190; else code=$(printf '%d' "'$c"); fi
-    printf 'key down %d\nkey up %d\n' "$code" "$code"
-  done
-}
 
 # edit NAME PANEL_X X Y CLICKS TEXT PARAMETER VALUE [editor arguments]:
 # closes the preset manager a fresh home opens, chooses the panel,
@@ -44,7 +35,7 @@ edit() {
     printf 'mouse click %d %d\nmouse double %d %d\nmouse up %d %d\n' "$x" "$y" "$x" "$y" "$x" "$y"
     ((clicks == 3)) && printf 'mouse click %d %d\n' "$x" "$y"
     printf 'wait 600\n'
-    type_number "$text"
+    type_keys "$text"
     printf 'wait 300\nscreenshot %s\nkey down 13\nkey up 13\nwait 1500\n' "$work/$name-open.png"
   } >"$events"
   if ! editor "$work/home-$name" --events "$events" --screenshot "$work/$name-after.png" --seconds 1 \

@@ -4,7 +4,8 @@
 # $display to it. Xvfb picks a free display itself and writes its number to
 # the descriptor, so checks running side by side never share one.
 # in_home DIR COMMAND... runs the command with a fresh home in DIR;
-# write_silence FILE writes a short silent input.
+# write_silence FILE writes a short silent input; type_keys TEXT prints
+# the --events lines that type it.
 work=$(mktemp -d)
 xvfb_pids=()
 cleanup() {
@@ -34,6 +35,17 @@ with wave.open(sys.argv[1], "wb") as out:
     out.setframerate(48000)
     out.writeframes(bytes(4 * 4800))
 PY
+}
+
+# type_keys TEXT: a key down and up per character, in the framework's codes:
+# a letter's or digit's own (capitals), 190 for a point.
+type_keys() {
+  local text=$1 i c code
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [[ $c == . ]]; then code=190; else code=$(printf '%d' "'$c"); fi
+    printf 'key down %d\nkey up %d\n' "$code" "$code"
+  done
 }
 
 start_virtual_x() {
