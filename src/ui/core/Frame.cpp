@@ -356,6 +356,7 @@ void Frame::Paint(bool bFromView)
         const Rect area = Rect::Intersect(dirty, surface);
         dc.SetClipRect(area);
         dc.SetShapeBounds(checked_value<Rect>(surface));
+        dc.SetPaintArea(checked_value<Rect>(area));
         dc.SetOrigin(Point(0, 0));
         if (m_bFillBackground)
             dc.FillRect(area, 1, m_BackgroundColor, 255);
@@ -376,19 +377,23 @@ void Frame::Paint(bool bFromView)
     for (const Rect& dirty : vRects)
         paintArea(dirty);
     // A text a rectangle cut took the brightness under its part only: it is
-    // painted again whole, as a repaint of everything paints it (and so are
-    // texts that this cuts in turn, a few rounds at most).
-    for (int nRound = 0; nRound < kCutTextRounds; ++nRound) {
-        const std::vector<Rect> vCut = dc.TakeCutTexts();
-        if (vCut.empty())
-            break;
+    // painted again whole, as a repaint of everything paints it. A text that
+    // this cuts in turn is painted together with it, so that two texts over
+    // each other end whole (a few rounds at most).
+    std::vector<Rect> vCut = dc.TakeCutTexts();
+    for (int nRound = 0; nRound < kCutTextRounds && !vCut.empty(); ++nRound) {
+        std::vector<Rect> vNext;
         for (const Rect& cut : vCut) {
             paintArea(cut);
             vPainted.push_back(cut);
+            for (const Rect& again : dc.TakeCutTexts())
+                vNext.push_back(Rect::Union(again, cut));
         }
+        vCut.swap(vNext);
     }
     dc.TakeCutTexts();
     dc.SetShapeBounds(checked_value<Rect>());
+    dc.SetPaintArea(checked_value<Rect>());
     m_pDesign->Update();
     if (m_pDesign->IsActive()) {
         dc.SetClipRect(surface);

@@ -87,9 +87,14 @@ public:
     // clip still cuts the pixels. Invalid: shapes are cut at the clip.
     void SetShapeBounds(const checked_value<Rect>& bounds) { m_shapeBounds = bounds; }
     const checked_value<Rect>& GetShapeBounds() const { return m_shapeBounds; }
-    // Texts the clip cut while shape bounds were set, each as its part within
-    // them: a text's pixels follow the brightness of all it covers, so a
-    // frame paints these again whole. The list is emptied.
+    // The area a frame paints now (absolute). Invalid outside a frame's paint.
+    void SetPaintArea(const checked_value<Rect>& area) { m_paintArea = area; }
+    const checked_value<Rect>& GetPaintArea() const { return m_paintArea; }
+    // Texts that reach past the paint area while shape bounds and the area
+    // are set, each as its part within the bounds: a text's pixels follow
+    // the brightness of all it covers, so a frame paints these again whole.
+    // A window's own narrower clip cuts a text alike in every paint and does
+    // not count. The list is emptied.
     std::vector<Rect> TakeCutTexts();
 
     const String& GetName() const { return m_sName; }
@@ -97,6 +102,7 @@ public:
 private:
     String m_sName;
     checked_value<Rect> m_shapeBounds;
+    checked_value<Rect> m_paintArea;
 
 protected:
     std::vector<Rect> m_vCutTexts;

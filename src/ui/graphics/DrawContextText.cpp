@@ -35,11 +35,11 @@ void MemoryDrawContext::RunTextHooks(const Rect& drawn, const String& text)
 {
     if (drawn.IsEmpty())
         return;
-    if (GetShapeBounds().IsValid() && m_pSection) {
+    if (GetShapeBounds().IsValid() && GetPaintArea().IsValid() && m_pSection) {
         const Rect whole = Rect::Intersect(
             Rect::Intersect(drawn, GetShapeBounds().Get()),
             Rect(0, m_pSection->GetWidth() - 1, 0, m_pSection->GetHeight() - 1));
-        if (!whole.IsEmpty() && !(Rect::Intersect(whole, m_ClipRect) == whole))
+        if (!whole.IsEmpty() && !(Rect::Intersect(whole, GetPaintArea().Get()) == whole))
             m_vCutTexts.push_back(whole);
     }
     DrawingDiagnostics::ObserveText(text.CString(), text.Length());

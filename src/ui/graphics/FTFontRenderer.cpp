@@ -420,7 +420,7 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
     const int w = layout.m_iWidth;
     const Rect textRect = AlignTextRect(w, m_iHeight, position, iHAlign, iVAlign, alignRect);
     const Rect visible = Rect::Intersect(Rect::Intersect(textRect, clip), Rect(0, iWidth - 1, 0, iHeight - 1));
-    if (visible.IsEmpty() || w < 1)
+    if (visible.IsEmpty() || w < 1 || !layout.m_bDrawable)
         return kNothingDrawn;
     const int iVisibleWidth = visible.GetWidth();
     const int iVisibleHeight = visible.GetHeight();
@@ -434,8 +434,6 @@ Rect FTFontRenderer::RenderString(const Point& position, const String& text, uin
         uSum += WeightedSum(&pixel(0, y), iVisibleWidth);
     const uint32_t uQ = uSum / (static_cast<uint32_t>(iVisibleWidth) * static_cast<uint32_t>(iVisibleHeight) * 6u);
     const float fExponent = ContrastExponent(uColor, uQ);
-    if (!layout.m_bDrawable)
-        return kNothingDrawn;
 
     // The marks bent and blended. The strength of a mixed coverage (its bent
     // level at the text's alpha) is worked out once per exponent and alpha.

@@ -147,7 +147,8 @@ private:
     bool m_bKerning;
     // Guarded by the face's lock.
     mutable std::unordered_map<unsigned, Glyph> m_glyphs;
-    // Guarded by the face's lock; emptied when it holds too many texts.
+    // UI thread only: a text draws from its layout after the face's lock is
+    // let go. Emptied when it holds too many texts.
     mutable std::map<String, TextLayout> m_layouts;
 };
 

@@ -24,24 +24,14 @@ OverWeights ComputeOverWeights(uint32_t uDA, uint32_t uS)
             static_cast<uint32_t>(std::rint(f * float(uS))) & 0xFF};
 }
 
-// Over an opaque pixel, where nearly all text lands, the weights per strength.
-struct OpaqueOverWeights {
-    OverWeights m_weights[255];
-    OpaqueOverWeights()
-    {
-        for (uint32_t uS = 0; uS < 255; ++uS)
-            m_weights[uS] = ComputeOverWeights(255, uS);
-    }
-};
-const OpaqueOverWeights kOpaqueOverWeights;
-
 } // namespace
 
 uint32_t TextOver(uint32_t uP, uint32_t uC, uint32_t uS)
 {
     const uint32_t uDA = uP >> 24;
-    const OverWeights weights =
-        uDA == 255 && uS < 255 ? kOpaqueOverWeights.m_weights[uS] : ComputeOverWeights(uDA, uS);
+    // Over an opaque pixel, where nearly all text lands, the rule gives the
+    // rest and the strength exactly (its sum is 255, so its scale is 1).
+    const OverWeights weights = uDA == 255 ? OverWeights{255 - uS, uS} : ComputeOverWeights(uDA, uS);
     const uint32_t uWD = weights.m_uDestination;
     const uint32_t uWS = weights.m_uSource;
     const uint32_t uG = (((uP & 0xFF00) * uWD + 0x8000 + uWS * (uC & 0xFF00)) >> 8) & 0xFF00;

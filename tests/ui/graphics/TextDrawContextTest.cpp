@@ -152,12 +152,25 @@ public:
     }
     void Paint(UI::DrawContext& dc) override
     {
+        ++m_nPaints;
         dc.FillRect(Rect(0, 49, 0, 39), 1, m_uLeft, 255);
         dc.FillRect(Rect(50, 99, 0, 39), 1, m_uRight, 255);
+        if (m_bOverlapping) {
+            // Two texts whose boxes overlap.
+            dc.DrawText(m_font, Point(2, 12), "Brightness", 0xFFB0B0B0u, 255);
+            dc.DrawText(m_font, Point(40, 18), "Overlap", 0xFF80C0E0u, 255);
+            return;
+        }
+        // A window that narrows its clip cuts its own text in every paint.
+        if (m_bOwnClip)
+            dc.SetClipRect(Rect::Intersect(dc.GetClipRect(), Rect(0, 30, 0, 39)));
         dc.DrawText(m_font, Point(8, 12), "Brightness", 0xFFB0B0B0u, 255);
     }
     uint32_t m_uLeft = 0xFF202020u;
     uint32_t m_uRight = 0xFF202020u;
+    bool m_bOverlapping = false;
+    bool m_bOwnClip = false;
+    int m_nPaints = 0;
 
 private:
     const Font& m_font;
@@ -203,6 +216,23 @@ TEST_F(CutTextFrameTest, ATextTheDirtyRectangleCutsIsPaintedWhole)
     const std::vector<uint32_t> repainted = composed();
     EXPECT_NE(partly, dark);
     EXPECT_EQ(partly, repainted);
+    // Two texts over each other, one cut by the rectangle, both end whole.
+    panel.m_bOverlapping = true;
+    panel.m_uRight = 0xFF202020u;
+    frame.Invalidate(whole, false);
+    composed();
+    panel.m_uRight = 0xFFF0F0F0u;
+    frame.Invalidate(Rect(50, 99, 0, 39), false);
+    const std::vector<uint32_t> overlapping = composed();
+    frame.Invalidate(whole, false);
+    EXPECT_EQ(overlapping, composed());
+    // A text its own window's clip cuts is not painted again.
+    panel.m_bOverlapping = false;
+    panel.m_bOwnClip = true;
+    panel.m_nPaints = 0;
+    frame.Invalidate(whole, false);
+    composed();
+    EXPECT_EQ(panel.m_nPaints, 1);
     // Outside a frame's paint nothing is kept.
     MemoryDrawContext alone("Alone");
     alone.Resize(Point(100, 40));
