@@ -74,7 +74,7 @@ __attribute__((target("avx2"))) int32_t ScaleAddRow8(uint32_t* pPixels, int32_t 
         const __m256i pixels = _mm256_loadu_si256(pBlock);
         const __m256i low = ScaleHalf8(_mm256_unpacklo_epi8(pixels, zero), factor);
         const __m256i high = ScaleHalf8(_mm256_unpackhi_epi8(pixels, zero), factor);
-        const __m256i scaled = _mm256_or_si256(_mm256_packus_epi16(low, high), opaque);
+        const __m256i scaled = _mm256_packus_epi16(low, high);
         _mm256_storeu_si256(pBlock, _mm256_or_si256(_mm256_adds_epu8(scaled, colour), opaque));
     }
     return x;
