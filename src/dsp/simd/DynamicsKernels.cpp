@@ -169,7 +169,6 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> WholeToInt(VF v)
     return hn::Sub(hn::BitCast(di, hn::Add(v, vMagic)), hn::BitCast(di, vMagic));
 }
 
-// The table reading at v >= 0 (not NaN).
 // A table position's entry offsets and fractions, for readings of tables of
 // the same size.
 struct TableIndex {

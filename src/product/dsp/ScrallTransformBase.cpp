@@ -197,10 +197,6 @@ void ScrallTransformBase::TakeInput(uint32_t uFrames, float** ppChannels, uint32
             uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
             continue;
         }
-        if (!m_bDryCopied) {
-            uReplaced += CopyFinite(uFrames, ppChannels[c], ppChannels[c]);
-            continue;
-        }
         // The dry copy in the check's pass; a replacement is copied again.
         float* pDry = m_dryCopy.GetChannel(int32_t(c));
         const uint32_t uFound = Simd::CopyCountingNonFinite(ppChannels[c], pDry, uFrames);
@@ -282,7 +278,7 @@ void ScrallTransformBase::ProcessWithBypass(uint32_t uFrames, float** ppChannels
     for (uint32_t c = 0; c < uChannels && c < vDelayLines.size(); ++c)
         bDelayed = bDelayed || vDelayLines[c]->GetDelay() != 0;
     m_bDryCopied = state != kActive || bDelayed || ChainReadsDry();
-    TakeInput(uFrames, ppChannels, uChannels);
+    TakeInput(uFrames, ppChannels, m_bDryCopied ? uChannels : 0);
     for (uint32_t c = 0; bDelayed && c < uChannels; ++c) {
         if (c < vDelayLines.size() && vDelayLines[c]->GetDelay() != 0)
             vDelayLines[c]->Process(uFrames, m_dryCopy.GetChannel(int32_t(c)));

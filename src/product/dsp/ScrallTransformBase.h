@@ -51,7 +51,8 @@ public:
     bool IsPresetApplyPending() const { return m_bPresetApplyPending.load(std::memory_order_acquire); }
 
     // [processing] The last block's dry signal, delayed by the latency; made
-    // in an active block only where ChainReadsDry asks for it (IsDryCopied).
+    // in an active block only while a delay line delays or ChainReadsDry asks
+    // for it (IsDryCopied).
     float* const* GetDryChannels() const { return m_dryCopy.GetChannels(); }
     bool IsDryCopied() const { return m_bDryCopied; }
     // [processing] A copy of this block's dry signal, made by the call, for
@@ -113,8 +114,8 @@ protected:
 private:
     void SetUpInputCopies(uint32_t uFrames);
     // Zeroes the block's non-finite main samples in place, copies the first
-    // uDryChannels of them (so zeroed) into the dry copy where it is made,
-    // and makes the side-chain copy; counts what it replaced.
+    // uDryChannels of them (so zeroed) into the dry copy and makes the
+    // side-chain copy; counts what it replaced.
     void TakeInput(uint32_t uFrames, float** ppChannels, uint32_t uDryChannels);
     // The global element's rate sets the fade slope.
     float GetFadeRate() const;

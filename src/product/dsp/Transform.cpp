@@ -211,7 +211,8 @@ void Transform::ProcessChain(uint32_t uFrames, float** ppHost)
     }
 
     float** ppWork = const_cast<float**>(m_work.GetChannels());
-    // A factor of exactly 1 leaves every (finite) sample as it is: a copy.
+    // A factor of exactly 1 is a plain copy, which keeps the subnormals the
+    // multiply flushed to zero.
     for (uint32_t c = 0; c < uChannels; ++c) {
         if (c < uInputKept && fInput[c] != 1.0f)
             Simd::ScaleInPlaceAndCopy(ppHost[c], ppWork[c], uFrames, fInput[c]);

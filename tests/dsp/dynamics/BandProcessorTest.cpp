@@ -16,6 +16,9 @@ namespace {
 
 using DSP::Dynamics::BandProcessor;
 
+// The same bits, or NaN on both sides.
+bool SameOrBothNaN(float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
+
 // A falling gain curve looked up far beyond its end: extrapolating it crossed
 // zero and grew without bound, flipping and exploding very loud signals.
 TEST(BandProcessorLookup, LevelsBeyondTheTableHoldTheLastGain)
@@ -157,11 +160,10 @@ TEST(DualRunningSum, BlockFormMatchesSteps)
                 const uint32_t n = std::min<uint32_t>(uRun, uint32_t(input.size()) - uDone);
                 blocked.Process(n, input.data() + uDone, out0.data() + uDone, out1.data() + uDone);
             }
-            auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
             for (size_t i = 0; i < input.size(); ++i) {
                 const std::pair<float, float> w = stepped.Process(input[i]);
-                ASSERT_TRUE(same(w.first, out0[i])) << i << ": " << w.first << " vs " << out0[i];
-                ASSERT_TRUE(same(w.second, out1[i])) << i << ": " << w.second << " vs " << out1[i];
+                ASSERT_TRUE(SameOrBothNaN(w.first, out0[i])) << i << ": " << w.first << " vs " << out0[i];
+                ASSERT_TRUE(SameOrBothNaN(w.second, out1[i])) << i << ": " << w.second << " vs " << out1[i];
             }
         }
     });
@@ -204,12 +206,11 @@ TEST(DualRunningSum, FourTogetherMatchEachAlone)
                 }
                 DSP::Dynamics::DualRunningSum::ProcessFour(sums, n, in, o0, o1);
             }
-            auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
             for (int b = 0; b < 4; ++b)
                 for (size_t i = 0; i < input[b].size(); ++i) {
                     const std::pair<float, float> w = alone[b].Process(input[b][i]);
-                    ASSERT_TRUE(same(w.first, out0[b][i])) << b << " at " << i;
-                    ASSERT_TRUE(same(w.second, out1[b][i])) << b << " at " << i;
+                    ASSERT_TRUE(SameOrBothNaN(w.first, out0[b][i])) << b << " at " << i;
+                    ASSERT_TRUE(SameOrBothNaN(w.second, out1[b][i])) << b << " at " << i;
                 }
         }
     });
@@ -263,13 +264,12 @@ TEST(DualRunningSum, WithThePeaksMatchesPeaksThenSums)
                                                    levels[1][0].data() + uDone, levels[1][1].data() + uDone};
                     together.ProcessPeaks(n, peaks, 1e-8f, out[1][0].data() + uDone, out[1][1].data() + uDone);
                 }
-                auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
                 for (size_t k = 0; k < 2; ++k)
                     for (size_t i = 0; i < kFrames; ++i) {
-                        ASSERT_TRUE(same(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
-                        ASSERT_TRUE(same(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
+                        ASSERT_TRUE(SameOrBothNaN(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
+                        ASSERT_TRUE(SameOrBothNaN(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
                     }
-                EXPECT_TRUE(same(apartStates[0], togetherStates[0]) && same(apartStates[1], togetherStates[1]));
+                EXPECT_TRUE(SameOrBothNaN(apartStates[0], togetherStates[0]) && SameOrBothNaN(apartStates[1], togetherStates[1]));
             }
     });
 }
@@ -291,18 +291,19 @@ TEST(DualRunningSum, WithTheSmoothingBesideMatchesBothInTurn)
         for (size_t k = 0; k < 4; ++k)
             gains[k][i] = float((i * (13 + 2 * k)) % 97) / 80.0f * (i % 900 < 450 ? 1.0f : 0.3f);
     }
-    gains[1][3000] = NAN;
-    gains[3][70] = INFINITY;
+    // Late in the last run that is smoothed (10421 to 10933; the last run is
+    // only detected): a NaN or an infinity makes every gain after it NaN.
+    gains[1][10893] = NAN;
+    gains[3][10913] = INFINITY;
     const float kRise[4] = {0.001f, 0.002f, 0.0004f, 0.003f};
     const float kFall[4] = {0.05f, 0.2f, 0.01f, 0.1f};
     const bool kSets[][4] = {{true, true, true, false}, {true, true, true, true}, {false, false, false, true},
                              {true, false, false, false}, {false, false, false, false}};
-    auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
     ForEachTarget([&] {
         for (const auto& lengths : kSumLengths)
             for (const auto& set : kSets) {
                 SCOPED_TRACE(testing::Message() << lengths[0] << ", " << lengths[1] << " stages " << set[0] << set[1]
-                                                << set[3]);
+                                                << set[2] << set[3]);
                 DSP::Dynamics::DualRunningSum apart, together;
                 for (auto* p : {&apart, &together}) {
                     p->Setup(lengths[0], lengths[1], 0.25f, 0.9f);
@@ -344,14 +345,14 @@ TEST(DualRunningSum, WithTheSmoothingBesideMatchesBothInTurn)
                 }
                 for (size_t k = 0; k < 2; ++k)
                     for (size_t i = 0; i < kFrames; ++i) {
-                        ASSERT_TRUE(same(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
-                        ASSERT_TRUE(same(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
+                        ASSERT_TRUE(SameOrBothNaN(levels[0][k][i], levels[1][k][i])) << k << " level at " << i;
+                        ASSERT_TRUE(SameOrBothNaN(out[0][k][i], out[1][k][i])) << k << " sum at " << i;
                     }
                 for (size_t i = 0; i < kFrames; ++i)
-                    ASSERT_TRUE(same(smoothed[0][i], smoothed[1][i])) << "gain at " << i;
+                    ASSERT_TRUE(SameOrBothNaN(smoothed[0][i], smoothed[1][i])) << "gain at " << i;
                 for (size_t s = 0; s < 4; ++s)
-                    EXPECT_TRUE(same(gainStates[0][s], gainStates[1][s])) << s;
-                EXPECT_TRUE(same(peakStates[0][0], peakStates[1][0]) && same(peakStates[0][1], peakStates[1][1]));
+                    EXPECT_TRUE(SameOrBothNaN(gainStates[0][s], gainStates[1][s])) << s;
+                EXPECT_TRUE(SameOrBothNaN(peakStates[0][0], peakStates[1][0]) && SameOrBothNaN(peakStates[0][1], peakStates[1][1]));
             }
     });
 }

@@ -135,6 +135,27 @@ TEST_F(ScrallTransformBaseTest, FadeInHoldsTheDrySignalForTheLatencyFirst)
     EXPECT_EQ(m_pTransform->GetBypassState(), ScrallTransformBase::kActive);
 }
 
+// A chain that reads no dry copy: a line that delays is still fed it in
+// active blocks, so the fade out mixes toward the delayed dry signal, not
+// toward the silence an unfed line would give for the latency.
+TEST_F(ScrallTransformBaseTest, FadeOutAfterLatencyMixesTowardTheDelayedDrySignal)
+{
+    for (uint32_t uBlock : {1u, 64u, 512u, 4096u, 333u}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << uBlock);
+        Prepare(44100.0f);
+        m_pPlugin->SetFrozenSystemDelay(checked_value<uint32_t>(300u));
+        m_pPlugin->RecomputeLatency(0, false);
+        m_pTransform->m_bReadsDry = false;
+        EXPECT_EQ(Run(1000, uBlock), std::vector<float>(1000, 0.0f));
+        m_pTransform->m_bBypass = true;
+        const std::vector<float> vShare = Run(4410 + 100, uBlock);
+        for (uint32_t p = 0; p < 4410; p += 7)
+            ASSERT_NEAR(vShare[p], float(p) * 10.0f / 44100.0f, 1e-5f) << p;
+        for (uint32_t p = 4410; p < vShare.size(); ++p)
+            ASSERT_EQ(vShare[p], 1.0f) << p;
+    }
+}
+
 TEST_F(ScrallTransformBaseTest, ABypassedStartIsAlignedWithTheLatency)
 {
     Prepare(44100.0f);
