@@ -150,8 +150,16 @@ void OrvaneThumbScrubText::DrawReadout(DrawContext& dc)
         dc.DrawText(*pFont, Point(c + m_nReadoutX - w / 2 + 2, nTop), text, m_readoutColor, uAlpha);
         m_readoutRect = m_bSingleLine ? Rect(W - 43, W - 2, nTop, nTop + A - 1) : Rect(0, 42, nTop, nTop + A - 1);
     } else {
-        dc.DrawText(*pFont, Point(d + m_nReadoutX, nTop), text, m_readoutColor, uAlpha);
-        m_readoutRect = Rect(36, 68, nTop, nTop + A - 1);
+        const int x = d + m_nReadoutX;
+        dc.DrawText(*pFont, Point(x, nTop), text, m_readoutColor, uAlpha);
+        // The value's columns, widened to the text where a narrow layout
+        // draws it further out, so that a double click on it edits it. A
+        // text drawn on the wheel image leaves them as they are, and they
+        // never reach over the wheel's hit area, whose double click resets.
+        const int nImageRight = FrameSize().x;
+        const int nHitRight = m_wheelHitOrigin.x + FrameSize().x;
+        const int nLeft = x > nImageRight ? std::max(std::min(36, x), nHitRight + 1) : 36;
+        m_readoutRect = Rect(nLeft, std::max(68, x + w - 1), nTop, nTop + A - 1);
     }
     if (m_bDottedUnderline && w >= 1)
         for (int x = d; x < d + w; x += 2)

@@ -177,6 +177,40 @@ TEST_F(ThumbScrubTest, DoubleClicksResetOnTheWheelAndEditOnTheValue)
     EXPECT_EQ(m_param.GetValue(), 5.0f);
 }
 
+// A readout offset that draws the value left of its columns or past them
+// widens the rectangle to the text, as far as the wheel's hit area (x 0 to
+// 21); a value drawn on the wheel leaves the columns.
+TEST_F(ThumbScrubTest, TheReadoutRectangleTakesInAValueDrawnBesideItsColumns)
+{
+    UseImages();
+    UI::OrvaneThumbScrubText& thumb = Make();
+    thumb.SetRect(40, 30, 120, thumb.GetHeight());
+    const int w = GetFrame().GetCanvas()->GetFont(checked_value<unsigned>(1u), false)->GetStringWidth(
+        thumb.GetDisplayText());
+    const struct {
+        int nOffset, nLeft, nRight;
+    } cases[] = {{0, 36, 68}, {10, 36, 68}, {21, 22, 68}, {24, 24, 68}, {36, 36, 68}, {60, 36, 60 + w - 1}};
+    for (const auto& c : cases) {
+        thumb.SetMetric(2, c.nOffset, true);
+        Snapshot(thumb);
+        EXPECT_EQ(thumb.GetReadoutRect().left, c.nLeft) << c.nOffset;
+        EXPECT_EQ(thumb.GetReadoutRect().right, c.nRight) << c.nOffset;
+    }
+    // Drawn at 24, a double click on the value edits it and the field is
+    // placed from where it is drawn; the wheel still resets.
+    thumb.SetMetric(2, 24, true);
+    Snapshot(thumb);
+    thumb.ApplyDelta(2.0f);
+    UI::Native::InlineEditorScript::Get().QueueAccept("2.5");
+    EXPECT_TRUE(thumb.LeftDblClk(UI::Point(26, thumb.GetReadoutRect().top), 0x02));
+    EXPECT_EQ(m_param.GetValue(), 2.5f);
+    ASSERT_EQ(UI::Native::InlineEditorScript::Get().GetCalls().size(), 1u);
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetCalls()[0].centre.x, 24 + 40 + 14);
+    EXPECT_TRUE(thumb.LeftDblClk(UI::Point(21, thumb.GetReadoutRect().top), 0x02));
+    EXPECT_EQ(m_param.GetValue(), 5.0f);
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetCalls().size(), 1u);
+}
+
 TEST_F(ThumbScrubTest, MetricsMoveTheTextsAndReadBack)
 {
     UseImages();

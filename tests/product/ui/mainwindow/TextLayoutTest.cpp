@@ -8,9 +8,13 @@
 #include "support/TextLayoutCheck.h"
 
 #include "params/BoolParam.h"
+#include "params/EnumParam.h"
+#include "params/FloatParam.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/ScrallDynamics.h"
 #include "product/ui/editor/PanelBase.h"
+#include "product/ui/filter/FilterCurve.h"
+#include "product/ui/filter/FilterPanel.h"
 #include "product/ui/options/OptionDialog.h"
 #include "product/ui/options/OptionTab.h"
 #include "product/ui/mainwindow/FilterGraphDialog.h"
@@ -19,6 +23,8 @@
 #include "ui/core/DialogBase.h"
 #include "ui/designkit/OrvaneDialogButton.h"
 #include "ui/designkit/OrvaneProperOnOffButton.h"
+#include "ui/designkit/OrvaneThumbScrubText.h"
+#include "ui/graphics/Images.h"
 #include "product/ui/mainwindow/MainWindow.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/designkit/OrvaneWidgetCreators.h"
@@ -26,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -96,6 +103,60 @@ protected:
         pWindow->GetFrame()->OnMouseEvent(0, centre, 0x01, 0);
         pWindow->GetFrame()->OnMouseEvent(1, centre, 0, 0);
         Settle();
+    }
+    // Each thumb-wheel value shown and enabled in the frame, found by its
+    // drawn digits: a double-click at the middle of their ink opens the
+    // field over them and the typed value and Return set it; a double-click
+    // on the wheel resets the parameter to its default.
+    void ExpectValuesEditAndWheelsReset(const std::string& sScene, UI::Frame& frame, size_t uExpected)
+    {
+        Settle();
+        const UI::DIBits::Ptr pWheel = UI::GetImageFromResource(String("UI/png/Thumbwheel_Frame1.png"), 0.0f);
+        ASSERT_TRUE(pWheel && !pWheel->IsEmpty());
+        UI::Native::InlineEditorScript& script = UI::Native::InlineEditorScript::Get();
+        size_t uChecked = 0;
+        for (const TextLayoutCheck::DrawnText& text : TextLayoutCheck::Record(frame)) {
+            auto* pThumb = dynamic_cast<UI::OrvaneThumbScrubText*>(text.pWindow);
+            if (!pThumb || !pThumb->IsEnabledUpTo(nullptr))
+                continue;
+            ++uChecked;
+            const std::string sName = sScene + ", " + pThumb->GetName().CString();
+            auto* pParam = pThumb->GetParam();
+            const value_range<float> range = pParam->GetRange();
+            const int nTyped = int(std::floor(range.m_min + 0.7f * (range.m_max - range.m_min)));
+            std::vector<UI::Native::InlineEditorScript::Key> vKeys;
+            for (char c : std::to_string(nTyped))
+                vKeys.push_back({uint32_t(c), uint16_t(c), 0});
+            vKeys.push_back({13, 13, 0});
+            script.Reset();
+            script.QueueKeys(vKeys);
+            DoubleClick(frame, UI::Point((text.box.left + text.box.right) / 2, (text.box.top + text.box.bottom) / 2));
+            EXPECT_EQ(script.GetCalls().size(), 1u) << sName << ": no field for \"" << text.sText << "\" at "
+                                                    << TextLayoutCheck::Describe(text.box);
+            if (script.GetCalls().size() != 1)
+                continue;
+            const UI::Rect field = script.GetCalls()[0].fieldRect;
+            EXPECT_TRUE(text.box.left >= field.left && text.box.right <= field.right)
+                << sName << ": the field " << TextLayoutCheck::Describe(field) << " is not over \"" << text.sText
+                << "\" at " << TextLayoutCheck::Describe(text.box);
+            EXPECT_EQ(pParam->GetValue(), float(nTyped)) << sName;
+
+            // The wheel's image at (1, 0), as much of it as the control shows.
+            const UI::Rect r = pThumb->GetFrameRect();
+            DoubleClick(frame, UI::Point(r.left + 1 + pWheel->m_nWidth / 2,
+                                         r.top + std::min(pWheel->m_nHeight, r.bottom - r.top + 1) / 2));
+            EXPECT_EQ(script.GetCalls().size(), 1u) << sName << ": the wheel opened the field";
+            EXPECT_EQ(pParam->GetValue(), pParam->GetDefault()) << sName;
+        }
+        script.Reset();
+        EXPECT_EQ(uChecked, uExpected) << sScene;
+    }
+    static void DoubleClick(UI::Frame& frame, const UI::Point& point)
+    {
+        frame.OnMouseEvent(0, point, 0x02, 0);
+        frame.OnMouseEvent(1, point, 0, 0);
+        frame.OnMouseEvent(2, point, 0x02, 0);
+        frame.OnMouseEvent(1, point, 0, 0);
     }
     static UI::Window* Find(UI::Window* pRoot, const String& name)
     {
@@ -186,6 +247,34 @@ TEST_F(TextLayoutTest, EveryDialogsAndPagesTextsLieInsideTheirWindowsAndApart)
                 if (pDialog != pOptions && pDialog->IsVisible())
                     pDialog->Close(false);
         Settle();
+    }
+}
+
+// Every thumb-wheel value of the dynamics panel's single-band and all-bands
+// views and of both filters' modulation pages.
+TEST_F(TextLayoutTest, ADoubleClickOnAThumbWheelsDigitsEditsThemAndOnItsWheelResets)
+{
+    UI::MainWindow& window = Open();
+    UI::Frame& frame = *window.GetFrame();
+    if (window.GetPresetDialog()->IsVisible())
+        window.TogglePresetManager();
+    window.SelectPanel(4);
+    ExpectValuesEditAndWheelsReset("dynamics single band", frame, 4);
+    DSP::DSPSet& set = *static_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+    Controller::SetInEditBracket<bool>(*set.GetDynamics()->GetBoolController(String("Enable Multiband")), true);
+    Controller::SetInEditBracket<unsigned>(*set.GetDynamicsCrossover()->GetEnumController(String("Number of Bands")),
+                                           4u);
+    Settle();
+    Click(window.GetPanel(4), "Show All Bands Pushbutton");
+    ExpectValuesEditAndWheelsReset("dynamics all bands", frame, 32);
+    for (unsigned u : {0u, 2u}) {
+        window.SelectPanel(u);
+        Click(window.GetPanel(u), "Modulation Tab");
+        UI::FilterCurve& curve = *static_cast<UI::Panel::Filter*>(window.GetPanel(u))->GetCurve();
+        curve.SetSelectedPoint(curve.FindNodePoint(3), true);
+        curve.m_sigSelectionChanged(curve.m_uSelected);
+        Click(window.GetPanel(u), "Trigger Type Envelope PushButton");
+        ExpectValuesEditAndWheelsReset(std::string(window.GetPanel(u)->GetName().CString()) + " modulation", frame, 2);
     }
 }
 
