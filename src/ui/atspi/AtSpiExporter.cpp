@@ -251,11 +251,17 @@ Exporter::View* Exporter::FindView(const ServerRoot* pRoot)
     return nullptr;
 }
 
-void Exporter::OnFocusChanged(ServerRoot& root, HVAccessibleNode& node)
+void Exporter::OnFocusChanged(ServerRoot& root, const Native::AccessibleValue& focus)
 {
     if (m_state != State::kOn)
         return;
-    const std::string sPath = Objects::NodePath(root, node);
+    std::string sPath;
+    if (focus.GetKind() == Native::AccessibleValue::Kind::Node && focus.GetNode())
+        sPath = Objects::NodePath(root, *focus.GetNode());
+    else if (focus.GetKind() == Native::AccessibleValue::Kind::View)
+        sPath = Objects::ViewPath(root.GetView());
+    else
+        return;
     if (sPath == m_sFocusPath)
         return;
     if (!m_sFocusPath.empty())

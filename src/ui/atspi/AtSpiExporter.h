@@ -39,7 +39,8 @@ public:
 
     // A root's reports.
     void OnRootGone(ServerRoot* pRoot);
-    void OnFocusChanged(ServerRoot& root, HVAccessibleNode& node);
+    // The focus went to the object (a node or the view).
+    void OnFocusChanged(ServerRoot& root, const Native::AccessibleValue& focus);
     void CheckChildren(ServerRoot& root);
     void OnNotification(HVAccessibleNode& node, Native::AccessibleNotification kind);
 

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -55,7 +54,9 @@ struct Target {
     Exporter::View* pView = nullptr;
     int32_t iViewIndex = -1;
     AccessibleNodePtr pNode;
-    std::string sPath;
+    // The node's window number and item; 0 and 0 for a view.
+    uint32_t uKey = 0;
+    uint32_t uItem = 0;
 };
 
 // The exporter's parts the objects read; filled for each call and signal.
@@ -69,13 +70,23 @@ struct Context {
     int32_t* pApplicationId;
 };
 
-bool ParseNumber(const char*& p, uint64_t& uValue)
+// A decimal number as this side writes it: digits only, no leading zero,
+// at most uMax.
+bool ParseNumber(const char*& p, uint64_t uMax, uint64_t& uValue)
 {
     if (*p < '0' || *p > '9')
         return false;
-    char* pEnd = nullptr;
-    uValue = std::strtoull(p, &pEnd, 10);
-    p = pEnd;
+    uValue = 0;
+    if (*p == '0') {
+        ++p;
+        return *p < '0' || *p > '9';
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const uint64_t uDigit = uint64_t(*p - '0');
+        if (uValue > (uMax - uDigit) / 10)
+            return false;
+        uValue = uValue * 10 + uDigit;
+    }
     return true;
 }
 
@@ -113,6 +124,8 @@ private:
     Native::ViewRect Extents();
     // The origin a coordinate type measures from, in screen coordinates.
     Native::ViewRect Origin(uint32_t uCoordType);
+    // A client's point as a screen point inside this object; false outside.
+    bool ScreenPoint(int32_t x, int32_t y, uint32_t uCoordType, Point& screenPoint);
     std::string AccessibleAt(int32_t x, int32_t y, uint32_t uCoordType);
 
     int Reply(const char* pTypes, ...);
@@ -189,7 +202,7 @@ std::vector<std::string> Call::ChildPaths()
     }
     // What the client was told, for the signals of later changes.
     if (m_target.pView && m_target.pView->pRoot)
-        m_target.pView->pRoot->GetAnsweredChildren()[m_target.sPath] = vPaths;
+        m_target.pView->pRoot->GetAnsweredChildren()[ServerRoot::ObjectId(m_target.uKey, m_target.uItem)] = vPaths;
     return vPaths;
 }
 
@@ -272,13 +285,24 @@ Native::ViewRect Call::Origin(uint32_t uCoordType)
     return Native::ViewRect();
 }
 
+bool Call::ScreenPoint(int32_t x, int32_t y, uint32_t uCoordType, Point& screenPoint)
+{
+    // A client's point may lie anywhere: added in 64 bits, and only a point
+    // inside this object's extents (which are ours) goes on.
+    const Native::ViewRect origin = Origin(uCoordType);
+    const int64_t sx = int64_t(x) + origin.x, sy = int64_t(y) + origin.y;
+    const Native::ViewRect extents = Extents();
+    if (sx < extents.x || sy < extents.y || sx >= int64_t(extents.x) + extents.width ||
+        sy >= int64_t(extents.y) + extents.height)
+        return false;
+    screenPoint = Point(int32_t(sx), int32_t(sy));
+    return true;
+}
+
 std::string Call::AccessibleAt(int32_t x, int32_t y, uint32_t uCoordType)
 {
-    const Native::ViewRect origin = Origin(uCoordType);
-    const Point screenPoint(x + origin.x, y + origin.y);
-    const Native::ViewRect extents = Extents();
-    if (screenPoint.x < extents.x || screenPoint.y < extents.y || screenPoint.x >= extents.x + extents.width ||
-        screenPoint.y >= extents.y + extents.height)
+    Point screenPoint;
+    if (!ScreenPoint(x, y, uCoordType, screenPoint))
         return std::string();
     AccessibleNodePtr pFound = m_target.type == Target::kView ? m_target.pView->pRoot->HitTest(screenPoint)
                                                               : m_target.pNode->HitTest(screenPoint);
@@ -369,12 +393,8 @@ int Call::Component(const char* pMember)
             const std::string sName = sFound.empty() ? std::string() : m_context.sUnique;
             return Reply("(so)", sName.c_str(), sFound.empty() ? kNullPath : sFound.c_str());
         }
-        const Native::ViewRect origin = Origin(uCoordType);
-        const Native::ViewRect extents = Extents();
-        const int32_t sx = x + origin.x, sy = y + origin.y;
-        const bool bInside = sx >= extents.x && sy >= extents.y && sx < extents.x + extents.width &&
-                             sy < extents.y + extents.height;
-        return Reply("b", int(bInside));
+        Point screenPoint;
+        return Reply("b", int(ScreenPoint(x, y, uCoordType, screenPoint)));
     }
     if (sMember == "GetExtents" || sMember == "GetPosition") {
         uint32_t uCoordType = 0;
@@ -470,15 +490,22 @@ int Call::TextCall(const char* pMember)
         int32_t iOffset = 0;
         if (sd_bus_message_read(m_pMessage, "i", &iOffset) < 0)
             return ReplyError(m_pMessage, kInvalidArgs, "an offset is needed");
+        // No character outside the text: the offset is checked before the
+        // end is counted from it.
+        if (iOffset < 0 || size_t(iOffset) >= CharacterCount(sText))
+            return Reply("i", 0);
         const std::string sChar = Slice(sText, iOffset, iOffset + 1);
-        // The code point of the UTF-8 sequence.
-        int32_t iCode = sChar.empty() ? 0 : uint8_t(sChar[0]);
+        // The code point of the UTF-8 sequence; a broken one longer than
+        // four bytes gives no character.
+        if (sChar.empty() || sChar.size() > 4)
+            return Reply("i", 0);
+        uint32_t uCode = uint8_t(sChar[0]);
         if (sChar.size() > 1) {
-            iCode &= 0xFF >> (sChar.size() + 1);
+            uCode &= 0xFFu >> (sChar.size() + 1);
             for (size_t u = 1; u < sChar.size(); ++u)
-                iCode = (iCode << 6) | (uint8_t(sChar[u]) & 0x3F);
+                uCode = (uCode << 6) | (uint8_t(sChar[u]) & 0x3Fu);
         }
-        return Reply("i", iCode);
+        return Reply("i", int32_t(uCode));
     }
     return 0;
 }
@@ -588,13 +615,20 @@ int Call::SetProperty(const std::string& sInterface, const std::string& sPropert
         double dValue = 0.0;
         if (sd_bus_message_read(m_pMessage, "v", "d", &dValue) < 0 || !std::isfinite(dValue))
             return ReplyError(m_pMessage, kInvalidArgs, "the value is a finite double");
+        // Into the range the object reports before any conversion, so that
+        // no value a client sends is out of reach of the control's numbers.
+        HVAccessibleNode& node = *m_target.pNode;
+        const AccessibleValue min = node.GetAttributeValue(Name::kMinValue);
+        const AccessibleValue max = node.GetAttributeValue(Name::kMaxValue);
+        if (!min.IsNone() && !max.IsNone() && Number(min) <= Number(max))
+            dValue = std::max(Number(min), std::min(dValue, Number(max)));
         // As the user's typed value: a slider's position is a whole number.
         char text[64];
-        if (dynamic_cast<HVAccessibleSliderGroup*>(m_target.pNode.get()))
+        if (dynamic_cast<HVAccessibleSliderGroup*>(&node))
             std::snprintf(text, sizeof(text), "%.9g", dValue);
         else
             std::snprintf(text, sizeof(text), "%.0f", std::max(0.0, std::min(dValue, 4294967295.0)));
-        m_target.pNode->SetAttributeValue(Name::kValue, AccessibleValue::Text(String(text)));
+        node.SetAttributeValue(Name::kValue, AccessibleValue::Text(String(text)));
         return Reply("");
     }
     return ReplyError(m_pMessage, "org.freedesktop.DBus.Error.PropertyReadOnly", "the property cannot be set");
@@ -688,7 +722,10 @@ int Call::Run()
     return 0;
 }
 
-// A path under the prefix: "root", "v<view>" or "n<view>_<window>_<item>".
+// A path under the prefix, in the one spelling this side writes: "root",
+// "v<view>" or "n<view>_<window>_<item>", numbers in decimal without leading
+// zeros. False for a path outside the prefix; any other spelling under it
+// names no object (gone), so that each object has one path.
 bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& target, bool& bGone)
 {
     bGone = false;
@@ -696,22 +733,20 @@ bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& t
     if (std::strncmp(pPath, Objects::kPathPrefix, uPrefix) != 0 || pPath[uPrefix] != '/')
         return false;
     const char* p = pPath + uPrefix + 1;
-    target.sPath = pPath;
     if (std::strcmp(p, "root") == 0) {
         target.type = Target::kRoot;
         return true;
     }
+    bGone = true;
     const char kind = *p++;
     uint64_t uView = 0, uKey = 0, uItem = 0;
-    if (kind != 'v' && kind != 'n')
-        return false;
-    if (!ParseNumber(p, uView))
-        return false;
-    if (kind == 'n' && !(*p++ == '_' && ParseNumber(p, uKey) && *p++ == '_' && ParseNumber(p, uItem)))
-        return false;
-    if (*p != '\0' || uKey > UINT32_MAX || uItem > UINT32_MAX)
-        return false;
-    bGone = true;
+    if ((kind != 'v' && kind != 'n') || !ParseNumber(p, UINT64_MAX, uView))
+        return true;
+    if (kind == 'n' &&
+        !(*p++ == '_' && ParseNumber(p, UINT32_MAX, uKey) && *p++ == '_' && ParseNumber(p, UINT32_MAX, uItem)))
+        return true;
+    if (*p != '\0')
+        return true;
     for (size_t u = 0; u < vViews.size(); ++u) {
         if (vViews[u].id == uView && vViews[u].pRoot) {
             target.pView = &vViews[u];
@@ -726,7 +761,9 @@ bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& t
         return true;
     }
     target.type = Target::kNode;
-    target.pNode = target.pView->pRoot->FindNode(uint32_t(uKey), uint32_t(uItem));
+    target.uKey = uint32_t(uKey);
+    target.uItem = uint32_t(uItem);
+    target.pNode = target.pView->pRoot->FindNode(target.uKey, target.uItem);
     bGone = !target.pNode || !target.pNode->GetUIWindow();
     return true;
 }
@@ -842,31 +879,33 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
     if (!exporter.m_pBus)
         return;
     Native::HeldFrame held(hostWindow.GetFrame(), hostWindow.GetCodeToken());
-    std::map<std::string, std::vector<std::string>> answered;
+    std::map<uint64_t, std::vector<std::string>> answered;
     answered.swap(root.GetAnsweredChildren());
     for (const auto& entry : answered) {
-        Target target;
-        bool bGone = false;
-        if (!ParsePath(entry.first.c_str(), exporter.m_vViews, target, bGone) || bGone || !target.pView ||
-            target.pView->pRoot != &root)
-            continue;
-        const std::vector<std::string>& vOld = entry.second;
+        // The view's own entry, or a node's; one whose window went is dropped.
+        std::string sPath;
         std::vector<std::string> vNew;
-        if (target.type == Target::kView) {
+        if (entry.first == 0) {
+            sPath = ViewPath(root.GetView());
             for (const AccessibleNodePtr& pChild : root.GetChildren())
                 vNew.push_back(NodePath(root, *pChild));
         } else {
-            const AccessibleValue children = target.pNode->GetAttributeValue(Name::kChildren);
+            const AccessibleNodePtr pNode = root.FindNode(uint32_t(entry.first >> 32), uint32_t(entry.first));
+            if (!pNode || !pNode->GetUIWindow())
+                continue;
+            sPath = NodePath(root, *pNode);
+            const AccessibleValue children = pNode->GetAttributeValue(Name::kChildren);
             for (const AccessibleNodePtr& pChild : children.GetNodes())
                 if (pChild)
                     vNew.push_back(NodePath(root, *pChild));
         }
+        const std::vector<std::string>& vOld = entry.second;
         for (size_t u = vOld.size(); u-- > 0;)
             if (std::find(vNew.begin(), vNew.end(), vOld[u]) == vNew.end())
-                EmitChildrenChanged(exporter, entry.first, false, int32_t(u), vOld[u]);
+                EmitChildrenChanged(exporter, sPath, false, int32_t(u), vOld[u]);
         for (size_t u = 0; u < vNew.size(); ++u)
             if (std::find(vOld.begin(), vOld.end(), vNew[u]) == vOld.end())
-                EmitChildrenChanged(exporter, entry.first, true, int32_t(u), vNew[u]);
+                EmitChildrenChanged(exporter, sPath, true, int32_t(u), vNew[u]);
         root.GetAnsweredChildren()[entry.first] = vNew;
     }
 }

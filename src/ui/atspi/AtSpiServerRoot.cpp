@@ -46,8 +46,20 @@ void ServerRoot::OnFocusChanged(Window* pWindow)
 {
     if (m_bDetached || !m_pExporter)
         return;
-    if (AccessibleNodePtr pNode = m_model.FindNode(Native::GetAccessibilityWindow(pWindow)))
-        m_pExporter->OnFocusChanged(*this, *pNode);
+    const Native::AccessibleValue focus = GetFocusObject(pWindow);
+    if (!focus.IsNone())
+        m_pExporter->OnFocusChanged(*this, focus);
+}
+
+Native::AccessibleValue ServerRoot::GetFocusObject(Window* pWindow)
+{
+    const AccessibleNodePtr pNode = m_bDetached ? AccessibleNodePtr()
+                                                : m_model.FindNode(Native::GetAccessibilityWindow(pWindow));
+    if (!pNode)
+        return Native::AccessibleValue();
+    if (!pNode->IsIgnored())
+        return Native::AccessibleValue::Node(pNode);
+    return Native::GetUnignoredAncestor(pNode->GetParent());
 }
 
 void ServerRoot::OnWindowVisibilityChanged(Window*)
@@ -92,7 +104,7 @@ AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)
     auto it = m_windows.find(uKey);
     if (it == m_windows.end())
         return AccessibleNodePtr();
-    const uint64_t uId = (uint64_t(uKey) << 32) | uItem;
+    const uint64_t uId = ObjectId(uKey, uItem);
     auto found = m_found.find(uId);
     if (found != m_found.end()) {
         AccessibleNodePtr pNode = found->second.lock();

@@ -43,6 +43,12 @@ public:
     Native::AccessibleNodePtr HitTest(const Point& screenPoint) override { return m_model.HitTest(screenPoint); }
     Native::AccessibleNodePtr GetFocusedElement() override { return m_model.GetFocusedElement(); }
 
+    // The object a client is told holds the focus when the window takes it:
+    // the node standing for the window when it is exported, else its nearest
+    // exported ancestor (a node or the view), so that the client can reach
+    // it; None when no node stands for the window.
+    Native::AccessibleValue GetFocusObject(Window* pWindow);
+
     // The window's number, made on first use; 0 for null.
     uint32_t GetKey(const Window* pWindow);
     // The node a number (and an item of a combo-box popup, 1-based; 0 for
@@ -50,9 +56,11 @@ public:
     // node stands for it.
     Native::AccessibleNodePtr FindNode(uint32_t uKey, uint32_t uItem);
 
-    // The children last told to a client, by the container's path: a later
-    // change of the tree is signalled for these containers only.
-    std::map<std::string, std::vector<std::string>>& GetAnsweredChildren() { return m_answered; }
+    // An object by its numbers: the window's and the item's; 0 for the view.
+    static uint64_t ObjectId(uint32_t uKey, uint32_t uItem) { return (uint64_t(uKey) << 32) | uItem; }
+    // The children's paths last told to a client, by the container's object
+    // id: a later change of the tree is signalled for these containers only.
+    std::map<uint64_t, std::vector<std::string>>& GetAnsweredChildren() { return m_answered; }
 
     // Signals the changes a later look would, now: before a client's next
     // question is answered, so that its answer never hides a change.
@@ -70,7 +78,7 @@ private:
     // Weak: the model owns the nodes.
     std::unordered_map<uint64_t, std::weak_ptr<HVAccessibleNode>> m_found;
     uint32_t m_uNextKey = 1;
-    std::map<std::string, std::vector<std::string>> m_answered;
+    std::map<uint64_t, std::vector<std::string>> m_answered;
     Platform::RunLoop::TimerId m_checkTimer = 0;
     bool m_bDetached = false;
 };

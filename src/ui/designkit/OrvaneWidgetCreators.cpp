@@ -4,6 +4,7 @@
 #include "ui/core/Orientation.h"
 #include "ui/core/WindowFactory.h"
 #include "ui/designkit/HVAccessibleOrvaneProperTab.h"
+#include "ui/designkit/HVAccessibleOrvaneScrubText.h"
 #include "ui/designkit/OrvaneEditBox.h"
 #include "ui/designkit/OrvaneProperCheckBox.h"
 #include "ui/designkit/OrvaneProperComboBox.h"
@@ -118,6 +119,7 @@ void InstallOrvaneWidgetCreators(Canvas* pCanvas)
     hooks.m_pCreateScrollBar = pTable->m_pCreateScrollBar;
     hooks.m_pCreateComboPopup = pTable->m_pCreateComboPopup;
     HVAccessibleOrvaneProperTab::Register();
+    HVAccessibleOrvaneScrubText::Register();
 }
 
 Window* NewOrvaneProperFocusIndicator(Frame* pFrame, Window* pParent)

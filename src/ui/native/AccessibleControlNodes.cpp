@@ -316,9 +316,9 @@ namespace {
 
 // The group's bound parameter and its range, when it has them.
 struct SliderGroupParam {
-    explicit SliderGroupParam(UI::Window* pWindow)
+    explicit SliderGroupParam(AccessibleSliderGroupControl* pGroup)
     {
-        if (auto* pGroup = Control<AccessibleSliderGroupControl>(pWindow)) {
+        if (pGroup) {
             m_pGroup = pGroup;
             m_pParam = pGroup->GetParam();
             m_pSingle = dynamic_cast<const Controller::SingleParam<float>*>(m_pParam);
@@ -332,6 +332,11 @@ struct SliderGroupParam {
 
 } // namespace
 
+AccessibleSliderGroupControl* HVAccessibleSliderGroup::GetSliderGroupControl()
+{
+    return Control<AccessibleSliderGroupControl>(GetUIWindow());
+}
+
 AccessibleValue HVAccessibleSliderGroup::GetAttributeValue(const String& attribute)
 {
     AccessibleValue value;
@@ -341,7 +346,7 @@ AccessibleValue HVAccessibleSliderGroup::GetAttributeValue(const String& attribu
         return GetUIWindow() ? AccessibleValue::Text(Name::kHorizontalOrientation) : AccessibleValue();
     if (attribute == Name::kMinValue || attribute == Name::kMaxValue || attribute == Name::kValue ||
         attribute == Name::kValueDescription) {
-        const SliderGroupParam param(GetUIWindow());
+        const SliderGroupParam param(GetSliderGroupControl());
         if (attribute == Name::kValue && param.m_pParam)
             return AccessibleValue::Float(param.m_pParam->GetValue());
         if (attribute == Name::kValueDescription && param.m_pParam)
@@ -359,7 +364,7 @@ AccessibleValue HVAccessibleSliderGroup::GetAttributeValue(const String& attribu
 void HVAccessibleSliderGroup::PerformAction(const String& action)
 {
     const AccessibleNodePtr pKeep = Self();
-    const SliderGroupParam param(GetUIWindow());
+    const SliderGroupParam param(GetSliderGroupControl());
     if (!param.m_pSingle)
         return;
     const value_range<float> range = param.m_pSingle->GetRange();

@@ -104,6 +104,11 @@ public:
     const char* GetClassName() const override { return "HVAccessibleSliderGroup"; }
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
     void PerformAction(const String& action) override;
+
+protected:
+    // What the node reads and sets: the window's own interface; a kind for a
+    // window that offers it through another object answers that one.
+    virtual UI::Native::AccessibleSliderGroupControl* GetSliderGroupControl();
 };
 
 class HVAccessibleKnob : public HVAccessibleNode {

@@ -423,7 +423,8 @@ void HVAccessibleNode::PerformAction(const String&) {}
 
 bool HVAccessibleNode::IsIgnored()
 {
-    return !m_pWindow || !m_pWindow->IsVisible() || !IsLeafNode();
+    return !m_pWindow || !m_pWindow->IsVisible() ||
+           (!IsLeafNode() && !UI::Native::IsAccessibilityFocusable(m_pWindow));
 }
 
 AccessibleNodePtr HVAccessibleNode::HitTest(const UI::Point&)
@@ -484,7 +485,8 @@ unsigned int HVAccessibleGroup::GetUnignoredChildCount()
 bool HVAccessibleGroup::IsIgnored()
 {
     UI::Window* pWindow = GetUIWindow();
-    return !(pWindow && pWindow->IsVisible() && !m_bForceIgnored && GetUnignoredChildCount() >= 2);
+    return !(pWindow && pWindow->IsVisible() && !m_bForceIgnored &&
+             (GetUnignoredChildCount() >= 2 || UI::Native::IsAccessibilityFocusable(pWindow)));
 }
 
 std::vector<String> HVAccessibleGroup::GetAttributeNames()

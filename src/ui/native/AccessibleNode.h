@@ -91,7 +91,8 @@ void RegisterAccessibleNodeMaker(AccessibleNodeMaker maker);
 
 // The node of one window in the accessibility tree. Only leaves are seen: a
 // node whose window is hidden or has accessible children is ignored, and its
-// children are lifted to the nearest unignored ancestor. A node points to its
+// children are lifted to the nearest unignored ancestor; a shown window that
+// Tab can focus is seen all the same. A node points to its
 // window and its parent without owning them; once detached (the tree is
 // thrown away whenever windows are added or removed) it answers empty values
 // and never reaches the window again. Nodes are always held by shared
@@ -159,7 +160,8 @@ private:
 };
 
 // The node of every window that is not a known control. It is seen only
-// when its window is visible and holds at least two unignored children.
+// when its window is visible and holds at least two unignored children, or
+// Tab can focus it.
 class HVAccessibleGroup : public HVAccessibleNode {
 public:
     using HVAccessibleNode::HVAccessibleNode;

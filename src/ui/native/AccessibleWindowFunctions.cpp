@@ -145,6 +145,19 @@ bool IsAccessibilityLeaf(Window* pWindow)
     return pWindow && !pWindow->HasAccessibleChildren();
 }
 
+bool IsAccessibilityFocusable(Window* pWindow)
+{
+    if (!pWindow)
+        return false;
+    for (Window* pEntry : pWindow->GetFrame()->GetTabOrder()) {
+        if (pEntry && pEntry->GetFocusTarget())
+            pEntry = pEntry->GetFocusTarget();
+        if (GetAccessibilityWindow(pEntry) == pWindow)
+            return true;
+    }
+    return false;
+}
+
 String GetAccessibilityWindowType(Window* pWindow)
 {
     return pWindow ? pWindow->GetWindowType() : String();

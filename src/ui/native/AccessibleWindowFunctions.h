@@ -30,6 +30,11 @@ Window* GetAccessibilityWindow(Window* pWindow);
 Window* GetAccessibilityFocusWindow(Frame* pFrame);
 // The window hides its children from clients.
 bool IsAccessibilityLeaf(Window* pWindow);
+// Tab can focus the window: its Frame's tab order names it, a window that
+// passes the focus on to it, or a slider it stands for. A client must reach
+// whatever takes the focus, so such a window's node is never ignored while
+// it is shown.
+bool IsAccessibilityFocusable(Window* pWindow);
 String GetAccessibilityWindowType(Window* pWindow);
 String GetAccessibilityBoundParameter(Window* pWindow);
 

@@ -142,9 +142,15 @@ def parameter_ranges():
 
 def history_steps(frame):
     """The undo steps as the history window lists them (opened when shut)."""
+    def in_history(accessible):
+        # Under the window, or under its list while Tab can focus it.
+        parent = accessible.parent
+        return parent is not None and (parent.name == "HistoryWindow" or (
+            parent.getRole() == pyatspi.ROLE_LIST and parent.parent is not None
+            and parent.parent.name == "HistoryWindow"))
+
     def listed():
-        return [c for c in descendants(frame) if c.getRole() == pyatspi.ROLE_LIST_ITEM and c.parent is not None
-                and c.parent.name == "HistoryWindow"]
+        return [c for c in descendants(frame) if c.getRole() == pyatspi.ROLE_LIST_ITEM and in_history(c)]
     if not listed():
         named(frame, "History", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
         pump(WAIT, lambda: listed())
@@ -395,6 +401,192 @@ def operate(editor, ranges, events):
     print("Undo steps: %s" % steps)
 
     robustness(editor, frame)
+    hostile_numbers(editor, frame)
+    distinct_spellings(editor)
+    tab_through_panels(editor, frame, pointer, events)
+
+
+RAW = {}
+
+
+def raw(editor, path, interface, member, args=None, reply=None):
+    """A call as any client may send it, straight to the editor."""
+    if "bus" not in RAW:
+        RAW["bus"] = accessibility_bus()
+        (RAW["name"],) = names_of(RAW["bus"], editor.process.pid)
+    return call(RAW["bus"], RAW["name"], path, interface, member, args, reply)
+
+
+ROOT_PATH = "/org/a11y/atspi/accessible/root"
+INT32_MAX = 2 ** 31 - 1
+INT32_MIN = -2 ** 31
+EDGES = [0, -1, INT32_MAX, INT32_MIN]
+
+
+def raw_descendants(editor, path):
+    (children,) = raw(editor, path, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    found = []
+    for _, child in children:
+        found.append(child)
+        found.extend(raw_descendants(editor, child))
+    return found
+
+
+def raw_role(editor, path):
+    (role,) = raw(editor, path, "org.a11y.atspi.Accessible", "GetRole", reply="(u)")
+    return role
+
+
+def hostile_numbers(editor, frame):
+    """Offsets, indexes and points at the edges of int32 get plain answers,
+    and the editor lives on (the sanitizers' build ends at undefined
+    behaviour)."""
+    named(frame, "Nav Button SCRALL").queryAction().doAction(0)
+    check(pump(WAIT, lambda: shown_panel(frame) == "SCRALL"), "the SCRALL panel was not shown")
+    (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    view = views[0][1]
+    paths = raw_descendants(editor, view)
+    texts = []
+    for path in paths:
+        (interfaces,) = raw(editor, path, "org.a11y.atspi.Accessible", "GetInterfaces", reply="(as)")
+        if "org.a11y.atspi.Text" in interfaces:
+            texts.append(path)
+    counts = {}
+    for path in texts:
+        (counts[path],) = raw(editor, path, "org.freedesktop.DBus.Properties", "Get",
+                              GLib.Variant("(ss)", ("org.a11y.atspi.Text", "CharacterCount")), "(v)")
+    texts = [path for path in texts if counts[path] > 0]
+    check(texts, "no object with a text")
+    for path in texts[:3]:
+        count = counts[path]
+        for offset in EDGES + [-2, count, count - 1]:
+            (code,) = raw(editor, path, "org.a11y.atspi.Text", "GetCharacterAtOffset", GLib.Variant("(i)", (offset,)),
+                          "(i)")
+            inside = 0 <= offset < count
+            check((code != 0) == inside, "GetCharacterAtOffset(%d) of a %d-character text is %d" % (offset, count, code))
+        (whole,) = raw(editor, path, "org.a11y.atspi.Text", "GetText", GLib.Variant("(ii)", (0, -1)), "(s)")
+        for start in EDGES:
+            for end in EDGES:
+                (text,) = raw(editor, path, "org.a11y.atspi.Text", "GetText", GLib.Variant("(ii)", (start, end)),
+                              "(s)")
+                check(text in whole, "GetText(%d, %d) is %r, not part of %r" % (start, end, text, whole))
+    for index in EDGES + [len(views)]:
+        (child,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildAtIndex", GLib.Variant("(i)", (index,)),
+                       "((so))")
+        check((child[1] != "/org/a11y/atspi/null") == (index == 0), "child %d of the root is %s" % (index, child))
+    for path in [view] + paths[:5]:
+        for x in EDGES:
+            for y in EDGES:
+                for coords in (0, 1, 2):
+                    (inside,) = raw(editor, path, "org.a11y.atspi.Component", "Contains",
+                                    GLib.Variant("(iiu)", (x, y, coords)), "(b)")
+                    check(not inside or (x, y) == (0, 0), "%s contains (%d, %d)" % (path, x, y))
+                    raw(editor, path, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
+                        GLib.Variant("(iiu)", (x, y, coords)), "((so))")
+    # Values far outside a slider's range: the parameter goes to its end.
+    pre = [p for p in paths if raw_role(editor, p) == pyatspi.ROLE_SLIDER and
+           raw(editor, p, "org.freedesktop.DBus.Properties", "Get",
+               GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0] == "Pre"]
+    check(pre, "no slider Pre")
+    low, high = parameter_ranges()[STAGE_SLIDERS["Pre"]]
+    for value, want in ((1e308, high), (-1e308, low), (-6.5, -6.5)):
+        raw(editor, pre[0], "org.freedesktop.DBus.Properties", "Set",
+            GLib.Variant("(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value))))
+        check(pump(WAIT, lambda: abs(editor.value(STAGE_SLIDERS["Pre"]) - want) < 1e-4),
+              "setting Pre to %g left it at %s" % (value, editor.value(STAGE_SLIDERS["Pre"])))
+    check(editor.process.poll() is None, "the editor ended")
+
+
+def resident_kb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def distinct_spellings(editor):
+    """An object has one path: other spellings of it (leading zeros) name no
+    object, and 10,000 of them leave the editor's memory as it was."""
+    (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    view = views[0][1]
+    number = view.rsplit("/v", 1)[1]
+    prefix = view.rsplit("/", 1)[0]
+    raw(editor, view, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    before = resident_kb(editor.process.pid)
+    for i in range(10000):
+        spelling = "%s/v%s%s" % (prefix, "0" * (1 + i), number)
+        try:
+            raw(editor, spelling, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+            fail("the spelling with %d leading zeros was answered" % (1 + i))
+        except GLib.Error as error:
+            check("UnknownObject" in error.message, "a spelling failed with %s" % error.message)
+    grown = resident_kb(editor.process.pid) - before
+    # Each answer kept would hold its path and the frame's children.
+    check(grown < 32 * 1024, "10,000 spellings of one path grew the editor by %d KB" % grown)
+    (children,) = raw(editor, view, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    check(children, "the frame's own path lists nothing")
+
+
+def tab_through_panels(editor, frame, pointer, events):
+    """Tab through every panel: each focus event names an object with a
+    name that its parent lists, and the dynamics' attack is a value control
+    that Up changes."""
+    # The history window, open from before, keeps Tab to itself: shut.
+    if named(frame, "HistoryWindow") is not None:
+        named(frame, "History", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+        check(pump(WAIT, lambda: named(frame, "HistoryWindow") is None), "the history window stayed")
+        pump(1.0)
+    seen = set()
+    for panel in NAV_PANELS:
+        named(frame, "Nav Button " + panel).queryAction().doAction(0)
+        check(pump(WAIT, lambda: shown_panel(frame) == panel), "the panel %s was not shown" % panel)
+        pump(0.5)
+        x, y, w, h = extents(frame)
+        pointer.move(x + w // 2, y + h // 2)
+        first = None
+        misses = 0
+        for _ in range(60):
+            del events[:]
+            pointer.key(0xFF09)  # Tab
+            if not pump(3.0, lambda: any(e.type.startswith("focus") for e in events)):
+                # The first Tab may only show where the focus is.
+                misses += 1
+                check(misses < 3, "Tab on %s brings no focus event" % panel)
+                continue
+            misses = 0
+            source = [e.source for e in events if e.type.startswith("focus")][-1]
+            where = "%s on %s" % (source.name, panel)
+            check(source.name, "a focus event on %s names an object without a name" % panel)
+            parent = source.parent
+            check(parent is not None, "%s has no parent" % where)
+            index = source.getIndexInParent()
+            check(index >= 0, "%s is not listed by its parent %s" % (where, parent.name))
+            check(same(parent.getChildAtIndex(index), source), "%s is not its parent's child %d" % (where, index))
+            seen.add((panel, source.name, source.getRole()))
+            if first is None:
+                first = source.name
+            elif source.name == first:
+                break
+    print("Focused by Tab: %s" % sorted(seen))
+    check(("DYN", "Comp Attack", pyatspi.ROLE_SLIDER) in seen, "Tab on DYN never focused the Comp Attack slider")
+    check(any(p == "SCRALL" and r == pyatspi.ROLE_LIST for p, _, r in seen), "Tab on SCRALL never focused a list")
+
+    # Attack focused, Up changes it, and the focused object says so.
+    named(frame, "Nav Button DYN").queryAction().doAction(0)
+    check(pump(WAIT, lambda: shown_panel(frame) == "DYN"), "the DYN panel was not shown")
+    attack = named(frame, "Comp Attack", pyatspi.ROLE_SLIDER)
+    check(attack is not None, "no Comp Attack slider")
+    for _ in range(60):
+        del events[:]
+        pointer.key(0xFF09)
+        if pump(3.0, lambda: any(e.type.startswith("focus") and e.source.name == "Comp Attack" for e in events)):
+            break
+    check(attack.getState().contains(pyatspi.STATE_FOCUSED), "Comp Attack is not focused")
+    start = attack.queryValue().currentValue
+    pointer.key(0xFF52)  # Up
+    check(pump(WAIT, lambda: attack.queryValue().currentValue > start),
+          "Up left Comp Attack at %g" % attack.queryValue().currentValue)
 
 
 def robustness(editor, frame):

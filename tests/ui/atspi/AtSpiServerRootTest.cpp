@@ -6,6 +6,7 @@ namespace {
 
 using namespace AccessTest;
 using Native::AccessibleNodePtr;
+using Native::AccessibleValue;
 using UI::AtSpi::ServerRoot;
 
 // A client's path names a window by number: the number outlives the
@@ -71,6 +72,40 @@ TEST_F(AccessibleTest, TheExportersRootAnswersAsTheModel)
     const AccessibleNodePtr pFocused = Root().GetFocusedElement();
     ASSERT_TRUE(pFocused);
     EXPECT_EQ(pFocused->GetUIWindow(), &ok);
+}
+
+// The focus goes to an object a client reaches: the focused window's node
+// when it is exported, else the nearest exported ancestor.
+TEST_F(AccessibleTest, TheFocusObjectIsOneAClientReaches)
+{
+    Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
+    TestButton ok(GetFrame(), &panel, "OK Button");
+    TestButton cancel(GetFrame(), &panel, "Cancel Button");
+    Panel strip(GetFrame(), &panel, "Strip", Rect(0, 99, 50, 99));
+    TestText unit(GetFrame(), &strip, "Unit Label");
+    Panel alone(GetFrame(), nullptr, "Alone", Rect(200, 299, 0, 99));
+    Panel inner(GetFrame(), &alone, "Inner");
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    auto& root = static_cast<ServerRoot&>(Root());
+
+    const AccessibleValue button = root.GetFocusObject(&ok);
+    EXPECT_EQ(button.GetNode() ? button.GetNode()->GetUIWindow() : nullptr, &ok);
+    // Focused by a click, outside the tab order: the strip is not exported,
+    // its panel is.
+    const AccessibleValue lifted = root.GetFocusObject(&strip);
+    ASSERT_EQ(lifted.GetKind(), AccessibleValue::Kind::Node);
+    EXPECT_EQ(lifted.GetNode()->GetUIWindow(), &panel);
+    EXPECT_FALSE(lifted.GetNode()->IsIgnored());
+    // Nothing exported above: the view.
+    const AccessibleValue view = root.GetFocusObject(&inner);
+    EXPECT_EQ(view.GetKind(), AccessibleValue::Kind::View);
+    EXPECT_EQ(view.GetView(), GetFrame());
+    // In the tab order it is exported itself.
+    GetFrame()->SetTabOrder({&ok, &strip});
+    const AccessibleValue own = root.GetFocusObject(&strip);
+    ASSERT_EQ(own.GetKind(), AccessibleValue::Kind::Node);
+    EXPECT_EQ(own.GetNode()->GetUIWindow(), &strip);
+    EXPECT_TRUE(root.GetFocusObject(nullptr).IsNone());
 }
 
 } // namespace

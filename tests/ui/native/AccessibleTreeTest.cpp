@@ -181,6 +181,56 @@ TEST_F(AccessibleTest, FocusChangesAreAnnouncedForTheMappedNode)
     EXPECT_EQ(recorder.GetRecords().size(), 1u);
 }
 
+// Whatever Tab can focus is seen, so that a client can follow the focus to
+// it: a composite window with one control inside, a list box (whose items
+// then sit under it) and a window that passes the focus on to one of them.
+TEST_F(AccessibleTest, AWindowTabCanFocusIsSeen)
+{
+    Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
+    Panel composite(GetFrame(), &panel, "Composite", Rect(0, 99, 0, 49));
+    TestText unit(GetFrame(), &composite, "Unit Label");
+    TestListBox list(GetFrame(), &panel, "Algorithms ListBox", Rect(0, 99, 50, 99), {"One", "Two"});
+    Panel passer(GetFrame(), &panel, "Passer");
+    Panel plain(GetFrame(), &panel, "Plain", Rect(100, 149, 0, 49));
+    TestText inside(GetFrame(), &plain, "Inside Label");
+
+    // Outside the tab order each is lifted away: the composite's one
+    // control, the list's items and the plain window's control.
+    ASSERT_EQ(Root().GetChildren().size(), 1u);
+    EXPECT_EQ(WindowsOf(Root().GetChildren()[0]->GetAttributeValue(Name::kChildren).GetNodes()),
+              (std::vector<const Window*>{&unit, list.m_vItems[0], list.m_vItems[1], &inside}));
+
+    struct Passing : Panel {
+        Passing(Frame* pFrame, Window* pParent, Window* pTarget) : Panel(pFrame, pParent, "To List"), m_pTarget(pTarget) {}
+        Window* GetFocusTarget() override { return m_pTarget; }
+        Window* m_pTarget;
+    } toList(GetFrame(), &passer, &list);
+    GetFrame()->SetTabOrder({&composite, &toList});
+    const AccessibleNodeList vSeen = Root().GetChildren();
+    ASSERT_EQ(vSeen.size(), 1u);
+    const AccessibleNodePtr pPanel = vSeen[0];
+    EXPECT_EQ(pPanel->GetUIWindow(), &panel);
+    const AccessibleNodeList vChildren = pPanel->GetAttributeValue(Name::kChildren).GetNodes();
+    EXPECT_EQ(WindowsOf(vChildren), (std::vector<const Window*>{&composite, &list, &inside}));
+    // Each child's parent is the panel, and each lists what is inside it.
+    for (const AccessibleNodePtr& pChild : vChildren)
+        EXPECT_EQ(pChild->GetAttributeValue(Name::kParent).GetNode(), pPanel) << pChild->GetDebugDescription().CString();
+    const AccessibleNodePtr pComposite = NodeOf(vChildren, &composite);
+    EXPECT_EQ(WindowsOf(pComposite->GetAttributeValue(Name::kChildren).GetNodes()),
+              (std::vector<const Window*>{&unit}));
+    EXPECT_EQ(pComposite->GetAttributeValue(Name::kDescription).GetText(), "Composite");
+    const AccessibleNodePtr pList = NodeOf(vChildren, &list);
+    EXPECT_EQ(pList->GetAttributeValue(Name::kRole).GetText(), Name::kListRole);
+    EXPECT_EQ(pList->GetAttributeValue(Name::kDescription).GetText(), "Algorithms");
+    const AccessibleNodeList vItems = pList->GetAttributeValue(Name::kChildren).GetNodes();
+    EXPECT_EQ(WindowsOf(vItems), (std::vector<const Window*>{list.m_vItems[0], list.m_vItems[1]}));
+    EXPECT_EQ(vItems[1]->GetAttributeValue(Name::kParent).GetNode(), pList);
+
+    // Hidden, a focusable window is not seen.
+    composite.Hide();
+    EXPECT_TRUE(pComposite->IsIgnored());
+}
+
 TEST_F(AccessibleTest, HitTestFindsTheControlUnderThePoint)
 {
     Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
