@@ -208,8 +208,9 @@ void Text::OnPaletteChanged()
     SetAlpha(static_cast<uint8_t>(uColor >> 24));
 }
 
-bool Text::LeftDown(const Point&, unsigned)
+bool Text::LeftDown(const Point& point, unsigned)
 {
+    m_sigPressedAt(point);
     m_sigClicked();
     return true;
 }

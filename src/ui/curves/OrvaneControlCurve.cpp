@@ -566,39 +566,41 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
         }
     }
     T = ClampInto(T, GetPlotRect());
-    const unsigned uPrimary = m_uSelected.Get();
-    OrvaneControlPoint& point = *m_points[uPrimary];
-    const int x = point.m_ptPosition.x, y = point.m_ptPosition.y;
+    std::shared_ptr<OrvaneControlPoint> pPoint = m_points[m_uSelected.Get()];
+    const int x = pPoint->m_ptPosition.x, y = pPoint->m_ptPosition.y;
     switch (m_dragType) {
         case DragPoint:
             m_bPointMoved = true;
             SetReadoutActive(2, false);
             SetReadoutActive(3, false);
-            if (point.m_bLockX) T.x = x;
-            if (point.m_bLockY) T.y = y;
-            MoveOtherSelectedPoints(DragPoint, T.x - x, T.y - y);
-            point.m_ptPosition = T;
-            OnPointChanged(uPrimary, true, false, false);
+            if (pPoint->m_bLockX) T.x = x;
+            if (pPoint->m_bLockY) T.y = y;
+            pPoint = MoveOtherSelectedPoints(DragPoint, T.x - x, T.y - y);
+            if (!pPoint) break;
+            pPoint->m_ptPosition = T;
+            OnPointChanged(m_uSelected.Get(), true, false, false);
             break;
         case DragTopHandle:
         case DragBottomHandle: {
             int d = m_dragType == DragTopHandle ? y - T.y : T.y - y;
-            MoveOtherSelectedPoints(m_dragType, 0, d - point.m_nYHandle);
-            if (point.HasYHandles()) d = ClampInt(d, point.m_nYHandleMin, point.m_nYHandleMax);
-            point.m_nYHandle = d;
+            pPoint = MoveOtherSelectedPoints(m_dragType, 0, d - pPoint->m_nYHandle);
+            if (!pPoint) break;
+            if (pPoint->HasYHandles()) d = ClampInt(d, pPoint->m_nYHandleMin, pPoint->m_nYHandleMax);
+            pPoint->m_nYHandle = d;
             Invalidate();
-            OnPointChanged(uPrimary, false, false, true);
+            OnPointChanged(m_uSelected.Get(), false, false, true);
             break;
         }
         case DragLeftHandle:
         case DragRightHandle: {
-            if (point.m_bNoXHandle) break;
+            if (pPoint->m_bNoXHandle) break;
             int d = m_dragType == DragLeftHandle ? x - T.x : T.x - x;
-            MoveOtherSelectedPoints(m_dragType, d - point.m_nXHandle, 0);
-            if (point.HasXHandles()) d = ClampInt(d, point.m_nXHandleMin, point.m_nXHandleMax);
-            point.m_nXHandle = d;
+            pPoint = MoveOtherSelectedPoints(m_dragType, d - pPoint->m_nXHandle, 0);
+            if (!pPoint) break;
+            if (pPoint->HasXHandles()) d = ClampInt(d, pPoint->m_nXHandleMin, pPoint->m_nXHandleMax);
+            pPoint->m_nXHandle = d;
             Invalidate();
-            OnPointChanged(uPrimary, false, true, false);
+            OnPointChanged(m_uSelected.Get(), false, true, false);
             break;
         }
         case DragNone:
@@ -670,11 +672,11 @@ bool OrvaneControlCurve::Wheel(const Point& p, int nDelta, unsigned uFlags) {
     (void)p;
     if (!m_uSelected.IsValid() || m_uSelected.Get() >= m_points.size()) return false;
     const unsigned uPrimary = m_uSelected.Get();
-    OrvaneControlPoint& point = *m_points[uPrimary];
+    std::shared_ptr<OrvaneControlPoint> pPoint = m_points[uPrimary];
     const bool bCommand = (uFlags & kCommand) != 0;
-    const bool bXEligible = point.HasXHandles() && !point.m_bNoXHandle;
+    const bool bXEligible = pPoint->HasXHandles() && !pPoint->m_bNoXHandle;
     bool bUseX = false;
-    if (point.HasYHandles()) bUseX = bXEligible && !bCommand;
+    if (pPoint->HasYHandles()) bUseX = bXEligible && !bCommand;
     else if (bXEligible) bUseX = true;
     else return false;
     float s = static_cast<float>(nDelta + 1) / 120.0f;
@@ -682,20 +684,22 @@ bool OrvaneControlCurve::Wheel(const Point& p, int nDelta, unsigned uFlags) {
     if (uFlags & kShift) s *= 3.0f;
     const int n = GetFrame() ? GetFrame()->AccumulateWheel(Frame::GetWheelTargetKey(this, uPrimary + 1), s)
                              : static_cast<int>(s);
-    if (bUseX) {
-        MoveOtherSelectedPoints(DragLeftHandle, n, 0);
-        int d = static_cast<int>(point.m_nXHandle + n * GetHandleStep(uPrimary, 0));
-        if (point.HasXHandles()) d = ClampInt(d, point.m_nXHandleMin, point.m_nXHandleMax);
-        point.m_nXHandle = d;
-    } else {
-        MoveOtherSelectedPoints(DragTopHandle, 0, n);
-        int d = static_cast<int>(point.m_nYHandle + n * GetHandleStep(uPrimary, 1));
-        if (point.HasYHandles()) d = ClampInt(d, point.m_nYHandleMin, point.m_nYHandleMax);
-        point.m_nYHandle = d;
+    pPoint = bUseX ? MoveOtherSelectedPoints(DragLeftHandle, n, 0) : MoveOtherSelectedPoints(DragTopHandle, 0, n);
+    if (pPoint) {
+        const unsigned uNow = m_uSelected.Get();
+        if (bUseX) {
+            int d = static_cast<int>(pPoint->m_nXHandle + n * GetHandleStep(uNow, 0));
+            if (pPoint->HasXHandles()) d = ClampInt(d, pPoint->m_nXHandleMin, pPoint->m_nXHandleMax);
+            pPoint->m_nXHandle = d;
+        } else {
+            int d = static_cast<int>(pPoint->m_nYHandle + n * GetHandleStep(uNow, 1));
+            if (pPoint->HasYHandles()) d = ClampInt(d, pPoint->m_nYHandleMin, pPoint->m_nYHandleMax);
+            pPoint->m_nYHandle = d;
+        }
+        SetReadoutActive(bUseX ? 3 : 2, false);
+        SetReadoutActive(bUseX ? 2 : 3, true);
+        OnPointChanged(uNow, false, bUseX, !bUseX);
     }
-    SetReadoutActive(bUseX ? 3 : 2, false);
-    SetReadoutActive(bUseX ? 2 : 3, true);
-    OnPointChanged(uPrimary, false, bUseX, !bUseX);
     CommitEdit();
     Invalidate();
     return true;
@@ -720,35 +724,38 @@ bool OrvaneControlCurve::OnNudgeKey(int nKey, unsigned uFlags) {
     const bool bHorizontal = nKey == 37 || nKey == 39;
     // Left and up go towards smaller pixel coordinates.
     const int nSign = (nKey == 37 || nKey == 38) ? -1 : 1;
-    const unsigned uPrimary = m_uSelected.Get();
-    OrvaneControlPoint& point = *m_points[uPrimary];
+    std::shared_ptr<OrvaneControlPoint> pPoint = m_points[m_uSelected.Get()];
     const bool bXHandle = (m_nudgeTarget == DragLeftHandle || m_nudgeTarget == DragRightHandle) &&
-                          point.HasXHandles() && !point.m_bNoXHandle;
-    const bool bYHandle = (m_nudgeTarget == DragTopHandle || m_nudgeTarget == DragBottomHandle) && point.HasYHandles();
+                          pPoint->HasXHandles() && !pPoint->m_bNoXHandle;
+    const bool bYHandle =
+        (m_nudgeTarget == DragTopHandle || m_nudgeTarget == DragBottomHandle) && pPoint->HasYHandles();
     if (bXHandle && bHorizontal) {
         // The key moves the pressed handle's end; the other end mirrors it.
         const int d = (m_nudgeTarget == DragRightHandle ? nSign : -nSign) * nStep;
-        MoveOtherSelectedPoints(DragLeftHandle, d, 0);
-        point.m_nXHandle = ClampInt(point.m_nXHandle + d, point.m_nXHandleMin, point.m_nXHandleMax);
-        OnPointChanged(uPrimary, false, true, false);
+        pPoint = MoveOtherSelectedPoints(DragLeftHandle, d, 0);
+        if (!pPoint) return true;
+        pPoint->m_nXHandle = ClampInt(pPoint->m_nXHandle + d, pPoint->m_nXHandleMin, pPoint->m_nXHandleMax);
+        OnPointChanged(m_uSelected.Get(), false, true, false);
     } else if (bYHandle && !bHorizontal) {
         const int d = (m_nudgeTarget == DragBottomHandle ? nSign : -nSign) * nStep;
-        MoveOtherSelectedPoints(DragTopHandle, 0, d);
-        point.m_nYHandle = ClampInt(point.m_nYHandle + d, point.m_nYHandleMin, point.m_nYHandleMax);
-        OnPointChanged(uPrimary, false, false, true);
+        pPoint = MoveOtherSelectedPoints(DragTopHandle, 0, d);
+        if (!pPoint) return true;
+        pPoint->m_nYHandle = ClampInt(pPoint->m_nYHandle + d, pPoint->m_nYHandleMin, pPoint->m_nYHandleMax);
+        OnPointChanged(m_uSelected.Get(), false, false, true);
     } else {
-        const Point from = point.m_ptPosition;
+        const Point from = pPoint->m_ptPosition;
         Point to(bHorizontal ? from.x + nSign * nStep : from.x, bHorizontal ? from.y : from.y + nSign * nStep);
-        if (point.m_bLockX) to.x = from.x;
-        if (point.m_bLockY) to.y = from.y;
+        if (pPoint->m_bLockX) to.x = from.x;
+        if (pPoint->m_bLockY) to.y = from.y;
         to = ClampInto(to, GetPlotRect());
         // At the edge or along a locked axis the key is spent on nothing.
         if (to == from) return true;
         SetReadoutActive(2, false);
         SetReadoutActive(3, false);
-        MoveOtherSelectedPoints(DragPoint, to.x - from.x, to.y - from.y);
-        point.m_ptPosition = to;
-        OnPointChanged(uPrimary, true, false, false);
+        pPoint = MoveOtherSelectedPoints(DragPoint, to.x - from.x, to.y - from.y);
+        if (!pPoint) return true;
+        pPoint->m_ptPosition = to;
+        OnPointChanged(m_uSelected.Get(), true, false, false);
     }
     m_bNudgeDirty = true;
     Invalidate();
@@ -761,11 +768,12 @@ void OrvaneControlCurve::CommitIfDirty() {
     CommitEdit();
 }
 
-void OrvaneControlCurve::MoveOtherSelectedPoints(DragType kind, int dx, int dy) {
-    if (!m_uSelected.IsValid() || m_uSelected.Get() >= m_points.size()) return;
-    const unsigned uPrimary = m_uSelected.Get();
+std::shared_ptr<OrvaneControlPoint> OrvaneControlCurve::MoveOtherSelectedPoints(DragType kind, int dx, int dy) {
     const Rect plot = GetPlotRect();
     for (unsigned i = 0; i < GetPointCount(); ++i) {
+        // Each change may rebuild the list: the primary is looked up afresh.
+        if (!m_uSelected.IsValid() || m_uSelected.Get() >= m_points.size()) return nullptr;
+        const unsigned uPrimary = m_uSelected.Get();
         if (i == uPrimary || !m_points[i]->m_bSelected) continue;
         OrvaneControlPoint& point = *m_points[i];
         if (kind == DragPoint) {
@@ -792,6 +800,7 @@ void OrvaneControlCurve::MoveOtherSelectedPoints(DragType kind, int dx, int dy) 
             OnPointChanged(i, false, true, false);
         }
     }
+    return m_uSelected.IsValid() ? GetPoint(m_uSelected.Get()) : nullptr;
 }
 
 }  // namespace UI

@@ -153,7 +153,10 @@ public:
     DragType HitTestSelectedPoint(const Point& point, Point* pGrabOffset = nullptr) const;
 
 protected:
-    void MoveOtherSelectedPoints(DragType kind, int dx, int dy);
+    // Moves the co-selected points with the primary. A subclass may rebuild
+    // the list on any point change, so this answers the primary as it is
+    // afterwards (null when it went away); hold no point across the call.
+    std::shared_ptr<OrvaneControlPoint> MoveOtherSelectedPoints(DragType kind, int dx, int dy);
     void UpdateCursor();
     void SetReadoutActive(unsigned n, bool bActive);
     void PlaceReadout(unsigned n);

@@ -56,10 +56,14 @@ OrvaneProperSlider::OrvaneProperSlider(Frame* pFrame, Window* pParent, const Str
         m_pReadout->SetWidth(32);
         m_pReadout->SetAlignment(1);
     }
-    m_pReadout->m_sigClicked.connect(
-        [this]() {
+    // The press counts as one on the readout area wherever the text lies;
+    // the drag keeps the pressed point, so moves back to it change nothing.
+    m_pReadout->m_sigPressedAt.connect(
+        [this](const Point& at) {
             m_sigReadoutClicked();
-            PressAt(ReadoutCentre(), 0x02);
+            const Point text = m_pReadout->GetOrigin();
+            const Point mine = GetOrigin();
+            PressAt(ReadoutCentre(), Point(at.x + text.x - mine.x, at.y + text.y - mine.y), 0x02);
         },
         *this);
     m_pReadout->m_sigDoubleClicked.connect([this]() { Slider::LeftDblClk(ReadoutCentre(), 0x02); }, *this);
@@ -248,7 +252,7 @@ void OrvaneProperSlider::OnEnable(bool bEnabled)
 
 // --- Mouse ------------------------------------------------------------------
 
-bool OrvaneProperSlider::PressAt(const Point& point, unsigned uFlags)
+bool OrvaneProperSlider::PressAt(const Point& point, const Point& grabbed, unsigned uFlags)
 {
     const uint32_t uBefore = GetPosition();
     const int q = GetPositionFromPoint(point, false);
@@ -258,7 +262,12 @@ bool OrvaneProperSlider::PressAt(const Point& point, unsigned uFlags)
                                 point.x <= GetVerticalReadoutRect().right &&
                                 GetVerticalReadoutRect().top <= point.y && point.y <= GetVerticalReadoutRect().bottom;
         const bool bOnThumb = int64_t(uBefore) - 11 <= q && q <= int64_t(uBefore) + 11;
-        m_nGrabOffset = bOnThumb || bOnReadout ? ClampToInt(int64_t(q) - uBefore) : 0;
+        if (bOnThumb || bOnReadout) {
+            SetGrabPoint(grabbed);
+            m_nGrabOffset = ClampToInt(int64_t(GetPositionFromPoint(grabbed, false)) - uBefore);
+        } else {
+            m_nGrabOffset = 0;
+        }
         if (!m_vDetents.empty()) {
             const uint32_t uSnapped = Snap(m_vDetents, GetPosition());
             if (uSnapped != GetPosition()) {
@@ -280,7 +289,7 @@ bool OrvaneProperSlider::LeftDown(const Point& point, unsigned uFlags)
     if (point.x < track.left || point.x > track.right || point.y < track.top || point.y > track.bottom)
         return false;
     m_sigLeftDown();
-    if (!PressAt(point, uFlags))
+    if (!PressAt(point, point, uFlags))
         return false;
     m_sigLeftDownHandled();
     return true;

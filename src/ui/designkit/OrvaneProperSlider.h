@@ -68,8 +68,9 @@ public:
     bool m_bOriginFill = false;
 
 private:
-    // The slider's press handling, remembering where the handle was grabbed.
-    bool PressAt(const Point& point, unsigned uFlags);
+    // The slider's press handling at point; a drag it starts keeps grabbed
+    // (the point the pointer is at) on the position.
+    bool PressAt(const Point& point, const Point& grabbed, unsigned uFlags);
     Point ReadoutCentre();
     void PaintHorizontal(DrawContext& dc);
     void PaintVertical(DrawContext& dc);

@@ -381,6 +381,12 @@ bool Slider::LeftDown(const Point& point, unsigned)
     return m_bClaimUnhandledClicks;
 }
 
+void Slider::SetGrabPoint(const Point& point)
+{
+    if (m_nDragMode == 1)
+        m_grabOffset = checked_value<int>(ClampToInt(int64_t(GetPositionFromPoint(point, false)) - m_uPosition));
+}
+
 bool Slider::Move(const Point& point, unsigned uFlags)
 {
     if (!IsCapturing())

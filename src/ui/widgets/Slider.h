@@ -133,6 +133,10 @@ public:
     Signal<> m_sigFocusLost;
 
 protected:
+    // A drag that a press elsewhere started (on a readout outside the
+    // slider) keeps this window point, not the press's, on the position.
+    void SetGrabPoint(const Point& point);
+
     int m_orientation;
     int m_nVerticalReadoutAlign = 1;
     bool m_bFocusOnClick = true;

@@ -235,6 +235,60 @@ TEST_F(SliderTest, ReadoutClicksFocusAndDoubleClicksOpenTheEditor)
     EXPECT_FALSE(slider.LeftDblClk(UI::Point(60, 10), 0x02 | 0x10));
 }
 
+// Through the frame, as a user presses: a press and moves that come back to
+// the press point leave the position where it was, wherever the press lands.
+// The vertical readout starts a relative drag; the horizontal one only
+// takes the focus.
+TEST_F(SliderTest, MovesBackToThePressPointLeaveThePosition)
+{
+    enum Target { ReadoutTopLeft, ReadoutBottomRight, Handle };
+    const struct {
+        const char* pName;
+        int nOrientation;
+        int nOffsetX, nOffsetY;
+        Target target;
+        bool bDrags;
+    } cases[] = {
+        {"vertical, readout below", 1, 0, 0, ReadoutTopLeft, true},
+        {"vertical, readout below, far corner", 1, 0, 0, ReadoutBottomRight, true},
+        {"vertical, readout below and aside", 1, 30, -2, ReadoutBottomRight, true},
+        {"vertical, readout above", 1, 0, -76, ReadoutTopLeft, true},
+        {"vertical, readout above, far corner", 1, -20, -76, ReadoutBottomRight, true},
+        {"vertical, handle", 1, 0, 0, Handle, true},
+        {"horizontal, readout", 0, 0, 0, ReadoutTopLeft, false},
+        {"horizontal, readout aside", 0, -30, 20, ReadoutBottomRight, false},
+        {"horizontal, handle", 0, 0, 0, Handle, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        const bool bVertical = c.nOrientation == 1;
+        UI::OrvaneProperSlider& slider = bVertical ? Make(1, 20, 60, 10) : Make(0, 100, 20, 40);
+        slider.SetReadoutText("20.0");
+        slider.SetReadoutXOffset(c.nOffsetX);
+        slider.SetReadoutYOffset(c.nOffsetY);
+        const UI::Rect readout = slider.GetReadout()->GetFrameRect();
+        const UI::Point handle = bVertical ? UI::Point(40 + 10 + 3, 20 + 60 - 13 - 10 - 4) : UI::Point(40 + 12 + 40 + 5, 20 + 6);
+        const UI::Point press = c.target == Handle           ? handle
+                                : c.target == ReadoutTopLeft ? UI::Point(readout.left + 1, readout.top + 1)
+                                                             : UI::Point(readout.right - 1, readout.bottom - 1);
+        // The moves stay inside the frame.
+        ASSERT_GE(press.y - 5, 0);
+        ASSERT_LE(press.y + 6, 99);
+
+        ASSERT_TRUE(GetFrame().DispatchMouseEvent(0, press, 0, 0));
+        EXPECT_EQ(slider.GetPosition(), bVertical ? 10u : 40u);
+        GetFrame().DispatchMouseEvent(6, press, 0, 0);
+        EXPECT_EQ(slider.GetPosition(), bVertical ? 10u : 40u);
+        GetFrame().DispatchMouseEvent(6, UI::Point(press.x + 5, press.y + 6), 0, 0);
+        EXPECT_EQ(slider.GetPosition() != (bVertical ? 10u : 40u), c.bDrags);
+        GetFrame().DispatchMouseEvent(6, UI::Point(press.x - 4, press.y - 5), 0, 0);
+        GetFrame().DispatchMouseEvent(6, press, 0, 0);
+        GetFrame().DispatchMouseEvent(1, press, 0, 0);
+        EXPECT_EQ(slider.GetPosition(), bVertical ? 10u : 40u);
+        delete m_pSlider;
+    }
+}
+
 TEST_F(SliderTest, DetentsCatchTheDraggedHandle)
 {
     UI::OrvaneProperSlider& slider = Make(0, 200, 20, 0);

@@ -122,6 +122,91 @@ TEST_F(FilterCurveTest, APointDragIsOneGesturePerGrabbedParameterAndOneUndoStep)
     EXPECT_NEAR(fGain, Curve().PixelToMag(at.y - 20, false), 0.01f);
 }
 
+// Every change of a node rebuilds the points, so moving a co-selected node
+// replaces the primary point in the middle of a gesture.
+TEST_F(FilterCurveTest, GesturesWithSeveralNodesSelectedMoveEveryOneOfThem)
+{
+    struct State {
+        UI::Point at;
+        int nHandle;
+    };
+    const struct {
+        const char* pName;
+        void (*pGesture)(UI::FilterCurve& curve, const UI::Point& at, int nHandle);
+        int dx, dy, dHandle;
+    } cases[] = {
+        {"wheel", [](UI::FilterCurve& c, const UI::Point& at, int) { c.Wheel(at, 360, 0); }, 0, 0, 3},
+        {"point drag",
+         [](UI::FilterCurve& c, const UI::Point& at, int) {
+             c.LeftDown(at, 0);
+             c.Move(UI::Point(at.x + 10, at.y - 5), 0);
+             c.Move(UI::Point(at.x + 20, at.y - 10), 0);
+             c.LeftUp(UI::Point(at.x + 20, at.y - 10), 0);
+         },
+         20, -10, 0},
+        {"handle drag",
+         [](UI::FilterCurve& c, const UI::Point& at, int nHandle) {
+             // The right handle's area starts a pixel inside its end.
+             const UI::Point handle(at.x + nHandle - 1, at.y);
+             c.LeftDown(handle, 0);
+             c.Move(UI::Point(handle.x + 5, at.y), 0);
+             c.LeftUp(UI::Point(handle.x + 5, at.y), 0);
+         },
+         0, 0, 5},
+        {"arrow keys",
+         [](UI::FilterCurve& c, const UI::Point&, int) {
+             c.KeyDown(39, 0x10, false);
+             c.KeyDown(38, 0, false);
+             c.KeyUp(38, 0);
+         },
+         10, -1, 0},
+        {"handle keys",
+         [](UI::FilterCurve& c, const UI::Point& at, int nHandle) {
+             const UI::Point handle(at.x + nHandle - 1, at.y);
+             c.LeftDown(handle, 0);
+             c.LeftUp(handle, 0);
+             c.KeyDown(39, 0x10, false);
+             c.KeyUp(39, 0);
+         },
+         0, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        SetAllNodes(5, true);
+        for (unsigned n = 0; n < 6; ++n) {
+            Float("Filter Freq: Filter %1", n)->SetValue(n == 2 ? 500.0f : n == 3 ? 1500.0f : 50.0f);
+            Float("Filter Gain: Filter %1", n)->SetValue(0.0f);
+            Float("Filter Q: Filter %1", n)->SetValue(2.0f);
+        }
+        // Node 3 is the primary point, node 4 joins it with Shift.
+        const UI::Point primary = Curve().GetPoint(Point(2))->m_ptPosition;
+        Curve().LeftDown(primary, 0);
+        Curve().LeftUp(primary, 0);
+        const UI::Point other = Curve().GetPoint(Point(3))->m_ptPosition;
+        Curve().LeftDown(other, 0x10);
+        Curve().LeftUp(other, 0x10);
+        ASSERT_EQ(Curve().GetPointNode(Curve().m_uSelected.Get()), checked_value<unsigned>(2u));
+        ASSERT_TRUE(Curve().GetPoint(Point(3))->m_bSelected);
+
+        State before[2], after[2];
+        for (unsigned k = 0; k < 2; ++k) {
+            const auto pPoint = Curve().GetPoint(Point(2 + k));
+            before[k] = State{pPoint->m_ptPosition, pPoint->m_nXHandle};
+        }
+        c.pGesture(Curve(), before[0].at, before[0].nHandle);
+        for (unsigned k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k == 0 ? "primary" : "co-selected");
+            const auto pPoint = Curve().GetPoint(Point(2 + k));
+            after[k] = State{pPoint->m_ptPosition, pPoint->m_nXHandle};
+            // A pixel is lost at most on the way through the parameters.
+            EXPECT_NEAR(after[k].at.x - before[k].at.x, c.dx, 1);
+            EXPECT_NEAR(after[k].at.y - before[k].at.y, c.dy, 1);
+            EXPECT_NEAR(after[k].nHandle - before[k].nHandle, c.dHandle, 1);
+        }
+        Curve().SetSelectedPoint(checked_value<unsigned>(), true);
+    }
+}
+
 TEST_F(FilterCurveTest, DraggingToTheEdgesWritesTheVisibleEndsWithinTheLimits)
 {
     SetAllNodes(5, true);
