@@ -27,6 +27,7 @@
 #include "product/ui/presets/HistoryWindow.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "ui/core/Canvas.h"
+#include "ui/core/Design.h"
 #include "ui/core/Frame.h"
 #include "ui/core/KeyCodes.h"
 #include "ui/core/WindowAnimator.h"
@@ -594,6 +595,9 @@ void ScrallMainWindowBase::SetOpacityKey(unsigned uDigitKey)
 bool ScrallMainWindowBase::OnKeyMessage(int nStage, int nKind, uint32_t uKey, int8_t, uint32_t uModifiers,
                                         bool bRepeat, bool& bPassThrough)
 {
+    // Design mode takes every key, whatever the keyboard support mode.
+    if (Frame* pFrame = GetFrame(); pFrame && pFrame->GetDesign().IsActive())
+        return false;
     Controller::EnumParam* pMode = GlobalEnum("Global Keyboard Support Mode");
     const unsigned uMode = pMode ? pMode->GetValue() : 1;
     if (uMode == 0) {

@@ -24,6 +24,8 @@
 #include "ui/graphics/DIBits.h"
 #include "ui/widgets/Bitmap.h"
 #include "ui/lists/ListBox.h"
+#include "ui/core/Design.h"
+#include "ui/core/Frame.h"
 #include "ui/core/WindowAnimator.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/PulseOverlayTimer.h"
@@ -221,6 +223,30 @@ TEST_F(ScrallMainWindowBaseTest, KeyboardModesAndShortcuts)
     EXPECT_TRUE(key('B', kCommand, bPass));
     EXPECT_NE(window.GetBypassButton()->IsOn(), bBypass);
     EXPECT_FALSE(key('Q', kCommand, bPass));
+}
+
+TEST_F(ScrallMainWindowBaseTest, WhileDesignModeIsOnEveryKeyGoesToTheFrameWhateverTheKeyboardMode)
+{
+    Util::ConfigFile("com.halvorn").SetBool("RuntimeDesignEnable", true);
+    TestMainWindow& window = Open();
+    m_pBackend->SetModifierState(UI::Native::kModCapsLock);
+    window.GetFrame()->GetDesign().Update();
+    ASSERT_TRUE(window.GetFrame()->GetDesign().IsActive());
+    Controller::EnumParam* pMode = window.GetGlobal()->GetEnumController("Global Keyboard Support Mode");
+    TestPanel* pShown = dynamic_cast<TestPanel*>(window.GetShownPanel());
+    ASSERT_NE(pShown, nullptr);
+    // F8 with Control, Command+Z, F4, Tab: neither handled nor passed to the host, nor seen by the panel.
+    const std::pair<uint32_t, uint32_t> kKeys[] = {{119, 0x08}, {'Z', 0x20}, {115, 0}, {9, 0}};
+    for (unsigned uMode : {0u, 1u, 2u}) {
+        pMode->SetValue(uMode);
+        for (const auto& [uKey, uModifiers] : kKeys) {
+            bool bPass = false;
+            EXPECT_FALSE(window.OnKeyMessage(0, 0, uKey, 0, uModifiers, false, bPass)) << uMode << " " << uKey;
+            EXPECT_FALSE(bPass) << uMode << " " << uKey;
+        }
+    }
+    EXPECT_TRUE(pShown->m_vKeys.empty());
+    m_pBackend->SetModifierState(0);
 }
 
 TEST_F(ScrallMainWindowBaseTest, OpacityKeysSetTheGlobalOpacity)
