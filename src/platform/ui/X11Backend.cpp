@@ -321,8 +321,11 @@ void X11Backend::DispatchPendingEvents()
         return;
     if (m_pDisplay && !m_bDisconnected) {
         // What is there now; a handler's new requests wait for the next round.
+        // A handler's nested loop may read what was counted, and Xlib waits
+        // on the connection when its queue is empty: each read is of an event
+        // still queued.
         int nCount = XEventsQueued(m_pDisplay, QueuedAfterReading);
-        while (nCount-- > 0 && Usable()) {
+        while (nCount-- > 0 && Usable() && XEventsQueued(m_pDisplay, QueuedAlready) > 0) {
             XEvent xevent;
             XNextEvent(m_pDisplay, &xevent);
             HandleXEvent(xevent);

@@ -2,12 +2,14 @@
 // a wrapper's X11 window whose own window holds the keyboard, as a window
 // manager leaves it: the user's keys (XTest) reach the field all the same,
 // and every way of ending it lets the host's pump return at once. The drawn
-// menus and alerts end with the editor's window too.
+// menus and alerts end with the editor's window too. Opened from a key
+// press, each of them lets the pump that dispatched it return at once.
 
 #include "XEditorTest.h"
 
 #include "platform/RunLoop.h"
 #include "ui/core/Frame.h"
+#include "ui/core/Window.h"
 #include "ui/native/DrawnAlert.h"
 #include "ui/native/DrawnInlineEditor.h"
 #include "ui/native/DrawnPopupMenu.h"
@@ -21,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -208,8 +212,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !ReadBack().empty(); }));
     }
 
-    // Runs open from a posted task and end from inside its loop once up()
-    // holds; the time from the end to the pump's return.
+    // Runs open from a posted task and ends its loop as EndAndTime does.
     Clock::duration RunAndEnd(const std::function<void()>& open, const std::function<bool()>& up,
                               const std::function<void()>& end)
     {
@@ -218,6 +221,14 @@ protected:
             open();
             bRan = true;
         });
+        return EndAndTime(up, end, bRan);
+    }
+
+    // Pumps as a host does until bRan, running end from inside the loop
+    // under way once up() holds; the time from the end to the return of the
+    // pump that ran the loop.
+    Clock::duration EndAndTime(const std::function<bool()>& up, const std::function<void()>& end, const bool& bRan)
+    {
         bool bEnded = false;
         Clock::time_point ended;
         const Clock::time_point start = Clock::now();
@@ -230,7 +241,8 @@ protected:
                 m_user.Key("Escape");
             }
         });
-        Platform::RunLoop::Main().Pump(0);
+        while (!bRan && Clock::now() - start < std::chrono::seconds(20))
+            Platform::RunLoop::Main().Pump(10);
         const Clock::time_point returned = Clock::now();
         Platform::RunLoop::Main().RemoveTimer(timer);
         EXPECT_TRUE(bRan);
@@ -288,5 +300,113 @@ TEST_F(DrawnLoopX11Test, MenusAndAlertsEndWithTheEditorsWindow)
         EXPECT_EQ(alerts.GetView(), 0u);
     }
 }
+
+// Runs a task on its first key press, from inside the dispatch of that key.
+class KeyOpener : public UI::Window {
+public:
+    KeyOpener(UI::Frame* pFrame, std::function<void()> open)
+        : Window(pFrame, nullptr, "Opener"), m_open(std::move(open))
+    {
+    }
+    bool KeyDown(int, unsigned, bool) override
+    {
+        if (m_bOpened)
+            return false;
+        m_bOpened = true;
+        m_open();
+        return true;
+    }
+    bool m_bOpened = false;
+
+private:
+    std::function<void()> m_open;
+};
+
+enum class Loop { kInlineField, kMenu, kAlert };
+
+// The field, a menu or an alert opened by a key press that came with more
+// events behind it, which the loop reads; the user ends it with Escape, and
+// the pump that dispatched the key comes back within the bound, with no
+// further event from the server.
+class KeyOpenedLoopX11Test : public DrawnLoopX11Test, public ::testing::WithParamInterface<Loop> {};
+
+TEST_P(KeyOpenedLoopX11Test, ThePumpReturnsOnceTheLoopEnds)
+{
+    UI::Native::DrawnInlineEditorRunner& fields = UI::Native::DrawnInlineEditorRunner::Get();
+    UI::Native::DrawnPopupMenuTracker& menus = UI::Native::DrawnPopupMenuTracker::Get();
+    UI::Native::DrawnAlertRunner& alerts = UI::Native::DrawnAlertRunner::Get();
+    std::unique_ptr<UI::Native::PopupMenu> pMenu(UI::Native::CreatePopupMenu());
+    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    UI::Frame* pFrame = m_pHost->GetFrame();
+    String text("7");
+    bool bKept = false;
+    bool bRan = false;
+    KeyOpener* pOpener = new KeyOpener(pFrame, [&] {
+        switch (GetParam()) {
+        case Loop::kInlineField:
+            bKept = !UI::Native::RunInlineTextEditor(pFrame, UI::Point(60, 30), text, checked_value<int>(80), {},
+                                                     false, 0) &&
+                    text == String("7");
+            break;
+        case Loop::kMenu:
+            bKept = !pMenu->TrackAt(m_pHost->GetNativeView(), UI::Point(kWrapperX + 30, kWrapperY + 20)).IsValid();
+            break;
+        case Loop::kAlert:
+            bKept = !UI::Native::Dialog::AskOkCancel(m_pHost->GetNativeView(), "", "Sure?", false, 0, 2);
+            break;
+        }
+        bRan = true;
+    });
+    pOpener->SetRect(0, 0, kWidth, kHeight);
+    pFrame->SetClientWindow(pOpener);
+    const auto up = [&] {
+        switch (GetParam()) {
+        case Loop::kInlineField: return fields.GetView() != 0 && m_user.GetFocus() == fields.GetView();
+        case Loop::kMenu: return menus.GetLevelCount() > 0;
+        case Loop::kAlert: return alerts.GetView() != 0;
+        }
+        return false;
+    };
+    m_user.SetFocus(View());
+    MoveTo(UI::Point(10, 10));
+    Settle();
+
+    // The key, and more moves behind it than the loop's end leaves queued,
+    // all at the editor before it reads any.
+    m_user.Key("F2");
+    for (int i = 1; i <= 40; ++i)
+        MoveTo(UI::Point(10 + 5 * i, 10 + i % 20));
+    m_user.Sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // A pump stuck on the connection is woken long after the bound.
+    XWaker waker(s_pServer->GetDisplayName(), View());
+    const Clock::duration returnedAfter = EndAndTime(
+        up,
+        [&] {
+            waker.Arm(std::chrono::seconds(3));
+            m_user.Key("Escape");
+        },
+        bRan);
+    ASSERT_TRUE(pOpener->m_bOpened) << "the key never reached the editor";
+    EXPECT_LT(returnedAfter, kReturnBound)
+        << "the pump came back " << std::chrono::duration_cast<std::chrono::milliseconds>(returnedAfter).count()
+        << " ms after the loop's end";
+    EXPECT_TRUE(bKept) << "Escape did not cancel";
+    EXPECT_EQ(fields.GetView(), 0u);
+    EXPECT_EQ(menus.GetLevelCount(), 0u);
+    EXPECT_EQ(alerts.GetView(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, KeyOpenedLoopX11Test,
+                         ::testing::Values(Loop::kInlineField, Loop::kMenu, Loop::kAlert),
+                         [](const ::testing::TestParamInfo<Loop>& info) {
+                             switch (info.param) {
+                             case Loop::kInlineField: return std::string("InlineField");
+                             case Loop::kMenu: return std::string("Menu");
+                             case Loop::kAlert: return std::string("Alert");
+                             }
+                             return std::string();
+                         });
 
 } // namespace

@@ -111,6 +111,40 @@ std::vector<uint32_t> XTestUser::ReadBack(uint64_t uWindow, int nWidth, int nHei
     return vPixels;
 }
 
+XWaker::~XWaker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bStop = true;
+    }
+    m_stopped.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void XWaker::Arm(std::chrono::milliseconds delay)
+{
+    m_thread = std::thread([this, delay] {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_stopped.wait_for(lock, delay, [this] { return m_bStop; }))
+            return;
+        Display* pDisplay = XOpenDisplay(m_sDisplay.c_str());
+        if (!pDisplay)
+            return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(m_uWindow);
+        event.xclient.message_type = XInternAtom(pDisplay, "SCRALL_TEST_WAKE", False);
+        event.xclient.format = 32;
+        // Each read the pump is stuck in takes one.
+        do {
+            XSendEvent(pDisplay, Window(m_uWindow), False, NoEventMask, &event);
+            XSync(pDisplay, False);
+        } while (!m_stopped.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_bStop; }));
+        XCloseDisplay(pDisplay);
+    });
+}
+
 std::unique_ptr<UI::Native::Backend> OpenX11Backend(const std::string& sDisplay, std::string& sError)
 {
     return UI::Native::X11Backend::Open(sDisplay.c_str(), &sError);

@@ -7,9 +7,13 @@
 
 #include "platform/ui/Backend.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct _XDisplay;
@@ -48,6 +52,29 @@ public:
 private:
     _XDisplay* m_pDisplay = nullptr;
     uint64_t m_uWrapper = 0;
+};
+
+// Once armed, sends a window events of no meaning from a connection and a
+// thread of its own from when the delay has passed until it is destroyed: a
+// pump stuck reading its connection then comes back, and a test sees how
+// late instead of hanging. The window must outlive it.
+class XWaker {
+public:
+    XWaker(const std::string& sDisplay, uint64_t uWindow) : m_sDisplay(sDisplay), m_uWindow(uWindow) {}
+    ~XWaker();
+    XWaker(const XWaker&) = delete;
+    XWaker& operator=(const XWaker&) = delete;
+
+    // Once only.
+    void Arm(std::chrono::milliseconds delay);
+
+private:
+    const std::string m_sDisplay;
+    const uint64_t m_uWindow;
+    std::mutex m_lock;
+    std::condition_variable m_stopped;
+    bool m_bStop = false;
+    std::thread m_thread;
 };
 
 // The X11 backend on the display; null with the reason in sError.
