@@ -45,10 +45,10 @@ bool Clipboard::HasData(uint32_t uCode)
     return Platform::Clipboard::GetData(TypeName(uCode), vData) && !vData.empty();
 }
 
-String Clipboard::GetText(void*, uint32_t)
+String Clipboard::GetText(void*, uint32_t uMaxLength)
 {
     Platform::Clipboard::Bytes vText;
-    if (!Platform::Clipboard::GetData(Platform::Clipboard::kTextType, vText))
+    if (!Platform::Clipboard::GetData(Platform::Clipboard::kTextType, vText, uMaxLength ? uMaxLength : SIZE_MAX))
         return String();
     vText.push_back(0);
     return String(reinterpret_cast<const char*>(vText.data()));
@@ -57,7 +57,7 @@ String Clipboard::GetText(void*, uint32_t)
 void Clipboard::GetData(void*, uint32_t uCode, std::vector<uint8_t>& vOut, uint32_t uMaxSize)
 {
     Platform::Clipboard::Bytes vData;
-    if (!Platform::Clipboard::GetData(TypeName(uCode), vData) || vData.empty() || vData.size() > uMaxSize)
+    if (!Platform::Clipboard::GetData(TypeName(uCode), vData, uMaxSize) || vData.empty())
         return;
     vOut.swap(vData);
 }

@@ -29,12 +29,13 @@ public:
     // Whether the clipboard holds data of the format that is not empty.
     static bool HasData(uint32_t uCode);
 
-    // The clipboard's text; null when it holds none.
+    // The clipboard's text; null when it holds none or, with a maximum
+    // length (not 0), a longer one, which is then not fetched.
     static String GetText(void* pOwner, uint32_t uMaxLength);
 
     // Copies the data of the format into the vector, unless there is none,
-    // it is empty or it is longer than the maximum: then the vector is left
-    // as it was.
+    // it is empty or it is longer than the maximum (then not fetched): then
+    // the vector is left as it was.
     static void GetData(void* pOwner, uint32_t uCode, std::vector<uint8_t>& vOut, uint32_t uMaxSize);
 };
 

@@ -34,13 +34,13 @@ void SetContent(const Entries& vEntries)
     store.content.swap(content);
 }
 
-bool GetData(const std::string& sType, Bytes& out)
+bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize)
 {
     Store& store = GetStore();
     if (store.pProvider)
-        return store.pProvider->GetData(sType, out);
+        return store.pProvider->GetData(sType, out, uMaxSize);
     const auto it = store.content.find(sType);
-    if (it == store.content.end())
+    if (it == store.content.end() || it->second.size() > uMaxSize)
         return false;
     out = it->second;
     return true;

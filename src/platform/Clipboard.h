@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,7 +26,9 @@ class Provider {
 public:
     virtual ~Provider() = default;
     virtual void SetContent(const Entries& vEntries) = 0;
-    virtual bool GetData(const std::string& sType, Bytes& out) = 0;
+    // Data longer than the maximum is refused, if it can be without
+    // fetching it.
+    virtual bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize) = 0;
 };
 
 // [UI] Makes these entries the clipboard's whole content; what it held
@@ -33,8 +36,9 @@ public:
 void SetContent(const Entries& vEntries);
 
 // [UI] Copies the data held under the type into the output and returns true;
-// false, with the output untouched, when the clipboard holds no such type.
-bool GetData(const std::string& sType, Bytes& out);
+// false, with the output untouched, when the clipboard holds no such type or
+// its data is longer than the maximum.
+bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize = SIZE_MAX);
 
 // [UI] Installs the window system's clipboard (not owned); null goes back to
 // the process's own store, which the provider's content does not reach.

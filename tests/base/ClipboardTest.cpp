@@ -36,6 +36,14 @@ TEST_F(ClipboardTest, PutReplacesWithDataAndText)
     EXPECT_EQ(Clipboard::GetText(nullptr, 0), "0.50000");
 }
 
+TEST_F(ClipboardTest, GetTextTakesATextUpToItsMaximumLengthAndZeroIsNone)
+{
+    Clipboard::Put(nullptr, checked_value<unsigned>(), Bytes(), "0.50000");
+    EXPECT_TRUE(Clipboard::GetText(nullptr, 6).IsEmpty());
+    EXPECT_EQ(Clipboard::GetText(nullptr, 7), "0.50000");
+    EXPECT_EQ(Clipboard::GetText(nullptr, 0), "0.50000");
+}
+
 TEST_F(ClipboardTest, PutWithoutValidFormatOrDataPutsOnlyTheText)
 {
     for (const checked_value<unsigned>& format : {checked_value<unsigned>(), checked_value<unsigned>(kFormat)}) {

@@ -26,6 +26,14 @@ constexpr auto kHandOverWait = std::chrono::seconds(5);
 // Larger data than this is refused when read.
 constexpr size_t kReadLimit = size_t(64) << 20;
 constexpr size_t kLargestChunk = size_t(256) << 10;
+// Copies made for requestors (Latin-1 text) that INCR transfers may hold,
+// for one requestor and in all; past them a conversion is refused.
+constexpr size_t kHeldPerRequestor = size_t(8) << 20;
+constexpr size_t kHeldInAll = size_t(32) << 20;
+// Our window's properties for reads: more than one, so that a read can
+// start while the owner of a read given up is still being drained.
+constexpr const char* kReadProperties[] = {"SCRALL_SELECTION", "SCRALL_SELECTION_2", "SCRALL_SELECTION_3",
+                                           "SCRALL_SELECTION_4"};
 
 // UTF-8 to ISO Latin-1; a character outside it becomes "?", a broken
 // sequence is skipped.
@@ -152,7 +160,9 @@ bool X11Selection::IsServiceEvent(const XEvent& xevent) const
         return xevent.xselectionclear.window == m_window;
     case PropertyNotify:
         if (xevent.xproperty.state != PropertyDelete)
-            return false;
+            return xevent.xproperty.window == m_window &&
+                   std::any_of(m_drains.begin(), m_drains.end(),
+                               [&xevent](const Drain& d) { return d.property == xevent.xproperty.atom; });
         for (const Transfer& transfer : m_transfers)
             if (transfer.requestor == xevent.xproperty.window && transfer.property == xevent.xproperty.atom)
                 return true;
@@ -186,7 +196,10 @@ bool X11Selection::HandleEvent(XEvent& xevent)
         break;
     }
     case PropertyNotify:
-        OnPropertyDeleted(xevent.xproperty.window, xevent.xproperty.atom);
+        if (xevent.xproperty.state == PropertyDelete)
+            OnPropertyDeleted(xevent.xproperty.window, xevent.xproperty.atom);
+        else
+            OnDrainChunk(xevent.xproperty.atom);
         break;
     default:
         break;
@@ -270,7 +283,7 @@ void X11Selection::SetContent(const Platform::Clipboard::Entries& vEntries)
         Own(clipboard, vEntries);
 }
 
-bool X11Selection::GetData(const std::string& sType, Bytes& out)
+bool X11Selection::GetData(const std::string& sType, Bytes& out, size_t uMaxSize)
 {
     if (std::this_thread::get_id() != m_thread)
         return false;
@@ -285,7 +298,7 @@ bool X11Selection::GetData(const std::string& sType, Bytes& out)
     if (it != m_offers.end()) {
         // Ours: no transfer.
         const auto entry = it->second.content.find(sType);
-        if (entry == it->second.content.end())
+        if (entry == it->second.content.end() || entry->second->size() > uMaxSize)
             return false;
         out = *entry->second;
         return true;
@@ -294,13 +307,18 @@ bool X11Selection::GetData(const std::string& sType, Bytes& out)
         return false;
     const Time time = GetServerTime();
     if (sType != Platform::Clipboard::kTextType)
-        return Read(clipboard, GetAtom(sType.c_str()), time, out);
-    if (Read(clipboard, GetAtom("UTF8_STRING"), time, out))
+        return Read(clipboard, GetAtom(sType.c_str()), time, out, uMaxSize);
+    bool bTooLarge = false;
+    if (Read(clipboard, GetAtom("UTF8_STRING"), time, out, uMaxSize, &bTooLarge))
         return true;
+    // Too long a text is too long in Latin-1 as well.
     Bytes latin1;
-    if (!Read(clipboard, XA_STRING, time, latin1))
+    if (bTooLarge || !Read(clipboard, XA_STRING, time, latin1, uMaxSize))
         return false;
-    out = UTF8FromLatin1(latin1);
+    Bytes utf8 = UTF8FromLatin1(latin1);
+    if (utf8.size() > uMaxSize)
+        return false;
+    out.swap(utf8);
     return true;
 }
 
@@ -319,24 +337,29 @@ std::vector<Atom> X11Selection::TargetsOf(const Offer& offer)
     return vTargets;
 }
 
-bool X11Selection::Convert(const Offer& offer, Atom target, Atom& type, SharedBytes& pData)
+bool X11Selection::Convert(const Offer& offer, Atom target, size_t uRoom, Conversion& conversion)
 {
     const bool bText = target == GetAtom("UTF8_STRING") || target == GetAtom("TEXT") || target == XA_STRING;
     for (const auto& entry : offer.content) {
         if (bText && entry.first == Platform::Clipboard::kTextType) {
             if (target == XA_STRING) {
-                type = XA_STRING;
-                pData = std::make_shared<const Bytes>(Latin1FromUTF8(*entry.second));
+                // Latin-1 is never longer; only what goes by INCR is held.
+                const size_t uSize = entry.second->size();
+                if (uSize > m_uChunk && uSize > uRoom)
+                    return false;
+                conversion.type = XA_STRING;
+                conversion.pData = std::make_shared<const Bytes>(Latin1FromUTF8(*entry.second));
+                conversion.bCopy = true;
             } else {
                 // TEXT lets the owner choose the encoding.
-                type = GetAtom("UTF8_STRING");
-                pData = entry.second;
+                conversion.type = GetAtom("UTF8_STRING");
+                conversion.pData = entry.second;
             }
             return true;
         }
         if (!bText && entry.first != Platform::Clipboard::kTextType && GetAtom(entry.first.c_str()) == target) {
-            type = target;
-            pData = entry.second;
+            conversion.type = target;
+            conversion.pData = entry.second;
             return true;
         }
     }
@@ -358,6 +381,8 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
     const auto it = m_offers.find(request.selection);
     // A request from before we took the selection is not ours to answer.
     const bool bOurs = it != m_offers.end() && (request.time == CurrentTime || request.time >= it->second.since);
+    // Pairs of the same target share its data.
+    Conversions done;
     if (bOurs && request.target == GetAtom("MULTIPLE")) {
         std::vector<long> vPairs;
         m_backend.BeginTrap();
@@ -366,13 +391,13 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
         if (m_backend.EndTrap() && bRead && vPairs.size() % 2 == 0) {
             for (size_t i = 0; i + 1 < vPairs.size(); i += 2)
                 if (!vPairs[i + 1] ||
-                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1])))
+                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1]), done))
                     vPairs[i + 1] = 0;
             XChangeProperty(m_pDisplay, request.requestor, request.property, GetAtom("ATOM_PAIR"), 32,
                             PropModeReplace, reinterpret_cast<unsigned char*>(vPairs.data()), int(vPairs.size()));
             reply.property = request.property;
         }
-    } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property)) {
+    } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property, done)) {
         reply.property = property;
     }
     // A requestor that is gone already only makes the server complain.
@@ -380,7 +405,7 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
     XFlush(m_pDisplay);
 }
 
-bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property)
+bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property, Conversions& done)
 {
     if (target == GetAtom("TARGETS")) {
         const std::vector<Atom> vTargets = TargetsOf(offer);
@@ -395,10 +420,18 @@ bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target
                         reinterpret_cast<const unsigned char*>(&nTime), 1);
         return true;
     }
-    Atom type = 0;
-    SharedBytes pData;
-    if (!Convert(offer, target, type, pData))
+    auto made = done.find(target);
+    if (made == done.end()) {
+        Conversion conversion;
+        if (!Convert(offer, target, HeldRoom(requestor), conversion))
+            conversion.pData.reset();
+        made = done.emplace(target, conversion).first;
+    }
+    const Conversion& conversion = made->second;
+    if (!conversion.pData)
         return false;
+    const Atom type = conversion.type;
+    const SharedBytes& pData = conversion.pData;
     if (pData->size() <= m_uChunk) {
         XChangeProperty(m_pDisplay, requestor, property, type, 8, PropModeReplace, pData->data(),
                         int(pData->size()));
@@ -427,11 +460,35 @@ bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target
     transfer.property = property;
     transfer.type = type;
     transfer.pData = pData;
+    transfer.bCopy = conversion.bCopy;
     transfer.lastActivity = std::chrono::steady_clock::now();
     m_transfers.push_back(transfer);
+    StartSweep();
+    return true;
+}
+
+size_t X11Selection::HeldRoom(Window requestor) const
+{
+    // Each copy counts once, however many transfers share it.
+    std::vector<const Bytes*> vCounted;
+    size_t uMine = 0;
+    size_t uAll = 0;
+    for (const Transfer& transfer : m_transfers) {
+        if (!transfer.bCopy ||
+            std::find(vCounted.begin(), vCounted.end(), transfer.pData.get()) != vCounted.end())
+            continue;
+        vCounted.push_back(transfer.pData.get());
+        uAll += transfer.pData->size();
+        if (transfer.requestor == requestor)
+            uMine += transfer.pData->size();
+    }
+    return std::min(kHeldPerRequestor - std::min(uMine, kHeldPerRequestor), kHeldInAll - std::min(uAll, kHeldInAll));
+}
+
+void X11Selection::StartSweep()
+{
     if (!m_sweepTimer)
         m_sweepTimer = Platform::RunLoop::Main().AddTimer(1000, true, [this] { DropStaleTransfers(); });
-    return true;
 }
 
 void X11Selection::OnPropertyDeleted(Window requestor, Atom property)
@@ -471,7 +528,10 @@ void X11Selection::DropStaleTransfers()
             vStale.push_back(transfer.requestor);
     for (Window requestor : vStale)
         ForgetRequestor(requestor);
-    if (m_transfers.empty() && m_sweepTimer) {
+    m_drains.erase(std::remove_if(m_drains.begin(), m_drains.end(),
+                                  [now](const Drain& d) { return now - d.lastActivity > kTransferIdle; }),
+                   m_drains.end());
+    if (m_transfers.empty() && m_drains.empty() && m_sweepTimer) {
         Platform::RunLoop::Main().RemoveTimer(m_sweepTimer);
         m_sweepTimer = 0;
     }
@@ -497,20 +557,24 @@ void X11Selection::ForgetRequestor(Window requestor)
         XSelectInput(m_pDisplay, requestor, NoEventMask);
 }
 
-bool X11Selection::ReadProperty(Atom property, Atom& type, int& nFormat, Bytes& out, bool& bTooLarge)
+bool X11Selection::ReadProperty(Atom property, size_t uMaxSize, Atom& type, int& nFormat, Bytes& out,
+                                bool& bTooLarge)
 {
     unsigned long uCount = 0;
     unsigned long uAfter = 0;
     unsigned char* pValue = nullptr;
     bTooLarge = false;
-    const int iStatus = XGetWindowProperty(m_pDisplay, m_window, property, 0, long(kReadLimit / 4), True,
-                                           AnyPropertyType, &type, &nFormat, &uCount, &uAfter, &pValue);
+    // One unit more than the maximum shows what is beyond it; the server
+    // deletes the property only when all of it was read.
+    const long nUnits = long(std::min(uMaxSize, kReadLimit) / 4 + 1);
+    const int iStatus = XGetWindowProperty(m_pDisplay, m_window, property, 0, nUnits, True, AnyPropertyType, &type,
+                                           &nFormat, &uCount, &uAfter, &pValue);
     if (iStatus != Success) {
         if (pValue)
             XFree(pValue);
         return false;
     }
-    bTooLarge = uAfter > 0;
+    bTooLarge = uAfter > 0 || (nFormat == 8 && uCount > uMaxSize);
     if (nFormat == 8 && pValue && !bTooLarge)
         out.assign(pValue, pValue + uCount);
     else if (nFormat == 32 && pValue && uCount > 0)
@@ -519,25 +583,32 @@ bool X11Selection::ReadProperty(Atom property, Atom& type, int& nFormat, Bytes& 
         out.clear();
     if (pValue)
         XFree(pValue);
-    if (bTooLarge)
+    if (uAfter > 0)
         XDeleteProperty(m_pDisplay, m_window, property);
     return true;
 }
 
-bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out)
+bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out, size_t uMaxSize, bool* pTooLarge)
 {
+    bool bTooLarge = false;
+    if (!pTooLarge)
+        pTooLarge = &bTooLarge;
+    *pTooLarge = false;
     if (!Usable())
         return false;
+    const size_t uLimit = std::min(uMaxSize, kReadLimit);
     const auto held = m_offers.find(selection);
     if (held != m_offers.end()) {
-        Atom type = 0;
-        SharedBytes pData;
-        if (!Convert(held->second, target, type, pData))
+        Conversion conversion;
+        if (!Convert(held->second, target, SIZE_MAX, conversion))
             return false;
-        out = *pData;
+        *pTooLarge = conversion.pData->size() > uLimit;
+        if (*pTooLarge)
+            return false;
+        out = *conversion.pData;
         return true;
     }
-    const Atom property = GetAtom("SCRALL_SELECTION");
+    const Atom property = PickReadProperty();
     const Window window = m_window;
     XDeleteProperty(m_pDisplay, m_window, property);
     XConvertSelection(m_pDisplay, selection, target, property, m_window, time);
@@ -555,26 +626,45 @@ bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out)
     Atom type = 0;
     int nFormat = 0;
     Bytes value;
-    bool bTooLarge = false;
-    if (!ReadProperty(property, type, nFormat, value, bTooLarge) || bTooLarge)
+    if (!ReadProperty(property, uLimit, type, nFormat, value, *pTooLarge))
         return false;
     if (type != GetAtom("INCR")) {
-        if (nFormat != 8)
+        if (*pTooLarge || nFormat != 8)
             return false;
         out.swap(value);
         return true;
     }
     // INCR: the value is a lower bound on the size; our deletion of the
-    // property (done by the read above) asks for the first chunk.
+    // property (done by the read above) asked for the first chunk, so from
+    // here a transfer we give up is drained.
+    if (*pTooLarge || nFormat != 32) {
+        *pTooLarge = false;
+        StartDrain(property);
+        return false;
+    }
+    // Some owners (xclip) give no bound.
     long nBound = 0;
-    if (nFormat != 32 || value.size() != sizeof(long))
-        return false;
-    std::memcpy(&nBound, value.data(), sizeof(long));
-    if (nBound < 0 || size_t(nBound) > kReadLimit)
-        return false;
+    if (value.size() == sizeof(long))
+        std::memcpy(&nBound, value.data(), sizeof(long));
     Bytes data;
-    data.reserve(size_t(nBound));
+    if (nBound < 0 || !ReadIncrements(property, size_t(nBound), uLimit, end, data, *pTooLarge)) {
+        StartDrain(property);
+        return false;
+    }
+    out.swap(data);
+    return true;
+}
+
+bool X11Selection::ReadIncrements(Atom property, size_t uBound, size_t uMaxSize,
+                                  std::chrono::steady_clock::time_point end, Bytes& out, bool& bTooLarge)
+{
+    bTooLarge = uBound > uMaxSize;
+    if (bTooLarge)
+        return false;
+    out.reserve(uBound);
+    const Window window = m_window;
     for (;;) {
+        XEvent xevent;
         if (!WaitFor(
                 [window, property](const XEvent& e) {
                     return e.type == PropertyNotify && e.xproperty.window == window &&
@@ -582,17 +672,75 @@ bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out)
                 },
                 &xevent, std::min(end, std::chrono::steady_clock::now() + kStepWait)))
             return false;
+        Atom type = 0;
+        int nFormat = 0;
         Bytes chunk;
-        if (!ReadProperty(property, type, nFormat, chunk, bTooLarge) || bTooLarge || nFormat != 8)
+        if (!ReadProperty(property, uMaxSize - out.size(), type, nFormat, chunk, bTooLarge) || bTooLarge)
             return false;
+        // The owner's own INCR value was announced this way too, before our
+        // deletion: nothing is there for it.
+        if (type == 0)
+            continue;
+        if (nFormat != 8)
+            return false;
+        // The empty chunk ends the transfer; the read deleted it.
         if (chunk.empty())
-            break;
-        if (data.size() + chunk.size() > kReadLimit)
-            return false;
-        data.insert(data.end(), chunk.begin(), chunk.end());
+            return true;
+        out.insert(out.end(), chunk.begin(), chunk.end());
     }
-    out.swap(data);
-    return true;
+}
+
+Atom X11Selection::PickReadProperty()
+{
+    for (const char* pName : kReadProperties) {
+        const Atom property = GetAtom(pName);
+        if (std::none_of(m_drains.begin(), m_drains.end(),
+                         [property](const Drain& d) { return d.property == property; }))
+            return property;
+    }
+    // All drained: the oldest owner is left to its own time limit.
+    const Atom property = m_drains.front().property;
+    m_drains.erase(m_drains.begin());
+    return property;
+}
+
+void X11Selection::StartDrain(Atom property)
+{
+    Drain drain;
+    drain.property = property;
+    drain.lastActivity = std::chrono::steady_clock::now();
+    m_drains.push_back(drain);
+    StartSweep();
+    // A chunk may have come already, its notification taken by the read.
+    OnDrainChunk(property);
+}
+
+void X11Selection::OnDrainChunk(Atom property)
+{
+    const auto it = std::find_if(m_drains.begin(), m_drains.end(),
+                                 [property](const Drain& d) { return d.property == property; });
+    if (it == m_drains.end() || !Usable())
+        return;
+    // No data crosses: only the chunk's length, and the server deletes an
+    // empty one at once.
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    const int iStatus = XGetWindowProperty(m_pDisplay, m_window, property, 0, 0, True, AnyPropertyType, &type,
+                                           &nFormat, &uCount, &uAfter, &pValue);
+    if (pValue)
+        XFree(pValue);
+    if (iStatus != Success || type == 0)
+        return;
+    it->lastActivity = std::chrono::steady_clock::now();
+    if (uAfter == 0) {
+        m_drains.erase(it);
+    } else {
+        XDeleteProperty(m_pDisplay, m_window, property);
+        XFlush(m_pDisplay);
+    }
 }
 
 void X11Selection::HandOverToManager()

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,8 @@ bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type
 // TIMESTAMP, MULTIPLE, text as UTF8_STRING, STRING and TEXT, any other type
 // under the target of its own name, large data through INCR. Reads ask the
 // owner and wait for its answer for a bounded time, handling only selection
-// traffic meanwhile. On the backend's thread only.
+// traffic meanwhile; an INCR transfer they give up is drained from the run
+// loop, so that its owner finishes. On the backend's thread only.
 class X11Selection : public Platform::Clipboard::Provider {
 public:
     explicit X11Selection(X11Backend& backend);
@@ -38,7 +40,7 @@ public:
 
     // The clipboard: owning CLIPBOARD, or reading from its owner.
     void SetContent(const Platform::Clipboard::Entries& vEntries) override;
-    bool GetData(const std::string& sType, Platform::Clipboard::Bytes& out) override;
+    bool GetData(const std::string& sType, Platform::Clipboard::Bytes& out, size_t uMaxSize) override;
 
     // Takes an event for the hidden window or a transfer under way; true
     // when it was one.
@@ -49,8 +51,10 @@ public:
     bool Own(Atom selection, const Platform::Clipboard::Entries& vEntries);
     void Disown(Atom selection);
     bool Owns(Atom selection) const;
-    // Reads the target of the selection's owner (format 8 data only).
-    bool Read(Atom selection, Atom target, Time time, Platform::Clipboard::Bytes& out);
+    // Reads the target of the selection's owner (format 8 data only); data
+    // longer than the maximum is refused unread, with *pTooLarge set.
+    bool Read(Atom selection, Atom target, Time time, Platform::Clipboard::Bytes& out, size_t uMaxSize = SIZE_MAX,
+              bool* pTooLarge = nullptr);
 
     // Hands the clipboard to the desktop's clipboard manager, when one runs,
     // waiting for it a bounded time (the connection is about to close).
@@ -74,6 +78,15 @@ private:
         std::map<std::string, SharedBytes> content;
         Time since = CurrentTime;
     };
+    // The data of a target and the type it goes as; a copy is data made for
+    // the request, not the offer's own.
+    struct Conversion {
+        Atom type = 0;
+        SharedBytes pData;
+        bool bCopy = false;
+    };
+    // One request's conversions by target, each made once.
+    typedef std::map<Atom, Conversion> Conversions;
     // An INCR transfer to a requestor: the next chunk goes when it deletes
     // the property.
     struct Transfer {
@@ -81,23 +94,45 @@ private:
         Atom property = 0;
         Atom type = 0;
         SharedBytes pData;
+        bool bCopy = false;
         size_t uOffset = 0;
         bool bEndSent = false;
+        std::chrono::steady_clock::time_point lastActivity;
+    };
+    // An INCR transfer to us that a read gave up: each chunk is deleted
+    // unread until the empty one.
+    struct Drain {
+        Atom property = 0;
         std::chrono::steady_clock::time_point lastActivity;
     };
 
     Atom GetAtom(const char* pName);
     std::vector<Atom> TargetsOf(const Offer& offer);
-    // The data of a target in the offer and the type it goes as.
-    bool Convert(const Offer& offer, Atom target, Atom& type, SharedBytes& pData);
+    // A copy that would go by INCR gets at most uRoom bytes.
+    bool Convert(const Offer& offer, Atom target, size_t uRoom, Conversion& conversion);
     void Serve(const XSelectionRequestEvent& request);
-    bool ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property);
+    bool ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property, Conversions& done);
+    // The bytes a new copy for the requestor may take: the copies that
+    // transfers hold for one requestor and in all are capped.
+    size_t HeldRoom(Window requestor) const;
     void OnPropertyDeleted(Window requestor, Atom property);
     void SendChunk(Transfer& transfer);
     void DropStaleTransfers();
+    void StartSweep();
     void ForgetRequestor(Window requestor);
     bool IsServiceEvent(const XEvent& xevent) const;
-    bool ReadProperty(Atom property, Atom& type, int& nFormat, Platform::Clipboard::Bytes& out, bool& bTooLarge);
+    // At most uMaxSize bytes of our window's property, deleted; bTooLarge
+    // (and the property deleted unread) when it holds more.
+    bool ReadProperty(Atom property, size_t uMaxSize, Atom& type, int& nFormat, Platform::Clipboard::Bytes& out,
+                      bool& bTooLarge);
+    // The chunks of an INCR transfer into the property after its first
+    // answer, at least uBound bytes, at most uMaxSize.
+    bool ReadIncrements(Atom property, size_t uBound, size_t uMaxSize, std::chrono::steady_clock::time_point end,
+                        Platform::Clipboard::Bytes& out, bool& bTooLarge);
+    // A property of our window for a read, none that a drain uses.
+    Atom PickReadProperty();
+    void StartDrain(Atom property);
+    void OnDrainChunk(Atom property);
     bool Usable() const;
 
     X11Backend& m_backend;
@@ -106,6 +141,7 @@ private:
     size_t m_uChunk = 0;
     std::map<Atom, Offer> m_offers;
     std::vector<Transfer> m_transfers;
+    std::vector<Drain> m_drains;
     uint64_t m_sweepTimer = 0;
     std::thread::id m_thread;
 };

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -31,6 +32,16 @@ inline std::string HexOf(const std::string& s)
         out += kDigits[c & 15];
     }
     return out;
+}
+
+// The text the peer's text owner holds: letters, whose period does not
+// divide a chunk, so that a lost or repeated chunk shows.
+inline std::string PatternText(size_t uSize)
+{
+    std::string s(uSize, 'a');
+    for (size_t i = 0; i < uSize; ++i)
+        s[i] = char('a' + i % 23);
+    return s;
 }
 
 class PeerProcess {
@@ -207,3 +218,19 @@ private:
     std::string m_sBuffer;
     bool m_bEnd = false;
 };
+
+// Starts xclip holding the text as the CLIPBOARD for one paste. It reads
+// the text from a temporary file, to be removed (sPath) once it owns the
+// selection.
+inline bool StartXclipOwner(PeerProcess& xclip, const std::string& sText, const std::string& sDisplay,
+                            std::string& sPath)
+{
+    char path[] = "/tmp/scrall-clipboard-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    sPath = path;
+    const bool bWritten = write(fd, sText.data(), sText.size()) == ssize_t(sText.size());
+    close(fd);
+    return bWritten && xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet", "-loops", "1", path}, sDisplay);
+}

@@ -9,8 +9,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -36,6 +41,16 @@ std::string Megabyte()
         s += "line " + std::to_string(i) + " of the buffer sizes\r\n";
     s.resize(size_t(1) << 20);
     return s;
+}
+
+// The process's resident memory in bytes.
+size_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t uPages = 0;
+    size_t uResident = 0;
+    statm >> uPages >> uResident;
+    return uResident * size_t(sysconf(_SC_PAGESIZE));
 }
 
 class DesktopSink : public EventSink {
@@ -206,6 +221,94 @@ TEST_F(X11DesktopTest, APrivateFormatRoundTripsBetweenTwoProcesses)
     EXPECT_EQ(std::string(data.begin(), data.end()), sTheirs);
     EXPECT_FALSE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
     owner.Kill();
+}
+
+TEST_F(X11DesktopTest, TextSentInPiecesIsReadWholeAndItsOwnerFinishes)
+{
+    const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
+    for (size_t uSize : {size_t(1) << 20, size_t(20) << 20}) {
+        SCOPED_TRACE(uSize);
+        const std::string sText = PatternText(uSize);
+        {
+            SCOPED_TRACE("xclip");
+            // It sends more than a request carries by INCR; with one loop it
+            // ends once that paste is over.
+            const Window before = XGetSelectionOwner(m_pTest, clipboard);
+            PeerProcess xclip;
+            std::string sPath;
+            const bool bOwns = StartXclipOwner(xclip, sText, DisplayName(), sPath) && PumpUntil([&] {
+                const Window owner = XGetSelectionOwner(m_pTest, clipboard);
+                return owner != 0 && owner != before;
+            });
+            unlink(sPath.c_str());
+            ASSERT_TRUE(bOwns);
+            PumpFor(50); // our SelectionClear
+            Bytes data;
+            EXPECT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
+            EXPECT_TRUE(std::string(data.begin(), data.end()) == sText) << data.size() << " bytes";
+            std::string sOutput;
+            EXPECT_EQ(xclip.Finish(sOutput, Pump(), 10), 0);
+        }
+        {
+            SCOPED_TRACE("peer");
+            PeerProcess owner;
+            ASSERT_EQ(Peer(owner, {"text-owner", std::to_string(uSize), "65536"}), "ready");
+            Bytes data;
+            EXPECT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
+            EXPECT_TRUE(std::string(data.begin(), data.end()) == sText) << data.size() << " bytes";
+            EXPECT_EQ(NextLine(owner), "finished " + std::to_string(uSize));
+        }
+    }
+}
+
+struct MultipleCase {
+    const char* pName;
+    int nWindows;
+    int nRequests;
+    int nPairs;
+    bool bAllAnswered;
+};
+
+TEST_F(X11DesktopTest, MultipleRequestsForLatin1TextHoldBoundedMemory)
+{
+    // Large enough for INCR: each STRING transfer keeps its Latin-1 copy
+    // until the requestor reads, which these never do.
+    const size_t uSize = size_t(2) << 20;
+    const std::string sText = PatternText(uSize);
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    const std::vector<MultipleCase> vCases = {
+        {"the pairs of one request", 1, 1, 64, true},
+        {"the requests of one requestor", 1, 48, 1, false},
+        {"the requests of many requestors", 48, 1, 1, false},
+    };
+    // Each requestor stays, so that no case reuses memory an earlier one freed.
+    std::vector<std::unique_ptr<PeerProcess>> vRequestors;
+    for (const MultipleCase& c : vCases) {
+        SCOPED_TRACE(c.pName);
+        PumpFor(100);
+        const size_t uBefore = Resident();
+        vRequestors.emplace_back(new PeerProcess);
+        const std::string sAnswer =
+            Peer(*vRequestors.back(), {"multiple-requestor", std::to_string(c.nWindows), std::to_string(c.nRequests),
+                                       std::to_string(c.nPairs), "STRING"});
+        const size_t uGrowth = std::max(Resident(), uBefore) - uBefore;
+        EXPECT_LT(uGrowth, size_t(64) << 20) << sAnswer;
+        int nAnswered = 0;
+        int nAll = 0;
+        ASSERT_EQ(std::sscanf(sAnswer.c_str(), "answered %d of %d", &nAnswered, &nAll), 2) << sAnswer;
+        if (c.bAllAnswered) {
+            EXPECT_EQ(nAnswered, nAll);
+        } else {
+            EXPECT_GT(nAnswered, 0);
+            EXPECT_LT(nAnswered, nAll);
+        }
+    }
+    // Their windows go with them, and their transfers too.
+    vRequestors.clear();
+    PumpFor(100);
+    std::string sOutput;
+    EXPECT_EQ(XclipOut("STRING", sOutput), 0);
+    EXPECT_TRUE(sOutput == sText) << sOutput.size() << " bytes";
 }
 
 TEST_F(X11DesktopTest, BadRequestorsLeaveTheClipboardAsItWas)

@@ -11,6 +11,9 @@
 
 #include "../../platform/ui/PeerProcess.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,52 @@ TEST_F(DesktopX11Test, UtilClipboardReadsWhatXclipHoldsAndPutsWhatXclipPrints)
     ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, s_pServer->GetDisplayName(), sText));
     ASSERT_TRUE(PumpUntil([&] { return Util::Clipboard::GetText(nullptr, 0) == String(sText.c_str()); }));
     xclip.Kill();
+}
+
+TEST_F(DesktopX11Test, AShortTextReadRefusesALongOneUnfetchedAndItsOwnerFinishes)
+{
+    // A value field's paste reads at most 10000 bytes. Fetching these owners'
+    // whole text takes seconds: xclip's 50 MB, and a peer's that sends by
+    // INCR slowly; the refusal takes one answer.
+    const size_t uSize = size_t(50) << 20;
+    const std::string sText = PatternText(uSize);
+    const auto Refuse = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Util::Clipboard::GetText(nullptr, 10000).IsEmpty());
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1500);
+    };
+    {
+        SCOPED_TRACE("xclip");
+        const uint64_t before = m_user.GetSelectionOwner("CLIPBOARD");
+        PeerProcess xclip;
+        std::string sPath;
+        const bool bOwns = StartXclipOwner(xclip, sText, s_pServer->GetDisplayName(), sPath) && PumpUntil([&] {
+            const uint64_t owner = m_user.GetSelectionOwner("CLIPBOARD");
+            return owner != 0 && owner != before;
+        });
+        unlink(sPath.c_str());
+        ASSERT_TRUE(bOwns);
+        Settle();
+        Refuse();
+        // Its one paste comes to an end.
+        std::string sOutput;
+        EXPECT_EQ(xclip.Finish(sOutput, Pump(), 10), 0);
+    }
+    {
+        SCOPED_TRACE("peer");
+        PeerProcess owner;
+        ASSERT_EQ(Run(owner, {"text-owner", std::to_string(uSize), "262144", "15"}), "ready");
+        Refuse();
+        EXPECT_EQ(NextLine(owner), "finished " + std::to_string(uSize));
+    }
+    {
+        SCOPED_TRACE("one answer");
+        PeerProcess owner;
+        ASSERT_EQ(Run(owner, {"text-owner", "10001", "0"}), "ready");
+        Refuse();
+        EXPECT_EQ(NextLine(owner), "finished 10001");
+    }
 }
 
 TEST_F(DesktopX11Test, AFrameScreenshotGoesToTheClipboardAsAPNGOfTheFramesSize)

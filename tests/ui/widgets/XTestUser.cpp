@@ -39,6 +39,11 @@ void XTestUser::Sync()
     XSync(m_pDisplay, False);
 }
 
+uint64_t XTestUser::GetSelectionOwner(const char* pSelection)
+{
+    return XGetSelectionOwner(m_pDisplay, XInternAtom(m_pDisplay, pSelection, False));
+}
+
 void XTestUser::MoveTo(int x, int y)
 {
     XTestFakeMotionEvent(m_pDisplay, DefaultScreen(m_pDisplay), x, y, CurrentTime);

@@ -42,6 +42,8 @@ public:
     void SetFocus(uint64_t uWindow);
     void SetFocusToPointerRoot();
     uint64_t GetFocus();
+    // The window that owns the selection of the name; 0 when none does.
+    uint64_t GetSelectionOwner(const char* pSelection);
     // The host takes its window off the screen, or destroys it.
     void UnmapWrapper();
     void DestroyWrapper();

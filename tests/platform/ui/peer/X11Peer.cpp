@@ -8,6 +8,18 @@
 //                           no-answer (never replies)
 //   vanishing-requestor     asks for the clipboard's UTF8_STRING and goes away
 //                           after its first INCR chunk
+//   text-owner SIZE CHUNK [MS]
+//                           owns CLIPBOARD holding SIZE bytes of PatternText as
+//                           UTF8_STRING, in one property (CHUNK 0) or by INCR in
+//                           CHUNK bytes, MS milliseconds before each; one
+//                           transfer, then "finished N" (N bytes sent) once the
+//                           requestor deleted the last property
+//   multiple-requestor WINDOWS REQUESTS PAIRS TARGET
+//                           from each of WINDOWS windows, REQUESTS requests of
+//                           MULTIPLE with PAIRS pairs of TARGET, each into a
+//                           property of its own, left unread; prints
+//                           "answered A of T" (pairs converted of all), then
+//                           waits to be killed
 //   xdnd-source WINDOW X Y ACTION TYPE URI...
 //                           drags to WINDOW at root (X, Y) offering TYPE (and
 //                           serving the URI lines), drops when accepted; prints
@@ -22,6 +34,8 @@
 
 #include "platform/Clipboard.h"
 #include "platform/ui/X11Backend.h"
+
+#include "../PeerProcess.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -231,6 +245,104 @@ int VanishingRequestor()
     return 1;
 }
 
+// Waits for the requestor's deletion of the property.
+bool Deleted(Window requestor, Atom property)
+{
+    XEvent xevent;
+    while (Next(xevent, 5000))
+        if (xevent.type == PropertyNotify && xevent.xproperty.window == requestor &&
+            xevent.xproperty.atom == property && xevent.xproperty.state == PropertyDelete)
+            return true;
+    return false;
+}
+
+int TextOwner(size_t uSize, size_t uChunk, int nDelayMs)
+{
+    const std::string sText = PatternText(uSize);
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    XSetSelectionOwner(g_pDisplay, A("CLIPBOARD"), window, Now(window));
+    Say("ready");
+    XEvent xevent;
+    while (Next(xevent, 20000)) {
+        if (xevent.type != SelectionRequest)
+            continue;
+        const XSelectionRequestEvent request = xevent.xselectionrequest;
+        if (request.target != A("UTF8_STRING")) {
+            Notify(request, 0);
+            continue;
+        }
+        XSelectInput(g_pDisplay, request.requestor, PropertyChangeMask);
+        const auto* pText = reinterpret_cast<const unsigned char*>(sText.data());
+        if (uChunk == 0) {
+            XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            pText, int(sText.size()));
+            Notify(request, request.property);
+            if (!Deleted(request.requestor, request.property))
+                return 1;
+            Say("finished " + std::to_string(sText.size()));
+            return 0;
+        }
+        const long nSize = long(sText.size());
+        XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&nSize), 1);
+        Notify(request, request.property);
+        // Each deletion asks for the next chunk; the empty one ends it.
+        size_t uSent = 0;
+        for (;;) {
+            if (!Deleted(request.requestor, request.property))
+                return 1;
+            usleep(useconds_t(nDelayMs) * 1000);
+            const size_t uLength = std::min(uChunk, sText.size() - uSent);
+            XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            pText + uSent, int(uLength));
+            XFlush(g_pDisplay);
+            uSent += uLength;
+            if (uLength == 0)
+                break;
+        }
+        if (!Deleted(request.requestor, request.property))
+            return 1;
+        Say("finished " + std::to_string(uSent));
+        return 0;
+    }
+    return 1;
+}
+
+int MultipleRequestor(int nWindows, int nRequests, int nPairs, const std::string& sTarget)
+{
+    int nAnswered = 0;
+    std::vector<Window> vWindows;
+    for (int w = 0; w < nWindows; ++w) {
+        const Window window = MakeWindow(0, 0, 1, 1, false);
+        vWindows.push_back(window);
+        for (int r = 0; r < nRequests; ++r) {
+            std::vector<long> vPairs;
+            for (int i = 0; i < nPairs; ++i) {
+                vPairs.push_back(long(A(sTarget.c_str())));
+                vPairs.push_back(long(A(("PEER_M_" + std::to_string(r * nPairs + i)).c_str())));
+            }
+            XChangeProperty(g_pDisplay, window, A("PEER_PAIRS"), A("ATOM_PAIR"), 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(vPairs.data()), int(vPairs.size()));
+            XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("MULTIPLE"), A("PEER_PAIRS"), window, CurrentTime);
+            XEvent xevent;
+            while (Next(xevent, 5000) && xevent.type != SelectionNotify) {
+            }
+            if (xevent.type != SelectionNotify || xevent.xselection.property != A("PEER_PAIRS"))
+                continue;
+            const std::vector<unsigned char> vAnswer = ReadProperty(window, A("PEER_PAIRS"), nullptr);
+            const long* pAnswer = reinterpret_cast<const long*>(vAnswer.data());
+            for (size_t i = 1; i < vAnswer.size() / sizeof(long); i += 2)
+                if (pAnswer[i] != 0)
+                    ++nAnswered;
+        }
+    }
+    Say("answered " + std::to_string(nAnswered) + " of " + std::to_string(nWindows * nRequests * nPairs));
+    XEvent xevent;
+    while (Next(xevent, 30000)) {
+    }
+    return 0;
+}
+
 void SendDnd(Window to, Window addressed, const char* pType, long l0, long l1, long l2, long l3, long l4)
 {
     XEvent xevent{};
@@ -397,6 +509,11 @@ int main(int argc, char** argv)
         return BadOwner(argv[2]);
     if (sRole == "vanishing-requestor")
         return VanishingRequestor();
+    if (sRole == "text-owner" && (argc == 4 || argc == 5))
+        return TextOwner(std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0),
+                         argc == 5 ? std::atoi(argv[4]) : 0);
+    if (sRole == "multiple-requestor" && argc == 6)
+        return MultipleRequestor(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (sRole == "xdnd-source" && argc >= 7)
         return XdndSource(Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
                           argv[6], std::vector<std::string>(argv + 7, argv + argc));
