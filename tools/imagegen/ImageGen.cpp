@@ -877,7 +877,9 @@ bool WriteMainFrameImages(const std::filesystem::path& folder)
         }
         return picture.Write(path(sName));
     };
-    bool bOk = writeStates("button_large_bypass", 36, "ON", 9);
+    // The global bypass lights while the plug-in is bypassed: it names that
+    // state, never "on".
+    bool bOk = writeStates("button_large_bypass", 36, "BYPASS", 6);
     bOk = writeStates("button_small_power", 16, nullptr, 0) && bOk;
     const char* const kNavCaptions[6] = {"F1", "SC", "F2", "CV", "DY", "DL"};
     for (int i = 0; i < 6; ++i)
@@ -1161,8 +1163,11 @@ bool WriteDistortionPanelImages(const std::filesystem::path& folder)
     // the light screen, where its points and curves stand out.
     bOk = WriteRoundedMask(726, 267, 4.0, path("scrall with waveshaper frame"), {182, 37, 362, 217}) && bOk;
     bOk = WriteRoundedMask(548, 257, 3.0, path("scrall with waveshaper fill"), {9, 32, 189, 212}) && bOk;
-    bOk = WriteRoundedMask(726, 267, 4.0, path("scrall with filter frame")) && bOk;
-    bOk = WriteRoundedMask(548, 257, 3.0, path("scrall with filter fill")) && bOk;
+    // The filter page's frame and fill leave the whole post-filter curve,
+    // (218, 221) to (589, 453), open: its curves, points, spectrum and
+    // readouts lie on the light screen.
+    bOk = WriteRoundedMask(726, 267, 4.0, path("scrall with filter frame"), {173, 28, 545, 261}) && bOk;
+    bOk = WriteRoundedMask(548, 257, 3.0, path("scrall with filter fill"), {0, 23, 372, 256}) && bOk;
     bOk = WriteRoundedMask(163, 223, 3.0, path("Scrall_List_Fill")) && bOk;
     bOk = WriteRoundedMask(726, 267, 4.0, path("scrall slot overlay 2")) && bOk;
     for (const char* pState : {"active", "inactive"}) {

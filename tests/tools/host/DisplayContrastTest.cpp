@@ -4,6 +4,7 @@
 #include "EditorShotFixture.h"
 #include "support/Contrast.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -177,6 +178,56 @@ TEST_F(DisplayContrastTest, TheTransferCurveAndTheWaveshaperPointsStandOut)
         }
         EXPECT_GT(nColoured, c.nColoured);
         EXPECT_GE(nDark, c.nDark);
+    }
+}
+
+// The distortion's FILTER page, its filter on or off (off, the page's cover
+// lies over it): the red composite, the two shelves' points and the
+// spectrum stand out, and a chosen point's readouts read.
+TEST_F(DisplayContrastTest, TheDistortionFilterPageShowsItsCurvePointsSpectrumAndReadoutsFilterOnOrOff)
+{
+    const Area display{222, 222, 588, 452};
+    const std::pair<int, int> kTab{350, 209}, kPower{378, 209};
+    // The shelves' points at their defaults, on the 0 dB row.
+    const int kPointX[2] = {321, 490}, kPointY = 327;
+    const auto nearPoint = [&](int x) { return std::abs(x - kPointX[0]) <= 8 || std::abs(x - kPointX[1]) <= 8; };
+    for (bool bOn : {false, true}) {
+        SCOPED_TRACE(bOn ? "filter on" : "filter off");
+        std::vector<std::pair<int, int>> vClicks{Nav(1), kTab};
+        if (bOn)
+            vClicks.push_back(kPower);
+        Picture shot;
+        ASSERT_TRUE(Shoot(bOn ? "postfilter-on" : "postfilter-off", vClicks, shot));
+        const uint32_t uScreen = Background(shot, display);
+        double dRed = 0.0;
+        int nRed = 0, nSpectrum = 0;
+        for (int y = display.top; y <= display.bottom; ++y) {
+            for (int x = display.left; x <= display.right; ++x) {
+                const uint32_t u = shot.Colour(x, y);
+                const double dRatio = Contrast::Ratio(u, uScreen);
+                if (int(u >> 16) > int((u >> 8) & 0xff) + 60) {
+                    ++nRed;
+                    dRed = std::max(dRed, dRatio);
+                }
+                // The spectrum: what stands out off the composite's rows and
+                // the points.
+                if (std::abs(y - kPointY) > 6 && !nearPoint(x))
+                    nSpectrum += dRatio >= 3.0;
+            }
+        }
+        EXPECT_GT(nRed, 300);
+        EXPECT_GE(dRed, 3.0);
+        EXPECT_GT(nSpectrum, 80);
+        for (int x : kPointX) {
+            EXPECT_GT(Visible(shot, {x - 5, kPointY - 5, x + 5, kPointY + 5}, uScreen), 40) << "point at " << x;
+        }
+
+        // The high shelf's point chosen: its level and frequency readouts.
+        vClicks.push_back({kPointX[1], kPointY});
+        ASSERT_TRUE(Shoot(bOn ? "postfilter-readouts-on" : "postfilter-readouts-off", vClicks, shot));
+        const Area level{500, 335, 580, 355}, frequency{480, 436, 560, 453};
+        EXPECT_GT(Legible(shot, level, Background(shot, level)), 12) << "level readout";
+        EXPECT_GT(Legible(shot, frequency, Background(shot, frequency)), 25) << "frequency readout";
     }
 }
 
