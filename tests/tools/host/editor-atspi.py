@@ -505,6 +505,11 @@ def resident_kb(pid):
     return 0
 
 
+def sanitized(pid):
+    with open("/proc/%d/maps" % pid) as maps:
+        return "libasan" in maps.read()
+
+
 def distinct_spellings(editor):
     """An object has one path: other spellings of it (leading zeros) name no
     object, and 10,000 of them leave the editor's memory as it was."""
@@ -522,8 +527,12 @@ def distinct_spellings(editor):
         except GLib.Error as error:
             check("UnknownObject" in error.message, "a spelling failed with %s" % error.message)
     grown = resident_kb(editor.process.pid) - before
-    # Each answer kept would hold its path and the frame's children.
-    check(grown < 32 * 1024, "10,000 spellings of one path grew the editor by %d KB" % grown)
+    # Each answer kept would hold its path and the frame's children: about
+    # 16 KB a call, 117 KB under AddressSanitizer, whose allocator keeps
+    # what it frees (redzones, a quarantine) and so grows some 100 MB over
+    # these calls whatever the editor keeps.
+    limit = (256 if sanitized(editor.process.pid) else 32) * 1024
+    check(grown < limit, "10,000 spellings of one path grew the editor by %d KB" % grown)
     (children,) = raw(editor, view, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
     check(children, "the frame's own path lists nothing")
 
