@@ -16,6 +16,9 @@ namespace UI {
 namespace {
 
 constexpr int kPointingHand = 2;
+// The labels' left edge: the major ticks end at column 4, and a digit that
+// touched them would read as negative, so three clear columns lie between.
+constexpr int kLabelLeft = 8;
 
 int RoundPixel(double d) { return static_cast<int>(RulerRound(d)); }
 
@@ -89,7 +92,7 @@ void MagRuler::Layout() {
         Invalidate();
         return;
     }
-    m_pUnitLabel->SetRect(6, 2, m_pUnitLabel->GetWidth(), m_pUnitLabel->GetHeight());
+    m_pUnitLabel->SetRect(kLabelLeft, 2, m_pUnitLabel->GetWidth(), m_pUnitLabel->GetHeight());
 
     const float dA = static_cast<float>(m_pScale->PixelToDb(true, nFirst));
     const float dB = static_cast<float>(m_pScale->PixelToDb(true, nFirst + 1));
@@ -119,7 +122,7 @@ void MagRuler::Layout() {
             const unsigned uI = static_cast<unsigned>(i);
             std::shared_ptr<Text> pLabel = MakeText(String("MagRuler Label %1").Arg(uI), text, m_labelColor);
             const int w = pLabel->GetWidth(), h = pLabel->GetHeight();
-            pLabel->SetRect(6, nPixel - h / 2, w, h);
+            pLabel->SetRect(kLabelLeft, nPixel - h / 2, w, h);
             std::shared_ptr<Text> pShadow = MakeText(String("MagRuler Label %1 Shadow").Arg(uI), text, m_shadowColor);
             const Rect lr = pLabel->GetRect();
             pShadow->SetRect(lr.left + 1, lr.top + 1, pShadow->GetWidth(), pShadow->GetHeight());

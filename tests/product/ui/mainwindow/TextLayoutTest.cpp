@@ -28,6 +28,9 @@
 #include "product/ui/mainwindow/MainWindow.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/designkit/OrvaneWidgetCreators.h"
+#include "ui/curves/MagRuler.h"
+#include "ui/graphics/DIBits.h"
+#include "ui/graphics/DrawContext.h"
 #include "ui/native/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +281,83 @@ TEST_F(TextLayoutTest, ADoubleClickOnAThumbWheelsDigitsEditsThemAndOnItsWheelRes
     }
 }
 
+// The frame's top-level windows painted as the frame paints them.
+UI::DIBits::Ptr PaintFrame(UI::Frame& frame)
+{
+    UI::MemoryDrawContext dc("Ruler check");
+    dc.Resize(frame.GetSize());
+    for (uint32_t u = 0; u < frame.GetTopLevelWindowCount(); ++u) {
+        UI::Window* pTop = frame.GetTopLevelWindow(u);
+        if (!pTop || !pTop->IsVisible() || pTop == frame.GetFocusIndicator())
+            continue;
+        dc.SetClipRect(UI::Rect(0, frame.GetSize().x - 1, 0, frame.GetSize().y - 1));
+        UI::Window::PaintChild(dc, pTop);
+    }
+    return dc.GetBitsCopy();
+}
+
+void FindMagRulers(UI::Window* pWindow, std::vector<UI::OrvaneMagRuler*>& vRulers)
+{
+    if (auto* pRuler = dynamic_cast<UI::OrvaneMagRuler*>(pWindow))
+        if (pRuler->IsVisibleUpTo(nullptr))
+            vRulers.push_back(pRuler);
+    for (unsigned u = 0; u < pWindow->GetChildCount(); ++u)
+        if (UI::Window* pChild = pWindow->GetChild(u))
+            FindMagRulers(pChild, vRulers);
+}
+
+// Every level ruler the panels show: the glyphs of each label, found as the
+// pixels that change when the labels are hidden, keep two clear pixels
+// from every major tick, so that a tick never reads as a minus sign.
+TEST_F(TextLayoutTest, NoRulerLabelTouchesATick)
+{
+    UI::MainWindow& window = Open();
+    UI::Frame& frame = *window.GetFrame();
+    if (window.GetPresetDialog()->IsVisible())
+        window.TogglePresetManager();
+    Settle();
+    size_t uChecked = 0;
+    for (unsigned uPanel = 0; uPanel < 6; ++uPanel) {
+        window.SelectPanel(uPanel);
+        Settle();
+        std::vector<UI::OrvaneMagRuler*> vRulers;
+        FindMagRulers(window.GetPanel(uPanel), vRulers);
+        for (UI::OrvaneMagRuler* pRuler : vRulers) {
+            SCOPED_TRACE(TextLayoutCheck::PathOf(pRuler));
+            ASSERT_FALSE(pRuler->GetLabels().empty());
+            ASSERT_FALSE(pRuler->m_majorTicks.empty());
+            const UI::DIBits::Ptr pShown = PaintFrame(frame);
+            for (const UI::MagRuler::LabelRecord& r : pRuler->GetLabels())
+                r.m_pLabel->Hide();
+            const UI::DIBits::Ptr pBare = PaintFrame(frame);
+            for (const UI::MagRuler::LabelRecord& r : pRuler->GetLabels())
+                r.m_pLabel->Show();
+            const UI::Rect ruler = pRuler->GetFrameRect();
+            size_t uInk = 0;
+            int nClosest = 1000;
+            for (int y = ruler.top; y <= ruler.bottom; ++y)
+                for (int x = ruler.left; x <= ruler.right; ++x) {
+                    const size_t i = size_t(y) * size_t(pShown->m_nStride) + size_t(x);
+                    if (pShown->m_pBits[i] == pBare->m_pBits[i])
+                        continue;
+                    ++uInk;
+                    // Ticks run from column 1 to column 4 of the ruler.
+                    for (int nTick : pRuler->m_majorTicks) {
+                        const int dx = std::max(0, std::max(ruler.left + 1 - x, x - (ruler.left + 4)));
+                        nClosest = std::min(nClosest, std::max(dx, std::abs(y - (ruler.top + nTick))));
+                    }
+                }
+            EXPECT_GT(uInk, 0u);
+            EXPECT_GE(nClosest, 3) << "a label's glyph lies " << nClosest << " pixels from a tick";
+            ++uChecked;
+        }
+    }
+    // The filter panels' two rulers each and the dynamics gain graph's.
+    EXPECT_GE(uChecked, 5u);
+}
+
+// The check on a small layout of its own: two labels placed over one
+// another, and a third that its parent cuts, are each named.
 // The check on a small layout of its own: two labels placed over one
 // another, and a third that its parent cuts, are each named.
 TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
