@@ -196,7 +196,8 @@ void ImpulseGraph::OnRectChanged()
         for (unsigned j = 0; j < row.size(); ++j) {
             Text* pLabel = row[j];
             const int w = pLabel->GetWidth();
-            const int x = m_nMarginLeft + Round(nPlotWidth * double(j) / 4.0) - w / 2;
+            // Centred on the grid line of its time, as Paint places it.
+            const int x = m_nPlotLeft + int((unsigned(std::max(0, nPlotWidth)) * 4u * j) / 16u) - w / 2;
             const int y = m_nPlotBottom + m_nMarginTop - m_nPlotTop + 6;
             pLabel->SetRect(x, y, w, pLabel->GetHeight());
         }

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -198,6 +199,15 @@ TEST_F(TextLayoutTest, EveryPanelsTextsLieInsideTheirWindowsAndApart)
         Expect(std::string("distortion ") + pTab, frame);
     }
     window.SelectPanel(4);
+    for (const char* pView : {"Show minispectrum button", "Show post filter meter button"}) {
+        Click(window.GetPanel(4), pView);
+        Expect(std::string("dynamics ") + pView, frame);
+    }
+    Click(window.GetPanel(4), "Show gain reduction meter button");
+    window.SelectPanel(5);
+    Click(window.GetPanel(5), "Show impulse meter button");
+    Expect("delay tap view", frame);
+    window.SelectPanel(4);
     Controller::SetInEditBracket<bool>(
         *static_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet())->GetDynamics()->GetBoolController(String("Enable Multiband")),
         true);
@@ -356,8 +366,6 @@ TEST_F(TextLayoutTest, NoRulerLabelTouchesATick)
     EXPECT_GE(uChecked, 5u);
 }
 
-// The check on a small layout of its own: two labels placed over one
-// another, and a third that its parent cuts, are each named.
 // The check on a small layout of its own: two labels placed over one
 // another, and a third that its parent cuts, are each named.
 TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
