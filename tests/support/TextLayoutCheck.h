@@ -2,9 +2,10 @@
 
 // Where the windows of a frame draw their texts: a draw context that records
 // every text with the window painting it and the pixels its glyphs cover in
-// the font it is drawn in, and the two checks on them: every text lies inside the area its
-// window may paint (its rectangle within its ancestors'), and no two
-// windows' texts overlap unless a pair is listed as meant to.
+// the font it is drawn in, and the checks on them: every text lies inside the area its
+// window may paint (its rectangle within its ancestors'), no two windows'
+// texts overlap, and no text lies over the fills and lines another window
+// draws (a meter, a legend's box), unless a pair is listed as meant to.
 
 #include "base/PropertyHolder.h"
 #include "ui/core/Canvas.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/PushButton.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -34,6 +36,16 @@ struct DrawnText {
     // The glyphs' ink, in frame coordinates, inclusive.
     UI::Rect box;
     UI::Rect clip;
+    // The order of painting, shared with the shapes.
+    size_t uOrder = 0;
+};
+
+// A fill or a line a window draws, in frame coordinates, inclusive, cut at
+// the clip.
+struct DrawnShape {
+    UI::Window* pWindow = nullptr;
+    UI::Rect box;
+    size_t uOrder = 0;
 };
 
 inline std::string PathOf(UI::Window* pWindow)
@@ -72,10 +84,61 @@ public:
         Record(font, text, at, nHAlign, nVAlign, moved);
         MemoryDrawContext::DrawTextInRect(font, rect, point, text, uColor, uAlpha, nHAlign, nVAlign);
     }
+    void FillRect(const UI::Rect& rect, int nMode, uint32_t uColor, uint8_t uAlpha) override
+    {
+        if (nMode == 1)
+            RecordShape(rect, uAlpha);
+        else if (nMode == 0) {
+            RecordShape(UI::Rect(rect.left, rect.right, rect.top, rect.top), uAlpha);
+            RecordShape(UI::Rect(rect.left, rect.right, rect.bottom, rect.bottom), uAlpha);
+            RecordShape(UI::Rect(rect.left, rect.left, rect.top, rect.bottom), uAlpha);
+            RecordShape(UI::Rect(rect.right, rect.right, rect.top, rect.bottom), uAlpha);
+        }
+        MemoryDrawContext::FillRect(rect, nMode, uColor, uAlpha);
+    }
+    void FillRoundRect(const UI::Rect& rect, int nRadius, int nMode, uint32_t uColor, uint8_t uAlpha) override
+    {
+        if (nMode == 1)
+            RecordShape(rect, uAlpha);
+        MemoryDrawContext::FillRoundRect(rect, nRadius, nMode, uColor, uAlpha);
+    }
+    void DrawLine(const UI::Point& from, const UI::Point& to, uint32_t uColor, bool bAntiAliased,
+                  uint8_t uAlpha) override
+    {
+        if (from.x == to.x || from.y == to.y)
+            RecordShape(UI::Rect(std::min(from.x, to.x), std::max(from.x, to.x), std::min(from.y, to.y),
+                                 std::max(from.y, to.y)),
+                        uAlpha);
+        else {
+            // A slanted line by its pixels: its bounding box would hold
+            // texts beside it.
+            const int n = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+            for (int i = 0; i <= n; ++i) {
+                const int x = from.x + (to.x - from.x) * i / n, y = from.y + (to.y - from.y) * i / n;
+                RecordShape(UI::Rect(x, x, y, y), uAlpha);
+            }
+        }
+        MemoryDrawContext::DrawLine(from, to, uColor, bAntiAliased, uAlpha);
+    }
 
     std::vector<DrawnText> m_vTexts;
+    std::vector<DrawnShape> m_vShapes;
 
 private:
+    void RecordShape(const UI::Rect& local, uint8_t uAlpha)
+    {
+        if (uAlpha == 0)
+            return;
+        const UI::Point origin = GetOrigin();
+        const UI::Rect box = UI::Rect::Intersect(
+            UI::Rect(local.left + origin.x, local.right + origin.x, local.top + origin.y, local.bottom + origin.y),
+            GetClipRect());
+        if (box.IsEmpty())
+            return;
+        m_vShapes.push_back(DrawnShape{m_pCanvas->GetPaintingWindow(), box, m_uOrder++});
+    }
+    size_t m_uOrder = 0;
+
     void Record(const UI::Font& font, const String& text, const UI::Point& at, int nHAlign, int nVAlign,
                 const UI::Rect& alignRect)
     {
@@ -92,6 +155,7 @@ private:
         drawn.box = UI::Rect(placed.left + ink.left, placed.left + ink.right, placed.top + ink.top,
                              placed.top + ink.bottom);
         drawn.clip = GetClipRect();
+        drawn.uOrder = m_uOrder++;
         m_vTexts.push_back(drawn);
     }
 
@@ -158,11 +222,19 @@ inline void DrawTextDirectly(UI::Window* pWindow, const CacheSwitch& cacheSwitch
             DrawTextDirectly(pChild, cacheSwitch);
 }
 
-// Paints the frame's visible top-level windows as the frame does and
-// records their texts, leaving out those that a dialog shown above covers.
-inline std::vector<DrawnText> Record(UI::Frame& frame, const CacheSwitch& cacheSwitch = CacheSwitch())
-{
+struct Recording {
     std::vector<DrawnText> vTexts;
+    std::vector<DrawnShape> vShapes;
+};
+
+// Paints the frame's visible top-level windows as the frame does and
+// records their texts and shapes, leaving out what a dialog shown above
+// covers.
+inline Recording RecordAll(UI::Frame& frame, const CacheSwitch& cacheSwitch = CacheSwitch())
+{
+    Recording recording;
+    std::vector<DrawnText>& vTexts = recording.vTexts;
+    std::vector<DrawnShape>& vShapes = recording.vShapes;
     RecordingContext dc(frame.GetCanvas());
     dc.Resize(frame.GetSize());
     for (uint32_t u = 0; u < frame.GetTopLevelWindowCount(); ++u) {
@@ -174,14 +246,25 @@ inline std::vector<DrawnText> Record(UI::Frame& frame, const CacheSwitch& cacheS
             vTexts.erase(std::remove_if(vTexts.begin(), vTexts.end(),
                                         [&](const DrawnText& t) { return !UI::Rect::Intersect(t.box, cover).IsEmpty(); }),
                          vTexts.end());
+            vShapes.erase(std::remove_if(vShapes.begin(), vShapes.end(),
+                                         [&](const DrawnShape& d) { return !UI::Rect::Intersect(d.box, cover).IsEmpty(); }),
+                          vShapes.end());
         }
         DrawTextDirectly(pTop, cacheSwitch);
         dc.m_vTexts.clear();
+        dc.m_vShapes.clear();
         dc.SetClipRect(UI::Rect(0, frame.GetSize().x - 1, 0, frame.GetSize().y - 1));
         UI::Window::PaintChild(dc, pTop);
         vTexts.insert(vTexts.end(), dc.m_vTexts.begin(), dc.m_vTexts.end());
+        vShapes.insert(vShapes.end(), dc.m_vShapes.begin(), dc.m_vShapes.end());
     }
-    return vTexts;
+    return recording;
+}
+
+// The texts alone.
+inline std::vector<DrawnText> Record(UI::Frame& frame, const CacheSwitch& cacheSwitch = CacheSwitch())
+{
+    return RecordAll(frame, cacheSwitch).vTexts;
 }
 
 inline bool Inside(const UI::Rect& inner, const UI::Rect& outer)
@@ -190,10 +273,10 @@ inline bool Inside(const UI::Rect& inner, const UI::Rect& outer)
            inner.bottom <= outer.bottom;
 }
 
-inline bool Allowed(const AllowedOverlaps& allowed, const DrawnText& a, const DrawnText& b)
+inline bool Allowed(const AllowedOverlaps& allowed, UI::Window* pA, UI::Window* pB)
 {
-    const std::string sA = a.pWindow ? a.pWindow->GetName().CString() : "";
-    const std::string sB = b.pWindow ? b.pWindow->GetName().CString() : "";
+    const std::string sA = pA ? pA->GetName().CString() : "";
+    const std::string sB = pB ? pB->GetName().CString() : "";
     return allowed.count({sA, sB}) || allowed.count({sB, sA}) || allowed.count({sA, "*"}) ||
            allowed.count({sB, "*"});
 }
@@ -211,7 +294,7 @@ inline std::vector<std::string> Check(const std::vector<DrawnText>& vTexts,
                                   " outside " + Describe(a.clip));
             for (size_t k = i + 1; k < vTexts.size(); ++k) {
                 const DrawnText& b = vTexts[k];
-                if (a.pWindow == b.pWindow || Allowed(allowed, a, b))
+                if (a.pWindow == b.pWindow || Allowed(allowed, a.pWindow, b.pWindow))
                     continue;
                 if (UI::Rect::Intersect(a.box, b.box).IsEmpty())
                     continue;
@@ -219,6 +302,30 @@ inline std::vector<std::string> Check(const std::vector<DrawnText>& vTexts,
                                   Describe(a.box) + " and \"" + b.sText + "\" of " + PathOf(b.pWindow) + " at " +
                                   Describe(b.box));
             }
+        }
+    }
+    return vFaults;
+}
+
+// Texts under a shape another window draws after them, and texts that
+// reach over the edge of a shape drawn before them by a window other than
+// their ancestors: a shape that holds a text whole is a backdrop it is
+// meant to lie on, as its ancestors' drawing is.
+inline std::vector<std::string> CheckOverShapes(const Recording& recording,
+                                                const AllowedOverlaps& allowed = AllowedOverlaps())
+{
+    std::vector<std::string> vFaults;
+    for (const DrawnText& t : recording.vTexts) {
+        std::set<UI::Window*> named;
+        for (const DrawnShape& d : recording.vShapes) {
+            if (named.count(d.pWindow) || d.pWindow == t.pWindow || UI::Rect::Intersect(t.box, d.box).IsEmpty())
+                continue;
+            const bool bBackdrop = d.uOrder < t.uOrder && (Inside(t.box, d.box) || t.pWindow->IsDescendantOf(d.pWindow, false));
+            if (bBackdrop || Allowed(allowed, t.pWindow, d.pWindow))
+                continue;
+            named.insert(d.pWindow);
+            vFaults.push_back("over: \"" + t.sText + "\" of " + PathOf(t.pWindow) + " at " + Describe(t.box) +
+                              " and the drawing of " + PathOf(d.pWindow) + " at " + Describe(d.box));
         }
     }
     return vFaults;

@@ -275,13 +275,11 @@ agg::path_storage RoundedPath(double x0, double y0, double x1, double y1, double
 // A display's frame mask: a two-pixel white rim with rounded corners and a
 // transparent inside, so that the tinted frame leaves the light screen
 // behind the traces it holds.
-bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath, Block solid = {})
+bool WriteRimMask(int nWidth, int nHeight, const std::string& sPath)
 {
     Picture picture(nWidth, nHeight);
     agg::path_storage rim = RoundedPath(1.0, 1.0, nWidth - 1.0, nHeight - 1.0, 6.0);
     picture.Stroke(rim, 2.0, kWhite);
-    if (solid.nRight > solid.nLeft)
-        FillBlock(picture, solid.nLeft, solid.nTop, solid.nRight, solid.nBottom, kWhite);
     return picture.Write(sPath);
 }
 
@@ -975,16 +973,15 @@ bool WriteDynamicsImages(const std::filesystem::path& folder)
     // The controls' frame (at the panel's (45, 193)) and fill (at (49, 198))
     // leave the transfer curve's square, 208 px at (57, 238), open, so that
     // its red curve, its points and its dark labels lie on the light screen.
-    // The gain reduction legend (at the panel's (558, 54), 135 × 21) on a
-    // solid patch of the frame: its grey labels read there, not on the
-    // light screen.
-    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"), {513, 10, 648, 31});
+    bool bOk = WriteRimMask(726, 144, path("3 button minispectrum frame"));
     bOk = mask("dynamics controls frame", 726, 268, 6, {12, 45, 220, 253}) && bOk;
     bOk = mask("dynamics controls fill", 718, 258, 4, {8, 40, 216, 248}) && bOk;
     bOk = mask("allbands multiband bar frame", 726, 44, 6, {}) && bOk;
     bOk = mask("allbands multiband bar fill", 718, 35, 4, {}) && bOk;
-    bOk = mask("allbands band x frame", 168, 220, 6, {}) && bOk;
-    bOk = mask("allbands band x fill", 158, 201, 4, {}) && bOk;
+    // Four band columns across the panel's width, each wide enough for its
+    // threshold column, its captions and its scrub column side by side.
+    bOk = mask("allbands band x frame", 177, 220, 6, {}) && bOk;
+    bOk = mask("allbands band x fill", 169, 201, 4, {}) && bOk;
     const agg::rgba8 kLit(0xff, 0x9a, 0x2e, 255);
     const agg::rgba8 kDim(0x9a, 0x9a, 0x9e, 255);
     const agg::rgba8 kFace(0x2c, 0x2d, 0x32, 255);

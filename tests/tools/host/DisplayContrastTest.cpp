@@ -262,6 +262,19 @@ TEST_F(DisplayContrastTest, TheRulerLabelsAndTheGainLegendReadBypassedOrNot)
     }
 }
 
+// The legend's dark patch goes with the legend: in the crossover and
+// side-chain views its place shows the display's light screen.
+TEST_F(DisplayContrastTest, TheGainLegendsPatchLeavesWithTheLegend)
+{
+    const Area legend{558, 54, 692, 74}, beside{400, 54, 540, 74};
+    for (int nViewIconY : {89, 113}) {
+        SCOPED_TRACE(nViewIconY);
+        Picture shot;
+        ASSERT_TRUE(Shoot("dynamics-view-" + std::to_string(nViewIconY), {Nav(4), Light(4), {750, nViewIconY}}, shot));
+        EXPECT_EQ(Background(shot, legend), Background(shot, beside));
+    }
+}
+
 TEST_F(DisplayContrastTest, TheFilterMiniInfoRowAndTheDelayPointReadoutAreLegible)
 {
     const struct {

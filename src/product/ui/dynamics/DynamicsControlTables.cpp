@@ -35,6 +35,8 @@ SliderGroupRow Threshold(int nRow, bool bComp, int nBand)
                             String(bComp ? " Comp Thresh%3" : " Gate Thresh%3");
     }
     item.m_markerColorKey = "AmountColor";
+    // Whole decibels from -100 dB down: "-130.0" would not fit the thumb.
+    item.m_readoutLength = checked_value<int32_t>(4);
     return item;
 }
 

@@ -64,13 +64,13 @@ const DecorationEntry kDecorations[14] = {
     {"UI/png/allbands multiband bar fill.png", "FrameInnerBackgroundColor", 49, 198},
     {"UI/png/3 button minispectrum frame.png", "FrameBackgroundColor", 45, 44},
     {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 45, 240},
-    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 218, 240},
-    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 391, 240},
-    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 564, 240},
-    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 50, 254},
-    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 223, 254},
-    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 396, 254},
-    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 569, 254}};
+    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 228, 240},
+    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 411, 240},
+    {"UI/png/allbands band x frame.png", "FrameBackgroundColor", 594, 240},
+    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 49, 254},
+    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 232, 254},
+    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 415, 254},
+    {"UI/png/allbands band x fill.png", "FrameInnerBackgroundColor", 598, 254}};
 
 DIBits::Ptr Image(const char* pName) { return GetImageFromResource(String(pName), 0.0f); }
 

@@ -19,6 +19,7 @@
 #include "ui/lists/DrawnMenu.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace UI {
 
@@ -138,6 +139,23 @@ void DynamicsThresholdGroup::OnSliderActivity(unsigned uWhich, bool bTakeFocus)
         pGroup->Focus();
     if (GetFrame())
         GetFrame()->UpdateFocusIndicator(false);
+    UpdateCaptions();
+}
+
+void DynamicsThresholdGroup::UpdateCaptions()
+{
+    // The wide column's captions lie at the foot of the thumbs' travel: a
+    // thumb there would draw its value over its caption, so the caption
+    // gives way until the thumb moves on.
+    if (m_bNarrow)
+        return;
+    for (auto [pCaption, pGroup] : {std::pair(m_pCompLabel, m_pCompGroup), std::pair(m_pGateLabel, m_pGateGroup)}) {
+        const Rect thumb = pGroup->GetThumbRect();
+        const Rect& caption = pCaption->GetRect();
+        const bool bCovered = thumb.top <= caption.bottom && thumb.bottom >= caption.top;
+        if (bCovered == pCaption->IsVisible())
+            bCovered ? pCaption->Hide() : pCaption->Show();
+    }
 }
 
 void DynamicsThresholdGroup::SetHistogramSources()
@@ -164,6 +182,7 @@ void DynamicsThresholdGroup::SetBand(unsigned uBand, Controller::FloatParam* pCo
 
 void DynamicsThresholdGroup::Tick()
 {
+    UpdateCaptions();
     if (m_pMeter)
         m_pMeter->Update();
     const bool bBypassed = (m_pBypass && m_pBypass->GetValue()) || (m_pGlobalBypass && m_pGlobalBypass->GetValue());

@@ -72,6 +72,7 @@ private:
                                           bool bThumbAtLeft);
     void ConnectActivity();
     void OnSliderActivity(unsigned uWhich, bool bTakeFocus);
+    void UpdateCaptions();
     void SetHistogramSources();
 
     DSP::ScrallDynamics::ScrallDynamics* m_pDynamics = nullptr;

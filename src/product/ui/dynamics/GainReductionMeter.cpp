@@ -253,6 +253,11 @@ bool GainReductionMeter::RightDown(const Point& point, unsigned)
 
 void GainReductionMeter::Paint(DrawContext& dc)
 {
+    // The legend's grey labels need a solid patch of the frame under them;
+    // it goes with the legend, not into the panel's frame, where it would
+    // stay behind in the other views.
+    const uint32_t uPatch = GetPaletteColor("FrameBackgroundColor").Get();
+    dc.FillRect(m_pLegend->GetRect(), 1, uPatch, uint8_t(((uPatch >> 24) * GetEffectiveAlpha() + 127) / 255));
     const Point savedOrigin = dc.GetOrigin();
     dc.SetOrigin(Point(savedOrigin.x + 1, savedOrigin.y + 1));
     const unsigned W = unsigned(PlotWidth());

@@ -103,7 +103,7 @@ void ThresholdSlider::LayoutVerticalReadout()
     const int rh = m_pReadout->GetHeight();
     const int d = ((thumb.right - thumb.left) - (rw - 1)) / 2;
     const int x = m_nVerticalReadoutAlign == 0 ? std::min(thumb.left + d, thumb.right - rw)
-                                               : std::max(thumb.left - 1 + d, 0);
+                                               : std::max(thumb.left + 1 + d, 0);
     const int y = thumb.top + ((thumb.bottom - thumb.top) - (rh - 1)) / 2;
     m_pReadout->SetRect(x, y, rw, rh);
 }

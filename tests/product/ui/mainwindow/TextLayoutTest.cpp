@@ -47,8 +47,13 @@ namespace {
 
 using namespace EditorTest;
 
-// Windows whose text is meant to lie over another's.
-const TextLayoutCheck::AllowedOverlaps kMeantToOverlap = {};
+// Windows whose text is meant to lie over another's. A band's two
+// threshold thumbs share one column, the one changed last on top.
+const TextLayoutCheck::AllowedOverlaps kMeantToOverlap = {
+    {"Bypass Overlay", "*"},
+    {"Compressor Threshold Slider Slider Readout Text", "Gate Threshold Slider Slider Readout Text"},
+    {"Compressor Threshold Slider Slider Readout Text", "Gate Threshold Slider Slider"},
+    {"Gate Threshold Slider Slider Readout Text", "Compressor Threshold Slider Slider"}};
 
 class TextLayoutTest : public EditorFixture {
 protected:
@@ -92,8 +97,10 @@ protected:
             if (auto* pButton = dynamic_cast<UI::OrvaneProperOnOffButton*>(pWindow))
                 pButton->SetPrerenderedCaption(false);
         };
-        for (const std::string& sFault :
-             TextLayoutCheck::Check(TextLayoutCheck::Record(frame, cacheSwitch), kMeantToOverlap))
+        const TextLayoutCheck::Recording recording = TextLayoutCheck::RecordAll(frame, cacheSwitch);
+        for (const std::string& sFault : TextLayoutCheck::Check(recording.vTexts, kMeantToOverlap))
+            ADD_FAILURE() << sScene << ": " << sFault;
+        for (const std::string& sFault : TextLayoutCheck::CheckOverShapes(recording, kMeantToOverlap))
             ADD_FAILURE() << sScene << ": " << sFault;
     }
 
@@ -208,12 +215,40 @@ TEST_F(TextLayoutTest, EveryPanelsTextsLieInsideTheirWindowsAndApart)
     Click(window.GetPanel(5), "Show impulse meter button");
     Expect("delay tap view", frame);
     window.SelectPanel(4);
-    Controller::SetInEditBracket<bool>(
-        *static_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet())->GetDynamics()->GetBoolController(String("Enable Multiband")),
-        true);
+    DSP::DSPSet& set = *static_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+    Controller::SetInEditBracket<bool>(*set.GetDynamics()->GetBoolController(String("Enable Multiband")), true);
     Settle();
     Click(window.GetPanel(4), "Show All Bands Pushbutton");
     Expect("dynamics all bands", frame);
+
+    // The longest values, and the thumbs at every height, where their lines
+    // pass the captions beside them; all four bands.
+    auto& dynamics = *set.GetDynamics();
+    Controller::SetInEditBracket<unsigned>(*set.GetDynamicsCrossover()->GetEnumController(String("Number of Bands")),
+                                           4u);
+    for (float fAt : {0.0f, 1.0f}) {
+        for (unsigned b = 1; b <= 4; ++b)
+            for (const char* pKind : {"Gain", "Mix", "Comp Ratio", "Comp Attack", "Comp Release", "Gate Ratio",
+                                      "Gate Attack", "Gate Release"}) {
+                Controller::FloatParam& param =
+                    *dynamics.GetFloatController(String("Band %1 %2").Arg(b).Arg(String(pKind)));
+                const value_range<float> range = param.GetRange();
+                Controller::SetInEditBracket<float>(param, range.m_min + fAt * (range.m_max - range.m_min));
+            }
+        Expect("dynamics all bands, values at " + std::to_string(int(fAt * 100)) + " %", frame);
+    }
+    auto sweepThresholds = [&](const std::string& sScene, const std::vector<String>& vThresholds) {
+        for (float fDb = -130.0f; fDb <= 0.0f; fDb += 5.0f) {
+            for (const String& name : vThresholds)
+                Controller::SetInEditBracket<float>(*dynamics.GetFloatController(name), fDb);
+            Expect(sScene + ", thresholds at " + std::to_string(int(fDb)) + " dB", frame);
+        }
+    };
+    sweepThresholds("dynamics all bands", {String("Band 1 Comp Threshold"), String("Band 2 Gate Threshold"),
+                                           String("Band 3 Comp Threshold"), String("Band 4 Gate Threshold")});
+    Controller::SetInEditBracket<bool>(*dynamics.GetBoolController(String("Enable Multiband")), false);
+    sweepThresholds("dynamics single band", {String("Single-band Comp Threshold")});
+    sweepThresholds("dynamics single band", {String("Single-band Gate Threshold")});
 }
 
 TEST_F(TextLayoutTest, EveryDialogsAndPagesTextsLieInsideTheirWindowsAndApart)
@@ -404,3 +439,4 @@ TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
 }
 
 } // namespace
+
