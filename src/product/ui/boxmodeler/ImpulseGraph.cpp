@@ -196,8 +196,7 @@ void ImpulseGraph::OnRectChanged()
         for (unsigned j = 0; j < row.size(); ++j) {
             Text* pLabel = row[j];
             const int w = pLabel->GetWidth();
-            // Centred on the grid line of its time, as Paint places it.
-            const int x = m_nPlotLeft + int((unsigned(std::max(0, nPlotWidth)) * 4u * j) / 16u) - w / 2;
+            const int x = GridColumn(4u * j) - w / 2;
             const int y = m_nPlotBottom + m_nMarginTop - m_nPlotTop + 6;
             pLabel->SetRect(x, y, w, pLabel->GetHeight());
         }
@@ -285,6 +284,11 @@ void ImpulseGraph::OnMeterResult(float fDryPeak, float fWetPeak, float fElapsedM
     Recompute();
 }
 
+int ImpulseGraph::GridColumn(unsigned i) const
+{
+    return m_nPlotLeft + int((unsigned(std::max(0, PlotWidth())) * i) / 16u);
+}
+
 void ImpulseGraph::Paint(DrawContext& dc)
 {
     Window::Paint(dc);
@@ -293,10 +297,9 @@ void ImpulseGraph::Paint(DrawContext& dc)
     const int R = m_nPlotRight;
     const int T = m_nPlotTop;
     const int B = m_nPlotBottom;
-    const unsigned PW = unsigned(std::max(0, R - L + 1));
     const unsigned PH = unsigned(std::max(0, B - T + 1));
     auto vertical = [&](unsigned i) {
-        const int x = L + int((PW * i) / 16u);
+        const int x = GridColumn(i);
         dc.DrawLine(Point(x, T), Point(x, B), kGridColor, false, uAlpha);
     };
     auto horizontal = [&](int y) { dc.DrawLine(Point(L, y), Point(R, y), kGridColor, false, uAlpha); };

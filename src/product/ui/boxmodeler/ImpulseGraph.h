@@ -75,6 +75,9 @@ public:
 
 private:
     int PlotWidth() const { return m_nPlotRight - m_nPlotLeft + 1; }
+    // The column of vertical grid line i of 16; the time labels stand on
+    // every fourth.
+    int GridColumn(unsigned i) const;
     int MagToRow(float fValue) const;
     // Recomputes when the value changed (a NaN counts as a change).
     void StoreAndRecompute(float& fStored, float fValue);

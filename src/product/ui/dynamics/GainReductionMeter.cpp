@@ -5,6 +5,7 @@
 #include "ui/curves/AudioCanvas.h"
 #include "ui/curves/MagRuler.h"
 #include "ui/curves/MagScale.h"
+#include "ui/designkit/OrvaneAlpha.h"
 #include "ui/designkit/OrvaneLegend.h"
 #include "ui/designkit/SharedContextMenu.h"
 #include "ui/graphics/DrawContext.h"
@@ -257,7 +258,7 @@ void GainReductionMeter::Paint(DrawContext& dc)
     // it goes with the legend, not into the panel's frame, where it would
     // stay behind in the other views.
     const uint32_t uPatch = GetPaletteColor("FrameBackgroundColor").Get();
-    dc.FillRect(m_pLegend->GetRect(), 1, uPatch, uint8_t(((uPatch >> 24) * GetEffectiveAlpha() + 127) / 255));
+    dc.FillRect(m_pLegend->GetRect(), 1, uPatch, ScaleOrvaneAlpha(GetEffectiveAlpha(), OrvaneColorAlpha(uPatch)));
     const Point savedOrigin = dc.GetOrigin();
     dc.SetOrigin(Point(savedOrigin.x + 1, savedOrigin.y + 1));
     const unsigned W = unsigned(PlotWidth());

@@ -1,7 +1,7 @@
 // Every text the editor draws, in every panel, view, dialog and page it
 // builds from the layouts the product ships, lies inside its window's
-// paintable area and over no other window's text; the check itself fails on
-// a small layout with two overlapping labels.
+// paintable area, over no other window's text and under no other window's
+// fills and lines; the check itself fails on a small layout of its own.
 #include "product/ui/editor/EditorFixture.h"
 
 #include "support/ResourceOverrideFolder.h"
@@ -401,27 +401,50 @@ TEST_F(TextLayoutTest, NoRulerLabelTouchesATick)
     EXPECT_GE(uChecked, 5u);
 }
 
+// A window that fills its rectangle, as a meter or a legend's box does.
+struct FilledBox : UI::Window {
+    using UI::Window::Window;
+    void Paint(UI::DrawContext& dc) override
+    {
+        dc.FillRect(UI::Rect(0, GetWidth() - 1, 0, GetHeight() - 1), 1, 0xFF202020u, 255);
+        UI::Window::Paint(dc);
+    }
+};
+
 // The check on a small layout of its own: two labels placed over one
-// another, and a third that its parent cuts, are each named.
+// another, a third that its parent cuts, and a box drawn over the second
+// are each named; the filled parent under all three is their backdrop.
 TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
 {
     UI::MainWindow& window = Open();
     UI::Frame& frame = *window.GetFrame();
-    UI::Window* pRoot = new UI::Window(&frame, nullptr, String("Fixture Root"));
+    UI::Window* pRoot = new FilledBox(&frame, nullptr, String("Fixture Root"));
     pRoot->SetRect(300, 300, 200, 60);
     for (const char* pName : {"First Label", "Second Label", "Cut Label"})
         new UI::Text(&frame, pRoot, String(pName), String(pName), 1);
+    new FilledBox(&frame, pRoot, String("Fixture Meter"));
     const std::string sLayout = "<HvCanvasLayout-1>"
                                 "<Child Name=\"First Label\" X=\"10\" Y=\"10\" />"
                                 "<Child Name=\"Second Label\" X=\"40\" Y=\"14\" />"
                                 "<Child Name=\"Cut Label\" X=\"160\" Y=\"40\" />"
+                                "<Child Name=\"Fixture Meter\" X=\"90\" Y=\"4\" Width=\"4\" Height=\"30\" />"
                                 "</HvCanvasLayout-1>";
     ASSERT_TRUE(UI::LayoutFile::ReadFromText(sLayout.data(), sLayout.size(), &frame, pRoot));
-    std::vector<TextLayoutCheck::DrawnText> vTexts;
-    for (const TextLayoutCheck::DrawnText& text : TextLayoutCheck::Record(frame))
+    TextLayoutCheck::Recording fixture;
+    const TextLayoutCheck::Recording recording = TextLayoutCheck::RecordAll(frame);
+    for (const TextLayoutCheck::DrawnText& text : recording.vTexts)
         if (text.pWindow && text.pWindow->IsDescendantOf(pRoot, true))
-            vTexts.push_back(text);
+            fixture.vTexts.push_back(text);
+    for (const TextLayoutCheck::DrawnShape& shape : recording.vShapes)
+        if (shape.pWindow && shape.pWindow->IsDescendantOf(pRoot, true))
+            fixture.vShapes.push_back(shape);
+    const std::vector<TextLayoutCheck::DrawnText>& vTexts = fixture.vTexts;
     ASSERT_EQ(vTexts.size(), 3u);
+    const std::vector<std::string> vOver = TextLayoutCheck::CheckOverShapes(fixture);
+    ASSERT_EQ(vOver.size(), 1u);
+    EXPECT_EQ(vOver[0].rfind("over: \"Second Label\"", 0), 0u) << vOver[0];
+    EXPECT_NE(vOver[0].find("Fixture Root / Fixture Meter"), std::string::npos) << vOver[0];
+    EXPECT_TRUE(TextLayoutCheck::CheckOverShapes(fixture, {{"Second Label", "Fixture Meter"}}).empty());
     const std::vector<std::string> vFaults = TextLayoutCheck::Check(vTexts);
     ASSERT_EQ(vFaults.size(), 2u);
     const auto has = [&](const char* pKind, const char* pA, const char* pB) {
@@ -439,4 +462,3 @@ TEST_F(TextLayoutTest, TheCheckNamesOverlappingAndCutTextsOfAFixtureLayout)
 }
 
 } // namespace
-
