@@ -41,8 +41,7 @@ void Clipboard::Put(void*, checked_value<unsigned> format, const std::vector<uin
 
 bool Clipboard::HasData(uint32_t uCode)
 {
-    Platform::Clipboard::Bytes vData;
-    return Platform::Clipboard::GetData(TypeName(uCode), vData) && !vData.empty();
+    return Platform::Clipboard::Holds(TypeName(uCode));
 }
 
 String Clipboard::GetText(void*, uint32_t uMaxLength)

@@ -26,7 +26,8 @@ public:
     static void Put(void* pOwner, checked_value<unsigned> format, const std::vector<uint8_t>& vData,
                     const String& text);
 
-    // Whether the clipboard holds data of the format that is not empty.
+    // Whether the clipboard holds data of the format that is not empty;
+    // none of it is fetched.
     static bool HasData(uint32_t uCode);
 
     // The clipboard's text; null when it holds none or, with a maximum

@@ -13,6 +13,7 @@ namespace {
 struct Store {
     std::map<std::string, Bytes> content;
     Provider* pProvider = nullptr;
+    int nOperations = 0;
 };
 
 Store& GetStore()
@@ -44,6 +45,33 @@ bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize)
         return false;
     out = it->second;
     return true;
+}
+
+bool Holds(const std::string& sType)
+{
+    Store& store = GetStore();
+    if (store.pProvider)
+        return store.pProvider->Holds(sType);
+    const auto it = store.content.find(sType);
+    return it != store.content.end() && !it->second.empty();
+}
+
+Operation::Operation(std::chrono::milliseconds within)
+{
+    Store& store = GetStore();
+    if (store.nOperations++ == 0 && store.pProvider) {
+        m_pProvider = store.pProvider;
+        m_pProvider->BeginOperation(std::chrono::steady_clock::now() + within);
+    }
+}
+
+Operation::~Operation()
+{
+    Store& store = GetStore();
+    --store.nOperations;
+    // A provider taken away meanwhile has no operation left to end.
+    if (m_pProvider && m_pProvider == store.pProvider)
+        m_pProvider->EndOperation();
 }
 
 void SetProvider(Provider* pProvider)

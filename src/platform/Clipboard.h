@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,17 +19,27 @@ extern const char* const kTextType;
 // The type name of a PNG image.
 extern const char* const kPNGType;
 
+// How long a menu's check whether it may paste may wait for the desktop,
+// and a paste's reads in all.
+constexpr std::chrono::milliseconds kMenuCheckTime(1000);
+constexpr std::chrono::milliseconds kPasteTime(10000);
+
 using Bytes = std::vector<uint8_t>;
 using Entries = std::vector<std::pair<std::string, Bytes>>;
 
-// The desktop's clipboard behind the two calls below.
+// The desktop's clipboard behind the calls below.
 class Provider {
 public:
     virtual ~Provider() = default;
     virtual void SetContent(const Entries& vEntries) = 0;
-    // Data longer than the maximum is refused, if it can be without
-    // fetching it.
+    // At most the maximum is fetched; longer data is refused, unfetched
+    // when its size is known first.
     virtual bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize) = 0;
+    virtual bool Holds(const std::string& sType) = 0;
+    // The reads between the two are one operation, over by the deadline;
+    // outside one, each read is its own.
+    virtual void BeginOperation(std::chrono::steady_clock::time_point deadline) = 0;
+    virtual void EndOperation() = 0;
 };
 
 // [UI] Makes these entries the clipboard's whole content; what it held
@@ -39,6 +50,25 @@ void SetContent(const Entries& vEntries);
 // false, with the output untouched, when the clipboard holds no such type or
 // its data is longer than the maximum.
 bool GetData(const std::string& sType, Bytes& out, size_t uMaxSize = SIZE_MAX);
+
+// [UI] Whether the clipboard holds data of the type that is not empty;
+// none of it is fetched.
+bool Holds(const std::string& sType);
+
+// [UI] The clipboard's reads while one lives are one operation of the
+// caller (a menu's check whether it may paste, a paste): the desktop's
+// owner is asked once what it holds, and they are over within the time. One
+// made inside another is part of it.
+class Operation {
+public:
+    explicit Operation(std::chrono::milliseconds within);
+    ~Operation();
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    Provider* m_pProvider = nullptr;
+};
 
 // [UI] Installs the window system's clipboard (not owned); null goes back to
 // the process's own store, which the provider's content does not reach.

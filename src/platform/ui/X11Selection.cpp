@@ -25,6 +25,8 @@ constexpr auto kTransferIdle = std::chrono::seconds(5);
 constexpr auto kHandOverWait = std::chrono::seconds(5);
 // Larger data than this is refused when read.
 constexpr size_t kReadLimit = size_t(64) << 20;
+// A TARGETS answer longer than this (on the wire) is refused.
+constexpr size_t kTargetsLimit = 4096;
 constexpr size_t kLargestChunk = size_t(256) << 10;
 // Copies made for requestors (Latin-1 text) that INCR transfers may hold,
 // for one requestor and in all; past them a conversion is refused.
@@ -283,40 +285,114 @@ void X11Selection::SetContent(const Platform::Clipboard::Entries& vEntries)
         Own(clipboard, vEntries);
 }
 
-bool X11Selection::GetData(const std::string& sType, Bytes& out, size_t uMaxSize)
+Window X11Selection::ClipboardOwner(const Offer** ppOwn)
 {
-    if (std::this_thread::get_id() != m_thread)
-        return false;
-    const Atom clipboard = GetAtom("CLIPBOARD");
+    *ppOwn = nullptr;
     if (!Usable())
-        return false;
+        return 0;
+    const Atom clipboard = GetAtom("CLIPBOARD");
     // Another client may have taken it before its SelectionClear came.
     const Window owner = XGetSelectionOwner(m_pDisplay, clipboard);
     if (owner != m_window)
         m_offers.erase(clipboard);
     const auto it = m_offers.find(clipboard);
-    if (it != m_offers.end()) {
+    if (it != m_offers.end())
+        *ppOwn = &it->second;
+    return owner == m_window ? 0 : owner;
+}
+
+bool X11Selection::GetData(const std::string& sType, Bytes& out, size_t uMaxSize)
+{
+    const Offer* pOwn = nullptr;
+    const Window owner = ClipboardOwner(&pOwn);
+    if (pOwn) {
         // Ours: no transfer.
-        const auto entry = it->second.content.find(sType);
-        if (entry == it->second.content.end() || entry->second->size() > uMaxSize)
+        const auto entry = pOwn->content.find(sType);
+        if (entry == pOwn->content.end() || entry->second->size() > uMaxSize)
             return false;
         out = *entry->second;
         return true;
     }
-    if (owner == 0 || owner == m_window)
-        return false;
-    const Time time = GetServerTime();
-    if (sType != Platform::Clipboard::kTextType)
-        return Read(clipboard, GetAtom(sType.c_str()), time, out, uMaxSize);
     bool bTooLarge = false;
-    if (Read(clipboard, GetAtom("UTF8_STRING"), time, out, uMaxSize, &bTooLarge))
+    return owner != 0 && ReadClipboard(owner, sType, uMaxSize, out, bTooLarge);
+}
+
+bool X11Selection::Holds(const std::string& sType)
+{
+    const Offer* pOwn = nullptr;
+    const Window owner = ClipboardOwner(&pOwn);
+    if (pOwn) {
+        const auto entry = pOwn->content.find(sType);
+        return entry != pOwn->content.end() && !entry->second->empty();
+    }
+    if (owner == 0)
+        return false;
+    // Room for nothing: any data at all is too large, and so not fetched.
+    Bytes data;
+    bool bTooLarge = false;
+    const bool bRead = ReadClipboard(owner, sType, 0, data, bTooLarge);
+    return bTooLarge || (bRead && !data.empty());
+}
+
+void X11Selection::BeginOperation(std::chrono::steady_clock::time_point deadline)
+{
+    m_operation = ReadOperation();
+    m_operation.bOpen = true;
+    m_operation.end = deadline;
+}
+
+void X11Selection::EndOperation()
+{
+    m_operation = ReadOperation();
+}
+
+bool X11Selection::ReadClipboard(Window owner, const std::string& sType, size_t uMaxSize, Bytes& out,
+                                 bool& bTooLarge)
+{
+    bTooLarge = false;
+    struct OwnOperation {
+        X11Selection* pSelf;
+        bool bOwn;
+        ~OwnOperation()
+        {
+            if (bOwn)
+                pSelf->EndOperation();
+        }
+    } own{this, !m_operation.bOpen};
+    if (own.bOwn)
+        BeginOperation(std::chrono::steady_clock::now() + kReadWait);
+    const Atom clipboard = GetAtom("CLIPBOARD");
+    const auto end = m_operation.end;
+    if (m_operation.owner != owner) {
+        // Owners answer every target they are asked for (xclip with its
+        // text): only what TARGETS lists is theirs.
+        m_operation.owner = owner;
+        m_operation.time = GetServerTime();
+        Bytes targets;
+        bool bLong = false;
+        if (!ReadFromOwner(clipboard, GetAtom("TARGETS"), m_operation.time, 32, end, kTargetsLimit, targets, bLong))
+            targets.clear();
+        const long* pTargets = reinterpret_cast<const long*>(targets.data());
+        m_operation.vTargets.assign(pTargets, pTargets + targets.size() / sizeof(long));
+    }
+    const Time time = m_operation.time;
+    const size_t uLimit = std::min(uMaxSize, kReadLimit);
+    if (sType != Platform::Clipboard::kTextType) {
+        const Atom target = GetAtom(sType.c_str());
+        const std::vector<Atom>& vTargets = m_operation.vTargets;
+        if (std::find(vTargets.begin(), vTargets.end(), target) == vTargets.end())
+            return false;
+        return ReadFromOwner(clipboard, target, time, 8, end, uLimit, out, bTooLarge);
+    }
+    if (ReadFromOwner(clipboard, GetAtom("UTF8_STRING"), time, 8, end, uLimit, out, bTooLarge))
         return true;
     // Too long a text is too long in Latin-1 as well.
     Bytes latin1;
-    if (bTooLarge || !Read(clipboard, XA_STRING, time, latin1, uMaxSize))
+    if (bTooLarge || !ReadFromOwner(clipboard, XA_STRING, time, 8, end, uLimit, latin1, bTooLarge))
         return false;
     Bytes utf8 = UTF8FromLatin1(latin1);
-    if (utf8.size() > uMaxSize)
+    bTooLarge = utf8.size() > uMaxSize;
+    if (bTooLarge)
         return false;
     out.swap(utf8);
     return true;
@@ -577,8 +653,8 @@ bool X11Selection::ReadProperty(Atom property, size_t uMaxSize, Atom& type, int&
     bTooLarge = uAfter > 0 || (nFormat == 8 && uCount > uMaxSize);
     if (nFormat == 8 && pValue && !bTooLarge)
         out.assign(pValue, pValue + uCount);
-    else if (nFormat == 32 && pValue && uCount > 0)
-        out.assign(reinterpret_cast<unsigned char*>(pValue), reinterpret_cast<unsigned char*>(pValue) + sizeof(long));
+    else if (nFormat == 32 && pValue)
+        out.assign(pValue, pValue + uCount * sizeof(long));
     else
         out.clear();
     if (pValue)
@@ -608,28 +684,40 @@ bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out, size
         out = *conversion.pData;
         return true;
     }
+    return ReadFromOwner(selection, target, time, 8, std::chrono::steady_clock::now() + kReadWait, uLimit, out,
+                         *pTooLarge);
+}
+
+bool X11Selection::ReadFromOwner(Atom selection, Atom target, Time time, int nFormat,
+                                 std::chrono::steady_clock::time_point end, size_t uMaxSize, Bytes& out,
+                                 bool& bTooLarge)
+{
+    bTooLarge = false;
+    // Past the end a request would only leave its owner an answer nobody takes.
+    if (!Usable() || std::chrono::steady_clock::now() >= end)
+        return false;
     const Atom property = PickReadProperty();
     const Window window = m_window;
     XDeleteProperty(m_pDisplay, m_window, property);
     XConvertSelection(m_pDisplay, selection, target, property, m_window, time);
-    const auto end = std::chrono::steady_clock::now() + kReadWait;
     XEvent xevent;
+    // A late answer to an earlier request, of another target, stays for the run loop.
     if (!WaitFor(
-            [window, selection](const XEvent& e) {
+            [window, selection, target](const XEvent& e) {
                 return e.type == SelectionNotify && e.xselection.requestor == window &&
-                       e.xselection.selection == selection;
+                       e.xselection.selection == selection && e.xselection.target == target;
             },
             &xevent, std::min(end, std::chrono::steady_clock::now() + kStepWait)))
         return false;
-    if (xevent.xselection.property == 0 || xevent.xselection.target != target)
+    if (xevent.xselection.property == 0)
         return false;
     Atom type = 0;
-    int nFormat = 0;
+    int nAnswerFormat = 0;
     Bytes value;
-    if (!ReadProperty(property, uLimit, type, nFormat, value, *pTooLarge))
+    if (!ReadProperty(property, uMaxSize, type, nAnswerFormat, value, bTooLarge))
         return false;
     if (type != GetAtom("INCR")) {
-        if (*pTooLarge || nFormat != 8)
+        if (bTooLarge || nAnswerFormat != nFormat)
             return false;
         out.swap(value);
         return true;
@@ -637,17 +725,17 @@ bool X11Selection::Read(Atom selection, Atom target, Time time, Bytes& out, size
     // INCR: the value is a lower bound on the size; our deletion of the
     // property (done by the read above) asked for the first chunk, so from
     // here a transfer we give up is drained.
-    if (*pTooLarge || nFormat != 32) {
-        *pTooLarge = false;
+    if (bTooLarge || nAnswerFormat != 32 || nFormat != 8) {
+        bTooLarge = false;
         StartDrain(property);
         return false;
     }
     // Some owners (xclip) give no bound.
     long nBound = 0;
-    if (value.size() == sizeof(long))
+    if (value.size() >= sizeof(long))
         std::memcpy(&nBound, value.data(), sizeof(long));
     Bytes data;
-    if (nBound < 0 || !ReadIncrements(property, size_t(nBound), uLimit, end, data, *pTooLarge)) {
+    if (nBound < 0 || !ReadIncrements(property, size_t(nBound), uMaxSize, end, data, bTooLarge)) {
         StartDrain(property);
         return false;
     }

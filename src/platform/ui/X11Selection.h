@@ -30,7 +30,9 @@ bool ReadLongProperty(Display* pDisplay, Window window, Atom property, Atom type
 // under the target of its own name, large data through INCR. Reads ask the
 // owner and wait for its answer for a bounded time, handling only selection
 // traffic meanwhile; an INCR transfer they give up is drained from the run
-// loop, so that its owner finishes. On the backend's thread only.
+// loop, so that its owner finishes. The clipboard's private types are read
+// only when its owner lists them under TARGETS, asked once an operation.
+// On the backend's thread only.
 class X11Selection : public Platform::Clipboard::Provider {
 public:
     explicit X11Selection(X11Backend& backend);
@@ -41,6 +43,9 @@ public:
     // The clipboard: owning CLIPBOARD, or reading from its owner.
     void SetContent(const Platform::Clipboard::Entries& vEntries) override;
     bool GetData(const std::string& sType, Platform::Clipboard::Bytes& out, size_t uMaxSize) override;
+    bool Holds(const std::string& sType) override;
+    void BeginOperation(std::chrono::steady_clock::time_point deadline) override;
+    void EndOperation() override;
 
     // Takes an event for the hidden window or a transfer under way; true
     // when it was one.
@@ -105,6 +110,15 @@ private:
         Atom property = 0;
         std::chrono::steady_clock::time_point lastActivity;
     };
+    // One operation of the clipboard's reads: its end, and what the owner
+    // answered to TARGETS, asked once for each owner.
+    struct ReadOperation {
+        bool bOpen = false;
+        std::chrono::steady_clock::time_point end;
+        Window owner = 0;
+        Time time = CurrentTime;
+        std::vector<Atom> vTargets;
+    };
 
     Atom GetAtom(const char* pName);
     std::vector<Atom> TargetsOf(const Offer& offer);
@@ -125,6 +139,17 @@ private:
     // (and the property deleted unread) when it holds more.
     bool ReadProperty(Atom property, size_t uMaxSize, Atom& type, int& nFormat, Platform::Clipboard::Bytes& out,
                       bool& bTooLarge);
+    // Asks the owner of the selection for the target into our window and
+    // reads its answer of the format (INCR for format 8 only) by the end.
+    bool ReadFromOwner(Atom selection, Atom target, Time time, int nFormat, std::chrono::steady_clock::time_point end,
+                       size_t uMaxSize, Platform::Clipboard::Bytes& out, bool& bTooLarge);
+    // The other program that owns the clipboard (0 when none or we do), our
+    // own offer in *ppOwn when we do.
+    Window ClipboardOwner(const Offer** ppOwn);
+    // The type from the clipboard's other owner, in the operation open or
+    // one of its own.
+    bool ReadClipboard(Window owner, const std::string& sType, size_t uMaxSize, Platform::Clipboard::Bytes& out,
+                       bool& bTooLarge);
     // The chunks of an INCR transfer into the property after its first
     // answer, at least uBound bytes, at most uMaxSize.
     bool ReadIncrements(Atom property, size_t uBound, size_t uMaxSize, std::chrono::steady_clock::time_point end,
@@ -142,6 +167,7 @@ private:
     std::map<Atom, Offer> m_offers;
     std::vector<Transfer> m_transfers;
     std::vector<Drain> m_drains;
+    ReadOperation m_operation;
     uint64_t m_sweepTimer = 0;
     std::thread::id m_thread;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Clipboard.h"
 #include "base/String.h"
+#include "platform/Clipboard.h"
 
 #include <cstring>
 #include <vector>
@@ -24,6 +25,7 @@ void CopyFloatValue(void* pOwner, uint32_t uFormat, float fValue)
 
 checked_value<float> ReadPastedFloatValue(void* pOwner, uint32_t uFormat)
 {
+    const Platform::Clipboard::Operation paste(Platform::Clipboard::kPasteTime);
     if (Util::Clipboard::HasData(uFormat)) {
         std::vector<uint8_t> vBytes;
         Util::Clipboard::GetData(pOwner, uFormat, vBytes, kMaxPasteBytes);

@@ -205,6 +205,28 @@ TEST_F(X11DesktopTest, TextThatXclipHoldsIsWhatTheClipboardReads)
     xclip.Kill();
 }
 
+TEST_F(X11DesktopTest, APrivateFormatIsReadOnlyFromAnOwnerThatListsIt)
+{
+    // xclip answers any target with its text, but lists only the text's.
+    const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(m_pTest, clipboard);
+    PeerProcess xclip;
+    ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, DisplayName(), "12.5"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const Window owner = XGetSelectionOwner(m_pTest, clipboard);
+        return owner != 0 && owner != before;
+    }));
+    PumpFor(50);
+    Bytes data{7};
+    EXPECT_FALSE(Platform::Clipboard::Holds("1215709523"));
+    EXPECT_FALSE(Platform::Clipboard::GetData("1215709523", data, 10000));
+    EXPECT_EQ(data, Bytes{7});
+    EXPECT_TRUE(Platform::Clipboard::Holds(Platform::Clipboard::kTextType));
+    ASSERT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data, 10000));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "12.5");
+    xclip.Kill();
+}
+
 TEST_F(X11DesktopTest, APrivateFormatRoundTripsBetweenTwoProcesses)
 {
     const std::string sData("\x10\x00\x7f\xfe private", 12);

@@ -10,14 +10,23 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/core/Text.h"
 #include "ui/designkit/MainWindowFontSet.h"
+#include "ui/designkit/OrvaneProperMenu.h"
 #include "ui/designkit/OrvaneProperSlider.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 #include "ui/native/HostWindowBackend.h"
 #include "ui/native/PlatformSupport.h"
 
+#include "../../platform/ui/PeerProcess.h"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -74,9 +83,95 @@ protected:
         ShowHost(pParent, "Slider Group");
     }
 
+    // The window with the frame's shared context menu, which the group's
+    // right click opens.
+    void OpenWindowWithMenu()
+    {
+        OpenWindow(Wrapper());
+        m_pMenu = new UI::OrvaneProperMenu(m_pHost->GetFrame(), nullptr, "Shared Context Menu");
+        m_pHost->GetFrame()->SetContextMenu(m_pMenu);
+    }
+
+    // A right click on the track, through the server; how long the menu
+    // took to show.
+    std::chrono::milliseconds RightClick()
+    {
+        MoveTo(Point(kGroupLeft + 20, kGroupTop + 10));
+        Settle();
+        const auto start = std::chrono::steady_clock::now();
+        m_user.Button(3, true);
+        EXPECT_TRUE(PumpUntil([&] { return m_pMenu->IsShown(); }));
+        const auto took = std::chrono::steady_clock::now() - start;
+        m_user.Button(3, false);
+        Settle();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    }
+
+    bool MenuOffersPaste() const
+    {
+        for (const auto& item : m_pMenu->GetItems())
+            if (item.m_pText->GetText() == String("Paste"))
+                return true;
+        return false;
+    }
+
+    std::function<void()> Pump()
+    {
+        return [] { Platform::RunLoop::Main().Pump(5); };
+    }
+
+    // The peer's first line; it runs on.
+    std::string Peer(PeerProcess& peer, std::vector<std::string> vArgs)
+    {
+        vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
+        if (!peer.Start(vArgs, s_pServer->GetDisplayName()))
+            return "not started";
+        std::string sLine;
+        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+    }
+
+    // xclip holding the text, for one paste or until it is killed; false
+    // when it did not take the clipboard.
+    bool XclipHolds(PeerProcess& xclip, const std::string& sText, bool bOnePaste)
+    {
+        const uint64_t before = m_user.GetSelectionOwner("CLIPBOARD");
+        std::string sPath;
+        const bool bStarted =
+            bOnePaste ? StartXclipOwner(xclip, sText, s_pServer->GetDisplayName(), sPath)
+                      : xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, s_pServer->GetDisplayName(),
+                                    sText);
+        const bool bOwns = bStarted && PumpUntil([&] {
+            const uint64_t owner = m_user.GetSelectionOwner("CLIPBOARD");
+            return owner != 0 && owner != before;
+        });
+        if (!sPath.empty())
+            unlink(sPath.c_str());
+        Settle();
+        return bOwns;
+    }
+
     CountingParam m_param;
     UI::OrvaneProperSliderGroup* m_pGroup = nullptr;
+    UI::OrvaneProperMenu* m_pMenu = nullptr;
 };
+
+// The slider group's value format as a target: its code in decimal.
+const char kValueTarget[] = "1215709523";
+
+// The process's peak resident memory since the last reset, in bytes.
+size_t PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string sLine; std::getline(status, sLine);)
+        if (sLine.compare(0, 6, "VmHWM:") == 0)
+            return size_t(std::stoull(sLine.substr(6))) * 1024;
+    return 0;
+}
+
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 TEST_F(SliderGroupX11Test, AnXTestDragSetsTheValueAndPixelsOfTheSameHeadlessDrag)
 {
@@ -133,6 +228,87 @@ TEST_F(SliderGroupX11Test, AnXTestDragSetsTheValueAndPixelsOfTheSameHeadlessDrag
         if ((vHeadless[u] & 0xFFFFFFu) != vX11[u])
             ++uDiffering;
     EXPECT_EQ(0u, uDiffering);
+}
+
+TEST_F(SliderGroupX11Test, PasteTakesTheValueFormatOnlyFromAnOwnerThatListsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    OpenWindowWithMenu();
+    // xclip answers every target with its text, the value format too.
+    {
+        SCOPED_TRACE("xclip");
+        PeerProcess xclip;
+        ASSERT_TRUE(XclipHolds(xclip, "12.5", false));
+        RightClick();
+        ASSERT_TRUE(MenuOffersPaste());
+        m_pGroup->OnMenuCommand(1);
+        EXPECT_EQ(m_param.GetValue(), 12.5f);
+        m_pMenu->Close();
+    }
+    // Another editor's copy lists the value format: the exact float.
+    {
+        SCOPED_TRACE("editor");
+        const float fExact = 13.0f / 7.0f;
+        std::string sBytes(sizeof(float), '\0');
+        std::memcpy(&sBytes[0], &fExact, sizeof(float));
+        PeerProcess editor;
+        ASSERT_EQ(Peer(editor, {"editor-own", kValueTarget, HexOf(sBytes)}), "ready");
+        Settle();
+        RightClick();
+        ASSERT_TRUE(MenuOffersPaste());
+        m_pGroup->OnMenuCommand(1);
+        EXPECT_EQ(m_param.GetValue(), fExact);
+        m_pMenu->Close();
+    }
+}
+
+struct HostileOwnerCase {
+    const char* pName;
+    std::vector<std::string> vArgs;
+    bool bPaste;
+    // What the owner says once it is done, when it finishes at all.
+    const char* pFinished;
+};
+
+TEST_F(SliderGroupX11Test, TheContextMenuShowsWithinASecondAndAHalfWhateverTheClipboardsOwnerDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    OpenWindowWithMenu();
+    const std::string s50MB = std::to_string(size_t(50) << 20);
+    const std::vector<HostileOwnerCase> vCases = {
+        {"50 MB by INCR, 200 kB each 30 ms", {"flood-owner", s50MB, "204800", "30", "0", kValueTarget}, true,
+         "finished 52428800"},
+        {"INCR without end", {"flood-owner", "0", "204800", "10", "0", kValueTarget}, true, ""},
+        {"every answer 2 s late", {"flood-owner", "100", "100", "0", "2000", kValueTarget}, false, ""},
+        {"no answer", {"bad-owner", "no-answer"}, false, ""},
+    };
+    for (const HostileOwnerCase& c : vCases) {
+        SCOPED_TRACE(c.pName);
+        PeerProcess owner;
+        ASSERT_EQ(Peer(owner, c.vArgs), "ready");
+        Settle();
+        EXPECT_LT(RightClick().count(), 1500);
+        EXPECT_EQ(MenuOffersPaste(), c.bPaste);
+        m_pMenu->Close();
+        // Drained from the run loop, its transfer comes to an end.
+        if (*c.pFinished) {
+            std::string sLine;
+            EXPECT_TRUE(owner.ReadLine(sLine, Pump(), 30));
+            EXPECT_EQ(sLine, c.pFinished);
+        }
+    }
+    // xclip sends its whole text to whoever asks for any target.
+    SCOPED_TRACE("xclip with 50 MB");
+    PeerProcess xclip;
+    ASSERT_TRUE(XclipHolds(xclip, PatternText(size_t(50) << 20), true));
+    ResetPeakResident();
+    const size_t uBefore = PeakResident();
+    EXPECT_LT(RightClick().count(), 1500);
+    EXPECT_FALSE(MenuOffersPaste());
+    EXPECT_LT(PeakResident() - uBefore, size_t(8) << 20);
+    m_pMenu->Close();
+    std::string sOutput;
+    EXPECT_EQ(xclip.Finish(sOutput, Pump(), 20), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "params/BoolParam.h"
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
+#include "platform/Clipboard.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
 #include "product/dsp/Analyser.h"
@@ -1033,7 +1034,12 @@ void MiniSpectrum::ShowBandMenu(const Point& point)
     m_menuConnections.clear();
     const unsigned n = GetBandCount();
     const bool bModule = m_pModuleElement != nullptr;
-    const bool bData = bModule && Util::Clipboard::HasData(m_uBandDataFormat);
+    bool bData = false;
+    if (bModule) {
+        // The menu waits for no other program longer than this.
+        const Platform::Clipboard::Operation check(Platform::Clipboard::kMenuCheckTime);
+        bData = Util::Clipboard::HasData(m_uBandDataFormat);
+    }
     auto add = [this, pMenu](const char* pText, unsigned uCommand) {
         std::shared_ptr<Signal<>> pSignal = pMenu->AddItem(String(pText));
         if (pSignal)
@@ -1108,8 +1114,10 @@ void MiniSpectrum::OnBandMenuCommand(unsigned uCommand)
     }
     case 1:
     case 2: {
-        if (!m_pModuleElement || (uCommand == 1 && !s.IsValid()) || (uCommand == 2 && m_bSingleBand) ||
-            !Util::Clipboard::HasData(m_uBandDataFormat))
+        if (!m_pModuleElement || (uCommand == 1 && !s.IsValid()) || (uCommand == 2 && m_bSingleBand))
+            return;
+        const Platform::Clipboard::Operation paste(Platform::Clipboard::kPasteTime);
+        if (!Util::Clipboard::HasData(m_uBandDataFormat))
             return;
         std::vector<uint8_t> bytes;
         Util::Clipboard::GetData(this, m_uBandDataFormat, bytes, kMaxPasteBytes);

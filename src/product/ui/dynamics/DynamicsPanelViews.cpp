@@ -10,6 +10,7 @@
 #include "params/CheckedUintParamMemory.h"
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
+#include "platform/Clipboard.h"
 #include "plugin/Plugin.h"
 #include "product/dsp/Analyser.h"
 #include "product/dsp/DSPSet.h"
@@ -491,10 +492,16 @@ void Dynamics::ShowBandButtonMenu(unsigned uBand, const Point& point)
     };
     if (m_pDynamics) {
         add("Copy", 0);
-        if (Util::Clipboard::HasData(GetBandDataFormat()))
+        bool bData = false;
+        {
+            // The menu waits for no other program longer than this.
+            const Platform::Clipboard::Operation check(Platform::Clipboard::kMenuCheckTime);
+            bData = Util::Clipboard::HasData(GetBandDataFormat());
+        }
+        if (bData) {
             add("Paste", 1);
-        if (Util::Clipboard::HasData(GetBandDataFormat()))
             add("Paste to All Bands", 2);
+        }
     }
     ShowMenuAt(pMenu, point);
 }

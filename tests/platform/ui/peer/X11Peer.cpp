@@ -14,6 +14,13 @@
 //                           CHUNK bytes, MS milliseconds before each; one
 //                           transfer, then "finished N" (N bytes sent) once the
 //                           requestor deleted the last property
+//   flood-owner SIZE CHUNK MS LATE TARGET
+//                           owns CLIPBOARD, answering each request LATE
+//                           milliseconds late: TARGETS with TARGETS,
+//                           UTF8_STRING and TARGET; any other target with SIZE
+//                           bytes (0: without end, and no bound given) by INCR
+//                           in CHUNK bytes, MS milliseconds before each; one
+//                           transfer, then "finished N"
 //   multiple-requestor WINDOWS REQUESTS PAIRS TARGET
 //                           from each of WINDOWS windows, REQUESTS requests of
 //                           MULTIPLE with PAIRS pairs of TARGET, each into a
@@ -308,6 +315,52 @@ int TextOwner(size_t uSize, size_t uChunk, int nDelayMs)
     return 1;
 }
 
+int FloodOwner(size_t uSize, size_t uChunk, int nDelayMs, int nLateMs, const std::string& sTarget)
+{
+    const std::string sChunk = PatternText(uChunk);
+    const auto* pChunk = reinterpret_cast<const unsigned char*>(sChunk.data());
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    XSetSelectionOwner(g_pDisplay, A("CLIPBOARD"), window, Now(window));
+    Say("ready");
+    XEvent xevent;
+    while (Next(xevent, 30000)) {
+        if (xevent.type != SelectionRequest)
+            continue;
+        const XSelectionRequestEvent request = xevent.xselectionrequest;
+        usleep(useconds_t(nLateMs) * 1000);
+        if (request.target == A("TARGETS")) {
+            const long targets[3] = {long(A("TARGETS")), long(A("UTF8_STRING")), long(A(sTarget.c_str()))};
+            XChangeProperty(g_pDisplay, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(targets), 3);
+            Notify(request, request.property);
+            continue;
+        }
+        XSelectInput(g_pDisplay, request.requestor, PropertyChangeMask);
+        const long nBound = long(uSize);
+        XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&nBound), 1);
+        Notify(request, request.property);
+        size_t uSent = 0;
+        for (;;) {
+            if (!Deleted(request.requestor, request.property))
+                return 1;
+            usleep(useconds_t(nDelayMs) * 1000);
+            const size_t uLength = uSize == 0 ? uChunk : std::min(uChunk, uSize - uSent);
+            XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            pChunk, int(uLength));
+            XFlush(g_pDisplay);
+            uSent += uLength;
+            if (uLength == 0)
+                break;
+        }
+        if (!Deleted(request.requestor, request.property))
+            return 1;
+        Say("finished " + std::to_string(uSent));
+        return 0;
+    }
+    return 1;
+}
+
 int MultipleRequestor(int nWindows, int nRequests, int nPairs, const std::string& sTarget)
 {
     int nAnswered = 0;
@@ -512,6 +565,9 @@ int main(int argc, char** argv)
     if (sRole == "text-owner" && (argc == 4 || argc == 5))
         return TextOwner(std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0),
                          argc == 5 ? std::atoi(argv[4]) : 0);
+    if (sRole == "flood-owner" && argc == 7)
+        return FloodOwner(std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0), std::atoi(argv[4]),
+                          std::atoi(argv[5]), argv[6]);
     if (sRole == "multiple-requestor" && argc == 6)
         return MultipleRequestor(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (sRole == "xdnd-source" && argc >= 7)
