@@ -292,6 +292,14 @@ Atom X11Backend::GetAtom(const char* pName)
     return atom;
 }
 
+long X11Backend::GetWatchedMask(Window window) const
+{
+    for (const auto& entry : m_views)
+        if (entry.second.options.kind == ViewKind::kChild && entry.second.options.uNativeParent == uint64_t(window))
+            return StructureNotifyMask;
+    return 0;
+}
+
 int X11Backend::GetDescriptor() const
 {
     return m_bDisconnected ? -1 : m_iFd;

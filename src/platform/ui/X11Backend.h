@@ -106,6 +106,11 @@ public:
     void BeginTrap();
     bool EndTrap();
     Atom GetAtom(const char* pName);
+    // Whether the window is one of our views; and the events this
+    // connection selects on a window of another client: the structure of a
+    // wrapper's window that holds views, none on any other.
+    bool IsView(::Window window) const { return m_views.count(ViewId(window)) != 0; }
+    long GetWatchedMask(::Window window) const;
 
 private:
     struct SharedImage;

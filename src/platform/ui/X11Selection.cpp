@@ -28,10 +28,12 @@ constexpr size_t kReadLimit = size_t(64) << 20;
 // A TARGETS answer longer than this (on the wire) is refused.
 constexpr size_t kTargetsLimit = 4096;
 constexpr size_t kLargestChunk = size_t(256) << 10;
-// Copies made for requestors (Latin-1 text) that INCR transfers may hold,
-// for one requestor and in all; past them a conversion is refused.
-constexpr size_t kHeldPerRequestor = size_t(8) << 20;
+// Copies made for requestors (Latin-1 text) that INCR transfers may hold
+// in all, and the transfers of one requestor and in all; past them a
+// conversion is refused.
 constexpr size_t kHeldInAll = size_t(32) << 20;
+constexpr size_t kTransfersPerRequestor = 64;
+constexpr size_t kTransfersInAll = 1024;
 // Our window's properties for reads: more than one, so that a read can
 // start while the owner of a read given up is still being drained.
 constexpr const char* kReadProperties[] = {"SCRALL_SELECTION", "SCRALL_SELECTION_2", "SCRALL_SELECTION_3",
@@ -118,8 +120,8 @@ X11Selection::~X11Selection()
     if (m_sweepTimer)
         Platform::RunLoop::Main().RemoveTimer(m_sweepTimer);
     if (Usable()) {
-        for (const Transfer& transfer : m_transfers)
-            XSelectInput(m_pDisplay, transfer.requestor, NoEventMask);
+        for (const auto& watched : m_requestors)
+            XSelectInput(m_pDisplay, watched.first, m_backend.GetWatchedMask(watched.first));
         XDestroyWindow(m_pDisplay, m_window);
         XFlush(m_pDisplay);
     }
@@ -165,10 +167,7 @@ bool X11Selection::IsServiceEvent(const XEvent& xevent) const
             return xevent.xproperty.window == m_window &&
                    std::any_of(m_drains.begin(), m_drains.end(),
                                [&xevent](const Drain& d) { return d.property == xevent.xproperty.atom; });
-        for (const Transfer& transfer : m_transfers)
-            if (transfer.requestor == xevent.xproperty.window && transfer.property == xevent.xproperty.atom)
-                return true;
-        return false;
+        return m_transferIndex.count({xevent.xproperty.window, xevent.xproperty.atom}) != 0;
     default:
         return false;
     }
@@ -179,8 +178,7 @@ bool X11Selection::HandleEvent(XEvent& xevent)
     if (xevent.type == DestroyNotify) {
         // A requestor went away mid-transfer.
         const Window gone = xevent.xdestroywindow.window;
-        if (std::any_of(m_transfers.begin(), m_transfers.end(),
-                        [gone](const Transfer& t) { return t.requestor == gone; }))
+        if (m_requestors.count(gone))
             ForgetRequestor(gone);
         return false;
     }
@@ -455,10 +453,13 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
     // Clients from before the ICCCM name no property: the target is used.
     const Atom property = request.property ? request.property : request.target;
     const auto it = m_offers.find(request.selection);
-    // A request from before we took the selection is not ours to answer.
-    const bool bOurs = it != m_offers.end() && (request.time == CurrentTime || request.time >= it->second.since);
-    // Pairs of the same target share its data.
-    Conversions done;
+    // A request from before we took the selection is not ours to answer;
+    // one naming a window of ours as the requestor would have us change
+    // what that window hears.
+    const bool bOurs = it != m_offers.end() &&
+                       (request.time == CurrentTime || request.time >= it->second.since) &&
+                       request.requestor != m_window && !m_backend.IsView(request.requestor);
+    bool bTrapped = false;
     if (bOurs && request.target == GetAtom("MULTIPLE")) {
         std::vector<long> vPairs;
         m_backend.BeginTrap();
@@ -467,21 +468,27 @@ void X11Selection::Serve(const XSelectionRequestEvent& request)
         if (m_backend.EndTrap() && bRead && vPairs.size() % 2 == 0) {
             for (size_t i = 0; i + 1 < vPairs.size(); i += 2)
                 if (!vPairs[i + 1] ||
-                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1]), done))
+                    !ConvertInto(it->second, request.requestor, Atom(vPairs[i]), Atom(vPairs[i + 1]), bTrapped))
                     vPairs[i + 1] = 0;
             XChangeProperty(m_pDisplay, request.requestor, request.property, GetAtom("ATOM_PAIR"), 32,
                             PropModeReplace, reinterpret_cast<unsigned char*>(vPairs.data()), int(vPairs.size()));
             reply.property = request.property;
         }
-    } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property, done)) {
+    } else if (bOurs && ConvertInto(it->second, request.requestor, request.target, property, bTrapped)) {
         reply.property = property;
+    }
+    // One round trip a request: a requestor that is gone already is
+    // refused, and its transfers go.
+    if (bTrapped && !m_backend.EndTrap()) {
+        ForgetRequestor(request.requestor);
+        reply.property = 0;
     }
     // A requestor that is gone already only makes the server complain.
     XSendEvent(m_pDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(m_pDisplay);
 }
 
-bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property, Conversions& done)
+bool X11Selection::ConvertInto(Offer& offer, Window requestor, Atom target, Atom property, bool& bTrapped)
 {
     if (target == GetAtom("TARGETS")) {
         const std::vector<Atom> vTargets = TargetsOf(offer);
@@ -496,16 +503,14 @@ bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target
                         reinterpret_cast<const unsigned char*>(&nTime), 1);
         return true;
     }
-    auto made = done.find(target);
-    if (made == done.end()) {
+    auto made = offer.conversions.find(target);
+    if (made == offer.conversions.end()) {
         Conversion conversion;
-        if (!Convert(offer, target, HeldRoom(requestor), conversion))
-            conversion.pData.reset();
-        made = done.emplace(target, conversion).first;
+        if (!Convert(offer, target, HeldRoom(), conversion))
+            return false;
+        made = offer.conversions.emplace(target, conversion).first;
     }
     const Conversion& conversion = made->second;
-    if (!conversion.pData)
-        return false;
     const Atom type = conversion.type;
     const SharedBytes& pData = conversion.pData;
     if (pData->size() <= m_uChunk) {
@@ -514,23 +519,25 @@ bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target
         return true;
     }
     // Too large for one request: INCR, its lower bound on the size first.
-    // The requestor's deletions of the property come to us from now on;
-    // a requestor that is gone already is refused here.
-    m_backend.BeginTrap();
-    XSelectInput(m_pDisplay, requestor, PropertyChangeMask | StructureNotifyMask);
+    // A second request into the same property starts over.
+    const auto known = m_transferIndex.find({requestor, property});
+    const auto watched = m_requestors.find(requestor);
+    if (known == m_transferIndex.end() &&
+        (m_transfers.size() >= kTransfersInAll ||
+         (watched != m_requestors.end() && watched->second >= kTransfersPerRequestor)))
+        return false;
+    if (!bTrapped) {
+        m_backend.BeginTrap();
+        bTrapped = true;
+    }
+    // The requestor's deletions of the property come to us from now on,
+    // with what else we hear of the window.
+    if (watched == m_requestors.end())
+        XSelectInput(m_pDisplay, requestor,
+                     m_backend.GetWatchedMask(requestor) | PropertyChangeMask | StructureNotifyMask);
     const long nSize = long(std::min<size_t>(pData->size(), size_t(INT32_MAX)));
     XChangeProperty(m_pDisplay, requestor, property, GetAtom("INCR"), 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&nSize), 1);
-    if (!m_backend.EndTrap()) {
-        ForgetRequestor(requestor);
-        return false;
-    }
-    // A second request into the same property starts over.
-    m_transfers.erase(std::remove_if(m_transfers.begin(), m_transfers.end(),
-                                     [requestor, property](const Transfer& t) {
-                                         return t.requestor == requestor && t.property == property;
-                                     }),
-                      m_transfers.end());
     Transfer transfer;
     transfer.requestor = requestor;
     transfer.property = property;
@@ -538,16 +545,22 @@ bool X11Selection::ConvertInto(const Offer& offer, Window requestor, Atom target
     transfer.pData = pData;
     transfer.bCopy = conversion.bCopy;
     transfer.lastActivity = std::chrono::steady_clock::now();
-    m_transfers.push_back(transfer);
+    if (known != m_transferIndex.end()) {
+        *known->second = transfer;
+        m_transfers.splice(m_transfers.end(), m_transfers, known->second);
+    } else {
+        m_transferIndex.emplace(std::make_pair(requestor, property),
+                                m_transfers.insert(m_transfers.end(), transfer));
+        ++m_requestors[requestor];
+    }
     StartSweep();
     return true;
 }
 
-size_t X11Selection::HeldRoom(Window requestor) const
+size_t X11Selection::HeldRoom() const
 {
     // Each copy counts once, however many transfers share it.
     std::vector<const Bytes*> vCounted;
-    size_t uMine = 0;
     size_t uAll = 0;
     for (const Transfer& transfer : m_transfers) {
         if (!transfer.bCopy ||
@@ -555,10 +568,8 @@ size_t X11Selection::HeldRoom(Window requestor) const
             continue;
         vCounted.push_back(transfer.pData.get());
         uAll += transfer.pData->size();
-        if (transfer.requestor == requestor)
-            uMine += transfer.pData->size();
     }
-    return std::min(kHeldPerRequestor - std::min(uMine, kHeldPerRequestor), kHeldInAll - std::min(uAll, kHeldInAll));
+    return kHeldInAll - std::min(uAll, kHeldInAll);
 }
 
 void X11Selection::StartSweep()
@@ -569,18 +580,16 @@ void X11Selection::StartSweep()
 
 void X11Selection::OnPropertyDeleted(Window requestor, Atom property)
 {
-    for (size_t i = 0; i < m_transfers.size(); ++i) {
-        Transfer& transfer = m_transfers[i];
-        if (transfer.requestor != requestor || transfer.property != property)
-            continue;
-        if (transfer.bEndSent) {
-            m_transfers.erase(m_transfers.begin() + long(i));
-            ForgetRequestor(0);
-            return;
-        }
-        SendChunk(transfer);
+    const auto known = m_transferIndex.find({requestor, property});
+    if (known == m_transferIndex.end())
+        return;
+    const Transfers::iterator it = known->second;
+    if (it->bEndSent) {
+        EndTransfer(it);
         return;
     }
+    SendChunk(*it);
+    m_transfers.splice(m_transfers.end(), m_transfers, it);
 }
 
 void X11Selection::SendChunk(Transfer& transfer)
@@ -598,12 +607,9 @@ void X11Selection::SendChunk(Transfer& transfer)
 void X11Selection::DropStaleTransfers()
 {
     const auto now = std::chrono::steady_clock::now();
-    std::vector<Window> vStale;
-    for (const Transfer& transfer : m_transfers)
-        if (now - transfer.lastActivity > kTransferIdle)
-            vStale.push_back(transfer.requestor);
-    for (Window requestor : vStale)
-        ForgetRequestor(requestor);
+    // The least recently active come first.
+    while (!m_transfers.empty() && now - m_transfers.front().lastActivity > kTransferIdle)
+        EndTransfer(m_transfers.begin());
     m_drains.erase(std::remove_if(m_drains.begin(), m_drains.end(),
                                   [now](const Drain& d) { return now - d.lastActivity > kTransferIdle; }),
                    m_drains.end());
@@ -613,24 +619,25 @@ void X11Selection::DropStaleTransfers()
     }
 }
 
+void X11Selection::EndTransfer(Transfers::iterator it)
+{
+    const Window requestor = it->requestor;
+    m_transferIndex.erase({requestor, it->property});
+    m_transfers.erase(it);
+    const auto watched = m_requestors.find(requestor);
+    if (watched == m_requestors.end() || --watched->second > 0)
+        return;
+    m_requestors.erase(watched);
+    if (Usable())
+        XSelectInput(m_pDisplay, requestor, m_backend.GetWatchedMask(requestor));
+}
+
 void X11Selection::ForgetRequestor(Window requestor)
 {
-    // 0: only stop watching the requestors that have no transfer left.
-    std::vector<Window> vWatched;
-    for (const Transfer& transfer : m_transfers)
-        vWatched.push_back(transfer.requestor);
-    if (requestor)
-        m_transfers.erase(std::remove_if(m_transfers.begin(), m_transfers.end(),
-                                         [requestor](const Transfer& t) { return t.requestor == requestor; }),
-                          m_transfers.end());
-    for (Window watched : vWatched) {
-        const bool bLeft = std::any_of(m_transfers.begin(), m_transfers.end(),
-                                       [watched](const Transfer& t) { return t.requestor == watched; });
-        if (!bLeft && Usable())
-            XSelectInput(m_pDisplay, watched, NoEventMask);
-    }
-    if (requestor && Usable())
-        XSelectInput(m_pDisplay, requestor, NoEventMask);
+    // Its transfers are together in the index.
+    auto known = m_transferIndex.lower_bound({requestor, 0});
+    while (known != m_transferIndex.end() && known->first.first == requestor)
+        EndTransfer((known++)->second);
 }
 
 bool X11Selection::ReadProperty(Atom property, size_t uMaxSize, Atom& type, int& nFormat, Bytes& out,

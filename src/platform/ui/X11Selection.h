@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace UI {
@@ -79,19 +81,21 @@ public:
 private:
     typedef std::shared_ptr<const Platform::Clipboard::Bytes> SharedBytes;
 
-    struct Offer {
-        std::map<std::string, SharedBytes> content;
-        Time since = CurrentTime;
-    };
     // The data of a target and the type it goes as; a copy is data made for
-    // the request, not the offer's own.
+    // requestors, not the offer's own.
     struct Conversion {
         Atom type = 0;
         SharedBytes pData;
         bool bCopy = false;
     };
-    // One request's conversions by target, each made once.
+    // Conversions by target.
     typedef std::map<Atom, Conversion> Conversions;
+    struct Offer {
+        std::map<std::string, SharedBytes> content;
+        Time since = CurrentTime;
+        // Made for requestors once per target, whoever asks.
+        Conversions conversions;
+    };
     // An INCR transfer to a requestor: the next chunk goes when it deletes
     // the property.
     struct Transfer {
@@ -104,6 +108,7 @@ private:
         bool bEndSent = false;
         std::chrono::steady_clock::time_point lastActivity;
     };
+    typedef std::list<Transfer> Transfers;
     // An INCR transfer to us that a read gave up: each chunk is deleted
     // unread until the empty one.
     struct Drain {
@@ -125,14 +130,18 @@ private:
     // A copy that would go by INCR gets at most uRoom bytes.
     bool Convert(const Offer& offer, Atom target, size_t uRoom, Conversion& conversion);
     void Serve(const XSelectionRequestEvent& request);
-    bool ConvertInto(const Offer& offer, Window requestor, Atom target, Atom property, Conversions& done);
-    // The bytes a new copy for the requestor may take: the copies that
-    // transfers hold for one requestor and in all are capped.
-    size_t HeldRoom(Window requestor) const;
+    // bTrapped: a transfer started, the requestor's errors are trapped
+    // until the request is answered.
+    bool ConvertInto(Offer& offer, Window requestor, Atom target, Atom property, bool& bTrapped);
+    // The bytes a new copy may take: the copies that transfers hold in all
+    // are capped, each counted once.
+    size_t HeldRoom() const;
     void OnPropertyDeleted(Window requestor, Atom property);
     void SendChunk(Transfer& transfer);
     void DropStaleTransfers();
     void StartSweep();
+    // Ends the transfer; a requestor without transfers is no longer watched.
+    void EndTransfer(Transfers::iterator it);
     void ForgetRequestor(Window requestor);
     bool IsServiceEvent(const XEvent& xevent) const;
     // At most uMaxSize bytes of our window's property, deleted; bTooLarge
@@ -165,7 +174,11 @@ private:
     Window m_window = 0;
     size_t m_uChunk = 0;
     std::map<Atom, Offer> m_offers;
-    std::vector<Transfer> m_transfers;
+    // The transfers, least recently active first, found by requestor and
+    // property; the requestors we watch, with their number of transfers.
+    Transfers m_transfers;
+    std::map<std::pair<Window, Atom>, Transfers::iterator> m_transferIndex;
+    std::map<Window, size_t> m_requestors;
     std::vector<Drain> m_drains;
     ReadOperation m_operation;
     uint64_t m_sweepTimer = 0;

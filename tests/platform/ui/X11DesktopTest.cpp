@@ -293,15 +293,16 @@ struct MultipleCase {
 
 TEST_F(X11DesktopTest, MultipleRequestsForLatin1TextHoldBoundedMemory)
 {
-    // Large enough for INCR: each STRING transfer keeps its Latin-1 copy
-    // until the requestor reads, which these never do.
+    // Large enough for INCR: the STRING transfers keep the Latin-1 copy
+    // until their requestors read, which these never do.
     const size_t uSize = size_t(2) << 20;
     const std::string sText = PatternText(uSize);
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    // One copy serves them all; one requestor gets only so many transfers.
     const std::vector<MultipleCase> vCases = {
         {"the pairs of one request", 1, 1, 64, true},
-        {"the requests of one requestor", 1, 48, 1, false},
-        {"the requests of many requestors", 48, 1, 1, false},
+        {"the requests of one requestor", 1, 96, 1, false},
+        {"the requests of many requestors", 48, 1, 1, true},
     };
     // Each requestor stays, so that no case reuses memory an earlier one freed.
     std::vector<std::unique_ptr<PeerProcess>> vRequestors;
@@ -391,6 +392,125 @@ TEST_F(X11DesktopTest, WithoutAClipboardManagerTheCloseIsNotDelayed)
     const auto start = std::chrono::steady_clock::now();
     m_pBackend.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+}
+
+// The longest the editor took to answer a probe's requests over the time.
+long HeldMs(const std::string& sAnswer)
+{
+    long nMs = -1;
+    return std::sscanf(sAnswer.c_str(), "held %ld", &nMs) == 1 ? nMs : -1;
+}
+
+TEST_F(X11DesktopTest, ARequestorNamingAWindowOfTheEditorIsRefusedAndTheWindowKeepsItsEvents)
+{
+    const std::string sText = Megabyte();
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    const ViewId view = ShowTopLevel(ViewRect{100, 100, 300, 200});
+    m_pBackend->MakeKeyView(view);
+    ASSERT_TRUE(PumpUntil([&] { return m_pBackend->IsKeyView(view); }));
+    const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
+    const Window hidden = XGetSelectionOwner(m_pTest, clipboard);
+    ASSERT_NE(hidden, 0u);
+    // One requestor reads what it is given, the other leaves it to go stale.
+    const struct {
+        const char* pName;
+        Window window;
+        const char* pMode;
+        const char* pAnswer;
+    } vCases[] = {{"the hidden window", hidden, "leave", "left none"}, {"the view", Window(view), "read", "read 0"}};
+    for (const auto& c : vCases) {
+        SCOPED_TRACE(c.pName);
+        Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+        PeerProcess requestor;
+        EXPECT_EQ(Peer(requestor, {"foreign-requestor", std::to_string(c.window), "UTF8_STRING", c.pMode}),
+                  c.pAnswer);
+        PumpFor(std::string(c.pMode) == "leave" ? 7000 : 100);
+        // The view still takes clicks and keys.
+        m_sink.vEvents.clear();
+        XTestFakeMotionEvent(m_pTest, DefaultScreen(m_pTest), 150, 150, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+        const KeyCode key = XKeysymToKeycode(m_pTest, XK_a);
+        XTestFakeKeyEvent(m_pTest, key, True, CurrentTime);
+        XTestFakeKeyEvent(m_pTest, key, False, CurrentTime);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return std::any_of(m_sink.vEvents.begin(), m_sink.vEvents.end(),
+                                   [](const Event& e) { return e.type == Event::Type::kMouse && e.nKind == 0; }) &&
+                       m_sink.Count(Event::Type::kKey) >= 2;
+            },
+            3));
+        // A paste by INCR still reads, and its owner finishes.
+        PeerProcess owner;
+        ASSERT_EQ(Peer(owner, {"text-owner", std::to_string(sText.size()), "65536"}), "ready");
+        Bytes data;
+        EXPECT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
+        EXPECT_EQ(data.size(), sText.size());
+        EXPECT_EQ(NextLine(owner), "finished " + std::to_string(sText.size()));
+    }
+}
+
+TEST_F(X11DesktopTest, AWrappersWindowAsRequestorIsServedAndTheViewStillFollowsIt)
+{
+    const std::string sText = Megabyte();
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    const Window wrapper = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 200, 150, 400, 300, 0, 0, 0);
+    XMapWindow(m_pTest, wrapper);
+    XSync(m_pTest, False);
+    ViewOptions options;
+    options.kind = ViewKind::kChild;
+    options.uNativeParent = wrapper;
+    options.rect = ViewRect{0, 0, 400, 300};
+    const ViewId view = m_pBackend->CreateView(options);
+    ASSERT_NE(view, 0u);
+    m_pBackend->ShowView(view, false);
+    ASSERT_TRUE(PumpUntil([&] { return m_pBackend->IsViewVisible(view); }));
+    // Another client's window: served, and left to go stale.
+    PeerProcess requestor;
+    EXPECT_EQ(Peer(requestor, {"foreign-requestor", std::to_string(wrapper), "UTF8_STRING", "leave"}), "left INCR");
+    PumpFor(7000);
+    XResizeWindow(m_pTest, wrapper, 350, 250);
+    EXPECT_TRUE(PumpUntil([&] { return m_pBackend->GetViewRect(view) == ViewRect{0, 0, 350, 250}; }, 3));
+    m_pBackend->DestroyView(view);
+    XDestroyWindow(m_pTest, wrapper);
+}
+
+TEST_F(X11DesktopTest, RequestorsThatNeverReadManyPairsAreDroppedWithoutHoldingTheEditor)
+{
+    const std::string sText = Megabyte();
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    PeerProcess requestors;
+    const std::string sAnswer = Peer(requestors, {"multiple-requestor", "8", "1", "512", "UTF8_STRING"});
+    int nAnswered = 0;
+    int nAll = 0;
+    ASSERT_EQ(std::sscanf(sAnswer.c_str(), "answered %d of %d", &nAnswered, &nAll), 2) << sAnswer;
+    // Some are served; what all of them may hold is bounded.
+    EXPECT_GT(nAnswered, 0);
+    EXPECT_LT(nAnswered, nAll);
+    // Their transfers go stale and are dropped while the probe asks.
+    PeerProcess probe;
+    const long nHeld = HeldMs(Peer(probe, {"probe", "8"}));
+    EXPECT_GE(nHeld, 0);
+    EXPECT_LT(nHeld, 1000);
+    std::string sOutput;
+    EXPECT_EQ(XclipOut("", sOutput), 0);
+    EXPECT_TRUE(sOutput == sText) << sOutput.size() << " bytes";
+}
+
+TEST_F(X11DesktopTest, AFloodOfRequestorsThatGoAwayLeavesTheEditorAnswering)
+{
+    const std::string sText = Megabyte();
+    Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
+    PeerProcess flood;
+    const std::string sSent = Peer(flood, {"string-flood", "2000", "5"});
+    EXPECT_EQ(sSent.compare(0, 5, "sent "), 0) << sSent;
+    PeerProcess probe;
+    const long nHeld = HeldMs(Peer(probe, {"probe", "3"}));
+    EXPECT_GE(nHeld, 0);
+    EXPECT_LT(nHeld, 1000);
+    std::string sOutput;
+    EXPECT_EQ(XclipOut("STRING", sOutput), 0);
+    EXPECT_EQ(sOutput.size(), sText.size());
 }
 
 struct DropCase {

@@ -27,6 +27,20 @@
 //                           property of its own, left unread; prints
 //                           "answered A of T" (pairs converted of all), then
 //                           waits to be killed
+//   foreign-requestor WINDOW TARGET read|leave
+//                           asks for the clipboard's TARGET naming WINDOW (not
+//                           its own) as the requestor; read: reads what comes
+//                           into that window's property as an INCR requestor
+//                           would, printing "read N" (the chunks' bytes) at the
+//                           empty chunk or after a silence; leave: reads
+//                           nothing, printing "left TYPE" (the property's type,
+//                           or none) after a silence
+//   string-flood RATE SECONDS
+//                           RATE requests a second of the clipboard's STRING,
+//                           each from a new window destroyed right after it;
+//                           prints "sent N"
+//   probe SECONDS           asks for the clipboard's TARGETS again and again;
+//                           prints "held MS", the longest wait for an answer
 //   xdnd-source WINDOW X Y ACTION TYPE URI...
 //                           drags to WINDOW at root (X, Y) offering TYPE (and
 //                           serving the URI lines), drops when accepted; prints
@@ -50,6 +64,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -396,6 +411,93 @@ int MultipleRequestor(int nWindows, int nRequests, int nPairs, const std::string
     return 0;
 }
 
+int ForeignRequestor(Window requestor, const std::string& sTarget, bool bRead)
+{
+    const Atom property = A("PEER_FOREIGN");
+    XSelectInput(g_pDisplay, requestor, PropertyChangeMask);
+    XConvertSelection(g_pDisplay, A("CLIPBOARD"), A(sTarget.c_str()), property, requestor, CurrentTime);
+    XFlush(g_pDisplay);
+    size_t uRead = 0;
+    XEvent xevent;
+    while (Next(xevent, 1500)) {
+        if (!bRead || xevent.type != PropertyNotify || xevent.xproperty.window != requestor ||
+            xevent.xproperty.atom != property || xevent.xproperty.state != PropertyNewValue)
+            continue;
+        Atom type = 0;
+        const std::vector<unsigned char> v = ReadProperty(requestor, property, &type);
+        if (type == A("INCR"))
+            continue;
+        if (v.empty())
+            break;
+        uRead += v.size();
+    }
+    if (bRead) {
+        Say("read " + std::to_string(uRead));
+        return 0;
+    }
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long uCount = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pValue = nullptr;
+    XGetWindowProperty(g_pDisplay, requestor, property, 0, 0, False, AnyPropertyType, &type, &nFormat, &uCount,
+                       &uAfter, &pValue);
+    if (pValue)
+        XFree(pValue);
+    char* pName = type ? XGetAtomName(g_pDisplay, type) : nullptr;
+    Say(std::string("left ") + (pName ? pName : "none"));
+    if (pName)
+        XFree(pName);
+    return 0;
+}
+
+int StringFlood(int nRate, int nSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(nSeconds);
+    long nSent = 0;
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now()) {
+        const long nDue = long(std::chrono::duration<double>(now - start).count() * nRate);
+        for (; nSent < nDue; ++nSent) {
+            XSetWindowAttributes attributes{};
+            const Window window = XCreateWindow(g_pDisplay, DefaultRootWindow(g_pDisplay), 0, 0, 1, 1, 0, 0,
+                                                InputOnly, CopyFromParent, 0, &attributes);
+            XConvertSelection(g_pDisplay, A("CLIPBOARD"), XA_STRING, A("PEER_DATA"), window, CurrentTime);
+            XDestroyWindow(g_pDisplay, window);
+        }
+        XFlush(g_pDisplay);
+        usleep(2000);
+    }
+    Say("sent " + std::to_string(nSent));
+    return 0;
+}
+
+int Probe(int nSeconds)
+{
+    const Window window = MakeWindow(0, 0, 1, 1, false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    std::chrono::steady_clock::duration longest{};
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        XConvertSelection(g_pDisplay, A("CLIPBOARD"), A("TARGETS"), A("PEER_PROBE"), window, CurrentTime);
+        XFlush(g_pDisplay);
+        XEvent xevent;
+        bool bAnswered = false;
+        while (!bAnswered) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (!Next(xevent, int(std::max<long long>(left.count(), 1))))
+                break;
+            bAnswered = xevent.type == SelectionNotify;
+        }
+        longest = std::max(longest, std::chrono::steady_clock::now() - now);
+        if (!bAnswered)
+            break;
+        XDeleteProperty(g_pDisplay, window, A("PEER_PROBE"));
+        usleep(20000);
+    }
+    Say("held " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    return 0;
+}
+
 void SendDnd(Window to, Window addressed, const char* pType, long l0, long l1, long l2, long l3, long l4)
 {
     XEvent xevent{};
@@ -570,6 +672,12 @@ int main(int argc, char** argv)
                           std::atoi(argv[5]), argv[6]);
     if (sRole == "multiple-requestor" && argc == 6)
         return MultipleRequestor(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (sRole == "foreign-requestor" && argc == 5)
+        return ForeignRequestor(Window(std::strtoul(argv[2], nullptr, 0)), argv[3], std::string(argv[4]) == "read");
+    if (sRole == "string-flood" && argc == 4)
+        return StringFlood(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (sRole == "probe" && argc == 3)
+        return Probe(std::atoi(argv[2]));
     if (sRole == "xdnd-source" && argc >= 7)
         return XdndSource(Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
                           argv[6], std::vector<std::string>(argv + 7, argv + argc));
