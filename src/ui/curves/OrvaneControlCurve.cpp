@@ -422,14 +422,16 @@ OrvaneControlCurve::DragType OrvaneControlCurve::HitTestSelectedPoint(const Poin
         Point ref;
     };
     const Area areas[] = {
+        // A handle's reference is its end, so the drag keeps the distance
+        // the handle had under the pointer.
         {DragTopHandle, point.HasYHandles(), x - Wt / 2 - 2, x - Wt / 2 + Wt + 1, y - dY - Ht - 2, y - dY + 1,
-         Point(x - Wt / 2 - 2, y - dY + 2)},
+         Point(x - Wt / 2 - 2, y - dY)},
         {DragBottomHandle, point.HasYHandles(), x - Wt / 2 - 2, x - Wt / 2 + Wt + 1, y + dY - 1, y + dY + Ht + 2,
-         Point(x - Wt / 2 - 2, y + dY - 1)},
+         Point(x - Wt / 2 - 2, y + dY)},
         {DragLeftHandle, point.HasXHandles(), x - dX - Wl - 2, x - dX + 1, y - Hl / 2 - 2, y - Hl / 2 + Hl + 1,
-         Point(x - dX + 2, y - Hl / 2 - 2)},
+         Point(x - dX, y - Hl / 2 - 2)},
         {DragRightHandle, point.HasXHandles(), x + dX - 1, x + dX + Wl + 2, y - Hl / 2 - 2, y - Hl / 2 + Hl + 1,
-         Point(x + dX - 1, y - Hl / 2 - 2)},
+         Point(x + dX, y - Hl / 2 - 2)},
         {DragPoint, true, x - 12, x + 12, y - 12, y + 12, Point(x, y)},
     };
     for (const Area& a : areas) {
@@ -468,6 +470,7 @@ bool OrvaneControlCurve::LeftDown(const Point& p, unsigned uFlags) {
         if (pFrame) pFrame->SetMouseCapture(this);
         m_grabOffset = grab;
         m_refPoint = p;
+        m_press.Press(p);
         OnDragStart(hit);
         Invalidate();
         return true;
@@ -499,6 +502,7 @@ bool OrvaneControlCurve::LeftDown(const Point& p, unsigned uFlags) {
         const Point at = pNow ? pNow->m_ptPosition : p;
         m_grabOffset = Point(p.x - at.x, p.y - at.y);
         m_refPoint = p;
+        m_press.Press(p);
         OnDragStart(DragPoint);
         Invalidate();
         return true;
@@ -540,7 +544,7 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
     }
     // A drag whose point went away with a rebuilt list moves nothing.
     if (m_dragType == DragNone || !m_uSelected.IsValid() || m_uSelected.Get() >= m_points.size() ||
-        !m_refPoint.IsValid() || !m_grabOffset.IsValid())
+        !m_refPoint.IsValid() || !m_grabOffset.IsValid() || !m_press.Leave(p))
         return true;
     const Point ref = m_refPoint.Get();
     const Point grab = m_grabOffset.Get();
@@ -557,7 +561,9 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
     }
     Point T;
     if (bCommand) {
-        T = Point(ref.x + ((M.x - grab.x) - ref.x) / 10, ref.y + ((M.y - grab.y) - ref.y) / 10);
+        // A tenth of the pointer's way from the reference, from where the
+        // target was there.
+        T = Point(ref.x - grab.x + (M.x - ref.x) / 10, ref.y - grab.y + (M.y - ref.y) / 10);
     } else {
         T = Point(M.x - grab.x, M.y - grab.y);
         if (!bShift) {
@@ -568,13 +574,16 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
     T = ClampInto(T, GetPlotRect());
     std::shared_ptr<OrvaneControlPoint> pPoint = m_points[m_uSelected.Get()];
     const int x = pPoint->m_ptPosition.x, y = pPoint->m_ptPosition.y;
+    // A target where the point or handle already is changes nothing: the
+    // values stay as they are, not as their pixels map back.
     switch (m_dragType) {
         case DragPoint:
+            if (pPoint->m_bLockX) T.x = x;
+            if (pPoint->m_bLockY) T.y = y;
+            if (T == pPoint->m_ptPosition) break;
             m_bPointMoved = true;
             SetReadoutActive(2, false);
             SetReadoutActive(3, false);
-            if (pPoint->m_bLockX) T.x = x;
-            if (pPoint->m_bLockY) T.y = y;
             pPoint = MoveOtherSelectedPoints(DragPoint, T.x - x, T.y - y);
             if (!pPoint) break;
             pPoint->m_ptPosition = T;
@@ -583,6 +592,8 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
         case DragTopHandle:
         case DragBottomHandle: {
             int d = m_dragType == DragTopHandle ? y - T.y : T.y - y;
+            if (d == pPoint->m_nYHandle) break;
+            m_bPointMoved = true;
             pPoint = MoveOtherSelectedPoints(m_dragType, 0, d - pPoint->m_nYHandle);
             if (!pPoint) break;
             if (pPoint->HasYHandles()) d = ClampInt(d, pPoint->m_nYHandleMin, pPoint->m_nYHandleMax);
@@ -595,6 +606,8 @@ bool OrvaneControlCurve::Move(const Point& p, unsigned uFlags) {
         case DragRightHandle: {
             if (pPoint->m_bNoXHandle) break;
             int d = m_dragType == DragLeftHandle ? x - T.x : T.x - x;
+            if (d == pPoint->m_nXHandle) break;
+            m_bPointMoved = true;
             pPoint = MoveOtherSelectedPoints(m_dragType, d - pPoint->m_nXHandle, 0);
             if (!pPoint) break;
             if (pPoint->HasXHandles()) d = ClampInt(d, pPoint->m_nXHandleMin, pPoint->m_nXHandleMax);
@@ -615,7 +628,7 @@ bool OrvaneControlCurve::LeftUp(const Point& p, unsigned uFlags) {
     (void)uFlags;
     const DragType type = m_dragType;
     if (type != DragNone) {
-        if (type != DragPoint || m_bPointMoved) CommitEdit();
+        if (m_bPointMoved) CommitEdit();
         const std::shared_ptr<OrvaneControlPoint> pPrimary =
             m_uSelected.IsValid() ? GetPoint(m_uSelected.Get()) : nullptr;
         if ((type == DragTopHandle || type == DragBottomHandle) && pPrimary)
@@ -627,6 +640,7 @@ bool OrvaneControlCurve::LeftUp(const Point& p, unsigned uFlags) {
     m_dragType = DragNone;
     m_grabOffset = checked_value<Point>();
     m_refPoint = checked_value<Point>();
+    m_press.Release();
     m_bAxisChosen = m_bAxisVertical = false;
     if (m_marqueeAnchor.IsValid()) {
         checked_value<unsigned> only;

@@ -6,6 +6,7 @@
 #include "base/String.h"
 #include "params/BoolParam.h"
 #include "ui/core/Point.h"
+#include "ui/core/PressPoint.h"
 #include "ui/core/Rect.h"
 #include "ui/core/Window.h"
 #include "ui/graphics/DIBits.h"
@@ -139,10 +140,13 @@ public:
     DragType m_dragType = DragNone;
     checked_value<Point> m_grabOffset;
     checked_value<Point> m_refPoint;
+    PressPoint m_press;
     bool m_bAxisVertical = false;
     bool m_bAxisChosen = false;
     checked_value<Point> m_marqueeAnchor;
     bool m_readoutActive[4] = {true, true, false, false};
+    // The running drag changed the point or a handle; only then does its
+    // release commit.
     bool m_bPointMoved = false;
     // What the arrow keys move: the point, or the handle pressed last.
     DragType m_nudgeTarget = DragPoint;

@@ -96,7 +96,11 @@ void OrvaneProperSliderGroup::ConnectSlider()
     s->m_sigFocusLost.connect([this]() { m_sigSliderFocusLost(); }, *this);
     s->m_sigLeftDown.connect([this]() { m_fPreviousValue = CurrentValue(); }, *this);
     m_connPosition = s->m_sigPositionChanged.connect(
-        [this](uint32_t uPosition) { SetParamValue(ValueFromPosition(static_cast<int>(uPosition))); }, *this);
+        [this](uint32_t uPosition) {
+            m_fineBase = checked_value<float>();
+            SetParamValue(ValueFromPosition(static_cast<int>(uPosition)));
+        },
+        *this);
     s->m_sigFineDrag.connect([this](uint32_t uStart, int nOffset) { FineStep(uStart, nOffset); }, *this);
     s->m_sigReleased.connect(
         [this]() {
@@ -107,7 +111,12 @@ void OrvaneProperSliderGroup::ConnectSlider()
     s->m_sigValueTextEntered.connect([this](const String& text) { SetValueFromText(text); }, *this);
     s->m_sigDoubleClicked.connect([this]() { ResetToDefault(); }, *this);
     s->m_sigResetRequested.connect([this]() { ResetToDefault(); }, *this);
-    s->m_sigPressed.connect([this]() { Grab(); }, *this);
+    s->m_sigPressed.connect(
+        [this]() {
+            m_fineBase = CurrentValue();
+            Grab();
+        },
+        *this);
     s->m_sigGestureEnded.connect([this]() { Ungrab(); }, *this);
     s->m_sigKeyStep.connect(
         [this](bool bUp, const checked_value<uint32_t>& exponent, bool) { KeyStep(bUp, exponent); }, *this);
@@ -551,7 +560,9 @@ void OrvaneProperSliderGroup::FineStep(uint32_t uStart, int nOffset)
     const float d = ValueFromPosition(nHalf + 1) - ValueFromPosition(nHalf);
     const double dLog = std::fabs(d) < 1e-36f ? -1e35 : std::log10(static_cast<double>(d));
     const double u = std::pow(10.0, std::floor(dLog) - 1.0);
-    const double dValue = double(ValueFromPosition(static_cast<int>(uStart))) + double(nOffset) * u;
+    // From the exact value, so a drag that has not moved keeps it.
+    const float fBase = m_fineBase.IsValid() ? m_fineBase.Get() : ValueFromPosition(static_cast<int>(uStart));
+    const double dValue = double(fBase) + double(nOffset) * u;
     SetParamValue(Clamp(NarrowToFloat(dValue), Param()->GetRange()));
 }
 

@@ -116,6 +116,9 @@ public:
     String m_readoutText;
     checked_value<float> m_markerValue;
     float m_fPreviousValue = 0.0f;
+    // What a fine drag steps from: the value at the press, until the drag
+    // sets the position; then that position's value.
+    checked_value<float> m_fineBase;
     String m_statusLabel;
     String m_statusUnit;
     int m_nDecimals = 1;

@@ -137,7 +137,9 @@ protected:
     std::shared_ptr<UI::OrvaneControlPoint> m_pPoint;
 };
 
-TEST_F(HandleTest, HandlesWinOverThePointAndTheFirstMoveTakesTheirEdgeOffset)
+// A move to the press point changes nothing and the release commits
+// nothing; from there a handle follows the pointer pixel for pixel.
+TEST_F(HandleTest, HandlesWinOverThePointAndFollowThePointerFromThePress)
 {
     PointCurve& curve = *m_pCurve;
     const int Ht = curve.m_imgHandleTop->m_nHeight;
@@ -147,41 +149,47 @@ TEST_F(HandleTest, HandlesWinOverThePointAndTheFirstMoveTakesTheirEdgeOffset)
     const struct {
         Point press;
         UI::OrvaneControlCurve::DragType type;
-        int nExpected;
+        Point outward;
     } cases[] = {
-        {Point(100, 50 - 15 - 2), UI::OrvaneControlCurve::DragTopHandle, 15 - 2},
-        {Point(100, 50 + 15 + 2), UI::OrvaneControlCurve::DragBottomHandle, 15 - 1},
-        {Point(100 - 20 - 2, 50), UI::OrvaneControlCurve::DragLeftHandle, 20 - 2},
-        {Point(100 + 20 + 2, 50), UI::OrvaneControlCurve::DragRightHandle, 20 - 1},
-        {Point(105, 55), UI::OrvaneControlCurve::DragPoint, 0},
+        {Point(100, 50 - 15 - 2), UI::OrvaneControlCurve::DragTopHandle, Point(0, -1)},
+        {Point(100, 50 + 15 + 2), UI::OrvaneControlCurve::DragBottomHandle, Point(0, 1)},
+        {Point(100 - 20 - 2, 50), UI::OrvaneControlCurve::DragLeftHandle, Point(-1, 0)},
+        {Point(100 + 20 + 2, 50), UI::OrvaneControlCurve::DragRightHandle, Point(1, 0)},
+        {Point(105, 55), UI::OrvaneControlCurve::DragPoint, Point(1, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.type));
-        m_pPoint->m_nXHandle = 20;
-        m_pPoint->m_nYHandle = 15;
-        m_pPoint->m_ptPosition = Point(100, 50);
+        for (unsigned uFlags : {0x02u, 0x22u}) {
+            m_pPoint->m_nXHandle = 20;
+            m_pPoint->m_nYHandle = 15;
+            m_pPoint->m_ptPosition = Point(100, 50);
+            const int nCommits = curve.m_nCommits;
+            ASSERT_TRUE(curve.LeftDown(c.press, 0x02));
+            EXPECT_EQ(curve.m_dragType, c.type);
+            curve.Move(c.press, uFlags);
+            EXPECT_EQ(m_pPoint->m_ptPosition, Point(100, 50));
+            EXPECT_EQ(m_pPoint->m_nXHandle, 20);
+            EXPECT_EQ(m_pPoint->m_nYHandle, 15);
+            EXPECT_FALSE(curve.LeftUp(c.press, 0));
+            EXPECT_EQ(curve.m_nCommits, nCommits);
+        }
         const int nCommits = curve.m_nCommits;
         ASSERT_TRUE(curve.LeftDown(c.press, 0x02));
-        EXPECT_EQ(curve.m_dragType, c.type);
-        // The point is released without a move; each handle gets a first
-        // move that has not changed the pointer.
-        if (c.type != UI::OrvaneControlCurve::DragPoint) curve.Move(c.press, 0x02);
+        curve.Move(Point(c.press.x + c.outward.x, c.press.y + c.outward.y), 0x02);
         if (c.type == UI::OrvaneControlCurve::DragPoint) {
-            EXPECT_EQ(m_pPoint->m_ptPosition, Point(100, 50));
+            EXPECT_EQ(m_pPoint->m_ptPosition, Point(101, 51));
         } else if (c.type == UI::OrvaneControlCurve::DragTopHandle || c.type == UI::OrvaneControlCurve::DragBottomHandle) {
-            EXPECT_EQ(m_pPoint->m_nYHandle, c.nExpected);
+            EXPECT_EQ(m_pPoint->m_nYHandle, 16);
             EXPECT_TRUE(curve.m_readoutActive[3]);
         } else {
-            EXPECT_EQ(m_pPoint->m_nXHandle, c.nExpected);
+            EXPECT_EQ(m_pPoint->m_nXHandle, 21);
         }
         EXPECT_FALSE(curve.LeftUp(c.press, 0));
-        // A handle press commits; a point that never moved does not.
-        EXPECT_EQ(curve.m_nCommits, nCommits + (c.type == UI::OrvaneControlCurve::DragPoint ? 0 : 1));
+        EXPECT_EQ(curve.m_nCommits, nCommits + 1);
     }
-    EXPECT_EQ(curve.m_nDragStarts, 5);
-    EXPECT_EQ(curve.m_nDragEnds, 5);
+    EXPECT_EQ(curve.m_nDragStarts, 15);
+    EXPECT_EQ(curve.m_nDragEnds, 15);
 }
-
 
 TEST_F(ControlCurveTest, PointDragsFollowModifiersAndStopAtThePlot)
 {

@@ -281,7 +281,8 @@ bool WaveshaperDisplay::Move(const Point& point, unsigned)
 {
     const unsigned N = PointCount();
     if (m_bDragging) {
-        m_bJustAdded = false;
+        if (!m_press.Leave(point))
+            return true;
         const float x = PixelToValueX(point.x), y = PixelToValueY(point.y);
         if (m_bDragOnHandle && m_uDragIndex + 1 < N) {
             const DSP::Waveshaper::PiecewiseCurve& curve = m_pController->GetCurve();
@@ -324,6 +325,7 @@ bool WaveshaperDisplay::LeftDown(const Point& point, unsigned)
         return true;
     }
     m_bDragging = true;
+    m_press.Press(point);
     m_bDragOnHandle = hit.bHandle;
     m_uDragIndex = hit.bHandle ? hit.uIndex - 1 : hit.uIndex;
     SelectSegment(hit.bHandle ? hit.uIndex : std::max(1u, std::min(hit.uIndex, N - 1)));
@@ -334,7 +336,9 @@ bool WaveshaperDisplay::LeftDown(const Point& point, unsigned)
 bool WaveshaperDisplay::LeftUp(const Point&, unsigned)
 {
     const unsigned N = PointCount();
-    if (m_bDragging && !m_bJustAdded) {
+    // A press that never left its point changed nothing (a point a double
+    // click added has its own step).
+    if (m_bDragging && m_press.HasLeft()) {
         if (m_bDragOnHandle && m_uDragIndex + 1 < N) {
             m_sigHistoryText(String("Set tension %1 to %2")
                                  .Arg(m_uDragIndex + 1)
@@ -345,7 +349,7 @@ bool WaveshaperDisplay::LeftUp(const Point&, unsigned)
         }
     }
     m_bDragging = false;
-    m_bJustAdded = false;
+    m_press.Release();
     Invalidate();
     if (GetFrame()->GetCaptureWindow() == this)
         GetFrame()->ReleaseMouseCapture();
@@ -368,7 +372,7 @@ bool WaveshaperDisplay::LeftDblClk(const Point& point, unsigned)
     SelectSegment(uIndex);
     m_sigHistoryText(String("Add point %1 at (%2,%3)").Arg(uIndex + 1).Arg(x, 2).Arg(y, 2));
     m_bDragging = true;
-    m_bJustAdded = true;
+    m_press.Press(point);
     m_bDragOnHandle = false;
     m_uDragIndex = uIndex;
     return true;

@@ -4,6 +4,7 @@
 #include "base/Signal.h"
 #include "base/String.h"
 #include "product/ui/editor/PluginWindow.h"
+#include "ui/core/PressPoint.h"
 #include "ui/core/Window.h"
 
 #include <memory>
@@ -144,7 +145,7 @@ private:
     bool m_bHovering = false;
     bool m_bDragOnHandle = false;
     bool m_bHoverOnHandle = false;
-    bool m_bJustAdded = false;
+    PressPoint m_press;
     unsigned m_uDragIndex = 0;
     unsigned m_uSelectedSegment = 1;
     unsigned m_uHoverIndex = 0;

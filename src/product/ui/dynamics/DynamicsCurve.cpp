@@ -462,6 +462,7 @@ bool DynamicsCurve::LeftDown(const Point& point, unsigned uFlags)
         GetFrame()->SetMouseCapture(this);
         const Rect& box = m_jointBoxes[m_pressedNode.Get()]->GetRect();
         m_pointerOffset = Point(point.x - box.left, point.y - box.top);
+        m_nodePress.Press(point);
     }
     return OrvaneControlCurve::LeftDown(point, uFlags);
 }
@@ -472,6 +473,8 @@ bool DynamicsCurve::Move(const Point& point, unsigned uFlags)
     if (!m_bDragActive)
         return m_uSelected.IsValid() ? OrvaneControlCurve::Move(point, uFlags) : true;
     if (m_pressedNode.IsValid() && m_pointerOffset.IsValid()) {
+        if (!m_nodePress.Leave(point))
+            return true;
         DragNode(m_pressedNode.Get(), point);
         SetSelectedPoint(m_pressedNode, false);
         return OrvaneControlCurve::Move(point, uFlags);
@@ -494,7 +497,10 @@ bool DynamicsCurve::LeftUp(const Point& point, unsigned uFlags)
     m_pointerOffset = checked_value<Point>();
     m_pressPoint = checked_value<Point>();
     m_gainAtPress = checked_value<float>();
-    return OrvaneControlCurve::LeftUp(point, uFlags);
+    // The release's history step wants to know whether the node moved.
+    const bool bHandled = OrvaneControlCurve::LeftUp(point, uFlags);
+    m_nodePress.Release();
+    return bHandled;
 }
 
 bool DynamicsCurve::RightDown(const Point& point, unsigned uFlags)
@@ -590,7 +596,7 @@ String DynamicsCurve::BandName() const
 
 void DynamicsCurve::OnDragEnd(int nDragType)
 {
-    if (!m_uSelected.IsValid())
+    if (!m_uSelected.IsValid() || !m_nodePress.HasLeft())
         return;
     const String P = String("%1 %2 ").Arg(m_modulePrefix).Arg(BandName());
     const bool bPointDrag = nDragType == DragPoint;

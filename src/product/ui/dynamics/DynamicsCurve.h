@@ -129,6 +129,7 @@ private:
     bool m_bDragActive = false;
     checked_value<Point> m_pointerOffset;
     checked_value<Point> m_pressPoint;
+    PressPoint m_nodePress;
     checked_value<float> m_gainAtPress;
 
     // Comp Threshold, Comp Ratio, Gate Threshold, Gate Ratio, Gain.

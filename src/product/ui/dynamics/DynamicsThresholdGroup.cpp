@@ -25,6 +25,8 @@ namespace UI {
 
 namespace {
 
+constexpr unsigned kShiftFlag = 0x10;
+
 DSP::DSPSet* ProductSet(PluginWindow& window) { return dynamic_cast<DSP::DSPSet*>(window.GetDSPSet()); }
 
 } // namespace
@@ -286,6 +288,9 @@ bool DynamicsThresholdGroup::LeftDown(const Point& point, unsigned uFlags)
     for (ThresholdSliderGroup* pGroup : {m_pCompGroup, m_pGateGroup}) {
         const Rect thumb = pGroup->GetThumbRect();
         if (point.x >= thumb.left && point.x <= thumb.right && point.y >= thumb.top && point.y <= thumb.bottom) {
+            // The slider leaves a Shift-click to its group's swap.
+            if (uFlags & kShiftFlag)
+                return pGroup->LeftDown(point, uFlags);
             pGroup->Focus();
             return pGroup->GetThemedSlider()->LeftDown(point, uFlags);
         }

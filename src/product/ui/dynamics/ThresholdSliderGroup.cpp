@@ -82,6 +82,11 @@ bool ThresholdSliderGroup::LeftDown(const Point& point, unsigned uFlags)
 {
     if (!(uFlags & kShiftFlag))
         return OrvaneProperSliderGroup::LeftDown(point, uFlags);
+    // The swap is this threshold's only on its own thumb; a Shift-click
+    // beside it goes on to the other threshold's thumb under the pointer.
+    const Rect thumb = GetThumbRect();
+    if (point.x < thumb.left || point.x > thumb.right || point.y < thumb.top || point.y > thumb.bottom)
+        return false;
     Controller::FloatParam* pParam = Param();
     if (!pParam)
         return true;

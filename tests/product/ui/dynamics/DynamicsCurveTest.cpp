@@ -183,9 +183,13 @@ TEST_F(DynamicsCurveTest, UndoTextsNameTheBandAndTheNode)
     Set<bool>(Bool(String("Enable Multiband")), true);
     Set<checked_value<unsigned>>(m_activeBand, checked_value<unsigned>(1u));
     Set<float>(Param(Kind::kCompThreshold), -12.0f);
-    m_pCurve->SetSelectedPoint(2u, false);
-    m_pCurve->OnDragEnd(UI::OrvaneControlCurve::DragPoint);
-    EXPECT_EQ(LastStep(), String("Dynamics: Band 2 Comp Threshold: -12.00 dB"));
+    const UI::Point p = Node(2);
+    m_pCurve->LeftDown(p, 0x02);
+    m_pCurve->Move(UI::Point(p.x + 1, p.y - 1), 0x02);
+    m_pCurve->LeftUp(UI::Point(p.x + 1, p.y - 1), 0);
+    EXPECT_NE(Param(Kind::kCompThreshold).GetValue(), -12.0f);
+    EXPECT_EQ(LastStep(),
+              String("Dynamics: Band 2 Comp Threshold: %1 dB").Arg(Param(Kind::kCompThreshold).GetValue(), 2));
 
     const size_t uBefore = Steps().size();
     Set<float>(Param(Kind::kGateThreshold), -40.0f);

@@ -361,3 +361,64 @@ TEST_F(DynamicsPanelTest, ADragOnAThresholdThumbMovesOnlyThatThreshold)
         EXPECT_EQ(gate.GetValue(), fGate);
     }
 }
+
+// Both views, every band: a Shift-click on either thumb swaps that
+// threshold with its value at its thumb's last press, even while the other
+// threshold's slider lies on top; the other threshold stays.
+TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointer)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    // A point on the thumb clear of the readout inside it (the readout's
+    // press is the slider's own).
+    const auto onThumb = [](UI::ThresholdSliderGroup* pSlider) {
+        const UI::Rect thumb = pSlider->GetThumbRect();
+        const UI::Rect readout = pSlider->GetSlider()->GetReadout()->GetFrameRect();
+        const UI::Point origin = pSlider->GetOrigin();
+        for (int y = origin.y + thumb.top; y <= origin.y + thumb.bottom; ++y)
+            for (int x = origin.x + thumb.left; x <= origin.x + thumb.right; ++x)
+                if (x < readout.left || x > readout.right || y < readout.top || y > readout.bottom)
+                    return UI::Point(x, y);
+        ADD_FAILURE() << "the readout covers the thumb";
+        return UI::Point(-1, -1);
+    };
+    int nViews = 0;
+    for (unsigned uView = 0; uView <= 4; ++uView) {
+        const bool bAllBands = uView > 0;
+        const unsigned uBand = bAllBands ? uView - 1 : 0;
+        SCOPED_TRACE(bAllBands ? "band " + std::to_string(uBand + 1) : std::string("single band"));
+        if (uView == 1)
+            panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+        UI::DynamicsThresholdGroup* pGroup = bAllBands ? panel.GetBandThresholdGroup(uBand) : panel.GetThresholdGroup();
+        // The bands in use.
+        if (bAllBands && !pGroup->IsVisible())
+            continue;
+        ASSERT_TRUE(pGroup->IsVisible());
+        ++nViews;
+        Controller::FloatParam& comp = Float(String("Band %1 Comp Threshold").Arg(uBand + 1));
+        Controller::FloatParam& gate = Float(String("Band %1 Gate Threshold").Arg(uBand + 1));
+        for (bool bGate : {true, false}) {
+            SCOPED_TRACE(bGate ? "gate" : "compressor");
+            Controller::FloatParam& mine = bGate ? gate : comp;
+            Controller::FloatParam& other = bGate ? comp : gate;
+            UI::ThresholdSliderGroup* pSlider = bGate ? pGroup->GetGateGroup() : pGroup->GetCompGroup();
+            Set<float>(comp, -20.0f);
+            Set<float>(gate, -70.0f);
+            // A still click on the thumb is the press the swap goes back to.
+            const UI::Point at = onThumb(pSlider);
+            m_pFrame->OnMouseEvent(0, at, 0x01, 0);
+            m_pFrame->OnMouseEvent(1, at, 0, 0);
+            const float fPressed = mine.GetValue();
+            Set<float>(mine, bGate ? -75.0f : -25.0f);
+            // The other threshold's slider, touched last, lies on top.
+            Set<float>(other, other.GetValue() + 1.0f);
+            const float fOther = other.GetValue();
+            const UI::Point shifted = onThumb(pSlider);
+            EXPECT_TRUE(m_pFrame->OnMouseEvent(0, shifted, 0x01 | 0x10, 0));
+            m_pFrame->OnMouseEvent(1, shifted, 0x10, 0);
+            EXPECT_EQ(mine.GetValue(), fPressed);
+            EXPECT_EQ(other.GetValue(), fOther);
+        }
+    }
+    EXPECT_GE(nViews, 3);
+}
