@@ -1290,6 +1290,11 @@ ViewId X11Backend::GetKeyView()
 {
     if (!Usable())
         return 0;
+    // A view made key before its map is key, as headless: the server moves
+    // the focus only once it is viewable, and a popup list that opens sets
+    // its Frame's focus in between.
+    if (m_pendingFocus)
+        return m_pendingFocus;
     Window focus = 0;
     int iRevert = 0;
     XGetInputFocus(m_pDisplay, &focus, &iRevert);

@@ -152,7 +152,7 @@ private:
     void SaveLayout();
     void LoadLayout();
     void SaveDialogLayout();
-    bool ScreenshotKey();
+    bool ScreenshotKey(uint32_t uFlags);
     bool AskText(String& text) const;
     void ShowError(const String& message) const;
 

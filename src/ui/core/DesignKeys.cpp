@@ -227,7 +227,7 @@ bool Design::RunCommandKey(int nKey, uint32_t uFlags)
         }
         return false;
     case kKeyF8:
-        return ScreenshotKey();
+        return ScreenshotKey(uFlags);
     default:
         return false;
     }
@@ -637,10 +637,12 @@ void Design::SaveDialogLayout()
     SetReadoutText(pDialog->SaveLayoutFile(folder, false) ? "Saved active dialog layout" : "SaveLayout failed");
 }
 
-bool Design::ScreenshotKey()
+bool Design::ScreenshotKey(uint32_t uFlags)
 {
-    const bool bShift = Keyboard::IsShiftDown();
-    const bool bControl = Keyboard::IsControlDown();
+    // The modifiers of the key's own event: by the time it is handled the
+    // user may have let go of them.
+    const bool bShift = (uFlags & kShiftFlag) != 0;
+    const bool bControl = (uFlags & kControlFlag) != 0;
     const bool bOption = Keyboard::IsAltDown();
     if (bOption && !bShift && !bControl) {
         m_bTrimMode = !m_bTrimMode;

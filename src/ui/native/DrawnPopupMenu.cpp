@@ -150,6 +150,10 @@ public:
         m_openPoint = screenPoint;
         if (!OpenLevel(menu, screenPoint, checked_value<int>()))
             return;
+        // The keys come to the menu wherever the keyboard was (a host's
+        // window of its own holds it while the pointer rests on the menu);
+        // it goes back when the menu closes.
+        GetBackend().MakeKeyView(m_levels.front()->view);
         std::shared_ptr<bool> pEnd = m_pEnd;
         Platform::RunLoop::Main().RunUntil(*pEnd);
     }
@@ -174,7 +178,7 @@ public:
             return true;
         case Event::Type::kFocusOut:
             // Another application took the keyboard.
-            if (FindLevel(event.view) < 0)
+            if (FindLevel(GetBackend().GetKeyView()) < 0)
                 End();
             return false;
         case Event::Type::kDestroyed:

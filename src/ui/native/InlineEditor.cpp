@@ -231,10 +231,11 @@ InlineTextField::Outcome InlineTextField::OnKeyDown(uint32_t uKey, uint16_t uCha
     case 46: DeleteForward(); return Outcome::kEditing;
     default: break;
     }
-    // Printable characters; the function keys' private-use characters and
-    // lone surrogates are not text.
-    if (uCharacter >= 0x20 && uCharacter != 0x7F && !(uCharacter >= 0xD800 && uCharacter <= 0xDFFF) &&
-        !(uCharacter >= 0xF700 && uCharacter <= 0xF8FF)) {
+    // Printable characters; the function keys' private-use characters,
+    // lone surrogates and the editor's Control chords (undo and redo among
+    // them) are not text.
+    if (!(uFlags & kControl) && uCharacter >= 0x20 && uCharacter != 0x7F &&
+        !(uCharacter >= 0xD800 && uCharacter <= 0xDFFF) && !(uCharacter >= 0xF700 && uCharacter <= 0xF8FF)) {
         std::string sUTF8;
         Util::TextCodec::EncodeUTF8(uCharacter, sUTF8);
         Insert(sUTF8);

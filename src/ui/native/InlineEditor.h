@@ -37,6 +37,7 @@ public:
     enum class Outcome { kEditing, kAccepted, kCancelled };
 
     // Framework modifier bits of key events.
+    static constexpr uint32_t kControl = 0x08;
     static constexpr uint32_t kShift = 0x10;
     static constexpr uint32_t kCommand = 0x20;
 

@@ -103,7 +103,8 @@ ViewId OpenDrawnHost(HostWindow& host, void* pOwnerView, const Rect& screenRect,
     host.Create(nullptr, nullptr, title, screenRect, false, false, style, false);
     if (!host.GetNativeView())
         return 0;
-    // A popup leaves the keyboard where it is: the filter routes the keys.
+    // Showing a popup leaves the keyboard where it is: a loop that wants the
+    // keys takes it, and its filter routes them.
     host.Show(!bPopup);
     if (Frame* pFrame = host.GetFrame())
         pFrame->Invalidate(Rect(0, screenRect.GetWidth() - 1, 0, screenRect.GetHeight() - 1), false);

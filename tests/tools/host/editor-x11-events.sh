@@ -2,8 +2,9 @@
 # The events of "scrall-host editor --events" under a virtual X server go
 # through the server as a user's input: a click on the docked preset
 # manager's "Add" opens the name field, whose own window takes the typed
-# name and Return, and the preset is written under it. A run that leaves
-# the field open is ended after its time and a grace, says so and fails.
+# name and Return, and the preset is written under it. An open combo-box
+# list takes its keys. A run that leaves the field open is ended after its
+# time and a grace, says so and fails.
 #   editor-x11-events.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -34,6 +35,20 @@ if [[ -z $preset ]]; then
   exit 1
 fi
 echo "The name field took \"lead\": $preset"
+
+# Options, Modules: the dynamics' "Bands" list opened with a click takes
+# Down and Return, and the host sees the band count the list chose.
+events=$work/bands.events
+printf 'wait 1000\nmouse click 871 22\nwait 800\nmouse click 322 104\nwait 800\nmouse click 485 257\nwait 600\n' \
+  >"$events"
+printf 'key down 40\nkey up 40\nwait 300\nkey down 13\nkey up 13\nwait 600\n' >>"$events"
+editor "$work/home3" --events "$events" --seconds 0.5 --watch-parameters >"$work/bands.out"
+bands=$(grep '^Parameter "Dynamics Crossover Number of Bands" = ' "$work/bands.out" | tail -n 1 | sed 's/.* = //')
+if [[ $bands != 4 ]]; then
+  echo "editor-x11-events.sh: after Down and Return in the open list the bands are ${bands:-unknown}, not 4" >&2
+  exit 1
+fi
+echo "The open \"Bands\" list took Down and Return: 4 bands"
 
 # The field left open: the run ends all the same, soon after its time.
 events=$work/open.events

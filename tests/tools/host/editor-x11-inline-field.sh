@@ -5,7 +5,8 @@
 # change) and the picture read back from the server shows the field, and
 # afterwards the tooltip, painted. Once embedded in the host's window and
 # once in a window of the editor's own, once with a click right after the
-# double-click; then a readout of the delay panel.
+# double-click; then a readout of the delay panel, and a value typed after
+# the editor's Control chords.
 #   editor-x11-inline-field.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -16,6 +17,21 @@ export DISPLAY=":$display"
 # Runs the host with a fresh home in the folder given first; the other
 # arguments follow "editor".
 editor() { in_home "$1" "$host" editor "${@:2}"; }
+
+# type_field TEXT: type_keys, but "^" and a capital letter is that letter
+# with Super held (the editor's Control under X11).
+type_field() {
+  local text=$1 i code
+  for ((i = 0; i < ${#text}; i++)); do
+    if [[ ${text:i:1} == ^ ]]; then
+      code=$(printf '%d' "'${text:i+1:1}")
+      printf 'key down %d 8\nkey up %d 8\n' "$code" "$code"
+      i=$((i + 1))
+    else
+      type_keys "${text:i:1}"
+    fi
+  done
+}
 
 # edit NAME PANEL_X X Y CLICKS TEXT PARAMETER VALUE [editor arguments]:
 # closes the preset manager a fresh home opens, chooses the panel,
@@ -35,7 +51,7 @@ edit() {
     printf 'mouse click %d %d\nmouse double %d %d\nmouse up %d %d\n' "$x" "$y" "$x" "$y" "$x" "$y"
     ((clicks == 3)) && printf 'mouse click %d %d\n' "$x" "$y"
     printf 'wait 600\n'
-    type_keys "$text"
+    type_field "$text"
     printf 'wait 300\nscreenshot %s\nkey down 13\nkey up 13\nwait 1500\n' "$work/$name-open.png"
   } >"$events"
   if ! editor "$work/home-$name" --events "$events" --screenshot "$work/$name-after.png" --seconds 1 \
@@ -129,3 +145,5 @@ edit filter-top-level 69 320 390 2 2.5 "Filter 1 Node 3 Gain" 2.5 --top-level
 # The caret lands after the shown "0.0": the digit is appended.
 edit filter-quick-click 69 320 390 3 5 "Filter 1 Node 3 Gain" 0.05
 edit delay 489 165 425 2 35 "Delay Feedback" 35
+# The editor's undo and redo chords type nothing into the field.
+edit filter-chords 69 320 390 2 "^Z^Y4" "Filter 1 Node 3 Gain" 4

@@ -553,4 +553,42 @@ TEST_F(DesignTest, ClipboardScreenshotIsAPNGOfTheFrameWithoutTheOverlay)
     Platform::Clipboard::SetContent({});
 }
 
+TEST_F(DesignTest, ScreenshotKeyTakesTheModifiersOfItsOwnEvent)
+{
+    // What the key's event says counts, not what is held when it is read:
+    // a quick chord is let go of by then, and a modifier pressed later was
+    // not part of it.
+    const struct {
+        const char* pName;
+        uint32_t uFlags;
+        bool bControlHeldLater;
+        bool bShiftHeldLater;
+        const char* pReadout;
+    } kCases[] = {
+        {"Control+F8 let go at once", 0x08, false, false, "Saved screenshot to clipboard"},
+        {"Shift+F8 let go at once", 0x10, false, false, "Saved screenshot to file"},
+        {"F8, Control pressed after it", 0, true, false, nullptr},
+        {"Control+F8, Shift pressed after it", 0x08, false, true, "Saved screenshot to clipboard"},
+    };
+    GetFrame(Rect(0, 976, 0, 625));
+    Activate();
+    const std::filesystem::path folder = m_preferences.GetRoot();
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.pName);
+        Platform::Clipboard::SetContent({});
+        UI::Native::FileDialog::Script::Get().Reset();
+        UI::Native::FileDialog::Script::Get().QueuePaths({String((folder / "quick").c_str())});
+        m_platform.m_bControl = entry.bControlHeldLater;
+        m_platform.m_bShift = entry.bShiftHeldLater;
+        Key(119, entry.uFlags);
+        m_platform.m_bControl = false;
+        m_platform.m_bShift = false;
+        if (entry.pReadout)
+            EXPECT_EQ(Readout(), entry.pReadout);
+        Platform::Clipboard::Bytes vPNG;
+        EXPECT_EQ(Platform::Clipboard::GetData(Platform::Clipboard::kPNGType, vPNG), entry.uFlags == 0x08);
+    }
+    Platform::Clipboard::SetContent({});
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // a virtual X server: a press opens the list in an override-redirect popup
 // where the box computed it, showing what the headless popup shows; a click
 // on a row chooses it, and a press outside the list, or on the box, closes
-// it without a choice.
+// it without a choice. The open list takes the arrows, Return and Escape.
 
 #include "ui/widgets/XEditorTest.h"
 #include "XWindowFacts.h"
@@ -69,6 +69,11 @@ public:
         const unsigned uRow = unsigned(point.y / kRowHeight);
         return uRow < GetOwner()->GetItemCount() ? checked_value<unsigned>(uRow) : checked_value<unsigned>();
     }
+    checked_value<unsigned> GetHighlightedIndex() override { return m_highlighted; }
+    void SetHighlightedIndex(const checked_value<unsigned>& index) override { m_highlighted = index; }
+
+private:
+    checked_value<unsigned> m_highlighted;
 };
 
 UI::Window* MakePaintedPopup(UI::Native::HostWindow* pHost, UI::ComboBox* pBox)
@@ -201,6 +206,48 @@ TEST_F(ComboBoxX11Test, PressOpensThePopupWhereComputedAndAClickOnARowChoosesIt)
     EXPECT_FALSE(PopupShown());
     EXPECT_FALSE(m_pBox->GetPopup()->IsOpen());
     EXPECT_TRUE(m_vLog.empty());
+}
+
+// The open list takes the keys through the server as it does headless:
+// Down moves the highlight and Return chooses it, Escape closes without a
+// choice; once with the wrapper's window holding the keyboard (as a window
+// manager gives it) and once with the keys following the pointer.
+TEST_F(ComboBoxX11Test, TheOpenListTakesDownReturnAndEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    OpenWindow(Wrapper());
+    ASSERT_TRUE(PumpUntil([&] { return !m_user.ReadBack(m_pHost->GetViewId(), kWidth, kHeight).empty(); }));
+    m_pBox->SetSelection(checked_value<unsigned>(0u));
+    const int nBoxX = kWrapperX + kBoxLeft;
+    const int nBoxY = kWrapperY + kBoxTop;
+    for (const bool bWrapperFocus : {true, false}) {
+        SCOPED_TRACE(bWrapperFocus ? "the wrapper's window has the keyboard" : "the keys follow the pointer");
+        if (bWrapperFocus)
+            m_user.SetFocus(m_user.GetWrapper());
+        else
+            m_user.SetFocusToPointerRoot();
+        const unsigned uFrom = m_pBox->GetSelection().m_val;
+        ClickAt(nBoxX + 10, nBoxY + 10);
+        ASSERT_TRUE(PumpUntil([&] { return PopupShown(); })) << "no popup mapped";
+        Settle();
+        m_user.Key("Down");
+        ASSERT_TRUE(PumpUntil([&] {
+            const checked_value<unsigned> row = m_pBox->GetPopup()->GetHighlightedIndex();
+            return row.m_bValid && row.m_val == (uFrom + 1) % 3;
+        })) << "Down did not move the highlight";
+        m_user.Key("Return");
+        ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); })) << "Return left the popup open";
+        EXPECT_EQ(Chose((uFrom + 1) % 3), m_vLog);
+        m_vLog.clear();
+
+        ClickAt(nBoxX + 10, nBoxY + 10);
+        ASSERT_TRUE(PumpUntil([&] { return PopupShown(); })) << "no popup the second time";
+        Settle();
+        m_user.Key("Escape");
+        ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); })) << "Escape left the popup open";
+        EXPECT_TRUE(m_vLog.empty());
+        EXPECT_EQ(checked_value<unsigned>((uFrom + 1) % 3), m_pBox->GetSelection());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@ using Outcome = InlineTextField::Outcome;
 using Key = InlineEditorScript::Key;
 
 const uint32_t kCommand = InlineTextField::kCommand;
+const uint32_t kControl = InlineTextField::kControl;
 const uint32_t kShift = InlineTextField::kShift;
 
 Key Char(char c)
@@ -107,6 +108,24 @@ TEST_F(InlineEditorTest, CommandKeysUseTheClipboard)
     EXPECT_EQ(String(""), field.GetText());
     field.OnKeyDown('V', 'v', kCommand);
     EXPECT_EQ(String("gaingain"), field.GetText());
+}
+
+TEST_F(InlineEditorTest, ChordsWithControlOrCommandTypeNothing)
+{
+    // The editor's undo and redo (Super+Z and Super+Y under X11 give
+    // Control) pressed in the field, then a digit and Return.
+    const struct {
+        const char* pName;
+        uint32_t uFlags;
+    } kChords[] = {{"Control", kControl}, {"Control+Shift", kControl | kShift}, {"Command", kCommand},
+                   {"Command+Control", kCommand | kControl}};
+    for (const auto& chord : kChords) {
+        SCOPED_TRACE(chord.pName);
+        String text("10");
+        script.QueueKeys({Key{'Z', 'z', chord.uFlags}, Key{'Y', 'y', chord.uFlags}, Char('4'), Key{13, 13, 0}});
+        EXPECT_TRUE(UI::RunInlineEditor(nullptr, UI::Point(50, 10), text, checked_value<int>(), {}, false, 1));
+        EXPECT_EQ(String("4"), text);
+    }
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // a wrapper's X11 window whose own window holds the keyboard, as a window
 // manager leaves it: the user's keys (XTest) reach the field all the same,
 // and every way of ending it lets the host's pump return at once. The drawn
-// menus and alerts end with the editor's window too. Opened from a key
-// press, each of them lets the pump that dispatched it return at once.
+// menus and alerts end with the editor's window too, and a drawn menu takes
+// the keys as the field does. Opened from a key press, each of them lets the
+// pump that dispatched it return at once.
 
 #include "XEditorTest.h"
 
@@ -299,6 +300,40 @@ TEST_F(DrawnLoopX11Test, MenusAndAlertsEndWithTheEditorsWindow)
         EXPECT_FALSE(bAnswer);
         EXPECT_EQ(alerts.GetView(), 0u);
     }
+}
+
+// A drawn menu takes the user's keys while the wrapper's window holds the
+// keyboard and the pointer rests on the menu, where the server gives the
+// keys to the focus: Down twice and Return choose the second row.
+TEST_F(DrawnLoopX11Test, AMenuTakesTheKeysWhereverTheKeyboardWas)
+{
+    UI::Native::DrawnPopupMenuTracker& tracker = UI::Native::DrawnPopupMenuTracker::Get();
+    std::unique_ptr<UI::Native::PopupMenu> pMenu(UI::Native::CreatePopupMenu());
+    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    pMenu->AddItem(false, "Beta", false, 0, 0, nullptr, {}, {});
+    m_user.SetFocus(m_user.GetWrapper());
+    Settle();
+    // Keys that went astray leave the menu up: the editor's closing ends it.
+    const Clock::time_point start = Clock::now();
+    const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(50, true, [&] {
+        if (m_pHost && Clock::now() - start > std::chrono::seconds(5))
+            m_pHost.reset();
+    });
+    checked_value<unsigned> chosen;
+    RunAndEnd(
+        [&] { chosen = pMenu->TrackAt(m_pHost->GetNativeView(), UI::Point(kWrapperX + 30, kWrapperY + 20)); },
+        [&] { return tracker.GetLevelCount() > 0; },
+        [&] {
+            const UI::Rect menu = tracker.GetLevelScreenRect(0);
+            m_user.MoveTo(menu.right - 5, menu.bottom - 2);
+            m_user.Key("Down");
+            m_user.Key("Down");
+            m_user.Key("Return");
+        });
+    Platform::RunLoop::Main().RemoveTimer(timer);
+    EXPECT_TRUE(m_pHost) << "the keys did not reach the menu";
+    EXPECT_EQ(checked_value<unsigned>(1u), chosen);
+    EXPECT_EQ(tracker.GetLevelCount(), 0u);
 }
 
 // Runs a task on its first key press, from inside the dispatch of that key.
