@@ -209,7 +209,7 @@ bool Design::RunCommandKey(int nKey, uint32_t uFlags)
         return true;
     }
     case 'F':
-        FindWindowByName(!Keyboard::IsShiftDown(), !Keyboard::IsControlDown());
+        FindWindowByName(!(uFlags & kShiftFlag), !(uFlags & kControlFlag));
         return false;
     case 'U':
         CreateChildWindow();

@@ -343,18 +343,22 @@ TEST_F(DesignTest, FindMatchesLettersInOrderIgnoringCaseAndSpaces)
     UI::Native::InlineEditorScript::Get().QueueAccept("sl gp");
     Key('F');
     EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pGroup});
-    m_platform.m_bShift = false;
-    // Control is read live; the fake never holds it, so F asks again.
+    // Without Control, F asks again.
     UI::Native::InlineEditorScript::Get().QueueAccept("slgp");
     Key('F');
     EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pGap});
-    m_platform.m_bShift = true;
     UI::Native::InlineEditorScript::Get().QueueAccept("slgp");
     Key('F', 0x10);
     EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pGroup});
     UI::Native::InlineEditorScript::Get().QueueCancel();
     Key('F');
     EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pGroup});
+    // Control+F finds the last search again without asking, by the flags of
+    // its own event: the chord may be let go of before it is read.
+    m_platform.m_bControl = false;
+    Key('F', 0x08);
+    EXPECT_EQ(GetDesign().GetSelection(), std::vector<Window*>{pGap});
+    EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetFailureCount(), 0u);
 }
 
 TEST_F(DesignTest, DestroyedWindowsLeaveEveryListAndCreatedOnesAreDeleted)
@@ -583,8 +587,9 @@ TEST_F(DesignTest, ScreenshotKeyTakesTheModifiersOfItsOwnEvent)
         Key(119, entry.uFlags);
         m_platform.m_bControl = false;
         m_platform.m_bShift = false;
-        if (entry.pReadout)
+        if (entry.pReadout) {
             EXPECT_EQ(Readout(), entry.pReadout);
+        }
         Platform::Clipboard::Bytes vPNG;
         EXPECT_EQ(Platform::Clipboard::GetData(Platform::Clipboard::kPNGType, vPNG), entry.uFlags == 0x08);
     }
