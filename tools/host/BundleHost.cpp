@@ -144,6 +144,12 @@ std::vector<CallbackEvent> BundleHost::GetEvents()
     return m_vEvents;
 }
 
+BundleHost::UICodeCount BundleHost::GetUICodeCount()
+{
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    return m_uiCode;
+}
+
 int32_t BundleHost::Callback(int32_t iMagic, uint32_t uOperation, uint32_t uThread, void* pUserData, void* pRecord)
 {
     if (iMagic != kMagic || pUserData == nullptr)
@@ -176,11 +182,14 @@ int32_t BundleHost::OnCallback(uint32_t uOperation, uint32_t uThread, void* pRec
         event.m_iLatency = Get<int32_t>(p, 0);
         break;
     case 4:
-        event.m_kind = CallbackEvent::kUICodeEnd;
-        break;
-    case 5:
-        event.m_kind = CallbackEvent::kUICodeBegin;
-        break;
+    case 5: {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        if (uOperation == 5)
+            ++m_uiCode.uBegun;
+        else
+            ++m_uiCode.uEnded;
+        return 0;
+    }
     default:
         iResult = 1;
         break;

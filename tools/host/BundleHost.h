@@ -55,9 +55,9 @@ struct Description {
     int32_t m_iEditorHeight = 0;
 };
 
-// One call the plug-in made into the host.
+// One call the plug-in made into the host, but for the brackets of UI code.
 struct CallbackEvent {
-    enum Kind { kGesture, kLatencyChanged, kUICodeBegin, kUICodeEnd, kOther };
+    enum Kind { kGesture, kLatencyChanged, kOther };
     Kind m_kind = kOther;
     uint32_t m_uOperation = 0;
     uint32_t m_uThread = 0;
@@ -109,8 +109,16 @@ public:
     void Destroy();
     bool HasInstance() const { return m_pInstance != nullptr; }
 
-    // What the plug-in called back so far, in order.
+    // What the plug-in called back so far, in order, but for the brackets
+    // of UI code: one comes with every view event, timer tick and
+    // accessibility call, so that a log of them would grow without end;
+    // they are counted.
     std::vector<CallbackEvent> GetEvents();
+    struct UICodeCount {
+        uint64_t uBegun = 0;
+        uint64_t uEnded = 0;
+    };
+    UICodeCount GetUICodeCount();
 
     // The callback handed to the plug-in; user data is the BundleHost.
     static int32_t Callback(int32_t iMagic, uint32_t uOperation, uint32_t uThread, void* pUserData, void* pRecord);
@@ -125,6 +133,7 @@ private:
     void* m_pInstance = nullptr;
     std::mutex m_eventLock;
     std::vector<CallbackEvent> m_vEvents;
+    UICodeCount m_uiCode;
 };
 
 } // namespace Host

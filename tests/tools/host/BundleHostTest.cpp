@@ -76,18 +76,27 @@ TEST(BundleHost, RecordsGesturesLatencyChangesAndUICode)
     EXPECT_NE(Host::BundleHost::Callback(1061, 1, 1, &host, gesture), 0);
 
     std::vector<Host::CallbackEvent> events = host.GetEvents();
-    ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[0].m_kind, Host::CallbackEvent::kUICodeBegin);
-    EXPECT_EQ(events[1].m_kind, Host::CallbackEvent::kGesture);
-    EXPECT_EQ(events[1].m_iGestureKind, 2);
-    EXPECT_EQ(events[1].m_uParamIndex, 7u);
-    EXPECT_EQ(events[1].m_fValue, 0.5f);
-    EXPECT_EQ(events[2].m_kind, Host::CallbackEvent::kLatencyChanged);
-    EXPECT_EQ(events[2].m_uThread, 0u);
-    EXPECT_EQ(events[2].m_iLatency, 512);
-    EXPECT_EQ(events[3].m_kind, Host::CallbackEvent::kUICodeEnd);
-    EXPECT_EQ(events[4].m_kind, Host::CallbackEvent::kOther);
-    EXPECT_EQ(events[4].m_uOperation, 14u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].m_kind, Host::CallbackEvent::kGesture);
+    EXPECT_EQ(events[0].m_iGestureKind, 2);
+    EXPECT_EQ(events[0].m_uParamIndex, 7u);
+    EXPECT_EQ(events[0].m_fValue, 0.5f);
+    EXPECT_EQ(events[1].m_kind, Host::CallbackEvent::kLatencyChanged);
+    EXPECT_EQ(events[1].m_uThread, 0u);
+    EXPECT_EQ(events[1].m_iLatency, 512);
+    EXPECT_EQ(events[2].m_kind, Host::CallbackEvent::kOther);
+    EXPECT_EQ(events[2].m_uOperation, 14u);
+
+    // The brackets of UI code come with every event and timer tick: counted,
+    // and never kept.
+    int32_t iFailed = 0;
+    for (int i = 0; i < 100000; ++i)
+        iFailed |= Host::BundleHost::Callback(1062, 5, 1, &host, nullptr) |
+                   Host::BundleHost::Callback(1062, 4, 1, &host, nullptr);
+    EXPECT_EQ(iFailed, 0);
+    EXPECT_EQ(host.GetEvents().size(), 3u);
+    EXPECT_EQ(host.GetUICodeCount().uBegun, 100001u);
+    EXPECT_EQ(host.GetUICodeCount().uEnded, 100001u);
 }
 
 } // namespace

@@ -3,7 +3,7 @@ session's accessibility bus walks, reads and operates the editor in a window
 of its own, and the plug-in's parameters and undo history confirm what the
 client did. Run by editor-atspi.sh inside a session bus of its own, with a
 virtual X server and a private home.
-    editor-atspi.py SCRALL_HOST
+    editor-atspi.py SCRALL_HOST [steady-memory]
 """
 import ctypes
 import os
@@ -649,6 +649,126 @@ while True:
                 c.getState(); c.name
 """
 
+# The calls a screen reader makes, by interface: member, arguments, reply.
+# Those that would change something (a geometry, the focus once it is there)
+# change nothing; actions are left out.
+SCREEN_READER_CALLS = {
+    "org.a11y.atspi.Accessible": [
+        ("GetChildren", None, "(a(so))"), ("GetChildAtIndex", ("(i)", (0,)), "((so))"),
+        ("GetIndexInParent", None, "(i)"), ("GetRelationSet", None, "(a(ua(so)))"), ("GetRole", None, "(u)"),
+        ("GetRoleName", None, "(s)"), ("GetLocalizedRoleName", None, "(s)"), ("GetState", None, "(au)"),
+        ("GetAttributes", None, "(a{ss})"), ("GetApplication", None, "((so))"), ("GetInterfaces", None, "(as)"),
+    ],
+    "org.a11y.atspi.Application": [("GetLocale", ("(u)", (0,)), "(s)")],
+    "org.a11y.atspi.Component": [
+        ("Contains", ("(iiu)", (10, 10, 1)), "(b)"), ("GetAccessibleAtPoint", ("(iiu)", (10, 10, 1)), "((so))"),
+        ("GetExtents", ("(u)", (0,)), "((iiii))"), ("GetPosition", ("(u)", (2,)), "(ii)"), ("GetSize", None, "(ii)"),
+        ("GetLayer", None, "(u)"), ("GetMDIZOrder", None, "(n)"), ("GetAlpha", None, "(d)"),
+        ("GrabFocus", None, "(b)"), ("SetExtents", ("(iiiiu)", (0, 0, 10, 10, 0)), "(b)"),
+        ("SetPosition", ("(iiu)", (0, 0, 0)), "(b)"), ("SetSize", ("(ii)", (10, 10)), "(b)"),
+        ("ScrollTo", ("(u)", (0,)), "(b)"), ("ScrollToPoint", ("(uii)", (0, 0, 0)), "(b)"),
+    ],
+    "org.a11y.atspi.Action": [
+        ("GetActions", None, "(a(sss))"), ("GetName", ("(i)", (0,)), "(s)"), ("GetLocalizedName", ("(i)", (0,)), "(s)"),
+        ("GetDescription", ("(i)", (0,)), "(s)"), ("GetKeyBinding", ("(i)", (0,)), "(s)"),
+    ],
+    "org.a11y.atspi.Text": [
+        ("GetText", ("(ii)", (0, -1)), "(s)"), ("GetCharacterAtOffset", ("(i)", (0,)), "(i)"),
+    ],
+}
+PROPERTIES = {
+    "org.a11y.atspi.Accessible": ["Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId"],
+    "org.a11y.atspi.Application": ["ToolkitName", "Version", "AtspiVersion", "Id"],
+    "org.a11y.atspi.Value": ["MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text"],
+    "org.a11y.atspi.Action": ["NActions"],
+    "org.a11y.atspi.Text": ["CharacterCount", "CaretOffset"],
+}
+STEADY_CALLS = 500
+STEADY_WARM_UP = 100
+
+
+def steady_memory():
+    """No call leaves memory behind: after a warm-up, STEADY_CALLS calls of
+    each method the export answers, on each kind of object (the application,
+    the frame, a slider, a button, a label, one that is gone), leave the
+    editor's resident memory where it was."""
+    set_accessibility(True)
+    env = dict(os.environ)
+    # AddressSanitizer's allocator keeps what is freed in a quarantine,
+    # which grows the editor by megabytes over these calls whatever it
+    # keeps: without one, freed blocks are used again as in the plain build.
+    env["ASAN_OPTIONS"] = ":".join(o for o in [env.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
+                                                 "thread_local_quarantine_size_kb=0"] if o)
+    editor = Editor(600, env)
+    try:
+        check(find_application(WAIT) is not None, "no application named Scrall on the desktop")
+        (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+        view = views[0][1]
+        by_role = {}
+        for path in raw_descendants(editor, view):
+            by_role.setdefault(raw_role(editor, path), path)
+        objects = [ROOT_PATH, view]
+        for role in (pyatspi.ROLE_SLIDER, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LABEL):
+            check(role in by_role, "no object of role %d under the frame" % role)
+            objects.append(by_role[role])
+        calls = []
+        for path in objects:
+            (interfaces,) = raw(editor, path, "org.a11y.atspi.Accessible", "GetInterfaces", reply="(as)")
+            for interface in interfaces:
+                for member, args, reply in SCREEN_READER_CALLS.get(interface, []):
+                    calls.append((path, interface, member, args, reply))
+                for name in PROPERTIES.get(interface, []):
+                    calls.append((path, "org.freedesktop.DBus.Properties", "Get", ("(ss)", (interface, name)), "(v)"))
+                if interface in PROPERTIES:
+                    calls.append((path, "org.freedesktop.DBus.Properties", "GetAll", ("(s)", (interface,)),
+                                  "(a{sv})"))
+                if interface == "org.a11y.atspi.Value":
+                    (value,) = raw(editor, path, "org.freedesktop.DBus.Properties", "Get",
+                                   GLib.Variant("(ss)", (interface, "CurrentValue")), "(v)")
+                    calls.append((path, "org.freedesktop.DBus.Properties", "Set",
+                                  ("(ssv)", (interface, "CurrentValue", GLib.Variant("d", value))), None))
+            calls.append((path, "org.freedesktop.DBus.Introspectable", "Introspect", None, "(s)"))
+            calls.append((path, "org.freedesktop.DBus.Peer", "Ping", None, None))
+        gone = "/org/a11y/atspi/accessible/n1_4000000000_0"
+        calls.append((gone, "org.a11y.atspi.Accessible", "GetRole", None, "(u)"))
+
+        def repeat(call, times):
+            path, interface, member, args, reply = call
+            variant = GLib.Variant(*args) if args else None
+            for _ in range(times):
+                try:
+                    raw(editor, path, interface, member, variant, reply)
+                except GLib.Error as error:
+                    check(path == gone and "UnknownObject" in error.message,
+                          "%s.%s on %s failed with %s" % (interface, member, path, error.message))
+
+        for call in calls:
+            repeat(call, STEADY_WARM_UP)
+        pid = editor.process.pid
+        start = resident_kb(pid)
+        grown = []
+        for call in calls:
+            before = resident_kb(pid)
+            repeat(call, STEADY_CALLS)
+            grown.append((resident_kb(pid) - before, call))
+        total = resident_kb(pid) - start
+        # A page here and there is noise; a call that kept 24 bytes would
+        # grow the editor by 12 KB a method, 200,000 calls by 4.6 MB.
+        leaking = ["%s.%s%s on %s: %d KB" % (c[1].rsplit(".", 1)[1], c[2], c[3][1] if c[3] else "",
+                                             c[0].rsplit("/", 1)[1], kb) for kb, c in grown if kb >= 12]
+        check(not leaking, "%d calls of a method grew the editor: %s" % (STEADY_CALLS, ", ".join(leaking)))
+        check(total < 256, "%d calls of each of %d methods grew the editor by %d KB" % (STEADY_CALLS, len(calls), total))
+        print("%d methods, %d calls each: the editor grew by %d KB, by at most %d KB over one method" %
+              (len(calls), STEADY_CALLS, total, max(kb for kb, _ in grown)))
+        check(editor.process.poll() is None, "the editor ended")
+    finally:
+        editor.stop()
+
+
 if __name__ == "__main__":
-    main()
-    print("The editor's tree, read and operated over AT-SPI, matches the plug-in")
+    if sys.argv[2:] == ["steady-memory"]:
+        steady_memory()
+        print("Every call the export answers leaves the editor's memory as it was")
+    else:
+        main()
+        print("The editor's tree, read and operated over AT-SPI, matches the plug-in")

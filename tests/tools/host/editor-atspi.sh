@@ -4,7 +4,7 @@
 # registry start from it and stop with it), beside a virtual X server, with
 # a private home and settings (the accessibility switch outlives a session
 # there).
-#   editor-atspi.sh SCRALL_HOST BUNDLE
+#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory]
 set -euo pipefail
 host=$1
 bundle=$2
@@ -20,4 +20,4 @@ env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
   DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/run" \
   SCRALL_BUNDLE="$bundle" \
-  dbus-run-session -- /usr/bin/python3 "$here/editor-atspi.py" "$host"
+  dbus-run-session -- /usr/bin/python3 "$here/editor-atspi.py" "$host" "${@:3}"
