@@ -208,9 +208,9 @@ void Text::OnPaletteChanged()
     SetAlpha(static_cast<uint8_t>(uColor >> 24));
 }
 
-bool Text::LeftDown(const Point& point, unsigned)
+bool Text::LeftDown(const Point& point, unsigned uFlags)
 {
-    m_sigPressedAt(point);
+    m_sigPressedAt(point, uFlags);
     m_sigClicked();
     return true;
 }

@@ -74,9 +74,9 @@ public:
     bool LeftDblClk(const Point& point, unsigned uFlags) override;
 
     Signal<> m_sigClicked;
-    // The same press with its point in the text's coordinates, just before
-    // m_sigClicked.
-    Signal<const Point&> m_sigPressedAt;
+    // The same press with its point in the text's coordinates and its
+    // flags, just before m_sigClicked.
+    Signal<const Point&, unsigned> m_sigPressedAt;
     Signal<> m_sigDoubleClicked;
 
 private:

@@ -58,10 +58,18 @@ OrvaneProperSlider::OrvaneProperSlider(Frame* pFrame, Window* pParent, const Str
     }
     // The press counts as one on the readout area wherever the text lies;
     // the drag keeps the pressed point, so moves back to it change nothing.
+    // A Shift press there is the group's swap, as on the slider itself.
     m_pReadout->m_sigPressedAt.connect(
-        [this](const Point& at) {
-            m_sigReadoutClicked();
+        [this](const Point& at, unsigned uFlags) {
             const Point text = m_pReadout->GetOrigin();
+            if (uFlags & 0x10) {
+                if (SliderGroup* pGroup = dynamic_cast<SliderGroup*>(GetParent())) {
+                    const Point group = pGroup->GetOrigin();
+                    pGroup->LeftDown(Point(at.x + text.x - group.x, at.y + text.y - group.y), uFlags);
+                }
+                return;
+            }
+            m_sigReadoutClicked();
             const Point mine = GetOrigin();
             PressAt(ReadoutCentre(), Point(at.x + text.x - mine.x, at.y + text.y - mine.y), 0x02);
         },

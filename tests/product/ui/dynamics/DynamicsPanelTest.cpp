@@ -369,11 +369,13 @@ TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointe
 {
     Dynamics& panel = Make();
     Set<bool>(Bool(String("Enable Multiband")), true);
-    // A point on the thumb clear of the readout inside it (the readout's
-    // press is the slider's own).
-    const auto onThumb = [](UI::ThresholdSliderGroup* pSlider) {
+    // A point on the thumb clear of the readout inside it, or the readout's
+    // middle (the readout lies on the host, above both sliders).
+    const auto onThumb = [](UI::ThresholdSliderGroup* pSlider, bool bReadout) {
         const UI::Rect thumb = pSlider->GetThumbRect();
         const UI::Rect readout = pSlider->GetSlider()->GetReadout()->GetFrameRect();
+        if (bReadout)
+            return UI::Point((readout.left + readout.right) / 2, (readout.top + readout.bottom) / 2);
         const UI::Point origin = pSlider->GetOrigin();
         for (int y = origin.y + thumb.top; y <= origin.y + thumb.bottom; ++y)
             for (int x = origin.x + thumb.left; x <= origin.x + thumb.right; ++x)
@@ -397,15 +399,16 @@ TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointe
         ++nViews;
         Controller::FloatParam& comp = Float(String("Band %1 Comp Threshold").Arg(uBand + 1));
         Controller::FloatParam& gate = Float(String("Band %1 Gate Threshold").Arg(uBand + 1));
-        for (bool bGate : {true, false}) {
-            SCOPED_TRACE(bGate ? "gate" : "compressor");
+        for (int nCase = 0; nCase < 4; ++nCase) {
+            const bool bGate = nCase < 2, bReadout = nCase % 2 == 1;
+            SCOPED_TRACE(std::string(bGate ? "gate" : "compressor") + (bReadout ? ", on its readout" : ""));
             Controller::FloatParam& mine = bGate ? gate : comp;
             Controller::FloatParam& other = bGate ? comp : gate;
             UI::ThresholdSliderGroup* pSlider = bGate ? pGroup->GetGateGroup() : pGroup->GetCompGroup();
             Set<float>(comp, -20.0f);
             Set<float>(gate, -70.0f);
             // A still click on the thumb is the press the swap goes back to.
-            const UI::Point at = onThumb(pSlider);
+            const UI::Point at = onThumb(pSlider, false);
             m_pFrame->OnMouseEvent(0, at, 0x01, 0);
             m_pFrame->OnMouseEvent(1, at, 0, 0);
             const float fPressed = mine.GetValue();
@@ -413,7 +416,7 @@ TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointe
             // The other threshold's slider, touched last, lies on top.
             Set<float>(other, other.GetValue() + 1.0f);
             const float fOther = other.GetValue();
-            const UI::Point shifted = onThumb(pSlider);
+            const UI::Point shifted = onThumb(pSlider, bReadout);
             EXPECT_TRUE(m_pFrame->OnMouseEvent(0, shifted, 0x01 | 0x10, 0));
             m_pFrame->OnMouseEvent(1, shifted, 0x10, 0);
             EXPECT_EQ(mine.GetValue(), fPressed);
