@@ -149,6 +149,23 @@ protected:
         return view;
     }
 
+    // A wrapper's top-level window, of another client as a host's is, with a
+    // view of ours shown inside it (0 when it does not show).
+    ViewId ShowInWrapper(const ViewRect& rect, Window& wrapper)
+    {
+        wrapper = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 200, 150, 400, 300, 0, 0, 0);
+        XMapWindow(m_pTest, wrapper);
+        XSync(m_pTest, False);
+        ViewOptions options;
+        options.kind = ViewKind::kChild;
+        options.uNativeParent = wrapper;
+        options.rect = rect;
+        const ViewId view = m_pBackend->CreateView(options);
+        if (!view)
+            return 0;
+        m_pBackend->ShowView(view, false);
+        return PumpUntil([&] { return m_pBackend->IsViewVisible(view); }) ? view : 0;
+    }
 };
 
 TEST_F(X11DesktopTest, TextTheEditorCopiesIsWhatXclipPrintsByteForByte)
@@ -454,17 +471,9 @@ TEST_F(X11DesktopTest, AWrappersWindowAsRequestorIsServedAndTheViewStillFollowsI
 {
     const std::string sText = Megabyte();
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
-    const Window wrapper = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 200, 150, 400, 300, 0, 0, 0);
-    XMapWindow(m_pTest, wrapper);
-    XSync(m_pTest, False);
-    ViewOptions options;
-    options.kind = ViewKind::kChild;
-    options.uNativeParent = wrapper;
-    options.rect = ViewRect{0, 0, 400, 300};
-    const ViewId view = m_pBackend->CreateView(options);
+    Window wrapper = 0;
+    const ViewId view = ShowInWrapper(ViewRect{0, 0, 400, 300}, wrapper);
     ASSERT_NE(view, 0u);
-    m_pBackend->ShowView(view, false);
-    ASSERT_TRUE(PumpUntil([&] { return m_pBackend->IsViewVisible(view); }));
     // Another client's window: served, and left to go stale.
     PeerProcess requestor;
     EXPECT_EQ(Peer(requestor, {"foreign-requestor", std::to_string(wrapper), "UTF8_STRING", "leave"}), "left INCR");
@@ -571,18 +580,9 @@ TEST_F(X11DesktopTest, FileDropsArriveInOrderAndEverythingElseIsRefused)
 
 TEST_F(X11DesktopTest, AnEmbeddedViewTakesDropsThroughTheWrappersTopLevelWindow)
 {
-    // The wrapper's top-level window, of another client, holding our view.
-    const Window wrapper = XCreateSimpleWindow(m_pTest, DefaultRootWindow(m_pTest), 200, 150, 400, 300, 0, 0, 0);
-    XMapWindow(m_pTest, wrapper);
-    XSync(m_pTest, False);
-    ViewOptions options;
-    options.kind = ViewKind::kChild;
-    options.uNativeParent = wrapper;
-    options.rect = ViewRect{20, 10, 300, 200};
-    const ViewId view = m_pBackend->CreateView(options);
+    Window wrapper = 0;
+    const ViewId view = ShowInWrapper(ViewRect{20, 10, 300, 200}, wrapper);
     ASSERT_NE(view, 0u);
-    m_pBackend->ShowView(view, false);
-    ASSERT_TRUE(PumpUntil([&] { return m_pBackend->IsViewVisible(view); }));
     m_pBackend->EnableFileDrop(view);
     PumpFor(50);
     // A source that only looks at the top-level window finds the proxy.

@@ -69,7 +69,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,6 +280,34 @@ bool Deleted(Window requestor, Atom property)
     return false;
 }
 
+// Answers the request by INCR with the bound: each deletion of the property
+// asks for the next chunk, which next gives from what was sent so far (an
+// empty one ends the transfer).
+int ServeIncrements(const XSelectionRequestEvent& request, long nBound, int nDelayMs,
+                    const std::function<std::pair<const unsigned char*, size_t>(size_t)>& next)
+{
+    XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&nBound), 1);
+    Notify(request, request.property);
+    size_t uSent = 0;
+    for (;;) {
+        if (!Deleted(request.requestor, request.property))
+            return 1;
+        usleep(useconds_t(nDelayMs) * 1000);
+        const std::pair<const unsigned char*, size_t> chunk = next(uSent);
+        XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        chunk.first, int(chunk.second));
+        XFlush(g_pDisplay);
+        uSent += chunk.second;
+        if (chunk.second == 0)
+            break;
+    }
+    if (!Deleted(request.requestor, request.property))
+        return 1;
+    Say("finished " + std::to_string(uSent));
+    return 0;
+}
+
 int TextOwner(size_t uSize, size_t uChunk, int nDelayMs)
 {
     const std::string sText = PatternText(uSize);
@@ -304,28 +334,9 @@ int TextOwner(size_t uSize, size_t uChunk, int nDelayMs)
             Say("finished " + std::to_string(sText.size()));
             return 0;
         }
-        const long nSize = long(sText.size());
-        XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&nSize), 1);
-        Notify(request, request.property);
-        // Each deletion asks for the next chunk; the empty one ends it.
-        size_t uSent = 0;
-        for (;;) {
-            if (!Deleted(request.requestor, request.property))
-                return 1;
-            usleep(useconds_t(nDelayMs) * 1000);
-            const size_t uLength = std::min(uChunk, sText.size() - uSent);
-            XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
-                            pText + uSent, int(uLength));
-            XFlush(g_pDisplay);
-            uSent += uLength;
-            if (uLength == 0)
-                break;
-        }
-        if (!Deleted(request.requestor, request.property))
-            return 1;
-        Say("finished " + std::to_string(uSent));
-        return 0;
+        return ServeIncrements(request, long(sText.size()), nDelayMs, [&](size_t uSent) {
+            return std::make_pair(pText + uSent, std::min(uChunk, sText.size() - uSent));
+        });
     }
     return 1;
 }
@@ -351,27 +362,9 @@ int FloodOwner(size_t uSize, size_t uChunk, int nDelayMs, int nLateMs, const std
             continue;
         }
         XSelectInput(g_pDisplay, request.requestor, PropertyChangeMask);
-        const long nBound = long(uSize);
-        XChangeProperty(g_pDisplay, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&nBound), 1);
-        Notify(request, request.property);
-        size_t uSent = 0;
-        for (;;) {
-            if (!Deleted(request.requestor, request.property))
-                return 1;
-            usleep(useconds_t(nDelayMs) * 1000);
-            const size_t uLength = uSize == 0 ? uChunk : std::min(uChunk, uSize - uSent);
-            XChangeProperty(g_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
-                            pChunk, int(uLength));
-            XFlush(g_pDisplay);
-            uSent += uLength;
-            if (uLength == 0)
-                break;
-        }
-        if (!Deleted(request.requestor, request.property))
-            return 1;
-        Say("finished " + std::to_string(uSent));
-        return 0;
+        return ServeIncrements(request, long(uSize), nDelayMs, [&](size_t uSent) {
+            return std::make_pair(pChunk, uSize == 0 ? uChunk : std::min(uChunk, uSize - uSent));
+        });
     }
     return 1;
 }
