@@ -746,18 +746,30 @@ def steady_memory():
             repeat(call, STEADY_WARM_UP)
         pid = editor.process.pid
         start = resident_kb(pid)
-        grown = []
-        for call in calls:
+        def growth(call):
             before = resident_kb(pid)
             repeat(call, STEADY_CALLS)
-            grown.append((resident_kb(pid) - before, call))
+            return resident_kb(pid) - before
+
+        grown = []
+        for call in calls:
+            kb = growth(call)
+            # A step of the allocator (a new region, under load or under
+            # AddressSanitizer) comes once; a call that keeps memory grows
+            # the editor again each time it is repeated.
+            for _ in range(2):
+                if kb < 12:
+                    break
+                kb = min(kb, growth(call))
+            grown.append((kb, call))
         total = resident_kb(pid) - start
         # A page here and there is noise; a call that kept 24 bytes would
-        # grow the editor by 12 KB a method, 200,000 calls by 4.6 MB.
+        # grow the editor by 12 KB a method, 200,000 calls by 4.6 MB, and
+        # the whole table by more than 2 MB.
         leaking = ["%s.%s%s on %s: %d KB" % (c[1].rsplit(".", 1)[1], c[2], c[3][1] if c[3] else "",
                                              c[0].rsplit("/", 1)[1], kb) for kb, c in grown if kb >= 12]
         check(not leaking, "%d calls of a method grew the editor: %s" % (STEADY_CALLS, ", ".join(leaking)))
-        check(total < 256, "%d calls of each of %d methods grew the editor by %d KB" % (STEADY_CALLS, len(calls), total))
+        check(total < 1024, "%d calls of each of %d methods grew the editor by %d KB" % (STEADY_CALLS, len(calls), total))
         print("%d methods, %d calls each: the editor grew by %d KB, by at most %d KB over one method" %
               (len(calls), STEADY_CALLS, total, max(kb for kb, _ in grown)))
         check(editor.process.poll() is None, "the editor ended")
