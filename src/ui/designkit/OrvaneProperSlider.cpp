@@ -70,6 +70,9 @@ OrvaneProperSlider::OrvaneProperSlider(Frame* pFrame, Window* pParent, const Str
                 return;
             }
             m_sigReadoutClicked();
+            // The press is the slider's own: its group takes the value it
+            // started from.
+            m_sigLeftDown();
             const Point mine = GetOrigin();
             PressAt(ReadoutCentre(), Point(at.x + text.x - mine.x, at.y + text.y - mine.y), 0x02);
         },

@@ -11,6 +11,7 @@
 #include "product/ui/dynamics/ThresholdSlider.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
 #include "ui/core/Frame.h"
+#include "ui/core/Text.h"
 #include "ui/curves/OrvaneControlCurve.h"
 #include "ui/designkit/OrvaneProperSlider.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
@@ -57,6 +58,28 @@ protected:
         window.LeftUp(at, uFlags);
         EXPECT_TRUE(State() == before);
         EXPECT_EQ(Steps().size(), uSteps);
+        ++m_nChecked;
+    }
+
+    // A press on a slider's value: the readout hands it to the slider, which
+    // takes the pointer, so the move and the release go to the slider.
+    void ExpectStillOnReadout(const std::string& sWhat, UI::Text& readout)
+    {
+        SCOPED_TRACE(sWhat);
+        UI::Frame& frame = *m_pWindow->GetFrame();
+        const std::vector<uint8_t> before = State();
+        const size_t uSteps = Steps().size();
+        const Point at(readout.GetWidth() / 2, readout.GetHeight() / 2);
+        readout.LeftDown(at, 0x01);
+        if (UI::Window* pCapture = frame.GetCaptureWindow()) {
+            const Point p(at.x + readout.GetOrigin().x - pCapture->GetOrigin().x,
+                          at.y + readout.GetOrigin().y - pCapture->GetOrigin().y);
+            pCapture->Move(p, 0x01);
+            pCapture->LeftUp(p, 0);
+        }
+        EXPECT_TRUE(State() == before);
+        EXPECT_EQ(Steps().size(), uSteps);
+        EXPECT_EQ(frame.GetCaptureWindow(), nullptr);
         ++m_nChecked;
     }
 
@@ -161,6 +184,11 @@ TEST_F(StillPressTest, NoGestureChangesAnythingWithoutTheMouseMoving)
             if (!HandlePoint(*pSlider, at))
                 return;
             kinds.insert(dynamic_cast<UI::ThresholdSlider*>(pSlider) ? "threshold thumb" : "slider");
+            // First, as a user's first press on a slider may be on its value.
+            if (UI::Text* pReadout = pSlider->GetReadout()) {
+                kinds.insert("readout");
+                ExpectStillOnReadout(std::string(pSlider->GetName().CString()) + " readout", *pReadout);
+            }
             ExpectStill(std::string(pSlider->GetName().CString()), *pSlider, at, 0);
             ExpectStill(std::string(pSlider->GetName().CString()) + " fine", *pSlider, at, kCommand);
         }
@@ -168,7 +196,7 @@ TEST_F(StillPressTest, NoGestureChangesAnythingWithoutTheMouseMoving)
     UI::Frame& frame = *m_pWindow->GetFrame();
     for (uint32_t t = 0; t < frame.GetTopLevelWindowCount(); ++t)
         ForEachWindow(frame.GetTopLevelWindow(t), visit);
-    for (const char* pKind : {"waveshaper", "scrub text", "threshold thumb", "slider"})
+    for (const char* pKind : {"waveshaper", "scrub text", "threshold thumb", "slider", "readout"})
         EXPECT_EQ(kinds.count(pKind), 1u) << pKind;
     // Both filters, the distortion's post filter, the dynamics curve and
     // side chain, the delay's filter.
