@@ -321,9 +321,24 @@ void FilterCurve::OnPointChanged(unsigned uIndex, bool bPointMoved, bool bXHandl
     else
         fFreq = PixelToFreq(pPoint->m_ptPosition.x, false);
     fFreq = std::min(20000.0f, std::max(20.0f, fFreq));
-    const float fGain = std::min(30.0f, std::max(-30.0f, PixelToMag(pPoint->m_ptPosition.y, false)));
-    const float fQ = HandleQ(*pPoint, uType);
-    const float fResonance = HandleResonance(*pPoint, uType);
+    float fGain = std::min(30.0f, std::max(-30.0f, PixelToMag(pPoint->m_ptPosition.y, false)));
+    float fQ = HandleQ(*pPoint, uType);
+    float fResonance = HandleResonance(*pPoint, uType);
+    // What the drag left where it was keeps its exact value: a coordinate
+    // still where the stored value puts it, the handles when none moved.
+    const DSP::FilterNodeParams now = m_nodeControllers[uNode]->GetValue();
+    const bool bTarget = pPoint->m_bAlternate;
+    const float fNowFreq = bTarget ? now.m_fTargetFreq : now.m_fFreq;
+    const float fNowGain = bTarget ? now.m_fTargetGain : now.m_fGain;
+    const checked_value<int> nowX = FreqToPixel(fNowFreq, true);
+    if (nowX.IsValid() && nowX.Get() == pPoint->m_ptPosition.x)
+        fFreq = fNowFreq;
+    if (MagToPixel(fNowGain, false) == pPoint->m_ptPosition.y)
+        fGain = fNowGain;
+    if (!bXHandleChanged && !bYHandleChanged) {
+        fQ = bTarget ? now.m_fTargetQ : now.m_fQ;
+        fResonance = bTarget ? now.m_fTargetResonance : now.m_fResonance;
+    }
     const checked_value<int> x = FreqToPixel(fFreq, true);
     pPoint->m_ptPosition = Point(x.IsValid() ? x.Get() : pPoint->m_ptPosition.x, MagToPixel(fGain, false));
     if (pPoint->m_bAlternate)

@@ -7,6 +7,7 @@
 #include "platform/ui/Backend.h"
 #include "product/ui/filter/FilterShapeMenu.h"
 #include "ui/core/Frame.h"
+#include "ui/curves/OrvaneControlCurve.h"
 #include "ui/lists/DrawnMenu.h"
 
 #include <cmath>
@@ -120,6 +121,46 @@ TEST_F(FilterCurveTest, APointDragIsOneGesturePerGrabbedParameterAndOneUndoStep)
     EXPECT_EQ(LastStep(), (String("Filter 1: Node 3: [%1 / %2 / 0.20 / Clean Peak]").Arg(fFreq, 0).Arg(fGain, 1))
                               .CString());
     EXPECT_NEAR(fGain, Curve().PixelToMag(at.y - 20, false), 0.01f);
+}
+
+TEST_F(FilterCurveTest, ADragChangesOnlyWhatThePointerMovedAndKeepsTheRestExactly)
+{
+    // Along one axis, or by a handle: the values the pointer did not move
+    // keep their stored values, not the ones their pixels map back to.
+    const struct {
+        const char* pName;
+        bool bHandle;
+        int dx, dy;
+        bool bFreq, bGain, bQ;
+    } cases[] = {{"up", false, 0, -20, false, true, false},
+                 {"right", false, 30, 0, true, false, false},
+                 {"width handle", true, 10, 0, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        SetAllNodes(5, true);
+        Float("Filter Freq: Filter %1", 2)->SetValue(503.0f);
+        Float("Filter Gain: Filter %1", 2)->SetValue(1.3f);
+        Float("Filter Q: Filter %1", 2)->SetValue(0.77f);
+        const float fFreq = Float("Filter Freq: Filter %1", 2)->GetValue();
+        const float fGain = Float("Filter Gain: Filter %1", 2)->GetValue();
+        const float fQ = Float("Filter Q: Filter %1", 2)->GetValue();
+        UI::Point at = Curve().GetPoint(Point(2))->m_ptPosition;
+        // Selected first, so that its handles take presses.
+        Curve().LeftDown(at, 0);
+        Curve().LeftUp(at, 0);
+        if (c.bHandle) {
+            const auto pPoint = Curve().GetPoint(Point(2));
+            at = UI::Point(at.x + pPoint->m_nXHandle + 2, at.y);
+            ASSERT_EQ(Curve().HitTestSelectedPoint(at), UI::OrvaneControlCurve::DragRightHandle);
+        }
+        ASSERT_TRUE(Curve().LeftDown(at, 0));
+        Curve().Move(UI::Point(at.x + c.dx / 2, at.y + c.dy / 2), 0);
+        Curve().Move(UI::Point(at.x + c.dx, at.y + c.dy), 0);
+        Curve().LeftUp(UI::Point(at.x + c.dx, at.y + c.dy), 0);
+        EXPECT_EQ(Float("Filter Freq: Filter %1", 2)->GetValue() != fFreq, c.bFreq);
+        EXPECT_EQ(Float("Filter Gain: Filter %1", 2)->GetValue() != fGain, c.bGain);
+        EXPECT_EQ(Float("Filter Q: Filter %1", 2)->GetValue() != fQ, c.bQ);
+    }
 }
 
 // Every change of a node rebuilds the points, so moving a co-selected node
