@@ -38,4 +38,10 @@ checked_value<float> ReadPastedFloatValue(void* pOwner, uint32_t uFormat)
     return Util::Clipboard::GetText(pOwner, kMaxPasteText).ToFloat();
 }
 
+bool CanPasteFloatValue(void* pOwner, uint32_t uFormat)
+{
+    const Platform::Clipboard::Operation check(Platform::Clipboard::kMenuCheckTime);
+    return Util::Clipboard::HasData(uFormat) || Util::Clipboard::GetText(pOwner, kMaxPasteText).ToFloat().IsValid();
+}
+
 } // namespace UI

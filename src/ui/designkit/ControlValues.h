@@ -35,5 +35,9 @@ void CopyFloatValue(void* pOwner, uint32_t uFormat, float fValue);
 // as a number (unset when it is none). May be NaN or infinite: another
 // program's bytes may be anything.
 checked_value<float> ReadPastedFloatValue(void* pOwner, uint32_t uFormat);
+// [UI] Whether a menu may offer the paste: the clipboard holds the format,
+// or text that reads as a number. It waits for another program a bounded
+// time and fetches none of the format's data.
+bool CanPasteFloatValue(void* pOwner, uint32_t uFormat);
 
 } // namespace UI

@@ -1,7 +1,6 @@
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 
 #include "base/Clipboard.h"
-#include "platform/Clipboard.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/ControlValues.h"
@@ -826,13 +825,7 @@ bool OrvaneProperSliderGroup::RightDown(const Point& point, unsigned)
     if (!pMenu)
         return false;
     pMenu->AddItem("Copy")->connect([this]() { OnMenuCommand(0); }, *this);
-    bool bPaste = false;
-    {
-        // The menu waits for no other program longer than this.
-        const Platform::Clipboard::Operation check(Platform::Clipboard::kMenuCheckTime);
-        bPaste = Util::Clipboard::HasData(m_uClipboardFormat) ||
-                 Util::Clipboard::GetText(GetFrame()->GetNativeView(), 10000).ToFloat().IsValid();
-    }
+    const bool bPaste = CanPasteFloatValue(GetFrame()->GetNativeView(), m_uClipboardFormat);
     if (bPaste)
         pMenu->AddItem("Paste")->connect([this]() { OnMenuCommand(1); }, *this);
     pMenu->AddItem("Edit")->connect([this]() { OnMenuCommand(2); }, *this);

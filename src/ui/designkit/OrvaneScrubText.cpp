@@ -1,7 +1,6 @@
 #include "ui/designkit/OrvaneScrubText.h"
 
 #include "base/Clipboard.h"
-#include "platform/Clipboard.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/Frame.h"
@@ -493,13 +492,7 @@ bool OrvaneScrubText::RightDown(const Point& point, unsigned)
     if (!pMenu)
         return false;
     pMenu->AddItem("Copy")->connect([this]() { OnMenuCommand(0); }, *this);
-    bool bPaste = false;
-    {
-        // The menu waits for no other program longer than this.
-        const Platform::Clipboard::Operation check(Platform::Clipboard::kMenuCheckTime);
-        bPaste = Util::Clipboard::HasData(m_uClipboardFormat) ||
-                 Util::Clipboard::GetText(GetFrame()->GetNativeView(), 10000).ToFloat().IsValid();
-    }
+    const bool bPaste = CanPasteFloatValue(GetFrame()->GetNativeView(), m_uClipboardFormat);
     if (bPaste)
         pMenu->AddItem("Paste")->connect([this]() { OnMenuCommand(1); }, *this);
     SharedContextMenu::ShowAt(pMenu, this, point);
