@@ -109,6 +109,25 @@ bool IsUsableCurve(const PiecewiseCurve& curve)
     return n >= 2;
 }
 
+// What follows the header of a version 1 or 2 state: false when the curve
+// is not usable; the stream throws when the bytes run out.
+bool ReadCurveState(Util::ByteStream& stream, unsigned int uVersion, PiecewiseCurve& curve, bool& bBipolar)
+{
+    PiecewiseCurve loaded(stream);
+    if (!IsUsableCurve(loaded))
+        return false;
+    unsigned char uBipolar = 0;
+    stream >> uBipolar;
+    if (uVersion == 1) {
+        float fLegacy1 = 0.0f;
+        float fLegacy2 = 0.0f;
+        stream >> fLegacy1 >> fLegacy2;
+    }
+    curve.Swap(loaded);
+    bBipolar = uBipolar != 0;
+    return true;
+}
+
 } // namespace
 
 float DecibelsToGain(const float& fDecibels)
@@ -355,6 +374,25 @@ uint32_t Waveshaper::GetDefaultExtraStateSize() const
     return static_cast<uint32_t>(m_pImpl->m_vDefaultExtraState.size());
 }
 
+bool Waveshaper::IsLoadableState(const uint8_t* pBuffer, uint32_t uLength)
+{
+    try {
+        Util::ByteStream stream(pBuffer, uLength);
+        unsigned int uMagic = 0;
+        unsigned int uVersion = 0;
+        stream >> uMagic >> uVersion;
+        if (uMagic != kStateMagic || (uVersion != 1 && uVersion != 2))
+            return false;
+        PiecewiseCurve curve;
+        bool bBipolar = false;
+        return ReadCurveState(stream, uVersion, curve, bBipolar);
+    } catch (const Util::Exception::DataStreamIO&) {
+        return false;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 void Waveshaper::LoadExtraState(const uint8_t* pBuffer, uint32_t uLength)
 {
     Impl& impl = *m_pImpl;
@@ -371,19 +409,8 @@ void Waveshaper::LoadExtraState(const uint8_t* pBuffer, uint32_t uLength)
         if (uMagic != kStateMagic || (uVersion != 1 && uVersion != 2)) {
             curve = MakeDefaultWaveshaperCurve();
             ApplyTensionScale(curve, TensionAmount(GetFloatParam(1, kTensionScale)));
-        } else {
-            PiecewiseCurve loaded(stream);
-            if (!IsUsableCurve(loaded))
-                return;
-            unsigned char uBipolar = 0;
-            stream >> uBipolar;
-            if (uVersion == 1) {
-                float fLegacy1 = 0.0f;
-                float fLegacy2 = 0.0f;
-                stream >> fLegacy1 >> fLegacy2;
-            }
-            curve.Swap(loaded);
-            bBipolar = uBipolar != 0;
+        } else if (!ReadCurveState(stream, uVersion, curve, bBipolar)) {
+            return;
         }
         table.Rebuild(curve, bBipolar);
     } catch (const Util::Exception::DataStreamIO&) {

@@ -57,6 +57,8 @@ public:
     // [UI] Version 1 and 2 blobs load their curve; another magic or version
     // loads the default curve; a blob that cannot be read changes nothing.
     void LoadExtraState(const uint8_t* pBuffer, uint32_t uLength) override;
+    // [any] The blob is a version 1 or 2 state whose own curve loads.
+    static bool IsLoadableState(const uint8_t* pBuffer, uint32_t uLength);
 
 protected:
     // [processing] Both gains jump to their targets.

@@ -10,7 +10,9 @@
 #include "product/dsp/DistortionCanopy.h"
 #include "product/dsp/ScrallDynamics.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace UI {
@@ -43,6 +45,14 @@ DSP::Waveshaper::Waveshaper& SlotWaveshaper(DSP::DistortionCanopy::DistortionCan
     if (bMultiband)
         return module.GetMultibandElement()->GetWaveshaper(uBand, uSlot);
     return module.GetSingleBandElement()->GetWaveshaper(0, 0);
+}
+
+// Another program's bytes may hold anything; a value that is no number
+// would drive its parameter to an end of its range.
+template <size_t N>
+bool AllFinite(const std::array<float, N>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](float fValue) { return std::isfinite(fValue); });
 }
 
 template <typename T, typename Param>
@@ -81,6 +91,8 @@ bool LoadDynamics(DSP::ScrallDynamics::ScrallDynamics& module, const String& sPr
     } catch (const Util::Exception::DataStreamIO&) {
         return false;
     }
+    if (!AllFinite(values))
+        return false;
     for (size_t i = 0; i < kDynamicsCount; ++i) {
         if (bSkipGain && i == kGainIndex)
             continue;
@@ -134,16 +146,14 @@ bool LoadDistortion(DSP::DistortionCanopy::DistortionCanopy& module, bool bMulti
         }
         state.resize(stream.GetRemaining());
         stream.ExtractBytes(static_cast<uint32_t>(state.size()), state.data());
-        // The waveshaper part must be a waveshaper state the waveshaper reads.
-        Util::ByteStream header(state.data(), uint64_t(8));
-        unsigned int uMagic = 0, uVersion = 0;
-        header >> uMagic >> uVersion;
-        if (uMagic != DSP::Waveshaper::Waveshaper::kStateMagic || uVersion < 1 ||
-            uVersion > DSP::Waveshaper::Waveshaper::kStateVersion)
-            return false;
     } catch (const Util::Exception::DataStreamIO&) {
         return false;
     }
+    // The waveshaper part must be a waveshaper state whose curve the
+    // waveshaper takes, or the slot would change without its curve.
+    if (!AllFinite(values) ||
+        !DSP::Waveshaper::Waveshaper::IsLoadableState(state.data(), static_cast<uint32_t>(state.size())))
+        return false;
     SetParam(module.GetEnumController(DistortionName(bMultiband, "Band %1 Algorithm %2", uBand, uSlot)), uAlgorithm);
     for (size_t i = 0; i < values.size(); ++i) {
         if (i == 2)

@@ -31,8 +31,8 @@ String DynamicsPrefix(bool bSingleBand, unsigned uBand);
 
 // Ten floats, 40 bytes.
 void SaveDynamics(DSP::ScrallDynamics::ScrallDynamics& module, const String& sPrefix, Util::ByteStream& stream);
-// Takes exactly 40 remaining bytes; bSkipGain leaves "%1 Gain" alone.
-// False: refused, nothing changed.
+// Takes exactly 40 remaining bytes of finite floats; bSkipGain leaves
+// "%1 Gain" alone. False: refused, nothing changed.
 bool LoadDynamics(DSP::ScrallDynamics::ScrallDynamics& module, const String& sPrefix, bool bSkipGain,
                   Util::ByteStream& stream);
 
@@ -41,9 +41,9 @@ bool LoadDynamics(DSP::ScrallDynamics::ScrallDynamics& module, const String& sPr
 // mode, then the slot's waveshaper state.
 void SaveDistortion(DSP::DistortionCanopy::DistortionCanopy& module, bool bMultiband, uint32_t uBand, uint32_t uSlot,
                     Util::ByteStream& stream);
-// Takes the record only when its waveshaper part starts with the
-// waveshaper state's magic and a version the waveshaper reads. False:
-// refused, nothing changed.
+// Takes the record only when its floats are finite and its waveshaper part
+// is a waveshaper state whose curve the waveshaper loads. False: refused,
+// nothing changed.
 bool LoadDistortion(DSP::DistortionCanopy::DistortionCanopy& module, bool bMultiband, uint32_t uBand, uint32_t uSlot,
                     Util::ByteStream& stream);
 

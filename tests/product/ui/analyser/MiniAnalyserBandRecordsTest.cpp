@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -155,6 +157,47 @@ TEST_F(BandRecordsTest, ForeignShortAndCorruptRecordsChangeNothing)
         EXPECT_FALSE(UI::BandRecords::LoadDistortion(Distortion(), true, 1, 0, stream)) << bytes.size();
     }
     EXPECT_EQ(SaveDistortion(true, 1, 0), distortionBefore);
+}
+
+// A record of the right size and shape holding a value that is no finite
+// number (another program's bytes under the format) is refused whole, in
+// every float of either record and in the curve of the waveshaper part: a
+// value it let through would drive its parameter to an end of its range.
+TEST_F(BandRecordsTest, RecordsHoldingANonFiniteValueChangeNothing)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    const std::vector<unsigned char> dynamics = SaveDynamics("Band 1");
+    const std::vector<unsigned char> distortion = SaveDistortion(true, 0, 0);
+    ASSERT_EQ(dynamics.size(), 40u);
+    // The algorithm, two floats, the log mode, three floats; the curve's last
+    // point's y just before the bipolar byte at the end.
+    const size_t kDistortionFloats[] = {4, 8, 13, 17, 21, distortion.size() - 5};
+    const std::vector<unsigned char> dynamicsBefore = SaveDynamics("Band 2");
+    const std::vector<unsigned char> distortionBefore = SaveDistortion(true, 1, 0);
+    const auto with = [](std::vector<unsigned char> bytes, size_t uAt, float fValue) {
+        Util::ByteStream value(4);
+        value << fValue;
+        std::copy(value.GetData().begin(), value.GetData().end(), bytes.begin() + long(uAt));
+        return bytes;
+    };
+    for (float fBad : {INFINITY, -INFINITY, NAN}) {
+        SCOPED_TRACE(fBad);
+        for (size_t uAt = 0; uAt < dynamics.size(); uAt += 4) {
+            Util::ByteStream stream(with(dynamics, uAt, fBad));
+            EXPECT_FALSE(UI::BandRecords::LoadDynamics(Dynamics(), String("Band 2"), false, stream)) << uAt;
+        }
+        for (size_t uAt : kDistortionFloats) {
+            Util::ByteStream stream(with(distortion, uAt, fBad));
+            EXPECT_FALSE(UI::BandRecords::LoadDistortion(Distortion(), true, 1, 0, stream)) << uAt;
+        }
+    }
+    EXPECT_EQ(SaveDynamics("Band 2"), dynamicsBefore);
+    EXPECT_EQ(SaveDistortion(true, 1, 0), distortionBefore);
+    // Finite values at the same places load.
+    Util::ByteStream finite(with(with(dynamics, 0, -42.0f), 32, 3.0f));
+    EXPECT_TRUE(UI::BandRecords::LoadDynamics(Dynamics(), String("Band 2"), false, finite));
+    EXPECT_FLOAT_EQ(DynFloat("Band 2 Comp Threshold").GetValue(), -42.0f);
+    EXPECT_FLOAT_EQ(DynFloat("Band 2 Gain").GetValue(), 3.0f);
 }
 
 } // namespace
