@@ -9,6 +9,7 @@
 #include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/ModalInput.h"
 
 #include <systemd/sd-bus.h>
 
@@ -41,6 +42,8 @@ constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+constexpr const char* kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+constexpr const char* kModalText = "a modal dialog holds the input";
 
 // Component coordinates.
 enum CoordType : uint32_t { kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2 };
@@ -418,7 +421,7 @@ int Call::Component(const char* pMember)
     if (sMember == "GetAlpha")
         return Reply("d", 1.0);
     if (sMember == "GrabFocus") {
-        if (bView)
+        if (bView || !Native::IsReachableByInput(m_target.pNode->GetUIWindow()))
             return Reply("b", 0);
         m_target.pNode->SetAttributeValue(Name::kFocused, AccessibleValue::Bool(true));
         return Reply("b", int(m_target.pNode->GetAttributeValue(Name::kFocused).BoolValue()));
@@ -450,6 +453,10 @@ int Call::Action(const char* pMember)
         return ReplyError(m_pMessage, kInvalidArgs, "no action has that index");
     const size_t u = size_t(iIndex);
     if (sMember == "DoAction") {
+        // Refused as a click is while a modal dialog runs beside the node:
+        // now, and again when the task runs, as one may have opened since.
+        if (!Native::IsReachableByInput(node.GetUIWindow()))
+            return ReplyError(m_pMessage, kAccessDenied, kModalText);
         // After the reply, from the run loop: an action may run a modal
         // loop (a message box), which must not nest inside the bus's own
         // dispatch, and the client waits for nothing.
@@ -462,6 +469,8 @@ int Call::Action(const char* pMember)
             for (const Exporter::View& exported : *pViews) {
                 if (exported.id != view || !exported.pRoot || !pNode || !pNode->GetUIWindow())
                     continue;
+                if (!Native::IsReachableByInput(pNode->GetUIWindow()))
+                    return;
                 Native::HeldFrame held(exported.pHostWindow->GetFrame(), exported.pHostWindow->GetCodeToken());
                 pNode->PerformAction(action);
                 return;
@@ -615,9 +624,11 @@ int Call::SetProperty(const std::string& sInterface, const std::string& sPropert
         double dValue = 0.0;
         if (sd_bus_message_read(m_pMessage, "v", "d", &dValue) < 0 || !std::isfinite(dValue))
             return ReplyError(m_pMessage, kInvalidArgs, "the value is a finite double");
+        HVAccessibleNode& node = *m_target.pNode;
+        if (!Native::IsReachableByInput(node.GetUIWindow()))
+            return ReplyError(m_pMessage, kAccessDenied, kModalText);
         // Into the range the object reports before any conversion, so that
         // no value a client sends is out of reach of the control's numbers.
-        HVAccessibleNode& node = *m_target.pNode;
         const AccessibleValue min = node.GetAttributeValue(Name::kMinValue);
         const AccessibleValue max = node.GetAttributeValue(Name::kMaxValue);
         if (!min.IsNone() && !max.IsNone() && Number(min) <= Number(max))

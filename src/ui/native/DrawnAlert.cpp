@@ -222,6 +222,8 @@ public:
             Answer(-1);
     }
 
+    bool OwnsView(ViewId view) const override { return view != 0 && view == m_view; }
+
     ViewId m_view = 0;
     Layout m_layout;
 

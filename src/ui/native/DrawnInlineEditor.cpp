@@ -233,6 +233,8 @@ public:
             End(false);
     }
 
+    bool OwnsView(ViewId view) const override { return view != 0 && view == m_view; }
+
     ViewId m_view = 0;
     InlineTextField m_field;
     FieldPanel* m_pPanel = nullptr; // the host's Frame owns it

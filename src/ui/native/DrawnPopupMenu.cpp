@@ -204,6 +204,8 @@ public:
             End();
     }
 
+    bool OwnsView(ViewId view) const override { return view != 0 && FindLevel(view) >= 0; }
+
     void CloseAll() { m_levels.clear(); }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/RunLoop.h"
 #include "ui/native/MessageBox.h"
+#include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <cerrno>
@@ -69,6 +70,18 @@ public:
 
 private:
     int m_iFd;
+};
+
+// Our windows take no clicks and keys while the dialog is up, as behind any
+// modal dialog: one could open another dialog inside this one's loop.
+class InputHold : public ModalEventFilter {
+public:
+    bool FilterEvent(const Event& event) override
+    {
+        return event.type == Event::Type::kMouse || event.type == Event::Type::kKey;
+    }
+    void OnViewClosing(ViewId) override {}
+    bool OwnsView(ViewId) const override { return false; }
 };
 
 // Starts the program with stdout on a pipe; -1 when it could not start.
@@ -204,7 +217,10 @@ std::vector<String> ZenityRunner::Run(Session& session)
     PipeReader reader(iFd);
     Platform::RunLoop& loop = Platform::RunLoop::Main();
     loop.AddSource(&reader);
-    loop.RunUntil(reader.m_bDone);
+    {
+        InputHold hold;
+        loop.RunUntil(reader.m_bDone);
+    }
     loop.RemoveSource(&reader);
     close(iFd);
     int iStatus = 0;

@@ -60,6 +60,7 @@ public:
     // Whether the view is a top-level window of ours (not a popup, not a
     // child of the wrapper's window).
     bool IsOwnTopLevel() const { return m_bOwnWindow && m_kind == ViewKind::kTopLevel; }
+    bool IsOwnPopup() const { return m_bOwnWindow && m_kind == ViewKind::kPopup; }
 
     // The frame view's reports.
     void OnCloseRequested();

@@ -1,6 +1,7 @@
 #include "ui/native/ModalInput.h"
 
 #include "ui/core/Canvas.h"
+#include "ui/core/DialogBase.h"
 #include "ui/core/Frame.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
@@ -49,6 +50,26 @@ void NoteModalViewClosing(ViewId view)
         if (std::find(live.begin(), live.end(), *it) != live.end())
             (*it)->OnViewClosing(view);
     }
+}
+
+bool IsReachableByInput(const Window* pWindow)
+{
+    Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
+    if (!pFrame || !pFrame->IsInputEnabled())
+        return false;
+    const ViewId view = ViewIdOfNativeView(pFrame->GetNativeView());
+    const std::vector<ModalEventFilter*>& filters = Filters();
+    if (!filters.empty())
+        return filters.back()->OwnsView(view);
+    // The keys go to such a popup wherever they would have gone.
+    const ViewId key = GetBackend().GetKeyView();
+    if (key != view && GetBackend().IsViewVisible(key)) {
+        FrameView* pKey = FrameView::Find(key);
+        if (pKey && pKey->GetHostWindow() && pKey->GetHostWindow()->IsOwnPopup())
+            return false;
+    }
+    const Dialog::Base* pDialog = pFrame->GetActiveDialog();
+    return !(pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true));
 }
 
 ViewId ViewIdOfNativeView(void* pNativeView)

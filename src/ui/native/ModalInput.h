@@ -9,6 +9,7 @@
 namespace UI {
 
 class Canvas;
+class Window;
 
 namespace Native {
 
@@ -30,12 +31,23 @@ public:
     // A view of ours is closing (its window may live on until later):
     // a provider that belongs to it ends.
     virtual void OnViewClosing(ViewId view) = 0;
+    // Whether the view is one of the provider's own, the only ones its
+    // input reaches while it runs.
+    virtual bool OwnsView(ViewId view) const = 0;
 };
 
 // The event router's question: true when the innermost filter took it.
 bool FilterModalEvent(const Event& event);
 // Tells every filter, innermost first, that the view is closing.
 void NoteModalViewClosing(ViewId view);
+
+// Whether the user's input reaches the window now, as a click on it would:
+// not beside the innermost modal provider's own views, not while a popup of
+// ours holds the keyboard (a combo box's list) unless the window is on it,
+// not on a Frame whose input is off (behind a modal shell), and not beside
+// its Frame's modal dialog. Who acts for the user by other means (a screen
+// reader) asks it first.
+bool IsReachableByInput(const Window* pWindow);
 
 // The Canvas of a live native view's host window; else that of the first
 // live view; null when there is none.

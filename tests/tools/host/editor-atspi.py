@@ -285,6 +285,7 @@ def main():
         operate(editor, ranges, events)
     finally:
         editor.stop()
+    behind_an_alert()
 
 
 def operate(editor, ranges, events):
@@ -413,8 +414,10 @@ def raw(editor, path, interface, member, args=None, reply=None):
     """A call as any client may send it, straight to the editor."""
     if "bus" not in RAW:
         RAW["bus"] = accessibility_bus()
-        (RAW["name"],) = names_of(RAW["bus"], editor.process.pid)
-    return call(RAW["bus"], RAW["name"], path, interface, member, args, reply)
+    pid = editor.process.pid
+    if pid not in RAW:
+        (RAW[pid],) = names_of(RAW["bus"], pid)
+    return call(RAW["bus"], RAW[pid], path, interface, member, args, reply)
 
 
 ROOT_PATH = "/org/a11y/atspi/accessible/root"
@@ -437,14 +440,28 @@ def raw_role(editor, path):
     return role
 
 
+def raw_views(editor):
+    (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
+    return [path for _, path in views]
+
+
+def raw_named(editor, paths, name, role):
+    """The first of the paths with that name and role, or None."""
+    for path in paths:
+        if raw_role(editor, path) == role and raw(editor, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant(
+                "(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0] == name:
+            return path
+    return None
+
+
 def hostile_numbers(editor, frame):
     """Offsets, indexes and points at the edges of int32 get plain answers,
     and the editor lives on (the sanitizers' build ends at undefined
     behaviour)."""
     named(frame, "Nav Button SCRALL").queryAction().doAction(0)
     check(pump(WAIT, lambda: shown_panel(frame) == "SCRALL"), "the SCRALL panel was not shown")
-    (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
-    view = views[0][1]
+    views = raw_views(editor)
+    view = views[0]
     paths = raw_descendants(editor, view)
     texts = []
     for path in paths:
@@ -484,17 +501,79 @@ def hostile_numbers(editor, frame):
                     raw(editor, path, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
                         GLib.Variant("(iiu)", (x, y, coords)), "((so))")
     # Values far outside a slider's range: the parameter goes to its end.
-    pre = [p for p in paths if raw_role(editor, p) == pyatspi.ROLE_SLIDER and
-           raw(editor, p, "org.freedesktop.DBus.Properties", "Get",
-               GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0] == "Pre"]
+    pre = raw_named(editor, paths, "Pre", pyatspi.ROLE_SLIDER)
     check(pre, "no slider Pre")
     low, high = parameter_ranges()[STAGE_SLIDERS["Pre"]]
     for value, want in ((1e308, high), (-1e308, low), (-6.5, -6.5)):
-        raw(editor, pre[0], "org.freedesktop.DBus.Properties", "Set",
+        raw(editor, pre, "org.freedesktop.DBus.Properties", "Set",
             GLib.Variant("(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value))))
         check(pump(WAIT, lambda: abs(editor.value(STAGE_SLIDERS["Pre"]) - want) < 1e-4),
               "setting Pre to %g left it at %s" % (value, editor.value(STAGE_SLIDERS["Pre"])))
     check(editor.process.poll() is None, "the editor ended")
+
+
+GLOBAL_BYPASS = ("Bypass", "Global Bypass")
+TENSION = ("Tension Scale", STAGE_SLIDERS["Tension Scale"])
+# Long enough for the steps under the sanitizers; the run ends by itself.
+ALERT_RUN_SECONDS = 40
+
+
+def behind_an_alert():
+    """While the help alert is open, the editor behind it refuses a screen
+    reader as it refuses the mouse and the keys: a second Help, the global
+    bypass and a slider's value are answered with an error and change
+    nothing, and the one alert stays the only one. Once the alert is
+    answered the controls act again, and the run ends on time."""
+    editor = Editor(ALERT_RUN_SECONDS)
+    try:
+        app = find_application(WAIT)
+        check(app is not None, "no application named Scrall on the desktop")
+        frame = app.getChildAtIndex(0)
+        named(frame, "Nav Button SCRALL").queryAction().doAction(0)
+        check(pump(WAIT, lambda: shown_panel(frame) == "SCRALL"), "the SCRALL panel was not shown")
+        check(pump(WAIT, lambda: editor.value(GLOBAL_BYPASS[1]) is not None), "the host printed no parameters")
+        paths = raw_descendants(editor, raw_views(editor)[0])
+        help_button = raw_named(editor, paths, "Help", pyatspi.ROLE_PUSH_BUTTON)
+        bypass = raw_named(editor, paths, GLOBAL_BYPASS[0], pyatspi.ROLE_TOGGLE_BUTTON)
+        tension = raw_named(editor, paths, TENSION[0], pyatspi.ROLE_SLIDER)
+        check(help_button and bypass and tension, "no Help, %s or %s in the tree" % (GLOBAL_BYPASS[0], TENSION[0]))
+        press = ("org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)), "(b)")
+
+        def set_tension(value):
+            return ("org.freedesktop.DBus.Properties", "Set", GLib.Variant(
+                "(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value))), None)
+
+        def values():
+            return editor.value(GLOBAL_BYPASS[1]), editor.value(TENSION[1])
+
+        before = values()
+        raw(editor, help_button, *press)
+        check(pump(WAIT, lambda: len(raw_views(editor)) == 2), "Help opened no alert")
+        for path, request in ((help_button, press), (bypass, press), (tension, set_tension(50.0))):
+            try:
+                raw(editor, path, *request)
+                fail("%s on %s was taken behind the alert" % (request[1], path))
+            except GLib.Error as error:
+                check("AccessDenied" in error.message, "%s behind the alert failed with %s" % (request[1], error.message))
+        pump(2.0)
+        check(len(raw_views(editor)) == 2, "%d windows are open, not the editor and one alert" % len(raw_views(editor)))
+        check(values() == before, "behind the alert the bypass and the tension went from %s to %s" % (before, values()))
+
+        # Return answers the alert wherever the keyboard is.
+        ((x, y, w, h),) = raw(editor, raw_views(editor)[1], "org.a11y.atspi.Component", "GetExtents",
+                              GLib.Variant("(u)", (0,)), "((iiii))")
+        pointer = Pointer()
+        pointer.move(x + w // 2, y + h // 2)
+        pump(0.2)
+        pointer.key(0xFF0D)
+        check(pump(WAIT, lambda: len(raw_views(editor)) == 1), "Return left the alert open")
+        raw(editor, bypass, *press)
+        raw(editor, tension, *set_tension(50.0))
+        check(pump(WAIT, lambda: values() == (1.0 - before[0], 50.0)),
+              "after the alert the bypass and the tension went from %s to %s" % (before, values()))
+        check(editor.process.wait(timeout=ALERT_RUN_SECONDS + WAIT) == 0, "the run did not end cleanly")
+    finally:
+        editor.stop()
 
 
 def resident_kb(pid):
@@ -513,8 +592,7 @@ def sanitized(pid):
 def distinct_spellings(editor):
     """An object has one path: other spellings of it (leading zeros) name no
     object, and 10,000 of them leave the editor's memory as it was."""
-    (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
-    view = views[0][1]
+    view = raw_views(editor)[0]
     number = view.rsplit("/v", 1)[1]
     prefix = view.rsplit("/", 1)[0]
     raw(editor, view, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
@@ -702,8 +780,7 @@ def steady_memory():
     editor = Editor(600, env)
     try:
         check(find_application(WAIT) is not None, "no application named Scrall on the desktop")
-        (views,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren", reply="(a(so))")
-        view = views[0][1]
+        view = raw_views(editor)[0]
         by_role = {}
         for path in raw_descendants(editor, view):
             by_role.setdefault(raw_role(editor, path), path)
