@@ -70,9 +70,8 @@ OrvaneProperSlider::OrvaneProperSlider(Frame* pFrame, Window* pParent, const Str
                 return;
             }
             m_sigReadoutClicked();
-            // The press is the slider's own: its group takes the value it
-            // started from.
-            m_sigLeftDown();
+            // The press is the slider's own, signals and all: its group
+            // remembers the value it started from.
             const Point mine = GetOrigin();
             PressAt(ReadoutCentre(), Point(at.x + text.x - mine.x, at.y + text.y - mine.y), 0x02);
         },
@@ -265,9 +264,12 @@ void OrvaneProperSlider::OnEnable(bool bEnabled)
 
 bool OrvaneProperSlider::PressAt(const Point& point, const Point& grabbed, unsigned uFlags)
 {
+    m_sigLeftDown();
     const uint32_t uBefore = GetPosition();
     const int q = GetPositionFromPoint(point, false);
     const bool bHandled = Slider::LeftDown(point, uFlags);
+    if (!bHandled)
+        return false;
     if (GetDragMode() == 1) {
         const bool bOnReadout = m_orientation == 1 && GetVerticalReadoutRect().left <= point.x &&
                                 point.x <= GetVerticalReadoutRect().right &&
@@ -289,7 +291,8 @@ bool OrvaneProperSlider::PressAt(const Point& point, const Point& grabbed, unsig
         }
         m_uDragStart = GetPosition();
     }
-    return bHandled;
+    m_sigLeftDownHandled();
+    return true;
 }
 
 bool OrvaneProperSlider::LeftDown(const Point& point, unsigned uFlags)
@@ -299,11 +302,7 @@ bool OrvaneProperSlider::LeftDown(const Point& point, unsigned uFlags)
     const Rect track = GetTrackRect();
     if (point.x < track.left || point.x > track.right || point.y < track.top || point.y > track.bottom)
         return false;
-    m_sigLeftDown();
-    if (!PressAt(point, point, uFlags))
-        return false;
-    m_sigLeftDownHandled();
-    return true;
+    return PressAt(point, point, uFlags);
 }
 
 bool OrvaneProperSlider::LeftDblClk(const Point& point, unsigned uFlags)

@@ -68,8 +68,9 @@ public:
     bool m_bOriginFill = false;
 
 private:
-    // The slider's press handling at point; a drag it starts keeps grabbed
-    // (the point the pointer is at) on the position.
+    // The slider's press handling at point, between m_sigLeftDown and (when
+    // it took the press) m_sigLeftDownHandled; a drag it starts keeps
+    // grabbed (the point the pointer is at) on the position.
     bool PressAt(const Point& point, const Point& grabbed, unsigned uFlags);
     Point ReadoutCentre();
     void PaintHorizontal(DrawContext& dc);

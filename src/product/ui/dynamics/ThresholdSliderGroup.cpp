@@ -23,14 +23,8 @@ ThresholdSliderGroup::ThresholdSliderGroup(Frame* pFrame, Window* pParent, const
     m_pThresholdSlider = new ThresholdSlider(pFrame, this, name + String(" Slider"), bThumbAtLeft, bNarrow);
     SetValueType(kSignedLogValueType);
     ApplyMinimumText();
-    if (Param())
-        m_fSwapValue = Param()->GetValue();
-    m_sigSliderPressed.connect(
-        [this] {
-            if (Param())
-                m_fSwapValue = Param()->GetValue();
-        },
-        *this);
+    // Until the first press a Shift-click has nothing to swap back to.
+    m_fPreviousValue = Param()->GetValue();
     InstallSlider(m_pThresholdSlider);
     SetRect(GetRect().left, GetRect().top, 80, 150);
     UpdateReadout();
@@ -55,6 +49,8 @@ void ThresholdSliderGroup::OnParamChanged()
 {
     OrvaneProperSliderGroup::OnParamChanged();
     ApplyMinimumText();
+    // Nor to another parameter's value.
+    m_fPreviousValue = Param()->GetValue();
 }
 
 void ThresholdSliderGroup::Paint(DrawContext& dc)
@@ -80,22 +76,14 @@ void ThresholdSliderGroup::Paint(DrawContext& dc)
 
 bool ThresholdSliderGroup::LeftDown(const Point& point, unsigned uFlags)
 {
-    if (!(uFlags & kShiftFlag))
-        return OrvaneProperSliderGroup::LeftDown(point, uFlags);
     // The swap is this threshold's only on its own thumb; a Shift-click
     // beside it goes on to the other threshold's thumb under the pointer.
-    const Rect thumb = GetThumbRect();
-    if (point.x < thumb.left || point.x > thumb.right || point.y < thumb.top || point.y > thumb.bottom)
-        return false;
-    Controller::FloatParam* pParam = Param();
-    if (!pParam)
-        return true;
-    const float fBefore = pParam->GetValue();
-    SetParamValue(m_fSwapValue);
-    m_fSwapValue = fBefore;
-    if (pParam->GetValue() != fBefore)
-        SendStatusText();
-    return true;
+    if (uFlags & kShiftFlag) {
+        const Rect thumb = GetThumbRect();
+        if (point.x < thumb.left || point.x > thumb.right || point.y < thumb.top || point.y > thumb.bottom)
+            return false;
+    }
+    return OrvaneProperSliderGroup::LeftDown(point, uFlags);
 }
 
 } // namespace UI

@@ -8,8 +8,8 @@ class ThresholdSlider;
 
 // A vertical threshold slider (a bracket thumb, see ThresholdSlider) on the two-sided logarithmic scale, "-Inf" at
 // the bottom where the parameter's minimum stands for it, with faint scale
-// ticks over the meter beside it; a Shift-click swaps the threshold with
-// its value at the last slider press. UI thread only.
+// ticks over the meter beside it; a Shift-click on the thumb swaps the
+// threshold with its value at the last press. UI thread only.
 class ThresholdSliderGroup : public OrvaneProperSliderGroup {
 public:
     ThresholdSliderGroup(Frame* pFrame, Window* pParent, const String& name, Controller::FloatParam* pThreshold,
@@ -28,7 +28,6 @@ private:
     ThresholdSlider* m_pThresholdSlider = nullptr;
 
     bool m_bNarrow;
-    float m_fSwapValue = 0.0f;
 };
 
 } // namespace UI

@@ -362,6 +362,70 @@ TEST_F(DynamicsPanelTest, ADragOnAThresholdThumbMovesOnlyThatThreshold)
     }
 }
 
+// Both views, every band in use, from a fresh panel: a press on a
+// threshold's value, which fills most of its thumb, is the press a
+// Shift-click swaps back to. After two drags from the value a Shift-click
+// gives the value at the second press and a second one the dragged value
+// again; after a still click on the value a Shift-click changes nothing.
+// A press on a band's value makes that band the active one.
+TEST_F(DynamicsPanelTest, APressOnAThresholdsValueIsThePressItsShiftClickSwapsBackTo)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    const auto onValue = [](UI::ThresholdSliderGroup* pSlider) {
+        const UI::Rect readout = pSlider->GetSlider()->GetReadout()->GetFrameRect();
+        return UI::Point((readout.left + readout.right) / 2, (readout.top + readout.bottom) / 2);
+    };
+    const auto press = [this](const UI::Point& at, int nDown, unsigned uFlags) {
+        m_pFrame->OnMouseEvent(0, at, 0x01 | uFlags, 0);
+        if (nDown != 0)
+            m_pFrame->OnMouseEvent(6, UI::Point(at.x, at.y + nDown), 0x01 | uFlags, 0);
+        m_pFrame->OnMouseEvent(1, UI::Point(at.x, at.y + nDown), uFlags, 0);
+    };
+    int nViews = 0;
+    for (unsigned uView = 0; uView <= 4; ++uView) {
+        const bool bAllBands = uView > 0;
+        const unsigned uBand = bAllBands ? uView - 1 : 0;
+        SCOPED_TRACE(bAllBands ? "band " + std::to_string(uBand + 1) : std::string("single band"));
+        if (uView == 1)
+            panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+        UI::DynamicsThresholdGroup* pGroup = bAllBands ? panel.GetBandThresholdGroup(uBand) : panel.GetThresholdGroup();
+        if (bAllBands && !pGroup->IsVisible())
+            continue;
+        ASSERT_TRUE(pGroup->IsVisible());
+        ++nViews;
+        for (bool bGate : {false, true}) {
+            SCOPED_TRACE(bGate ? "gate" : "compressor");
+            Controller::FloatParam& mine = Float(String("Band %1 %2 Threshold").Arg(uBand + 1).Arg(bGate ? "Gate" : "Comp"));
+            UI::ThresholdSliderGroup* pSlider = bGate ? pGroup->GetGateGroup() : pGroup->GetCompGroup();
+            if (bAllBands) {
+                // Another band active, and room below the value (the single
+                // band's round moved band 1).
+                Set<checked_value<unsigned>>(panel.GetActiveBand(), checked_value<unsigned>((uBand + 1) % 2));
+                Set<float>(mine, bGate ? -60.0f : -10.0f);
+            }
+            const float fStart = mine.GetValue();
+            press(onValue(pSlider), 12, 0);
+            const float fFirst = mine.GetValue();
+            EXPECT_LT(fFirst, fStart);
+            if (bAllBands) {
+                EXPECT_EQ(panel.GetActiveBand().GetValue(), checked_value<unsigned>(uBand));
+            }
+            press(onValue(pSlider), 12, 0);
+            const float fSecond = mine.GetValue();
+            EXPECT_LT(fSecond, fFirst);
+            press(onValue(pSlider), 0, 0x10);
+            EXPECT_EQ(mine.GetValue(), fFirst);
+            press(onValue(pSlider), 0, 0x10);
+            EXPECT_EQ(mine.GetValue(), fSecond);
+            press(onValue(pSlider), 0, 0);
+            press(onValue(pSlider), 0, 0x10);
+            EXPECT_EQ(mine.GetValue(), fSecond);
+        }
+    }
+    EXPECT_GE(nViews, 3);
+}
+
 // Both views, every band: a Shift-click on either thumb swaps that
 // threshold with its value at its thumb's last press, even while the other
 // threshold's slider lies on top; the other threshold stays.
