@@ -58,9 +58,14 @@ void XTestUser::Button(unsigned uButton, bool bPress)
 
 void XTestUser::Key(const char* pKeySymName)
 {
+    HoldKey(pKeySymName, true);
+    HoldKey(pKeySymName, false);
+}
+
+void XTestUser::HoldKey(const char* pKeySymName, bool bPress)
+{
     const KeyCode code = XKeysymToKeycode(m_pDisplay, XStringToKeysym(pKeySymName));
-    XTestFakeKeyEvent(m_pDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_pDisplay, code, False, CurrentTime);
+    XTestFakeKeyEvent(m_pDisplay, code, bPress ? True : False, CurrentTime);
     XSync(m_pDisplay, False);
 }
 

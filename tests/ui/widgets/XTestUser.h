@@ -37,6 +37,8 @@ public:
     void Button(unsigned uButton, bool bPress);
     // Presses and releases the key of a keysym name ("F2", "Return", "4").
     void Key(const char* pKeySymName);
+    // Presses or releases it alone: a modifier held over a click.
+    void HoldKey(const char* pKeySymName, bool bPress);
     // The keyboard focus: a window, or the pointer's root (as a window
     // manager gives it).
     void SetFocus(uint64_t uWindow);

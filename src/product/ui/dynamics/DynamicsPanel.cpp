@@ -565,16 +565,14 @@ void Dynamics::BuildButtons()
     m_pKneeGroup->m_sigSelected.connect([this](unsigned u) { OnKneeButtonChosen(checked_value<unsigned>(u)); },
                                         *this);
     m_pBandGroup = new ButtonGroup(pFrame, this, String("Band Button Group"), true);
-    for (unsigned b = 0; b < kBandCount; ++b)
+    for (unsigned b = 0; b < kBandCount; ++b) {
         m_pBandGroup->AddButton(m_bandButtons[b], checked_value<unsigned>(b));
+        // A right click on a band is its menu's, not the panel's.
+        m_bandButtons[b]->m_bRightClickEnabled = true;
+    }
     m_pBandGroup->m_sigSelected.connect([this](unsigned u) { OnBandButtonChosen(checked_value<unsigned>(u)); },
                                         *this);
-    m_pBandGroup->m_sigRightClicked.connect(
-        [this](unsigned u) {
-            const Rect& r = m_bandButtons.at(u)->GetRect();
-            ShowBandButtonMenu(u, Point(r.left, r.bottom));
-        },
-        *this);
+    m_pBandGroup->m_sigRightClicked.connect([this](unsigned u) { OnBandButtonRightClicked(u); }, *this);
     m_pMeterGroup = new ButtonGroup(pFrame, this, String("Meter choices button group"), true);
     for (unsigned i = 0; i < 3; ++i) {
         m_pMeterGroup->AddButton(m_meterButtons[i], checked_value<unsigned>(i));

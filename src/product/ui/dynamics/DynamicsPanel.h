@@ -158,6 +158,7 @@ private:
     void UpdateMultibandLayout();
     void UpdateBandSelector();
     void OnBandButtonChosen(checked_value<unsigned> index);
+    void OnBandButtonRightClicked(unsigned uBand);
     void OnControlActivated(unsigned uRow);
     void OnMultibandButton();
     void ShowAllBands();

@@ -239,6 +239,21 @@ void Dynamics::OnBandButtonChosen(checked_value<unsigned> index)
     SetOutsideEdit<checked_value<unsigned>>(m_pActiveBand.get(), index);
 }
 
+void Dynamics::OnBandButtonRightClicked(unsigned uBand)
+{
+    // The right release lets go of the button's selected look, the active
+    // band's too.
+    UpdateBandSelector();
+    const Rect& button = m_bandButtons.at(uBand)->GetRect();
+    const Point origin = GetOrigin();
+    const Point mouse = GetFrame()->GetMousePosition();
+    const Point pointer(mouse.x - origin.x, mouse.y - origin.y);
+    // At the pointer; a click from the keys opens it below the button.
+    const bool bOnButton = pointer.x >= button.left && pointer.x <= button.right && pointer.y >= button.top &&
+                           pointer.y <= button.bottom;
+    ShowBandButtonMenu(uBand, bOnButton ? pointer : Point(button.left, button.bottom));
+}
+
 void Dynamics::OnControlActivated(unsigned uRow)
 {
     if (m_bBandActivationGuard || !m_sliderGroups[uRow]->IsVisibleUpTo(nullptr))

@@ -23,6 +23,7 @@
 #include "ui/designkit/OrvaneProperSliderGroup.h"
 #include "ui/designkit/OrvaneThumbScrubText.h"
 #include "ui/lists/DrawnMenu.h"
+#include "ui/native/PlatformSupport.h"
 #include "ui/widgets/Slider.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -198,6 +199,58 @@ TEST_F(DynamicsPanelTest, BandButtonLeavesAllBandsForThatBand)
     EXPECT_EQ(panel.GetActiveBand().GetValue().Get(), 1u);
     EXPECT_EQ(panel.GetBandStack()->GetShownIndex().Get(), 0u);
     EXPECT_EQ(panel.GetSliderGroup(9)->m_statusLabel, String("Dynamics: Band 2 Comp Ratio"));
+}
+
+// A right click on a band button opens that band's menu at the pointer and
+// leaves the active band's button selected; a right click beside the
+// buttons keeps the panel's own menu.
+TEST_F(DynamicsPanelTest, ARightClickOnABandButtonOpensItsBandMenuAtThePointer)
+{
+    Dynamics& panel = Make();
+    Set<bool>(Bool(String("Enable Multiband")), true);
+    SetBands(3);
+    ASSERT_TRUE(panel.GetBandButton(1)->IsEnabled());
+    const UI::Point screen = UI::Native::GetFrameScreenPosition(m_pFrame);
+    const auto rightClick = [&](const UI::Point& at) {
+        m_pBackend->SetMousePosition(screen.x + at.x, screen.y + at.y);
+        m_pFrame->OnMouseEvent(3, at, 0x04, 0);
+        m_pFrame->OnMouseEvent(4, at, 0, 0);
+    };
+    Util::Clipboard::Put(nullptr, checked_value<unsigned>(panel.GetBandDataFormat()), std::vector<uint8_t>(40, 0),
+                         String());
+    for (unsigned uBand : {0u, 1u}) {
+        SCOPED_TRACE(uBand);
+        const UI::Rect button = panel.GetBandButton(uBand)->GetFrameRect();
+        const UI::Point at(button.left + 3, button.top + 4);
+        rightClick(at);
+        ASSERT_TRUE(m_pMenu->IsShown());
+        EXPECT_EQ(MenuTexts(), std::vector<std::string>({"Copy", "Paste", "Paste to All Bands"}));
+        EXPECT_EQ(m_pMenu->GetFrameRect().left, at.x);
+        EXPECT_EQ(m_pMenu->GetFrameRect().top, at.y);
+        EXPECT_TRUE(panel.GetBandButton(0)->IsSelected());
+        EXPECT_FALSE(panel.GetBandButton(1)->IsSelected());
+        m_pMenu->Close();
+    }
+    // "Copy" from band 2's menu copies band 2.
+    const auto choose = [&](unsigned uBand, unsigned uItem) {
+        const UI::Rect button = panel.GetBandButton(uBand)->GetFrameRect();
+        rightClick(UI::Point(button.left + 3, button.top + 4));
+        ASSERT_EQ(MenuTexts(), std::vector<std::string>({"Copy", "Paste", "Paste to All Bands"}));
+        m_pMenu->GetItems()[uItem].m_pActivated->operator()();
+        m_pMenu->Close();
+    };
+    Set<float>(Float(String("Band 2 Comp Ratio")), 6.0f);
+    ASSERT_NO_FATAL_FAILURE(choose(1, 0));
+    Set<float>(Float(String("Band 3 Comp Ratio")), 2.0f);
+    ASSERT_NO_FATAL_FAILURE(choose(2, 1));
+    EXPECT_EQ(Float(String("Band 3 Comp Ratio")).GetValue(), 6.0f);
+
+    const UI::Rect second = panel.GetBandButton(1)->GetFrameRect();
+    const UI::Point beside(second.left + 3, second.bottom + 30);
+    rightClick(beside);
+    ASSERT_TRUE(m_pMenu->IsShown());
+    EXPECT_EQ(MenuTexts(), std::vector<std::string>({"Dynamics Options"}));
+    m_pMenu->Close();
 }
 
 TEST_F(DynamicsPanelTest, ResetIsOneStepAndKeepsTheSwitches)

@@ -1,0 +1,327 @@
+// The dynamics panel in an editor window embedded in a wrapper's X11 window
+// under a virtual X server, used through XTest as a user would: a threshold
+// value's drag and Shift-click, a band button's right click, and a band
+// pasted from another program's clipboard.
+
+#include "../../../ui/widgets/XEditorTest.h"
+
+#include "../../../platform/ui/PeerProcess.h"
+#include "../editor/EditorFixture.h"
+
+#include "base/ByteStream.h"
+#include "params/BoolParamMemory.h"
+#include "params/EnumParamMemory.h"
+#include "params/FloatParam.h"
+#include "plugin/Plugin.h"
+#include "product/dsp/DSPSet.h"
+#include "product/dsp/ScrallDynamics.h"
+#include "product/ui/analyser/MiniAnalyserBandRecords.h"
+#include "product/ui/dynamics/DynamicsPanel.h"
+#include "product/ui/dynamics/DynamicsThresholdGroup.h"
+#include "product/ui/dynamics/ThresholdSliderGroup.h"
+#include "product/ui/editor/DSPFrame.h"
+#include "product/ui/presets/HistoryWindow.h"
+#include "product/ui/presets/ScrallHistoryAdaptor.h"
+#include "support/ResourceOverrideFolder.h"
+#include "support/TemporaryPreferences.h"
+#include "ui/core/LayoutFile.h"
+#include "ui/core/Text.h"
+#include "ui/designkit/OrvaneProperMenu.h"
+#include "ui/designkit/OrvaneProperPushButton.h"
+#include "ui/designkit/OrvaneThumbScrubText.h"
+#include "ui/widgets/Slider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UI::Panel::Dynamics;
+using UI::Point;
+
+constexpr int kWidth = 726;
+constexpr int kHeight = 453;
+
+class DynamicsPanelX11Test : public XEditorTest {
+protected:
+    DynamicsPanelX11Test()
+        : XEditorTest(60, 40, kWidth, kHeight), m_preferences("product-ui-dynamics-panel-x11"),
+          m_previousResources(Util::ResourceManager::GetInstance().GetOverride()), m_waveform(false),
+          m_mainEnum(0u, {"1", "2", "3", "4"})
+    {
+        // The source tree's resources for the plug-in's start.
+        Util::ResourceManager::OverrideSettings resources;
+        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
+        resources.m_bEnabled = true;
+        Util::ResourceManager::GetInstance().SetOverride(resources);
+        m_dataRoot =
+            std::filesystem::temp_directory_path() / ("product-ui-dynamics-panel-x11-data-" + std::to_string(getpid()));
+        setenv("XDG_DATA_HOME", m_dataRoot.c_str(), 1);
+        SetTransformMaker(&EditorTest::MakeProductTransform);
+        m_pPlugin.reset(new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
+        m_pPlugin->Initialize();
+        m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
+        // After the plug-in, which sets the resources up its own way.
+        m_resources.emplace("product-ui-dynamics-panel-x11-resources");
+        EXPECT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
+        for (const char* pFolder : {"DSP", "UI/Layout"})
+            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
+                                  m_resources->GetPath() / pFolder, std::filesystem::copy_options::recursive);
+        InstallFont(9.0f, true);
+    }
+    ~DynamicsPanelX11Test() override
+    {
+        m_pHost.reset();
+        m_resources.reset();
+        m_pPlugin.reset();
+        SetTransformMaker(nullptr);
+        Util::ResourceManager::GetInstance().SetOverride(m_previousResources);
+        std::filesystem::remove_all(m_dataRoot);
+    }
+
+    // The panel as the main window makes it, in a window of its own.
+    void OpenPanel()
+    {
+        UI::DSPFrame* pFrame = new UI::DSPFrame(&m_canvas, Point(0, 0), m_pPlugin.get(), String("Dynamics Window"),
+                                                UI::Rect(0, kWidth - 1, 0, kHeight - 1), nullptr);
+        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
+            UI::Native::CreateHostWindow(&m_canvas, String("Dynamics Window"), pFrame, nullptr)));
+        m_pHistory = new UI::HistoryWindow(pFrame, nullptr, m_pPlugin.get(), &m_adaptor);
+        m_pHistory->Hide();
+        m_pMenu = new UI::OrvaneProperMenu(pFrame, nullptr, String("Shared Context Menu"));
+        pFrame->SetContextMenu(m_pMenu);
+        m_pPanel = new Dynamics(pFrame, nullptr, nullptr, m_pHistory, nullptr, &m_waveform, &m_mainEnum);
+        m_pPanel->SetRect(0, 0, kWidth, kHeight);
+        std::ifstream file(SCRALL_RESOURCES_DIR "/UI/Layout/Layout_DynamicsPanel.layout");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(UI::LayoutFile::ReadFromText(text.data(), text.size(), pFrame, m_pPanel));
+        m_pPanel->RunDeferredSetup();
+        ShowHost(Wrapper(), "Dynamics");
+        ASSERT_NE(View(), 0u);
+        // Clicks count once the window shows.
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<uint32_t> v = ReadBack();
+            return std::any_of(v.begin(), v.end(), [](uint32_t u) { return u != 0u; });
+        }));
+        Settle();
+    }
+
+    DSP::ScrallDynamics::ScrallDynamics& Dyn() { return *m_pSet->GetDynamics(); }
+    Controller::FloatParam& Float(const String& name)
+    {
+        Controller::FloatParam* p = Dyn().GetFloatController(name);
+        EXPECT_NE(p, nullptr) << name.CString();
+        return *p;
+    }
+    template <typename T, typename P>
+    static void Set(P& param, const T& value)
+    {
+        Controller::SetInEditBracket<T>(param, value);
+    }
+    void SetMultiband(unsigned uBands)
+    {
+        Set<bool>(*Dyn().GetBoolController(String("Enable Multiband")), true);
+        Set<unsigned>(*m_pSet->GetDynamicsCrossover()->GetEnumController(String("Number of Bands")), uBands);
+        Settle();
+    }
+    static Point Middle(const UI::Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    // Button 1 pressed at the point, moved down by nDown in two steps and
+    // released; Shift held throughout when asked. Apart from the last click
+    // by more than a double click's interval.
+    void Press(const Point& at, int nDown, bool bShift)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+            Platform::RunLoop::Main().Pump(5);
+        if (bShift)
+            m_user.HoldKey("Shift_L", true);
+        MoveTo(at);
+        Settle();
+        m_user.Button(1, true);
+        Settle();
+        for (int nStep = 1; nDown != 0 && nStep <= 2; ++nStep) {
+            MoveTo(Point(at.x, at.y + nDown * nStep / 2));
+            Settle();
+        }
+        m_user.Button(1, false);
+        if (bShift)
+            m_user.HoldKey("Shift_L", false);
+        Settle();
+    }
+    // A right click at the point; true once the shared menu shows.
+    bool RightClick(const Point& at)
+    {
+        MoveTo(at);
+        Settle();
+        m_user.Button(3, true);
+        m_user.Button(3, false);
+        const bool bShown = PumpUntil([&] { return m_pMenu->IsShown(); });
+        Settle();
+        return bShown;
+    }
+    std::vector<std::string> MenuTexts() const
+    {
+        std::vector<std::string> v;
+        for (const auto& item : m_pMenu->GetItems())
+            v.push_back(item.m_pText->GetText().CString());
+        return v;
+    }
+    Point OnBandButton(unsigned uBand) const
+    {
+        const UI::Rect r = m_pPanel->GetBandButton(uBand)->GetFrameRect();
+        return Point(r.left + 3, r.top + 4);
+    }
+
+    std::function<void()> Pump()
+    {
+        return [] { Platform::RunLoop::Main().Pump(5); };
+    }
+    // The peer's first line; it runs on.
+    std::string Peer(PeerProcess& peer, std::vector<std::string> vArgs)
+    {
+        vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
+        if (!peer.Start(vArgs, s_pServer->GetDisplayName()))
+            return "not started";
+        std::string sLine;
+        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+    }
+
+    TemporaryPreferences m_preferences;
+    Util::ResourceManager::OverrideSettings m_previousResources;
+    std::optional<ResourceOverrideFolder> m_resources;
+    std::filesystem::path m_dataRoot;
+    std::unique_ptr<Plugin> m_pPlugin;
+    DSP::DSPSet* m_pSet = nullptr;
+    UI::ScrallHistoryAdaptor m_adaptor{nullptr};
+    Controller::BoolParamMemory m_waveform;
+    Controller::EnumParamMemory m_mainEnum;
+    UI::HistoryWindow* m_pHistory = nullptr;
+    UI::Menu* m_pMenu = nullptr;
+    Dynamics* m_pPanel = nullptr;
+};
+
+// Two drags from the compressor threshold's value, then Shift-clicks on it:
+// the first gives the value at the second press, the next the dragged value
+// again; after a still click a Shift-click changes nothing.
+TEST_F(DynamicsPanelX11Test, AShiftClickOnAThresholdsValueSwapsWithItsValueAtTheLastPress)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    UI::ThresholdSliderGroup* pSlider = m_pPanel->GetThresholdGroup()->GetCompGroup();
+    Controller::FloatParam& threshold = *pSlider->GetParam();
+    // The value rides on the thumb.
+    const auto value = [&] { return Middle(pSlider->GetSlider()->GetReadout()->GetFrameRect()); };
+    const float fStart = threshold.GetValue();
+    Press(value(), 12, false);
+    const float fFirst = threshold.GetValue();
+    ASSERT_LT(fFirst, fStart);
+    Press(value(), 12, false);
+    const float fSecond = threshold.GetValue();
+    ASSERT_LT(fSecond, fFirst);
+    Press(value(), 0, true);
+    EXPECT_EQ(threshold.GetValue(), fFirst);
+    Press(value(), 0, true);
+    EXPECT_EQ(threshold.GetValue(), fSecond);
+    Press(value(), 0, false);
+    Press(value(), 0, true);
+    EXPECT_EQ(threshold.GetValue(), fSecond);
+    m_pHost.reset();
+}
+
+// A right click on a band button opens that band's menu at the pointer; one
+// beside the buttons the panel's own.
+TEST_F(DynamicsPanelX11Test, ARightClickOnABandButtonOpensItsBandMenuAtThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    SetMultiband(3);
+    const Point at = OnBandButton(1);
+    ASSERT_TRUE(RightClick(at));
+    EXPECT_EQ(MenuTexts().at(0), "Copy");
+    EXPECT_EQ(m_pMenu->GetFrameRect().left, at.x);
+    EXPECT_EQ(m_pMenu->GetFrameRect().top, at.y);
+    m_pMenu->Close();
+    Settle();
+    const UI::Rect button = m_pPanel->GetBandButton(1)->GetFrameRect();
+    ASSERT_TRUE(RightClick(Point(button.left + 3, button.bottom + 30)));
+    EXPECT_EQ(MenuTexts(), std::vector<std::string>({"Dynamics Options"}));
+    m_pMenu->Close();
+    m_pHost.reset();
+}
+
+// Another program holds a band record: one of infinities, or of NaNs, is
+// refused by both pastes; a finite one is taken.
+TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsValuesAreFinite)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallX11());
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    SetMultiband(3);
+    const std::string sFormat = std::to_string(m_pPanel->GetBandDataFormat());
+    const auto filled = [](float f) {
+        std::string s(40, '\0');
+        for (size_t i = 0; i < 10; ++i)
+            std::memcpy(&s[i * sizeof(float)], &f, sizeof(float));
+        return s;
+    };
+    const auto bandRatios = [this] {
+        std::vector<float> v;
+        for (unsigned u = 1; u <= 3; ++u)
+            v.push_back(Float(String("Band %1 Comp Ratio").Arg(u)).GetValue());
+        return v;
+    };
+    const auto pasteOnBand3 = [this](unsigned uItem) {
+        ASSERT_TRUE(RightClick(OnBandButton(2)));
+        ASSERT_EQ(MenuTexts(), std::vector<std::string>({"Copy", "Paste", "Paste to All Bands"}));
+        m_pMenu->GetItems()[uItem].m_pActivated->operator()();
+        m_pMenu->Close();
+        Settle();
+    };
+    struct Case {
+        const char* pName;
+        std::string sRecord;
+    };
+    const std::vector<Case> vRefused = {
+        {"infinities", filled(std::numeric_limits<float>::infinity())},
+        {"NaNs", filled(std::numeric_limits<float>::quiet_NaN())},
+    };
+    for (const Case& c : vRefused) {
+        SCOPED_TRACE(c.pName);
+        PeerProcess owner;
+        ASSERT_EQ(Peer(owner, {"editor-own", sFormat, HexOf(c.sRecord)}), "ready");
+        Settle();
+        const std::vector<float> before = bandRatios();
+        for (unsigned uItem : {1u, 2u}) {
+            SCOPED_TRACE(uItem);
+            pasteOnBand3(uItem);
+            EXPECT_EQ(bandRatios(), before);
+        }
+    }
+    // Band 1's record with its ratio at 6, from the other program.
+    Set<float>(Float(String("Band 1 Comp Ratio")), 6.0f);
+    Util::ByteStream stream(40u);
+    UI::BandRecords::SaveDynamics(Dyn(), UI::BandRecords::DynamicsPrefix(false, 0), stream);
+    Set<float>(Float(String("Band 1 Comp Ratio")), 2.0f);
+    const std::vector<unsigned char>& vBytes = stream.GetData();
+    PeerProcess owner;
+    ASSERT_EQ(Peer(owner, {"editor-own", sFormat, HexOf(std::string(vBytes.begin(), vBytes.end()))}), "ready");
+    Settle();
+    pasteOnBand3(1);
+    EXPECT_EQ(Float(String("Band 3 Comp Ratio")).GetValue(), 6.0f);
+    EXPECT_EQ(Float(String("Band 1 Comp Ratio")).GetValue(), 2.0f);
+    m_pHost.reset();
+}
+
+} // namespace
