@@ -116,6 +116,21 @@ public:
         }
     }
 
+    // The next line, or "no answer" at the time limit or the end.
+    std::string NextLine(const std::function<void()>& pump)
+    {
+        std::string sLine;
+        return ReadLine(sLine, pump) ? sLine : "no answer";
+    }
+
+    // Starts the child as Start does and gives its first line, or "not
+    // started".
+    std::string StartForLine(const std::vector<std::string>& vArgs, const std::string& sDisplay,
+                             const std::function<void()>& pump)
+    {
+        return Start(vArgs, sDisplay) ? NextLine(pump) : "not started";
+    }
+
     // All output up to the child's end and its exit status (-1 when it had
     // to be killed at the time limit).
     int Finish(std::string& sOutput, const std::function<void()>& pump, int nSeconds = 20)

@@ -124,16 +124,7 @@ protected:
     {
         std::vector<std::string> vAll = {SCRALL_X11_PEER};
         vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
-        if (!peer.Start(vAll, DisplayName()))
-            return "not started";
-        std::string sLine;
-        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
-    }
-
-    std::string NextLine(PeerProcess& peer)
-    {
-        std::string sLine;
-        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+        return peer.StartForLine(vAll, DisplayName(), Pump());
     }
 
     ViewId ShowTopLevel(const ViewRect& rect)
@@ -295,7 +286,7 @@ TEST_F(X11DesktopTest, TextSentInPiecesIsReadWholeAndItsOwnerFinishes)
             Bytes data;
             EXPECT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
             EXPECT_TRUE(std::string(data.begin(), data.end()) == sText) << data.size() << " bytes";
-            EXPECT_EQ(NextLine(owner), "finished " + std::to_string(uSize));
+            EXPECT_EQ(owner.NextLine(Pump()), "finished " + std::to_string(uSize));
         }
     }
 }
@@ -397,7 +388,7 @@ TEST_F(X11DesktopTest, AClipboardManagerReceivesTheContentOnClose)
     const std::string sText = "kept after the editor closed";
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf(sText)}});
     m_pBackend.reset();
-    EXPECT_EQ(NextLine(manager), "saved " + HexOf(sText));
+    EXPECT_EQ(manager.NextLine(Pump()), "saved " + HexOf(sText));
 }
 
 TEST_F(X11DesktopTest, WithoutAClipboardManagerTheCloseIsNotDelayed)
@@ -463,7 +454,7 @@ TEST_F(X11DesktopTest, ARequestorNamingAWindowOfTheEditorIsRefusedAndTheWindowKe
         Bytes data;
         EXPECT_TRUE(Platform::Clipboard::GetData(Platform::Clipboard::kTextType, data));
         EXPECT_EQ(data.size(), sText.size());
-        EXPECT_EQ(NextLine(owner), "finished " + std::to_string(sText.size()));
+        EXPECT_EQ(owner.NextLine(Pump()), "finished " + std::to_string(sText.size()));
     }
 }
 
@@ -555,7 +546,7 @@ TEST_F(X11DesktopTest, FileDropsArriveInOrderAndEverythingElseIsRefused)
         vArgs.insert(vArgs.end(), c.vUris.begin(), c.vUris.end());
         EXPECT_EQ(Peer(source, vArgs), c.pStatus);
         if (*c.pFinished) {
-            EXPECT_EQ(NextLine(source), c.pFinished);
+            EXPECT_EQ(source.NextLine(Pump()), c.pFinished);
         }
         std::string sRest;
         source.Finish(sRest, Pump());
@@ -590,7 +581,7 @@ TEST_F(X11DesktopTest, AnEmbeddedViewTakesDropsThroughTheWrappersTopLevelWindow)
     EXPECT_EQ(Peer(source, {"xdnd-source", std::to_string(wrapper), "230", "170", "XdndActionCopy", "text/uri-list",
                             "file:///tmp/inside.wav"}),
               "status 1");
-    EXPECT_EQ(NextLine(source), "finished 1");
+    EXPECT_EQ(source.NextLine(Pump()), "finished 1");
     ASSERT_EQ(m_sink.vDrops.size(), 1u);
     EXPECT_EQ(m_sink.vDrops[0], std::vector<std::string>{"/tmp/inside.wav"});
     // Outside our view, inside the wrapper: refused.
@@ -650,7 +641,7 @@ TEST_F(X11DesktopTest, AFileDragOutReachesAnXdndTargetAndEscapeEndsOne)
     XTestFakeMotionEvent(m_pTest, 0, 760, 180, CurrentTime);
     XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
     XSync(m_pTest, False);
-    EXPECT_EQ(NextLine(target), "dropped " + HexOf(sUri));
+    EXPECT_EQ(target.NextLine(Pump()), "dropped " + HexOf(sUri));
     PumpFor(100);
     // Over and done: another drag may start.
     EXPECT_TRUE(m_pBackend->BeginFileDrag(view, sUri, nullptr, 0, 0, 0, 0));

@@ -124,10 +124,7 @@ protected:
     std::string Peer(PeerProcess& peer, std::vector<std::string> vArgs)
     {
         vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
-        if (!peer.Start(vArgs, s_pServer->GetDisplayName()))
-            return "not started";
-        std::string sLine;
-        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+        return peer.StartForLine(vArgs, s_pServer->GetDisplayName(), Pump());
     }
 
     // xclip holding the text, for one paste or until it is killed; false

@@ -50,15 +50,7 @@ protected:
     std::string Run(PeerProcess& peer, std::vector<std::string> vArgs)
     {
         vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
-        if (!peer.Start(vArgs, s_pServer->GetDisplayName()))
-            return "not started";
-        return NextLine(peer);
-    }
-
-    std::string NextLine(PeerProcess& peer)
-    {
-        std::string sLine;
-        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+        return peer.StartForLine(vArgs, s_pServer->GetDisplayName(), Pump());
     }
 
     // Drops the URIs where the pointer is, at (x, y) of the editor window;
@@ -73,7 +65,7 @@ protected:
                                           "XdndActionCopy", "text/uri-list"};
         vArgs.insert(vArgs.end(), vUris.begin(), vUris.end());
         const std::string sStatus = Run(source, vArgs);
-        const std::string sFinished = sStatus == "status 1" ? NextLine(source) : "";
+        const std::string sFinished = sStatus == "status 1" ? source.NextLine(Pump()) : "";
         Settle();
         return sStatus + ", " + sFinished;
     }
@@ -140,7 +132,7 @@ TEST_F(DesktopX11Test, AFileDraggedOutOfTheHostWindowReachesAnXdndTarget)
         Settle();
     }
     m_user.Button(1, false);
-    EXPECT_EQ(NextLine(target), "dropped " + HexOf("file:///tmp/a%20b/%C3%BC.wav\r\n"));
+    EXPECT_EQ(target.NextLine(Pump()), "dropped " + HexOf("file:///tmp/a%20b/%C3%BC.wav\r\n"));
 }
 
 TEST_F(DesktopX11Test, UtilClipboardReadsWhatXclipHoldsAndPutsWhatXclipPrints)
@@ -195,14 +187,14 @@ TEST_F(DesktopX11Test, AShortTextReadRefusesALongOneUnfetchedAndItsOwnerFinishes
         PeerProcess owner;
         ASSERT_EQ(Run(owner, {"text-owner", std::to_string(uSize), "262144", "15"}), "ready");
         Refuse();
-        EXPECT_EQ(NextLine(owner), "finished " + std::to_string(uSize));
+        EXPECT_EQ(owner.NextLine(Pump()), "finished " + std::to_string(uSize));
     }
     {
         SCOPED_TRACE("one answer");
         PeerProcess owner;
         ASSERT_EQ(Run(owner, {"text-owner", "10001", "0"}), "ready");
         Refuse();
-        EXPECT_EQ(NextLine(owner), "finished 10001");
+        EXPECT_EQ(owner.NextLine(Pump()), "finished 10001");
     }
 }
 

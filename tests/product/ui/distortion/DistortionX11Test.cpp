@@ -1,7 +1,7 @@
 // The distortion panel in an editor window embedded in a wrapper's X11
 // window under a virtual X server: a user's double-click on the waveshaper
 // display, through XTest, adds a point with one undo step.
-#include "../../../ui/widgets/XEditorTest.h"
+#include "../editor/ProductX11Test.h"
 
 #include "DistortionTestSupport.h"
 #include "dsp/distortion/PiecewiseCurve.h"
@@ -13,10 +13,7 @@
 #include "product/ui/presets/HistoryWindow.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "support/ResourceOverrideFolder.h"
-#include "support/TemporaryPreferences.h"
 
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,42 +22,18 @@ namespace {
 constexpr int kWidth = 726;
 constexpr int kHeight = 453;
 
-class DistortionX11Test : public XEditorTest {
+class DistortionX11Test : public ProductX11Test {
 protected:
-    DistortionX11Test()
-        : XEditorTest(60, 40, kWidth, kHeight), m_preferences("product-ui-distortion-x11"),
-          m_previousResources(Util::ResourceManager::GetInstance().GetOverride())
+    DistortionX11Test() : ProductX11Test("product-ui-distortion-x11", kWidth, kHeight)
     {
-        // The source tree's resources for the plug-in's start.
-        Util::ResourceManager::OverrideSettings resources;
-        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
-        resources.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(resources);
-        m_dataRoot = std::filesystem::temp_directory_path() / ("product-ui-distortion-x11-data-" + std::to_string(getpid()));
-        setenv("XDG_DATA_HOME", m_dataRoot.c_str(), 1);
-        SetTransformMaker(&EditorTest::MakeProductTransform);
-        m_pPlugin.reset(new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
-        m_pPlugin->Initialize();
         // After the plug-in, which sets the resources up its own way.
         m_resources.emplace("product-ui-distortion-x11-resources");
         DistortionTest::FillResources(*m_resources);
         InstallFont(9.0f, true);
     }
-    ~DistortionX11Test() override
-    {
-        m_pHost.reset();
-        m_resources.reset();
-        m_pPlugin.reset();
-        SetTransformMaker(nullptr);
-        Util::ResourceManager::GetInstance().SetOverride(m_previousResources);
-        std::filesystem::remove_all(m_dataRoot);
-    }
+    ~DistortionX11Test() override { m_pHost.reset(); }
 
-    TemporaryPreferences m_preferences;
-    Util::ResourceManager::OverrideSettings m_previousResources;
     std::optional<ResourceOverrideFolder> m_resources;
-    std::filesystem::path m_dataRoot;
-    std::unique_ptr<Plugin> m_pPlugin;
     UI::ScrallHistoryAdaptor m_adaptor{nullptr};
 };
 

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -76,6 +77,28 @@ protected:
         m_pPanel = nullptr;
     }
     Util::ConfigFile& Settings() { return m_pPlugin->GetPreferences(); }
+    // Calls visit(group, band, bAllBands) in the single band view, then
+    // for each band in use in the all-bands view; the number of views.
+    int ForEachThresholdView(Dynamics& panel,
+                             const std::function<void(UI::DynamicsThresholdGroup*, unsigned, bool)>& visit)
+    {
+        int nViews = 0;
+        for (unsigned uView = 0; uView <= 4; ++uView) {
+            const bool bAllBands = uView > 0;
+            const unsigned uBand = bAllBands ? uView - 1 : 0;
+            SCOPED_TRACE(bAllBands ? "band " + std::to_string(uBand + 1) : std::string("single band"));
+            if (uView == 1)
+                panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
+            UI::DynamicsThresholdGroup* pGroup =
+                bAllBands ? panel.GetBandThresholdGroup(uBand) : panel.GetThresholdGroup();
+            if (bAllBands && !pGroup->IsVisible())
+                continue;
+            EXPECT_TRUE(pGroup->IsVisible());
+            ++nViews;
+            visit(pGroup, uBand, bAllBands);
+        }
+        return nViews;
+    }
     std::vector<std::string> MenuTexts()
     {
         std::vector<std::string> v;
@@ -435,18 +458,7 @@ TEST_F(DynamicsPanelTest, APressOnAThresholdsValueIsThePressItsShiftClickSwapsBa
             m_pFrame->OnMouseEvent(6, UI::Point(at.x, at.y + nDown), 0x01 | uFlags, 0);
         m_pFrame->OnMouseEvent(1, UI::Point(at.x, at.y + nDown), uFlags, 0);
     };
-    int nViews = 0;
-    for (unsigned uView = 0; uView <= 4; ++uView) {
-        const bool bAllBands = uView > 0;
-        const unsigned uBand = bAllBands ? uView - 1 : 0;
-        SCOPED_TRACE(bAllBands ? "band " + std::to_string(uBand + 1) : std::string("single band"));
-        if (uView == 1)
-            panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
-        UI::DynamicsThresholdGroup* pGroup = bAllBands ? panel.GetBandThresholdGroup(uBand) : panel.GetThresholdGroup();
-        if (bAllBands && !pGroup->IsVisible())
-            continue;
-        ASSERT_TRUE(pGroup->IsVisible());
-        ++nViews;
+    const auto visit = [&](UI::DynamicsThresholdGroup* pGroup, unsigned uBand, bool bAllBands) {
         for (bool bGate : {false, true}) {
             SCOPED_TRACE(bGate ? "gate" : "compressor");
             Controller::FloatParam& mine = Float(String("Band %1 %2 Threshold").Arg(uBand + 1).Arg(bGate ? "Gate" : "Comp"));
@@ -475,8 +487,9 @@ TEST_F(DynamicsPanelTest, APressOnAThresholdsValueIsThePressItsShiftClickSwapsBa
             press(onValue(pSlider), 0, 0x10);
             EXPECT_EQ(mine.GetValue(), fSecond);
         }
-    }
-    EXPECT_GE(nViews, 3);
+    };
+    // The single band view and at least two bands.
+    EXPECT_GE(ForEachThresholdView(panel, visit), 3);
 }
 
 // Both views, every band: a Shift-click on either thumb swaps that
@@ -501,19 +514,7 @@ TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointe
         ADD_FAILURE() << "the readout covers the thumb";
         return UI::Point(-1, -1);
     };
-    int nViews = 0;
-    for (unsigned uView = 0; uView <= 4; ++uView) {
-        const bool bAllBands = uView > 0;
-        const unsigned uBand = bAllBands ? uView - 1 : 0;
-        SCOPED_TRACE(bAllBands ? "band " + std::to_string(uBand + 1) : std::string("single band"));
-        if (uView == 1)
-            panel.GetOnOffButton(Dynamics::kShowAllBands)->m_sigClicked();
-        UI::DynamicsThresholdGroup* pGroup = bAllBands ? panel.GetBandThresholdGroup(uBand) : panel.GetThresholdGroup();
-        // The bands in use.
-        if (bAllBands && !pGroup->IsVisible())
-            continue;
-        ASSERT_TRUE(pGroup->IsVisible());
-        ++nViews;
+    const auto visit = [&](UI::DynamicsThresholdGroup* pGroup, unsigned uBand, bool) {
         Controller::FloatParam& comp = Float(String("Band %1 Comp Threshold").Arg(uBand + 1));
         Controller::FloatParam& gate = Float(String("Band %1 Gate Threshold").Arg(uBand + 1));
         for (int nCase = 0; nCase < 4; ++nCase) {
@@ -539,6 +540,7 @@ TEST_F(DynamicsPanelTest, AShiftClickSwapsTheThresholdWhoseThumbIsUnderThePointe
             EXPECT_EQ(mine.GetValue(), fPressed);
             EXPECT_EQ(other.GetValue(), fOther);
         }
-    }
-    EXPECT_GE(nViews, 3);
+    };
+    // The single band view and at least two bands.
+    EXPECT_GE(ForEachThresholdView(panel, visit), 3);
 }

@@ -3,16 +3,13 @@
 // value's drag and Shift-click, a band button's right click, and a band
 // pasted from another program's clipboard.
 
-#include "../../../ui/widgets/XEditorTest.h"
-
 #include "../../../platform/ui/PeerProcess.h"
-#include "../editor/EditorFixture.h"
+#include "../editor/ProductX11Test.h"
 
 #include "base/ByteStream.h"
 #include "params/BoolParamMemory.h"
 #include "params/EnumParamMemory.h"
 #include "params/FloatParam.h"
-#include "plugin/Plugin.h"
 #include "product/dsp/DSPSet.h"
 #include "product/dsp/ScrallDynamics.h"
 #include "product/ui/analyser/MiniAnalyserBandRecords.h"
@@ -23,7 +20,6 @@
 #include "product/ui/presets/HistoryWindow.h"
 #include "product/ui/presets/ScrallHistoryAdaptor.h"
 #include "support/ResourceOverrideFolder.h"
-#include "support/TemporaryPreferences.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/OrvaneProperMenu.h"
@@ -54,24 +50,12 @@ using UI::Point;
 constexpr int kWidth = 726;
 constexpr int kHeight = 453;
 
-class DynamicsPanelX11Test : public XEditorTest {
+class DynamicsPanelX11Test : public ProductX11Test {
 protected:
     DynamicsPanelX11Test()
-        : XEditorTest(60, 40, kWidth, kHeight), m_preferences("product-ui-dynamics-panel-x11"),
-          m_previousResources(Util::ResourceManager::GetInstance().GetOverride()), m_waveform(false),
+        : ProductX11Test("product-ui-dynamics-panel-x11", kWidth, kHeight), m_waveform(false),
           m_mainEnum(0u, {"1", "2", "3", "4"})
     {
-        // The source tree's resources for the plug-in's start.
-        Util::ResourceManager::OverrideSettings resources;
-        resources.m_folder = FolderPath(String(SCRALL_RESOURCES_DIR "/"));
-        resources.m_bEnabled = true;
-        Util::ResourceManager::GetInstance().SetOverride(resources);
-        m_dataRoot =
-            std::filesystem::temp_directory_path() / ("product-ui-dynamics-panel-x11-data-" + std::to_string(getpid()));
-        setenv("XDG_DATA_HOME", m_dataRoot.c_str(), 1);
-        SetTransformMaker(&EditorTest::MakeProductTransform);
-        m_pPlugin.reset(new Plugin(&EditorTest::WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
-        m_pPlugin->Initialize();
         m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
         // After the plug-in, which sets the resources up its own way.
         m_resources.emplace("product-ui-dynamics-panel-x11-resources");
@@ -81,15 +65,8 @@ protected:
                                   m_resources->GetPath() / pFolder, std::filesystem::copy_options::recursive);
         InstallFont(9.0f, true);
     }
-    ~DynamicsPanelX11Test() override
-    {
-        m_pHost.reset();
-        m_resources.reset();
-        m_pPlugin.reset();
-        SetTransformMaker(nullptr);
-        Util::ResourceManager::GetInstance().SetOverride(m_previousResources);
-        std::filesystem::remove_all(m_dataRoot);
-    }
+    // The window goes before what its panel uses.
+    ~DynamicsPanelX11Test() override { m_pHost.reset(); }
 
     // The panel as the main window makes it, in a window of its own.
     void OpenPanel()
@@ -119,21 +96,16 @@ protected:
     }
 
     DSP::ScrallDynamics::ScrallDynamics& Dyn() { return *m_pSet->GetDynamics(); }
-    Controller::FloatParam& Float(const String& name)
+    // Band 1 to 4's compressor ratio.
+    Controller::FloatParam& Ratio(unsigned uBand)
     {
-        Controller::FloatParam* p = Dyn().GetFloatController(name);
-        EXPECT_NE(p, nullptr) << name.CString();
-        return *p;
-    }
-    template <typename T, typename P>
-    static void Set(P& param, const T& value)
-    {
-        Controller::SetInEditBracket<T>(param, value);
+        return *Dyn().GetFloatController(String("Band %1 Comp Ratio").Arg(uBand));
     }
     void SetMultiband(unsigned uBands)
     {
-        Set<bool>(*Dyn().GetBoolController(String("Enable Multiband")), true);
-        Set<unsigned>(*m_pSet->GetDynamicsCrossover()->GetEnumController(String("Number of Bands")), uBands);
+        Controller::SetInEditBracket<bool>(*Dyn().GetBoolController(String("Enable Multiband")), true);
+        Controller::SetInEditBracket<unsigned>(
+            *m_pSet->GetDynamicsCrossover()->GetEnumController(String("Number of Bands")), uBands);
         Settle();
     }
     static Point Middle(const UI::Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
@@ -193,17 +165,10 @@ protected:
     std::string Peer(PeerProcess& peer, std::vector<std::string> vArgs)
     {
         vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
-        if (!peer.Start(vArgs, s_pServer->GetDisplayName()))
-            return "not started";
-        std::string sLine;
-        return peer.ReadLine(sLine, Pump()) ? sLine : "no answer";
+        return peer.StartForLine(vArgs, s_pServer->GetDisplayName(), Pump());
     }
 
-    TemporaryPreferences m_preferences;
-    Util::ResourceManager::OverrideSettings m_previousResources;
     std::optional<ResourceOverrideFolder> m_resources;
-    std::filesystem::path m_dataRoot;
-    std::unique_ptr<Plugin> m_pPlugin;
     DSP::DSPSet* m_pSet = nullptr;
     UI::ScrallHistoryAdaptor m_adaptor{nullptr};
     Controller::BoolParamMemory m_waveform;
@@ -279,7 +244,7 @@ TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsVal
     const auto bandRatios = [this] {
         std::vector<float> v;
         for (unsigned u = 1; u <= 3; ++u)
-            v.push_back(Float(String("Band %1 Comp Ratio").Arg(u)).GetValue());
+            v.push_back(Ratio(u).GetValue());
         return v;
     };
     const auto pasteOnBand3 = [this](unsigned uItem) {
@@ -310,17 +275,17 @@ TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsVal
         }
     }
     // Band 1's record with its ratio at 6, from the other program.
-    Set<float>(Float(String("Band 1 Comp Ratio")), 6.0f);
+    Controller::SetInEditBracket<float>(Ratio(1), 6.0f);
     Util::ByteStream stream(40u);
     UI::BandRecords::SaveDynamics(Dyn(), UI::BandRecords::DynamicsPrefix(false, 0), stream);
-    Set<float>(Float(String("Band 1 Comp Ratio")), 2.0f);
+    Controller::SetInEditBracket<float>(Ratio(1), 2.0f);
     const std::vector<unsigned char>& vBytes = stream.GetData();
     PeerProcess owner;
     ASSERT_EQ(Peer(owner, {"editor-own", sFormat, HexOf(std::string(vBytes.begin(), vBytes.end()))}), "ready");
     Settle();
     pasteOnBand3(1);
-    EXPECT_EQ(Float(String("Band 3 Comp Ratio")).GetValue(), 6.0f);
-    EXPECT_EQ(Float(String("Band 1 Comp Ratio")).GetValue(), 2.0f);
+    EXPECT_EQ(Ratio(3).GetValue(), 6.0f);
+    EXPECT_EQ(Ratio(1).GetValue(), 2.0f);
     m_pHost.reset();
 }
 
