@@ -95,7 +95,8 @@ void ApplyGain(GainSmoother& smoother, uint32_t uChannels, uint32_t uFrames, flo
 }
 
 // A stored curve must be usable by the table and the editor: finite points
-// in x order.
+// in x order, and segments whose tension and offset are numbers (the editor
+// shows and stores them as they are).
 bool IsUsableCurve(const PiecewiseCurve& curve)
 {
     const uint32_t n = curve.GetNumPoints();
@@ -104,6 +105,9 @@ bool IsUsableCurve(const PiecewiseCurve& curve)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
         if (i > 0 && p.x < curve.GetPoint(i - 1).x)
+            return false;
+        if (i > 0 && !(std::isfinite(curve.GetCurves()[i - 1].GetTension()) &&
+                       std::isfinite(curve.GetCurves()[i - 1].GetTensionOffset())))
             return false;
     }
     return n >= 2;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using DSP::Waveshaper::PiecewiseCurve;
@@ -186,6 +187,18 @@ TEST_F(WaveshaperElementTest, UnreadableBlobChangesNothing)
         stream << static_cast<unsigned long long>(3) << 0.0f << 0.0f << 0.9f << 0.5f << 0.2f << 1.0f;
         stream << static_cast<unsigned char>(0);
         cases.push_back({"points out of order", stream.GetData()});
+    }
+    // A segment's tension or offset that is no number.
+    for (const bool bOffset : {false, true}) {
+        PiecewiseCurve bent = BentCurve();
+        DSP::Waveshaper::CurveValue segment = bent.GetCurve(2);
+        if (bOffset)
+            segment.SetTensionOffset(-std::numeric_limits<float>::infinity());
+        else
+            segment.SetTension(std::numeric_limits<float>::quiet_NaN());
+        bent.SetCurve(2, segment);
+        cases.push_back(
+            {bOffset ? "an infinite offset" : "a NaN tension", Blob(Waveshaper::kStateMagic, 2, bent, 1, false)});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
