@@ -1,6 +1,10 @@
 #include "platform/ChildProcess.h"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <sys/wait.h>
+#include <thread>
 
 namespace Platform {
 namespace ChildProcess {
@@ -17,6 +21,30 @@ bool ResetSignals(posix_spawnattr_t& attr, short nExtraFlags)
            posix_spawnattr_setsigdefault(&attr, &defaultSignals) == 0 &&
            posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
                                                               nExtraFlags)) == 0;
+}
+
+int Reap(pid_t pid, bool bEnd, unsigned uGraceMs)
+{
+    if (bEnd)
+        kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(uGraceMs);
+    int iStatus = 0;
+    for (;;) {
+        const pid_t reaped = waitpid(pid, &iStatus, WNOHANG);
+        if (reaped == pid)
+            return iStatus;
+        if (reaped < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &iStatus, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return iStatus;
 }
 
 ArgumentVector::ArgumentVector(const std::vector<std::string>& vArguments)

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Pieces shared by the places that start programs with posix_spawnp.
@@ -13,6 +14,12 @@ namespace ChildProcess {
 // ignored signals must not carry over. nExtraFlags adds further
 // POSIX_SPAWN_* flags. Returns whether every attribute could be set.
 bool ResetSignals(posix_spawnattr_t& attr, short nExtraFlags = 0);
+
+// [any] Reaps the child, which is asked to end first (SIGTERM) when bEnd is
+// set; one still running after uGraceMs is killed. Never waits longer than
+// the grace and the kill. Answers the wait status, or -1 when the child was
+// not ours to reap.
+int Reap(pid_t pid, bool bEnd, unsigned uGraceMs);
 
 // An argument vector for posix_spawnp that owns its texts; the first is the
 // program.

@@ -49,16 +49,6 @@ std::vector<String> WrapLines(const String& message, const Font* pFont)
     return vLines;
 }
 
-// The view an alert belongs to: the key window when it is ours, else the
-// oldest of our views.
-void* OwnerView()
-{
-    if (FrameView* pKey = FrameView::Find(GetBackend().GetKeyView()))
-        return pKey;
-    const std::vector<FrameView*> vViews = FrameView::GetAll();
-    return vViews.empty() ? nullptr : vViews.front();
-}
-
 struct Layout {
     std::vector<String> vLines;
     std::vector<String> vButtons;
@@ -156,8 +146,8 @@ public:
         m_pPanel->SetRect(0, 0, nWidth, nHeight);
 
         // Centred over the owner, else on the first screen's work area.
-        void* pOwner = OwnerView();
-        m_ownerView = ViewIdOfNativeView(pOwner);
+        void* pOwner = DefaultOwnerView();
+        m_owner = ModalOwner(pOwner);
         Rect over = pOwner ? GetViewScreenRect(pOwner) : Rect();
         if (over.IsEmpty()) {
             const std::vector<ScreenInfo> vScreens = GetBackend().GetScreens();
@@ -218,7 +208,7 @@ public:
     void OnViewClosing(ViewId view) override
     {
         // Nothing is left to answer for once its editor is gone.
-        if (!*m_pEnd && m_ownerView != 0 && view == m_ownerView)
+        if (!*m_pEnd && m_owner.IsEndedBy(view))
             Answer(-1);
     }
 
@@ -280,7 +270,7 @@ private:
     }
 
     Canvas* m_pCanvas;
-    ViewId m_ownerView = 0;
+    ModalOwner m_owner{nullptr};
     std::shared_ptr<bool> m_pEnd;
     std::unique_ptr<HostWindow> m_pHost;
     AlertPanel* m_pPanel = nullptr; // the host's Frame owns it
@@ -299,7 +289,7 @@ DrawnAlertRunner& DrawnAlertRunner::Get()
 
 int DrawnAlertRunner::Run(const AlertRequest& request)
 {
-    ProviderCanvas canvas(OwnerView());
+    ProviderCanvas canvas(DefaultOwnerView());
     Session session(canvas.Get(), request);
     Session* pOuter = m_pSession;
     m_pSession = &session;

@@ -137,8 +137,8 @@ public:
     {
         Frame* pFrame = m_request.pFrame;
         void* pOwner = pFrame ? pFrame->GetNativeView() : nullptr;
-        m_ownerView = ViewIdOfNativeView(pOwner);
-        if (!m_ownerView || !pFrame->GetCanvas())
+        m_owner = ModalOwner(pOwner);
+        if (!m_owner.GetView() || !pFrame->GetCanvas())
             return false;
         m_pCanvas = pFrame->GetCanvas();
         m_pHost = MakeDrawnHost(m_pCanvas, "Inline Editor HostWindow", kBackground);
@@ -187,7 +187,8 @@ public:
             // Input the server gave the editor's window before the field's
             // was up (a quick click after the double-click that opened it)
             // belongs to the field where it lies over it.
-            if (event.view == m_ownerView && (IsOverField(event) || (m_bDragging && !IsPress(event.nKind)))) {
+            if (event.view == m_owner.GetView() &&
+                (IsOverField(event) || (m_bDragging && !IsPress(event.nKind)))) {
                 Event local = event;
                 local.x -= m_request.fieldRect.left;
                 local.y -= m_request.fieldRect.top;
@@ -208,15 +209,15 @@ public:
             // The keyboard left the field (or a press outside every window
             // of ours took it away), or the editor's window lost it to
             // something else than the field.
-            if (event.view == m_view || (event.view == m_ownerView && !GetBackend().IsKeyView(m_view)))
+            if (event.view == m_view || (event.view == m_owner.GetView() && !GetBackend().IsKeyView(m_view)))
                 EndKeepingLaterInput();
             return false;
         case Event::Type::kUnmapped:
-            if (event.view == m_ownerView)
+            if (event.view == m_owner.GetView())
                 EndKeepingLaterInput();
             return false;
         case Event::Type::kDestroyed:
-            if (event.view == m_ownerView || event.view == m_view)
+            if (event.view == m_owner.GetView() || event.view == m_view)
                 End(false);
             return false;
         case Event::Type::kDisconnected:
@@ -229,7 +230,7 @@ public:
 
     void OnViewClosing(ViewId view) override
     {
-        if (!*m_pEnd && view == m_ownerView)
+        if (!*m_pEnd && m_owner.IsEndedBy(view))
             End(false);
     }
 
@@ -302,7 +303,7 @@ private:
 
     InlineEditRequest m_request;
     Canvas* m_pCanvas = nullptr;
-    ViewId m_ownerView = 0;
+    ModalOwner m_owner{nullptr};
     std::shared_ptr<bool> m_pEnd;
     std::unique_ptr<HostWindow> m_pHost;
     bool m_bAccepted = false;

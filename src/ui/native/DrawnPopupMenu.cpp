@@ -140,7 +140,7 @@ void MenuPanel::Paint(DrawContext& dc)
 class DrawnPopupMenuTracker::Session : public ModalEventFilter {
 public:
     Session(Canvas* pCanvas, void* pOwnerView)
-        : m_pCanvas(pCanvas), m_pOwnerView(pOwnerView), m_ownerView(ViewIdOfNativeView(pOwnerView)),
+        : m_pCanvas(pCanvas), m_pOwnerView(pOwnerView), m_owner(pOwnerView),
           m_pEnd(std::make_shared<bool>(false))
     {
     }
@@ -182,12 +182,12 @@ public:
                 End();
             return false;
         case Event::Type::kDestroyed:
-            if (event.view == m_ownerView || FindLevel(event.view) >= 0)
+            if (event.view == m_owner.GetView() || FindLevel(event.view) >= 0)
                 End();
             return false;
         case Event::Type::kUnmapped:
             // The editor left the screen under the menu.
-            if (event.view == m_ownerView)
+            if (event.view == m_owner.GetView())
                 End();
             return false;
         case Event::Type::kDisconnected:
@@ -200,7 +200,7 @@ public:
 
     void OnViewClosing(ViewId view) override
     {
-        if (view == m_ownerView)
+        if (m_owner.IsEndedBy(view))
             End();
     }
 
@@ -382,7 +382,7 @@ private:
 
     Canvas* m_pCanvas;
     void* m_pOwnerView;
-    ViewId m_ownerView;
+    ModalOwner m_owner;
     std::shared_ptr<bool> m_pEnd;
     Point m_openPoint;
     bool m_bArmed = false;

@@ -44,7 +44,8 @@ std::string FilterPatterns(const std::vector<String>& vTypes)
 // and posted work keep running during the dialog.
 class PipeReader : public Platform::RunLoop::EventSource {
 public:
-    explicit PipeReader(int iFd) : m_iFd(iFd) {}
+    // bEnd is set once the output is closed.
+    PipeReader(int iFd, bool& bEnd) : m_bEnd(bEnd), m_iFd(iFd) {}
 
     int GetFd() const override { return m_iFd; }
     bool HasPending() override { return false; }
@@ -60,29 +61,50 @@ public:
             if (nRead < 0 && errno == EINTR)
                 continue;
             if (nRead == 0 || errno != EAGAIN)
-                m_bDone = true;
+                m_bEnd = true;
             return;
         }
     }
 
     std::string m_sOutput;
-    bool m_bDone = false;
 
 private:
+    bool& m_bEnd;
     int m_iFd;
 };
 
 // Our windows take no clicks and keys while the dialog is up, as behind any
-// modal dialog: one could open another dialog inside this one's loop.
+// modal dialog: one could open another dialog inside this one's loop. Once
+// the editor it belongs to closes, nobody is left to answer it: it ends.
 class InputHold : public ModalEventFilter {
 public:
+    explicit InputHold(bool& bEnd) : m_owner(DefaultOwnerView()), m_bEnd(bEnd) {}
+
     bool FilterEvent(const Event& event) override
     {
         return event.type == Event::Type::kMouse || event.type == Event::Type::kKey;
     }
-    void OnViewClosing(ViewId) override {}
+    void OnViewClosing(ViewId view) override
+    {
+        if (m_owner.IsEndedBy(view)) {
+            m_bOwnerClosed = true;
+            m_bEnd = true;
+        }
+    }
     bool OwnsView(ViewId) const override { return false; }
+
+    bool IsOwnerClosed() const { return m_bOwnerClosed; }
+
+private:
+    ModalOwner m_owner;
+    bool& m_bEnd;
+    bool m_bOwnerClosed = false;
 };
+
+// zenity leaves as soon as it has printed its answer or is asked to; the
+// graces are for one that does not.
+constexpr unsigned kExitGraceMs = 2000;
+constexpr unsigned kTerminateGraceMs = 500;
 
 // Starts the program with stdout on a pipe; -1 when it could not start.
 pid_t Spawn(const std::vector<std::string>& vArguments, int& iReadFd)
@@ -214,19 +236,21 @@ std::vector<String> ZenityRunner::Run(Session& session)
     if (pid < 0)
         return std::vector<String>();
 
-    PipeReader reader(iFd);
+    bool bEnd = false;
+    PipeReader reader(iFd, bEnd);
     Platform::RunLoop& loop = Platform::RunLoop::Main();
     loop.AddSource(&reader);
+    bool bCancelled = false;
     {
-        InputHold hold;
-        loop.RunUntil(reader.m_bDone);
+        InputHold hold(bEnd);
+        loop.RunUntil(bEnd);
+        bCancelled = hold.IsOwnerClosed();
     }
     loop.RemoveSource(&reader);
     close(iFd);
-    int iStatus = 0;
-    while (waitpid(pid, &iStatus, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)
+    // Never left running: a dialog nobody can answer any more is ended.
+    const int iStatus = Platform::ChildProcess::Reap(pid, bCancelled, bCancelled ? kTerminateGraceMs : kExitGraceMs);
+    if (bCancelled || iStatus < 0 || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)
         return std::vector<String>();
 
     std::vector<String> vPaths;

@@ -57,6 +57,8 @@ public:
 
     // The view's backend id, 0 without a view.
     ViewId GetViewId() const;
+    // The native view of ours this window was opened over, or null.
+    void* GetParentWindow() const { return m_pParentView; }
     // Whether the view is a top-level window of ours (not a popup, not a
     // child of the wrapper's window).
     bool IsOwnTopLevel() const { return m_bOwnWindow && m_kind == ViewKind::kTopLevel; }

@@ -35,6 +35,31 @@ ModalEventFilter::~ModalEventFilter()
     filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
 }
 
+ModalOwner::ModalOwner(void* pNativeView)
+{
+    // A view's parent is one of our live views or none; the bound keeps a
+    // cycle from holding the loop.
+    for (void* pView = pNativeView; FrameView::SerialOf(pView) && m_vViews.size() < 16;) {
+        FrameView* pFrameView = static_cast<FrameView*>(pView);
+        m_vViews.push_back(pFrameView->GetViewId());
+        HostWindowBackend* pHost = pFrameView->GetHostWindow();
+        pView = pHost ? pHost->GetParentWindow() : nullptr;
+    }
+}
+
+bool ModalOwner::IsEndedBy(ViewId view) const
+{
+    return view != 0 && std::find(m_vViews.begin(), m_vViews.end(), view) != m_vViews.end();
+}
+
+void* DefaultOwnerView()
+{
+    if (FrameView* pKey = FrameView::Find(GetBackend().GetKeyView()))
+        return pKey;
+    const std::vector<FrameView*> vViews = FrameView::GetAll();
+    return vViews.empty() ? nullptr : vViews.front();
+}
+
 bool FilterModalEvent(const Event& event)
 {
     std::vector<ModalEventFilter*>& filters = Filters();

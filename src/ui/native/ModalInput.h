@@ -5,6 +5,7 @@
 #include "ui/core/Rect.h"
 
 #include <memory>
+#include <vector>
 
 namespace UI {
 
@@ -35,6 +36,29 @@ public:
     // input reaches while it runs.
     virtual bool OwnsView(ViewId view) const = 0;
 };
+
+// The views a modal session belongs to: the view it was opened on and the
+// views that one was opened over (the editor under its tool windows). The
+// session ends when any of them closes, since nothing is left to answer
+// for. UI thread only.
+class ModalOwner {
+public:
+    // A live native view of ours; anything else owns nothing.
+    explicit ModalOwner(void* pNativeView);
+
+    // The view the session was opened on, 0 without one.
+    ViewId GetView() const { return m_vViews.empty() ? 0 : m_vViews.front(); }
+    // Whether the view's closing ends the session.
+    bool IsEndedBy(ViewId view) const;
+
+private:
+    std::vector<ViewId> m_vViews;
+};
+
+// The view a session opened for no view in particular (an alert, a file
+// dialog) belongs to: the key view when it is ours, else the oldest of our
+// views; null when there is none.
+void* DefaultOwnerView();
 
 // The event router's question: true when the innermost filter took it.
 bool FilterModalEvent(const Event& event);

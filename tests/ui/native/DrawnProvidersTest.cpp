@@ -1,6 +1,7 @@
 #include "ui/native/DrawnAlert.h"
 #include "ui/native/DrawnInlineEditor.h"
 #include "ui/native/DrawnPopupMenu.h"
+#include "ui/native/FileDialog.h"
 
 #include "platform/Clock.h"
 #include "platform/MessageDialog.h"
@@ -20,9 +21,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -563,37 +572,147 @@ TEST_F(DrawnInlineEditorTest, ClicksPlaceTheCaretOrAcceptAndGoOn)
     EXPECT_EQ(1, m_pCounter->m_nPresses);
 }
 
-TEST_F(DrawnInlineEditorTest, MenuAlertAndFieldEndWhenTheirEditorCloses)
+// A stand-in for zenity that never answers: it leaves its pid in a file
+// and sleeps, honouring SIGTERM or not.
+class SilentZenity {
+public:
+    explicit SilentZenity(bool bIgnoreTerm)
+    {
+        char folder[] = "/tmp/zenityXXXXXX";
+        m_sFolder = mkdtemp(folder);
+        m_sProgram = m_sFolder + "/zenity";
+        m_sPidFile = m_sFolder + "/pid";
+        std::ofstream(m_sProgram) << "#!/bin/sh\n"
+                                  << (bIgnoreTerm ? "trap '' TERM\n" : "") << "echo $$ > '" << m_sPidFile
+                                  << ".new' && mv '" << m_sPidFile << ".new' '" << m_sPidFile
+                                  << "'\nexec sleep 600\n";
+        chmod(m_sProgram.c_str(), 0755);
+    }
+    ~SilentZenity()
+    {
+        const pid_t pid = Pid();
+        if (pid > 0 && kill(pid, SIGKILL) == 0)
+            waitpid(pid, nullptr, 0);
+        unlink(m_sPidFile.c_str());
+        unlink(m_sProgram.c_str());
+        rmdir(m_sFolder.c_str());
+    }
+    const std::string& GetProgram() const { return m_sProgram; }
+    // The stand-in's pid once it runs, else 0.
+    pid_t Pid() const
+    {
+        long nPid = 0;
+        std::ifstream(m_sPidFile) >> nPid;
+        return pid_t(nPid);
+    }
+    // Waits (in real time, bounded) until the stand-in runs.
+    pid_t WaitForPid() const
+    {
+        for (int i = 0; i < 1000 && Pid() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Pid();
+    }
+
+private:
+    std::string m_sFolder;
+    std::string m_sProgram;
+    std::string m_sPidFile;
+};
+
+TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsAndFileDialogsEndWhenTheirEditorCloses)
 {
     // The editor's window closes under each (a host that closes its editor
-    // from a task): nothing is left that could end the loop.
+    // from a task, or destroys the window it lives in): nothing is left that
+    // could end the loop. A session opened over a tool window of the editor
+    // ends with the editor too, and a file dialog's program goes with it.
     std::unique_ptr<PopupMenu> pMenu(CreatePopupMenu());
     pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    std::unique_ptr<HostWindow> pTool;
+    std::unique_ptr<SilentZenity> pZenity;
+    const auto sessionWindow = [&]() -> HostWindow& { return pTool ? *pTool : *m_pMain; };
+    const auto fileDialog = [&](bool bIgnoreTerm) {
+        return [&, bIgnoreTerm] {
+            pZenity.reset(new SilentZenity(bIgnoreTerm));
+            FileDialog::ZenityRunner runner(pZenity->GetProgram());
+            FileDialog::Runner* pPrevious = FileDialog::SetRunner(&runner);
+            const bool bCancelled = Dialog::OpenFile(FileDialog::OpenOptions(), nullptr).IsEmpty();
+            FileDialog::SetRunner(pPrevious);
+            return bCancelled;
+        };
+    };
     const struct {
         const char* pName;
         std::function<bool()> run; // true when it answered as if dismissed
     } cases[] = {
-        {"menu", [&] { return !pMenu->TrackAt(m_pMain->GetNativeView(), Point(150, 120)).IsValid(); }},
+        {"menu", [&] { return !pMenu->TrackAt(sessionWindow().GetNativeView(), Point(150, 120)).IsValid(); }},
         {"alert", [] { return !Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2); }},
         {"field",
          [&] {
              String text("abc");
-             return !Edit(text) && text == String("abc");
+             return !RunInlineEditor(sessionWindow().GetFrame(), Point(200, 100), text, checked_value<int>(120),
+                                     std::vector<char>(), false, 0) &&
+                    text == String("abc");
          }},
+        {"file dialog", fileDialog(false)},
+        {"file dialog whose program ignores SIGTERM", fileDialog(true)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pName);
-        m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
-        m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
-        Soon([&] {
-            Flush();
-            m_pMain.reset();
-        });
-        EXPECT_TRUE(c.run());
-        EXPECT_EQ(0u, tracker.GetLevelCount());
-        EXPECT_EQ(0u, DrawnAlertRunner::Get().GetView());
-        EXPECT_EQ(0u, runner.GetView());
-        EXPECT_TRUE(m_pBackend->GetViews().empty());
+    for (bool bOverTool : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pName) + (bOverTool ? " over a tool window" : ""));
+            m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
+            m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
+            if (bOverTool) {
+                pTool.reset(CreateHostWindow(&m_canvas, "Tool", nullptr, nullptr));
+                pTool->SetParentWindow(m_pMain->GetNativeView());
+                pTool->Create(nullptr, nullptr, "Tool", Rect(600, 899, 50, 349), false, true, HostWindowStyle(),
+                              false);
+                m_pBackend->MakeKeyView(static_cast<FrameView*>(pTool->GetNativeView())->GetViewId());
+            }
+            // Should the session outlive its editor, the tool window's
+            // closing and the program's end still end it, later.
+            std::atomic<bool> bClosed{false};
+            Soon([&] {
+                if (pZenity)
+                    pZenity->WaitForPid();
+                Flush();
+                m_pMain.reset();
+                bClosed = true;
+            });
+            std::atomic<bool> bDone{false};
+            std::thread guard([&] {
+                for (int i = 0; i < 1000 && !bDone; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (bDone)
+                    return;
+                Platform::RunLoop::Main().Post([&] {
+                    pTool.reset();
+                    if (pZenity && pZenity->Pid() > 0)
+                        kill(pZenity->Pid(), SIGKILL);
+                });
+            });
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(c.run());
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            bDone = true;
+            guard.join();
+            EXPECT_TRUE(bClosed);
+            EXPECT_EQ(bOverTool, pTool != nullptr) << "the session ended only once its own window closed";
+            EXPECT_LT(elapsed, std::chrono::seconds(5));
+            EXPECT_EQ(0u, tracker.GetLevelCount());
+            EXPECT_EQ(0u, DrawnAlertRunner::Get().GetView());
+            EXPECT_EQ(0u, runner.GetView());
+            EXPECT_EQ(bOverTool ? 1u : 0u, m_pBackend->GetViews().size());
+            if (pZenity) {
+                const pid_t pid = pZenity->Pid();
+                ASSERT_GT(pid, 0);
+                // Not even a zombie is left.
+                const bool bGone = kill(pid, 0) != 0 && errno == ESRCH;
+                EXPECT_TRUE(bGone) << "the dialog's program " << pid << " was left";
+            }
+            pTool.reset();
+            pZenity.reset();
+            Platform::RunLoop::Main().Pump(0);
+        }
     }
 }
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# A file dialog left open at the end of a run under a virtual X server: the
+# host closes the window the editor lives in, the dialog ends as cancelled,
+# its program is ended and reaped, and the run lets go as it does with an
+# open field (it says so and fails, soon after its time). The box modeler's
+# "Load..." is clicked as the last event, with a stand-in for zenity that
+# never answers and ignores SIGTERM, and with the real zenity where it is
+# installed; the editor in the host's window and in a window of its own.
+#   editor-x11-file-dialog.sh SCRALL_HOST
+set -euo pipefail
+host=$1
+
+source "$(dirname "$0")/virtual-x.sh"
+export DISPLAY=":$display"
+
+# Whatever a failed check leaves running goes with the check.
+started=""
+trap 'for child in $started; do kill -9 "$child" 2>/dev/null || true; done; cleanup' EXIT
+
+mkdir -p "$work/silent"
+printf '#!/bin/sh\ntrap "" TERM\nexec sleep 600\n' >"$work/silent/zenity"
+chmod +x "$work/silent/zenity"
+
+# Close the preset manager a fresh home opens (once it has faded in), show
+# the box modeler, click "Load...".
+events=$work/load.events
+printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 321 527\nwait 500\nmouse click 350 250\n' >"$events"
+
+# run NAME PATH [EDITOR OPTIONS...]: one run with that PATH; fails the check
+# unless the run ended as described.
+run() {
+  local name=$1 path=$2
+  shift 2
+  local out=$work/$name.out err=$work/$name.err start
+  start=$(date +%s)
+  in_home "$work/home-$name" env PATH="$path" GSETTINGS_BACKEND=memory "$host" editor --events "$events" --seconds 0.5 "$@" \
+    >"$out" 2>"$err" &
+  local pid=$! children="" child status=0
+  # The dialog's program, seen as a child of the host while it runs.
+  while kill -0 "$pid" 2>/dev/null; do
+    for child in $(pgrep -P "$pid" || true); do
+      [[ " $children " == *" $child "* ]] || children="$children $child" started="$started $child"
+    done
+    sleep 0.1
+  done
+  wait "$pid" || status=$?
+  local elapsed=$(($(date +%s) - start))
+  cat "$out" "$err"
+  if [[ -z $children ]]; then
+    echo "editor-x11-file-dialog.sh ($name): \"Load...\" started no dialog" >&2
+    exit 1
+  fi
+  if ((status == 0)) || ! grep -q 'still open' "$err"; then
+    echo "editor-x11-file-dialog.sh ($name): the run did not say that it ended an open window" >&2
+    exit 1
+  fi
+  if grep -q 'did not let go' "$err"; then
+    echo "editor-x11-file-dialog.sh ($name): the dialog held the run until the host's last resort" >&2
+    exit 1
+  fi
+  for child in $children; do
+    if kill -0 "$child" 2>/dev/null; then
+      echo "editor-x11-file-dialog.sh ($name): the dialog's program $child outlived the editor" >&2
+      exit 1
+    fi
+  done
+  # Half a second, the five-second grace, and room for a loaded machine.
+  if ((elapsed > 40)); then
+    echo "editor-x11-file-dialog.sh ($name): the run took $elapsed s" >&2
+    exit 1
+  fi
+  echo "($name) the run with the dialog open ended after $elapsed s; its program is gone"
+}
+
+run silent "$work/silent:$PATH"
+run silent-top-level "$work/silent:$PATH" --top-level
+if command -v zenity >/dev/null; then
+  run zenity "$PATH"
+  run zenity-top-level "$PATH" --top-level
+fi
