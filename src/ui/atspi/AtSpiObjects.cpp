@@ -43,7 +43,13 @@ constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr const char* kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
-constexpr const char* kModalText = "a modal dialog holds the input";
+
+// Why the user's input does not reach the window now, for a refused call.
+const char* RefusalText(const Window* pWindow)
+{
+    return pWindow && !pWindow->IsEnabledUpTo(nullptr) ? "the control is disabled"
+                                                       : "a modal dialog or menu holds the input";
+}
 
 // Component coordinates.
 enum CoordType : uint32_t { kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2 };
@@ -456,7 +462,7 @@ int Call::Action(const char* pMember)
         // Refused as a click is while a modal dialog runs beside the node:
         // now, and again when the task runs, as one may have opened since.
         if (!Native::IsReachableByInput(node.GetUIWindow()))
-            return ReplyError(m_pMessage, kAccessDenied, kModalText);
+            return ReplyError(m_pMessage, kAccessDenied, RefusalText(node.GetUIWindow()));
         // After the reply, from the run loop: an action may run a modal
         // loop (a message box), which must not nest inside the bus's own
         // dispatch, and the client waits for nothing.
@@ -626,7 +632,7 @@ int Call::SetProperty(const std::string& sInterface, const std::string& sPropert
             return ReplyError(m_pMessage, kInvalidArgs, "the value is a finite double");
         HVAccessibleNode& node = *m_target.pNode;
         if (!Native::IsReachableByInput(node.GetUIWindow()))
-            return ReplyError(m_pMessage, kAccessDenied, kModalText);
+            return ReplyError(m_pMessage, kAccessDenied, RefusalText(node.GetUIWindow()));
         // Into the range the object reports before any conversion, so that
         // no value a client sends is out of reach of the control's numbers.
         const AccessibleValue min = node.GetAttributeValue(Name::kMinValue);

@@ -80,7 +80,8 @@ void NoteModalViewClosing(ViewId view)
 bool IsReachableByInput(const Window* pWindow)
 {
     Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
-    if (!pFrame || !pFrame->IsInputEnabled())
+    // A click passes over a disabled window and everything inside one.
+    if (!pFrame || !pFrame->IsInputEnabled() || !pWindow->IsEnabledUpTo(nullptr))
         return false;
     const ViewId view = ViewIdOfNativeView(pFrame->GetNativeView());
     const std::vector<ModalEventFilter*>& filters = Filters();
@@ -93,6 +94,11 @@ bool IsReachableByInput(const Window* pWindow)
         if (pKey && pKey->GetHostWindow() && pKey->GetHostWindow()->IsOwnPopup())
             return false;
     }
+    // Every click goes to the window holding the mouse: a menu drawn in the
+    // Frame holds it while it is open, and a click beside it only closes it.
+    const Window* pCapture = pFrame->GetCaptureWindow();
+    if (pCapture && !pWindow->IsDescendantOf(pCapture, true))
+        return false;
     const Dialog::Base* pDialog = pFrame->GetActiveDialog();
     return !(pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true));
 }

@@ -66,11 +66,13 @@ bool FilterModalEvent(const Event& event);
 void NoteModalViewClosing(ViewId view);
 
 // Whether the user's input reaches the window now, as a click on it would:
-// not beside the innermost modal provider's own views, not while a popup of
-// ours holds the keyboard (a combo box's list) unless the window is on it,
-// not on a Frame whose input is off (behind a modal shell), and not beside
-// its Frame's modal dialog. Who acts for the user by other means (a screen
-// reader) asks it first.
+// not on a disabled window or one inside a disabled window, not beside the
+// innermost modal provider's own views, not while a popup of ours holds the
+// keyboard (a combo box's list) unless the window is on it, not on a Frame
+// whose input is off (behind a modal shell), not beside the window that
+// holds its Frame's mouse (a drawn menu), and not beside its Frame's modal
+// dialog. Who acts for the user by other means (a screen reader) asks it
+// first.
 bool IsReachableByInput(const Window* pWindow);
 
 // The Canvas of a live native view's host window; else that of the first

@@ -178,16 +178,16 @@ class Pointer:
         self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
         self.x11.XFlush(self.display)
 
-    def button(self, down):
-        self.xtst.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+    def button(self, down, number=1):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self.x11.XFlush(self.display)
 
-    def click(self, x, y):
+    def click(self, x, y, number=1):
         self.move(x, y)
         pump(0.1)
-        self.button(True)
+        self.button(True, number)
         pump(0.1)
-        self.button(False)
+        self.button(False, number)
         pump(0.3)
 
     def key(self, keysym):
@@ -286,6 +286,7 @@ def main():
     finally:
         editor.stop()
     behind_an_alert()
+    behind_a_menu_and_on_disabled_controls()
 
 
 def operate(editor, ranges, events):
@@ -445,10 +446,12 @@ def raw_views(editor):
     return [path for _, path in views]
 
 
-def raw_named(editor, paths, name, role):
-    """The first of the paths with that name and role, or None."""
+def raw_named(editor, paths, name, role=None):
+    """The first of the paths with that name (and role), or None."""
     for path in paths:
-        if raw_role(editor, path) == role and raw(editor, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant(
+        if role is not None and raw_role(editor, path) != role:
+            continue
+        if raw(editor, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant(
                 "(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0] == name:
             return path
     return None
@@ -574,6 +577,122 @@ def behind_an_alert():
         check(editor.process.wait(timeout=ALERT_RUN_SECONDS + WAIT) == 0, "the run did not end cleanly")
     finally:
         editor.stop()
+
+
+GLOBAL_MIX = ("Global Mix Slider Group", "Global Mix Percent")
+DRIVE = ("Drive", STAGE_SLIDERS["Drive"])
+BIPOLAR = "Bipolar OnOffButton"
+MULTIBAND = "Multi-Band OnOffButton"
+STYLE = ("Style", STAGE_SLIDERS["Style"])
+# In the editor: a spot of the distortion panel's own background, and one
+# beside every control.
+PANEL_BACKGROUND = (560, 445)
+BESIDE_CONTROLS = (700, 600)
+
+
+def refused(editor, path, request, why):
+    """The call on the path answers AccessDenied, saying why."""
+    try:
+        raw(editor, path, *request)
+    except GLib.Error as error:
+        check("AccessDenied" in error.message and why in error.message,
+              "%s on %s failed with %s" % (request[1], path, error.message))
+        return
+    fail("%s on %s was taken" % (request[1], path))
+
+
+def behind_a_menu_and_on_disabled_controls():
+    """While the distortion panel's right-click menu is open, the editor
+    refuses a screen reader as it refuses a click behind the menu, which
+    only closes it: actions and values answer an error and change nothing,
+    and the focus is not taken. Disabled controls (the drive and style of
+    the algorithm "None", the bands of a single band, the curve's "Remove")
+    refuse them as well. Once the menu has closed, and once a band is
+    enabled, they act."""
+    editor = Editor(ALERT_RUN_SECONDS)
+    try:
+        app = find_application(WAIT)
+        check(app is not None, "no application named Scrall on the desktop")
+        frame = app.getChildAtIndex(0)
+        close = named(frame, "Close", pyatspi.ROLE_PUSH_BUTTON)
+        if close is not None:
+            close.queryAction().doAction(0)
+            check(pump(WAIT, lambda: named(frame, "Preset Manager") is None), "the preset window stayed")
+        named(frame, "Nav Button SCRALL").queryAction().doAction(0)
+        check(pump(WAIT, lambda: shown_panel(frame) == "SCRALL"), "the SCRALL panel was not shown")
+        check(pump(WAIT, lambda: editor.value(GLOBAL_MIX[1]) is not None), "the host printed no parameters")
+        view = raw_views(editor)[0]
+        paths = raw_descendants(editor, view)
+        found = {name: raw_named(editor, paths, name) for name in (
+            GLOBAL_BYPASS[0], BIPOLAR, "Pre", GLOBAL_MIX[0], "Options", DRIVE[0], STYLE[0], "Band 2", "Band 3",
+            "Remove Curve", MULTIBAND)}
+        check(all(found.values()), "not in the tree: %s" % [n for n, p in found.items() if not p])
+        press = ("org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (0,)), "(b)")
+        grab = ("org.a11y.atspi.Component", "GrabFocus", None, "(b)")
+
+        def set_value(value):
+            return ("org.freedesktop.DBus.Properties", "Set", GLib.Variant(
+                "(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value))), None)
+
+        watched = (GLOBAL_BYPASS[1], STAGE_SLIDERS["Pre"], GLOBAL_MIX[1], DRIVE[1], STYLE[1])
+
+        def values():
+            return tuple(editor.value(name) for name in watched)
+
+        before = values()
+        ((x, y, w, h),) = raw(editor, view, "org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (0,)),
+                              "((iiii))")
+        pointer = Pointer()
+        pointer.click(x + PANEL_BACKGROUND[0], y + PANEL_BACKGROUND[1], 3)
+        menu_calls = ((GLOBAL_BYPASS[0], press), (BIPOLAR, press), ("Pre", set_value(5.0)),
+                      (GLOBAL_MIX[0], set_value(40.0)))
+        for name, request in menu_calls:
+            refused(editor, found[name], request, "menu")
+        (taken,) = raw(editor, found["Options"], *grab)
+        check(not taken, "Options took the focus behind the menu")
+        pump(1.0)
+        check(values() == before, "behind the menu the values went from %s to %s" % (before, values()))
+
+        # A click beside the controls only closes the menu; then they act.
+        pointer.click(x + BESIDE_CONTROLS[0], y + BESIDE_CONTROLS[1])
+        pump(1.0)
+        check(values() == before, "the click that closed the menu changed %s to %s" % (before, values()))
+        for name, request in menu_calls:
+            raw(editor, found[name], *request)
+        (taken,) = raw(editor, found["Options"], *grab)
+        check(taken, "Options did not take the focus once the menu had closed")
+        # The mix's value is its slider's position, not the percentage.
+        check(pump(WAIT, lambda: values()[:2] == (1.0 - before[0], 5.0) and values()[2] != before[2] and
+                   values()[3:] == before[3:]), "after the menu the values went from %s to %s" % (before, values()))
+
+        # Disabled: refused whatever the action or value.
+        (actions,) = raw(editor, found[DRIVE[0]], "org.a11y.atspi.Action", "GetActions", reply="(a(sss))")
+        for index in range(len(actions)):
+            refused(editor, found[DRIVE[0]], ("org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (index,)),
+                                              "(b)"), "disabled")
+        for name, request in ((DRIVE[0], set_value(7.0)), (STYLE[0], set_value(0.9)), ("Band 2", press),
+                              ("Band 3", press), ("Remove Curve", press)):
+            refused(editor, found[name], request, "disabled")
+        (taken,) = raw(editor, found["Band 2"], *grab)
+        check(not taken, "the disabled Band 2 took the focus")
+        pump(1.0)
+        check(values()[3:] == before[3:], "the disabled drive and style went from %s to %s" % (before, values()))
+
+        # Multiband enables the second band's button.
+        raw(editor, found[MULTIBAND], *press)
+        check(pump(WAIT, lambda: editor.value("Distortion Enable Multiband") == 1.0), "Multiband did not act")
+        check(pump(WAIT, lambda: raw_state_enabled(editor, found["Band 2"])), "Band 2 stayed disabled")
+        (acted,) = raw(editor, found["Band 2"], *press)
+        check(acted, "the enabled Band 2 did not act")
+        check(editor.process.wait(timeout=ALERT_RUN_SECONDS + WAIT) == 0, "the run did not end cleanly")
+    finally:
+        editor.stop()
+
+
+def raw_state_enabled(editor, path):
+    (words,) = raw(editor, path, "org.a11y.atspi.Accessible", "GetState", reply="(au)")
+    enabled = int(pyatspi.STATE_ENABLED)
+    return bool(words[enabled // 32] & (1 << (enabled % 32)))
 
 
 def resident_kb(pid):
