@@ -87,8 +87,10 @@ void ComboButton::SetValue(unsigned int uValue)
 {
     const unsigned int uBefore = m_pParam->GetValue();
     Controller::SetInEditBracket<unsigned int>(*m_pParam, uValue);
-    if (m_pParam->GetValue() != uBefore)
-        OnReleased();
+    if (m_pParam->GetValue() == uBefore)
+        return;
+    m_sigValueChosen();
+    OnReleased();
 }
 
 void ComboButton::Step(bool bForward)

@@ -32,13 +32,17 @@ public:
     void ResetToDefault();
     void UpdateCaption();
 
+    // Its own step or reset moved the value; changes from elsewhere stay silent.
+    Signal<> m_sigValueChosen;
+
 protected:
     DIBits::Ptr m_pCycleLeftImage;
     DIBits::Ptr m_pCycleRightImage;
     Controller::EnumParam* m_pParam;
 
 private:
-    // Sets inside a begin and end of edit; the action when the value moved.
+    // Sets inside a begin and end of edit; m_sigValueChosen and the action
+    // when the value moved.
     void SetValue(unsigned int uValue);
 
     ScopedConnection m_connValue;

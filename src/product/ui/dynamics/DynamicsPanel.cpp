@@ -543,7 +543,8 @@ void Dynamics::BuildButtons()
         new OrvaneProperComboButton(pFrame, m_pSingleView, String("Detection Mode PushButton"), m_pDetectionMethod);
     m_pDetectionButton->SetToolTip(String("Level detection method for the input signal"));
     m_pDetectionButton->ShowCycleOverlays(true);
-    m_pDetectionButton->m_sigClicked.connect([this] { OnDetectionMethodChosen(); }, *this);
+    // Right clicks, Option-clicks and keys change the method too.
+    m_pDetectionButton->m_sigValueChosen.connect([this] { OnDetectionMethodChosen(); }, *this);
     m_pGainModeButton =
         new OrvaneProperComboButton(pFrame, m_pSingleView, String("Global/Band Gain Button"), nullptr);
     m_pGainModeButton->SetToolTip(String(

@@ -14,6 +14,7 @@
 #include "product/ui/dynamics/DynamicsThresholdGroup.h"
 #include "product/ui/dynamics/ThresholdMeter.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
+#include "support/FindWindow.h"
 #include "ui/core/LayoutFile.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/OrvaneProperCheckBox.h"
@@ -289,6 +290,80 @@ TEST_F(DynamicsPanelTest, ResetIsOneStepAndKeepsTheSwitches)
     EXPECT_EQ(Float(String("Band 2 Comp Ratio")).GetValue(), Float(String("Band 2 Comp Ratio")).GetDefault());
     EXPECT_EQ(Float(String("Sidechain HPF")).GetValue(), Float(String("Sidechain HPF")).GetDefault());
     EXPECT_TRUE(Bool(String("Enable Multiband")).GetValue());
+}
+
+// Every gesture of the detection button that changes the method is one
+// step named after the new method; one that changes nothing, or a change
+// from outside the button, is none.
+TEST_F(DynamicsPanelTest, EveryDetectionButtonGestureThatChangesTheMethodIsOneStep)
+{
+    Dynamics& panel = Make();
+    auto* pButton = dynamic_cast<UI::Button*>(FindWindowNamed(&panel, String("Detection Mode PushButton")));
+    ASSERT_NE(pButton, nullptr);
+    ASSERT_TRUE(pButton->IsVisibleUpTo(nullptr));
+    Controller::EnumParam& method = *Dyn().GetEnumController(String("Detection Method"));
+    ASSERT_EQ(method.GetDefault(), 0u);
+    const UI::Rect rect = pButton->GetFrameRect();
+    const UI::Point at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const auto steps = [this] {
+        std::vector<std::string> v;
+        for (const String& step : Steps())
+            v.push_back(step.CString());
+        return v;
+    };
+
+    enum Gesture { kLeft, kRight, kOption, kEnter, kShiftEnter };
+    struct Case {
+        const char* pName;
+        Gesture gesture;
+        unsigned uFrom;
+        unsigned uTo;
+        const char* pStep; // null: no step
+    } const cases[] = {
+        {"left click", kLeft, 0, 1, "Dynamics: Detection Method: RMS"},
+        {"left click wrapping", kLeft, 1, 0, "Dynamics: Detection Method: Peak"},
+        {"right click", kRight, 0, 1, "Dynamics: Detection Method: RMS"},
+        {"Option-click", kOption, 1, 0, "Dynamics: Detection Method: Peak"},
+        {"Option-click at the default", kOption, 0, 0, nullptr},
+        {"Enter", kEnter, 0, 1, "Dynamics: Detection Method: RMS"},
+        {"Shift+Enter", kShiftEnter, 1, 0, "Dynamics: Detection Method: Peak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        Set<unsigned>(method, c.uFrom);
+        const std::vector<std::string> before = steps();
+        switch (c.gesture) {
+        case kLeft:
+        case kOption:
+            m_pBackend->SetModifierState(c.gesture == kOption ? uint32_t(UI::Native::kModAlt) : 0u);
+            m_pFrame->OnMouseEvent(0, at, 0x01, 0);
+            m_pFrame->OnMouseEvent(1, at, 0, 0);
+            m_pBackend->SetModifierState(0);
+            break;
+        case kRight:
+            m_pFrame->OnMouseEvent(3, at, 0x04, 0);
+            m_pFrame->OnMouseEvent(4, at, 0, 0);
+            break;
+        case kEnter:
+        case kShiftEnter: {
+            const uint32_t uFlags = c.gesture == kShiftEnter ? UI::Button::kShiftFlag : 0;
+            pButton->Focus();
+            EXPECT_TRUE(m_pFrame->OnKeyEvent(0, UI::Button::kKeyEnter, 0, uFlags, false));
+            m_pFrame->OnKeyEvent(1, UI::Button::kKeyEnter, 0, uFlags, false);
+            break;
+        }
+        }
+        EXPECT_EQ(method.GetValue(), c.uTo);
+        std::vector<std::string> expected = before;
+        if (c.pStep)
+            expected.push_back(c.pStep);
+        EXPECT_EQ(steps(), expected);
+    }
+    // Undo, automation and presets set the value from outside the button.
+    const std::vector<std::string> before = steps();
+    Set<unsigned>(method, 1u);
+    Set<unsigned>(method, 0u);
+    EXPECT_EQ(steps(), before);
 }
 
 TEST_F(DynamicsPanelTest, BandMenuCopiesAndPastesThroughTheMiniSpectrumsFormat)

@@ -4,6 +4,7 @@
 // fills and lines; the check itself fails on a small layout of its own.
 #include "product/ui/editor/EditorFixture.h"
 
+#include "support/FindWindow.h"
 #include "support/ResourceOverrideFolder.h"
 #include "support/TextLayoutCheck.h"
 
@@ -107,7 +108,7 @@ protected:
     // A press and a release at the middle of the named window under root.
     void Click(UI::Window* pRoot, const char* pName)
     {
-        UI::Window* pWindow = Find(pRoot, String(pName));
+        UI::Window* pWindow = FindWindowNamed(pRoot, String(pName));
         ASSERT_NE(pWindow, nullptr) << pName;
         const UI::Rect r = pWindow->GetFrameRect();
         const UI::Point centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -168,16 +169,6 @@ protected:
         frame.OnMouseEvent(1, point, 0, 0);
         frame.OnMouseEvent(2, point, 0x02, 0);
         frame.OnMouseEvent(1, point, 0, 0);
-    }
-    static UI::Window* Find(UI::Window* pRoot, const String& name)
-    {
-        if (pRoot->GetName() == name)
-            return pRoot;
-        for (unsigned u = 0; u < pRoot->GetChildCount(); ++u)
-            if (UI::Window* pChild = pRoot->GetChild(u))
-                if (UI::Window* pFound = Find(pChild, name))
-                    return pFound;
-        return nullptr;
     }
 
     ResourceOverrideFolder m_resources;
@@ -284,7 +275,7 @@ TEST_F(TextLayoutTest, EveryDialogsAndPagesTextsLieInsideTheirWindowsAndApart)
     pOptions->SelectTab(0);
     for (const char* pButton :
          {"Delay Compensation Dialog Button", "Buffer Size Dialog Button", "Host Sync Viewer Dialog Button"}) {
-        UI::Window* pWindow = Find(pOptions, String(pButton));
+        UI::Window* pWindow = FindWindowNamed(pOptions, String(pButton));
         if (!pWindow)
             continue;
         dynamic_cast<UI::OrvaneDialogButton*>(pWindow)->m_sigClicked();
