@@ -94,15 +94,19 @@ void ApplyGain(GainSmoother& smoother, uint32_t uChannels, uint32_t uFrames, flo
     smoother.m_current = g;
 }
 
-// A stored curve must be usable by the table and the editor: finite points
-// in x order, and segments whose tension and offset are numbers (the editor
+// A stored curve must be usable by the table and the editor: points in x
+// order inside the editor's box, [-1, 1] on both axes (one far outside it
+// drives the output far past full scale, and the editor could not show or
+// move it), and segments whose tension and offset are numbers (the editor
 // shows and stores them as they are).
 bool IsUsableCurve(const PiecewiseCurve& curve)
 {
+    const auto inBox = [](float f) { return f >= -1.0f && f <= 1.0f; };
     const uint32_t n = curve.GetNumPoints();
     for (uint32_t i = 0; i < n; ++i) {
         const PiecewiseCurve::Point& p = curve.GetPoint(i);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        // NaN is outside it too.
+        if (!inBox(p.x) || !inBox(p.y))
             return false;
         if (i > 0 && p.x < curve.GetPoint(i - 1).x)
             return false;

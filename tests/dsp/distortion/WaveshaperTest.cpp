@@ -200,6 +200,36 @@ TEST_F(WaveshaperElementTest, UnreadableBlobChangesNothing)
         cases.push_back(
             {bOffset ? "an infinite offset" : "a NaN tension", Blob(Waveshaper::kStateMagic, 2, bent, 1, false)});
     }
+    // A point outside the editor's box, [-1, 1] on either axis; last the
+    // curve whose output reached +600 dBFS.
+    const struct {
+        const char* pName;
+        uint32_t uPoint;
+        PiecewiseCurve::Point point;
+    } outside[] = {
+        {"x at -5", 0, {-5.0f, 0.0f}},
+        {"x at 5", 2, {5.0f, 1.0f}},
+        {"x at -1e30", 0, {-1e30f, 0.0f}},
+        {"x at 1e30", 2, {1e30f, 1.0f}},
+        {"x just past 1", 2, {1.0000001f, 1.0f}},
+        {"y at 5", 1, {0.4f, 5.0f}},
+        {"y at -5", 1, {0.4f, -5.0f}},
+        {"y at 1e30", 1, {0.4f, 1e30f}},
+        {"y at -1e30", 1, {0.4f, -1e30f}},
+        {"y just past -1", 1, {0.4f, -1.0000001f}},
+    };
+    for (const auto& o : outside) {
+        PiecewiseCurve bent = BentCurve();
+        bent.SetPoint(o.uPoint, o.point);
+        cases.push_back({o.pName, Blob(Waveshaper::kStateMagic, 2, bent, 0, false)});
+    }
+    {
+        PiecewiseCurve spikes;
+        spikes.SetPoint(0, {0.0f, -1e30f});
+        spikes.SetPoint(1, {1.0f, -1e30f});
+        spikes.AddPoint({0.5f, 1e30f});
+        cases.push_back({"y at -1e30, 1e30, -1e30", Blob(Waveshaper::kStateMagic, 2, spikes, 0, false)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
         uint32_t uSignals = 0;
@@ -211,6 +241,15 @@ TEST_F(WaveshaperElementTest, UnreadableBlobChangesNothing)
         EXPECT_EQ(m_host.m_uPosted, uPosted);
         EXPECT_EQ(uSignals, 0u);
     }
+    // The box's own edges load.
+    PiecewiseCurve edges;
+    edges.SetPoint(0, {-1.0f, 1.0f});
+    edges.SetPoint(1, {1.0f, -1.0f});
+    edges.AddPoint({0.0f, -1.0f});
+    const std::vector<uint8_t> vEdges = Blob(Waveshaper::kStateMagic, 2, edges, 1, false);
+    m_element.LoadExtraState(vEdges.data(), uint32_t(vEdges.size()));
+    EXPECT_EQ(SaveExtra(m_element), vEdges);
+    ExpectSameCurve(UICurve(), edges);
 }
 
 TEST_F(WaveshaperElementTest, ForeignMagicOrVersionLoadsTheDefaultCurve)

@@ -1,6 +1,8 @@
 #include "host/BundleHost.h"
 #include "host/Render.h"
 
+#include "base/Base64.h"
+#include "base/String.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -388,6 +392,115 @@ TEST_F(RenderTest, APresetAfterAStateChangesOnlyTheCategoriesItCarries)
     const auto vValues = ValuesOfState(render.m_sSaveState);
     EXPECT_FLOAT_EQ(ValueOf(vValues, "Output Gain"), -3.0f);
     EXPECT_FLOAT_EQ(ValueOf(vValues, "Delay Wet Gain"), -12.0f);
+}
+
+// Moves every waveshaper curve of the bytes that is the default (0, 0) to
+// (1, 1) far outside the editor's box, to (0, -1e30) and (1, 1e30), as
+// another program's bytes may hold it. Gives how many it moved.
+size_t MoveCurvesOutOfTheBox(std::vector<unsigned char>& bytes)
+{
+    const auto pack = [](std::initializer_list<uint32_t> words) {
+        std::vector<unsigned char> v;
+        for (uint32_t u : words)
+            for (int i = 0; i < 4; ++i)
+                v.push_back(static_cast<unsigned char>(u >> (8 * i)));
+        return v;
+    };
+    const auto floatBits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    // A waveshaper state's magic, in the chunk's byte order; within its 66
+    // bytes the 64-bit point count of 2 and the points.
+    const std::vector<unsigned char> magic = pack({0xAFBD8891u});
+    const std::vector<unsigned char> points = pack({2, 0, 0, 0, floatBits(1.0f), floatBits(1.0f)});
+    const std::vector<unsigned char> moved = pack({2, 0, 0, floatBits(-1e30f), floatBits(1.0f), floatBits(1e30f)});
+    size_t uMoved = 0;
+    for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), magic.begin(), magic.end())) != bytes.end();
+         it += long(magic.size())) {
+        const auto end = bytes.end() - it > 66 ? it + 66 : bytes.end();
+        const auto at = std::search(it, end, points.begin(), points.end());
+        if (at != end) {
+            std::copy(moved.begin(), moved.end(), at);
+            ++uMoved;
+        }
+    }
+    return uMoved;
+}
+
+// A state or a preset whose waveshaper curves lie far outside the box (their
+// output once reached +600 dBFS, and the curves were saved again) loads
+// without them: each waveshaper keeps the curve it had, which here is the
+// one the file was saved with, so the tone and the state saved after it are
+// those of the file as saved.
+TEST_F(RenderTest, CurvesOutsideTheBoxInAStateOrAPresetAreNotLoaded)
+{
+    std::string error;
+    Host::SessionOptions save;
+    save.m_sBundle = SCRALL_BUNDLE;
+    save.m_sSaveState = Path("saved.bin");
+    ASSERT_EQ(Host::SaveState(save, error), 0) << error;
+    const std::vector<char> savedState = ReadBytes(save.m_sSaveState);
+    std::vector<unsigned char> state(savedState.begin(), savedState.end());
+    ASSERT_EQ(MoveCurvesOutOfTheBox(state), 16u);
+
+    // A preset carries the curves once one differs from the default.
+    save.m_sSaveState.clear();
+    save.m_vSettings = {{"Distortion Single-band Tension Scale 1", "50"}};
+    const std::string sSavedPreset = Path("saved.xml");
+    ASSERT_EQ(Host::SavePreset(save, sSavedPreset, error), 0) << error;
+    const std::vector<char> savedPreset = ReadBytes(sSavedPreset);
+    const std::string sText(savedPreset.begin(), savedPreset.end());
+    const std::string sEntry = "<ExtraBytes ElementID=\"Distortion\" Data=\"";
+    const size_t uEntry = sText.find(sEntry);
+    ASSERT_NE(uEntry, std::string::npos) << sText;
+    const size_t uData = uEntry + sEntry.size();
+    const size_t uEnd = sText.find('"', uData);
+    std::vector<unsigned char> extra;
+    Base64::Decode(String(sText.substr(uData, uEnd - uData).c_str()), extra);
+    ASSERT_EQ(MoveCurvesOutOfTheBox(extra), 16u);
+    const std::string sMovedPreset = sText.substr(0, uData) + Base64::Encode(extra).CString() + sText.substr(uEnd);
+
+    const std::string sTone = Path("tone.wav");
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 0.2f, error)) << error;
+    SF_INFO info;
+    const std::vector<float> input = ReadInterleaved(sTone, info);
+    const struct {
+        const char* pWhat;
+        bool bPreset;
+        std::vector<char> saved;
+        std::vector<char> moved;
+    } cases[] = {
+        {"state", false, savedState, std::vector<char>(state.begin(), state.end())},
+        {"preset", true, savedPreset, std::vector<char>(sMovedPreset.begin(), sMovedPreset.end())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        // Both from one path: a state records the preset's file name.
+        const std::string sFile = Path(c.bPreset ? "loaded.xml" : "loaded.bin");
+        const auto render = [&](const std::vector<char>& bytes, const char* pName) {
+            std::ofstream(sFile, std::ios::binary | std::ios::trunc).write(bytes.data(), long(bytes.size()));
+            Host::RenderOptions options = Options(sTone, Path(std::string(pName) + ".wav"));
+            (c.bPreset ? options.m_sLoadPreset : options.m_sLoadState) = sFile;
+            options.m_vSettings = {{"Limiter On", "0"}};
+            options.m_sSaveState = Path(std::string(pName) + ".bin");
+            int32_t iLatency = 0;
+            EXPECT_TRUE(Host::Render(options, iLatency, error)) << error;
+            return options;
+        };
+        const Host::RenderOptions saved = render(c.saved, "saved-render");
+        const Host::RenderOptions moved = render(c.moved, "moved-render");
+        const std::vector<float> output = ReadInterleaved(moved.m_sOutput, info);
+        ASSERT_EQ(output.size(), input.size());
+        // The -12 dBFS tone stays below full scale.
+        float fPeak = 0.0f;
+        for (float f : output)
+            fPeak = std::max(fPeak, std::fabs(f));
+        EXPECT_LT(fPeak, 1.0f);
+        EXPECT_EQ(output, ReadInterleaved(saved.m_sOutput, info));
+        EXPECT_EQ(ReadBytes(moved.m_sSaveState), ReadBytes(saved.m_sSaveState));
+    }
 }
 
 TEST_F(RenderTest, SavingAPresetRefusesWhatItCannotWriteAndKeepsOtherFiles)

@@ -1,5 +1,6 @@
 #include "product/ui/analyser/MiniAnalyserBandRecords.h"
 
+#include "DistortionRecordSupport.h"
 #include "base/ByteStream.h"
 #include "dsp/distortion/DistortionElement.h"
 #include "dsp/distortion/Waveshaper.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using BandRecordTest::WithCurve;
 
 std::unique_ptr<DSP::TransformBase> MakeTransform(Plugin& plugin)
 {
@@ -198,6 +201,49 @@ TEST_F(BandRecordsTest, RecordsHoldingANonFiniteValueChangeNothing)
     EXPECT_TRUE(UI::BandRecords::LoadDynamics(Dynamics(), String("Band 2"), false, finite));
     EXPECT_FLOAT_EQ(DynFloat("Band 2 Comp Threshold").GetValue(), -42.0f);
     EXPECT_FLOAT_EQ(DynFloat("Band 2 Gain").GetValue(), 3.0f);
+}
+
+// Another program's record whose curve has a point outside the editor's
+// box is refused whole, by every band and the single band, its drive with
+// it: the curve would drive the output far past full scale. The same record
+// with its curve inside the box is taken.
+TEST_F(BandRecordsTest, RecordsWhoseCurveLeavesTheBoxChangeNothing)
+{
+    ASSERT_NE(m_pSet, nullptr);
+    Controller::SetInEditBracket<float>(DistFloat("Multiband Band 1 Overdrive 1"), 7.0f);
+    const std::vector<unsigned char> own = SaveDistortion(true, 0, 0);
+    Controller::SetInEditBracket<float>(DistFloat("Multiband Band 1 Overdrive 1"), 2.0f);
+    const struct {
+        const char* pName;
+        std::vector<unsigned char> bytes;
+    } refused[] = {
+        {"y at -1e30, 1e30, -1e30", WithCurve(own, {{0.0f, -1e30f}, {0.5f, 1e30f}, {1.0f, -1e30f}})},
+        {"y at 5", WithCurve(own, {{0.0f, 0.0f}, {0.5f, 5.0f}, {1.0f, 1.0f}})},
+        {"x at -5", WithCurve(own, {{-5.0f, 0.0f}, {1.0f, 1.0f}})},
+    };
+    // Every band of the multiband element, then the single band.
+    const auto saveAll = [this] {
+        std::vector<std::vector<unsigned char>> v;
+        for (uint32_t uBand = 0; uBand < 4; ++uBand)
+            v.push_back(SaveDistortion(true, uBand, 0));
+        v.push_back(SaveDistortion(false, 0, 0));
+        return v;
+    };
+    const std::vector<std::vector<unsigned char>> before = saveAll();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.pName);
+        for (uint32_t uBand = 0; uBand < 5; ++uBand) {
+            Util::ByteStream stream(c.bytes);
+            EXPECT_FALSE(UI::BandRecords::LoadDistortion(Distortion(), uBand < 4, uBand, 0, stream)) << uBand;
+        }
+        EXPECT_EQ(saveAll(), before);
+    }
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 2 Overdrive 1").GetValue(), 2.0f);
+    const std::vector<unsigned char> inside = WithCurve(own, {{0.0f, -1.0f}, {0.5f, 1.0f}, {1.0f, -1.0f}});
+    Util::ByteStream stream(inside);
+    EXPECT_TRUE(UI::BandRecords::LoadDistortion(Distortion(), true, 1, 0, stream));
+    EXPECT_FLOAT_EQ(DistFloat("Multiband Band 2 Overdrive 1").GetValue(), 7.0f);
+    EXPECT_EQ(SaveDistortion(true, 1, 0), inside);
 }
 
 } // namespace

@@ -3,18 +3,12 @@
 // display, through XTest, adds a point with one undo step.
 #include "../editor/ProductX11Test.h"
 
-#include "DistortionTestSupport.h"
 #include "dsp/distortion/PiecewiseCurve.h"
 #include "dsp/distortion/WaveshaperController.h"
 #include "product/ui/distortion/DistortionPanel.h"
 #include "product/ui/distortion/WaveshaperDisplay.h"
 #include "product/ui/distortion/WaveshaperPanel.h"
-#include "product/ui/editor/DSPFrame.h"
-#include "product/ui/presets/HistoryWindow.h"
-#include "product/ui/presets/ScrallHistoryAdaptor.h"
-#include "support/ResourceOverrideFolder.h"
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -24,29 +18,14 @@ constexpr int kHeight = 453;
 
 class DistortionX11Test : public ProductX11Test {
 protected:
-    DistortionX11Test() : ProductX11Test("product-ui-distortion-x11", kWidth, kHeight)
-    {
-        // After the plug-in, which sets the resources up its own way.
-        m_resources.emplace("product-ui-distortion-x11-resources");
-        DistortionTest::FillResources(*m_resources);
-        InstallFont(9.0f, true);
-    }
-    ~DistortionX11Test() override { m_pHost.reset(); }
-
-    std::optional<ResourceOverrideFolder> m_resources;
-    UI::ScrallHistoryAdaptor m_adaptor{nullptr};
+    DistortionX11Test() : ProductX11Test("product-ui-distortion-x11", kWidth, kHeight) {}
 };
 
 TEST_F(DistortionX11Test, ADoubleClickOnTheDisplayAddsAPointWithOneUndoStep)
 {
     ASSERT_NO_FATAL_FAILURE(InstallX11());
-    UI::DSPFrame* pFrame = new UI::DSPFrame(&m_canvas, UI::Point(0, 0), m_pPlugin.get(), String("Distortion Window"),
-                                            UI::Rect(0, kWidth - 1, 0, kHeight - 1), nullptr);
-    m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-        UI::Native::CreateHostWindow(&m_canvas, String("Distortion Window"), pFrame, nullptr)));
-    UI::HistoryWindow* pHistory = new UI::HistoryWindow(pFrame, nullptr, m_pPlugin.get(), &m_adaptor);
-    pHistory->Hide();
-    UI::Panel::Distortion* pPanel = new UI::Panel::Distortion(pFrame, nullptr, nullptr, pHistory, nullptr);
+    UI::DSPFrame* pFrame = OpenFrame("Distortion Window");
+    UI::Panel::Distortion* pPanel = new UI::Panel::Distortion(pFrame, nullptr, nullptr, m_pHistory, nullptr);
     pPanel->SetRect(0, 0, kWidth, kHeight);
     UI::WaveshaperDisplay* pDisplay = pPanel->GetWaveshaperPanel()->GetDisplay();
     ShowHost(Wrapper(), "Distortion");
@@ -59,7 +38,7 @@ TEST_F(DistortionX11Test, ADoubleClickOnTheDisplayAddsAPointWithOneUndoStep)
         return v.size() > uCurve && v[uCurve] != 0u;
     }));
     Settle();
-    const size_t uSteps = pHistory->GetModel().entries.size();
+    const size_t uSteps = m_pHistory->GetModel().entries.size();
     const unsigned uPoints = pDisplay->GetController()->GetCurve().GetNumPoints();
     // Half-way along x, near the bottom of the plot: a new point in segment 1.
     MoveTo(UI::Point(display.left + 139, display.top + 150));
@@ -70,7 +49,7 @@ TEST_F(DistortionX11Test, ADoubleClickOnTheDisplayAddsAPointWithOneUndoStep)
     }
     ASSERT_TRUE(PumpUntil([&] { return pDisplay->GetController()->GetCurve().GetNumPoints() == uPoints + 1; }));
     Settle();
-    const auto& entries = pHistory->GetModel().entries;
+    const auto& entries = m_pHistory->GetModel().entries;
     ASSERT_EQ(entries.size(), uSteps + 1);
     EXPECT_EQ(std::string(entries.back().description.CString()).rfind("Scrall: ", 0), 0u)
         << entries.back().description.CString();

@@ -3,7 +3,6 @@
 // value's drag and Shift-click, a band button's right click, and a band
 // pasted from another program's clipboard.
 
-#include "../../../platform/ui/PeerProcess.h"
 #include "../editor/ProductX11Test.h"
 
 #include "base/ByteStream.h"
@@ -16,29 +15,19 @@
 #include "product/ui/dynamics/DynamicsPanel.h"
 #include "product/ui/dynamics/DynamicsThresholdGroup.h"
 #include "product/ui/dynamics/ThresholdSliderGroup.h"
-#include "product/ui/editor/DSPFrame.h"
-#include "product/ui/presets/HistoryWindow.h"
-#include "product/ui/presets/ScrallHistoryAdaptor.h"
-#include "support/ResourceOverrideFolder.h"
 #include "ui/core/LayoutFile.h"
-#include "ui/core/Text.h"
-#include "ui/designkit/OrvaneProperMenu.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/designkit/OrvaneThumbScrubText.h"
 #include "ui/widgets/Slider.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,13 +46,6 @@ protected:
           m_mainEnum(0u, {"1", "2", "3", "4"})
     {
         m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
-        // After the plug-in, which sets the resources up its own way.
-        m_resources.emplace("product-ui-dynamics-panel-x11-resources");
-        EXPECT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
-        for (const char* pFolder : {"DSP", "UI/Layout"})
-            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
-                                  m_resources->GetPath() / pFolder, std::filesystem::copy_options::recursive);
-        InstallFont(9.0f, true);
     }
     // The window goes before what its panel uses.
     ~DynamicsPanelX11Test() override { m_pHost.reset(); }
@@ -71,28 +53,14 @@ protected:
     // The panel as the main window makes it, in a window of its own.
     void OpenPanel()
     {
-        UI::DSPFrame* pFrame = new UI::DSPFrame(&m_canvas, Point(0, 0), m_pPlugin.get(), String("Dynamics Window"),
-                                                UI::Rect(0, kWidth - 1, 0, kHeight - 1), nullptr);
-        m_pHost.reset(static_cast<UI::Native::HostWindowBackend*>(
-            UI::Native::CreateHostWindow(&m_canvas, String("Dynamics Window"), pFrame, nullptr)));
-        m_pHistory = new UI::HistoryWindow(pFrame, nullptr, m_pPlugin.get(), &m_adaptor);
-        m_pHistory->Hide();
-        m_pMenu = new UI::OrvaneProperMenu(pFrame, nullptr, String("Shared Context Menu"));
-        pFrame->SetContextMenu(m_pMenu);
+        UI::DSPFrame* pFrame = OpenFrame("Dynamics Window");
         m_pPanel = new Dynamics(pFrame, nullptr, nullptr, m_pHistory, nullptr, &m_waveform, &m_mainEnum);
         m_pPanel->SetRect(0, 0, kWidth, kHeight);
         std::ifstream file(SCRALL_RESOURCES_DIR "/UI/Layout/Layout_DynamicsPanel.layout");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(UI::LayoutFile::ReadFromText(text.data(), text.size(), pFrame, m_pPanel));
         m_pPanel->RunDeferredSetup();
-        ShowHost(Wrapper(), "Dynamics");
-        ASSERT_NE(View(), 0u);
-        // Clicks count once the window shows.
-        ASSERT_TRUE(PumpUntil([&] {
-            const std::vector<uint32_t> v = ReadBack();
-            return std::any_of(v.begin(), v.end(), [](uint32_t u) { return u != 0u; });
-        }));
-        Settle();
+        ShowFrame("Dynamics");
     }
 
     DSP::ScrallDynamics::ScrallDynamics& Dyn() { return *m_pSet->GetDynamics(); }
@@ -133,48 +101,15 @@ protected:
             m_user.HoldKey("Shift_L", false);
         Settle();
     }
-    // A right click at the point; true once the shared menu shows.
-    bool RightClick(const Point& at)
-    {
-        MoveTo(at);
-        Settle();
-        m_user.Button(3, true);
-        m_user.Button(3, false);
-        const bool bShown = PumpUntil([&] { return m_pMenu->IsShown(); });
-        Settle();
-        return bShown;
-    }
-    std::vector<std::string> MenuTexts() const
-    {
-        std::vector<std::string> v;
-        for (const auto& item : m_pMenu->GetItems())
-            v.push_back(item.m_pText->GetText().CString());
-        return v;
-    }
     Point OnBandButton(unsigned uBand) const
     {
         const UI::Rect r = m_pPanel->GetBandButton(uBand)->GetFrameRect();
         return Point(r.left + 3, r.top + 4);
     }
 
-    std::function<void()> Pump()
-    {
-        return [] { Platform::RunLoop::Main().Pump(5); };
-    }
-    // The peer's first line; it runs on.
-    std::string Peer(PeerProcess& peer, std::vector<std::string> vArgs)
-    {
-        vArgs.insert(vArgs.begin(), SCRALL_X11_PEER);
-        return peer.StartForLine(vArgs, s_pServer->GetDisplayName(), Pump());
-    }
-
-    std::optional<ResourceOverrideFolder> m_resources;
     DSP::DSPSet* m_pSet = nullptr;
-    UI::ScrallHistoryAdaptor m_adaptor{nullptr};
     Controller::BoolParamMemory m_waveform;
     Controller::EnumParamMemory m_mainEnum;
-    UI::HistoryWindow* m_pHistory = nullptr;
-    UI::Menu* m_pMenu = nullptr;
     Dynamics* m_pPanel = nullptr;
 };
 
@@ -247,12 +182,10 @@ TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsVal
             v.push_back(Ratio(u).GetValue());
         return v;
     };
-    const auto pasteOnBand3 = [this](unsigned uItem) {
+    const auto pasteOnBand3 = [this](const char* pItem) {
         ASSERT_TRUE(RightClick(OnBandButton(2)));
         ASSERT_EQ(MenuTexts(), std::vector<std::string>({"Copy", "Paste", "Paste to All Bands"}));
-        m_pMenu->GetItems()[uItem].m_pActivated->operator()();
-        m_pMenu->Close();
-        Settle();
+        Choose(pItem);
     };
     struct Case {
         const char* pName;
@@ -268,9 +201,9 @@ TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsVal
         ASSERT_EQ(Peer(owner, {"editor-own", sFormat, HexOf(c.sRecord)}), "ready");
         Settle();
         const std::vector<float> before = bandRatios();
-        for (unsigned uItem : {1u, 2u}) {
-            SCOPED_TRACE(uItem);
-            pasteOnBand3(uItem);
+        for (const char* pItem : {"Paste", "Paste to All Bands"}) {
+            SCOPED_TRACE(pItem);
+            pasteOnBand3(pItem);
             EXPECT_EQ(bandRatios(), before);
         }
     }
@@ -283,7 +216,7 @@ TEST_F(DynamicsPanelX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsVal
     PeerProcess owner;
     ASSERT_EQ(Peer(owner, {"editor-own", sFormat, HexOf(std::string(vBytes.begin(), vBytes.end()))}), "ready");
     Settle();
-    pasteOnBand3(1);
+    pasteOnBand3("Paste");
     EXPECT_EQ(Ratio(3).GetValue(), 6.0f);
     EXPECT_EQ(Ratio(1).GetValue(), 2.0f);
     m_pHost.reset();
