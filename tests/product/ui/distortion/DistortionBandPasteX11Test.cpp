@@ -24,9 +24,9 @@ namespace {
 constexpr int kWidth = 726;
 constexpr int kHeight = 453;
 
-class DistortionMiniSpectrumX11Test : public ProductX11Test {
+class DistortionBandPasteX11Test : public ProductX11Test {
 protected:
-    DistortionMiniSpectrumX11Test() : ProductX11Test("product-ui-distortion-spectrum-x11", kWidth, kHeight)
+    DistortionBandPasteX11Test() : ProductX11Test("product-ui-distortion-band-paste-x11", kWidth, kHeight)
     {
         m_pSet = dynamic_cast<DSP::DSPSet*>(&m_pPlugin->GetDSPSet());
     }
@@ -74,7 +74,7 @@ protected:
 // curve runs far outside the box: neither paste takes any of it, though its
 // output would reach +600 dBFS. The same copy with its curve inside the box
 // is pasted with the curve.
-TEST_F(DistortionMiniSpectrumX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsCurveIsInsideTheBox)
+TEST_F(DistortionBandPasteX11Test, ABandRecordFromAnotherProgramIsPastedOnlyWhenItsCurveIsInsideTheBox)
 {
     ASSERT_NO_FATAL_FAILURE(InstallX11());
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
