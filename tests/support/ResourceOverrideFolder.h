@@ -41,6 +41,22 @@ public:
         return std::system(sCommand.c_str()) == 0;
     }
 
+    // The product's resources as its editor reads them: the pictures the
+    // image generator draws, and the DSP files and layouts of the source
+    // tree's resources folder.
+    bool FillWithProductResources(const char* pGenerator, const char* pSourceRoot) const
+    {
+        if (!RunImageGenerator(pGenerator))
+            return false;
+        for (const char* pFolder : {"DSP", "UI/Layout"}) {
+            std::filesystem::create_directories(m_folder / pFolder);
+            std::filesystem::copy(std::filesystem::path(pSourceRoot) / pFolder, m_folder / pFolder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        }
+        return true;
+    }
+
 private:
     std::filesystem::path m_folder;
     Util::ResourceManager::OverrideSettings m_previous;

@@ -22,23 +22,11 @@
 
 namespace DistortionTest {
 
-// The generated images and the source tree's DSP files and layouts.
-inline void FillResources(const ResourceOverrideFolder& resources)
-{
-    EXPECT_TRUE(resources.RunImageGenerator(SCRALL_IMAGEGEN));
-    for (const char* pFolder : {"DSP", "UI/Layout"}) {
-        std::filesystem::create_directories(resources.GetPath() / pFolder);
-        std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder, resources.GetPath() / pFolder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
 class PanelFixture : public EditorTest::EditorFixture {
 protected:
     PanelFixture() : m_resources("product-ui-distortion")
     {
-        FillResources(m_resources);
+        EXPECT_TRUE(m_resources.FillWithProductResources(SCRALL_IMAGEGEN, SCRALL_RESOURCES_DIR));
         // The product's canvas finds its layouts under UI/Layout.
         m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String("UI/Layout"),
                                        UI::Canvas::StringWidthCacheSettings()));

@@ -25,11 +25,7 @@ class DynamicsFixture : public EditorTest::EditorFixture {
 protected:
     DynamicsFixture() : m_resources("product-ui-dynamics")
     {
-        EXPECT_TRUE(m_resources.RunImageGenerator(SCRALL_IMAGEGEN));
-        for (const char* pFolder : {"DSP", "UI/Layout"})
-            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
-                                  m_resources.GetPath() / pFolder,
-                                  std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(m_resources.FillWithProductResources(SCRALL_IMAGEGEN, SCRALL_RESOURCES_DIR));
         // Opened through the plug-in, so that the elements meter for it.
         EXPECT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
         m_pFrame = EditorTest::MadeRoots().back()->GetFrame();

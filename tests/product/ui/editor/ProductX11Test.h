@@ -50,10 +50,7 @@ protected:
         // After the plug-in, which sets the resources up its own way: the
         // generated images and the source tree's DSP files and layouts.
         m_resources.emplace(sTag + "-resources");
-        EXPECT_TRUE(m_resources->RunImageGenerator(SCRALL_IMAGEGEN));
-        for (const char* pFolder : {"DSP", "UI/Layout"})
-            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
-                                  m_resources->GetPath() / pFolder, std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(m_resources->FillWithProductResources(SCRALL_IMAGEGEN, SCRALL_RESOURCES_DIR));
         InstallFont(9.0f, true);
     }
     ~ProductX11Test() override

@@ -60,10 +60,7 @@ class TextLayoutTest : public EditorFixture {
 protected:
     TextLayoutTest() : m_resources("text-layout")
     {
-        EXPECT_TRUE(m_resources.RunImageGenerator(SCRALL_IMAGEGEN));
-        for (const char* pFolder : {"DSP", "UI/Layout"})
-            std::filesystem::copy(std::filesystem::path(SCRALL_RESOURCES_DIR) / pFolder,
-                                  m_resources.GetPath() / pFolder, std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(m_resources.FillWithProductResources(SCRALL_IMAGEGEN, SCRALL_RESOURCES_DIR));
         // As the product's editor makes its canvas: the layouts' folder and
         // the design kit's creators.
         m_pCanvas.reset(new UI::Canvas(String("Scrall2"), 1, 0, std::shared_ptr<void>(), String("UI/Layout"),

@@ -31,10 +31,7 @@ public:
         fs::create_directories(GetPresetFolder());
         setenv("XDG_DATA_HOME", (m_home / "data").c_str(), 1);
         m_pResources.reset(new ResourceOverrideFolder(sTag + "-resources"));
-        EXPECT_TRUE(m_pResources->RunImageGenerator(SCRALL_IMAGEGEN));
-        fs::copy(SCRALL_RESOURCES_DIR "/UI/Layout", m_pResources->GetPath() / "UI" / "Layout",
-                 fs::copy_options::recursive);
-        fs::copy(SCRALL_RESOURCES_DIR "/DSP", m_pResources->GetPath() / "DSP", fs::copy_options::recursive);
+        EXPECT_TRUE(m_pResources->FillWithProductResources(SCRALL_IMAGEGEN, SCRALL_RESOURCES_DIR));
         SetTransformMaker(&MakeProductTransform);
         m_pPlugin.reset(new Plugin(&WrapperCallback, nullptr, String(""), String("Scrall"), 2, 48000.0f, 1));
         m_pPlugin->Initialize();
