@@ -270,6 +270,12 @@ void RunLoop::RunUntil(const bool& bEnd)
     // The wait is capped so that a flag set without any work to wake the
     // loop (by a source that reported nothing) is still seen.
     constexpr uint32_t kMaxWaitMs = 100;
+    // Counted on every way out, a task's exception included.
+    struct Nesting {
+        unsigned& uLoops;
+        explicit Nesting(unsigned& u) : uLoops(u) { ++uLoops; }
+        ~Nesting() { --uLoops; }
+    } nesting(m_uNestedLoops);
     while (!bEnd)
         Pump(kMaxWaitMs);
 }

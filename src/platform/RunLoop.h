@@ -85,6 +85,9 @@ public:
     // Each nested loop ends by its own flag only, so one that is told to
     // end while a loop above it runs ends once that one has returned.
     void RunUntil(const bool& bEnd);
+    // [UI] True while a nested loop runs: a modal session waits in it for
+    // an answer, and its caller goes on once it returns.
+    bool IsNested() const { return m_uNestedLoops > 0; }
 
     // [UI] Adds a source (not owned) to every later pump; removing it
     // while a pump runs keeps it from being dispatched by that pump again.
@@ -132,6 +135,7 @@ private:
     // UI thread only: the sources, and a count that changes with the list.
     std::vector<EventSource*> m_sources;
     uint64_t m_uSourceGeneration = 0;
+    unsigned m_uNestedLoops = 0;
     std::atomic<bool> m_bHasMainThread{false};
     std::thread::id m_mainThread;
 };

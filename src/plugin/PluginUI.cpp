@@ -11,6 +11,7 @@
 #include "plugin/PluginInternal.h"
 #include "plugin/PluginMainWindow.h"
 #include "plugin/TransformBase.h"
+#include "platform/RunLoop.h"
 
 #include <algorithm>
 
@@ -157,7 +158,9 @@ void Plugin::IdleStep()
 {
     if (!m_bReady || !m_pTransform)
         return;
-    if (m_bReopenEditor.exchange(false))
+    // Not under a modal loop of the editor: its caller (a panel waiting for
+    // a file dialog's answer) still needs the windows once the loop returns.
+    if (!Platform::RunLoop::Main().IsNested() && m_bReopenEditor.exchange(false))
         ReopenEditorDeferred();
     if (m_bHostChangedProcessing.exchange(false)) {
         GetDSPSet().UpdateUIFromProcessing();

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "devtools/AutomationRequests.h"
+#include "platform/RunLoop.h"
 
 #include "ui/native/HostWindow.h"
 
@@ -192,6 +193,32 @@ TEST_F(EditorFixture, PulseRunsAtMostEvery33MsAndNotWhileARebuildWaits)
     EXPECT_EQ(pNew->GetFrame()->GetPlugin()->GetSampleRate(), 96000.0f);
     pNew->PulseTick();
     EXPECT_EQ(pNew->m_nPulses, 1);
+}
+
+// A modal session (a file dialog, an alert) waits in a nested loop, and its
+// caller, a window of the editor, goes on once it returns: the rebuilt
+// editor comes after the loop, not under it.
+TEST_F(EditorFixture, ARebuildOffTheUIThreadWaitsForAModalLoopToEnd)
+{
+    ASSERT_TRUE(m_pPlugin->OpenEditor(nullptr, 0, 0, 0, false, false));
+    Pump();
+    std::thread other([this] { m_pPlugin->SetSampleRateAndChannelConfig(0, 1, 96000.0f); });
+    other.join();
+    ASSERT_TRUE(m_pPlugin->IsEditorReopenPending());
+    bool bEnd = false;
+    size_t uRootsInTheLoop = 0;
+    Platform::RunLoop::Main().Post([&] {
+        // As the idle timer fires inside the loop.
+        m_pPlugin->IdleStep();
+        uRootsInTheLoop = MadeRoots().size();
+        bEnd = true;
+    });
+    Platform::RunLoop::Main().RunUntil(bEnd);
+    EXPECT_EQ(uRootsInTheLoop, 1u);
+    EXPECT_TRUE(m_pPlugin->IsEditorReopenPending());
+    m_pPlugin->IdleStep();
+    EXPECT_FALSE(m_pPlugin->IsEditorReopenPending());
+    EXPECT_EQ(MadeRoots().size(), 2u);
 }
 
 TEST_F(EditorFixture, ARebuildOnTheUIThreadMakesTheNextRootInTheSameWindow)
