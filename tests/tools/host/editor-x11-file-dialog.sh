@@ -26,6 +26,20 @@ chmod +x "$work/silent/zenity"
 events=$work/load.events
 printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 321 527\nwait 500\nmouse click 350 250\n' >"$events"
 
+# children_of PID: the processes whose parent it is, from /proc.
+children_of() {
+  local stat stat_line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r stat_line <"$stat"; } 2>/dev/null || continue
+    # The fields after the command's name, which may hold spaces.
+    read -r -a fields <<<"${stat_line##*) }"
+    if [[ ${fields[1]} == "$1" ]]; then
+      stat=${stat#/proc/}
+      echo "${stat%/stat}"
+    fi
+  done
+}
+
 # run NAME PATH [EDITOR OPTIONS...]: one run with that PATH; fails the check
 # unless the run ended as described.
 run() {
@@ -38,7 +52,7 @@ run() {
   local pid=$! children="" child status=0
   # The dialog's program, seen as a child of the host while it runs.
   while kill -0 "$pid" 2>/dev/null; do
-    for child in $(pgrep -P "$pid" || true); do
+    for child in $(children_of "$pid"); do
       [[ " $children " == *" $child "* ]] || children="$children $child" started="$started $child"
     done
     sleep 0.1
