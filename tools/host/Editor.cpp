@@ -128,8 +128,24 @@ public:
                 m_bClosed = true;
                 m_window = 0; // nothing left to destroy
             }
+            if (event.type == DestroyNotify && event.xdestroywindow.window == m_editorWindow)
+                m_bClosed = true;
         }
         return !m_bClosed;
+    }
+
+    // Without a window of its own the host learns of the editor's end from
+    // the editor's window: from now on its destruction closes the session.
+    bool WatchEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    {
+        if (m_window != 0)
+            return true;
+        m_editorWindow = FindEditorWindow(iEditorWidth, iEditorHeight, error);
+        if (m_editorWindow == 0)
+            return false;
+        XSelectInput(m_pDisplay, m_editorWindow, StructureNotifyMask);
+        XSync(m_pDisplay, False);
+        return true;
     }
 
     // Where the editor's window is on the screen.
@@ -222,6 +238,7 @@ private:
 
     Display* m_pDisplay = nullptr;
     Window m_window = 0;
+    Window m_editorWindow = 0; // watched when the host has no window
     Atom m_deleteWindow = 0;
     bool m_bClosed = false;
 #else
@@ -230,6 +247,7 @@ private:
     bool IsOpen() const { return false; }
     void* GetParentView() const { return nullptr; }
     bool HandleEvents() { return true; }
+    bool WatchEditorWindow(int, int, std::string&) { return true; }
     bool GetEditorOrigin(int, int, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
@@ -329,7 +347,14 @@ public:
     // that long; false once the user closed the window.
     bool PumpFor(double dMilliseconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(dMilliseconds);
+        return PumpUntil(std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double, std::milli>(dMilliseconds)));
+    }
+
+    // The same until then, with at least one pump.
+    bool PumpUntil(std::chrono::steady_clock::time_point end)
+    {
         do {
             const auto left = std::chrono::duration<double, std::milli>(end - std::chrono::steady_clock::now());
             const double dWait = std::max(0.0, std::min(10.0, left.count()));
@@ -907,8 +932,13 @@ int RunEditor(const EditorOptions& options)
             return fail(error);
         session.WatchParameters(std::move(vInfos));
     }
+    if (display.IsOpen() && bOpen && !display.WatchEditorWindow(iWidth, iHeight, error))
+        return fail(error);
     bOpen = bOpen && session.PumpFor(50.0);
     int iResult = 0;
+    // The run's time counts from the end of the events, also when a loop of
+    // the editor's held the UI thread past it.
+    auto eventsEnd = std::chrono::steady_clock::time_point();
 #ifdef SCRALL_HOST_XTEST
     // Under X11 the events go through the server, as a user's do, so they
     // reach every window the editor opens.
@@ -943,6 +973,8 @@ int RunEditor(const EditorOptions& options)
                     iResult = fail(error);
             });
         }
+        if (player.IsDone())
+            eventsEnd = player.GetDoneTime();
         if (!player.GetError().empty())
             iResult = fail(player.GetError());
         std::printf("Events: %zu, played through the X server\n", vEvents.size());
@@ -973,7 +1005,10 @@ int RunEditor(const EditorOptions& options)
         std::printf("Events: %zu, handled: %zu\n", vEvents.size(), uHandled);
     if (bOpen) {
         if (options.m_dSeconds >= 0.0) {
-            bOpen = session.PumpFor(options.m_dSeconds * 1000.0);
+            if (eventsEnd == std::chrono::steady_clock::time_point())
+                eventsEnd = std::chrono::steady_clock::now();
+            bOpen = session.PumpUntil(eventsEnd + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(options.m_dSeconds)));
         } else if (display.IsOpen()) {
             while (session.PumpFor(100.0)) {
             }

@@ -95,6 +95,21 @@ bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long u
     return true;
 }
 
+void XTestPlayer::Finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_doneTime = std::chrono::steady_clock::now();
+    }
+    m_bDone = true;
+}
+
+std::chrono::steady_clock::time_point XTestPlayer::GetDoneTime() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_doneTime;
+}
+
 std::string XTestPlayer::GetError() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -121,14 +136,13 @@ void XTestPlayer::RunConsoleLine(const std::function<void(const std::string&)>& 
 void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
 {
     Display* pDisplay = m_pConnection->pDisplay;
-    for (const EditorEvent& event : vEvents) {
+    bool bGoOn = true;
+    for (size_t u = 0; u < vEvents.size() && bGoOn; ++u) {
+        const EditorEvent& event = vEvents[u];
         switch (event.m_kind) {
         case EditorEvent::kWait: {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (m_changed.wait_for(lock, std::chrono::milliseconds(event.m_uWaitMs), [this] { return m_bStop; })) {
-                m_bDone = true;
-                return;
-            }
+            bGoOn = !m_changed.wait_for(lock, std::chrono::milliseconds(event.m_uWaitMs), [this] { return m_bStop; });
             break;
         }
         case EditorEvent::kMouse:
@@ -141,10 +155,7 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
             PlayCapsLock(event.m_bOn);
             break;
         case EditorEvent::kScreenshot:
-            if (!TakeScreenshot(event.m_sLine)) {
-                m_bDone = true;
-                return;
-            }
+            bGoOn = TakeScreenshot(event.m_sLine);
             break;
         case EditorEvent::kConsole: {
             // The UI thread runs it between pumps; one stuck in a loop of the
@@ -157,15 +168,14 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
                 m_bConsolePending = false;
                 m_error = "the editor did not take the console line \"" + event.m_sLine + "\" within " +
                           std::to_string(kConsoleWaitMs / 1000) + " s";
-                m_bDone = true;
-                return;
+                bGoOn = false;
             }
             break;
         }
         }
         XSync(pDisplay, False);
     }
-    m_bDone = true;
+    Finish();
 }
 
 bool XTestPlayer::TakeScreenshot(const std::string& sPath)

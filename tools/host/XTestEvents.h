@@ -3,6 +3,7 @@
 #include "host/Editor.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
                std::string& error);
     // [any] True once every event went out (or the player gave up).
     bool IsDone() const { return m_bDone.load(); }
+    // [any] When the player became done; valid once IsDone holds.
+    std::chrono::steady_clock::time_point GetDoneTime() const;
     // [UI] Runs the console line the player waits on, if any, with run.
     void RunConsoleLine(const std::function<void(const std::string&)>& run);
     // The reason the player gave up, empty when all went out.
@@ -48,6 +51,7 @@ private:
     void PlayMouse(const EditorEvent& event);
     void PlayKey(const EditorEvent& event);
     void PlayCapsLock(bool bOn);
+    void Finish();
     // False with the reason in m_error.
     bool TakeScreenshot(const std::string& sPath);
     // Holds or lets go of the modifier keys of framework flags.
@@ -61,6 +65,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_bDone{false};
     mutable std::mutex m_lock;
+    std::chrono::steady_clock::time_point m_doneTime;
     std::condition_variable m_changed;
     bool m_bStop = false; // the run is over: no more events
     bool m_bConsolePending = false;

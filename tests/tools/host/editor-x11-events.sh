@@ -4,7 +4,10 @@
 # manager's "Add" opens the name field, whose own window takes the typed
 # name and Return, and the preset is written under it. An open combo-box
 # list takes its keys. A run that leaves the field open is ended after its
-# time and a grace, says so and fails.
+# time and a grace, says so and fails; so does one that leaves the help
+# alert open for a run time longer than the grace, in the host's window
+# and in the editor's own, and the editor still closes as it does at the
+# end of any run, writing its history.
 #   editor-x11-events.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -70,3 +73,33 @@ if ((elapsed > 40)); then
   exit 1
 fi
 echo "A run that left the field open ended after $elapsed s and failed"
+
+# The help alert left open with a run time longer than the grace: the host
+# ends the alert with the window, stops there and closes the editor.
+events=$work/help.events
+printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 924 22\nwait 500\n' >"$events"
+for mode in embedded top-level; do
+  options=(--events "$events" --seconds 6)
+  [[ $mode == top-level ]] && options+=(--top-level)
+  start=$(date +%s)
+  if editor "$work/home-help-$mode" "${options[@]}" >"$work/help.out" 2>"$work/help.err"; then
+    echo "editor-x11-events.sh ($mode): a run that left the alert open succeeded" >&2
+    exit 1
+  fi
+  elapsed=$(($(date +%s) - start))
+  cat "$work/help.out" "$work/help.err"
+  if ! grep -q 'still open' "$work/help.err" || grep -q 'did not let go' "$work/help.err"; then
+    echo "editor-x11-events.sh ($mode): the host did not end the run by closing the alert's window" >&2
+    exit 1
+  fi
+  if [[ -z $(find "$work/home-help-$mode" -name 'Hv*.hst') ]]; then
+    echo "editor-x11-events.sh ($mode): the editor's history was not written" >&2
+    exit 1
+  fi
+  # Six seconds, the five-second grace, and room for a loaded machine.
+  if ((elapsed > 45)); then
+    echo "editor-x11-events.sh ($mode): the run took $elapsed s" >&2
+    exit 1
+  fi
+  echo "($mode) a run that left the help alert open ended after $elapsed s with its history written"
+done
