@@ -19,6 +19,7 @@
 #include "ui/native/PlatformSupport.h"
 
 #include "../../platform/ui/PeerProcess.h"
+#include "support/ResidentPages.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -154,21 +154,6 @@ protected:
 
 // The slider group's value format as a target: its code in decimal.
 const char kValueTarget[] = "1215709523";
-
-// The process's peak resident memory since the last reset, in bytes.
-size_t PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string sLine; std::getline(status, sLine);)
-        if (sLine.compare(0, 6, "VmHWM:") == 0)
-            return size_t(std::stoull(sLine.substr(6))) * 1024;
-    return 0;
-}
-
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 TEST_F(SliderGroupX11Test, AnXTestDragSetsTheValueAndPixelsOfTheSameHeadlessDrag)
 {
