@@ -9,17 +9,25 @@ namespace DSP {
 
 Resampler::Resampler() : m_nPhases(kPhases) {}
 
-void Resampler::Design(float fWidth, float fFromRate, float fToRate)
+int32_t Resampler::PrototypeLength(float fWidth, float fFromRate, float fToRate, int32_t nPhases)
 {
     if (!(fWidth > 0.0f) || !(fFromRate > 0.0f) || !(fToRate > 0.0f))
-        return;
+        return 0;
     const float fRatio = std::max(1.0f, fFromRate / fToRate);
-    const float fLength = static_cast<float>(m_nPhases) * fWidth * 2.0f * fRatio;
+    const float fLength = static_cast<float>(nPhases) * fWidth * 2.0f * fRatio;
     // Far beyond any useful table: refused rather than overflowing.
     if (!(fLength < 1.0e9f))
-        return;
+        return 0;
     const int32_t nLength0 = static_cast<int32_t>(std::lround(fLength));
-    const int32_t nLength = (nLength0 % 2) ? nLength0 : nLength0 + 1;
+    return (nLength0 % 2) ? nLength0 : nLength0 + 1;
+}
+
+void Resampler::Design(float fWidth, float fFromRate, float fToRate)
+{
+    const int32_t nLength = PrototypeLength(fWidth, fFromRate, fToRate, m_nPhases);
+    if (nLength == 0)
+        return;
+    const float fRatio = std::max(1.0f, fFromRate / fToRate);
     const double f = 3.14159265358979323846 / static_cast<double>(static_cast<float>(m_nPhases) * fRatio);
     const int32_t c = nLength / 2;
 
@@ -70,7 +78,7 @@ void Resampler::Design(float fWidth, float fFromRate, float fToRate)
 
 void Resampler::Process(const float* const* ppIn, int32_t nChannels, int32_t nInCount, float* const* ppOut,
                         int32_t nOutOffset, double dPosition, double dStep, int32_t nOutCount,
-                        bool bCopyAtUnitStep) const
+                        bool bCopyAtUnitStep, int32_t nInOrigin) const
 {
     if (nOutCount <= 0 || nInCount <= 0 || nChannels <= 0)
         return;
@@ -79,7 +87,8 @@ void Resampler::Process(const float* const* ppIn, int32_t nChannels, int32_t nIn
         return r < 0 ? r + nInCount : r;
     };
     if (dStep == 1.0 && bCopyAtUnitStep) {
-        const int64_t uStart = std::isfinite(dPosition) ? wrap(static_cast<int64_t>(dPosition + 0.5)) : 0;
+        const int64_t nNearest = std::isfinite(dPosition) ? static_cast<int64_t>(dPosition + 0.5) : 0;
+        const int64_t uStart = wrap(nInOrigin + nNearest);
         for (int32_t c = 0; c < nChannels; ++c) {
             int64_t idx = uStart;
             for (int32_t i = 0; i < nOutCount; ++i) {
@@ -103,7 +112,7 @@ void Resampler::Process(const float* const* ppIn, int32_t nChannels, int32_t nIn
         const double dIp = std::floor(x);
         const int32_t b = static_cast<int32_t>(m_nPhases * (x - dIp) + 0.5);
         const std::vector<float>& branch = m_vBranches[static_cast<size_t>(b)];
-        const int64_t d = static_cast<int64_t>(dIp) - m_vOffsets[static_cast<size_t>(b)];
+        const int64_t d = nInOrigin + static_cast<int64_t>(dIp) - m_vOffsets[static_cast<size_t>(b)];
         const int64_t uStart = wrap(d);
         for (int32_t c = 0; c < nChannels; ++c) {
             const float* pIn = ppIn[c];
@@ -128,6 +137,14 @@ float Resampler::GetWidthForQuality(checked_value<float> quality)
     return 4.0f + 24.0f * std::min(quality.m_val, 1.0f);
 }
 
+int64_t Resampler::GetConvertedLength(float fFromRate, float fToRate, int64_t nCount)
+{
+    if (!(fFromRate > 0.0f) || !(fToRate > 0.0f))
+        return -1;
+    const float fLength = static_cast<float>(std::max<int64_t>(nCount, 0)) * fToRate / fFromRate;
+    return fLength < 9.0e18f ? std::llround(fLength) : INT64_MAX;
+}
+
 void Resampler::ResampleBuffer(float fFromRate, float fToRate, int32_t nCount, const float* pIn,
                                std::vector<float>& vOut, checked_value<float> quality)
 {
@@ -136,18 +153,71 @@ void Resampler::ResampleBuffer(float fFromRate, float fToRate, int32_t nCount, c
         vOut.assign(pIn, pIn + nCount);
         return;
     }
-    const float fLength = static_cast<float>(nCount) * fToRate / fFromRate;
     // Rates that are not positive numbers give nothing to convert.
-    if (!(fFromRate > 0.0f) || !(fToRate > 0.0f) || !(fLength < 2.0e9f)) {
+    const int64_t nLength = GetConvertedLength(fFromRate, fToRate, nCount);
+    if (nLength < 0 || nLength >= 2000000000) {
+        vOut.clear();
+        return;
+    }
+    ResampleHead(fFromRate, fToRate, nCount, InputWindow{nCount, 0}, pIn, static_cast<int32_t>(nLength), vOut,
+                 quality);
+}
+
+Resampler::InputWindow Resampler::GetInputWindow(float fFromRate, float fToRate, int64_t nCount, int64_t nOutCount,
+                                                 checked_value<float> quality)
+{
+    nCount = std::max<int64_t>(nCount, 0);
+    nOutCount = std::max<int64_t>(nOutCount, 0);
+    if (fFromRate == fToRate)
+        return InputWindow{std::min(nCount, nOutCount), 0};
+    const int64_t nOut = std::min(GetConvertedLength(fFromRate, fToRate, nCount), nOutCount);
+    const int32_t nLength = PrototypeLength(GetWidthForQuality(quality), fFromRate, fToRate, kPhases);
+    // Without a table every output is silence, read from nothing.
+    if (nOut <= 0 || nLength == 0)
+        return InputWindow{0, 0};
+    // Design's branch i starts (c - i) / phases samples before the output's
+    // integer position and ends (length - c + i) / phases after it.
+    const int32_t c = nLength / 2;
+    const int64_t nBefore = c / kPhases;
+    const int64_t nAfter = (nLength - c) / kPhases + 1;
+    // The last output's position, summed as Process sums it.
+    const double dStep = static_cast<double>(fFromRate) / fToRate;
+    double x = 0.0;
+    for (int64_t i = 1; i < nOut; ++i)
+        x += dStep;
+    const int64_t nHead = static_cast<int64_t>(std::floor(x)) + nAfter + 1;
+    if (nHead + nBefore >= nCount)
+        return InputWindow{nCount, 0};
+    return InputWindow{nHead, nBefore};
+}
+
+void Resampler::ResampleHead(float fFromRate, float fToRate, int64_t nCount, const InputWindow& window,
+                             const float* pWindow, int32_t nOutCount, std::vector<float>& vOut,
+                             checked_value<float> quality)
+{
+    const int64_t nWindow = window.m_nHead + window.m_nTail;
+    if (window.m_nHead < 0 || window.m_nTail < 0 || nWindow > INT32_MAX) {
+        vOut.clear();
+        return;
+    }
+    nOutCount = std::max(nOutCount, 0);
+    if (fFromRate == fToRate) {
+        const float* pHead = pWindow + window.m_nTail;
+        vOut.assign(pHead, pHead + std::min<int64_t>(window.m_nHead, nOutCount));
+        return;
+    }
+    const int64_t nLength = GetConvertedLength(fFromRate, fToRate, nCount);
+    if (nLength < 0) {
         vOut.clear();
         return;
     }
     Resampler resampler;
     resampler.Design(GetWidthForQuality(quality), fFromRate, fToRate);
-    vOut.assign(static_cast<size_t>(std::lround(fLength)), 0.0f);
+    vOut.assign(static_cast<size_t>(std::min<int64_t>(nLength, nOutCount)), 0.0f);
     float* pOut = vOut.data();
-    resampler.Process(&pIn, 1, nCount, &pOut, 0, 0.0, static_cast<double>(fFromRate) / fToRate,
-                      static_cast<int32_t>(vOut.size()), true);
+    resampler.Process(&pWindow, 1, static_cast<int32_t>(nWindow), &pOut, 0, 0.0,
+                      static_cast<double>(fFromRate) / fToRate, static_cast<int32_t>(vOut.size()), true,
+                      static_cast<int32_t>(window.m_nTail));
 }
 
 } // namespace DSP

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numeric>
@@ -402,6 +403,61 @@ TEST(Resampler, PeriodicInputAtAnyPosition)
     r.Process(inX, 1, 64, pb, 0, 64.0 - 10.25, 0.5, 30, true);
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR(a[i], b[i], 1e-5) << i;
+}
+
+// The first outputs of a long channel come from its window alone (the
+// window copied out, so that a read past it is a read out of bounds), equal
+// to those of the whole channel to the last bit, for every reach of the
+// table: the window's tail is the end of the channel that the first outputs
+// wrap round to.
+TEST(Resampler, FirstOutputsFromTheInputWindowAlone)
+{
+    struct Case {
+        float fFrom, fTo;
+        checked_value<float> quality;
+        int64_t nOut;
+    } cases[] = {
+        {44100.0f, 48000.0f, checked_value<float>(), 3000}, {48000.0f, 44100.0f, checked_value<float>(), 3000},
+        {96000.0f, 44100.0f, 1.0f, 2000},                    {6000.0f, 192000.0f, 0.0f, 20000},
+        {192000.0f, 6000.0f, checked_value<float>(), 300},   {44100.0f, 44101.0f, checked_value<float>(), 4000},
+        {44100.0f, 44100.0f, checked_value<float>(), 3000},
+    };
+    const int32_t nCount = 40000;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> x(nCount);
+    for (float& f : x)
+        f = noise(random);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fFrom << " to " << c.fTo);
+        std::vector<float> whole;
+        DSP::Resampler::ResampleBuffer(c.fFrom, c.fTo, nCount, x.data(), whole, c.quality);
+        ASSERT_GT(int64_t(whole.size()), c.nOut);
+
+        const DSP::Resampler::InputWindow window =
+            DSP::Resampler::GetInputWindow(c.fFrom, c.fTo, nCount, c.nOut, c.quality);
+        // The outputs' span of the input and the table's reach on either side.
+        const double dReach = 2.0 * DSP::Resampler::GetWidthForQuality(c.quality) * std::max(1.0f, c.fFrom / c.fTo);
+        EXPECT_LE(double(window.m_nHead + window.m_nTail), double(c.nOut) * c.fFrom / c.fTo + dReach + 3.0);
+        ASSERT_LT(window.m_nHead + window.m_nTail, nCount);
+        std::vector<float> part(x.end() - window.m_nTail, x.end());
+        part.insert(part.end(), x.begin(), x.begin() + window.m_nHead);
+
+        std::vector<float> head;
+        DSP::Resampler::ResampleHead(c.fFrom, c.fTo, nCount, window, part.data(), int32_t(c.nOut), head, c.quality);
+        ASSERT_EQ(int64_t(head.size()), c.nOut);
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), whole.begin()));
+    }
+
+    // Asking for more than there is gives all there is, from the whole channel.
+    const DSP::Resampler::InputWindow all = DSP::Resampler::GetInputWindow(48000.0f, 44100.0f, 1000, 5000);
+    EXPECT_EQ(all.m_nHead, 1000);
+    EXPECT_EQ(all.m_nTail, 0);
+    std::vector<float> whole, head;
+    DSP::Resampler::ResampleBuffer(48000.0f, 44100.0f, 1000, x.data(), whole);
+    DSP::Resampler::ResampleHead(48000.0f, 44100.0f, 1000, all, x.data(), 5000, head);
+    EXPECT_EQ(head, whole);
+    EXPECT_EQ(head.size(), 919u);
 }
 
 } // namespace
