@@ -53,15 +53,24 @@ bool AllFinite(const std::vector<float>& v)
     return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
 }
 
-// The samples at the new rate, scaled by from / to so that the response keeps
-// its level.
-void Resample(std::vector<float>& vSamples, float fFromRate, float fToRate)
+// The conversion runs between whole rates: the part of a channel of nCount
+// samples that its first nOutCount samples at the new rate need.
+DSP::Resampler::InputWindow GetWindow(float fFromRate, float fToRate, int64_t nCount, int64_t nOutCount)
+{
+    return DSP::Resampler::GetInputWindow(std::trunc(fFromRate), std::trunc(fToRate), nCount, nOutCount);
+}
+
+// The first nOutCount samples at the new rate of a channel of nCount
+// samples, of which vSamples holds the window; scaled by from / to so that
+// the response keeps its level.
+void Resample(std::vector<float>& vSamples, float fFromRate, float fToRate, int64_t nCount,
+              const DSP::Resampler::InputWindow& window, int32_t nOutCount)
 {
     if (vSamples.empty())
         return;
     std::vector<float> vOut;
-    DSP::Resampler::ResampleBuffer(std::trunc(fFromRate), std::trunc(fToRate), int32_t(vSamples.size()),
-                                   vSamples.data(), vOut);
+    DSP::Resampler::ResampleHead(std::trunc(fFromRate), std::trunc(fToRate), nCount, window, vSamples.data(),
+                                 nOutCount, vOut);
     const float fScale = fFromRate / fToRate;
     for (float& f : vOut)
         f *= fScale;
@@ -339,8 +348,10 @@ std::vector<float> BoxModelsLoader::ReadImpulseBox(const FilePath& path, uint32_
     if (!AllFinite(vSamples))
         HV_THROW(Util::Exception::FileIO(String("Invalid sample value in file %1").Arg(path.ToString()), path,
                                          Util::Exception::FileIO::kReadError, 0));
-    if (fSampleRate != kBoxSampleRate)
-        Resample(vSamples, kBoxSampleRate, fSampleRate);
+    if (fSampleRate != kBoxSampleRate) {
+        const int64_t nCount = int64_t(vSamples.size());
+        Resample(vSamples, kBoxSampleRate, fSampleRate, nCount, {nCount, 0}, INT32_MAX);
+    }
     return vSamples;
 }
 
@@ -406,21 +417,40 @@ BoxModelsLoader::Impulse BoxModelsLoader::LoadImpulse(float fSampleRate, const F
     const uint64_t uFrames64 = pClip->GetFrameCount();
     if (uChannels == 0 || uFrames64 == 0)
         return {};
-    if (!IsUsableRate(fSampleRate) || uFrames64 > uint64_t(INT32_MAX) / uChannels) {
+    if (!IsUsableRate(fSampleRate)) {
         ShowMessage(String("File Read Error"), sReadError);
         return {};
     }
-    const uint32_t uFrames = uint32_t(uFrames64);
+    // Bounded by the file's size.
+    const int64_t nFrames = int64_t(uFrames64);
 
-    std::vector<float> vInterleaved(size_t(uFrames) * uChannels, 0.0f);
+    // Only the frames the kept samples come from are read: the first ones
+    // and, as the resampler takes its input to be periodic, those its first
+    // outputs reach back to at the end; the result is that of the whole file.
+    const bool bResample = fSampleRate != fFileRate;
+    const DSP::Resampler::InputWindow window =
+        bResample ? GetWindow(fFileRate, fSampleRate, nFrames, uMaxLength)
+                  : DSP::Resampler::InputWindow{std::min<int64_t>(nFrames, uMaxLength), 0};
+    const uint64_t uWindow = uint64_t(window.m_nHead + window.m_nTail);
+    if (uWindow > uint64_t(INT32_MAX) / uChannels) {
+        ShowMessage(String("File Read Error"), sReadError);
+        return {};
+    }
+
+    std::vector<float> vInterleaved(size_t(uWindow) * uChannels, 0.0f);
     {
         std::unique_ptr<Veltrin::EditList::Cursor> pCursor = pClip->CreateCursor(pClip->GetVersionCount() - 1);
         if (!pCursor)
             return {};
-        pCursor->Seek(0);
-        uint32_t uRead = 0;
-        int32_t nError = 0;
-        if (!pClip->Read(*pCursor, uFrames, vInterleaved.data(), &uRead, &nError) || uRead != uFrames)
+        auto read = [&](int64_t nFirst, int64_t nCount, float* pDestination) {
+            pCursor->Seek(uint64_t(nFirst));
+            uint32_t uRead = 0;
+            int32_t nError = 0;
+            return pClip->Read(*pCursor, uint32_t(nCount), pDestination, &uRead, &nError) &&
+                   int64_t(uRead) == nCount;
+        };
+        if (!read(nFrames - window.m_nTail, window.m_nTail, vInterleaved.data()) ||
+            !read(0, window.m_nHead, vInterleaved.data() + size_t(window.m_nTail) * uChannels))
             return {};
     }
     if (!AllFinite(vInterleaved)) {
@@ -428,13 +458,15 @@ BoxModelsLoader::Impulse BoxModelsLoader::LoadImpulse(float fSampleRate, const F
         return {};
     }
 
-    Impulse impulse(uChannels, std::vector<float>(uFrames));
+    Impulse impulse(uChannels, std::vector<float>(uWindow));
     float* ppChannels[2] = {impulse[0].data(), uChannels > 1 ? impulse[1].data() : nullptr};
-    VecMath::Deinterleave(uChannels, uFrames, vInterleaved.data(), ppChannels);
+    VecMath::Deinterleave(uChannels, uint32_t(uWindow), vInterleaved.data(), ppChannels);
+    vInterleaved = std::vector<float>();
 
+    const int32_t nKept = int32_t(std::min<uint32_t>(uMaxLength, INT32_MAX));
     for (std::vector<float>& vChannel : impulse) {
-        if (fSampleRate != fFileRate)
-            Resample(vChannel, fFileRate, fSampleRate);
+        if (bResample)
+            Resample(vChannel, fFileRate, fSampleRate, nFrames, window, nKept);
         if (vChannel.size() > uMaxLength)
             vChannel.resize(uMaxLength);
     }

@@ -43,14 +43,16 @@ inline Bytes BoxFile(const std::vector<BoxRecord>& vRecords, uint32_t uMagic = 7
     return file;
 }
 
-// A 32-bit float WAV file of interleaved samples.
-inline Bytes FloatWav(uint32_t uChannels, uint32_t uRate, const std::vector<float>& vInterleaved)
+// A 32-bit float WAV file of interleaved samples, its data chunk stating
+// nStatedBytes when that is given.
+inline Bytes FloatWav(uint32_t uChannels, uint32_t uRate, const std::vector<float>& vInterleaved,
+                      long long nStatedBytes = -1)
 {
     Bytes data;
     for (float f : vInterleaved)
         data.LE(FloatBits(f), 4);
     return AudioFixtures::Riff({AudioFixtures::Chunk("fmt ", AudioFixtures::WavFormatBody(3, uChannels, uRate, 32), false),
-                                AudioFixtures::Chunk("data", data, false)});
+                                AudioFixtures::Chunk("data", data, false, nStatedBytes)});
 }
 
 // A big-endian 16-bit AIFF file of interleaved samples in [-1, 1).

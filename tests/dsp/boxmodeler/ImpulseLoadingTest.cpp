@@ -4,12 +4,16 @@
 #include "TemporaryHome.h"
 #include "base/ConfigFile.h"
 #include "base/Exception.h"
+#include "dsp/toolkit/Resampler.h"
 #include "platform/MessageDialog.h"
+#include "support/ResidentPages.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -24,6 +28,7 @@ using ImpulseFixtures::Bytes;
 using ImpulseFixtures::FloatWav;
 using ImpulseFixtures::Pcm16Aiff;
 using Message = Platform::MessageDialog::Message;
+using Impulse = BoxModelsLoader::Impulse;
 
 namespace {
 
@@ -41,6 +46,61 @@ double Norm(const std::vector<float>& v)
     for (float f : v)
         d += double(f) * f;
     return std::sqrt(d);
+}
+
+// The box modeler's longest impulse, in samples at the processing rate.
+const uint32_t kMaxLength = 288000;
+
+// A recording's worth of frames: a decaying noise over a steady tone, loud
+// to its last frame, on the 16-bit grid so that every format holds it
+// exactly.
+std::vector<std::vector<float>> Recording(uint32_t uChannels, size_t uFrames, double dRate)
+{
+    std::vector<std::vector<float>> vChannels(uChannels, std::vector<float>(uFrames));
+    uint32_t uState = 12345;
+    for (uint32_t c = 0; c < uChannels; ++c)
+        for (size_t i = 0; i < uFrames; ++i) {
+            uState = uState * 1664525u + 1013904223u;
+            const double dNoise = double(int32_t(uState)) / 2147483648.0;
+            const double dTone = std::sin(0.03 * double(i) * double(c + 1));
+            const double d = 0.6 * std::exp(-double(i) / (0.4 * dRate)) * dNoise + 0.2 * dTone;
+            vChannels[c][i] = float(int16_t(std::lround(d * 32767.0))) / 32768.0f;
+        }
+    return vChannels;
+}
+
+std::vector<float> Interleave(const std::vector<std::vector<float>>& vChannels)
+{
+    std::vector<float> v;
+    for (size_t i = 0; i < vChannels[0].size(); ++i)
+        for (const std::vector<float>& vChannel : vChannels)
+            v.push_back(vChannel[i]);
+    return v;
+}
+
+// What reading every frame of the file gives: each channel at the
+// processing rate with its level kept, cut to the longest impulse, then
+// normalised by the loudest channel.
+Impulse WholeFileImpulse(std::vector<std::vector<float>> vChannels, float fFileRate, float fRate)
+{
+    for (std::vector<float>& vChannel : vChannels) {
+        if (fFileRate != fRate) {
+            std::vector<float> vOut;
+            DSP::Resampler::ResampleBuffer(std::trunc(fFileRate), std::trunc(fRate), int32_t(vChannel.size()),
+                                           vChannel.data(), vOut);
+            for (float& f : vOut)
+                f *= fFileRate / fRate;
+            vChannel.swap(vOut);
+        }
+        vChannel.resize(std::min<size_t>(vChannel.size(), kMaxLength));
+    }
+    double dLargest = 1.0;
+    for (const std::vector<float>& vChannel : vChannels)
+        dLargest = std::max(dLargest, Norm(vChannel));
+    for (std::vector<float>& vChannel : vChannels)
+        for (float& f : vChannel)
+            f *= float(1.0 / dLargest);
+    return vChannels;
 }
 
 // A library over a fresh impulse folder, with an editor that a test opens
@@ -251,6 +311,91 @@ TEST_F(ImpulseLoadingTest, ImportResamplesStereoAiffWithItsLevelKept)
     EXPECT_NEAR(impulse[1][480], -0.01f, 2e-4f);
 }
 
+// Recordings a few seconds longer than the longest impulse load as they
+// would if every frame were read, to the last bit.
+TEST_F(ImpulseLoadingTest, LongRecordingsLoadAsTheirWholeFileWould)
+{
+    struct Case {
+        const char* pFile;
+        uint32_t uChannels;
+        uint32_t uFileRate;
+        float fRate;
+    };
+    const Case cases[] = {
+        {"Up.wav", 2, 44100, 48000.0f},   {"Down.wav", 1, 96000, 44100.0f}, {"Same.wav", 2, 48000, 48000.0f},
+        {"Up.aif", 2, 44100, 88200.0f},   {"Stated.wav", 2, 44100, 48000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pFile);
+        const size_t uFrames = size_t(double(kMaxLength) * c.uFileRate / c.fRate) + 3 * c.uFileRate;
+        const std::vector<std::vector<float>> vChannels = Recording(c.uChannels, uFrames, c.uFileRate);
+        const std::vector<float> vInterleaved = Interleave(vChannels);
+        Bytes file;
+        if (std::string(c.pFile) == "Up.aif")
+            file = Pcm16Aiff(c.uChannels, c.uFileRate, vInterleaved);
+        else if (std::string(c.pFile) == "Stated.wav")
+            // A header that states far more data than the file holds.
+            file = FloatWav(c.uChannels, c.uFileRate, vInterleaved, 1ll << 31);
+        else
+            file = FloatWav(c.uChannels, c.uFileRate, vInterleaved);
+        const std::string sPath = Write(std::string("Cabs/") + c.pFile, file);
+        const Impulse impulse = m_pLibrary->GetImpulse(c.fRate, FilePath(String(sPath.c_str())), 0, kMaxLength);
+        const Impulse expected = WholeFileImpulse(vChannels, float(c.uFileRate), c.fRate);
+        ASSERT_EQ(impulse.size(), expected.size());
+        for (size_t i = 0; i < impulse.size(); ++i) {
+            ASSERT_EQ(impulse[i].size(), kMaxLength);
+            EXPECT_EQ(impulse[i], expected[i]) << "channel " << i;
+        }
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+// Headers stating 256 MB of samples of which only the first few hundred are
+// written, the rest a hole in the file: the load keeps its memory to what
+// the longest impulse needs.
+TEST_F(ImpulseLoadingTest, AHugeFileCostsOnlyWhatItsImpulseKeeps)
+{
+    const uint64_t uStated = uint64_t(256) << 20;
+    // On the 16-bit grid, so that both formats hold it exactly.
+    const std::vector<float> vStart = Ramp(300, 1.0f / 4096.0f);
+    Bytes samples16;
+    for (float f : vStart)
+        samples16.BE(uint16_t(int16_t(f * 32768.0f)), 2);
+    struct Case {
+        const char* pFile;
+        Bytes bytes;
+        size_t uWritten;
+    };
+    const Case cases[] = {
+        {"Huge.wav", FloatWav(1, 44100, vStart, (long long)uStated), vStart.size() * 4},
+        {"Huge.aif",
+         AudioFixtures::Form({AudioFixtures::Chunk("COMM",
+                                                   AudioFixtures::AiffCommonBody(1, uint32_t(uStated / 2), 16, 44100.0),
+                                                   true),
+                              AudioFixtures::Chunk("SSND", AudioFixtures::AiffSoundBody(samples16), true,
+                                                   (long long)uStated + 8)}),
+         samples16.Size()},
+    };
+    for (const Case& c : cases)
+        for (float fRate : {44100.0f, 48000.0f}) {
+            SCOPED_TRACE(testing::Message() << c.pFile << " at " << fRate);
+            const std::string sPath = Write(std::string("Cabs/") + c.pFile, c.bytes);
+            std::filesystem::resize_file(sPath, std::filesystem::file_size(sPath) - c.uWritten + uStated);
+
+            ResetPeakResident();
+            const size_t uBefore = PeakResident();
+            const Impulse impulse = m_pLibrary->GetImpulse(fRate, FilePath(String(sPath.c_str())), 0, kMaxLength);
+            const size_t uPeak = PeakResident() - uBefore;
+            ASSERT_EQ(impulse.size(), 1u);
+            ASSERT_EQ(impulse[0].size(), kMaxLength);
+            EXPECT_LT(uPeak, size_t(32) << 20);
+            if (fRate == 44100.0f) {
+                EXPECT_TRUE(std::equal(vStart.begin(), vStart.end(), impulse[0].begin()));
+                EXPECT_TRUE(std::all_of(impulse[0].begin() + 300, impulse[0].end(), [](float f) { return f == 0.0f; }));
+            }
+        }
+}
+
 TEST_F(ImpulseLoadingTest, RefusedImportsGiveNothingAndOneMessage)
 {
     const std::vector<float> vFive(5 * 100, 0.01f);
@@ -281,6 +426,9 @@ TEST_F(ImpulseLoadingTest, RefusedImportsGiveNothingAndOneMessage)
         {"Y.wav", longText, "File Read Error", "Scrall could not read the selected file."},
         {"Empty.wav", empty, "Empty File", "Scrall does not support empty convolution files."},
         {"NaN.wav", FloatWav(1, 44100, {0.1f, fNaN, 0.1f}), "File Read Error",
+         "Scrall could not read the selected file."},
+        // The file ends inside its format chunk.
+        {"Cut.wav", FloatWav(1, 44100, std::vector<float>(100, 0.01f)).Left(30), "File Read Error",
          "Scrall could not read the selected file."},
     };
     for (const Case& c : cases) {

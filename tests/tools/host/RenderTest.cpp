@@ -3,6 +3,7 @@
 
 #include "base/Base64.h"
 #include "base/String.h"
+#include "support/ResidentPages.h"
 #include "support/TemporaryPreferences.h"
 
 #include <gtest/gtest.h>
@@ -551,6 +552,93 @@ size_t PeakFrame(const std::vector<float>& interleaved, size_t uChannels, size_t
         if (std::fabs(interleaved[f * uChannels + uChannel]) > std::fabs(interleaved[uBest * uChannels + uChannel]))
             uBest = f;
     return uBest;
+}
+
+// A preset whose box modeler names a WAV file whose header states 256 MB of
+// samples, of which only a short response is written and the rest is a hole
+// in the file: it renders as one naming a file of that response alone, and
+// the render holds no more memory than the impulse kept.
+TEST_F(RenderTest, APresetNamingAHugeImpulseFileRendersWithinTheImpulsesMemory)
+{
+    const uint32_t uFrames = 4000;
+    std::vector<float> response(uFrames * 2);
+    for (uint32_t i = 0; i < uFrames; ++i) {
+        response[2 * i] = float(0.3 * std::exp(-double(i) / 500.0) * std::sin(double(i) * 0.05));
+        response[2 * i + 1] = float(0.3 * std::exp(-double(i) / 400.0) * std::sin(double(i) * 0.04));
+    }
+    const std::string sShort = Path("short.wav");
+    const std::string sHuge = Path("huge.wav");
+    for (const std::string& sFile : {sShort, sHuge}) {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* pFile = sf_open(sFile.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+        ASSERT_EQ(sf_writef_float(pFile, response.data(), uFrames), sf_count_t(uFrames));
+        sf_close(pFile);
+    }
+    // The data chunk's size, the last field before the samples, then the hole.
+    const uint32_t uStated = 256u << 20;
+    const long nHeader = long(ReadBytes(sHuge).size()) - long(uFrames) * 8;
+    {
+        std::fstream file(sHuge, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(nHeader - 4);
+        for (int i = 0; i < 4; ++i)
+            file.put(char(uStated >> (8 * i)));
+    }
+    ASSERT_EQ(truncate(sHuge.c_str(), nHeader + long(uStated)), 0);
+
+    std::string error;
+    Host::SessionOptions save;
+    save.m_sBundle = SCRALL_BUNDLE;
+    save.m_vSettings = {{"Box Modeler Bypass", "0"}};
+    const std::string sPlain = Path("plain.xml");
+    ASSERT_EQ(Host::SavePreset(save, sPlain, error), 0) << error;
+    const std::vector<char> plain = ReadBytes(sPlain);
+    const std::string sText(plain.begin(), plain.end());
+    const std::string sParam = "<Param ElementID=\"Box Modeler\" ParamID=\"Bypass\" Value=\"0\" />";
+    const size_t uParam = sText.find(sParam);
+    ASSERT_NE(uParam, std::string::npos) << sText;
+    // The element's extra state: the path's length and bytes, then the custom flag.
+    auto presetNaming = [&](const std::string& sImpulse) {
+        std::vector<unsigned char> extra;
+        for (int i = 0; i < 4; ++i)
+            extra.push_back((unsigned char)(sImpulse.size() >> (8 * i)));
+        extra.insert(extra.end(), sImpulse.begin(), sImpulse.end());
+        extra.push_back(1);
+        const std::string sPreset = Path(sImpulse.substr(sImpulse.rfind('/') + 1) + ".xml");
+        std::ofstream(sPreset, std::ios::binary | std::ios::trunc)
+            << sText.substr(0, uParam + sParam.size()) << "\n<ExtraBytes ElementID=\"Box Modeler\" Data=\""
+            << Base64::Encode(extra).CString() << "\" />" << sText.substr(uParam + sParam.size());
+        return sPreset;
+    };
+
+    const std::string sTone = Path("tone.wav");
+    ASSERT_TRUE(Host::WriteTestTone(sTone, 48000.0f, 1.0f, error)) << error;
+    Host::RenderOptions byShort = Options(sTone, Path("by-short.wav"));
+    byShort.m_sLoadPreset = presetNaming(sShort);
+    Host::RenderOptions byHuge = Options(sTone, Path("by-huge.wav"));
+    byHuge.m_sLoadPreset = presetNaming(sHuge);
+    int32_t iLatency = 0;
+    ASSERT_TRUE(Host::Render(byShort, iLatency, error)) << error;
+    ResetPeakResident();
+    const size_t uBefore = PeakResident();
+    ASSERT_TRUE(Host::Render(byHuge, iLatency, error)) << error;
+    EXPECT_LT(PeakResident() - uBefore, size_t(64) << 20);
+
+    SF_INFO info;
+    const std::vector<float> expected = ReadInterleaved(byShort.m_sOutput, info);
+    const std::vector<float> output = ReadInterleaved(byHuge.m_sOutput, info);
+    const std::vector<float> dry = ReadInterleaved(sTone, info);
+    ASSERT_EQ(output.size(), expected.size());
+    float fLargest = 0.0f, fFromDry = 0.0f;
+    for (size_t i = 0; i < output.size(); ++i) {
+        fLargest = std::max(fLargest, std::fabs(output[i] - expected[i]));
+        fFromDry = std::max(fFromDry, std::fabs(output[i] - dry[i]));
+    }
+    EXPECT_LT(fLargest, 1e-3f);
+    EXPECT_GT(fFromDry, 0.1f);
 }
 
 TEST_F(RenderTest, TheTempoMovesSyncedDelayEchoes)
