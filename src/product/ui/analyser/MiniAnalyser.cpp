@@ -139,8 +139,15 @@ MiniSpectrum::MiniSpectrum(Frame* pFrame, Window* pParent, const String& name, H
     for (Controller::BoolParam* pParam : {m_pEnableMiniSpectrumParam, m_pEnableMetersParam})
         if (pParam)
             pParam->m_sigValueChanged.connect([this](const bool&) { UpdateControls(); }, *this);
+    // However the count changes (options, preset, state, host, undo), the
+    // owner's band controls follow it as they do an inserted band.
     if (m_pNumBandsParam)
-        m_pNumBandsParam->m_sigValueChanged.connect([this](const unsigned&) { UpdateControls(); }, *this);
+        m_pNumBandsParam->m_sigValueChanged.connect(
+            [this](const unsigned&) {
+                UpdateControls();
+                BandsChanged();
+            },
+            *this);
     for (Controller::BoolParam* pParam : m_muteParams)
         if (pParam)
             pParam->m_sigValueChanged.connect([this](const bool&) { UpdateControls(); }, *this);

@@ -160,6 +160,8 @@ public:
     Signal<> CrossoverOptionsRequested;
     Signal<> SpectrumOptionsRequested;
     Signal<unsigned, const std::vector<float>&, const checked_value<unsigned>&> CutoffsChanging;
+    // The band count changed: a band inserted or removed, or the crossover's
+    // count set from anywhere.
     Signal<> BandsChanged;
 
     bool m_bSingleBand = false;
