@@ -27,7 +27,6 @@ Preset::Preset(Frame* pFrame, Window* pParent, Plugin*, int nHelpTopic, PresetWi
     SetSize(kWidth, kHeight);
     if (m_pPresetWindow) {
         m_pPresetWindow->m_sigCloseRequested.connect([this] { Close(true); }, *this);
-        m_pPresetWindow->m_sigHelpRequested.connect([this](int nTopic) { m_sigHelpRequested(nTopic); }, *this);
         AddFadingWindow(m_pPresetWindow);
     }
 }

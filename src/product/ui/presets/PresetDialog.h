@@ -35,6 +35,8 @@ public:
     bool IsDocked() const { return m_bDocked; }
 
     Signal<> m_sigClosed;
+    // Help asked of the dialog itself. The preset window's own help reaches
+    // the editor straight, not through here: one press, one request.
     Signal<int> m_sigHelpRequested;
 
 private:

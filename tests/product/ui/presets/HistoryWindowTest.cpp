@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -484,10 +485,13 @@ TEST_F(HistoryWindowTest, ThePresetWindowDocksIntoTheLockedDialogAndSignalsFromI
     EXPECT_EQ(pPresets->GetParent(), pDialog);
     EXPECT_TRUE(pPresets->IsDocked());
     EXPECT_EQ(pPresets->GetRect(), UI::Rect(0, 520, 0, 389));
-    int nHelp = 0;
-    pDialog->m_sigHelpRequested.connect([&](int nTopic) { nHelp = nTopic; });
+    // Its help is its own; the dialog does not ask again.
+    std::vector<int> vHelp, vDialogHelp;
+    pPresets->m_sigHelpRequested.connect([&](int nTopic) { vHelp.push_back(nTopic); });
+    pDialog->m_sigHelpRequested.connect([&](int nTopic) { vDialogHelp.push_back(nTopic); });
     pPresets->GetHelpButton()->PerformClick();
-    EXPECT_EQ(nHelp, 7);
+    EXPECT_EQ(vHelp, std::vector<int>{7});
+    EXPECT_TRUE(vDialogHelp.empty());
 
     // Docked, a refresh captures the working settings of every module.
     pPresets->Refresh();
