@@ -2,7 +2,7 @@
 // builds from the layouts the product ships, lies inside its window's
 // paintable area, over no other window's text and under no other window's
 // fills and lines; the check itself fails on a small layout of its own.
-#include "product/ui/editor/EditorFixture.h"
+#include "WholeEditorFixture.h"
 
 #include "support/FindWindow.h"
 #include "support/ResourceOverrideFolder.h"
@@ -56,7 +56,7 @@ const TextLayoutCheck::AllowedOverlaps kMeantToOverlap = {
     {"Compressor Threshold Slider Slider Readout Text", "Gate Threshold Slider Slider"},
     {"Gate Threshold Slider Slider Readout Text", "Compressor Threshold Slider Slider"}};
 
-class TextLayoutTest : public EditorFixture {
+class TextLayoutTest : public WholeEditorFixture {
 protected:
     TextLayoutTest() : m_resources("text-layout")
     {
@@ -67,27 +67,9 @@ protected:
                                        UI::Canvas::StringWidthCacheSettings()));
         UI::InstallOrvaneWidgetCreators(m_pCanvas.get());
     }
+    // The editor goes while its resources are still served.
     ~TextLayoutTest() override { m_pWindow.reset(); }
 
-    UI::MainWindow& Open()
-    {
-        Platform::Clock::SetManual(1000000000u);
-        m_pWindow.reset(new UI::MainWindow(m_pCanvas.get(), nullptr, UI::Point(0, 0), m_pPlugin.get(), m_pState));
-        m_pWindow->Open();
-        m_pWindow->OnOpened();
-        Settle();
-        return *m_pWindow;
-    }
-    // A second of idle ticks on the test clock: fades and deferred set-ups
-    // run to their end.
-    void Settle()
-    {
-        for (int i = 0; i < 50; ++i) {
-            Platform::Clock::Advance(20000000u);
-            Platform::RunLoop::Main().Pump(0);
-            m_pWindow->GetFrame()->OnIdle();
-        }
-    }
     void Expect(const std::string& sScene, UI::Frame& frame)
     {
         Settle();
@@ -169,7 +151,6 @@ protected:
     }
 
     ResourceOverrideFolder m_resources;
-    std::unique_ptr<UI::MainWindow> m_pWindow;
 };
 
 TEST_F(TextLayoutTest, EveryPanelsTextsLieInsideTheirWindowsAndApart)

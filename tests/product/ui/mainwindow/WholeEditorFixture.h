@@ -35,13 +35,14 @@ protected:
         return *m_pWindow;
     }
 
-    // Animations, the editor's timers and the plug-in's idle work run out.
+    // A second of idle ticks on the test clock: fades, deferred set-ups and
+    // the plug-in's idle work run to their end.
     void Settle()
     {
-        for (int i = 0; i < 100; ++i) {
-            Platform::Clock::Advance(20000000ull);
-            m_pWindow->GetFrame()->OnIdle();
+        for (int i = 0; i < 50; ++i) {
+            Platform::Clock::Advance(20000000u);
             Platform::RunLoop::Main().Pump(0);
+            m_pWindow->GetFrame()->OnIdle();
         }
     }
 
