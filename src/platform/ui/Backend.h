@@ -64,7 +64,9 @@ enum class ViewKind : int {
     // its rectangle is in the parent's coordinates.
     kChild = 1,
     // An override-redirect window (tool-tips, menus, combo-box lists);
-    // screen coordinates.
+    // screen coordinates. It only shows, as a tool-tip does: input goes
+    // through it to what lies beneath and it takes no grab, until
+    // MakePopupTakeInput.
     kPopup = 2,
 };
 
@@ -218,6 +220,10 @@ public:
     virtual bool IsViewVisible(ViewId view) = 0;
     virtual void RaiseView(ViewId view) = 0;
     virtual void LowerView(ViewId view) = 0;
+    // A popup that takes input (a menu, a list) from now on: it comes to
+    // the top and, while shown, hears of a press outside it first (X11: it
+    // holds the pointer; the press gives it a kFocusOut).
+    virtual void MakePopupTakeInput(ViewId view) = 0;
     // The rectangle as ViewOptions::rect means it for the view's kind.
     virtual void SetViewRect(ViewId view, const ViewRect& rect) = 0;
     virtual ViewRect GetViewRect(ViewId view) = 0;

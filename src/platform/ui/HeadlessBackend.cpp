@@ -67,6 +67,7 @@ ViewId HeadlessBackend::CreateView(const ViewOptions& options)
     record.sTitle = options.sTitle;
     record.transientFor = options.transientFor;
     record.nStacking = m_nNextStacking++;
+    record.bTakesInput = options.kind != ViewKind::kPopup;
     ResizePixels(record, options.rect);
     return view;
 }
@@ -110,6 +111,15 @@ void HeadlessBackend::RaiseView(ViewId view)
     auto it = m_views.find(view);
     if (it != m_views.end())
         it->second.nStacking = m_nNextStacking++;
+}
+
+void HeadlessBackend::MakePopupTakeInput(ViewId view)
+{
+    auto it = m_views.find(view);
+    if (it == m_views.end())
+        return;
+    it->second.bTakesInput = true;
+    it->second.nStacking = m_nNextStacking++;
 }
 
 void HeadlessBackend::LowerView(ViewId view)
@@ -268,7 +278,7 @@ ViewId HeadlessBackend::GetViewAtScreenPoint(int x, int y)
     int nTop = 0;
     for (const auto& entry : m_views) {
         const ViewRecord& record = entry.second;
-        if (!record.bVisible || !Contains(record.rect, x, y))
+        if (!record.bVisible || !record.bTakesInput || !Contains(record.rect, x, y))
             continue;
         if (found == 0 || record.nStacking > nTop) {
             found = entry.first;

@@ -28,6 +28,7 @@ public:
         CursorId cursor = 0;
         ViewId transientFor = 0;
         int nStacking = 0; // larger is higher
+        bool bTakesInput = true; // false for a popup until MakePopupTakeInput
         // The presented pixels, rect.width × rect.height, 0xFF000000 at first.
         std::vector<uint32_t> vPixels;
         unsigned uPresentCount = 0;
@@ -65,6 +66,7 @@ public:
     bool IsViewVisible(ViewId view) override;
     void RaiseView(ViewId view) override;
     void LowerView(ViewId view) override;
+    void MakePopupTakeInput(ViewId view) override;
     void SetViewRect(ViewId view, const ViewRect& rect) override;
     ViewRect GetViewRect(ViewId view) override;
     ViewRect GetViewScreenRect(ViewId view) override;

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -123,6 +124,10 @@ constexpr long kViewEventMask = ExposureMask | StructureNotifyMask | ButtonPress
 
 constexpr uint32_t kStateBits = kModShift | kModCapsLock | kModControl | kModAlt | kModSuper | kModButton1 |
                                 kModButton2 | kModButton3;
+constexpr uint32_t kHeldButtons = kModButton1 | kModButton2 | kModButton3;
+// What the pointer grabs of ours report.
+constexpr unsigned kPointerGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask;
 
 // Clips an area to a width × height surface; false when nothing is left.
 bool Clip(ViewRect& area, int nWidth, int nHeight)
@@ -206,6 +211,9 @@ X11Backend::X11Backend(Display* pDisplay, Visual* pVisual)
     int iMinor = 0;
     Bool bPixmaps = False;
     m_bShm = XShmQueryVersion(m_pDisplay, &iMajor, &iMinor, &bPixmaps) == True;
+    int iShapeEvent = 0;
+    int iShapeError = 0;
+    m_bShape = XShapeQueryExtension(m_pDisplay, &iShapeEvent, &iShapeError) == True;
     m_pSelection.reset(new X11Selection(*this));
     X11Dnd::Hooks hooks;
     hooks.deliver = [this](const Event& event) { Deliver(event); };
@@ -423,6 +431,11 @@ void X11Backend::HandleXEvent(XEvent& xevent)
             m_popupGrab = 0;
         if (m_pendingPopupGrab == dead)
             m_pendingPopupGrab = 0;
+        // The server ended the grabs it held.
+        if (m_pressView == dead) {
+            m_pressView = 0;
+            m_bPressGrab = false;
+        }
         m_views.erase(dead);
         if (m_pendingFocus == dead)
             m_pendingFocus = 0;
@@ -467,36 +480,52 @@ void X11Backend::HandleXEvent(XEvent& xevent)
         }
         break;
     case ButtonPress:
-    case ButtonRelease:
-        if (xevent.type == ButtonPress && m_popupGrab && ResignPopupOnPress(xevent.xbutton))
+    case ButtonRelease: {
+        const XButtonEvent& button = xevent.xbutton;
+        // The state is from before this event.
+        const unsigned uHeld = button.state & kHeldButtons;
+        const unsigned uButton = button.button >= 1 && button.button <= 3
+                                     ? unsigned(Button1Mask) << (button.button - 1)
+                                     : 0u;
+        if (xevent.type == ButtonPress && uButton && uHeld == 0)
+            m_pressView = pRecord ? view : 0;
+        if (xevent.type == ButtonPress && m_popupGrab && ResignPopupOnPress(button))
             break;
+        // A release of the held press is its view's, also when the server
+        // gave it to a popup whose grab stood in for the press's own.
+        ViewId target = view;
+        int x = button.x;
+        int y = button.y;
+        if (xevent.type == ButtonRelease && m_pressView && m_pressView != view && Find(m_pressView)) {
+            Window child = 0;
+            BeginTrap();
+            XTranslateCoordinates(m_pDisplay, m_root, Window(m_pressView), button.x_root, button.y_root, &x, &y,
+                                  &child);
+            if (EndTrap())
+                target = m_pressView;
+        }
         // The sink may have closed views on the popup's notice.
-        pRecord = Find(view);
-        if (pRecord) {
-            const XButtonEvent& button = xevent.xbutton;
+        if (Find(target)) {
             RawButton raw;
-            raw.view = view;
+            raw.view = target;
             raw.bPress = xevent.type == ButtonPress;
             raw.uButton = button.button;
-            raw.x = button.x;
-            raw.y = button.y;
+            raw.x = x;
+            raw.y = y;
             raw.uState = button.state & kStateBits;
             raw.uTimeMs = uint32_t(button.time);
             Event event;
             if (m_translator.Translate(raw, event))
                 Deliver(event);
         }
-        if (xevent.type == ButtonRelease && m_pendingPopupGrab) {
-            // The state is from before this release: the grab waits for
-            // the last held button.
-            const unsigned uHeld = xevent.xbutton.state & (Button1Mask | Button2Mask | Button3Mask);
-            const unsigned uReleased = xevent.xbutton.button >= 1 && xevent.xbutton.button <= 3
-                                           ? unsigned(Button1Mask) << (xevent.xbutton.button - 1)
-                                           : 0u;
-            if ((uHeld & ~uReleased) == 0)
+        if (xevent.type == ButtonRelease && (uHeld & ~uButton) == 0) {
+            EndPress();
+            // The popup's grab waited for the last held button.
+            if (m_pendingPopupGrab)
                 GrabPointerForPopup(m_pendingPopupGrab);
         }
         break;
+    }
     case MotionNotify:
         if (pRecord) {
             // Only the latest of a run of moves matters.
@@ -607,25 +636,17 @@ void X11Backend::GrabPointerForPopup(ViewId view)
 {
     m_pendingPopupGrab = 0;
     ViewRecord* pRecord = Find(view);
-    if (!pRecord || !pRecord->bVisible || m_popupGrab == view)
+    if (!pRecord || !pRecord->bVisible || !pRecord->bTakesInput || m_popupGrab == view)
         return;
-    Window root = 0;
-    Window child = 0;
-    int nRootX = 0;
-    int nRootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned uMask = 0;
-    XQueryPointer(m_pDisplay, Window(view), &root, &child, &nRootX, &nRootY, &x, &y, &uMask);
-    if (uMask & (Button1Mask | Button2Mask | Button3Mask)) {
+    if (GetModifierState() & kHeldButtons) {
         m_pendingPopupGrab = view;
         return;
     }
-    const unsigned uEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                             LeaveWindowMask;
-    if (XGrabPointer(m_pDisplay, Window(view), True, uEvents, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) == GrabSuccess)
+    if (XGrabPointer(m_pDisplay, Window(view), True, kPointerGrabEvents, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) == GrabSuccess) {
         m_popupGrab = view;
+        m_bPressGrab = false;
+    }
     XFlush(m_pDisplay);
 }
 
@@ -633,9 +654,39 @@ void X11Backend::ReleasePopupGrab(ViewId view)
 {
     if (m_pendingPopupGrab == view)
         m_pendingPopupGrab = 0;
+    // A press on the view itself ends as it goes.
+    if (m_pressView == view && view != 0)
+        EndPress();
     if (m_popupGrab != view || view == 0)
         return;
     m_popupGrab = 0;
+    if (Usable()) {
+        if (!HoldPointerForPress())
+            XUngrabPointer(m_pDisplay, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+}
+
+bool X11Backend::HoldPointerForPress()
+{
+    ViewRecord* pRecord = Find(m_pressView);
+    if (!pRecord || !pRecord->bVisible)
+        return false;
+    // Released meanwhile: its release waits in the queue.
+    if (!(GetModifierState() & kHeldButtons))
+        return false;
+    // As the implicit grab of a press: no owner events.
+    m_bPressGrab = XGrabPointer(m_pDisplay, Window(m_pressView), False, kPointerGrabEvents, GrabModeAsync,
+                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    return m_bPressGrab;
+}
+
+void X11Backend::EndPress()
+{
+    m_pressView = 0;
+    if (!m_bPressGrab)
+        return;
+    m_bPressGrab = false;
     if (Usable()) {
         XUngrabPointer(m_pDisplay, CurrentTime);
         XFlush(m_pDisplay);
@@ -869,6 +920,13 @@ ViewId X11Backend::CreateView(const ViewOptions& options)
         ApplyWindowManagerHints(window, options);
         ApplySizeHints(window, record);
     }
+    if (options.kind == ViewKind::kPopup) {
+        // Shows only until made a popup that takes input: presses, clicks
+        // and the wheel go through to whatever lies beneath.
+        record.bTakesInput = false;
+        if (m_bShape)
+            XShapeCombineRectangles(m_pDisplay, window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    }
     const ViewId view = ViewId(window);
     m_views.emplace(view, std::move(record));
     SetTitle(view, options.sTitle);
@@ -958,6 +1016,22 @@ void X11Backend::RaiseView(ViewId view)
     if (!Usable() || !Find(view))
         return;
     XRaiseWindow(m_pDisplay, Window(view));
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::MakePopupTakeInput(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!Usable() || !pRecord)
+        return;
+    if (!pRecord->bTakesInput) {
+        pRecord->bTakesInput = true;
+        if (m_bShape)
+            XShapeCombineMask(m_pDisplay, Window(view), ShapeInput, 0, 0, None, ShapeSet);
+    }
+    XRaiseWindow(m_pDisplay, Window(view));
+    if (pRecord->options.kind == ViewKind::kPopup)
+        GrabPointerForPopup(view);
     XFlush(m_pDisplay);
 }
 

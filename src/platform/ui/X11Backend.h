@@ -54,6 +54,7 @@ public:
     bool IsViewVisible(ViewId view) override;
     void RaiseView(ViewId view) override;
     void LowerView(ViewId view) override;
+    void MakePopupTakeInput(ViewId view) override;
     void SetViewRect(ViewId view, const ViewRect& rect) override;
     ViewRect GetViewRect(ViewId view) override;
     ViewRect GetViewScreenRect(ViewId view) override;
@@ -129,6 +130,9 @@ private:
         // A popup that took the keyboard: where it was before.
         bool bReturnFocus = false;
         ::Window focusReturn = 0;
+        // False for a popup that only shows: its input region is empty
+        // (with the SHAPE extension) and it takes no grab.
+        bool bTakesInput = true;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -139,12 +143,17 @@ private:
     void HandleXEvent(XEvent& xevent);
     void HandleConfigure(const XConfigureEvent& configure);
     void HandleKey(XKeyEvent& key);
-    // A shown popup holds the pointer with owner events, so that a press
-    // outside every window of ours reaches it too; taken once no button is
-    // held (a press-drag-release from the view that opened it stays with
-    // that view's implicit grab).
+    // A shown popup that takes input holds the pointer with owner events,
+    // so that a press outside every window of ours reaches it too; taken
+    // once no button is held (a press-drag-release from the view that
+    // opened it stays with that view's implicit grab). Released while a
+    // press on another view of ours is held, the pointer stays that view's
+    // until the release, as the press's own grab would have kept it.
     void GrabPointerForPopup(ViewId view);
     void ReleasePopupGrab(ViewId view);
+    bool HoldPointerForPress();
+    // The press held is over (its last button released, its view gone).
+    void EndPress();
     // A press outside the grabbing popup: the popup resigns the key status
     // first. True when the press itself is for none of our other views.
     bool ResignPopupOnPress(const XButtonEvent& button);
@@ -184,6 +193,12 @@ private:
     ViewId m_pendingFocus = 0;
     ViewId m_popupGrab = 0;        // the popup holding the pointer
     ViewId m_pendingPopupGrab = 0; // waits for the held buttons' release
+    // The view of ours that the held press went to; its release is that
+    // view's wherever the server reports it. m_bPressGrab: the pointer is
+    // held for it since a popup's grab ended.
+    ViewId m_pressView = 0;
+    bool m_bPressGrab = false;
+    bool m_bShape = false; // the server offers input regions
     bool m_bShm = false;
     unsigned long m_uTrapSerial = 0;
     bool m_bTrapping = false;

@@ -72,7 +72,7 @@ PopupMenu* PlatformSupportFactoryBackend::CreatePopupMenu()
 void PlatformSupportFactoryBackend::MakePopup(HostWindow* pHostWindow)
 {
     if (FrameView* pView = pHostWindow ? LiveView(pHostWindow->GetNativeView()) : nullptr)
-        GetBackend().RaiseView(pView->GetViewId());
+        GetBackend().MakePopupTakeInput(pView->GetViewId());
 }
 
 Rect PlatformSupportFactoryBackend::FrameRectForContentRect(const Rect& content, bool, const HostWindowStyle&,

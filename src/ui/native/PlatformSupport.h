@@ -41,7 +41,9 @@ public:
     // The caller owns the host window.
     virtual HostWindow* CreateHostWindow(Canvas* pCanvas, const String& name, Frame* pFrame,
                                          Util::ConfigFile* pConfigFile) = 0;
-    // The host window's view floats above others and may become key.
+    // The host window's view floats above others and takes input: it may
+    // become key and hears of a press outside it. A borderless window not
+    // made a popup (a tool-tip) only shows.
     virtual void MakePopup(HostWindow* pHostWindow) = 0;
     // Outer and client rectangles of an own window; the menu flag and the
     // title do not matter here.

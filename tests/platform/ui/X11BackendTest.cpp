@@ -1,5 +1,7 @@
 #include "X11BackendFixture.h"
 
+#include "../../ui/widgets/XTestUser.h"
+
 #include "platform/RunLoop.h"
 #include "platform/ui/BackendSource.h"
 
@@ -83,6 +85,17 @@ protected:
         return view;
     }
 
+    // A hidden popup view at a screen rectangle.
+    ViewId CreatePopup(const ViewRect& rect)
+    {
+        ViewOptions options;
+        options.kind = ViewKind::kPopup;
+        options.rect = rect;
+        const ViewId view = m_pBackend->CreateView(options);
+        EXPECT_NE(view, 0u);
+        return view;
+    }
+
     // What the backend asked of the server is done before the test looks.
     void SyncBackend() { XSync(m_pBackend->GetDisplay(), False); }
 
@@ -128,6 +141,27 @@ protected:
         XTestFakeKeyEvent(m_pTest, XKeysymToKeycode(m_pTest, keySym), bPress, CurrentTime);
     }
 
+    // Another program's window at a screen point.
+    void OpenOtherProgram(XOtherProgram& other, int x, int y, int nWidth, int nHeight)
+    {
+        std::string sError;
+        ASSERT_TRUE(other.Open(DisplayName(), x, y, nWidth, nHeight, sError)) << sError;
+    }
+    // Whether another program may grab the pointer once the backend's
+    // requests are done.
+    bool OtherProgramGrabsThePointer(XOtherProgram& other)
+    {
+        SyncBackend();
+        return other.GrabPointer();
+    }
+    std::vector<Event> MouseEventsOf(ViewId view, int nKind) const
+    {
+        std::vector<Event> vFound;
+        for (const Event& event : m_sink.Of(Event::Type::kMouse))
+            if (event.view == view && event.nKind == nKind)
+                vFound.push_back(event);
+        return vFound;
+    }
 };
 
 TEST_F(X11BackendTest, TopLevelWindowCarriesTheWindowManagerProtocols)
@@ -357,11 +391,9 @@ TEST_F(X11BackendTest, InjectedInputArrivesTranslated)
 TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
 {
     const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
-    ViewOptions options;
-    options.kind = ViewKind::kPopup;
-    options.rect = ViewRect{300, 300, 100, 100};
-    const ViewId popup = m_pBackend->CreateView(options);
+    const ViewId popup = CreatePopup(ViewRect{300, 300, 100, 100});
     ASSERT_NE(popup, 0u);
+    m_pBackend->MakePopupTakeInput(popup);
     const int iScreen = DefaultScreen(m_pTest);
     auto click = [&](int x, int y) {
         XTestFakeMotionEvent(m_pTest, iScreen, x, y, CurrentTime);
@@ -456,6 +488,100 @@ TEST_F(X11BackendTest, ShownPopupHearsOfEveryPressOutsideIt)
     click(600, 600);
     EXPECT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, popup); }));
     m_pBackend->DestroyView(popup);
+}
+
+// A tool-tip's popup: a press, a click or the wheel under it or beside it
+// goes where it would go without it, to our view below and to another
+// program's window, which may grab the pointer meanwhile. Made a popup
+// that takes input, the same press is its own.
+TEST_F(X11BackendTest, APopupThatOnlyShowsLetsEveryInputThroughAndTakesNoGrab)
+{
+    const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    XOtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 300, 300, 100, 100));
+    const ViewId tip = CreatePopup(ViewRect{40, 40, 120, 30});
+    ASSERT_NE(tip, 0u);
+    m_pBackend->ShowView(tip, false);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, tip); }));
+    m_sink.vEvents.clear();
+    const int iScreen = DefaultScreen(m_pTest);
+    auto press = [&](unsigned uButton, int x, int y) {
+        XTestFakeMotionEvent(m_pTest, iScreen, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, uButton, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, uButton, False, CurrentTime);
+        XSync(m_pTest, False);
+    };
+
+    EXPECT_TRUE(OtherProgramGrabsThePointer(other));
+    EXPECT_EQ(m_pBackend->GetViewAtScreenPoint(60, 50), editor);
+    press(1, 60, 50);
+    press(4, 70, 55);
+    ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(editor, 7).empty(); }));
+    const std::vector<Event> vPresses = MouseEventsOf(editor, 0);
+    ASSERT_EQ(vPresses.size(), 1u);
+    EXPECT_EQ(vPresses[0].x, 60);
+    EXPECT_EQ(vPresses[0].y, 50);
+    EXPECT_EQ(MouseEventsOf(editor, 1).size(), 1u);
+    press(1, 350, 350);
+    EXPECT_EQ(other.CountPresses(), 1);
+    PumpUntil([] { return false; });
+    for (const Event& event : m_sink.vEvents)
+        EXPECT_NE(event.view, tip) << int(event.type);
+    EXPECT_TRUE(m_pBackend->IsViewVisible(tip));
+
+    m_pBackend->MakePopupTakeInput(tip);
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    EXPECT_EQ(m_pBackend->GetViewAtScreenPoint(60, 50), tip);
+    press(1, 60, 50);
+    ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(tip, 0).empty(); }));
+    EXPECT_EQ(MouseEventsOf(editor, 0).size(), 1u);
+    m_pBackend->DestroyView(tip);
+    EXPECT_TRUE(OtherProgramGrabsThePointer(other));
+}
+
+// A press on our view while a list holds the pointer closes the list; the
+// press keeps the pointer until its release, which reaches that view over
+// another program's window, also when the server reported it to the list
+// before the list let go. Then nothing holds the pointer.
+TEST_F(X11BackendTest, APressThatClosesAPopupKeepsItsViewUntilItsRelease)
+{
+    const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    XOtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 500, 500, 200, 200));
+    const ViewId list = CreatePopup(ViewRect{300, 300, 100, 100});
+    ASSERT_NE(list, 0u);
+    m_pBackend->MakePopupTakeInput(list);
+    // The list closes at its notice, as a combo box's does.
+    m_sink.onEvent = [&](const Event& event) {
+        if (event.type == Event::Type::kFocusOut && event.view == list)
+            m_pBackend->HideView(list);
+    };
+    const int iScreen = DefaultScreen(m_pTest);
+    for (const bool bQuick : {false, true}) {
+        SCOPED_TRACE(bQuick ? "released before the list let go" : "released after");
+        m_sink.vEvents.clear();
+        m_pBackend->ShowView(list, true);
+        ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, list); }));
+        ASSERT_FALSE(OtherProgramGrabsThePointer(other));
+        XTestFakeMotionEvent(m_pTest, iScreen, 50, 60, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        if (!bQuick) {
+            ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(editor, 0).empty(); }));
+        }
+        XTestFakeMotionEvent(m_pTest, iScreen, 600, 610, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+        ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(editor, 1).empty(); }));
+        EXPECT_TRUE(HasEvent(Event::Type::kFocusOut, list));
+        EXPECT_FALSE(m_pBackend->IsViewVisible(list));
+        const std::vector<Event> vReleases = MouseEventsOf(editor, 1);
+        ASSERT_EQ(vReleases.size(), 1u);
+        EXPECT_EQ(vReleases[0].x, 600);
+        EXPECT_EQ(vReleases[0].y, 610);
+        EXPECT_EQ(other.CountReleases(), 0);
+        EXPECT_TRUE(OtherProgramGrabsThePointer(other));
+    }
+    m_sink.onEvent = nullptr;
+    m_pBackend->DestroyView(list);
 }
 
 TEST_F(X11BackendTest, UnhandledKeyOfAnEmbeddedViewGoesToTheWrapper)

@@ -121,6 +121,45 @@ std::vector<uint32_t> XTestUser::ReadBack(uint64_t uWindow, int nWidth, int nHei
     return vPixels;
 }
 
+XOtherProgram::~XOtherProgram()
+{
+    if (m_pDisplay)
+        XCloseDisplay(m_pDisplay);
+}
+
+bool XOtherProgram::Open(const std::string& sDisplay, int x, int y, int nWidth, int nHeight, std::string& sError)
+{
+    m_pDisplay = XOpenDisplay(sDisplay.c_str());
+    if (!m_pDisplay) {
+        sError = "cannot connect to " + sDisplay;
+        return false;
+    }
+    m_uWindow = XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), x, y, unsigned(nWidth),
+                                    unsigned(nHeight), 0, 0, 0xFFFFFF);
+    XSelectInput(m_pDisplay, Window(m_uWindow), ButtonPressMask | ButtonReleaseMask);
+    XMapWindow(m_pDisplay, Window(m_uWindow));
+    XSync(m_pDisplay, False);
+    return true;
+}
+
+std::pair<int, int> XOtherProgram::Read()
+{
+    XSync(m_pDisplay, False);
+    XEvent event;
+    while (XCheckWindowEvent(m_pDisplay, Window(m_uWindow), ButtonPressMask | ButtonReleaseMask, &event))
+        ++(event.type == ButtonPress ? m_nPresses : m_nReleases);
+    return {m_nPresses, m_nReleases};
+}
+
+bool XOtherProgram::GrabPointer()
+{
+    const int iResult = XGrabPointer(m_pDisplay, Window(m_uWindow), False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    XUngrabPointer(m_pDisplay, CurrentTime);
+    XSync(m_pDisplay, False);
+    return iResult == GrabSuccess;
+}
+
 XWaker::~XWaker()
 {
     {

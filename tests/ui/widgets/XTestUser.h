@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -56,6 +57,32 @@ public:
 private:
     _XDisplay* m_pDisplay = nullptr;
     uint64_t m_uWrapper = 0;
+};
+
+// Another program on the server: a connection of its own with a plain
+// window that hears the button presses and releases made on it.
+class XOtherProgram {
+public:
+    XOtherProgram() = default;
+    ~XOtherProgram();
+    XOtherProgram(const XOtherProgram&) = delete;
+    XOtherProgram& operator=(const XOtherProgram&) = delete;
+
+    // Maps the window at a screen point; false with the reason in sError.
+    bool Open(const std::string& sDisplay, int x, int y, int nWidth, int nHeight, std::string& sError);
+    // The presses and releases its window has heard so far.
+    int CountPresses() { return Read().first; }
+    int CountReleases() { return Read().second; }
+    // Whether it may grab the pointer now; it lets go at once.
+    bool GrabPointer();
+
+private:
+    std::pair<int, int> Read();
+
+    _XDisplay* m_pDisplay = nullptr;
+    uint64_t m_uWindow = 0;
+    int m_nPresses = 0;
+    int m_nReleases = 0;
 };
 
 // Once armed, sends a window events of no meaning from a connection and a
