@@ -125,6 +125,10 @@ enum ModifierBits : uint32_t {
     kModButton3 = 0x400,
 };
 
+// The flag of a mouse move made with no button held (the Frame's
+// kNoButtonFlag): no framework bit says that the left button is held.
+constexpr uint32_t kFlagNoButton = 0x100;
+
 // A translated event, as the facade receives it.
 struct Event {
     enum class Type : int {
@@ -148,7 +152,8 @@ struct Event {
     int x = 0;
     int y = 0;
     // Mouse and key flag bits of the framework: 0x02 middle, 0x04 right,
-    // 0x08 Control (from Super), 0x10 Shift, 0x20 Command (from Control).
+    // 0x08 Control (from Super), 0x10 Shift, 0x20 Command (from Control);
+    // and on a move, kFlagNoButton.
     uint32_t uFlags = 0;
     // Wheel amount: 120 per notch, positive up (or left).
     int nWheel = 0;

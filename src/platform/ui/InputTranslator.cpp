@@ -88,6 +88,8 @@ bool InputTranslator::Translate(const RawMotion& raw, Event& event)
         event.uFlags |= kFlagRight;
     if (raw.uState & kModButton2)
         event.uFlags |= kFlagMiddle;
+    if (!(raw.uState & (kModButton1 | kModButton2 | kModButton3)))
+        event.uFlags |= kFlagNoButton;
     return true;
 }
 

@@ -219,7 +219,7 @@ void Frame::OnWindowRemoved(Window* pWindow, bool bLeavesFrame)
         m_pFocusWindow = nullptr;
     }
     if (IsGoing(m_pCaptureWindow, pWindow, bLeavesFrame))
-        m_pCaptureWindow = nullptr;
+        ReleaseMouseCapture();
     if (IsGoing(m_pCursorTarget, pWindow, true))
         m_pCursorTarget = nullptr;
     if (bLeavesFrame) {
@@ -273,6 +273,12 @@ void Frame::SetMouseCapture(Window* pWindow)
     if (Window* pPrevious = m_pCaptureWindow)
         pPrevious->LeftUp(Point(0, 0), 0);
     m_pCaptureWindow = pWindow;
+    // Taken by a press, it waits for that press's release.
+    m_nCaptureRelease = -1;
+    if (pWindow && (m_nMouseKind == 0 || m_nMouseKind == 2))
+        m_nCaptureRelease = 1;
+    else if (pWindow && (m_nMouseKind == 3 || m_nMouseKind == 5))
+        m_nCaptureRelease = 4;
 }
 
 void Frame::RequestUpdate()

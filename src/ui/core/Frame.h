@@ -118,6 +118,7 @@ public:
     // double click, 3 right down, 4 right up, 5 right double click, 6 move,
     // 7 wheel, 8 cursor update; the point in view coordinates. Dispatched,
     // then reported to test automation; answers whether a window took it.
+    // A move's flags may carry kNoButtonFlag, which no window sees.
     bool OnMouseEvent(int nKind, const Point& viewPoint, uint32_t uFlags, int nWheelDelta);
     // Key events: kinds 0 down, 1 up, 2 character.
     bool OnKeyEvent(int nKind, int nKey, int8_t nCharacter, uint32_t uFlags, bool bRepeat);
@@ -166,10 +167,20 @@ public:
     void SetTabOrder(const std::vector<Window*>& vTabOrder);
     const std::vector<Window*>& GetTabOrder() const { return m_TabOrder; }
 
+    // The view's flag of a move made with no button held. No flag of the
+    // windows' says that the left button is, so a move without this one
+    // may be part of a left drag.
+    static constexpr uint32_t kNoButtonFlag = 0x100;
+
     // A previous capture window is sent LeftUp at (0, 0) before it loses
-    // the capture.
+    // the capture. A capture taken by a press ends as the press's release
+    // would at a move with kNoButtonFlag (the release went elsewhere).
     void SetMouseCapture(Window* pWindow);
-    void ReleaseMouseCapture() { m_pCaptureWindow = nullptr; }
+    void ReleaseMouseCapture()
+    {
+        m_pCaptureWindow = nullptr;
+        m_nCaptureRelease = -1;
+    }
     Window* GetCaptureWindow() const { return m_pCaptureWindow; }
 
     // The menu window the Frame's controls fill and show at a right click,
@@ -265,6 +276,11 @@ private:
     std::vector<Window*> m_TabOrder;
     Window* m_pFocusIndicator = nullptr;
     Window* m_pCaptureWindow = nullptr;
+    // The release kind (1 or 4) still to come for the press that took the
+    // capture; -1 when the capture was not a press's or its release came.
+    int32_t m_nCaptureRelease = -1;
+    // The kind of the mouse event being dispatched, -1 outside one.
+    int32_t m_nMouseKind = -1;
     Window* m_pContextMenu = nullptr;
     Dialog::Base* m_pActiveDialog = nullptr;
     Window* m_pMainWindow = nullptr;

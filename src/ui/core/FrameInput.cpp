@@ -23,8 +23,9 @@ uint32_t Now32()
     return static_cast<uint32_t>(Util::Time::GetMilliseconds());
 }
 
-// Sets the Frame's input kind for one dispatch and gives the old one back
-// on every way out, nested dispatches included.
+// Sets one of the Frame's kinds (of input, of the mouse event) for one
+// dispatch and gives the old one back on every way out, nested dispatches
+// included.
 class InputKindScope {
 public:
     InputKindScope(int32_t& nKind, int32_t nNew) : m_nKind(nKind), m_nSaved(nKind) { m_nKind = nNew; }
@@ -64,7 +65,7 @@ bool IsEligible(const Window* pWindow)
 bool Frame::OnMouseEvent(int nKind, const Point& viewPoint, uint32_t uFlags, int nWheelDelta)
 {
     const bool bHandled = DispatchMouseEvent(nKind, viewPoint, uFlags, nWheelDelta);
-    TestAutomation::RecordMouseEvent(nKind, viewPoint, uFlags, bHandled, this);
+    TestAutomation::RecordMouseEvent(nKind, viewPoint, uFlags & ~kNoButtonFlag, bHandled, this);
     return bHandled;
 }
 
@@ -94,6 +95,20 @@ bool Frame::DispatchMouseEvent(int nKind, const Point& viewPoint, uint32_t uFlag
     const Point framePoint = Subtract(viewPoint, m_Position);
     if (!m_bInputEnabled)
         return false;
+    const bool bNoButton = (uFlags & kNoButtonFlag) != 0;
+    uFlags &= ~kNoButtonFlag;
+    // The press that took the capture was released where we never heard of
+    // it (over another program's window): it ends here, as its release
+    // would, and the move goes on without it.
+    if (nKind == 6 && bNoButton && m_nCaptureRelease >= 0 && m_pCaptureWindow) {
+        const int32_t nRelease = m_nCaptureRelease;
+        DispatchMouseEvent(nRelease, viewPoint, nRelease == 4 ? uFlags | 0x04 : uFlags, 0);
+        if (!m_pNativeView || !m_bInputEnabled)
+            return false;
+    }
+    if (nKind == m_nCaptureRelease)
+        m_nCaptureRelease = -1;
+    InputKindScope mouseKind(m_nMouseKind, nKind);
     m_pCanvas->TrackMouseForToolTip(this, nKind, framePoint);
     if (nKind == 0 || nKind == 3)
         ActivateHostWindow();

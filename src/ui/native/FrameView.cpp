@@ -14,6 +14,8 @@
 namespace UI {
 namespace Native {
 
+static_assert(Frame::kNoButtonFlag == kFlagNoButton, "the backend marks button-less moves as the Frame reads them");
+
 namespace {
 
 // The live views. The lock is for PostCustomEvent, which asks from any

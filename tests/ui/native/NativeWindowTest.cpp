@@ -6,6 +6,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/core/Window.h"
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,6 +229,118 @@ TEST_F(NativeTest, ClicksAreCountedSoAnEvenCountIsADoubleClick)
         vKinds.push_back(event.nKind);
     EXPECT_EQ(vKinds, (std::vector<int>{0, 1, 2, 1, 0, 1, 0, 1, 0, 1, 3, 4, 5, 4}));
     EXPECT_EQ(pFrame->m_vMouse[10].uFlags, 0x04u);
+}
+
+// Takes the capture with a press, left or right, and gives it back with
+// the release, as the controls do (or keeps it, as a menu a press opened
+// does); logs what reaches it.
+class CapturingWindow : public Window {
+public:
+    CapturingWindow(Frame* pFrame, bool bKeepsCapture) : Window(pFrame, nullptr, "Capturing"), m_bKeeps(bKeepsCapture)
+    {
+        SetRect(0, 0, 300, 200);
+    }
+    bool LeftDown(const Point& point, unsigned) override { return Press("left down", point); }
+    bool RightDown(const Point& point, unsigned) override { return Press("right down", point); }
+    bool LeftUp(const Point& point, unsigned) override { return Release("left up", point); }
+    bool RightUp(const Point& point, unsigned) override { return Release("right up", point); }
+    bool Move(const Point& point, unsigned) override { return Log("move", point); }
+    std::vector<std::string> m_vLog;
+
+private:
+    bool Log(const char* pWhat, const Point& point)
+    {
+        m_vLog.push_back(std::string(pWhat) + " " + std::to_string(point.x) + "," + std::to_string(point.y));
+        return true;
+    }
+    bool Press(const char* pWhat, const Point& point)
+    {
+        GetFrame()->SetMouseCapture(this);
+        return Log(pWhat, point);
+    }
+    bool Release(const char* pWhat, const Point& point)
+    {
+        if (!m_bKeeps && GetFrame()->GetCaptureWindow() == this)
+            GetFrame()->ReleaseMouseCapture();
+        return Log(pWhat, point);
+    }
+    const bool m_bKeeps;
+};
+
+// A press whose release went elsewhere (over another program's window)
+// ends at the first move made with no button held, as its release would;
+// moves with the button held drag on, and a capture whose release came, or
+// that no press took, hears button-less moves as moves.
+TEST_F(NativeTest, APressHoldingTheCaptureEndsAtAMoveMadeWithNoButtonHeld)
+{
+    struct Step {
+        enum { kPress, kRelease, kMove } what;
+        unsigned uButton; // press, release; for a move the one held (0: none)
+        int x;
+        int y;
+    };
+    const struct Case {
+        const char* pName;
+        bool bKeepsCapture;
+        std::vector<Step> vSteps;
+        std::vector<std::string> vLog;
+    } cases[] = {
+        {"left release lost",
+         false,
+         {{Step::kPress, 1, 10, 10}, {Step::kMove, 1, 20, 10}, {Step::kMove, 0, 30, 12}, {Step::kMove, 0, 40, 10}},
+         {"left down 10,10", "move 20,10", "left up 30,12"}},
+        {"right release lost",
+         false,
+         {{Step::kPress, 3, 10, 10}, {Step::kMove, 3, 20, 10}, {Step::kMove, 0, 30, 12}, {Step::kMove, 0, 40, 10}},
+         {"right down 10,10", "move 20,10", "right up 30,12"}},
+        {"released, capture kept",
+         true,
+         {{Step::kPress, 1, 10, 10}, {Step::kRelease, 1, 12, 10}, {Step::kMove, 0, 30, 12}},
+         {"left down 10,10", "left up 12,10", "move 30,12"}},
+    };
+    auto held = [](unsigned uButton) -> uint32_t {
+        return uButton == 1 ? uint32_t(kModButton1) : uButton == 3 ? uint32_t(kModButton3) : 0u;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        HostWindowBackend& host = MakeWindow();
+        CapturingWindow* pWindow = new CapturingWindow(host.GetFrame(), c.bKeepsCapture);
+        for (const Step& step : c.vSteps) {
+            if (step.what == Step::kMove) {
+                RawMotion motion;
+                motion.view = host.GetViewId();
+                motion.x = step.x;
+                motion.y = step.y;
+                motion.uState = held(step.uButton);
+                m_pBackend->InjectMotion(motion);
+            } else {
+                RawButton button;
+                button.view = host.GetViewId();
+                button.bPress = step.what == Step::kPress;
+                button.uButton = step.uButton;
+                button.x = step.x;
+                button.y = step.y;
+                button.uState = button.bPress ? 0u : held(step.uButton);
+                m_pBackend->InjectButton(button);
+            }
+            Pump();
+        }
+        EXPECT_EQ(pWindow->m_vLog, c.vLog);
+        EXPECT_EQ(host.GetFrame()->GetCaptureWindow(), c.bKeepsCapture ? pWindow : nullptr);
+    }
+
+    // A capture no press took (a menu shown from code) stays.
+    HostWindowBackend& host = MakeWindow();
+    CapturingWindow* pWindow = new CapturingWindow(host.GetFrame(), false);
+    host.GetFrame()->SetMouseCapture(pWindow);
+    RawMotion motion;
+    motion.view = host.GetViewId();
+    motion.x = 30;
+    motion.y = 12;
+    m_pBackend->InjectMotion(motion);
+    Pump();
+    EXPECT_EQ(pWindow->m_vLog, (std::vector<std::string>{"move 30,12"}));
+    EXPECT_EQ(host.GetFrame()->GetCaptureWindow(), pWindow);
 }
 
 TEST_F(NativeTest, PaintingPresentsTheFramesPixels)
