@@ -5,11 +5,34 @@
 #include "ui/core/Frame.h"
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/Menu.h"
+#include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
 namespace UI {
 namespace Native {
 namespace Dialog {
+
+namespace {
+
+// Once the dialog's window or a view it was opened over (the editor under
+// its tool windows) closes, nobody is left to answer it: it ends as
+// cancelled.
+class OwnerWatch : public ModalSession {
+public:
+    OwnerWatch(void* pDialogView, Shell& shell) : m_owner(pDialogView), m_shell(shell) {}
+
+    void OnViewClosing(ViewId view) override
+    {
+        if (m_shell.IsRunning() && m_owner.IsEndedBy(view))
+            m_shell.OnClosed();
+    }
+
+private:
+    ModalOwner m_owner;
+    Shell& m_shell;
+};
+
+} // namespace
 
 Shell::Shell(Frame* pFrame, void* pParentView, const String& name, const String& title,
              const HostWindowStyle& style, const Rect& contentRect, bool bCenter)
@@ -47,11 +70,14 @@ bool Shell::RunModal(void* pParentView)
         const int nTop = parent.top + ((parent.bottom - parent.top) - nHeight) / 2;
         rect = FitRectToScreen(Rect(nLeft, nLeft + nWidth, nTop, nTop + nHeight));
     }
-    m_pHostWindow->Create(m_pParentView, nullptr, m_sTitle, rect, false, true, *m_pStyle, true);
+    // Without a parent of ours it belongs where the user is.
+    void* pOwner = ViewIdOfNativeView(m_pParentView) ? m_pParentView : DefaultOwnerView();
+    m_pHostWindow->Create(pOwner, nullptr, m_sTitle, rect, false, true, *m_pStyle, true);
     m_pRunningView = m_pHostWindow->GetNativeView();
     if (!m_pRunningView)
         return false;
     m_bResult = true;
+    OwnerWatch watch(m_pRunningView, *this);
 
     // Kept by the loop: the shell may go while the loop unwinds.
     std::shared_ptr<bool> pEnd = std::make_shared<bool>(false);

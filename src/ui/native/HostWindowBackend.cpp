@@ -51,7 +51,10 @@ ViewId HostWindowBackend::GetViewId() const
 
 void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, const String& title)
 {
-    (void)pOwnerView;
+    // The view that opens this window is the one it is opened over: it
+    // stays above it, and a modal session opened from it ends with it.
+    if (FrameView::SerialOf(pOwnerView))
+        m_pParentView = pOwnerView;
     ViewOptions options;
     if (pParentView) {
         // The wrapper's window: its id travels as the parent view.
@@ -173,6 +176,9 @@ void HostWindowBackend::CloseNativeWindow()
     pView->ClearHostWindow();
     GetBackend().DestroyView(pView->GetViewId());
     m_pNativeView = nullptr;
+    // The next window made for this one (a dialog run again, a tool window
+    // reopened) is shown anew.
+    m_bShown = false;
 }
 
 void HostWindowBackend::OnCloseRequested()

@@ -57,7 +57,8 @@ public:
 
     // The view's backend id, 0 without a view.
     ViewId GetViewId() const;
-    // The native view of ours this window was opened over, or null.
+    // The native view of ours this window was opened over (the owner view
+    // it was made with, else the parent window set on it), or null.
     void* GetParentWindow() const { return m_pParentView; }
     // Whether the view is a top-level window of ours (not a popup, not a
     // child of the wrapper's window).

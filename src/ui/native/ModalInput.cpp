@@ -16,13 +16,52 @@ namespace Native {
 
 namespace {
 
+std::vector<ModalSession*>& Sessions()
+{
+    static std::vector<ModalSession*> s_sessions;
+    return s_sessions;
+}
+
 std::vector<ModalEventFilter*>& Filters()
 {
     static std::vector<ModalEventFilter*> s_filters;
     return s_filters;
 }
 
+template <class T>
+void Forget(std::vector<T*>& v, T* p)
+{
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+// The lasting view a live view of ours stands for: itself, or for a popup
+// the view it was opened over; null when there is none.
+FrameView* LastingView(FrameView* pView)
+{
+    // The bound keeps a cycle from holding the caller.
+    for (int n = 0; pView && n < 16; ++n) {
+        HostWindowBackend* pHost = pView->GetHostWindow();
+        if (!pHost)
+            return nullptr;
+        if (!pHost->IsOwnPopup())
+            return pView;
+        void* pParent = pHost->GetParentWindow();
+        pView = FrameView::SerialOf(pParent) ? static_cast<FrameView*>(pParent) : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+ModalSession::ModalSession()
+{
+    Sessions().push_back(this);
+}
+
+ModalSession::~ModalSession()
+{
+    Forget(Sessions(), this);
+}
 
 ModalEventFilter::ModalEventFilter()
 {
@@ -31,8 +70,7 @@ ModalEventFilter::ModalEventFilter()
 
 ModalEventFilter::~ModalEventFilter()
 {
-    std::vector<ModalEventFilter*>& filters = Filters();
-    filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
+    Forget(Filters(), this);
 }
 
 ModalOwner::ModalOwner(void* pNativeView)
@@ -54,10 +92,12 @@ bool ModalOwner::IsEndedBy(ViewId view) const
 
 void* DefaultOwnerView()
 {
-    if (FrameView* pKey = FrameView::Find(GetBackend().GetKeyView()))
+    if (FrameView* pKey = LastingView(FrameView::Find(GetBackend().GetKeyView())))
         return pKey;
-    const std::vector<FrameView*> vViews = FrameView::GetAll();
-    return vViews.empty() ? nullptr : vViews.front();
+    for (FrameView* pView : FrameView::GetAll())
+        if (FrameView* pLasting = LastingView(pView))
+            return pLasting;
+    return nullptr;
 }
 
 bool FilterModalEvent(const Event& event)
@@ -68,10 +108,10 @@ bool FilterModalEvent(const Event& event)
 
 void NoteModalViewClosing(ViewId view)
 {
-    // A filter may end and go while it hears of it: walk a copy.
-    const std::vector<ModalEventFilter*> filters = Filters();
-    for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
-        const std::vector<ModalEventFilter*>& live = Filters();
+    // A session may end and go while it hears of it: walk a copy.
+    const std::vector<ModalSession*> sessions = Sessions();
+    for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+        const std::vector<ModalSession*>& live = Sessions();
         if (std::find(live.begin(), live.end(), *it) != live.end())
             (*it)->OnViewClosing(view);
     }

@@ -16,22 +16,32 @@ namespace Native {
 
 class HostWindow;
 
+// A modal session whose loop runs now (a drawn menu, alert or field, a
+// file dialog, a modal shell): it hears of every view of ours that closes,
+// innermost session first. UI thread only.
+class ModalSession {
+public:
+    ModalSession();
+    virtual ~ModalSession();
+    ModalSession(const ModalSession&) = delete;
+    ModalSession& operator=(const ModalSession&) = delete;
+
+    // A view of ours is closing (its window may live on until later):
+    // a session that belongs to it ends.
+    virtual void OnViewClosing(ViewId view) = 0;
+};
+
 // Sees every event of the backend before its view does while a drawn menu,
 // alert or inline field runs its loop: such a provider takes the keyboard
 // whichever of our views holds it and sees clicks beside itself. Only the
 // innermost filter is asked. UI thread only.
-class ModalEventFilter {
+class ModalEventFilter : public ModalSession {
 public:
     ModalEventFilter();
-    virtual ~ModalEventFilter();
-    ModalEventFilter(const ModalEventFilter&) = delete;
-    ModalEventFilter& operator=(const ModalEventFilter&) = delete;
+    ~ModalEventFilter() override;
 
     // True takes the event: it goes no further.
     virtual bool FilterEvent(const Event& event) = 0;
-    // A view of ours is closing (its window may live on until later):
-    // a provider that belongs to it ends.
-    virtual void OnViewClosing(ViewId view) = 0;
     // Whether the view is one of the provider's own, the only ones its
     // input reaches while it runs.
     virtual bool OwnsView(ViewId view) const = 0;
@@ -56,13 +66,15 @@ private:
 };
 
 // The view a session opened for no view in particular (an alert, a file
-// dialog) belongs to: the key view when it is ours, else the oldest of our
-// views; null when there is none.
+// dialog, a shell without a parent) belongs to: the key view when it is
+// ours, else the oldest of our views; null when there is none. A popup of
+// ours (a combo box's list, a menu, a tooltip) closes by itself, so the
+// view it was opened over stands for it.
 void* DefaultOwnerView();
 
 // The event router's question: true when the innermost filter took it.
 bool FilterModalEvent(const Event& event);
-// Tells every filter, innermost first, that the view is closing.
+// Tells every session, innermost first, that the view is closing.
 void NoteModalViewClosing(ViewId view);
 
 // Whether the user's input reaches the window now, as a click on it would:

@@ -69,7 +69,9 @@ TEST_F(DialogShellTest, AcceptCancelAndCloseButton)
     bool bInputDuringRun = true;
     bool bModalDuringRun = false;
     Rect firstRect;
+    bool bFirstShown = false;
     Soon([&] {
+        bFirstShown = m_pBackend->IsViewVisible(ViewOf(shell));
         bInputDuringRun = pMainFrame->IsInputEnabled();
         bModalDuringRun = IsModalPanelUp();
         firstRect = shell.GetHostWindow()->GetScreenRect();
@@ -84,13 +86,18 @@ TEST_F(DialogShellTest, AcceptCancelAndCloseButton)
     EXPECT_FALSE(shell.IsRunning());
     EXPECT_EQ(nullptr, shell.GetHostWindow()->GetNativeView());
 
-    // Run again: a new window at the same place; the owner's cancel.
+    // Run again: a new window at the same place, shown as the first was;
+    // the owner's cancel.
     Rect secondRect;
+    bool bSecondShown = false;
     Soon([&] {
         secondRect = shell.GetHostWindow()->GetScreenRect();
+        bSecondShown = m_pBackend->IsViewVisible(ViewOf(shell));
         shell.OnClosed();
     });
     EXPECT_FALSE(shell.RunModal(nullptr));
+    EXPECT_TRUE(bFirstShown);
+    EXPECT_TRUE(bSecondShown);
     EXPECT_EQ(firstRect, secondRect);
     EXPECT_EQ(100, firstRect.left);
     EXPECT_EQ(100, firstRect.top);
@@ -100,6 +107,37 @@ TEST_F(DialogShellTest, AcceptCancelAndCloseButton)
     Soon([&] { m_pBackend->InjectCloseRequest(ViewOf(shell)); });
     EXPECT_FALSE(shell.RunModal(nullptr));
     EXPECT_FALSE(shell.IsRunning());
+}
+
+TEST_F(DialogShellTest, EndsAsCancelledWhenTheViewItBelongsToCloses)
+{
+    // Given a parent, or without one over the window that has the keyboard:
+    // the dialog is kept above that window and ends with it.
+    for (bool bParent : {true, false}) {
+        SCOPED_TRACE(bParent ? "parent given" : "no parent");
+        Shell& shell = MakeShell();
+        const ViewId main = static_cast<FrameView*>(m_pMain->GetNativeView())->GetViewId();
+        m_pBackend->MakeKeyView(main);
+        ViewId transientFor = 0;
+        Shell* pShell = &shell;
+        Soon([&, pShell] {
+            transientFor = m_pBackend->GetView(ViewOf(*pShell))->transientFor;
+            m_pMain.reset();
+            // Should it outlive the window, it still ends, accepted.
+            Soon([pShell] {
+                if (pShell->IsRunning())
+                    pShell->OnCloseRequested();
+            });
+        });
+        EXPECT_FALSE(shell.RunModal(bParent ? m_pMain->GetNativeView() : nullptr));
+        Platform::RunLoop::Main().Pump(0);
+        EXPECT_EQ(main, transientFor);
+        EXPECT_FALSE(shell.IsRunning());
+        EXPECT_FALSE(IsModalPanelUp());
+        EXPECT_TRUE(m_pBackend->GetViews().empty());
+        m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
+        m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
+    }
 }
 
 TEST_F(DialogShellTest, SecondRunWhileRunningAnswersFalse)

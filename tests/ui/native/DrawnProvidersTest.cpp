@@ -1,3 +1,4 @@
+#include "ui/native/DialogShell.h"
 #include "ui/native/DrawnAlert.h"
 #include "ui/native/DrawnInlineEditor.h"
 #include "ui/native/DrawnPopupMenu.h"
@@ -424,6 +425,38 @@ TEST_F(DrawnProvidersTest, AlertKeysAndClosing)
         EXPECT_LE(m_canvas.GetFont(checked_value<unsigned>(), false)->GetStringWidth(line), 400);
 }
 
+TEST_F(DrawnProvidersTest, AnAlertOverAPopupBelongsToTheWindowUnderIt)
+{
+    // A combo box's list holds the keyboard and closes as soon as it loses
+    // it; a tooltip belongs to no window. An alert raised over either
+    // belongs to a lasting window, and the popup's closing leaves it up
+    // until the user answers.
+    HostWindowStyle popup;
+    popup.bBorderless = true;
+    for (bool bOverMain : {true, false}) {
+        SCOPED_TRACE(bOverMain ? "a list over the main window" : "a popup over no window");
+        std::unique_ptr<HostWindow> pPopup(CreateHostWindow(&m_canvas, "Popup", nullptr, nullptr));
+        if (bOverMain)
+            pPopup->SetParentWindow(m_pMain->GetNativeView());
+        pPopup->Create(nullptr, nullptr, "Popup", Rect(150, 249, 200, 299), false, true, popup, false);
+        m_pBackend->MakeKeyView(static_cast<FrameView*>(pPopup->GetNativeView())->GetViewId());
+        ViewId transientFor = 0;
+        bool bUpAfterThePopup = false;
+        Soon([&] {
+            Flush();
+            if (const HeadlessBackend::ViewRecord* pRecord = m_pBackend->GetView(DrawnAlertRunner::Get().GetView()))
+                transientFor = pRecord->transientFor;
+            pPopup.reset();
+            Flush();
+            bUpAfterThePopup = DrawnAlertRunner::Get().GetView() != 0;
+            Key(MainView(), kReturn);
+        });
+        EXPECT_TRUE(Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2));
+        EXPECT_EQ(MainView(), transientFor);
+        EXPECT_TRUE(bUpAfterThePopup);
+    }
+}
+
 TEST_F(DrawnProvidersTest, NoAlertWithoutALoginSession)
 {
     m_pBackend->SetLoginSession(false);
@@ -619,16 +652,19 @@ private:
     std::string m_sPidFile;
 };
 
-TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsAndFileDialogsEndWhenTheirEditorCloses)
+TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsShellsAndFileDialogsEndWhenTheirEditorCloses)
 {
     // The editor's window closes under each (a host that closes its editor
     // from a task, or destroys the window it lives in): nothing is left that
     // could end the loop. A session opened over a tool window of the editor
-    // ends with the editor too, and a file dialog's program goes with it.
+    // (one given the editor as its parent, or made with it as its owner, as
+    // the design panel is) ends with the editor too, and a file dialog's
+    // program goes with it.
     std::unique_ptr<PopupMenu> pMenu(CreatePopupMenu());
     pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
     std::unique_ptr<HostWindow> pTool;
     std::unique_ptr<SilentZenity> pZenity;
+    std::unique_ptr<Dialog::Shell> pShell;
     const auto sessionWindow = [&]() -> HostWindow& { return pTool ? *pTool : *m_pMain; };
     const auto fileDialog = [&](bool bIgnoreTerm) {
         return [&, bIgnoreTerm] {
@@ -655,17 +691,29 @@ TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsAndFileDialogsEndWhenTheirEditorC
          }},
         {"file dialog", fileDialog(false)},
         {"file dialog whose program ignores SIGTERM", fileDialog(true)},
+        {"modal shell",
+         [&] {
+             Frame* pFrame = new Frame(&m_canvas, nullptr, nullptr, Point(), "Chooser", Rect(0, 399, 0, 299));
+             pShell.reset(new Dialog::Shell(pFrame, nullptr, "Shell", "Select Color", HostWindowStyle(),
+                                            Rect(100, 499, 100, 399), false));
+             return !pShell->RunModal(nullptr);
+         }},
     };
-    for (bool bOverTool : {false, true}) {
+    enum class Tool { kNone, kParent, kOwner };
+    for (Tool tool : {Tool::kNone, Tool::kParent, Tool::kOwner}) {
+        const bool bOverTool = tool != Tool::kNone;
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.pName) + (bOverTool ? " over a tool window" : ""));
+            SCOPED_TRACE(std::string(c.pName) + (tool == Tool::kParent  ? " over a tool window"
+                                                 : tool == Tool::kOwner ? " over a tool window the editor opened"
+                                                                        : ""));
             m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
             m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
             if (bOverTool) {
                 pTool.reset(CreateHostWindow(&m_canvas, "Tool", nullptr, nullptr));
-                pTool->SetParentWindow(m_pMain->GetNativeView());
-                pTool->Create(nullptr, nullptr, "Tool", Rect(600, 899, 50, 349), false, true, HostWindowStyle(),
-                              false);
+                if (tool == Tool::kParent)
+                    pTool->SetParentWindow(m_pMain->GetNativeView());
+                pTool->Create(tool == Tool::kOwner ? m_pMain->GetNativeView() : nullptr, nullptr, "Tool",
+                              Rect(600, 899, 50, 349), false, true, HostWindowStyle(), false);
                 m_pBackend->MakeKeyView(static_cast<FrameView*>(pTool->GetNativeView())->GetViewId());
             }
             // Should the session outlive its editor, the tool window's
@@ -688,6 +736,8 @@ TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsAndFileDialogsEndWhenTheirEditorC
                     pTool.reset();
                     if (pZenity && pZenity->Pid() > 0)
                         kill(pZenity->Pid(), SIGKILL);
+                    if (pShell)
+                        pShell->EndModal();
                 });
             });
             const auto start = std::chrono::steady_clock::now();
@@ -711,6 +761,7 @@ TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsAndFileDialogsEndWhenTheirEditorC
             }
             pTool.reset();
             pZenity.reset();
+            pShell.reset();
             Platform::RunLoop::Main().Pump(0);
         }
     }
