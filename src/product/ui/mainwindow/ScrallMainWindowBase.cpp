@@ -688,12 +688,12 @@ bool ScrallMainWindowBase::OnKeyMessage(int nStage, int nKind, uint32_t uKey, in
 void ScrallMainWindowBase::OpenPaletteEditor()
 {
     Util::ConfigFile* pSettings = GetSettings();
-    if (!m_pPaletteEditorHost || !m_pPaletteEditorHost->GetNativeHandle()) {
+    if (!m_pPaletteEditorHost || !m_pPaletteEditorHost->GetNativeView()) {
         m_pPaletteEditorHost.reset(
             Native::CreateHostWindow(GetFrame()->GetCanvas(), "PaletteEditor Host Window", nullptr, pSettings));
         m_pPaletteEditorHost->SetParentWindow(GetNativeView());
-        new OrvanePaletteEditor(m_pPaletteEditorHost->GetFrame(), nullptr, pSettings, kPaletteEnableKey,
-                                kPaletteGroup);
+        OrvanePaletteEditor* pEditor = new OrvanePaletteEditor(m_pPaletteEditorHost->GetFrame(), nullptr, pSettings,
+                                                               kPaletteEnableKey, kPaletteGroup);
         Native::HostWindowStyle style;
         style.bBorderless = false;
         style.bPanel = true;
@@ -706,9 +706,12 @@ void ScrallMainWindowBase::OpenPaletteEditor()
         // A top-level window transient for the editor.
         m_pPaletteEditorHost->Create(GetNativeView(), nullptr, "Palette Editor", Rect(100, 499, 100, 499),
                                      false, true, style, false);
+        // As the client it fills the frame and lays out its list and buttons.
+        m_pPaletteEditorHost->GetFrame()->SetClientWindow(pEditor);
         m_pPaletteEditorHost->GetFrame()->SetPaintingEnabled(true);
     }
-    m_pPaletteEditorHost->Show(true);
+    // Shown, or brought forward when it is.
+    m_pPaletteEditorHost->Activate(true, true);
 }
 
 void ScrallMainWindowBase::OnPresetCommand(const ConsoleCommand::ConsoleCommandPresetMessage& message, bool bFlag)

@@ -20,6 +20,7 @@
 #include "product/ui/options/OptionDialog.h"
 #include "product/ui/presets/HistoryWindow.h"
 #include "support/ResourceOverrideFolder.h"
+#include "ui/designkit/OrvaneProperListBox.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/graphics/DIBits.h"
 #include "ui/widgets/Bitmap.h"
@@ -27,6 +28,8 @@
 #include "ui/core/Design.h"
 #include "ui/core/Frame.h"
 #include "ui/core/WindowAnimator.h"
+#include "ui/native/HostWindowBackend.h"
+#include "ui/palette/OrvanePaletteEditor.h"
 #include "ui/widgets/OnOffButton.h"
 #include "ui/widgets/PulseOverlayTimer.h"
 #include "ui/widgets/WindowStack.h"
@@ -122,6 +125,43 @@ protected:
 
     std::unique_ptr<TestMainWindow> m_pWindow;
 };
+
+TEST_F(ScrallMainWindowBaseTest, EditPaletteShowsThePaletteEditorFillingItsWindow)
+{
+    TestMainWindow& window = Open();
+    const auto paletteViews = [this] {
+        std::vector<UI::Native::ViewId> v;
+        for (UI::Native::ViewId view : m_pBackend->GetViews())
+            if (m_pBackend->GetView(view)->sTitle == "Palette Editor")
+                v.push_back(view);
+        return v;
+    };
+    window.RequestPaletteEditor();
+    const std::vector<UI::Native::ViewId> vViews = paletteViews();
+    ASSERT_EQ(1u, vViews.size());
+    EXPECT_TRUE(m_pBackend->IsViewVisible(vViews[0]));
+    UI::Frame* pFrame = UI::Native::FrameView::Find(vViews[0])->GetHostWindow()->GetFrame();
+    auto* pEditor = dynamic_cast<UI::OrvanePaletteEditor*>(pFrame->GetClientWindow());
+    ASSERT_NE(nullptr, pEditor);
+    EXPECT_EQ(UI::Point(400, 400), UI::Point(pEditor->GetWidth(), pEditor->GetHeight()));
+    EXPECT_GT(pEditor->GetListBox()->GetItemCount(), 0u);
+    // The list and the buttons lie inside the window.
+    for (const char* pName : {"Color ListBox", "Color Set PushButton", "Color Grab PushButton",
+                              "Reset PushButton", "Load PushButton"}) {
+        UI::Window* pChild = pEditor->FindChild(pName);
+        ASSERT_NE(nullptr, pChild) << pName;
+        const UI::Rect rect = pChild->GetFrameRect();
+        EXPECT_FALSE(rect.IsEmpty()) << pName;
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right < 400 && rect.bottom < 400) << pName;
+    }
+    // Asked again, the same window comes forward.
+    m_pBackend->RaiseView(ViewOf(window));
+    m_pBackend->MakeKeyView(ViewOf(window));
+    window.RequestPaletteEditor();
+    EXPECT_EQ(vViews, paletteViews());
+    EXPECT_EQ(vViews[0], m_pBackend->GetKeyView());
+    EXPECT_GT(m_pBackend->GetView(vViews[0])->nStacking, m_pBackend->GetView(ViewOf(window))->nStacking);
+}
 
 TEST_F(ScrallMainWindowBaseTest, PulseIntervalFollowsTheFrameRateClamped)
 {
