@@ -64,25 +64,13 @@ run() {
     echo "editor-x11-file-dialog.sh ($name): \"Load...\" started no dialog" >&2
     exit 1
   fi
-  if ((status == 0)) || ! grep -q 'still open' "$err"; then
-    echo "editor-x11-file-dialog.sh ($name): the run did not say that it ended an open window" >&2
-    exit 1
-  fi
-  if grep -q 'did not let go' "$err"; then
-    echo "editor-x11-file-dialog.sh ($name): the dialog held the run until the host's last resort" >&2
-    exit 1
-  fi
+  let_go "editor-x11-file-dialog.sh ($name)" "$status" "$elapsed" "$err"
   for child in $children; do
     if kill -0 "$child" 2>/dev/null; then
       echo "editor-x11-file-dialog.sh ($name): the dialog's program $child outlived the editor" >&2
       exit 1
     fi
   done
-  # Half a second, the five-second grace, and room for a loaded machine.
-  if ((elapsed > 40)); then
-    echo "editor-x11-file-dialog.sh ($name): the run took $elapsed s" >&2
-    exit 1
-  fi
   echo "($name) the run with the dialog open ended after $elapsed s; its program is gone"
 }
 

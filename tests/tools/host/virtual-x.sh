@@ -5,7 +5,8 @@
 # the descriptor, so checks running side by side never share one.
 # in_home DIR COMMAND... runs the command with a fresh home in DIR;
 # write_silence FILE writes a short silent input; type_keys TEXT prints
-# the --events lines that type it.
+# the --events lines that type it; let_go CHECK STATUS SECONDS ERR checks a
+# run that left a window of the editor open.
 work=$(mktemp -d)
 xvfb_pids=()
 cleanup() {
@@ -46,6 +47,27 @@ type_keys() {
     if [[ $c == . ]]; then code=190; else code=$(printf '%d' "'$c"); fi
     printf 'key down %d\nkey up %d\n' "$code" "$code"
   done
+}
+
+# let_go CHECK STATUS SECONDS ERR: fails the check named CHECK unless the
+# run (its exit status, how long it took, its error output) was held by a
+# window of the editor until the host closed the window the editor lives in,
+# and then let go, failing, soon after its time.
+let_go() {
+  local check=$1 status=$2 elapsed=$3 err=$4
+  if grep -q 'did not let go' "$err"; then
+    echo "$check: the run was held until the host's last resort" >&2
+    exit 1
+  fi
+  if ((status == 0)) || ! grep -q 'still open' "$err"; then
+    echo "$check: the run did not say that it ended an open window" >&2
+    exit 1
+  fi
+  # Half a second, the five-second grace, and room for a loaded machine.
+  if ((elapsed > 40)); then
+    echo "$check: the run took $elapsed s" >&2
+    exit 1
+  fi
 }
 
 start_virtual_x() {
