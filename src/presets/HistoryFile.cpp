@@ -9,81 +9,130 @@
 #include "plugin/PluginDefinition.h"
 #include "presets/ReplaceFile.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace HistoryFile {
 
 namespace {
 
 const char* const kInitialState = "<Initial State>";
 
-// The rest of a slot record. A slot number past the last slot ends the
-// reading: false then.
-bool ReadSlot(Util::FileStream& stream, UI::HistoryModel& model, uint32_t& uSlot)
+// Where an entry's state lies in the file, and its length.
+struct EntryAt {
+    uint32_t uState;
+    uint32_t uLength;
+};
+
+[[noreturn]] void PastTheEnd(uint32_t uCount)
 {
-    uint32_t uIndex = 0;
-    stream >> uSlot >> uIndex;
-    if (uSlot >= UI::HistoryModel::kSlotCount)
-        return false;
-    model.slots[uSlot] = checked_value<unsigned int>(uIndex);
-    return true;
+    HV_THROW(Util::Exception::DataStreamIO(String("Can't extract %1 bytes: past the end").Arg(uCount)));
 }
+
+// The records read one after another. The position and size are kept here,
+// so that the file is asked for them once and not at every record.
+class RecordReader {
+public:
+    explicit RecordReader(Util::FileStream& stream)
+        : m_stream(stream), m_uPosition(stream.GetPosition()), m_uSize(stream.GetSize())
+    {
+    }
+
+    bool AtEnd() const { return m_uPosition >= m_uSize; }
+    uint32_t Read32()
+    {
+        uint32_t u = 0;
+        m_stream >> u;
+        m_uPosition += 4;
+        return u;
+    }
+    // Moves past uCount bytes, which must be there; returns where they lie.
+    uint32_t Skip(uint32_t uCount)
+    {
+        if (uCount > m_uSize - std::min(m_uPosition, m_uSize))
+            PastTheEnd(uCount);
+        const uint32_t uAt = m_uPosition;
+        m_uPosition += uCount;
+        m_stream.SetPosition(m_uPosition);
+        return uAt;
+    }
+
+    // The rest of a slot record. A slot number past the last slot ends the
+    // reading: false then.
+    bool ReadSlot(UI::HistoryModel& model, uint32_t& uSlot)
+    {
+        uSlot = Read32();
+        const uint32_t uIndex = Read32();
+        if (uSlot >= UI::HistoryModel::kSlotCount)
+            return false;
+        model.slots[uSlot] = checked_value<unsigned int>(uIndex);
+        return true;
+    }
+    // Notes an entry's state of uLength bytes here and moves past it and its
+    // description, whose length is checked as the stream checks it on
+    // reading.
+    void SkipEntry(uint32_t uLength, std::vector<EntryAt>& vEntries)
+    {
+        const uint32_t uState = Skip(uLength);
+        const uint32_t uText = Read32();
+        if (uText > Util::DataStream::kMaxStringLength)
+            HV_THROW(Util::Exception::DataStreamIO(String("Improbable string length %1").Arg(uText)));
+        Skip(uText);
+        vEntries.push_back(EntryAt{uState, uLength});
+    }
+
+private:
+    Util::FileStream& m_stream;
+    uint32_t m_uPosition;
+    uint32_t m_uSize;
+};
 
 // The older layout: every entry holds exactly the header's state size, which
 // must be the current one; any damage discards the whole file.
-void ReadUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel& model)
+void ScanUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel& model,
+                 std::vector<EntryAt>& vEntries)
 {
     uint32_t uStateSize = 0;
     stream >> uStateSize;
-    const uint32_t uCurrentSize = source.GetStateSize();
-    if (uStateSize != uCurrentSize)
+    if (uStateSize != source.GetStateSize())
         HV_THROW(Exception::InvalidHistoryFile(String("Invalid total param size %1").Arg(uStateSize)));
-    for (;;) {
-        if (stream.GetPosition() == stream.GetSize())
-            return;
-        uint32_t uTag = 0;
-        stream >> uTag;
+    RecordReader reader(stream);
+    while (!reader.AtEnd()) {
+        const uint32_t uTag = reader.Read32();
         if (uTag == kSlotTag) {
             uint32_t uSlot = 0;
-            if (!ReadSlot(stream, model, uSlot))
+            if (!reader.ReadSlot(model, uSlot))
                 return;
         } else if (uTag == kEntryTag) {
-            UI::HistoryEntry entry;
-            entry.state.resize(uCurrentSize);
-            stream >> entry.state >> entry.description;
-            model.entries.push_back(std::move(entry));
+            reader.SkipEntry(uStateSize, vEntries);
         } else {
-            ResetToInitialState(source, model);
-            return;
+            HV_THROW(Exception::InvalidHistoryFile(String("Unknown history record %1").Arg(uTag)));
         }
     }
 }
 
 // The sized layout: each entry carries its own length, so a damaged tail
-// costs only what lies past the last complete entry.
-void ReadSized(Util::FileStream& stream, UI::HistoryModel& model)
+// costs only what lies past the last complete entry. An entry longer than
+// any state makes the file no history of ours.
+void ScanSized(Util::FileStream& stream, UI::HistoryModel& model, std::vector<EntryAt>& vEntries)
 {
     std::vector<uint32_t> slotsRead;
     bool bDamaged = false;
     try {
-        for (;;) {
-            if (stream.GetPosition() >= stream.GetSize())
-                break;
-            uint32_t uTag = 0;
-            stream >> uTag;
+        RecordReader reader(stream);
+        while (!reader.AtEnd()) {
+            const uint32_t uTag = reader.Read32();
             if (uTag == kSlotTag) {
                 uint32_t uSlot = 0;
-                if (!ReadSlot(stream, model, uSlot))
+                if (!reader.ReadSlot(model, uSlot))
                     break;
                 slotsRead.push_back(uSlot);
             } else if (uTag == kEntryTag) {
-                uint32_t uLength = 0;
-                stream >> uLength;
-                // A damaged length must not make a huge buffer.
-                if (uLength > stream.GetRemaining())
-                    HV_THROW(Util::Exception::DataStreamIO(String("Can't extract %1 bytes: past the end").Arg(uLength)));
-                UI::HistoryEntry entry;
-                entry.state.resize(uLength);
-                stream >> entry.state >> entry.description;
-                model.entries.push_back(std::move(entry));
+                const uint32_t uLength = reader.Read32();
+                if (uLength > kMaxEntryBytes)
+                    HV_THROW(Exception::InvalidHistoryFile(String("Improbable state size %1").Arg(uLength)));
+                reader.SkipEntry(uLength, vEntries);
             } else {
                 HV_THROW(Util::Exception::DataStreamIO(String("Unknown history record %1").Arg(uTag)));
             }
@@ -95,9 +144,31 @@ void ReadSized(Util::FileStream& stream, UI::HistoryModel& model)
     }
     if (bDamaged) {
         for (uint32_t uSlot : slotsRead) {
-            if (model.slots[uSlot].m_bValid && model.slots[uSlot].m_val >= model.entries.size())
+            if (model.slots[uSlot].m_bValid && model.slots[uSlot].m_val >= vEntries.size())
                 model.slots[uSlot] = checked_value<unsigned int>();
         }
+    }
+}
+
+// Reads the newest uKeep of the entries found (all for 0); the slots follow
+// their entries, and a slot whose entry was left out is emptied.
+void ReadEntries(Util::FileStream& stream, const std::vector<EntryAt>& vEntries, size_t uKeep,
+                 UI::HistoryModel& model)
+{
+    const size_t uFirst = uKeep != 0 && vEntries.size() > uKeep ? vEntries.size() - uKeep : 0;
+    model.entries.reserve(vEntries.size() - uFirst);
+    for (size_t u = uFirst; u < vEntries.size(); ++u) {
+        UI::HistoryEntry entry;
+        entry.state.resize(vEntries[u].uLength);
+        stream.SetPosition(vEntries[u].uState);
+        stream >> entry.state >> entry.description;
+        model.entries.push_back(std::move(entry));
+    }
+    for (checked_value<unsigned int>& slot : model.slots) {
+        if (!slot.m_bValid || uFirst == 0)
+            continue;
+        slot = slot.m_val >= uFirst ? checked_value<unsigned int>(static_cast<unsigned int>(slot.m_val - uFirst))
+                                    : checked_value<unsigned int>();
     }
 }
 
@@ -137,7 +208,7 @@ void Save(StateSource& source, const UI::HistoryModel& model)
     }
 }
 
-void Load(StateSource& source, UI::HistoryModel& model)
+void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep)
 {
     model.entries.clear();
     if (model.slots.size() < UI::HistoryModel::kSlotCount)
@@ -148,6 +219,11 @@ void Load(StateSource& source, UI::HistoryModel& model)
             ResetToInitialState(source, model);
             return;
         }
+        // Positions in the stream are 32-bit, and no model the writer can
+        // hold makes a file that long.
+        const checked_value<unsigned long long> size = Util::File(path).GetSize();
+        if (size.m_bValid && size.m_val > std::numeric_limits<uint32_t>::max())
+            HV_THROW(Exception::InvalidHistoryFile(String("Improbable file size %1").Arg(size.m_val)));
         Util::FileStream stream(path, Util::File::kOpenRead);
         stream.SetByteOrder(Util::DataStream::kLittleEndian);
         uint32_t uMagic = 0;
@@ -160,10 +236,12 @@ void Load(StateSource& source, UI::HistoryModel& model)
             ResetToInitialState(source, model);
             return;
         }
+        std::vector<EntryAt> vEntries;
         if (uMagic == kMagic)
-            ReadUnsized(stream, source, model);
+            ScanUnsized(stream, source, model, vEntries);
         else
-            ReadSized(stream, model);
+            ScanSized(stream, model, vEntries);
+        ReadEntries(stream, vEntries, uKeep, model);
     } catch (const Util::Exception::FileIO&) {
         ResetToInitialState(source, model);
     } catch (const Util::Exception::DataStreamIO&) {
@@ -202,10 +280,10 @@ void Save(Plugin& plugin, const UI::HistoryModel& model)
     Save(source, model);
 }
 
-void Load(Plugin& plugin, UI::HistoryModel& model)
+void Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep)
 {
     PluginStateSource source(plugin);
-    Load(source, model);
+    Load(source, model, uKeep);
 }
 
 void ResetToInitialState(Plugin& plugin, UI::HistoryModel& model)

@@ -3,6 +3,7 @@
 #include "base/Path.h"
 #include "presets/HistoryModel.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Plugin;
@@ -20,6 +21,10 @@ constexpr uint32_t kMagic = 3891293;
 constexpr uint32_t kMagicSized = 3891294;
 constexpr uint32_t kEntryTag = 81232;
 constexpr uint32_t kSlotTag = 17711;
+// Far larger than any state chunk the plug-in writes (at most about 150 KB,
+// with every waveshaper curve at the editor's limit of points); a longer
+// entry makes the file no history of ours.
+constexpr uint32_t kMaxEntryBytes = 16 * 1024 * 1024;
 
 // What the history file needs of the plug-in.
 class StateSource {
@@ -56,8 +61,10 @@ void Save(StateSource& source, const UI::HistoryModel& model);
 // [UI] Replaces the entries from the file and sets the slots it names; ends
 // in a fresh history for a missing, foreign or unreadable file. In the sized
 // layout a damaged tail keeps the complete entries before it and drops slots
-// that point past them. Never throws.
-void Load(StateSource& source, UI::HistoryModel& model);
+// that point past them. A uKeep other than 0 keeps only the newest uKeep
+// entries, reading no others; the slots follow their entries, and those of
+// the entries left out are emptied. Never throws.
+void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep = 0);
 // [UI] One entry "<Initial State>" with the current state; slots unchanged.
 void ResetToInitialState(StateSource& source, UI::HistoryModel& model);
 // [UI] Removes the file when there is one; reports nothing.
@@ -65,7 +72,7 @@ void Delete(StateSource& source);
 
 // The same for a plug-in.
 void Save(Plugin& plugin, const UI::HistoryModel& model);
-void Load(Plugin& plugin, UI::HistoryModel& model);
+void Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep = 0);
 void ResetToInitialState(Plugin& plugin, UI::HistoryModel& model);
 void Delete(Plugin& plugin);
 

@@ -1,7 +1,9 @@
 // The undo history file: the sized layout written and read back, the older
-// layout still read with its all-or-nothing rule, and damaged files.
+// layout still read with its all-or-nothing rule, damaged files, and the
+// newest entries kept with the slots that follow them.
 #include "presets/HistoryFile.h"
 
+#include "presets/HistoryFileTestSupport.h"
 #include "../support/TestFifo.h"
 
 #include <gtest/gtest.h>
@@ -16,81 +18,18 @@
 
 namespace {
 
-class FakeSource : public HistoryFile::StateSource {
-public:
-    explicit FakeSource(const std::string& sPath) : m_sPath(sPath) {}
-    uint32_t GetStateSize() override { return m_uStateSize; }
-    bool SaveState(uint32_t uSize, void* pBuffer) override
-    {
-        std::fill_n(static_cast<uint8_t*>(pBuffer), uSize, m_uFill);
-        return true;
-    }
-    uint32_t GetParamsVersion() override { return 1; }
-    FilePath GetPath() override { return FilePath(String(m_sPath.c_str())); }
-
-    std::string m_sPath;
-    uint32_t m_uStateSize = 8;
-    uint8_t m_uFill = 0xAB;
-};
-
-// Little-endian file images.
-struct Bytes {
-    std::vector<uint8_t> v;
-    Bytes& U32(uint32_t u)
-    {
-        for (int i = 0; i < 4; ++i)
-            v.push_back(static_cast<uint8_t>(u >> (8 * i)));
-        return *this;
-    }
-    Bytes& Raw(size_t uCount, uint8_t uValue)
-    {
-        v.insert(v.end(), uCount, uValue);
-        return *this;
-    }
-    Bytes& Text(const std::string& s)
-    {
-        U32(static_cast<uint32_t>(s.size()));
-        v.insert(v.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& OldEntry(size_t uSize, uint8_t uValue, const std::string& s)
-    {
-        return U32(HistoryFile::kEntryTag).Raw(uSize, uValue).Text(s);
-    }
-    Bytes& SizedEntry(size_t uSize, uint8_t uValue, const std::string& s)
-    {
-        return U32(HistoryFile::kEntryTag).U32(static_cast<uint32_t>(uSize)).Raw(uSize, uValue).Text(s);
-    }
-    Bytes& Slot(uint32_t uSlot, uint32_t uIndex) { return U32(HistoryFile::kSlotTag).U32(uSlot).U32(uIndex); }
-};
-
 // A file image and what loading it must leave in the model.
 struct LoadCase {
     const char* pName;
     Bytes file;
     std::vector<std::string> descriptions;
     std::vector<checked_value<unsigned int>> slots;
+    // The newest entries loaded; 0 for all.
+    size_t uKeep = 0;
 };
 
-class HistoryFileTest : public ::testing::Test {
+class HistoryFileTest : public HistoryFileFixture {
 protected:
-    HistoryFileTest()
-    {
-        char pattern[] = "/tmp/history-test-XXXXXX";
-        m_sFolder = mkdtemp(pattern);
-        m_source.m_sPath = m_sFolder + "/Hv.hst";
-    }
-    ~HistoryFileTest() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_sFolder, error);
-    }
-
-    void WriteFile(const Bytes& bytes)
-    {
-        std::ofstream out(m_source.m_sPath, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.v.data()), static_cast<std::streamsize>(bytes.v.size()));
-    }
     std::vector<uint8_t> ReadFile()
     {
         std::ifstream in(m_source.m_sPath, std::ios::binary);
@@ -110,14 +49,6 @@ protected:
         return b;
     }
 
-    static std::vector<std::string> Descriptions(const UI::HistoryModel& model)
-    {
-        std::vector<std::string> v;
-        for (const auto& entry : model.entries)
-            v.push_back(entry.description.CString());
-        return v;
-    }
-
     // Loads each image into a fresh model; a fresh history must hold the
     // current state.
     template <size_t N>
@@ -125,9 +56,9 @@ protected:
     {
         for (const LoadCase& c : cases) {
             SCOPED_TRACE(c.pName);
-            WriteFile(c.file);
+            Write(m_source.m_sPath, c.file);
             UI::HistoryModel model;
-            HistoryFile::Load(m_source, model);
+            HistoryFile::Load(m_source, model, c.uKeep);
             EXPECT_EQ(Descriptions(model), c.descriptions);
             EXPECT_EQ(model.slots, c.slots);
             if (c.descriptions == std::vector<std::string>{"<Initial State>"}) {
@@ -135,9 +66,6 @@ protected:
             }
         }
     }
-
-    std::string m_sFolder;
-    FakeSource m_source{""};
 };
 
 TEST_F(HistoryFileTest, EntriesOfDifferentSizesRoundTrip)
@@ -216,14 +144,40 @@ TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
          {"A"}, {none, none, none, none}},
         {"unknown tag", SizedHeader().SizedEntry(4, 1, "A").Slot(3, 0).U32(77).SizedEntry(4, 1, "B"), {"A"},
          {none, none, none, 0u}},
-        {"huge length", SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(0xFFFFFFF0u), {"A"},
-         {none, none, none, none}},
         {"slot index past the entries without damage kept", SizedHeader().SizedEntry(4, 1, "A").Slot(2, 7), {"A"},
          {none, none, 7u, none}},
         {"damaged before any entry", SizedHeader().U32(HistoryFile::kEntryTag).U32(8).Raw(2, 0), {"<Initial State>"},
          {none, none, none, none}},
         {"cut header", Bytes().U32(HistoryFile::kMagicSized).Raw(2, 1), {"<Initial State>"}, {none, none, none, none}},
         {"version differs", SizedHeader(3).SizedEntry(4, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
+    };
+    ExpectLoads(cases);
+}
+
+// Keeping the newest entries: the slots move with their entries, those of
+// the entries left out are emptied, one past every entry stays past them.
+TEST_F(HistoryFileTest, KeepingTheNewestEntriesMovesTheSlotsWithThem)
+{
+    const checked_value<unsigned int> none;
+    Bytes sized = SizedHeader();
+    for (const char* pText : {"0", "1", "2", "3", "4"})
+        sized.SizedEntry(4, uint8_t(pText[0]), pText);
+    sized.Slot(0, 0).Slot(1, 2).Slot(2, 4).Slot(3, 9);
+    Bytes old = OldHeader(8);
+    for (const char* pText : {"0", "1", "2", "3"})
+        old.OldEntry(8, uint8_t(pText[0]), pText);
+    old.Slot(1, 3);
+    // A damaged tail drops the slot past the complete entries first.
+    Bytes damaged = SizedHeader();
+    for (const char* pText : {"0", "1", "2", "3"})
+        damaged.SizedEntry(4, uint8_t(pText[0]), pText);
+    damaged.Slot(0, 3).Slot(1, 5).U32(HistoryFile::kEntryTag).U32(40).Raw(3, 0);
+    const LoadCase cases[] = {
+        {"three of five", sized, {"2", "3", "4"}, {none, 0u, 2u, 7u}, 3},
+        {"all five", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, 9u}, 0},
+        {"more than there are", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, 9u}, 50},
+        {"older layout, two of four", old, {"2", "3"}, {none, 1u, none, none}, 2},
+        {"damaged tail, two of four", damaged, {"2", "3"}, {1u, none, none, none}, 2},
     };
     ExpectLoads(cases);
 }

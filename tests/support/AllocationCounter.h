@@ -14,10 +14,11 @@
 #include <new>
 
 // Counts the allocations and frees made on this thread from its construction
-// on, except while paused. One at a time per thread.
+// on, except while paused, and keeps the size of the largest. One at a time
+// per thread.
 class AllocationCounter {
 public:
-    AllocationCounter() { s_uCount = 0, s_uFrees = 0, s_bCounting = true; }
+    AllocationCounter() { s_uCount = 0, s_uFrees = 0, s_uLargest = 0, s_bCounting = true; }
     ~AllocationCounter() { s_bCounting = false; }
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
@@ -33,12 +34,13 @@ public:
     }
     // The frees counted so far (of non-null pointers); read it after Stop.
     std::size_t GetFrees() const { return s_uFrees; }
+    // The most bytes one counted allocation asked for; read it after Stop.
+    std::size_t GetLargest() const { return s_uLargest; }
 
     // The replaced operator new's body.
     static void* Allocate(std::size_t uSize)
     {
-        if (s_bCounting)
-            ++s_uCount;
+        Count(uSize);
         if (void* p = std::malloc(uSize ? uSize : 1))
             return p;
         throw std::bad_alloc();
@@ -46,8 +48,7 @@ public:
     // The aligned forms' body: aligned_alloc wants a multiple of the alignment.
     static void* AllocateAligned(std::size_t uSize, std::align_val_t alignment)
     {
-        if (s_bCounting)
-            ++s_uCount;
+        Count(uSize);
         const std::size_t uAlign = static_cast<std::size_t>(alignment);
         const std::size_t uRounded = (uSize ? uSize : 1) + uAlign - 1;
         if (uRounded >= uAlign) {
@@ -65,9 +66,19 @@ public:
     }
 
 private:
+    static void Count(std::size_t uSize)
+    {
+        if (!s_bCounting)
+            return;
+        ++s_uCount;
+        if (uSize > s_uLargest)
+            s_uLargest = uSize;
+    }
+
     static inline thread_local bool s_bCounting = false;
     static inline thread_local std::size_t s_uCount = 0;
     static inline thread_local std::size_t s_uFrees = 0;
+    static inline thread_local std::size_t s_uLargest = 0;
 };
 
 void* operator new(std::size_t uSize) { return AllocationCounter::Allocate(uSize); }

@@ -67,6 +67,17 @@ ScrollView::ScrollView(Frame* pFrame, Window* pParent, const String& name, int32
 
 ScrollView::~ScrollView() = default;
 
+ScrollView::LayoutHold::LayoutHold(ScrollView& view) : m_view(view)
+{
+    ++m_view.m_nLayoutHolds;
+}
+
+ScrollView::LayoutHold::~LayoutHold()
+{
+    if (--m_view.m_nLayoutHolds == 0 && m_view.m_bLayoutHeld)
+        m_view.Layout();
+}
+
 ScrollBar* ScrollView::AdoptBar(Window* pBar, const char* pNameFormat, int nOrientation)
 {
     if (!pBar) {
@@ -211,6 +222,11 @@ void ScrollView::StackContent()
 
 void ScrollView::Layout()
 {
+    if (m_nLayoutHolds > 0) {
+        m_bLayoutHeld = true;
+        return;
+    }
+    m_bLayoutHeld = false;
     if (m_nContentMode == kVerticalStack || m_nContentMode == kHorizontalStack)
         UpdateContentSize();
     UpdateScrollBars();
@@ -253,6 +269,7 @@ bool ScrollView::InsertEntry(unsigned uIndex, const ContentEntry& entry)
     if (pWindow->GetParent() != this || uIndex > m_content.size())
         return false;
     m_content.insert(m_content.begin() + uIndex, entry);
+    m_listed.insert(pWindow);
     return true;
 }
 
@@ -276,7 +293,10 @@ void ScrollView::InsertContent(unsigned uIndex, Window* pWindow, const checked_v
 
 int ScrollView::FindEntry(const Window* pWindow) const
 {
-    for (size_t u = 0; u < m_content.size(); ++u) {
+    if (m_listed.count(pWindow) == 0)
+        return -1;
+    // From the back: content emptied last entry first goes in linear time.
+    for (size_t u = m_content.size(); u-- > 0;) {
         if (m_content[u].m_pWindow == pWindow)
             return static_cast<int>(u);
     }
@@ -392,6 +412,7 @@ void ScrollView::OnChildRemoved(Window* pChild)
         // A splitter moved elsewhere has no say over the stack any more.
         m_content[nIndex].m_splitterConnection.disconnect();
         m_content.erase(m_content.begin() + nIndex);
+        m_listed.erase(pChild);
         bChanged = true;
     }
     // The entry goes also while the Frame closes, so none is left dangling;

@@ -6,6 +6,7 @@
 #include "ui/core/Window.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,10 @@ class Splitter;
 // mode the owner places them and sets the content size; the two stack modes
 // stack them (top to bottom or left to right), stretch them across the view
 // and compute the size, and a splitter in the stack resizes the window
-// before it. Every change lays the view out at once. A bar the creation
-// hook does not make counts as hidden with size 0, so the wheel then goes
-// on to the parent. UI thread only.
+// before it. Every change lays the view out at once, unless a LayoutHold
+// gathers many changes into one layout. A bar the creation hook does not
+// make counts as hidden with size 0, so the wheel then goes on to the
+// parent. UI thread only.
 class ScrollView : public Window {
 public:
     enum ContentMode : int32_t {
@@ -42,6 +44,20 @@ public:
                int32_t nVerticalPolicy, Window* pHorizontalBar, Window* pVerticalBar,
                const checked_value<uint32_t>& borderColor);
     ~ScrollView() override;
+
+    // While one lives, changes of the content only mark the view for a
+    // layout, which the last hold to end makes once; the content's
+    // positions are those of the last layout until then.
+    class LayoutHold {
+    public:
+        explicit LayoutHold(ScrollView& view);
+        ~LayoutHold();
+        LayoutHold(const LayoutHold&) = delete;
+        LayoutHold& operator=(const LayoutHold&) = delete;
+
+    private:
+        ScrollView& m_view;
+    };
 
     // Inserts at the index (the count appends, beyond it nothing happens).
     // A window that is not yet a child of the view becomes one; a window
@@ -131,6 +147,11 @@ private:
     Connection m_verticalConnection;
     checked_value<uint32_t> m_borderColor;
     std::vector<ContentEntry> m_content;
+    // The windows of m_content, so that a look-up of one that is not there
+    // costs nothing however long the content grows.
+    std::unordered_set<const Window*> m_listed;
+    int m_nLayoutHolds = 0;
+    bool m_bLayoutHeld = false;
     Point m_contentSize{100, 100};
     Point m_scrollPos{0, 0};
 };

@@ -11,6 +11,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <iterator>
 
 namespace UI {
 
@@ -106,7 +107,11 @@ void Window::SetName(const String& name)
 void Window::DetachFromParent()
 {
     std::vector<Window*>& vSiblings = m_pParent->m_children;
-    vSiblings.erase(std::remove(vSiblings.begin(), vSiblings.end(), this), vSiblings.end());
+    // A window is listed once; from the back, so that a parent emptied last
+    // child first does it in time linear in its children.
+    const auto it = std::find(vSiblings.rbegin(), vSiblings.rend(), this);
+    if (it != vSiblings.rend())
+        vSiblings.erase(std::next(it).base());
     // Also when the entry is a namesake's: the name leaves with either.
     m_pParent->m_childrenByName.erase(GetName());
 }

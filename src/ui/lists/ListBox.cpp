@@ -66,10 +66,21 @@ void ListBox::Clear()
 {
     std::vector<ListBoxItem*> vRows;
     vRows.swap(m_vItems);
-    for (ListBoxItem* pRow : vRows)
-        delete pRow;
+    // Last row first, each then the last entry of the view, laid out once.
+    ScrollView::LayoutHold hold(*m_pScrollView);
+    for (size_t u = vRows.size(); u-- > 0;)
+        delete vRows[u];
     m_selection = checked_value<unsigned>();
     Invalidate();
+}
+
+void ListBox::SetItems(const std::vector<String>& vTexts)
+{
+    ScrollView::LayoutHold hold(*m_pScrollView);
+    Clear();
+    m_vItems.reserve(vTexts.size());
+    for (const String& text : vTexts)
+        AddItem(text);
 }
 
 void ListBox::SelectItem(unsigned uRow, bool bScrollIntoView)

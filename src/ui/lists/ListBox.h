@@ -54,6 +54,8 @@ public:
                     const checked_value<unsigned>& position = checked_value<unsigned>());
     void AddItem(const String& text, const checked_value<unsigned>& position = checked_value<unsigned>());
     void Clear();
+    // Clear, then one row per text, with a single layout of the rows.
+    void SetItems(const std::vector<String>& vTexts);
     void SelectItem(unsigned uRow, bool bScrollIntoView);
     // The row, or the selection when invalid.
     void ScrollToItem(const checked_value<unsigned int>& row) override;

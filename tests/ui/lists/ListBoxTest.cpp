@@ -102,6 +102,38 @@ TEST_F(ListBoxTest, InsertingAboveTheSelectionKeepsItOnItsRow)
     EXPECT_FALSE(m_pList->GetSelection().m_bValid);
 }
 
+// Setting all rows at once, with its one layout, leaves the list as clearing
+// and adding them one by one does: rows, places, what is shown, the bar.
+TEST_F(ListBoxTest, SetItemsLaysTheRowsOutAsAddingThemDoes)
+{
+    TestList* pAdded = new TestList(&GetFrame(), nullptr);
+    for (unsigned n : {3u, 12u, 0u}) {
+        SCOPED_TRACE(n);
+        std::vector<String> vTexts;
+        for (unsigned u = 0; u < n; ++u)
+            vTexts.push_back(String("Row %1").Arg(u));
+        for (TestList* pList : {m_pList, pAdded})
+            pList->SetRect(0, 0, 200, 100);
+        m_pList->SelectItem(0, false);
+        m_pList->SetItems(vTexts);
+        pAdded->Clear();
+        for (const String& text : vTexts)
+            pAdded->AddItem(text);
+        EXPECT_FALSE(m_pList->GetSelection().m_bValid);
+        ASSERT_EQ(m_pList->GetItemCount(), n);
+        ASSERT_EQ(m_pList->GetScrollView()->GetContentCount(), n);
+        EXPECT_EQ(m_pList->GetScrollView()->GetContentSize(), pAdded->GetScrollView()->GetContentSize());
+        for (unsigned u = 0; u < n; ++u) {
+            EXPECT_EQ(m_pList->GetItemText(u), vTexts[u]);
+            EXPECT_EQ(m_pList->GetRow(u)->GetRect(), pAdded->GetRow(u)->GetRect()) << u;
+            EXPECT_EQ(m_pList->GetRow(u)->IsVisible(), pAdded->GetRow(u)->IsVisible()) << u;
+        }
+        m_pList->SelectItem(n == 0 ? 0 : n - 1, true);
+        pAdded->SelectItem(n == 0 ? 0 : n - 1, true);
+        EXPECT_EQ(m_pList->GetScrollView()->GetScrollPos(), pAdded->GetScrollView()->GetScrollPos());
+    }
+}
+
 TEST_F(ListBoxTest, MultipleSelectionTogglesAndExtendsRanges)
 {
     Fill(5);

@@ -51,7 +51,8 @@ HistoryWindow::HistoryWindow(Frame* pFrame, Window* pParent, Plugin* pPlugin, Hi
     }
 
     m_pModel.reset(new HistoryModel);
-    HistoryFile::Load(*m_pPlugin, *m_pModel);
+    // A file from a deeper history, or another program, opens at this depth.
+    HistoryFile::Load(*m_pPlugin, *m_pModel, GetDepthLimit());
     for (unsigned i = 0; i < HistoryModel::kSlotCount; ++i)
         ShowSlot(i);
 
@@ -120,22 +121,19 @@ void HistoryWindow::AddStep(const String& description)
                 EmptySlot(i);
     }
 
-    const unsigned d = GetHistoryDepthIndex();
-    if (d < m_pAdaptor->GetHistoryDepthCount()) {
-        const unsigned m = m_pAdaptor->GetHistoryDepth(d);
-        if (m >= 2) {
-            while (entries.size() >= m) {
-                entries.erase(entries.begin());
-                for (unsigned i = 0; i < HistoryModel::kSlotCount; ++i) {
-                    const checked_value<unsigned>& slot = m_pModel->slots[i];
-                    if (!slot.IsValid())
-                        continue;
-                    if (slot.Get() > 0)
-                        m_pModel->slots[i] = checked_value<unsigned>(slot.Get() - 1);
-                    else
-                        EmptySlot(i);
-                }
-            }
+    // Room for the new step within the depth; the slots follow their steps.
+    const unsigned m = GetDepthLimit();
+    if (m != 0 && entries.size() >= m) {
+        const size_t uDrop = entries.size() - (m - 1);
+        entries.erase(entries.begin(), entries.begin() + uDrop);
+        for (unsigned i = 0; i < HistoryModel::kSlotCount; ++i) {
+            const checked_value<unsigned>& slot = m_pModel->slots[i];
+            if (!slot.IsValid())
+                continue;
+            if (slot.Get() >= uDrop)
+                m_pModel->slots[i] = checked_value<unsigned>(static_cast<unsigned>(slot.Get() - uDrop));
+            else
+                EmptySlot(i);
         }
     }
 
@@ -168,11 +166,22 @@ void HistoryWindow::ScrollToCurrent()
     m_pList->ScrollToItem(m_pList->GetSelection());
 }
 
+unsigned HistoryWindow::GetDepthLimit()
+{
+    const unsigned d = GetHistoryDepthIndex();
+    if (d >= m_pAdaptor->GetHistoryDepthCount())
+        return 0;
+    const unsigned m = m_pAdaptor->GetHistoryDepth(d);
+    return m >= 2 ? m : 0;
+}
+
 void HistoryWindow::RefreshList()
 {
-    m_pList->Clear();
+    std::vector<String> vTexts;
+    vTexts.reserve(m_pModel->entries.size());
     for (const HistoryEntry& entry : m_pModel->entries)
-        m_pList->AddItem(entry.description);
+        vTexts.push_back(entry.description);
+    m_pList->SetItems(vTexts);
     if (m_pList->GetItemCount() > 0)
         m_pList->SelectItem(m_pList->GetItemCount() - 1, false);
     m_reflectedRow = m_pList->GetSelection();

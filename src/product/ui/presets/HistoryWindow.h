@@ -58,6 +58,9 @@ public:
     Window* GetClearButton() const { return m_pClearButton; }
 
 private:
+    // The most entries the chosen depth keeps; 0 for no limit ("Unlimited",
+    // a depth of 1, or a choice beyond the adaptor's).
+    unsigned GetDepthLimit();
     // A state the plug-in refuses puts the cursor back on the row it reflects.
     void LoadEntry(unsigned uEntry);
     void EmptySlot(unsigned uSlot);

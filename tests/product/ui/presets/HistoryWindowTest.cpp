@@ -231,6 +231,35 @@ TEST_F(HistoryWindowTest, TheDepthTrimsTheOldestStepsAndShiftsTheSlots)
     }
 }
 
+// A file written at "Unlimited" (or by another program) opens at the depth:
+// its newest steps, the cursor on the last, the slots on the steps they held.
+TEST_F(HistoryWindowTest, AStoredHistoryDeeperThanTheDepthOpensWithItsNewestSteps)
+{
+    m_adaptor.m_uDepthIndex = 0;
+    UI::HistoryWindow* pWindow = MakeWindow();
+    pWindow->AddStep("1");
+    pWindow->onStore(0);
+    pWindow->AddStep("2");
+    pWindow->AddStep("3");
+    pWindow->onStore(1);
+    pWindow->AddStep("4");
+    m_pFrame.reset(); // five steps written
+
+    m_adaptor.m_uDepthIndex = 2; // 3 steps
+    pWindow = MakeWindow();
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"2", "3", "4"}));
+    EXPECT_EQ(Cursor(*pWindow), 2u);
+    EXPECT_FALSE(pWindow->GetModel().slots[0].IsValid());
+    EXPECT_FALSE(pWindow->GetRecallButton(0)->IsEnabled());
+    ASSERT_TRUE(pWindow->GetModel().slots[1].IsValid());
+    EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 1u);
+    EXPECT_TRUE(pWindow->GetRecallButton(1)->IsEnabled());
+    // The next step stays within the depth.
+    pWindow->AddStep("5");
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"3", "4", "5"}));
+    EXPECT_EQ(pWindow->GetModel().slots[1].Get(), 0u);
+}
+
 TEST_F(HistoryWindowTest, RecallLoadsTheStoredStepAndKeepsTheLaterOnesAsRedo)
 {
     UI::HistoryWindow* pWindow = MakeWindow();

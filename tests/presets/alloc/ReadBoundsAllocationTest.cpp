@@ -1,0 +1,84 @@
+// What the history reader costs on a file far longer than what it keeps: a
+// history opened at a depth reads only the entries it keeps, and a file no
+// writer of ours makes is refused without its bulk being read.
+#include "presets/HistoryFile.h"
+
+#include "presets/HistoryFileTestSupport.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ReadBoundsTest = HistoryFileFixture;
+
+// A header and two small entries.
+Bytes Header()
+{
+    Bytes b;
+    b.U32(HistoryFile::kMagicSized).U32(1).SizedEntry(8, 1, "A").SizedEntry(8, 2, "B");
+    return b;
+}
+
+// 20,000 entries opened at a depth of 50: the 50 newest, and nothing read
+// (no buffer made) for the others.
+TEST_F(ReadBoundsTest, AHistoryOpenedAtADepthReadsOnlyTheEntriesKept)
+{
+    Bytes file;
+    file.U32(HistoryFile::kMagicSized).U32(1);
+    for (int i = 0; i < 20000; ++i)
+        file.SizedEntry(64, uint8_t(i), "Step " + std::to_string(i));
+    Write(m_source.m_sPath, file);
+
+    UI::HistoryModel model;
+    AllocationCounter counter;
+    HistoryFile::Load(m_source, model, 50);
+    const size_t uAllocations = counter.Stop();
+    ASSERT_EQ(model.entries.size(), 50u);
+    EXPECT_EQ(model.entries.front().description, String("Step 19950"));
+    EXPECT_EQ(model.entries.back().state, std::vector<uint8_t>(64, uint8_t(19999)));
+    // A few for each entry kept and for the file, far from one for each
+    // entry in the file.
+    EXPECT_LT(uAllocations, 1000u);
+}
+
+// An entry longer than any state, whole or cut, and a file longer than the
+// writer can make: a fresh history, and no buffer of their size.
+TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
+{
+    const uint64_t u4GiB = uint64_t(1) << 32;
+    struct Case {
+        const char* pName;
+        Bytes head;
+        uint64_t uHoleEnd;
+        Bytes tail;
+    };
+    const auto Big = [](uint32_t uLength) {
+        Bytes b = Header();
+        b.U32(HistoryFile::kEntryTag).U32(uLength);
+        return b;
+    };
+    const Case cases[] = {
+        {"an entry of 500 MB", Big(500u << 20), Big(500u << 20).v.size() + (500u << 20), Bytes().Text("big")},
+        {"an entry just over the bound", Big(HistoryFile::kMaxEntryBytes + 1),
+         Big(0).v.size() + HistoryFile::kMaxEntryBytes + 1, Bytes().Text("big")},
+        {"a length near 4 GiB, cut", Big(0xFFFFFFF0u), 0, Bytes()},
+        {"a file past 4 GiB", Header(), u4GiB + Header().v.size(), Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        Write(m_source.m_sPath, c.head, c.uHoleEnd, c.tail);
+        UI::HistoryModel model;
+        AllocationCounter counter;
+        HistoryFile::Load(m_source, model);
+        counter.Stop();
+        EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
+        EXPECT_LT(counter.GetLargest(), size_t(1) << 20);
+    }
+}
+
+} // namespace
