@@ -229,11 +229,16 @@ void File::Read(void* pBuffer, uint32_t uCount)
     }
 }
 
-std::vector<unsigned char> File::ReadRemaining()
+std::vector<unsigned char> File::ReadRemaining(uint32_t uMaxCount)
 {
     checked_value<unsigned long long> remaining = GetRemaining();
     if (!remaining.m_bValid)
         HV_THROW(Exception::FileIO("Could not get the number of bytes remaining", *this, Error::kReadError, 0));
+    if (remaining.m_val > uMaxCount)
+        HV_THROW(Exception::FileIO(String("File too large to read: %1 bytes remaining, at most %2 allowed")
+                                       .Arg(remaining.m_val)
+                                       .Arg(uMaxCount),
+                                   *this, Error::kReadError, 0));
     std::vector<unsigned char> bytes;
     if (remaining.m_val == 0)
         return bytes;

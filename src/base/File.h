@@ -66,7 +66,9 @@ public:
     // Exactly uCount bytes or a throw; bytes read before a shortfall stay in
     // the buffer. A count of 0 or a null buffer does nothing, even when closed.
     void Read(void* pBuffer, uint32_t uCount);
-    std::vector<unsigned char> ReadRemaining();
+    // The rest of the file in one read; more than uMaxCount bytes are
+    // refused before anything is read.
+    std::vector<unsigned char> ReadRemaining(uint32_t uMaxCount);
     // Exactly uCount bytes or a throw; 0 or null data does nothing.
     void Write(const void* pData, uint32_t uCount);
 

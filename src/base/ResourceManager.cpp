@@ -193,13 +193,9 @@ std::pair<std::vector<unsigned char>, int32_t> ResourceManager::ReadFile(const F
 {
     File file(path);
     file.Open(File::kOpenRead);
-    checked_value<unsigned long long> remaining = file.GetRemaining();
-    // Sizes are 32-bit in the resource interface; a bigger file counts as
-    // unreadable rather than being cut short.
-    if (!remaining.m_bValid || remaining.m_val > 0xFFFFFFFFull)
-        HV_THROW(Exception::FileIO("Cannot get file size", 0));
-    std::vector<unsigned char> bytes(static_cast<size_t>(remaining.m_val));
-    file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    // No resource is larger than the archive that holds them all; a bigger
+    // file counts as unreadable.
+    std::vector<unsigned char> bytes = file.ReadRemaining(kMaxArchiveSize);
     int32_t nTime = file.GetTime().modificationTime;
     file.Close();
     return std::make_pair(std::move(bytes), nTime);

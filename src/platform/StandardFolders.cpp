@@ -1,5 +1,7 @@
 #include "platform/StandardFolders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -7,6 +9,9 @@ namespace Platform {
 namespace StandardFolders {
 
 namespace {
+
+// Far above any list of the user's folders.
+const off_t kMaxDirsSize = 1024 * 1024;
 
 std::string WithSeparator(std::string text)
 {
@@ -91,8 +96,12 @@ std::string GetDocumentsFolder()
 {
     std::string home = Home();
     std::string config = GetUserConfigFolder();
-    if (!config.empty()) {
-        std::ifstream in(config + "user-dirs.dirs");
+    struct stat info;
+    const std::string sDirs = config + "user-dirs.dirs";
+    // What is no regular file, or is longer than any such list, is not read.
+    if (!config.empty() && stat(sDirs.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= kMaxDirsSize) {
+        std::ifstream in(sDirs);
         std::string line;
         std::string found;
         static const std::string kKey = "XDG_DOCUMENTS_DIR=";

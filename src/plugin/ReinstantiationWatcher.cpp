@@ -1,11 +1,11 @@
 #include "plugin/ReinstantiationWatcher.h"
 
+#include "base/Exception.h"
+#include "base/File.h"
 #include "platform/RunLoop.h"
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -42,14 +42,17 @@ ReinstantiationWatcher::ReinstantiationWatcher(const String& sFolder, std::funct
     : m_onChange(std::move(onChange))
 {
     String sBase = sFolder.EndsWith(String("/")) ? sFolder : sFolder + String("/");
-    std::ifstream list((sBase + String("reinstantiate.txt")).CString(), std::ios::binary);
-    if (list) {
-        std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
-        for (const String& name : ParseList(text.data(), text.size())) {
-            WatchedFile file{sBase + name, 0, 0};
-            if (ReadState(file.m_sPath, file.m_iModified, file.m_iSize))
-                m_files.push_back(file);
-        }
+    std::vector<unsigned char> vList;
+    try {
+        Util::File list(FilePath(sBase + String("reinstantiate.txt")));
+        list.Open(Util::File::kOpenRead);
+        vList = list.ReadRemaining(kMaxListSize);
+    } catch (const Util::Exception::FileIO&) {
+    }
+    for (const String& name : ParseList(reinterpret_cast<const char*>(vList.data()), vList.size())) {
+        WatchedFile file{sBase + name, 0, 0};
+        if (ReadState(file.m_sPath, file.m_iModified, file.m_iSize))
+            m_files.push_back(file);
     }
     // Removing the timer on the pumping thread stops it for good, even from
     // inside its own task, so the task may use this watcher as it is.

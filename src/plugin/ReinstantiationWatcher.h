@@ -13,9 +13,11 @@
 class ReinstantiationWatcher {
 public:
     static constexpr uint32_t kPeriodMs = 100;
+    // Far above any list of file names; a longer file is not read.
+    static constexpr uint32_t kMaxListSize = 1024 * 1024;
 
     // [UI] The watcher of the files the list in sFolder names (none when the
-    // folder has no list or it cannot be read).
+    // folder has no list, it cannot be read or is longer than any list).
     ReinstantiationWatcher(const String& sFolder, std::function<void()> onChange);
     // [UI] Stops the timer.
     ~ReinstantiationWatcher();

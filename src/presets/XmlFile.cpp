@@ -16,14 +16,18 @@ void LoadXmlDocument(TiXmlDocument& document, const FilePath& path)
 {
     // The file layer refuses, without waiting on it, whatever is no regular
     // file; that fails as a missing file does.
-    std::vector<unsigned char> vBytes;
+    Util::File file(path);
     try {
-        Util::File file(path);
         file.Open(Util::File::kOpenRead);
-        vBytes = file.ReadRemaining();
-        file.Close();
     } catch (const Util::Exception::FileIO&) {
         HV_THROW(Util::Exception::FileIO(String("Failed to open file"), 0));
+    }
+    std::vector<unsigned char> vBytes;
+    try {
+        vBytes = file.ReadRemaining(kMaxXmlFileSize);
+        file.Close();
+    } catch (const Util::Exception::FileIO& e) {
+        HV_THROW(Util::Exception::FileIO(e.GetMessage(), 0));
     }
     // Line ends as TinyXML's own file loading leaves them: CR LF and a lone
     // CR become LF.

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -125,7 +127,7 @@ TEST(File, ReadingRefusesWhatIsNoRegularFileAtOnceAsMissing)
     ASSERT_EQ(symlink((dir / "plain.txt").c_str(), (dir / "link.txt").c_str()), 0);
     File file(FilePath(String((dir / "link.txt").c_str())));
     file.Open(File::kOpenRead);
-    const std::vector<unsigned char> bytes = file.ReadRemaining();
+    const std::vector<unsigned char> bytes = file.ReadRemaining(3);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
 }
 
@@ -147,7 +149,7 @@ TEST(File, TransfersOnAClosedFile)
     EXPECT_FALSE(file.GetPosition().m_bValid);
     EXPECT_FALSE(file.GetRemaining().m_bValid);
     EXPECT_FALSE(file.IsEOF());
-    ExpectError(CatchFileIO([&] { file.ReadRemaining(); }), "Could not get the number of bytes remaining",
+    ExpectError(CatchFileIO([&] { file.ReadRemaining(16); }), "Could not get the number of bytes remaining",
                 FileIO::kReadError, 0);
 }
 
@@ -186,14 +188,61 @@ TEST(File, SizePositionAndRemaining)
 
     file.Seek(2);
     EXPECT_EQ(checked_value<unsigned long long>(3), file.GetRemaining());
-    std::vector<unsigned char> rest = file.ReadRemaining();
+    std::vector<unsigned char> rest = file.ReadRemaining(3);
     EXPECT_EQ(std::string("345"), std::string(rest.begin(), rest.end()));
 
     file.Seek(100);  // past the end is allowed
     EXPECT_EQ(checked_value<unsigned long long>(100), file.GetPosition());
     EXPECT_EQ(checked_value<unsigned long long>(0), file.GetRemaining());
-    EXPECT_TRUE(file.ReadRemaining().empty());
+    EXPECT_TRUE(file.ReadRemaining(0).empty());
     EXPECT_FALSE(file.IsEOF());  // nothing was read
+}
+
+// What remains is measured in 64 bits and refused above the bound before any
+// byte is read or any buffer made; a file past 4 GiB (sparse, when the file
+// system allows it) is neither cut to its low 32 bits nor read whole.
+TEST(File, ReadRemainingRefusesMoreThanItsBoundBeforeReading)
+{
+    ScratchFolder dir;
+    const std::string small = dir / "five.bin";
+    WriteTextFile(small, "12345");
+    struct Case {
+        std::string path;
+        uint64_t uPosition;
+        uint32_t uMax;
+        const char* pRead; // null: refused
+        const char* pError;
+    };
+    std::vector<Case> cases = {
+        {small, 0, 5, "12345", nullptr},
+        {small, 2, 3, "345", nullptr},
+        {small, 0, 4, nullptr, "File too large to read: 5 bytes remaining, at most 4 allowed"},
+    };
+    const std::string large = dir / "large.bin";
+    const uint64_t uLarge = (uint64_t(1) << 32) + 16;
+    const int fd = open(large.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const bool bSparse =
+        ftruncate(fd, off_t(uLarge)) == 0 && pwrite(fd, "0123456789", 10, off_t(uLarge - 10)) == 10;
+    close(fd);
+    if (bSparse) {
+        cases.push_back({large, 0, 0xFFFFFFFFu, nullptr,
+                         "File too large to read: 4294967312 bytes remaining, at most 4294967295 allowed"});
+        cases.push_back({large, uLarge - 10, 10, "0123456789", nullptr});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " from " + std::to_string(c.uPosition));
+        File file(FilePath(String(c.path.c_str())));
+        file.Open(File::kOpenRead);
+        file.Seek(c.uPosition);
+        if (c.pRead) {
+            const std::vector<unsigned char> bytes = file.ReadRemaining(c.uMax);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.pRead);
+            continue;
+        }
+        ExpectError(CatchFileIO([&] { file.ReadRemaining(c.uMax); }), c.pError, FileIO::kReadError, 0);
+        EXPECT_EQ(checked_value<unsigned long long>(c.uPosition), file.GetPosition());
+    }
 }
 
 TEST(File, CloseIsIdempotentAndAlwaysCloses)

@@ -237,6 +237,11 @@ TEST_F(ResourceManagerTest, OverrideFolderWinsAndFollowsChanges)
     ::unlink((m_dir / "override/DSP/AutomatableParamList.txt").c_str());
     EXPECT_EQ("archived", Text(m_manager.GetResource("DSP/AutomatableParamList.txt")));
 
+    // A loose file larger than the whole archive may be is not read.
+    WriteOverride("other", "loose other", 1000000200);
+    ASSERT_EQ(0, ::truncate((m_dir / "override/other").c_str(), Util::ResourceManager::kMaxArchiveSize + 1));
+    EXPECT_EQ("archived other", Text(m_manager.GetResource("other")));
+
     // No override folder at all: the archive.
     EnableOverride("elsewhere/");
     EXPECT_EQ("archived hidden", Text(m_manager.GetResource("hidden")));

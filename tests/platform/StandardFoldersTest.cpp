@@ -106,6 +106,7 @@ TEST(StandardFolders, DocumentsFromUserDirsElseHomeDocuments)
     struct Case {
         const char* pFile;  // user-dirs.dirs contents; null: no file
         const char* pExpected;
+        off_t size = 0;     // else the file is extended to it (sparse)
     };
     const Case cases[] = {
         {nullptr, "/home/u/Documents/"},
@@ -116,12 +117,17 @@ TEST(StandardFolders, DocumentsFromUserDirsElseHomeDocuments)
         {"XDG_DOCUMENTS_DIR=\"$HOME/$(rm -rf x)\"\n", "/home/u/Documents/"},
         {"XDG_DOCUMENTS_DIR=relative\n", "/home/u/Documents/"},
         {"XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n", "/home/u/b/"},
+        // Far longer than any list of folders: not read.
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/home/u/Documents/", off_t(64) << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pFile ? c.pFile : "(no file)");
         ::unlink((config + "user-dirs.dirs").c_str());
         if (c.pFile)
             WriteText(config + "user-dirs.dirs", c.pFile);
+        if (c.size != 0) {
+            ASSERT_EQ(::truncate((config + "user-dirs.dirs").c_str(), c.size), 0);
+        }
         EnvGuard env;
         env.Set("HOME", "/home/u");
         env.Set("XDG_CONFIG_HOME", config.c_str());

@@ -507,6 +507,10 @@ TEST(ReinstantiationWatcher, WatchesTheListedFilesThatExist)
     WriteFile(sFolder + "b.layout", "changed");
     watcher.Check();
     EXPECT_EQ(iChanges, 1);
+
+    // A list longer than any list of names is not read.
+    ASSERT_EQ(truncate((sFolder + "reinstantiate.txt").c_str(), ReinstantiationWatcher::kMaxListSize + 1), 0);
+    EXPECT_TRUE(ReinstantiationWatcher(String(sFolder.c_str()), [] {}).GetWatchedFiles().empty());
 }
 
 // A host answers the change by deleting the instance, and with it the

@@ -322,7 +322,7 @@ bool Read(const FolderPath& folder, const String& fileName, Frame* pFrame, Windo
             Util::File file(folder + fileName);
             if (file.Exists()) {
                 file.Open(Util::File::kOpenRead);
-                const std::vector<unsigned char> data = file.ReadRemaining();
+                const std::vector<unsigned char> data = file.ReadRemaining(kMaxFileSize);
                 file.Close();
                 return ReadFromText(reinterpret_cast<const char*>(data.data()), data.size(), pFrame, pWindow);
             }

@@ -168,7 +168,7 @@ void StringWidthCache::Load()
         if (!file.Exists())
             return;
         file.Open(Util::File::kOpenRead);
-        const std::vector<unsigned char> data = file.ReadRemaining();
+        const std::vector<unsigned char> data = file.ReadRemaining(kMaxFileSize);
         file.Close();
         Util::ByteStream stream(data.data(), data.size());
         stream.SetByteOrder(Util::DataStream::kLittleEndian);

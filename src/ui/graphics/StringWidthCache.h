@@ -34,6 +34,9 @@ public:
 
     static constexpr uint32_t kMagic = 0x34134132;
     static constexpr uint32_t kVersion = 3;
+    // Far above the largest file saved (at most 5,041 widths, each of a text
+    // and a font's names); a bigger file is no cache and is not read.
+    static constexpr uint32_t kMaxFileSize = 16 * 1024 * 1024;
     // The size estimate of one entry.
     static constexpr uint32_t kEntryBytes = 104;
 

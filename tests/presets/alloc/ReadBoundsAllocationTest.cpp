@@ -1,12 +1,15 @@
-// What the history reader costs on a file far longer than what it keeps: a
-// history opened at a depth reads only the entries it keeps, and a file no
-// writer of ours makes is refused without its bulk being read.
+// What the history and preset readers cost on a file far longer than what
+// they keep: a history opened at a depth reads only the entries it keeps, and
+// a file no writer of ours makes is refused without its bulk being read.
 #include "presets/HistoryFile.h"
+#include "presets/XmlFile.h"
 
+#include "base/Exception.h"
 #include "presets/HistoryFileTestSupport.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 #include <string>
@@ -79,6 +82,35 @@ TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
         EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
         EXPECT_LT(counter.GetLargest(), size_t(1) << 20);
     }
+}
+
+// A preset followed by a sparse tail: up to the bound it is read (the XML
+// ends at the tail's first zero byte), past it it is refused with the reason
+// before a buffer of its size is made.
+TEST_F(ReadBoundsTest, APresetFileLargerThanAnyPresetIsRefusedBeforeItIsRead)
+{
+    Bytes preset;
+    const std::string sText = "<?xml version=\"1.0\" ?>\n<Scrall PresetVer=\"1\"><Global Enabled=\"1\" /></Scrall>\n";
+    preset.v.assign(sText.begin(), sText.end());
+    const std::string sPath = m_sFolder + "/large.xml";
+
+    Write(sPath, preset, Preset::kMaxXmlFileSize + 1);
+    AllocationCounter counter;
+    try {
+        TiXmlDocument document;
+        Preset::LoadXmlDocument(document, FilePath(String(sPath.c_str())));
+        ADD_FAILURE() << "loaded";
+    } catch (const Util::Exception::FileIO& e) {
+        counter.Stop();
+        EXPECT_STREQ(e.GetMessage().CString(), "File too large to read: 16777217 bytes remaining, at most 16777216 allowed");
+    }
+    EXPECT_LT(counter.GetLargest(), size_t(1) << 20);
+
+    ASSERT_EQ(truncate(sPath.c_str(), off_t(Preset::kMaxXmlFileSize)), 0);
+    TiXmlDocument document;
+    Preset::LoadXmlDocument(document, FilePath(String(sPath.c_str())));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Value(), "Scrall");
 }
 
 } // namespace

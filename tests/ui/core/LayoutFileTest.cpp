@@ -106,6 +106,11 @@ TEST_F(LayoutFileTest, TheExampleFrameWritesAndReadsBack)
     pMain->SetMetric(0, 0, false);
     pMain->SetMetric(1, 0, false);
     *pMain->FindProperty("Gap") = Util::PropertyHolder::PropertyValue{boost::any(0), pMain->FindProperty("Gap")->m_pSigChanged, {}};
+    // Up to the bound a file is read to its data's end, past it not at all.
+    ASSERT_EQ(truncate((m_folder + "/Test.layout").c_str(), off_t(UI::LayoutFile::kMaxFileSize) + 1), 0);
+    EXPECT_FALSE(UI::LayoutFile::Read(Folder(), "Test.layout", &GetFrame(), nullptr));
+    EXPECT_EQ(pMain->GetRect(), Rect(5, 14, 5, 14));
+    ASSERT_EQ(truncate((m_folder + "/Test.layout").c_str(), off_t(UI::LayoutFile::kMaxFileSize)), 0);
     ASSERT_TRUE(UI::LayoutFile::Read(Folder(), "Test.layout", &GetFrame(), nullptr));
     EXPECT_EQ(pMain->GetRect(), Rect(0, 399, 0, 299));
     EXPECT_EQ(pMain->GetLayoutRect(), Rect(0, 399, 0, 299));

@@ -269,6 +269,19 @@ TEST_F(StringCacheTest, DamagedDataStopsLoadingQuietlyAndKeepsWhatWasRead)
     }
 }
 
+// A file longer than any cache is not read at all; up to the bound the data's
+// end (here a sparse tail of zeros) is where loading stops.
+TEST_F(StringCacheTest, AFileLargerThanAnyCacheIsNotRead)
+{
+    for (const off_t size : {off_t(StringWidthCache::kMaxFileSize), off_t(StringWidthCache::kMaxFileSize) + 1}) {
+        SCOPED_TRACE(size);
+        WriteFile(Header().U32(1).Record("Gain", 11.0f, 20));
+        ASSERT_EQ(truncate(CachePath().c_str(), size), 0);
+        StringWidthCache cache(nullptr, String(m_folder.c_str()));
+        EXPECT_EQ(cache.Lookup("Gain", Unresolved()).IsValid(), size <= off_t(StringWidthCache::kMaxFileSize));
+    }
+}
+
 TEST_F(StringCacheTest, InsertKeepsTheFirstWidthAndCountsHits)
 {
     StringWidthCache cache(nullptr);
