@@ -184,11 +184,8 @@ public:
     }
 
     // The window whose end ends the editor's: the host's own, else the
-    // editor's top-level window; 0 with the reason.
-    unsigned long GetWindowToEnd(int iEditorWidth, int iEditorHeight, std::string& error)
-    {
-        return m_window != 0 ? m_window : FindEditorWindow(iEditorWidth, iEditorHeight, error);
-    }
+    // editor's top-level window, watched since the editor opened.
+    unsigned long GetWindowToEnd() const { return m_window != 0 ? m_window : m_editorWindow; }
 
     // The editor's window as the server shows it to a user.
     bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
@@ -253,7 +250,7 @@ private:
         error = "this host was built without X11";
         return false;
     }
-    unsigned long GetWindowToEnd(int, int, std::string&) { return 0; }
+    unsigned long GetWindowToEnd() const { return 0; }
     unsigned long GetEditorWindow(int, int, std::string&) { return 0; }
     bool IsPainted(int, int) { return false; }
     bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
@@ -955,11 +952,8 @@ int RunEditor(const EditorOptions& options)
     // Whatever holds the run once the editor is open (an alert it opens by
     // itself too).
     if (display.IsOpen() && bOpen && options.m_dSeconds >= 0.0) {
-        const unsigned long uWindow = display.GetWindowToEnd(iWidth, iHeight, error);
-        if (uWindow == 0)
-            return fail(error);
         watchdog.Arm([&player, bPlayThroughServer] { return !bPlayThroughServer || player.IsDone(); },
-                     options.m_dSeconds, uWindow);
+                     options.m_dSeconds, display.GetWindowToEnd());
     }
     if (bPlayThroughServer) {
         while (bOpen && !player.IsDone()) {
