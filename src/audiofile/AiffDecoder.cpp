@@ -75,10 +75,12 @@ OpenResult Decoder::Parse()
         uint64_t uExtent = uSize;
         if ((uSize & 1) != 0 && uRemaining > uSize)
             ++uExtent;
+        // Sound data running past the end is cut to it; any other header
+        // that can't be a chunk's ends the walk.
         const bool bIsSoundData = uId == kSoundData || IsExtraDataChunk(uId);
+        if (!bIsSoundData && !IsChunkHeader(uId, uSize))
+            break;
         if (uExtent > uRemaining) {
-            if (!bIsSoundData)
-                break;
             uExtent = uRemaining;
             uDataSize = uRemaining;
             m_bTruncated = true;

@@ -121,6 +121,11 @@ bool StreamDecoder::IsExtraDataChunk(uint32_t uId) const
     return std::find(m_extraDataChunkIds.begin(), m_extraDataChunkIds.end(), uId) != m_extraDataChunkIds.end();
 }
 
+bool StreamDecoder::IsChunkHeader(uint32_t uId, uint32_t uSize)
+{
+    return (uId != 0 || uSize != 0) && uSize <= m_file.GetRemaining();
+}
+
 bool StreamDecoder::ReadBigEndian(uint32_t uBytes, uint32_t& uValue)
 {
     uint8_t bytes[4];

@@ -48,6 +48,11 @@ protected:
     virtual void ResetFormat();
 
     bool IsExtraDataChunk(uint32_t uId) const;
+    // Whether the identifier and size just read can head a chunk: neither
+    // eight zero bytes, as where a preallocated or sparse file holds no more
+    // chunks, nor a size past the end. A walk ends at one that can't,
+    // instead of stepping through what follows eight bytes at a time.
+    bool IsChunkHeader(uint32_t uId, uint32_t uSize);
     // Reads a big- or little-endian integer at the stream position.
     bool ReadBigEndian(uint32_t uBytes, uint32_t& uValue);
     bool ReadLittleEndian(uint32_t uBytes, uint32_t& uValue);

@@ -74,11 +74,9 @@ bool Decoder::FindChunk(uint32_t uId, bool bExtra)
         if (uFound == uId || (bExtra && IsExtraDataChunk(uFound)))
             return true;
         uint32_t uSize = 0;
-        if (!ReadLittleEndian(4, uSize))
+        if (!ReadLittleEndian(4, uSize) || !IsChunkHeader(uFound, uSize))
             return false;
         const uint64_t uRemaining = m_file.GetRemaining();
-        if (uRemaining < uSize)
-            return false;
         uint64_t uExtent = uSize;
         if ((uSize & 1) != 0 && uExtent + 1 < uRemaining)
             ++uExtent;

@@ -34,8 +34,9 @@ private:
     void ResetFormat() override;
 
     // Walks the chunks from the stream position to the first one with the
-    // identifier (or, with bExtra, one of the extra identifiers); on success
-    // the stream stands just after its identifier.
+    // identifier (or, with bExtra, one of the extra identifiers), up to a
+    // header that can't be a chunk's; on success the stream stands just
+    // after its identifier.
     bool FindChunk(uint32_t uId, bool bExtra);
     OpenResult ParseFormat();
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 
 namespace Util {
 
@@ -262,22 +261,28 @@ void ConfigFile::GetSubKeys(std::vector<String>& out, const String& sPath) const
     String sParentPath = NormalizeKey(sPath);
     while (sParentPath.EndsWith(String("/")))
         sParentPath = sParentPath.Left(sParentPath.Length() - 1);
-    String sLowerPath = sParentPath.ToLower();
+    const uint32_t uParent = sParentPath.Length();
 
-    std::set<String> keys;
-    std::vector<String> scopeKeys;
+    // A domain may hold many keys: each is matched in place, and only those
+    // right under the path are kept.
+    std::vector<String> vKeys;
+    std::vector<String> vScopeKeys;
     for (bool bAnyUser : {false, true}) {
-        GetKeys(m_sDomain, scopeKeys, bAnyUser);
-        keys.insert(scopeKeys.begin(), scopeKeys.end());
+        GetKeys(m_sDomain, vScopeKeys, bAnyUser);
+        for (String& sKey : vScopeKeys) {
+            const checked_value<uint32_t> slash = sKey.FindLast('/');
+            if ((slash.IsValid() ? slash.m_val : 0) == uParent && sKey.StartsWith(sParentPath, false))
+                vKeys.push_back(std::move(sKey));
+        }
     }
+    std::sort(vKeys.begin(), vKeys.end());
+    vKeys.erase(std::unique(vKeys.begin(), vKeys.end()), vKeys.end());
 
     out.clear();
-    for (const String& sKey : keys) {
-        checked_value<uint32_t> slash = sKey.FindLast('/');
-        String sParent = slash.IsValid() ? sKey.Left(slash.m_val) : String();
-        String sName = slash.IsValid() ? sKey.Mid(slash.m_val + 1) : sKey;
-        if (sParent.ToLower() == sLowerPath)
-            out.push_back(sName);
+    out.reserve(vKeys.size());
+    for (const String& sKey : vKeys) {
+        const checked_value<uint32_t> slash = sKey.FindLast('/');
+        out.push_back(slash.IsValid() ? sKey.Mid(slash.m_val + 1) : sKey);
     }
 }
 

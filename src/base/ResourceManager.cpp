@@ -119,7 +119,7 @@ ResourceManager::Resource ResourceManager::FindInArchive(const String& name) con
     return Resource(m_archive.data() + uOffset, uLength);
 }
 
-ResourceManager::Resource ResourceManager::FindOverride(const String& name)
+ResourceManager::Resource ResourceManager::FindOverride(const String& name, uint32_t uMaxSize)
 {
     const OverrideSettings& settings = m_pOverride->m_settings;
     if (!settings.m_bEnabled || !IsSafeOverrideName(name) || !Dir::Exists(settings.m_folder))
@@ -127,7 +127,7 @@ ResourceManager::Resource ResourceManager::FindOverride(const String& name)
     FilePath path = settings.m_folder + name;
     std::map<String, Versions>::iterator cached = m_pOverride->m_cache.find(name);
     if (cached == m_pOverride->m_cache.end()) {
-        std::pair<std::vector<unsigned char>, int32_t> read = ReadFile(path);
+        std::pair<std::vector<unsigned char>, int32_t> read = ReadFile(path, uMaxSize);
         Versions& versions = m_pOverride->m_cache[name];
         return HandOut(versions[read.second] = std::move(read.first));
     }
@@ -137,9 +137,13 @@ ResourceManager::Resource ResourceManager::FindOverride(const String& name)
     file.Close();
     Versions& versions = cached->second;
     Versions::const_iterator version = versions.find(nTime);
-    if (version != versions.end())
+    if (version != versions.end()) {
+        // Read before for a caller that allowed more.
+        if (version->second.size() > uMaxSize)
+            return FindInArchive(name);
         return HandOut(version->second);
-    std::pair<std::vector<unsigned char>, int32_t> read = ReadFile(path);
+    }
+    std::pair<std::vector<unsigned char>, int32_t> read = ReadFile(path, uMaxSize);
     // A version handed out before stays as it is: its users keep pointers.
     std::vector<unsigned char>& slot = versions[read.second];
     if (slot.empty() && !read.first.empty())
@@ -154,17 +158,17 @@ void ResourceManager::Find(const String& name, const unsigned char*& pData, uint
     uSize = resource.second;
 }
 
-ResourceManager::Resource ResourceManager::GetResource(const String& name)
+ResourceManager::Resource ResourceManager::GetResource(const String& name, uint32_t uMaxSize)
 {
     std::lock_guard<Atomic::CriticalSection> guard(m_lock);
-    if (m_pOverride->m_settings.m_bEnabled) {
-        try {
-            return FindOverride(name);
-        } catch (const Exception::FileIO&) {
-            // A missing or unreadable override file: the archive answers.
-        }
+    Resource resource(nullptr, 0);
+    try {
+        resource = m_pOverride->m_settings.m_bEnabled ? FindOverride(name, uMaxSize) : FindInArchive(name);
+    } catch (const Exception::FileIO&) {
+        // A missing, unreadable or too long override file: the archive answers.
+        resource = FindInArchive(name);
     }
-    return FindInArchive(name);
+    return resource.second > uMaxSize ? Resource(nullptr, 0) : resource;
 }
 
 std::vector<String> ResourceManager::GetNames() const
@@ -189,13 +193,13 @@ ResourceManager::OverrideSettings ResourceManager::GetOverride() const
     return m_pOverride->m_settings;
 }
 
-std::pair<std::vector<unsigned char>, int32_t> ResourceManager::ReadFile(const FilePath& path)
+std::pair<std::vector<unsigned char>, int32_t> ResourceManager::ReadFile(const FilePath& path, uint32_t uMaxSize)
 {
     File file(path);
     file.Open(File::kOpenRead);
     // No resource is larger than the archive that holds them all; a bigger
-    // file counts as unreadable.
-    std::vector<unsigned char> bytes = file.ReadRemaining(kMaxArchiveSize);
+    // file, or one above the caller's bound, counts as unreadable.
+    std::vector<unsigned char> bytes = file.ReadRemaining(uMaxSize < kMaxArchiveSize ? uMaxSize : kMaxArchiveSize);
     int32_t nTime = file.GetTime().modificationTime;
     file.Close();
     return std::make_pair(std::move(bytes), nTime);

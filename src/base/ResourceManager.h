@@ -43,8 +43,10 @@ public:
 
     // [any] The resource of exactly that name, or (null, 0).
     void Find(const String& name, const unsigned char*& pData, uint32_t& uSize);
-    // [any]
-    Resource GetResource(const String& name);
+    // [any] The same, at most uMaxSize bytes: a longer loose file is not
+    // read and the archive answers in its place; a longer answer is
+    // (null, 0).
+    Resource GetResource(const String& name, uint32_t uMaxSize = kMaxArchiveSize);
     // [any] Every archived name, byte-wise ascending.
     std::vector<String> GetNames() const;
 
@@ -67,9 +69,9 @@ private:
     typedef std::map<int32_t, std::vector<unsigned char>> Versions;
 
     // The loose file's bytes and modification time; throws FileIO.
-    std::pair<std::vector<unsigned char>, int32_t> ReadFile(const FilePath& path);
+    std::pair<std::vector<unsigned char>, int32_t> ReadFile(const FilePath& path, uint32_t uMaxSize);
     Resource FindInArchive(const String& name) const;
-    Resource FindOverride(const String& name);
+    Resource FindOverride(const String& name, uint32_t uMaxSize);
 
     mutable Atomic::CriticalSection m_lock;
     std::vector<unsigned char> m_archive;

@@ -25,6 +25,16 @@ const char* TextOf(const Buffer& p) {
     return p ? p->c_str() : "";
 }
 
+// Compared in place: a test of a prefix or suffix makes no copy.
+bool SameBytes(const char* pA, const char* pB, size_t uCount, bool bCaseSensitive) {
+    if (bCaseSensitive)
+        return std::memcmp(pA, pB, uCount) == 0;
+    for (size_t u = 0; u < uCount; ++u)
+        if (LowerAscii(pA[u]) != LowerAscii(pB[u]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 String String::FromBytes(const char* pBytes, size_t uCount) {
@@ -343,19 +353,13 @@ checked_value<uint32_t> String::FindLast(char c, checked_value<uint32_t> uPos, b
 }
 
 bool String::StartsWith(const String& prefix, bool bCaseSensitive) const {
-    if (Length() < prefix.Length())
-        return false;
-    if (bCaseSensitive)
-        return Left(prefix.Length()) == prefix;
-    return Left(prefix.Length()).ToLower() == prefix.ToLower();
+    return Length() >= prefix.Length() && SameBytes(TextOf(m_pString), TextOf(prefix.m_pString), prefix.Length(),
+                                                    bCaseSensitive);
 }
 
 bool String::EndsWith(const String& suffix, bool bCaseSensitive) const {
-    if (Length() < suffix.Length())
-        return false;
-    if (bCaseSensitive)
-        return Right(suffix.Length()) == suffix;
-    return Right(suffix.Length()).ToLower() == suffix.ToLower();
+    return Length() >= suffix.Length() && SameBytes(TextOf(m_pString) + (Length() - suffix.Length()),
+                                                    TextOf(suffix.m_pString), suffix.Length(), bCaseSensitive);
 }
 
 void String::Split(char separator, std::vector<String>& vPieces) const {

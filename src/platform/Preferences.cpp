@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/PercentEncoding.h"
+#include "platform/SetAside.h"
 #include "platform/StandardFolders.h"
 
 #include <cerrno>
@@ -342,25 +343,6 @@ public:
 private:
     int m_fd = -1;
 };
-
-// Moves an unreadable file out of the way under a name not yet taken, so
-// whatever it holds can still be rescued by hand. Call with the lock held.
-bool SetAside(const std::string& path)
-{
-    for (int i = 0; i < 100; ++i) {
-        std::string target = path + ".corrupt";
-        if (i > 0)
-            target += "." + std::to_string(i);
-        struct stat info;
-        if (lstat(target.c_str(), &info) == 0 || errno != ENOENT)
-            continue;
-        if (rename(path.c_str(), target.c_str()) != 0)
-            return false;
-        std::fprintf(stderr, "Preferences: unreadable file %s moved to %s\n", path.c_str(), target.c_str());
-        return true;
-    }
-    return false;
-}
 
 bool WriteAll(int fd, const std::string& content)
 {

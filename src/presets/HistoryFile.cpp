@@ -4,6 +4,7 @@
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/FileStream.h"
+#include "platform/SetAside.h"
 #include "plugin/HelpFile.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginDefinition.h"
@@ -25,73 +26,141 @@ struct EntryAt {
     uint32_t uLength;
 };
 
-[[noreturn]] void PastTheEnd(uint32_t uCount)
+using Slots = std::vector<checked_value<unsigned int>>;
+
+[[noreturn]] void PastTheEnd(uint64_t uCount)
 {
     HV_THROW(Util::Exception::DataStreamIO(String("Can't extract %1 bytes: past the end").Arg(uCount)));
 }
 
-// The records read one after another. The position and size are kept here,
-// so that the file is asked for them once and not at every record.
+[[noreturn]] void ImprobableText(uint32_t uLength)
+{
+    HV_THROW(Util::Exception::DataStreamIO(String("Improbable string length %1").Arg(uLength)));
+}
+
+// The entries met in the walk, of which only the newest uKeep (all for 0)
+// are remembered: a file of any number of records costs what it keeps.
+class FoundEntries {
+public:
+    explicit FoundEntries(size_t uKeep) : m_uKeep(uKeep) {}
+
+    void Add(const EntryAt& entry)
+    {
+        if (m_uKeep == 0 || m_vKept.size() < m_uKeep) {
+            m_vKept.push_back(entry);
+        } else {
+            // Over the oldest kept.
+            m_vKept[m_uOldest] = entry;
+            if (++m_uOldest == m_vKept.size())
+                m_uOldest = 0;
+        }
+        ++m_uCount;
+    }
+    // Every entry met.
+    uint64_t GetCount() const { return m_uCount; }
+    size_t GetKeptCount() const { return m_vKept.size(); }
+    // The index in the file of the oldest entry kept.
+    uint64_t GetFirstKept() const { return m_uCount - m_vKept.size(); }
+    // The kept ones, oldest first.
+    const EntryAt& GetKept(size_t u) const { return m_vKept[(m_uOldest + u) % m_vKept.size()]; }
+
+private:
+    size_t m_uKeep;
+    uint64_t m_uCount = 0;
+    std::vector<EntryAt> m_vKept;
+    size_t m_uOldest = 0;
+};
+
+// The records read one after another out of blocks of the file, so that a
+// record costs a few bytes of a block and not a call on the file; a state
+// is skipped unread.
 class RecordReader {
 public:
     explicit RecordReader(Util::FileStream& stream)
         : m_stream(stream), m_uPosition(stream.GetPosition()), m_uSize(stream.GetSize())
     {
+        m_vBlock.reserve(kBlock);
     }
 
     bool AtEnd() const { return m_uPosition >= m_uSize; }
+    uint64_t GetRemaining() const { return m_uSize - std::min(m_uPosition, m_uSize); }
     uint32_t Read32()
     {
-        uint32_t u = 0;
-        m_stream >> u;
+        // A position before the block wraps round to a large offset.
+        uint64_t uOffset = m_uPosition - m_uBlockStart;
+        if (uOffset + 4 > m_vBlock.size()) {
+            Fill();
+            uOffset = 0;
+        }
+        const unsigned char* p = m_vBlock.data() + uOffset;
         m_uPosition += 4;
-        return u;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
     // Moves past uCount bytes, which must be there; returns where they lie.
     uint32_t Skip(uint32_t uCount)
     {
-        if (uCount > m_uSize - std::min(m_uPosition, m_uSize))
+        if (uCount > GetRemaining())
             PastTheEnd(uCount);
-        const uint32_t uAt = m_uPosition;
+        const uint32_t uAt = static_cast<uint32_t>(m_uPosition);
         m_uPosition += uCount;
-        m_stream.SetPosition(m_uPosition);
         return uAt;
     }
 
     // The rest of a slot record. A slot number past the last slot ends the
     // reading: false then.
-    bool ReadSlot(UI::HistoryModel& model, uint32_t& uSlot)
+    bool ReadSlot(Slots& slots)
     {
-        uSlot = Read32();
+        const uint32_t uSlot = Read32();
         const uint32_t uIndex = Read32();
         if (uSlot >= UI::HistoryModel::kSlotCount)
             return false;
-        model.slots[uSlot] = checked_value<unsigned int>(uIndex);
+        slots[uSlot] = checked_value<unsigned int>(uIndex);
         return true;
     }
     // Notes an entry's state of uLength bytes here and moves past it and its
     // description, whose length is checked as the stream checks it on
     // reading.
-    void SkipEntry(uint32_t uLength, std::vector<EntryAt>& vEntries)
+    void SkipEntry(uint32_t uLength, FoundEntries& found)
     {
         const uint32_t uState = Skip(uLength);
         const uint32_t uText = Read32();
         if (uText > Util::DataStream::kMaxStringLength)
-            HV_THROW(Util::Exception::DataStreamIO(String("Improbable string length %1").Arg(uText)));
+            ImprobableText(uText);
         Skip(uText);
-        vEntries.push_back(EntryAt{uState, uLength});
+        found.Add(EntryAt{uState, uLength});
     }
 
 private:
+    static constexpr uint32_t kBlock = 64 * 1024;
+    static constexpr uint32_t kPage = 4 * 1024;
+
+    void Fill();
+
     Util::FileStream& m_stream;
-    uint32_t m_uPosition;
-    uint32_t m_uSize;
+    uint64_t m_uPosition;
+    uint64_t m_uSize;
+    uint64_t m_uBlockStart = 0;
+    std::vector<unsigned char> m_vBlock;
 };
+
+// Small records one after another are read on in whole blocks; after a jump
+// past a long state only a page is read, as the next header is all that is
+// needed there.
+void RecordReader::Fill()
+{
+    if (GetRemaining() < 4)
+        PastTheEnd(4);
+    const bool bOnward = m_uPosition <= m_uBlockStart + m_vBlock.size() + kPage;
+    const uint64_t uLength = std::min<uint64_t>(bOnward ? kBlock : kPage, GetRemaining());
+    m_vBlock.resize(static_cast<size_t>(uLength));
+    m_stream.SetPosition(m_uPosition);
+    m_stream.ExtractBytes(static_cast<uint32_t>(uLength), m_vBlock.data());
+    m_uBlockStart = m_uPosition;
+}
 
 // The older layout: every entry holds exactly the header's state size, which
 // must be the current one; any damage discards the whole file.
-void ScanUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel& model,
-                 std::vector<EntryAt>& vEntries)
+void ScanUnsized(Util::FileStream& stream, StateSource& source, Slots& slots, FoundEntries& found)
 {
     uint32_t uStateSize = 0;
     stream >> uStateSize;
@@ -101,11 +170,10 @@ void ScanUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel
     while (!reader.AtEnd()) {
         const uint32_t uTag = reader.Read32();
         if (uTag == kSlotTag) {
-            uint32_t uSlot = 0;
-            if (!reader.ReadSlot(model, uSlot))
+            if (!reader.ReadSlot(slots))
                 return;
         } else if (uTag == kEntryTag) {
-            reader.SkipEntry(uStateSize, vEntries);
+            reader.SkipEntry(uStateSize, found);
         } else {
             HV_THROW(Exception::InvalidHistoryFile(String("Unknown history record %1").Arg(uTag)));
         }
@@ -113,63 +181,81 @@ void ScanUnsized(Util::FileStream& stream, StateSource& source, UI::HistoryModel
 }
 
 // The sized layout: each entry carries its own length, so a damaged tail
-// costs only what lies past the last complete entry. An entry longer than
-// any state makes the file no history of ours.
-void ScanSized(Util::FileStream& stream, UI::HistoryModel& model, std::vector<EntryAt>& vEntries)
+// costs only what lies past the last complete entry, whatever the damage.
+// An entry that is all there and longer than any state makes the file no
+// history of ours.
+void ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
 {
-    std::vector<uint32_t> slotsRead;
-    bool bDamaged = false;
     try {
         RecordReader reader(stream);
         while (!reader.AtEnd()) {
             const uint32_t uTag = reader.Read32();
             if (uTag == kSlotTag) {
-                uint32_t uSlot = 0;
-                if (!reader.ReadSlot(model, uSlot))
+                if (!reader.ReadSlot(slots))
                     break;
-                slotsRead.push_back(uSlot);
             } else if (uTag == kEntryTag) {
                 const uint32_t uLength = reader.Read32();
-                if (uLength > kMaxEntryBytes)
+                if (uLength > kMaxEntryBytes && uLength <= reader.GetRemaining())
                     HV_THROW(Exception::InvalidHistoryFile(String("Improbable state size %1").Arg(uLength)));
-                reader.SkipEntry(uLength, vEntries);
+                reader.SkipEntry(uLength, found);
             } else {
                 HV_THROW(Util::Exception::DataStreamIO(String("Unknown history record %1").Arg(uTag)));
             }
         }
     } catch (const Util::Exception::DataStreamIO&) {
-        bDamaged = true;
     } catch (const Util::Exception::FileIO&) {
-        bDamaged = true;
-    }
-    if (bDamaged) {
-        for (uint32_t uSlot : slotsRead) {
-            if (model.slots[uSlot].m_bValid && model.slots[uSlot].m_val >= vEntries.size())
-                model.slots[uSlot] = checked_value<unsigned int>();
-        }
     }
 }
 
-// Reads the newest uKeep of the entries found (all for 0); the slots follow
-// their entries, and a slot whose entry was left out is emptied.
-void ReadEntries(Util::FileStream& stream, const std::vector<EntryAt>& vEntries, size_t uKeep,
-                 UI::HistoryModel& model)
+// Reads the entries kept; the slots follow their entries, and a slot whose
+// entry is not kept (left out, or never there) is emptied.
+void ReadEntries(Util::FileStream& stream, const FoundEntries& found, Slots& slots, UI::HistoryModel& model)
 {
-    const size_t uFirst = uKeep != 0 && vEntries.size() > uKeep ? vEntries.size() - uKeep : 0;
-    model.entries.reserve(vEntries.size() - uFirst);
-    for (size_t u = uFirst; u < vEntries.size(); ++u) {
+    model.entries.reserve(found.GetKeptCount());
+    for (size_t u = 0; u < found.GetKeptCount(); ++u) {
+        const EntryAt& at = found.GetKept(u);
         UI::HistoryEntry entry;
-        entry.state.resize(vEntries[u].uLength);
-        stream.SetPosition(vEntries[u].uState);
+        entry.state.resize(at.uLength);
+        stream.SetPosition(at.uState);
         stream >> entry.state >> entry.description;
         model.entries.push_back(std::move(entry));
     }
-    for (checked_value<unsigned int>& slot : model.slots) {
-        if (!slot.m_bValid || uFirst == 0)
-            continue;
-        slot = slot.m_val >= uFirst ? checked_value<unsigned int>(static_cast<unsigned int>(slot.m_val - uFirst))
-                                    : checked_value<unsigned int>();
+    const uint64_t uFirst = found.GetFirstKept();
+    for (checked_value<unsigned int>& slot : slots) {
+        if (slot.m_bValid && slot.m_val >= uFirst && slot.m_val < found.GetCount())
+            slot = checked_value<unsigned int>(static_cast<unsigned int>(slot.m_val - uFirst));
+        else
+            slot = checked_value<unsigned int>();
     }
+}
+
+// The entries and slots of the file at the path; throws when the file is no
+// history of this version.
+void Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryModel& model)
+{
+    // Positions in the stream are 32-bit, and no model the writer can hold
+    // makes a file that long.
+    const checked_value<unsigned long long> size = Util::File(path).GetSize();
+    if (size.m_bValid && size.m_val > std::numeric_limits<uint32_t>::max())
+        HV_THROW(Exception::InvalidHistoryFile(String("Improbable file size %1").Arg(size.m_val)));
+    Util::FileStream stream(path, Util::File::kOpenRead);
+    stream.SetByteOrder(Util::DataStream::kLittleEndian);
+    uint32_t uMagic = 0;
+    stream >> uMagic;
+    if (uMagic != kMagic && uMagic != kMagicSized)
+        HV_THROW(Exception::InvalidHistoryFile(String("Invalid magic number %1").Arg(uMagic)));
+    uint32_t uVersion = 0;
+    stream >> uVersion;
+    if (uVersion != source.GetParamsVersion())
+        HV_THROW(Exception::InvalidHistoryFile(String("Other parameter version %1").Arg(uVersion)));
+    Slots slots(UI::HistoryModel::kSlotCount);
+    FoundEntries found(uKeep);
+    if (uMagic == kMagic)
+        ScanUnsized(stream, source, slots, found);
+    else
+        ScanSized(stream, slots, found);
+    ReadEntries(stream, found, slots, model);
+    std::copy(slots.begin(), slots.end(), model.slots.begin());
 }
 
 } // namespace
@@ -213,41 +299,25 @@ void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep)
     model.entries.clear();
     if (model.slots.size() < UI::HistoryModel::kSlotCount)
         model.slots.resize(UI::HistoryModel::kSlotCount);
+    FilePath path;
+    // A history refused keeps nothing of itself, slots included, and is
+    // kept aside rather than written over when the editor closes.
+    const auto Refuse = [&] {
+        model.entries.clear();
+        std::fill(model.slots.begin(), model.slots.end(), checked_value<unsigned int>());
+        if (!path.IsEmpty())
+            Platform::SetAside(path.ToString().CString());
+    };
     try {
-        const FilePath path = source.GetPath();
-        if (!Util::File(path).Exists()) {
-            ResetToInitialState(source, model);
-            return;
-        }
-        // Positions in the stream are 32-bit, and no model the writer can
-        // hold makes a file that long.
-        const checked_value<unsigned long long> size = Util::File(path).GetSize();
-        if (size.m_bValid && size.m_val > std::numeric_limits<uint32_t>::max())
-            HV_THROW(Exception::InvalidHistoryFile(String("Improbable file size %1").Arg(size.m_val)));
-        Util::FileStream stream(path, Util::File::kOpenRead);
-        stream.SetByteOrder(Util::DataStream::kLittleEndian);
-        uint32_t uMagic = 0;
-        stream >> uMagic;
-        if (uMagic != kMagic && uMagic != kMagicSized)
-            HV_THROW(Exception::InvalidHistoryFile(String("Invalid magic number %1").Arg(uMagic)));
-        uint32_t uVersion = 0;
-        stream >> uVersion;
-        if (uVersion != source.GetParamsVersion()) {
-            ResetToInitialState(source, model);
-            return;
-        }
-        std::vector<EntryAt> vEntries;
-        if (uMagic == kMagic)
-            ScanUnsized(stream, source, model, vEntries);
-        else
-            ScanSized(stream, model, vEntries);
-        ReadEntries(stream, vEntries, uKeep, model);
+        path = source.GetPath();
+        if (Util::File(path).Exists())
+            Read(source, path, uKeep, model);
     } catch (const Util::Exception::FileIO&) {
-        ResetToInitialState(source, model);
+        Refuse();
     } catch (const Util::Exception::DataStreamIO&) {
-        ResetToInitialState(source, model);
+        Refuse();
     } catch (const Exception::InvalidHistoryFile&) {
-        ResetToInitialState(source, model);
+        Refuse();
     }
     // The history window always needs a first entry to stand on.
     if (model.entries.empty())

@@ -23,7 +23,7 @@ constexpr uint32_t kEntryTag = 81232;
 constexpr uint32_t kSlotTag = 17711;
 // Far larger than any state chunk the plug-in writes (at most about 150 KB,
 // with every waveshaper curve at the editor's limit of points); a longer
-// entry makes the file no history of ours.
+// entry that the file holds whole makes the file no history of ours.
 constexpr uint32_t kMaxEntryBytes = 16 * 1024 * 1024;
 
 // What the history file needs of the plug-in.
@@ -58,12 +58,14 @@ FilePath GetPath(Plugin& plugin);
 // [UI] Writes the whole model through a temporary file renamed over the old
 // one; reports nothing (a failure leaves the old file).
 void Save(StateSource& source, const UI::HistoryModel& model);
-// [UI] Replaces the entries from the file and sets the slots it names; ends
-// in a fresh history for a missing, foreign or unreadable file. In the sized
-// layout a damaged tail keeps the complete entries before it and drops slots
-// that point past them. A uKeep other than 0 keeps only the newest uKeep
-// entries, reading no others; the slots follow their entries, and those of
-// the entries left out are emptied. Never throws.
+// [UI] Replaces the entries and the slots from the file, each slot following
+// its entry; a slot whose entry is not kept is empty. A missing file gives a
+// fresh history and leaves the slots as they were. A foreign or unreadable
+// file, or one of another version, gives a fresh history with empty slots
+// and is set aside (".corrupt") before anything can be written in its place.
+// In the sized layout a damaged tail keeps the complete entries before it. A
+// uKeep other than 0 keeps only the newest uKeep entries: the others are
+// walked past, neither read nor remembered. Never throws.
 void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep = 0);
 // [UI] One entry "<Initial State>" with the current state; slots unchanged.
 void ResetToInitialState(StateSource& source, UI::HistoryModel& model);

@@ -2,10 +2,12 @@
 
 #include "audiofile/AudioFixtures.h"
 #include "audiofile/SndfileReference.h"
+#include "support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -293,5 +295,57 @@ TEST(AiffDecoder, CommonCountMismatchReadsTheSoundData)
         const std::vector<float> v = ReadAllFloat(*opened.pDecoder);
         for (size_t i = 0; i < v.size(); ++i)
             EXPECT_EQ(v[i], float(int(i) - 3) / 32768.0f) << i;
+    }
+}
+
+// What lies after the last chunk is not walked as chunks: followed by 400 MB
+// of zeros (a hole in the file, no disk), a file opens with the frames it
+// has without it, "COMM" found before or after the sound data and other
+// chunks skipped as before, reading a few blocks of the file. The count is
+// the bytes the process read while the decoder opened, as the kernel tells
+// them.
+TEST(AiffDecoder, BytesAfterTheChunksAreNotWalked)
+{
+    const Bytes sound = Chunk("SSND", AiffSoundBody(Ramp16(10000, -5000)), true);
+    struct Case {
+        const char* pName;
+        Bytes file;
+        int32_t nStatus;
+        const char* pMessage;
+    };
+    const Case cases[] = {
+        {"common, sound data", Form({Common16(10000), sound}), 0, ""},
+        // Empty chunks, and one of zero identifier and some size, are chunks.
+        {"common after the sound data",
+         Form({Chunk("FVER", Bytes().BE(0xA2805140, 4), true), sound, Chunk("MARK", Bytes().Zeros(3), true),
+               Chunk("APPL", Bytes(), true), Chunk("\0\0\0\0", Bytes().Zeros(4), true), Common16(10000),
+               Chunk("ANNO", Bytes().Id("room"), true)}),
+         0, ""},
+        // Eight zero bytes are no chunk's header and end the walk: a "COMM"
+        // after them is not the file's.
+        {"zero header before common", Form({sound}).Zeros(8).Append(Common16(10000)), 2, "Didn't find 'common' chunk"},
+    };
+    const uint64_t uTail = uint64_t(400) << 20;
+    Scratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        Opened plain = Open(scratch.Write("plain.aif", c.file));
+        EXPECT_EQ(plain.result.m_nStatus, c.nStatus);
+        EXPECT_STREQ(plain.result.m_strMessage.CString(), c.pMessage);
+        const std::string sPath = scratch.Write("tail.aif", c.file);
+        std::filesystem::resize_file(sPath, c.file.Size() + uTail);
+
+        const uint64_t uBefore = BytesRead();
+        ASSERT_NE(uBefore, UINT64_MAX);
+        Opened tailed = Open(sPath);
+        const uint64_t uRead = BytesRead() - uBefore;
+        EXPECT_LT(uRead, uint64_t(1) << 20);
+        EXPECT_EQ(tailed.result.m_nStatus, c.nStatus);
+        EXPECT_STREQ(tailed.result.m_strMessage.CString(), c.pMessage);
+        if (c.nStatus != 0)
+            continue;
+        ASSERT_EQ(tailed.pDecoder->GetFrameCount(), 10000u);
+        EXPECT_FALSE(tailed.pDecoder->IsTruncated());
+        EXPECT_EQ(ReadAllFloat(*tailed.pDecoder), ReadAllFloat(*plain.pDecoder));
     }
 }

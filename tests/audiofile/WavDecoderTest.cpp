@@ -2,11 +2,13 @@
 
 #include "audiofile/AudioFixtures.h"
 #include "audiofile/SndfileReference.h"
+#include "support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -368,4 +370,54 @@ TEST(WavDecoder, OpenReparses)
     again = opened.pDecoder->Open(FilePath((scratch.Path() + "gone.wav").c_str()));
     EXPECT_EQ(again.m_nStatus, 1);
     EXPECT_TRUE(again.m_strMessage.IsEmpty());
+}
+
+// What lies after the last chunk is not walked as chunks: followed by 400 MB
+// of zeros (a hole in the file, no disk), a file opens with the frames it
+// has without it, the chunks before, between and after its data skipped as
+// before, reading a few blocks of the file. The count is the bytes the
+// process read while the decoder opened, as the kernel tells them.
+TEST(WavDecoder, BytesAfterTheChunksAreNotWalked)
+{
+    const Bytes format16 = Chunk("fmt ", WavFormatBody(1, 1, kRate, 16), false);
+    const Bytes info = Chunk("LIST", Bytes().Id("INFO").Append(Chunk("ICMT", Bytes().Id("room").U8(0), false)), false);
+    struct Case {
+        const char* pName;
+        Bytes file;
+        uint64_t uFrames;
+    };
+    const Case cases[] = {
+        {"data", Riff({format16, Chunk("data", Ramp16(10000, -5000), false)}), 10000},
+        // Empty chunks, and one of zero identifier and some size, are chunks.
+        {"chunks around two data chunks",
+         Riff({Chunk("JUNK", Bytes().Zeros(28), false), format16, Chunk("data", Ramp16(10000, -5000), false), info,
+               Chunk("JUNK", Bytes(), false), Chunk("\0\0\0\0", Bytes().Zeros(4), false),
+               Chunk("data", Ramp16(77, 3000), false), Chunk("cue ", Bytes().LE(0, 4), false)}),
+         10077},
+        // Eight zero bytes are no chunk's header and end the walk: a data
+        // chunk after them is not the file's.
+        {"zero header before data",
+         Riff({format16, Chunk("data", Ramp16(100, 0), false)}).Zeros(16).Append(Chunk("data", Ramp16(50, 0), false)),
+         100},
+    };
+    const uint64_t uTail = uint64_t(400) << 20;
+    Scratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        Opened plain = Open(scratch.Write("plain.wav", c.file));
+        ASSERT_EQ(plain.result.m_nStatus, 0) << plain.result.m_strMessage.CString();
+        ASSERT_EQ(plain.pDecoder->GetFrameCount(), c.uFrames);
+        const std::string sPath = scratch.Write("tail.wav", c.file);
+        std::filesystem::resize_file(sPath, c.file.Size() + uTail);
+
+        const uint64_t uBefore = BytesRead();
+        ASSERT_NE(uBefore, UINT64_MAX);
+        Opened tailed = Open(sPath);
+        const uint64_t uRead = BytesRead() - uBefore;
+        ASSERT_EQ(tailed.result.m_nStatus, 0) << tailed.result.m_strMessage.CString();
+        EXPECT_LT(uRead, uint64_t(1) << 20);
+        ASSERT_EQ(tailed.pDecoder->GetFrameCount(), c.uFrames);
+        EXPECT_FALSE(tailed.pDecoder->IsTruncated());
+        EXPECT_EQ(ReadAllFloat(*tailed.pDecoder), ReadAllFloat(*plain.pDecoder));
+    }
 }

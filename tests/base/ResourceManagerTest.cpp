@@ -247,6 +247,25 @@ TEST_F(ResourceManagerTest, OverrideFolderWinsAndFollowsChanges)
     EXPECT_EQ("archived hidden", Text(m_manager.GetResource("hidden")));
 }
 
+// A caller's bound: a longer loose file is not read and the archive answers
+// for it, even when it was read before for a caller without the bound; a
+// longer answer is none.
+TEST_F(ResourceManagerTest, ABoundRefusesLongerResources)
+{
+    WriteArchive(Packed({MakeEntry("short", "archived"), MakeEntry("long", "archived, and longer")}));
+    ASSERT_TRUE(m_manager.Load(Bundle()));
+    WriteOverride("short", "loose, and longer than the bound", 1000000000);
+    WriteOverride("long", "loose", 1000000000);
+    EnableOverride();
+    EXPECT_EQ("archived", Text(m_manager.GetResource("short", 10)));
+    EXPECT_EQ("loose", Text(m_manager.GetResource("long", 10)));
+    EXPECT_EQ("loose, and longer than the bound", Text(m_manager.GetResource("short")));
+    EXPECT_EQ("archived", Text(m_manager.GetResource("short", 10)));
+    ::unlink((m_dir / "override/long").c_str());
+    EXPECT_EQ("(null)", Text(m_manager.GetResource("long", 10)));
+    EXPECT_EQ("archived, and longer", Text(m_manager.GetResource("long")));
+}
+
 TEST_F(ResourceManagerTest, OverrideCacheIsKeyedByNameAndTimeNotFolder)
 {
     WriteArchive(Packed({MakeEntry("n", "archived")}));

@@ -1,8 +1,9 @@
 // Feeds arbitrary files to the undo history reader. The first byte picks the
 // current state size; an odd second byte puts a valid header of the sized
 // layout in front of the rest, an even one a valid header of the older
-// layout. Whatever is read must hold at least one entry and survive being
-// written and read again unchanged.
+// layout. Whatever is read must hold at least one entry, no slot past its
+// entries, and survive being written and read again unchanged; a file set
+// aside is removed again.
 #include "presets/HistoryFile.h"
 
 #include <cstddef>
@@ -74,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     HistoryFile::Load(source, model);
     if (model.entries.empty() || model.slots.size() != UI::HistoryModel::kSlotCount)
         std::abort();
+    for (const checked_value<unsigned int>& slot : model.slots) {
+        if (slot.m_bValid && slot.m_val >= model.entries.size())
+            std::abort();
+    }
+    std::remove((sPath + ".corrupt").c_str());
 
     HistoryFile::Save(source, model);
     UI::HistoryModel again;

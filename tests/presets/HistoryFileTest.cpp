@@ -114,16 +114,17 @@ TEST_F(HistoryFileTest, OlderLayoutIsReadAllOrNothing)
     const LoadCase cases[] = {
         {"two entries and slot B", OldHeader(8).OldEntry(8, 1, "A").OldEntry(8, 2, "B").Slot(1, 1),
          {"A", "B"}, {none, 1u, none, none}},
-        {"slot index past the entries kept", OldHeader(8).OldEntry(8, 1, "A").Slot(2, 7), {"A"}, {none, none, 7u, none}},
+        {"slot index past the entries emptied", OldHeader(8).OldEntry(8, 1, "A").Slot(2, 7).Slot(1, 0), {"A"},
+         {none, 0u, none, none}},
         {"slot 4 stops reading", OldHeader(8).OldEntry(8, 1, "A").OldEntry(8, 2, "B").Slot(4, 0).OldEntry(8, 3, "C"),
          {"A", "B"}, {none, none, none, none}},
         {"header only", OldHeader(8), {"<Initial State>"}, {none, none, none, none}},
         {"state size differs", OldHeader(9).OldEntry(9, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
         {"version differs", OldHeader(8, 2).OldEntry(8, 1, "A"), {"<Initial State>"}, {none, none, none, none}},
         {"unknown tag", OldHeader(8).OldEntry(8, 1, "A").U32(5), {"<Initial State>"}, {none, none, none, none}},
-        {"cut inside a description, slot before it kept",
+        {"cut inside a description, slot before it dropped",
          Bytes(OldHeader(8).Slot(3, 0).OldEntry(8, 1, "A").U32(HistoryFile::kEntryTag).Raw(8, 1).U32(10)),
-         {"<Initial State>"}, {none, none, none, 0u}},
+         {"<Initial State>"}, {none, none, none, none}},
         {"wrong magic", Bytes().U32(12345).U32(1).U32(8).OldEntry(8, 1, "A"), {"<Initial State>"},
          {none, none, none, none}},
         {"improbable string length", OldHeader(8).U32(HistoryFile::kEntryTag).Raw(8, 1).U32(300000),
@@ -144,8 +145,8 @@ TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
          {"A"}, {none, none, none, none}},
         {"unknown tag", SizedHeader().SizedEntry(4, 1, "A").Slot(3, 0).U32(77).SizedEntry(4, 1, "B"), {"A"},
          {none, none, none, 0u}},
-        {"slot index past the entries without damage kept", SizedHeader().SizedEntry(4, 1, "A").Slot(2, 7), {"A"},
-         {none, none, 7u, none}},
+        {"slot index past the entries without damage emptied", SizedHeader().SizedEntry(4, 1, "A").Slot(2, 7), {"A"},
+         {none, none, none, none}},
         {"damaged before any entry", SizedHeader().U32(HistoryFile::kEntryTag).U32(8).Raw(2, 0), {"<Initial State>"},
          {none, none, none, none}},
         {"cut header", Bytes().U32(HistoryFile::kMagicSized).Raw(2, 1), {"<Initial State>"}, {none, none, none, none}},
@@ -154,8 +155,113 @@ TEST_F(HistoryFileTest, SizedLayoutKeepsTheCompleteEntriesBeforeADamagedTail)
     ExpectLoads(cases);
 }
 
+// Ten entries and slots on three of them, then a record whose length runs
+// past the end: whatever the length, only that record is lost. Slots
+// pointing past the last entry are emptied.
+TEST_F(HistoryFileTest, ALengthPastTheEndLosesOnlyTheTailAndSlotsPastTheEntriesEmpty)
+{
+    const checked_value<unsigned int> none;
+    std::vector<std::string> ten;
+    Bytes file = SizedHeader();
+    for (int i = 0; i < 10; ++i) {
+        ten.push_back("Step " + std::to_string(i));
+        file.SizedEntry(8, uint8_t(i), ten.back());
+    }
+    file.Slot(0, 3).Slot(2, 9).Slot(3, 0);
+    const auto Damaged = [&](uint32_t uLength) {
+        Bytes b = file;
+        b.U32(HistoryFile::kEntryTag).U32(uLength).Raw(100, 7);
+        return b;
+    };
+    Bytes past = file;
+    past.Slot(1, 500).Slot(3, 4294967295u);
+    const LoadCase cases[] = {
+        {"length 2^30", Damaged(1u << 30), ten, {3u, none, 9u, 0u}},
+        {"length 1 MiB", Damaged(1u << 20), ten, {3u, none, 9u, 0u}},
+        {"length just over the bound", Damaged(HistoryFile::kMaxEntryBytes + 1), ten, {3u, none, 9u, 0u}},
+        {"length 2^32 - 1", Damaged(0xFFFFFFFFu), ten, {3u, none, 9u, 0u}},
+        {"length 101, the description cut", Damaged(101), ten, {3u, none, 9u, 0u}},
+        {"slots 500 and 2^32 - 1", past, ten, {3u, none, 9u, none}},
+        {"slots 500 and 2^32 - 1, five kept", past, {ten.begin() + 5, ten.end()}, {none, none, 4u, none}, 5},
+    };
+    ExpectLoads(cases);
+}
+
+// A file no history of ours (another version's, one holding an entry over
+// the bound, one of the older layout with a fault) gives a fresh history
+// without the slots it named, and is kept aside under its name with
+// ".corrupt" before the fresh one is written; a second such file does not
+// replace the first. A damaged tail, a file without entries and a missing
+// file are not set aside.
+TEST_F(HistoryFileTest, ARefusedFileIsKeptAsideAndItsSlotsDropped)
+{
+    const std::string sPath = m_source.m_sPath;
+    const std::string sAside = sPath + ".corrupt";
+    Bytes over = SizedHeader();
+    over.Slot(0, 0).Slot(1, 1).SizedEntry(4, 1, "A").SizedEntry(4, 2, "B");
+    over.U32(HistoryFile::kEntryTag).U32(HistoryFile::kMaxEntryBytes + 1);
+    struct Case {
+        const char* pName;
+        Bytes file;
+        uint64_t uHoleEnd;
+        Bytes tail;
+    };
+    const Case cases[] = {
+        {"another version", SizedHeader(2).SizedEntry(4, 1, "A").Slot(0, 0), 0, Bytes()},
+        {"slots first, then an entry over the bound", over, over.v.size() + HistoryFile::kMaxEntryBytes + 1,
+         Bytes().Text("big")},
+        {"older layout, slots then an unknown tag", OldHeader(8).OldEntry(8, 1, "A").Slot(0, 0).Slot(2, 0).U32(5), 0,
+         Bytes()},
+        {"older layout, slots then a cut entry", OldHeader(8).Slot(1, 0).OldEntry(8, 1, "A").U32(HistoryFile::kEntryTag),
+         0, Bytes()},
+        {"older layout of another state size", OldHeader(9).OldEntry(9, 1, "A").Slot(0, 0), 0, Bytes()},
+        {"wrong magic", Bytes().U32(12345).U32(1).U32(8), 0, Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        std::filesystem::remove(sAside);
+        Write(sPath, c.file, c.uHoleEnd, c.tail);
+        const auto uSize = std::filesystem::file_size(sPath);
+        UI::HistoryModel model;
+        HistoryFile::Load(m_source, model);
+        EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
+        EXPECT_EQ(model.slots, std::vector<checked_value<unsigned int>>(4));
+        EXPECT_FALSE(std::filesystem::exists(sPath));
+        ASSERT_TRUE(std::filesystem::exists(sAside));
+        EXPECT_EQ(std::filesystem::file_size(sAside), uSize);
+        std::ifstream in(sAside, std::ios::binary);
+        std::vector<uint8_t> head(c.file.v.size());
+        in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+        EXPECT_EQ(head, c.file.v);
+
+        HistoryFile::Save(m_source, model);
+        UI::HistoryModel again;
+        HistoryFile::Load(m_source, again);
+        EXPECT_EQ(Descriptions(again), std::vector<std::string>{"<Initial State>"});
+        EXPECT_EQ(std::filesystem::file_size(sAside), uSize);
+    }
+    Write(sPath, cases[0].file);
+    UI::HistoryModel model;
+    HistoryFile::Load(m_source, model);
+    EXPECT_TRUE(std::filesystem::exists(sAside));
+    EXPECT_TRUE(std::filesystem::exists(sAside + ".1"));
+
+    for (const Bytes& kept : {SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(9), SizedHeader(),
+                              OldHeader(8)}) {
+        std::filesystem::remove_all(m_sFolder);
+        std::filesystem::create_directory(m_sFolder);
+        Write(sPath, kept);
+        HistoryFile::Load(m_source, model);
+        EXPECT_TRUE(std::filesystem::exists(sPath));
+        EXPECT_FALSE(std::filesystem::exists(sAside));
+    }
+    std::filesystem::remove(sPath);
+    HistoryFile::Load(m_source, model);
+    EXPECT_FALSE(std::filesystem::exists(sAside));
+}
+
 // Keeping the newest entries: the slots move with their entries, those of
-// the entries left out are emptied, one past every entry stays past them.
+// the entries left out are emptied, and so is one past every entry.
 TEST_F(HistoryFileTest, KeepingTheNewestEntriesMovesTheSlotsWithThem)
 {
     const checked_value<unsigned int> none;
@@ -173,9 +279,9 @@ TEST_F(HistoryFileTest, KeepingTheNewestEntriesMovesTheSlotsWithThem)
         damaged.SizedEntry(4, uint8_t(pText[0]), pText);
     damaged.Slot(0, 3).Slot(1, 5).U32(HistoryFile::kEntryTag).U32(40).Raw(3, 0);
     const LoadCase cases[] = {
-        {"three of five", sized, {"2", "3", "4"}, {none, 0u, 2u, 7u}, 3},
-        {"all five", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, 9u}, 0},
-        {"more than there are", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, 9u}, 50},
+        {"three of five", sized, {"2", "3", "4"}, {none, 0u, 2u, none}, 3},
+        {"all five", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, none}, 0},
+        {"more than there are", sized, {"0", "1", "2", "3", "4"}, {0u, 2u, 4u, none}, 50},
         {"older layout, two of four", old, {"2", "3"}, {none, 1u, none, none}, 2},
         {"damaged tail, two of four", damaged, {"2", "3"}, {1u, none, none, none}, 2},
     };

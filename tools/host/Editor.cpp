@@ -7,8 +7,11 @@
 #include <sndfile.h>
 
 #ifdef SCRALL_HOST_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include "host/XReadBack.h"
 #endif
@@ -74,6 +77,26 @@ int32_t CharacterForKey(int32_t iKey)
         return iKey;
     return 0;
 }
+
+#ifdef SCRALL_HOST_X11
+// Xlib's error handler is process-wide, and the plug-in puts its own in
+// front of the one it finds, handing on the errors of the connections not
+// its own: the host's get this one. A window of the editor's, or the
+// host's own once the run's end closed it, may go at any moment: a request
+// on it fails, its caller sees the failure and the run goes on, where
+// Xlib's own handler would end the process.
+int OnHostXError(Display* pDisplay, XErrorEvent* pError)
+{
+    const bool bGone = pError->error_code == BadWindow || pError->error_code == BadDrawable ||
+                       (pError->error_code == BadMatch && pError->request_code == X_GetImage);
+    if (!bGone) {
+        char text[160] = {};
+        XGetErrorText(pDisplay, pError->error_code, text, sizeof(text));
+        std::fprintf(stderr, "scrall-host: X error \"%s\" on request %d\n", text, int(pError->request_code));
+    }
+    return 0;
+}
+#endif
 
 // The host's side of the X11 session: a top-level window that the editor
 // lives in, as a wrapper's window.
@@ -202,35 +225,84 @@ public:
     }
 
 private:
-    // The host window's child, or without a host window the newest viewable
-    // top-level window of the editor's size; 0 with the reason.
+    // How far below the root a window manager's frames put their clients.
+    static constexpr int kFrameDepth = 4;
+
+    // The host window's child, or without a host window the topmost
+    // viewable window of this process (the editor's) of its size, wherever
+    // a window manager has put it; 0 with the reason, also once the window
+    // the host watches is gone.
     Window FindEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
     {
+        // The server's news of the window's end first: nothing is asked of
+        // a window known to be gone.
         XSync(m_pDisplay, False);
-        Window root = 0, parent = 0;
-        Window* pChildren = nullptr;
-        unsigned uCount = 0;
-        const Window parentWindow = m_window != 0 ? m_window : DefaultRootWindow(m_pDisplay);
-        if (!XQueryTree(m_pDisplay, parentWindow, &root, &parent, &pChildren, &uCount)) {
-            pChildren = nullptr;
-            uCount = 0;
+        if (!HandleEvents()) {
+            error = "the editor's window was closed";
+            return 0;
         }
         Window child = 0;
-        for (unsigned u = uCount; u-- > 0 && child == 0;) {
-            XWindowAttributes attributes;
-            if (m_window != 0)
-                child = pChildren[u];
-            else if (XGetWindowAttributes(m_pDisplay, pChildren[u], &attributes) &&
-                     attributes.map_state == IsViewable && attributes.width == iEditorWidth &&
-                     attributes.height == iEditorHeight)
-                child = pChildren[u];
+        if (m_window != 0) {
+            const std::vector<Window> vChildren = Children(m_window);
+            child = vChildren.empty() ? 0 : vChildren.back();
+        } else {
+            child = FindOwnWindow(DefaultRootWindow(m_pDisplay), iEditorWidth, iEditorHeight, kFrameDepth);
         }
-        if (pChildren)
-            XFree(pChildren);
         if (child == 0)
             error = m_window != 0 ? "the editor made no window in the host's window"
                                   : "the editor made no top-level window of its size";
         return child;
+    }
+
+    // In stacking order, the topmost last; none for a window that has gone.
+    std::vector<Window> Children(Window window)
+    {
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned uCount = 0;
+        std::vector<Window> vChildren;
+        if (XQueryTree(m_pDisplay, window, &root, &parent, &pChildren, &uCount) && pChildren)
+            vChildren.assign(pChildren, pChildren + uCount);
+        if (pChildren)
+            XFree(pChildren);
+        return vChildren;
+    }
+
+    // The topmost viewable window under the parent that this process made,
+    // of the size, looking into the frames around other windows.
+    Window FindOwnWindow(Window parent, int iWidth, int iHeight, int iDepth)
+    {
+        const std::vector<Window> vChildren = Children(parent);
+        for (auto it = vChildren.rbegin(); it != vChildren.rend(); ++it) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_pDisplay, *it, &attributes) || attributes.map_state != IsViewable)
+                continue;
+            if (attributes.width == iWidth && attributes.height == iHeight && IsOwnWindow(*it))
+                return *it;
+            if (iDepth > 1)
+                if (const Window found = FindOwnWindow(*it, iWidth, iHeight, iDepth - 1))
+                    return found;
+        }
+        return 0;
+    }
+
+    // Whether the window says it is this process's (_NET_WM_PID), as the
+    // editor's top-level windows do.
+    bool IsOwnWindow(Window window)
+    {
+        Atom type = 0;
+        int iFormat = 0;
+        unsigned long uCount = 0, uAfter = 0;
+        unsigned char* pData = nullptr;
+        const bool bRead = XGetWindowProperty(m_pDisplay, window, XInternAtom(m_pDisplay, "_NET_WM_PID", False), 0,
+                                              1, False, XA_CARDINAL, &type, &iFormat, &uCount, &uAfter,
+                                              &pData) == Success;
+        // Format 32 properties come as longs.
+        const bool bOwn = bRead && pData && type == XA_CARDINAL && iFormat == 32 && uCount == 1 &&
+                          *reinterpret_cast<const long*>(pData) == long(getpid());
+        if (pData)
+            XFree(pData);
+        return bOwn;
     }
 
     Display* m_pDisplay = nullptr;
@@ -853,6 +925,10 @@ int RunEditor(const EditorOptions& options)
     if (options.m_bHeadless)
         unsetenv("DISPLAY");
 
+#ifdef SCRALL_HOST_X11
+    // Before the plug-in opens its connection and puts its handler in front.
+    XSetErrorHandler(OnHostXError);
+#endif
     BundleHost host;
     if (!host.Load(options.m_sBundle, error))
         return fail(error);

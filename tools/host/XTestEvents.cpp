@@ -124,13 +124,12 @@ void XTestPlayer::RunConsoleLine(const std::function<void(const std::string&)>& 
         if (!m_bConsolePending)
             return;
         sLine = m_sConsoleLine;
-    }
-    run(sLine);
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
+        // Taken: the events go on while the editor runs it, and so reach
+        // an alert or a list it opens.
         m_bConsolePending = false;
     }
     m_changed.notify_all();
+    run(sLine);
 }
 
 void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
@@ -158,7 +157,7 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
             bGoOn = TakeScreenshot(event.m_sLine);
             break;
         case EditorEvent::kConsole: {
-            // The UI thread runs it between pumps; one stuck in a loop of the
+            // The UI thread takes it between pumps; one stuck in a loop of the
             // editor's does not, and the rest of the events would wait for good.
             std::unique_lock<std::mutex> lock(m_lock);
             m_sConsoleLine = event.m_sLine;

@@ -19,8 +19,9 @@ namespace Host {
 // window of the editor (its popup menus, inline field and alerts too) while
 // the UI thread is inside any loop of the editor's. Mouse points are in the
 // editor's window, given by its origin on the screen; key codes are the
-// framework's. Console lines are handed to the UI thread, which runs them
-// between its pumps; screenshots are read back by the player itself, so
+// framework's. Console lines are handed to the UI thread, which takes them
+// between its pumps, the events going on while the editor runs one (an
+// alert it opens gets them); screenshots are read back by the player itself, so
 // they show the editor's own windows over its window while one of its
 // loops holds the UI thread.
 class XTestPlayer {
@@ -38,12 +39,13 @@ public:
     bool IsDone() const { return m_bDone.load(); }
     // [any] When the player became done; valid once IsDone holds.
     std::chrono::steady_clock::time_point GetDoneTime() const;
-    // [UI] Runs the console line the player waits on, if any, with run.
+    // [UI] Takes the console line the player waits on, if any, and runs it
+    // with run; the player goes on from the taking.
     void RunConsoleLine(const std::function<void(const std::string&)>& run);
     // The reason the player gave up, empty when all went out.
     std::string GetError() const;
 
-    // How long the UI thread may take to run a console line.
+    // How long a console line may wait for the UI thread to take it.
     static constexpr int kConsoleWaitMs = 5000;
 
 private:

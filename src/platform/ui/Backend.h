@@ -226,8 +226,10 @@ public:
     virtual void RaiseView(ViewId view) = 0;
     virtual void LowerView(ViewId view) = 0;
     // A popup that takes input (a menu, a list) from now on: it comes to
-    // the top and, while shown, hears of a press outside it first (X11: it
-    // holds the pointer; the press gives it a kFocusOut).
+    // the top and, while shown, hears of a press outside it and every other
+    // shown popup that takes input first (X11: the latest shown holds the
+    // pointer; the press gives it a kFocusOut, and one on none of our views
+    // goes no further, nor does its release).
     virtual void MakePopupTakeInput(ViewId view) = 0;
     // The rectangle as ViewOptions::rect means it for the view's kind.
     virtual void SetViewRect(ViewId view, const ViewRect& rect) = 0;

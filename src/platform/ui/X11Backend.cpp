@@ -125,6 +125,7 @@ constexpr long kViewEventMask = ExposureMask | StructureNotifyMask | ButtonPress
 constexpr uint32_t kStateBits = kModShift | kModCapsLock | kModControl | kModAlt | kModSuper | kModButton1 |
                                 kModButton2 | kModButton3;
 constexpr uint32_t kHeldButtons = kModButton1 | kModButton2 | kModButton3;
+constexpr unsigned kAnyButton = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 // What the pointer grabs of ours report.
 constexpr unsigned kPointerGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                                         LeaveWindowMask;
@@ -453,7 +454,7 @@ void X11Backend::HandleXEvent(XEvent& xevent)
                 m_pendingFocus = 0;
                 XSetInputFocus(m_pDisplay, Window(view), RevertToParent, CurrentTime);
             }
-            if (pRecord->options.kind == ViewKind::kPopup && pRecord->bVisible)
+            if (m_pendingPopupGrab == view)
                 GrabPointerForPopup(view);
         }
         break;
@@ -482,6 +483,15 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     case ButtonPress:
     case ButtonRelease: {
         const XButtonEvent& button = xevent.xbutton;
+        // The buttons of a swallowed press are nobody's until the last is up.
+        if (m_bSwallowingPress) {
+            const unsigned uMask = button.button >= 1 && button.button <= 5
+                                       ? unsigned(Button1Mask) << (button.button - 1)
+                                       : 0u;
+            if (xevent.type == ButtonRelease && (button.state & kAnyButton & ~uMask) == 0)
+                EndSwallowedPress();
+            break;
+        }
         // The state is from before this event.
         const unsigned uHeld = button.state & kHeldButtons;
         const unsigned uButton = button.button >= 1 && button.button <= 3
@@ -634,37 +644,77 @@ void X11Backend::GiveFocusBack(ViewRecord& record, ViewId view)
 
 void X11Backend::GrabPointerForPopup(ViewId view)
 {
-    m_pendingPopupGrab = 0;
     ViewRecord* pRecord = Find(view);
-    if (!pRecord || !pRecord->bVisible || !pRecord->bTakesInput || m_popupGrab == view)
+    // A tool-tip shown meanwhile leaves alone the grab a list waits for.
+    if (!pRecord || !pRecord->bVisible || !pRecord->bTakesInput)
         return;
-    if (GetModifierState() & kHeldButtons) {
-        m_pendingPopupGrab = view;
+    pRecord->uGrabOrder = ++m_uGrabOrder;
+    if (m_popupGrab == view) {
+        if (m_pendingPopupGrab == view)
+            m_pendingPopupGrab = 0;
         return;
     }
-    if (XGrabPointer(m_pDisplay, Window(view), True, kPointerGrabEvents, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) == GrabSuccess) {
+    m_pendingPopupGrab = view;
+    if (m_bSwallowingPress || (GetModifierState() & kHeldButtons))
+        return;
+    TakePopupGrab(view);
+}
+
+bool X11Backend::TakePopupGrab(ViewId view)
+{
+    const bool bTaken = XGrabPointer(m_pDisplay, Window(view), True, kPointerGrabEvents, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    if (bTaken) {
         m_popupGrab = view;
+        if (m_pendingPopupGrab == view)
+            m_pendingPopupGrab = 0;
         m_bPressGrab = false;
     }
     XFlush(m_pDisplay);
+    return bTaken;
 }
 
 void X11Backend::ReleasePopupGrab(ViewId view)
 {
+    if (view == 0)
+        return;
     if (m_pendingPopupGrab == view)
-        m_pendingPopupGrab = 0;
+        m_pendingPopupGrab = LatestInputPopup(view);
     // A press on the view itself ends as it goes.
-    if (m_pressView == view && view != 0)
+    if (m_pressView == view)
         EndPress();
-    if (m_popupGrab != view || view == 0)
+    if (m_popupGrab != view)
         return;
     m_popupGrab = 0;
-    if (Usable()) {
-        if (!HoldPointerForPress())
-            XUngrabPointer(m_pDisplay, CurrentTime);
-        XFlush(m_pDisplay);
+    if (!Usable())
+        return;
+    // The menu a submenu came from still takes input: the pointer is its.
+    const ViewId next = LatestInputPopup(view);
+    if (m_bSwallowingPress || HoldPointerForPress()) {
+        if (next)
+            m_pendingPopupGrab = next;
+    } else if (!next || !TakePopupGrab(next)) {
+        // Refused, it is tried again with the map's notice.
+        if (next)
+            m_pendingPopupGrab = next;
+        XUngrabPointer(m_pDisplay, CurrentTime);
     }
+    XFlush(m_pDisplay);
+}
+
+ViewId X11Backend::LatestInputPopup(ViewId except) const
+{
+    ViewId latest = 0;
+    uint64_t uOrder = 0;
+    for (const auto& entry : m_views) {
+        const ViewRecord& record = entry.second;
+        if (entry.first != except && record.options.kind == ViewKind::kPopup && record.bVisible &&
+            record.bTakesInput && record.uGrabOrder > uOrder) {
+            latest = entry.first;
+            uOrder = record.uGrabOrder;
+        }
+    }
+    return latest;
 }
 
 bool X11Backend::HoldPointerForPress()
@@ -679,6 +729,25 @@ bool X11Backend::HoldPointerForPress()
     m_bPressGrab = XGrabPointer(m_pDisplay, Window(m_pressView), False, kPointerGrabEvents, GrabModeAsync,
                                 GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     return m_bPressGrab;
+}
+
+void X11Backend::SwallowPress()
+{
+    // Put over the popup's grab without letting go in between: the release
+    // cannot slip out to the window under the pointer.
+    m_bSwallowingPress = XGrabPointer(m_pDisplay, m_root, False, ButtonPressMask | ButtonReleaseMask,
+                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
+
+void X11Backend::EndSwallowedPress()
+{
+    m_bSwallowingPress = false;
+    if (!Usable())
+        return;
+    XUngrabPointer(m_pDisplay, CurrentTime);
+    if (m_pendingPopupGrab)
+        GrabPointerForPopup(m_pendingPopupGrab);
+    XFlush(m_pDisplay);
 }
 
 void X11Backend::EndPress()
@@ -713,7 +782,18 @@ bool X11Backend::ResignPopupOnPress(const XButtonEvent& button)
     if (!bOnPopup && button.x_root >= screen.x && button.y_root >= screen.y &&
         button.x_root < screen.x + screen.width && button.y_root < screen.y + screen.height)
         return false;
+    // Another popup of ours that takes input (the menu a submenu came from)
+    // is no outside: the press is its own.
+    const ViewRecord* pOn = Find(ViewId(button.window));
+    if (!bOnPopup && pOn && pOn->options.kind == ViewKind::kPopup && pOn->bVisible && pOn->bTakesInput)
+        return false;
     pPopup->bResignedByPress = true;
+    // The press closes the popup and does nothing else: the program under
+    // it hears neither half. (Replaying it there would take a grab that
+    // freezes the desktop's pointer after every event until our thread,
+    // which the host pumps, lets it go.)
+    if (bOnPopup)
+        SwallowPress();
     ReleasePopupGrab(popup);
     Event event;
     event.type = Event::Type::kFocusOut;
@@ -948,6 +1028,10 @@ void X11Backend::DestroyView(ViewId view)
     ReleaseSharedImage(*pRecord);
     ReleasePopupGrab(view);
     m_views.erase(view);
+    // Nothing of ours is left to hear the swallowed press's release: the
+    // pointer is let go now, not held for a pump that may never come.
+    if (m_bSwallowingPress && m_views.empty())
+        EndSwallowedPress();
     if (m_pendingFocus == view)
         m_pendingFocus = 0;
     m_translator.ResetClicks();

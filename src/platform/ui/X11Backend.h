@@ -133,6 +133,9 @@ private:
         // False for a popup that only shows: its input region is empty
         // (with the SHAPE extension) and it takes no grab.
         bool bTakesInput = true;
+        // When a popup that takes input last asked for the pointer: of
+        // those shown, the latest holds it.
+        uint64_t uGrabOrder = 0;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -146,16 +149,27 @@ private:
     // A shown popup that takes input holds the pointer with owner events,
     // so that a press outside every window of ours reaches it too; taken
     // once no button is held (a press-drag-release from the view that
-    // opened it stays with that view's implicit grab). Released while a
-    // press on another view of ours is held, the pointer stays that view's
-    // until the release, as the press's own grab would have kept it.
+    // opened it stays with that view's implicit grab). A window that only
+    // shows changes nothing of it. Released while a press on another view
+    // of ours is held, the pointer stays that view's until the release, as
+    // the press's own grab would have kept it; then, or at once, it goes to
+    // the latest other popup that takes input still shown.
     void GrabPointerForPopup(ViewId view);
+    bool TakePopupGrab(ViewId view);
     void ReleasePopupGrab(ViewId view);
+    ViewId LatestInputPopup(ViewId except) const;
     bool HoldPointerForPress();
+    // A press on none of our windows that a popup lets go of: the pointer
+    // stays ours, reporting nothing, until that press's last button is
+    // released, so that no other program hears half of it, or until the last
+    // view of ours goes.
+    void SwallowPress();
+    void EndSwallowedPress();
     // The press held is over (its last button released, its view gone).
     void EndPress();
-    // A press outside the grabbing popup: the popup resigns the key status
-    // first. True when the press itself is for none of our other views.
+    // A press outside the grabbing popup and every other popup that takes
+    // input: the popup resigns the key status first. True when the press
+    // itself is for none of our other views.
     bool ResignPopupOnPress(const XButtonEvent& button);
     void ReportDisconnect();
     // The wrapper's window of child views was unmapped: they hear of it.
@@ -198,6 +212,8 @@ private:
     // held for it since a popup's grab ended.
     ViewId m_pressView = 0;
     bool m_bPressGrab = false;
+    bool m_bSwallowingPress = false;
+    uint64_t m_uGrabOrder = 0;
     bool m_bShape = false; // the server offers input regions
     bool m_bShm = false;
     unsigned long m_uTrapSerial = 0;

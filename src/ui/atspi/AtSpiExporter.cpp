@@ -123,14 +123,22 @@ void Exporter::OnViewDestroyed(Native::HostWindowBackend* pHostWindow)
         return;
     const int32_t iIndex = int32_t(it - m_vViews.begin());
     const std::string sPath = Objects::ViewPath(it->id);
+    // The frame and every object named in it go with the view.
+    std::vector<std::string> vGone = {sPath};
+    if (it->pRoot) {
+        const std::vector<std::string> vNamed = it->pRoot->GetNamedPaths();
+        vGone.insert(vGone.end(), vNamed.begin(), vNamed.end());
+    }
     Unexport(*it);
     m_vViews.erase(it);
     if (m_vViews.empty()) {
         Stop(State::kIdle);
         return;
     }
-    if (m_state == State::kOn)
-        Objects::EmitChildrenChanged(*this, Objects::kRootPath, false, iIndex, sPath);
+    if (m_state != State::kOn)
+        return;
+    Objects::EmitChildrenChanged(*this, Objects::kRootPath, false, iIndex, sPath);
+    OnObjectsGone(vGone);
 }
 
 void Exporter::Start()
@@ -172,7 +180,8 @@ void Exporter::OnSessionDispatched()
     // The session bus has said all it had to say.
     m_pSession.reset();
     m_pBus = BusConnection::Open(m_sBusAddress);
-    if (!m_pBus || sd_bus_add_fallback(m_pBus->Get(), nullptr, Objects::kPathPrefix, &OnMessage, this) < 0) {
+    if (!m_pBus || sd_bus_add_fallback(m_pBus->Get(), nullptr, Objects::kPathPrefix, &OnMessage, this) < 0 ||
+        sd_bus_add_object(m_pBus->Get(), nullptr, Objects::kCachePath, &OnMessage, this) < 0) {
         Stop(State::kOff);
         return;
     }
@@ -221,9 +230,11 @@ void Exporter::Export(View& view)
     std::unique_ptr<ServerRoot> pRoot(new ServerRoot(pFrame, this, view.id));
     view.pRoot = pRoot.get();
     pFrame->SetAccessibilityServer(std::move(pRoot));
-    if (m_state == State::kOn)
-        Objects::EmitChildrenChanged(*this, Objects::kRootPath, true, int32_t(&view - m_vViews.data()),
-                                     Objects::ViewPath(view.id));
+    if (m_state != State::kOn)
+        return;
+    Objects::EmitChildrenChanged(*this, Objects::kRootPath, true, int32_t(&view - m_vViews.data()),
+                                 Objects::ViewPath(view.id));
+    Objects::EmitViewAdded(*this, view);
 }
 
 void Exporter::Unexport(View& view)
@@ -287,6 +298,14 @@ void Exporter::OnNotification(HVAccessibleNode& node, Native::AccessibleNotifica
 int Exporter::HandleMessage(sd_bus_message* pMessage)
 {
     return Objects::Handle(*this, pMessage);
+}
+
+void Exporter::OnObjectsGone(const std::vector<std::string>& vPaths)
+{
+    if (m_state != State::kOn)
+        return;
+    for (const std::string& sPath : vPaths)
+        Objects::EmitRemoved(*this, sPath);
 }
 
 void Exporter::CheckChildren(ServerRoot& root)

@@ -42,6 +42,8 @@ public:
     // The focus went to the object (a node or the view).
     void OnFocusChanged(ServerRoot& root, const Native::AccessibleValue& focus);
     void CheckChildren(ServerRoot& root);
+    // The objects of the paths went (their window did).
+    void OnObjectsGone(const std::vector<std::string>& vPaths);
     void OnNotification(HVAccessibleNode& node, Native::AccessibleNotification kind);
 
     // The object handler of the bus (sd-bus's callback).

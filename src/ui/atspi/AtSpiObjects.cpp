@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <vector>
 
 namespace UI {
@@ -29,7 +30,19 @@ using Native::AccessibleNodePtr;
 using Native::AccessibleValue;
 namespace Name = Native::AccessibleName;
 
+struct Objects::Context {
+    std::string sUnique;
+    std::string sName;
+    std::string sVersion;
+    std::vector<Exporter::View>* pViews;
+    std::string sDesktopName;
+    std::string sDesktopPath;
+    int32_t* pApplicationId;
+};
+
 namespace {
+
+using Context = Objects::Context;
 
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
@@ -38,6 +51,11 @@ constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kText = "org.a11y.atspi.Text";
+constexpr const char* kCache = "org.a11y.atspi.Cache";
+// One entry of the cache: the object, its application and its parent, its
+// index there and its child count, interfaces, name, role, description and
+// states.
+constexpr const char* kCacheItem = "(so)(so)(so)iiassusau";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
@@ -66,17 +84,6 @@ struct Target {
     // The node's window number and item; 0 and 0 for a view.
     uint32_t uKey = 0;
     uint32_t uItem = 0;
-};
-
-// The exporter's parts the objects read; filled for each call and signal.
-struct Context {
-    std::string sUnique;
-    std::string sName;
-    std::string sVersion;
-    std::vector<Exporter::View>* pViews;
-    std::string sDesktopName;
-    std::string sDesktopPath;
-    int32_t* pApplicationId;
 };
 
 // A decimal number as this side writes it: digits only, no leading zero,
@@ -115,6 +122,9 @@ public:
     }
 
     int Run();
+    // Appends the object (a view or a node) as the cache lists it, and
+    // counts its children as told to the client.
+    int AppendItem(sd_bus_message* pMessage);
 
 private:
     // The pieces of a reply.
@@ -130,6 +140,8 @@ private:
     int32_t IndexInParent();
     std::vector<const char*> Interfaces();
     bool Implements(const char* pInterface);
+    Role RoleOfTarget();
+    void States(uint32_t (&words)[2]);
     Native::ViewRect Extents();
     // The origin a coordinate type measures from, in screen coordinates.
     Native::ViewRect Origin(uint32_t uCoordType);
@@ -153,23 +165,39 @@ private:
     sd_bus_message* m_pMessage;
 };
 
-// A reply of one array: uCount elements of the type, each appended by the
-// function.
-template <typename Append>
-int ReplyArray(sd_bus_message* pCall, const char* pElementType, size_t uCount, Append append)
+// A reply of one array of the type, its elements appended by the function.
+template <typename Fill>
+int ReplyArray(sd_bus_message* pCall, const char* pElementType, Fill fill)
 {
     sd_bus_message* pReply = nullptr;
     int iResult = sd_bus_message_new_method_return(pCall, &pReply);
     if (iResult >= 0)
         iResult = sd_bus_message_open_container(pReply, 'a', pElementType);
-    for (size_t u = 0; iResult >= 0 && u < uCount; ++u)
-        iResult = append(pReply, u);
+    try {
+        if (iResult >= 0)
+            iResult = fill(pReply);
+    } catch (...) {
+        sd_bus_message_unref(pReply);
+        throw;
+    }
     if (iResult >= 0)
         iResult = sd_bus_message_close_container(pReply);
     if (iResult >= 0)
         iResult = sd_bus_send(nullptr, pReply, nullptr);
     sd_bus_message_unref(pReply);
     return iResult < 0 ? iResult : 1;
+}
+
+// The same of uCount elements, each appended by the function.
+template <typename Append>
+int ReplyArray(sd_bus_message* pCall, const char* pElementType, size_t uCount, Append append)
+{
+    return ReplyArray(pCall, pElementType, [&](sd_bus_message* pReply) {
+        int iResult = 0;
+        for (size_t u = 0; iResult >= 0 && u < uCount; ++u)
+            iResult = append(pReply, u);
+        return iResult;
+    });
 }
 
 int Call::Reply(const char* pTypes, ...)
@@ -267,6 +295,27 @@ std::vector<const char*> Call::Interfaces()
     return vInterfaces;
 }
 
+Role Call::RoleOfTarget()
+{
+    if (m_target.type == Target::kView)
+        return kRoleFrame;
+    if (m_target.type == Target::kNode)
+        return RoleOf(*m_target.pNode);
+    return kRoleApplication;
+}
+
+void Call::States(uint32_t (&words)[2])
+{
+    if (m_target.type == Target::kNode) {
+        NodeStates(*m_target.pNode, words);
+    } else if (m_target.type == Target::kView) {
+        for (State state : {kStateEnabled, kStateSensitive, kStateVisible, kStateShowing})
+            SetBit(words, state);
+        if (Native::GetBackend().IsKeyView(m_target.pView->id))
+            SetBit(words, kStateActive);
+    }
+}
+
 bool Call::Implements(const char* pInterface)
 {
     const std::vector<const char*> vInterfaces = Interfaces();
@@ -341,25 +390,13 @@ int Call::Accessible(const char* pMember)
         return Reply("i", IndexInParent());
     if (sMember == "GetRelationSet")
         return Reply("a(ua(so))", 0);
-    Role role = kRoleApplication;
-    if (m_target.type == Target::kView)
-        role = kRoleFrame;
-    else if (m_target.type == Target::kNode)
-        role = RoleOf(*m_target.pNode);
     if (sMember == "GetRole")
-        return Reply("u", uint32_t(role));
+        return Reply("u", uint32_t(RoleOfTarget()));
     if (sMember == "GetRoleName" || sMember == "GetLocalizedRoleName")
-        return Reply("s", RoleName(role));
+        return Reply("s", RoleName(RoleOfTarget()));
     if (sMember == "GetState") {
         uint32_t words[2] = {0, 0};
-        if (m_target.type == Target::kNode) {
-            NodeStates(*m_target.pNode, words);
-        } else if (m_target.type == Target::kView) {
-            for (State state : {kStateEnabled, kStateSensitive, kStateVisible, kStateShowing})
-                SetBit(words, state);
-            if (Native::GetBackend().IsKeyView(m_target.pView->id))
-                SetBit(words, kStateActive);
-        }
+        States(words);
         return Reply("au", 2, words[0], words[1]);
     }
     if (sMember == "GetAttributes") {
@@ -465,20 +502,23 @@ int Call::Action(const char* pMember)
             return ReplyError(m_pMessage, kAccessDenied, RefusalText(node.GetUIWindow()));
         // After the reply, from the run loop: an action may run a modal
         // loop (a message box), which must not nest inside the bus's own
-        // dispatch, and the client waits for nothing.
-        const std::weak_ptr<HVAccessibleNode> pWeak = m_target.pNode;
+        // dispatch, and the client waits for nothing. The node is found
+        // again then by its window's number, as the client's path finds it:
+        // a window that comes or goes meanwhile rebuilds the tree, and the
+        // action still reaches its window while that lives.
         const Native::ViewId view = m_target.pView->id;
+        const uint32_t uKey = m_target.uKey;
+        const uint32_t uItem = m_target.uItem;
         const String action = vModelNames[u];
         std::vector<Exporter::View>* pViews = m_context.pViews;
-        Platform::RunLoop::Main().Post([pWeak, view, action, pViews]() {
-            const std::shared_ptr<HVAccessibleNode> pNode = pWeak.lock();
+        Platform::RunLoop::Main().Post([view, uKey, uItem, action, pViews]() {
             for (const Exporter::View& exported : *pViews) {
-                if (exported.id != view || !exported.pRoot || !pNode || !pNode->GetUIWindow())
+                if (exported.id != view || !exported.pRoot)
                     continue;
-                if (!Native::IsReachableByInput(pNode->GetUIWindow()))
-                    return;
                 Native::HeldFrame held(exported.pHostWindow->GetFrame(), exported.pHostWindow->GetCodeToken());
-                pNode->PerformAction(action);
+                const AccessibleNodePtr pNode = exported.pRoot->FindNode(uKey, uItem);
+                if (pNode && pNode->GetUIWindow() && Native::IsReachableByInput(pNode->GetUIWindow()))
+                    pNode->PerformAction(action);
                 return;
             }
         });
@@ -715,6 +755,43 @@ int Call::Properties(const char* pMember)
     return iResult < 0 ? iResult : 1;
 }
 
+int Call::AppendItem(sd_bus_message* pMessage)
+{
+    const std::string sPath =
+        m_target.type == Target::kView ? Objects::ViewPath(m_target.pView->id) : PathOf(*m_target.pNode);
+    const std::vector<const char*> vInterfaces = Interfaces();
+    const int32_t iIndex = IndexInParent();
+    const int32_t iChildren = int32_t(ChildPaths().size());
+    uint32_t words[2] = {0, 0};
+    States(words);
+    int iResult = sd_bus_message_open_container(pMessage, 'r', kCacheItem);
+    if (iResult >= 0)
+        iResult = AppendReference(pMessage, sPath);
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pMessage, "(so)", m_context.sUnique.c_str(), Objects::kRootPath);
+    if (iResult >= 0)
+        iResult = AppendReference(pMessage, ParentPath());
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pMessage, "ii", iIndex, iChildren);
+    if (iResult >= 0)
+        iResult = sd_bus_message_open_container(pMessage, 'a', "s");
+    for (size_t u = 0; iResult >= 0 && u < vInterfaces.size(); ++u)
+        iResult = sd_bus_message_append(pMessage, "s", vInterfaces[u]);
+    if (iResult >= 0)
+        iResult = sd_bus_message_close_container(pMessage);
+    if (iResult >= 0 && !AppendProperty(pMessage, kAccessible, "Name", false))
+        iResult = -EINVAL;
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pMessage, "u", uint32_t(RoleOfTarget()));
+    if (iResult >= 0 && !AppendProperty(pMessage, kAccessible, "Description", false))
+        iResult = -EINVAL;
+    if (iResult >= 0)
+        iResult = sd_bus_message_append(pMessage, "au", 2, words[0], words[1]);
+    if (iResult >= 0)
+        iResult = sd_bus_message_close_container(pMessage);
+    return iResult;
+}
+
 int Call::Run()
 {
     const char* pInterface = sd_bus_message_get_interface(m_pMessage);
@@ -735,6 +812,9 @@ int Call::Run()
     if (sInterface == kText)
         return TextCall(pMember);
     if (sInterface == kApplication && std::strcmp(pMember, "GetLocale") == 0)
+        return Reply("s", "");
+    // No server of our own: a client reaches the objects through the bus.
+    if (sInterface == kApplication && std::strcmp(pMember, "GetApplicationBusAddress") == 0)
         return Reply("s", "");
     return 0;
 }
@@ -785,7 +865,91 @@ bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& t
     return true;
 }
 
+// A combo-box popup's item is the popup's window and its 1-based index;
+// any other node is its window alone (0).
+uint32_t ItemOf(HVAccessibleNode& node)
+{
+    if (auto* pItem = dynamic_cast<HVAccessibleComboBoxPopupItem*>(&node))
+        return pItem->GetItemIndex() + 1;
+    return 0;
+}
+
+Target ViewTarget(Exporter::View& view, int32_t iViewIndex)
+{
+    Target target;
+    target.type = Target::kView;
+    target.pView = &view;
+    target.iViewIndex = iViewIndex;
+    return target;
+}
+
+Target NodeTarget(Exporter::View& view, int32_t iViewIndex, const AccessibleNodePtr& pNode)
+{
+    Target target;
+    target.type = Target::kNode;
+    target.pView = &view;
+    target.iViewIndex = iViewIndex;
+    target.pNode = pNode;
+    target.uKey = view.pRoot->GetKey(pNode->GetUIWindow());
+    target.uItem = ItemOf(*pNode);
+    return target;
+}
+
+// The object and everything below it, each container before its children
+// and the children in their order, as GetChildren lists them; an object
+// met again is not walked twice. Stops at the first failure of the visit.
+template <typename Visit>
+int VisitObjects(const Target& top, Visit visit)
+{
+    std::vector<Target> vPending = {top};
+    std::set<uint64_t> seen;
+    while (!vPending.empty()) {
+        Target target = std::move(vPending.back());
+        vPending.pop_back();
+        if (!seen.insert(ServerRoot::ObjectId(target.uKey, target.uItem)).second)
+            continue;
+        const int iResult = visit(target);
+        if (iResult < 0)
+            return iResult;
+        const AccessibleNodeList vChildren = target.type == Target::kView
+                                                 ? target.pView->pRoot->GetChildren()
+                                                 : target.pNode->GetAttributeValue(Name::kChildren).GetNodes();
+        for (size_t u = vChildren.size(); u-- > 0;)
+            if (vChildren[u] && vChildren[u]->GetUIWindow())
+                vPending.push_back(NodeTarget(*target.pView, target.iViewIndex, vChildren[u]));
+    }
+    return 0;
+}
+
+// A new object and everything below it, each with its entry, for a client
+// that keeps a cache.
+void EmitAdded(sd_bus* pBus, Context& context, const Target& top)
+{
+    VisitObjects(top, [&](Target& target) {
+        sd_bus_message* pSignal = nullptr;
+        int iResult = sd_bus_message_new_signal(pBus, &pSignal, Objects::kCachePath, kCache, "AddAccessible");
+        if (iResult >= 0)
+            iResult = Call(context, target, nullptr).AppendItem(pSignal);
+        // A signal that cannot go out is lost, as one nobody hears.
+        if (iResult >= 0)
+            sd_bus_send(pBus, pSignal, nullptr);
+        sd_bus_message_unref(pSignal);
+        return 0;
+    });
+}
+
 } // namespace
+
+Objects::Context Objects::ContextOf(Exporter& exporter)
+{
+    return Context{exporter.m_pBus->GetUniqueName(),
+                   exporter.m_sName.CString(),
+                   exporter.m_sVersion.CString(),
+                   &exporter.m_vViews,
+                   exporter.m_sDesktopName,
+                   exporter.m_sDesktopPath,
+                   &exporter.m_iApplicationId};
+}
 
 std::string Objects::ViewPath(Native::ViewId view)
 {
@@ -794,11 +958,37 @@ std::string Objects::ViewPath(Native::ViewId view)
 
 std::string Objects::NodePath(ServerRoot& root, HVAccessibleNode& node)
 {
-    uint32_t uItem = 0;
-    if (auto* pItem = dynamic_cast<HVAccessibleComboBoxPopupItem*>(&node))
-        uItem = pItem->GetItemIndex() + 1;
-    return std::string(kPathPrefix) + "/n" + std::to_string(root.GetView()) + "_" +
-           std::to_string(root.GetKey(node.GetUIWindow())) + "_" + std::to_string(uItem);
+    const uint32_t uItem = ItemOf(node);
+    return ObjectPath(root.GetView(), root.GetKey(node.GetUIWindow(), uItem), uItem);
+}
+
+std::string Objects::ObjectPath(Native::ViewId view, uint32_t uKey, uint32_t uItem)
+{
+    return std::string(kPathPrefix) + "/n" + std::to_string(view) + "_" + std::to_string(uKey) + "_" +
+           std::to_string(uItem);
+}
+
+int Objects::GetItems(Exporter& exporter, sd_bus_message* pMessage)
+{
+    Context context = ContextOf(exporter);
+    try {
+        return ReplyArray(pMessage, (std::string("(") + kCacheItem + ")").c_str(), [&](sd_bus_message* pReply) {
+            int iResult = 0;
+            for (size_t u = 0; iResult >= 0 && u < exporter.m_vViews.size(); ++u) {
+                Exporter::View& view = exporter.m_vViews[u];
+                if (!view.pRoot)
+                    continue;
+                Native::HeldFrame held(view.pHostWindow->GetFrame(), view.pHostWindow->GetCodeToken());
+                view.pRoot->CheckNow();
+                iResult = VisitObjects(ViewTarget(view, int32_t(u)), [&](Target& target) {
+                    return Call(context, target, pMessage).AppendItem(pReply);
+                });
+            }
+            return iResult;
+        });
+    } catch (const std::exception& e) {
+        return ReplyError(pMessage, "org.freedesktop.DBus.Error.Failed", e.what());
+    }
 }
 
 int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
@@ -806,19 +996,15 @@ int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
     if (!exporter.m_pBus || sd_bus_message_is_method_call(pMessage, nullptr, nullptr) <= 0)
         return 0;
     const char* pPath = sd_bus_message_get_path(pMessage);
+    if (pPath && std::strcmp(pPath, kCachePath) == 0)
+        return sd_bus_message_is_method_call(pMessage, kCache, "GetItems") > 0 ? GetItems(exporter, pMessage) : 0;
     Target target;
     bool bGone = false;
     if (!pPath || !ParsePath(pPath, exporter.m_vViews, target, bGone))
         return 0;
     if (bGone)
         return ReplyError(pMessage, kUnknownObject, "the object is gone");
-    Context context{exporter.m_pBus->GetUniqueName(),
-                    exporter.m_sName.CString(),
-                    exporter.m_sVersion.CString(),
-                    &exporter.m_vViews,
-                    exporter.m_sDesktopName,
-                    exporter.m_sDesktopPath,
-                    &exporter.m_iApplicationId};
+    Context context = ContextOf(exporter);
     try {
         if (target.type == Target::kRoot)
             return Call(context, target, pMessage).Run();
@@ -891,21 +1077,42 @@ void Objects::EmitValueChanged(Exporter& exporter, ServerRoot& root, HVAccessibl
          Text(node.GetAttributeValue(Name::kValue)).c_str());
 }
 
-void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBackend& hostWindow, ServerRoot& root)
+void Objects::EmitViewAdded(Exporter& exporter, Exporter::View& view)
+{
+    if (!exporter.m_pBus || !view.pRoot)
+        return;
+    Native::HeldFrame held(view.pHostWindow->GetFrame(), view.pHostWindow->GetCodeToken());
+    Context context = ContextOf(exporter);
+    EmitAdded(exporter.m_pBus->Get(), context, ViewTarget(view, int32_t(&view - exporter.m_vViews.data())));
+}
+
+void Objects::EmitRemoved(Exporter& exporter, const std::string& sPath)
 {
     if (!exporter.m_pBus)
         return;
+    const std::string sUnique = exporter.m_pBus->GetUniqueName();
+    sd_bus_emit_signal(exporter.m_pBus->Get(), kCachePath, kCache, "RemoveAccessible", "(so)", sUnique.c_str(),
+                       sPath.c_str());
+}
+
+void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBackend& hostWindow, ServerRoot& root)
+{
+    Exporter::View* pView = exporter.FindView(&root);
+    if (!exporter.m_pBus || !pView)
+        return;
     Native::HeldFrame held(hostWindow.GetFrame(), hostWindow.GetCodeToken());
+    const int32_t iViewIndex = int32_t(pView - exporter.m_vViews.data());
+    Context context = ContextOf(exporter);
     std::map<uint64_t, std::vector<std::string>> answered;
     answered.swap(root.GetAnsweredChildren());
     for (const auto& entry : answered) {
+        const std::vector<std::string>& vOld = entry.second;
         // The view's own entry, or a node's; one whose window went is dropped.
         std::string sPath;
-        std::vector<std::string> vNew;
+        AccessibleNodeList vChildren;
         if (entry.first == 0) {
             sPath = ViewPath(root.GetView());
-            for (const AccessibleNodePtr& pChild : root.GetChildren())
-                vNew.push_back(NodePath(root, *pChild));
+            vChildren = root.GetChildren();
         } else {
             const AccessibleNodePtr pNode = root.FindNode(uint32_t(entry.first >> 32), uint32_t(entry.first));
             if (!pNode || !pNode->GetUIWindow())
@@ -914,15 +1121,23 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
             const AccessibleValue children = pNode->GetAttributeValue(Name::kChildren);
             for (const AccessibleNodePtr& pChild : children.GetNodes())
                 if (pChild)
-                    vNew.push_back(NodePath(root, *pChild));
+                    vChildren.push_back(pChild);
         }
-        const std::vector<std::string>& vOld = entry.second;
+        std::vector<std::string> vNew;
+        for (const AccessibleNodePtr& pChild : vChildren)
+            vNew.push_back(NodePath(root, *pChild));
         for (size_t u = vOld.size(); u-- > 0;)
             if (std::find(vNew.begin(), vNew.end(), vOld[u]) == vNew.end())
                 EmitChildrenChanged(exporter, sPath, false, int32_t(u), vOld[u]);
-        for (size_t u = 0; u < vNew.size(); ++u)
-            if (std::find(vOld.begin(), vOld.end(), vNew[u]) == vOld.end())
-                EmitChildrenChanged(exporter, sPath, true, int32_t(u), vNew[u]);
+        // The change first: a client that keeps the children puts the new
+        // one in its place, and the entry then fills in what it knows.
+        for (size_t u = 0; u < vNew.size(); ++u) {
+            if (std::find(vOld.begin(), vOld.end(), vNew[u]) != vOld.end())
+                continue;
+            EmitChildrenChanged(exporter, sPath, true, int32_t(u), vNew[u]);
+            if (vChildren[u]->GetUIWindow())
+                EmitAdded(exporter.m_pBus->Get(), context, NodeTarget(*pView, iViewIndex, vChildren[u]));
+        }
         root.GetAnsweredChildren()[entry.first] = vNew;
     }
 }

@@ -1,8 +1,11 @@
 #include "ui/atspi/AtSpiServerRoot.h"
 
 #include "ui/atspi/AtSpiExporter.h"
+#include "ui/atspi/AtSpiObjects.h"
 #include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/AccessibleWindowFunctions.h"
+
+#include <algorithm>
 
 namespace UI {
 namespace AtSpi {
@@ -36,8 +39,15 @@ void ServerRoot::OnWindowRemoved(Window* pWindow)
     // A path to the window dies with it, even when its address comes back.
     auto it = m_keys.find(pWindow);
     if (it != m_keys.end()) {
-        m_windows.erase(it->second);
+        const uint32_t uKey = it->second;
+        std::vector<std::string> vGone;
+        for (uint32_t uItem = 0; uItem <= m_items[uKey]; ++uItem)
+            vGone.push_back(Objects::ObjectPath(m_view, uKey, uItem));
+        m_windows.erase(uKey);
+        m_items.erase(uKey);
         m_keys.erase(it);
+        if (m_pExporter && !m_bDetached)
+            m_pExporter->OnObjectsGone(vGone);
     }
     ScheduleCheck();
 }
@@ -81,20 +91,38 @@ void ServerRoot::Detach()
     m_found.clear();
     m_keys.clear();
     m_windows.clear();
+    m_items.clear();
     m_answered.clear();
 }
 
-uint32_t ServerRoot::GetKey(const Window* pWindow)
+uint32_t ServerRoot::GetKey(const Window* pWindow, uint32_t uItem)
 {
     if (!pWindow)
         return 0;
+    uint32_t uKey = 0;
     auto it = m_keys.find(pWindow);
-    if (it != m_keys.end())
-        return it->second;
-    const uint32_t uKey = m_uNextKey++;
-    m_keys[pWindow] = uKey;
-    m_windows[uKey] = pWindow;
+    if (it != m_keys.end()) {
+        uKey = it->second;
+    } else {
+        uKey = m_uNextKey++;
+        m_keys[pWindow] = uKey;
+        m_windows[uKey] = pWindow;
+    }
+    uint32_t& uItems = m_items[uKey];
+    uItems = std::max(uItems, uItem);
     return uKey;
+}
+
+std::vector<std::string> ServerRoot::GetNamedPaths() const
+{
+    std::vector<std::string> vPaths;
+    for (const auto& entry : m_windows) {
+        auto items = m_items.find(entry.first);
+        const uint32_t uItems = items != m_items.end() ? items->second : 0;
+        for (uint32_t uItem = 0; uItem <= uItems; ++uItem)
+            vPaths.push_back(Objects::ObjectPath(m_view, entry.first, uItem));
+    }
+    return vPaths;
 }
 
 AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)

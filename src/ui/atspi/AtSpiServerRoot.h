@@ -49,8 +49,11 @@ public:
     // it; None when no node stands for the window.
     Native::AccessibleValue GetFocusObject(Window* pWindow);
 
-    // The window's number, made on first use; 0 for null.
-    uint32_t GetKey(const Window* pWindow);
+    // The window's number, made on first use; 0 for null. An item named
+    // with it (a popup's, 1-based) dies with the window as the window does.
+    uint32_t GetKey(const Window* pWindow, uint32_t uItem = 0);
+    // The paths of the frame's objects named so far.
+    std::vector<std::string> GetNamedPaths() const;
     // The node a number (and an item of a combo-box popup, 1-based; 0 for
     // the window's own node) stands for; null once the window is gone or no
     // node stands for it.
@@ -75,6 +78,8 @@ private:
     Native::ViewId m_view;
     std::unordered_map<const Window*, uint32_t> m_keys;
     std::unordered_map<uint32_t, const Window*> m_windows;
+    // The highest item named with a window's number.
+    std::unordered_map<uint32_t, uint32_t> m_items;
     // Weak: the model owns the nodes.
     std::unordered_map<uint64_t, std::weak_ptr<HVAccessibleNode>> m_found;
     uint32_t m_uNextKey = 1;

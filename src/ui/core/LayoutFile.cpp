@@ -328,7 +328,7 @@ bool Read(const FolderPath& folder, const String& fileName, Frame* pFrame, Windo
             }
         }
         const Util::ResourceManager::Resource resource =
-            Util::ResourceManager::GetInstance().GetResource(fileName);
+            Util::ResourceManager::GetInstance().GetResource(fileName, kMaxFileSize);
         return ReadFromText(reinterpret_cast<const char*>(resource.first), resource.second, pFrame, pWindow);
     } catch (const Util::Exception::FileIO&) {
     } catch (const std::bad_alloc&) {

@@ -24,8 +24,8 @@ String MakeFileName(const String& layoutFolder, const String& layoutName);
 // temporary file and renamed over the old one. An empty folder makes the
 // file name a path of its own.
 bool Write(const FolderPath& folder, const String& fileName, Frame* pFrame, Window* pWindow, bool bWithGeometry);
-// Far above any layout (the product's are under 20 KB); a longer file in the
-// folder is not read, and Read is false.
+// Far above any layout (the product's are under 20 KB); a longer file, in
+// the folder or among the resources, is not read, and Read is false.
 constexpr uint32_t kMaxFileSize = 16 * 1024 * 1024;
 
 // From the folder when it holds the file, else from the resource archive.

@@ -227,6 +227,7 @@ void ScrollView::Layout()
         return;
     }
     m_bLayoutHeld = false;
+    ++m_uLayoutCount;
     if (m_nContentMode == kVerticalStack || m_nContentMode == kHorizontalStack)
         UpdateContentSize();
     UpdateScrollBars();

@@ -78,6 +78,9 @@ public:
     // Nothing for a window without an entry.
     void ScrollContentIntoView(Window* pWindow);
     void Layout();
+    // The layouts made so far (not those a hold put off): a fill of many
+    // rows under one hold makes one.
+    unsigned GetLayoutCount() const { return m_uLayoutCount; }
 
     // From the bars' position signals.
     void OnHorizontalScroll(int nPosition);
@@ -152,6 +155,7 @@ private:
     std::unordered_set<const Window*> m_listed;
     int m_nLayoutHolds = 0;
     bool m_bLayoutHeld = false;
+    unsigned m_uLayoutCount = 0;
     Point m_contentSize{100, 100};
     Point m_scrollPos{0, 0};
 };

@@ -167,6 +167,21 @@ void CategoriesListBox::AddItem(int nList, const String& text, bool bArrow, cons
         pList->AddItem(text, position);
 }
 
+void CategoriesListBox::SetItems(int nList, const std::vector<String>& vTexts, const std::vector<bool>& vArrows)
+{
+    ListBoxForCategories* pList = GetList(nList);
+    if (!pList)
+        return;
+    std::vector<DIBits::Ptr> vIcons;
+    if (nList == 0) {
+        vIcons.resize(std::min(vTexts.size(), vArrows.size()));
+        for (size_t u = 0; u < vIcons.size(); ++u)
+            if (vArrows[u])
+                vIcons[u] = m_pArrowImage;
+    }
+    pList->SetItems(vTexts, vIcons);
+}
+
 void CategoriesListBox::Clear(int nList)
 {
     if (ListBoxForCategories* pList = GetList(nList))

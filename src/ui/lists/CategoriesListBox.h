@@ -53,6 +53,9 @@ public:
     // Categories with an arrow lead further and show the arrow icon.
     void AddItem(int nList, const String& text, bool bArrow,
                  const checked_value<unsigned>& position = checked_value<unsigned>());
+    // Replaces the list's items in one fill; in the categories, those whose
+    // flag is set lead further and show the arrow icon.
+    void SetItems(int nList, const std::vector<String>& vTexts, const std::vector<bool>& vArrows = {});
     // The chosen category and the caption stay.
     void Clear(int nList);
     String GetItemText(int nList, unsigned uIndex) const;

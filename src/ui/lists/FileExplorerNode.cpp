@@ -142,10 +142,16 @@ void FileExplorerNode::GetExpandedFolders(std::vector<String>& vPaths) const
 
 void FileExplorerNode::SetExpandedFolders(const std::vector<String>& vPaths)
 {
-    m_bExpanded = m_bRoot ||
-                  (m_path.IsValid() && std::find(vPaths.begin(), vPaths.end(), m_path.Get()) != vPaths.end());
+    // The remembered list may be long: each node looks itself up, not
+    // through the whole list.
+    SetExpandedFolders(std::set<String>(vPaths.begin(), vPaths.end()));
+}
+
+void FileExplorerNode::SetExpandedFolders(const std::set<String>& paths)
+{
+    m_bExpanded = m_bRoot || (m_path.IsValid() && paths.count(m_path.Get()) != 0);
     for (FileExplorerNode& node : m_vSubFolders)
-        node.SetExpandedFolders(vPaths);
+        node.SetExpandedFolders(paths);
 }
 
 bool FileExplorerNode::ExpandToFiles(const std::vector<String>& vFiles)

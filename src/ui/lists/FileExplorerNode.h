@@ -4,6 +4,7 @@
 #include "base/String.h"
 
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,7 @@ public:
     bool m_bExpanded;
 
 private:
+    void SetExpandedFolders(const std::set<String>& paths);
     void SetSubtree(bool bExpand, std::vector<String>& vPaths);
     bool IsAccepted(const String& fullPath) const;
 };

@@ -74,13 +74,13 @@ void ListBox::Clear()
     Invalidate();
 }
 
-void ListBox::SetItems(const std::vector<String>& vTexts)
+void ListBox::SetItems(const std::vector<String>& vTexts, const std::vector<DIBits::Ptr>& vIcons)
 {
     ScrollView::LayoutHold hold(*m_pScrollView);
     Clear();
     m_vItems.reserve(vTexts.size());
-    for (const String& text : vTexts)
-        AddItem(text);
+    for (size_t u = 0; u < vTexts.size(); ++u)
+        InsertItem(vTexts[u], u < vIcons.size() ? vIcons[u] : DIBits::Ptr());
 }
 
 void ListBox::SelectItem(unsigned uRow, bool bScrollIntoView)

@@ -54,8 +54,9 @@ public:
                     const checked_value<unsigned>& position = checked_value<unsigned>());
     void AddItem(const String& text, const checked_value<unsigned>& position = checked_value<unsigned>());
     void Clear();
-    // Clear, then one row per text, with a single layout of the rows.
-    void SetItems(const std::vector<String>& vTexts);
+    // Clear, then one row per text, with the icon of the same index where
+    // there is one, and a single layout of the rows.
+    void SetItems(const std::vector<String>& vTexts, const std::vector<DIBits::Ptr>& vIcons = {});
     void SelectItem(unsigned uRow, bool bScrollIntoView);
     // The row, or the selection when invalid.
     void ScrollToItem(const checked_value<unsigned int>& row) override;

@@ -70,8 +70,10 @@ bool Shell::RunModal(void* pParentView)
         const int nTop = parent.top + ((parent.bottom - parent.top) - nHeight) / 2;
         rect = FitRectToScreen(Rect(nLeft, nLeft + nWidth, nTop, nTop + nHeight));
     }
-    // Without a parent of ours it belongs where the user is.
-    void* pOwner = ViewIdOfNativeView(m_pParentView) ? m_pParentView : DefaultOwnerView();
+    // Without a parent it belongs where the user is.
+    void* pOwner = m_pParentView ? m_pParentView : DefaultOwnerView();
+    if (!ModalOwner(pOwner).IsOpen())
+        return false;
     m_pHostWindow->Create(pOwner, nullptr, m_sTitle, rect, false, true, *m_pStyle, true);
     m_pRunningView = m_pHostWindow->GetNativeView();
     if (!m_pRunningView)

@@ -27,7 +27,8 @@ public:
     ~Shell() override;
 
     // A parent view given here replaces the stored one. False at once when
-    // a run is under way.
+    // a run is under way, or when the parent has closed or, without one,
+    // no open view of ours can own the dialog.
     bool RunModal(void* pParentView);
     // Ends a running dialog with the result it has; nothing when none runs.
     void EndModal();

@@ -99,8 +99,8 @@ private:
 
 class DrawnAlertRunner::Session : public ModalEventFilter {
 public:
-    Session(Canvas* pCanvas, const AlertRequest& request)
-        : m_pCanvas(pCanvas), m_pEnd(std::make_shared<bool>(false))
+    Session(Canvas* pCanvas, const AlertRequest& request, void* pOwner)
+        : m_pCanvas(pCanvas), m_pOwner(pOwner), m_owner(pOwner), m_pEnd(std::make_shared<bool>(false))
     {
         m_layout.vButtons = request.vButtons.empty() ? std::vector<String>{"OK"} : request.vButtons;
         // Escape's button: the one that declines.
@@ -146,9 +146,7 @@ public:
         m_pPanel->SetRect(0, 0, nWidth, nHeight);
 
         // Centred over the owner, else on the first screen's work area.
-        void* pOwner = DefaultOwnerView();
-        m_owner = ModalOwner(pOwner);
-        Rect over = pOwner ? GetViewScreenRect(pOwner) : Rect();
+        Rect over = GetViewScreenRect(m_pOwner);
         if (over.IsEmpty()) {
             const std::vector<ScreenInfo> vScreens = GetBackend().GetScreens();
             const ViewRect& work = vScreens.front().workArea;
@@ -157,7 +155,7 @@ public:
         const int nLeft = over.left + (over.GetWidth() - nWidth) / 2;
         const int nTop = over.top + (over.GetHeight() - nHeight) / 2;
         const Rect rect = FitRectToScreen(Rect(nLeft, nLeft + nWidth - 1, nTop, nTop + nHeight - 1));
-        m_view = OpenDrawnHost(*m_pHost, pOwner, rect, false, Title());
+        m_view = OpenDrawnHost(*m_pHost, m_pOwner, rect, false, Title());
         if (m_view == 0) {
             m_pHost.reset();
             return -1;
@@ -270,7 +268,8 @@ private:
     }
 
     Canvas* m_pCanvas;
-    ModalOwner m_owner{nullptr};
+    void* m_pOwner;
+    ModalOwner m_owner;
     std::shared_ptr<bool> m_pEnd;
     std::unique_ptr<HostWindow> m_pHost;
     AlertPanel* m_pPanel = nullptr; // the host's Frame owns it
@@ -289,8 +288,11 @@ DrawnAlertRunner& DrawnAlertRunner::Get()
 
 int DrawnAlertRunner::Run(const AlertRequest& request)
 {
-    ProviderCanvas canvas(DefaultOwnerView());
-    Session session(canvas.Get(), request);
+    void* pOwner = DefaultOwnerView();
+    if (!ModalOwner(pOwner).IsOpen())
+        return -1;
+    ProviderCanvas canvas(pOwner);
+    Session session(canvas.Get(), request, pOwner);
     Session* pOuter = m_pSession;
     m_pSession = &session;
     const int nAnswer = session.Run();

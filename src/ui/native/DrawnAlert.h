@@ -19,7 +19,8 @@ namespace Native {
 // has the keyboard: Return or keypad Enter presses the default button,
 // Escape the non-affirmative one ("Cancel", else "No", else it closes the
 // alert). Input to our other views is held off. Closing the window answers
-// no button. UI thread only.
+// no button; so does an alert no open view of ours can own (its editor has
+// gone), at once and without showing. UI thread only.
 class DrawnAlertRunner : public AlertRunner {
 public:
     static constexpr uint32_t kBackground = 0xFFECECECu;

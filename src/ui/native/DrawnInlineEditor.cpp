@@ -138,7 +138,7 @@ public:
         Frame* pFrame = m_request.pFrame;
         void* pOwner = pFrame ? pFrame->GetNativeView() : nullptr;
         m_owner = ModalOwner(pOwner);
-        if (!m_owner.GetView() || !pFrame->GetCanvas())
+        if (!m_owner.IsOpen() || !pFrame->GetCanvas())
             return false;
         m_pCanvas = pFrame->GetCanvas();
         m_pHost = MakeDrawnHost(m_pCanvas, "Inline Editor HostWindow", kBackground);

@@ -177,8 +177,9 @@ public:
                 OnKey(Keyboard::TranslateCharacter(event.uCharacter));
             return true;
         case Event::Type::kFocusOut:
-            // Another application took the keyboard.
-            if (FindLevel(GetBackend().GetKeyView()) < 0)
+            // A press beside every level took the pointer from the menu, or
+            // another application took the keyboard.
+            if (FindLevel(event.view) >= 0 || FindLevel(GetBackend().GetKeyView()) < 0)
                 End();
             return false;
         case Event::Type::kDestroyed:
@@ -331,9 +332,35 @@ private:
         }
     }
 
+    // The topmost level over a screen point, or −1.
+    int LevelAt(const Point& screen) const
+    {
+        for (size_t u = m_levels.size(); u-- > 0;) {
+            const Rect& rect = m_levels[u]->screenRect;
+            if (screen.x >= rect.left && screen.x <= rect.right && screen.y >= rect.top && screen.y <= rect.bottom)
+                return static_cast<int>(u);
+        }
+        return -1;
+    }
+
     void OnMouse(const Event& event)
     {
-        const int nLevel = FindLevel(event.view);
+        int nLevel = FindLevel(event.view);
+        Point screen(event.x, event.y);
+        if (nLevel >= 0) {
+            screen.x += m_levels[static_cast<size_t>(nLevel)]->screenRect.left;
+            screen.y += m_levels[static_cast<size_t>(nLevel)]->screenRect.top;
+        } else {
+            const ViewRect view = GetBackend().GetViewScreenRect(event.view);
+            screen.x += view.x;
+            screen.y += view.y;
+        }
+        // A press keeps its moves and its release for the view it began on
+        // (the editor's, for the press that opened the menu): they are the
+        // level's they lie over.
+        const int nUnder = IsPress(event.nKind) ? -1 : LevelAt(screen);
+        if (nUnder >= 0)
+            nLevel = nUnder;
         if (nLevel < 0) {
             // A click beside the menu dismisses it and does nothing else.
             if (IsPress(event.nKind))
@@ -342,8 +369,7 @@ private:
         }
         const size_t uLevel = static_cast<size_t>(nLevel);
         Level& level = *m_levels[uLevel];
-        const int nRow = level.RowAt(event.x, event.y);
-        const Point screen(level.screenRect.left + event.x, level.screenRect.top + event.y);
+        const int nRow = level.RowAt(screen.x - level.screenRect.left, screen.y - level.screenRect.top);
         if (std::abs(screen.x - m_openPoint.x) > kArmDistance || std::abs(screen.y - m_openPoint.y) > kArmDistance)
             m_bArmed = true;
         if (event.nKind == 6 || IsPress(event.nKind)) {
@@ -396,7 +422,7 @@ DrawnPopupMenuTracker& DrawnPopupMenuTracker::Get()
 
 void DrawnPopupMenuTracker::Track(PopupMenu& menu, void* pNativeView, const Point& screenPoint)
 {
-    if (menu.GetItemCount() == 0)
+    if (menu.GetItemCount() == 0 || !ModalOwner(pNativeView).IsOpen())
         return;
     ProviderCanvas canvas(pNativeView);
     PopupMenu* pChosenMenu = nullptr;

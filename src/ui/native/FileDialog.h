@@ -132,7 +132,8 @@ Runner& GetRunner();
 
 // zenity's file selection, started with posix_spawnp and an argument
 // vector; the run loop goes on while it runs. Without zenity the dialog
-// answers cancel after a message.
+// answers cancel after a message; with no open view of ours to own it (its
+// editor has gone) it answers cancel at once and starts nothing.
 class ZenityRunner : public Runner {
 public:
     // "zenity" unless a test names another program.

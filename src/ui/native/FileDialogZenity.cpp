@@ -78,7 +78,7 @@ private:
 // the editor it belongs to closes, nobody is left to answer it: it ends.
 class InputHold : public ModalEventFilter {
 public:
-    explicit InputHold(bool& bEnd) : m_owner(DefaultOwnerView()), m_bEnd(bEnd) {}
+    InputHold(void* pOwnerView, bool& bEnd) : m_owner(pOwnerView), m_bEnd(bEnd) {}
 
     bool FilterEvent(const Event& event) override
     {
@@ -226,6 +226,10 @@ std::vector<std::string> ZenityRunner::BuildArguments(const Request& request, co
 
 std::vector<String> ZenityRunner::Run(Session& session)
 {
+    // No program is started for a dialog whose editor has gone.
+    void* pOwner = DefaultOwnerView();
+    if (!ModalOwner(pOwner).IsOpen())
+        return std::vector<String>();
     if (!IsInstalled(m_sProgram)) {
         Dialog::ShowMessage(nullptr, "", "Files cannot be chosen: the program \"zenity\" is not installed.", false,
                             1);
@@ -242,7 +246,7 @@ std::vector<String> ZenityRunner::Run(Session& session)
     loop.AddSource(&reader);
     bool bCancelled = false;
     {
-        InputHold hold(bEnd);
+        InputHold hold(pOwner, bEnd);
         loop.RunUntil(bEnd);
         bCancelled = hold.IsOwnerClosed();
     }

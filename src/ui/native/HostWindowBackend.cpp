@@ -54,7 +54,7 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
     // The view that opens this window is the one it is opened over: it
     // stays above it, and a modal session opened from it ends with it.
     if (FrameView::SerialOf(pOwnerView))
-        m_pParentView = pOwnerView;
+        SetParentView(pOwnerView);
     ViewOptions options;
     if (pParentView) {
         // The wrapper's window: its id travels as the parent view.
@@ -65,7 +65,7 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
     } else {
         m_bOwnWindow = true;
         m_kind = m_style.bBorderless ? ViewKind::kPopup : ViewKind::kTopLevel;
-        options.transientFor = ViewIdOf(m_pParentView);
+        options.transientFor = ViewIdOf(GetParentWindow());
         options.bUtility = m_style.bPanel;
         options.bResizable = m_style.bResizable;
         options.bClosable = m_style.bClosable;
@@ -231,9 +231,21 @@ void HostWindowBackend::SetTitle(const String& title, bool bEdited)
     GetBackend().SetTitle(GetViewId(), title.CString());
 }
 
-void HostWindowBackend::SetParentWindow(void* pNativeView)
+void HostWindowBackend::SetParentView(void* pNativeView)
 {
     m_pParentView = pNativeView;
+    m_uParentSerial = FrameView::SerialOf(pNativeView);
+}
+
+bool HostWindowBackend::IsParentClosed() const
+{
+    // By its serial: a later view may live where the closed one did.
+    return m_pParentView && FrameView::FindBySerial(m_uParentSerial) != m_pParentView;
+}
+
+void HostWindowBackend::SetParentWindow(void* pNativeView)
+{
+    SetParentView(pNativeView);
     if (m_pFrameView && m_bOwnWindow)
         GetBackend().SetTransientFor(GetViewId(), ViewIdOf(pNativeView));
 }

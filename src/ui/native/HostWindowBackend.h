@@ -58,8 +58,12 @@ public:
     // The view's backend id, 0 without a view.
     ViewId GetViewId() const;
     // The native view of ours this window was opened over (the owner view
-    // it was made with, else the parent window set on it), or null.
-    void* GetParentWindow() const { return m_pParentView; }
+    // it was made with, else the parent window set on it), or null; null
+    // too once that view has closed.
+    void* GetParentWindow() const { return IsParentClosed() ? nullptr : m_pParentView; }
+    // Whether the view this window was opened over has closed (a tool
+    // window left by an editor that has gone).
+    bool IsParentClosed() const;
     // Whether the view is a top-level window of ours (not a popup, not a
     // child of the wrapper's window).
     bool IsOwnTopLevel() const { return m_bOwnWindow && m_kind == ViewKind::kTopLevel; }
@@ -75,10 +79,12 @@ public:
 
 private:
     void ApplySizeLimits();
+    void SetParentView(void* pNativeView);
 
     std::unique_ptr<FrameView> m_pFrameView;
     ViewKind m_kind = ViewKind::kTopLevel;
     void* m_pParentView = nullptr;
+    uint64_t m_uParentSerial = 0; // the parent's while it lives
     String m_title;
     bool m_bFileDropEnabled = false;
 };

@@ -75,12 +75,14 @@ ModalEventFilter::~ModalEventFilter()
 
 ModalOwner::ModalOwner(void* pNativeView)
 {
-    // A view's parent is one of our live views or none; the bound keeps a
-    // cycle from holding the loop.
+    // A view's parent is one of our live views, one that has closed, or
+    // none; the bound keeps a cycle from holding the loop.
+    m_bOverClosed = pNativeView && !FrameView::SerialOf(pNativeView);
     for (void* pView = pNativeView; FrameView::SerialOf(pView) && m_vViews.size() < 16;) {
         FrameView* pFrameView = static_cast<FrameView*>(pView);
         m_vViews.push_back(pFrameView->GetViewId());
         HostWindowBackend* pHost = pFrameView->GetHostWindow();
+        m_bOverClosed = m_bOverClosed || (pHost && pHost->IsParentClosed());
         pView = pHost ? pHost->GetParentWindow() : nullptr;
     }
 }
@@ -92,11 +94,15 @@ bool ModalOwner::IsEndedBy(ViewId view) const
 
 void* DefaultOwnerView()
 {
-    if (FrameView* pKey = LastingView(FrameView::Find(GetBackend().GetKeyView())))
+    const auto owner = [](FrameView* pView) -> void* {
+        FrameView* pLasting = LastingView(pView);
+        return pLasting && ModalOwner(pLasting).IsOpen() ? pLasting : nullptr;
+    };
+    if (void* pKey = owner(FrameView::Find(GetBackend().GetKeyView())))
         return pKey;
     for (FrameView* pView : FrameView::GetAll())
-        if (FrameView* pLasting = LastingView(pView))
-            return pLasting;
+        if (void* pOwner = owner(pView))
+            return pOwner;
     return nullptr;
 }
 

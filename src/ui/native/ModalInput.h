@@ -58,18 +58,25 @@ public:
 
     // The view the session was opened on, 0 without one.
     ViewId GetView() const { return m_vViews.empty() ? 0 : m_vViews.front(); }
+    // Whether a session may run for these views: there is one, and neither
+    // it nor one it was opened over has closed. A session asked for
+    // otherwise (its editor has gone, or went under the session before it)
+    // ends at once as cancelled, without showing: no closing could end it.
+    bool IsOpen() const { return !m_vViews.empty() && !m_bOverClosed; }
     // Whether the view's closing ends the session.
     bool IsEndedBy(ViewId view) const;
 
 private:
     std::vector<ViewId> m_vViews;
+    bool m_bOverClosed = false;
 };
 
 // The view a session opened for no view in particular (an alert, a file
 // dialog, a shell without a parent) belongs to: the key view when it is
 // ours, else the oldest of our views; null when there is none. A popup of
 // ours (a combo box's list, a menu, a tooltip) closes by itself, so the
-// view it was opened over stands for it.
+// view it was opened over stands for it. A view left over one that has
+// closed (a tool window of an editor that has gone) stands for nobody.
 void* DefaultOwnerView();
 
 // The event router's question: true when the innermost filter took it.

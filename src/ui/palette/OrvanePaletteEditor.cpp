@@ -29,27 +29,26 @@ namespace UI {
 
 namespace {
 
-const char* const kColorPrefix = "Color.";
-const char* const kAlphaPrefix = "Alpha.";
-const char* const kBoolPrefix = "Bool.";
-const char* const kIntPrefix = "Int.";
+const String kColorPrefix("Color.");
+const String kAlphaPrefix("Alpha.");
+const String kBoolPrefix("Bool.");
+const String kIntPrefix("Int.");
 
 constexpr int kBusyCursor = 1;
 
 const char* const kRule = "\t//- -------------------------------------------------------------------------;\n";
 
-String Key(const String& keyPrefix, const char* pTypePrefix, const String& name)
+String Key(const String& keyPrefix, const String& typePrefix, const String& name)
 {
-    return keyPrefix + "/" + pTypePrefix + name;
+    return keyPrefix + "/" + typePrefix + name;
 }
 
 // The palette name of a stored name of the type, or nothing.
-bool StripPrefix(const String& storedName, const char* pTypePrefix, String& name)
+bool StripPrefix(const String& storedName, const String& typePrefix, String& name)
 {
-    const String prefix(pTypePrefix);
-    if (!storedName.StartsWith(prefix, true))
+    if (!storedName.StartsWith(typePrefix))
         return false;
-    name = storedName.Mid(prefix.Length());
+    name = storedName.Mid(typePrefix.Length());
     return true;
 }
 
@@ -347,10 +346,15 @@ void OrvanePaletteEditor::RebuildList()
     add(kInteger, [&canvas](Entry& e) { e.m_integer = canvas.GetPaletteMetric(e.m_name); });
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.m_name < b.m_name; });
 
-    m_pListBox->Clear();
+    // All rows in one fill: rows added one by one would each lay out those
+    // before them.
+    std::vector<String> vTexts;
+    vTexts.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        vTexts.push_back(entry.m_name);
+    m_pListBox->SetItems(vTexts);
     for (unsigned u = 0; u < m_entries.size(); ++u) {
         const Entry& entry = m_entries[u];
-        m_pListBox->AddItem(entry.m_name);
         switch (entry.m_nKind) {
         case kColor:
             m_pListBox->SetItemSwatchColor(u, entry.m_color);

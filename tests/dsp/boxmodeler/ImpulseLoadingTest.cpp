@@ -6,6 +6,7 @@
 #include "base/Exception.h"
 #include "dsp/toolkit/Resampler.h"
 #include "platform/MessageDialog.h"
+#include "support/BytesRead.h"
 #include "support/ResidentPages.h"
 #include "support/TemporaryPreferences.h"
 
@@ -394,6 +395,32 @@ TEST_F(ImpulseLoadingTest, AHugeFileCostsOnlyWhatItsImpulseKeeps)
                 EXPECT_TRUE(std::all_of(impulse[0].begin() + 300, impulse[0].end(), [](float f) { return f == 0.0f; }));
             }
         }
+}
+
+// Recordings followed by 400 MB of zeros (a hole in the file) load as they
+// would without them, reading a few blocks of the file: the bytes the
+// process read during the load, as the kernel tells them.
+TEST_F(ImpulseLoadingTest, BytesAfterTheSamplesAreNotRead)
+{
+    const std::vector<std::vector<float>> vChannels = Recording(2, 10000, 44100.0);
+    const std::vector<float> vInterleaved = Interleave(vChannels);
+    struct Case {
+        const char* pFile;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"Tail.wav", FloatWav(2, 44100, vInterleaved)},
+                          {"Tail.aif", Pcm16Aiff(2, 44100.0, vInterleaved)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pFile);
+        const std::string sPath = Write(std::string("Cabs/") + c.pFile, c.bytes);
+        std::filesystem::resize_file(sPath, c.bytes.Size() + (uint64_t(400) << 20));
+        const uint64_t uBefore = BytesRead();
+        ASSERT_NE(uBefore, UINT64_MAX);
+        const Impulse impulse = m_pLibrary->GetImpulse(48000.0f, FilePath(String(sPath.c_str())), 0, kMaxLength);
+        EXPECT_LT(BytesRead() - uBefore, uint64_t(4) << 20);
+        EXPECT_EQ(impulse, WholeFileImpulse(vChannels, 44100.0f, 48000.0f));
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(ImpulseLoadingTest, RefusedImportsGiveNothingAndOneMessage)

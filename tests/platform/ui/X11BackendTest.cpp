@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace UI {
 namespace Native {
@@ -153,6 +154,18 @@ protected:
     {
         SyncBackend();
         return other.GrabPointer();
+    }
+    // A popup that takes input and closes at its notice, as a combo box's
+    // list does.
+    ViewId CreateClosingList(const ViewRect& rect)
+    {
+        const ViewId list = CreatePopup(rect);
+        m_pBackend->MakePopupTakeInput(list);
+        m_sink.onEvent = [this, list](const Event& event) {
+            if (event.type == Event::Type::kFocusOut && event.view == list)
+                m_pBackend->HideView(list);
+        };
+        return list;
     }
     std::vector<Event> MouseEventsOf(ViewId view, int nKind) const
     {
@@ -548,14 +561,8 @@ TEST_F(X11BackendTest, APressThatClosesAPopupKeepsItsViewUntilItsRelease)
     const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
     XOtherProgram other;
     ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 500, 500, 200, 200));
-    const ViewId list = CreatePopup(ViewRect{300, 300, 100, 100});
+    const ViewId list = CreateClosingList(ViewRect{300, 300, 100, 100});
     ASSERT_NE(list, 0u);
-    m_pBackend->MakePopupTakeInput(list);
-    // The list closes at its notice, as a combo box's does.
-    m_sink.onEvent = [&](const Event& event) {
-        if (event.type == Event::Type::kFocusOut && event.view == list)
-            m_pBackend->HideView(list);
-    };
     const int iScreen = DefaultScreen(m_pTest);
     for (const bool bQuick : {false, true}) {
         SCOPED_TRACE(bQuick ? "released before the list let go" : "released after");
@@ -582,6 +589,133 @@ TEST_F(X11BackendTest, APressThatClosesAPopupKeepsItsViewUntilItsRelease)
     }
     m_sink.onEvent = nullptr;
     m_pBackend->DestroyView(list);
+}
+
+// A list shown while the press that opened it is held takes the pointer at
+// the release, also when a tool-tip showed (and was mapped) meanwhile. A
+// submenu shown over it holds the pointer, a press on the list is the
+// list's own, and once the submenu closes the list holds the pointer again.
+TEST_F(X11BackendTest, APopupThatTakesInputHoldsThePointerUntilItClosesWhateverShowsMeanwhile)
+{
+    const ViewId editor = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    XOtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 600, 500, 200, 200));
+    const ViewId list = CreatePopup(ViewRect{300, 300, 100, 100});
+    const ViewId tip = CreatePopup(ViewRect{60, 80, 120, 30});
+    const ViewId submenu = CreatePopup(ViewRect{400, 300, 100, 100});
+    ASSERT_TRUE(list && tip && submenu);
+    const int iScreen = DefaultScreen(m_pTest);
+
+    XTestFakeMotionEvent(m_pTest, iScreen, 50, 60, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(editor, 0).empty(); }));
+    m_pBackend->ShowView(list, false);
+    m_pBackend->MakePopupTakeInput(list);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, list); }));
+    m_pBackend->ShowView(tip, false);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, tip); }));
+    XTestFakeMotionEvent(m_pTest, iScreen, 320, 330, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(editor, 1).empty(); }));
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    m_pBackend->HideView(tip);
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+
+    m_pBackend->ShowView(submenu, false);
+    m_pBackend->MakePopupTakeInput(submenu);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, submenu); }));
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    XTestFakeMotionEvent(m_pTest, iScreen, 350, 350, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return !MouseEventsOf(list, 1).empty(); }));
+    EXPECT_EQ(MouseEventsOf(list, 0).size(), 1u);
+    EXPECT_FALSE(HasEvent(Event::Type::kFocusOut, submenu));
+    EXPECT_FALSE(HasEvent(Event::Type::kFocusOut, list));
+    m_pBackend->HideView(submenu);
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    m_pBackend->DestroyView(submenu);
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    m_pBackend->HideView(list);
+    EXPECT_TRUE(OtherProgramGrabsThePointer(other));
+    EXPECT_EQ(other.CountPresses(), 0);
+    m_pBackend->DestroyView(tip);
+    m_pBackend->DestroyView(list);
+}
+
+// A press on another program's window closes the list that holds the
+// pointer and goes no further: that program hears neither the press nor
+// its release, whether released before the list let go or after, and for
+// any button or a wheel step. Then the pointer is free and the next click
+// there is that program's, whole.
+TEST_F(X11BackendTest, APressOnAnotherProgramThatClosesAPopupReachesItNotAtAll)
+{
+    ShowTopLevel(ViewRect{0, 0, 200, 200});
+    XOtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 500, 500, 200, 200));
+    const ViewId list = CreateClosingList(ViewRect{300, 300, 100, 100});
+    ASSERT_NE(list, 0u);
+    const int iScreen = DefaultScreen(m_pTest);
+    struct Case {
+        unsigned uButton;
+        bool bQuick;
+    };
+    for (const Case& c : {Case{1, false}, Case{1, true}, Case{3, false}, Case{5, true}, Case{4, false}}) {
+        SCOPED_TRACE("button " + std::to_string(c.uButton) + (c.bQuick ? ", released at once" : ", held"));
+        m_sink.vEvents.clear();
+        m_pBackend->ShowView(list, true);
+        ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, list); }));
+        ASSERT_FALSE(OtherProgramGrabsThePointer(other));
+        const int nPresses = other.CountPresses();
+        const int nReleases = other.CountReleases();
+        XTestFakeMotionEvent(m_pTest, iScreen, 600, 610, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, c.uButton, True, CurrentTime);
+        if (!c.bQuick) {
+            ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, list); }));
+            XTestFakeMotionEvent(m_pTest, iScreen, 620, 640, CurrentTime);
+        }
+        XTestFakeButtonEvent(m_pTest, c.uButton, False, CurrentTime);
+        ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, list); }));
+        EXPECT_FALSE(m_pBackend->IsViewVisible(list));
+        EXPECT_TRUE(PumpUntil([&] { return OtherProgramGrabsThePointer(other); }));
+        EXPECT_EQ(other.CountPresses(), nPresses);
+        EXPECT_EQ(other.CountReleases(), nReleases);
+        for (const Event& event : m_sink.Of(Event::Type::kMouse))
+            EXPECT_TRUE(event.nKind == 6 || event.nKind == 8) << event.nKind;
+        XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+        XSync(m_pTest, False);
+        EXPECT_EQ(other.CountPresses(), nPresses + 1);
+        EXPECT_EQ(other.CountReleases(), nReleases + 1);
+    }
+    m_sink.onEvent = nullptr;
+    m_pBackend->DestroyView(list);
+}
+
+// The press that closed the list is still held when the last view of ours
+// goes (the editor closed meanwhile): the pointer is let go at once, not
+// kept from every program until a release nothing of ours will read.
+TEST_F(X11BackendTest, ASwallowedPressLetsGoOfThePointerWithTheLastView)
+{
+    const ViewId top = ShowTopLevel(ViewRect{0, 0, 200, 200});
+    XOtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(OpenOtherProgram(other, 500, 500, 200, 200));
+    const ViewId list = CreateClosingList(ViewRect{300, 300, 100, 100});
+    ASSERT_NE(list, 0u);
+    m_pBackend->ShowView(list, true);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kExpose, list); }));
+    const int iScreen = DefaultScreen(m_pTest);
+    XTestFakeMotionEvent(m_pTest, iScreen, 600, 610, CurrentTime);
+    XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return HasEvent(Event::Type::kFocusOut, list); }));
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    m_sink.onEvent = nullptr;
+    m_pBackend->DestroyView(list);
+    EXPECT_FALSE(OtherProgramGrabsThePointer(other));
+    m_pBackend->DestroyView(top);
+    EXPECT_TRUE(OtherProgramGrabsThePointer(other));
+    XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
+    XSync(m_pTest, False);
 }
 
 TEST_F(X11BackendTest, UnhandledKeyOfAnEmbeddedViewGoesToTheWrapper)

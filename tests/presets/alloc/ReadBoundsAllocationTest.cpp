@@ -49,8 +49,10 @@ TEST_F(ReadBoundsTest, AHistoryOpenedAtADepthReadsOnlyTheEntriesKept)
     EXPECT_LT(uAllocations, 1000u);
 }
 
-// An entry longer than any state, whole or cut, and a file longer than the
-// writer can make: a fresh history, and no buffer of their size.
+// An entry longer than any state that the file holds whole, and a file
+// longer than the writer can make: a fresh history, the file kept aside, and
+// no buffer of their size. Such a length cut by the file's end is a damaged
+// tail: the entries before it are kept, and nothing of its size is made.
 TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
 {
     const uint64_t u4GiB = uint64_t(1) << 32;
@@ -59,29 +61,61 @@ TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
         Bytes head;
         uint64_t uHoleEnd;
         Bytes tail;
+        std::vector<std::string> descriptions;
     };
     const auto Big = [](uint32_t uLength) {
         Bytes b = Header();
         b.U32(HistoryFile::kEntryTag).U32(uLength);
         return b;
     };
+    const std::vector<std::string> fresh{"<Initial State>"};
     const Case cases[] = {
-        {"an entry of 500 MB", Big(500u << 20), Big(500u << 20).v.size() + (500u << 20), Bytes().Text("big")},
+        {"an entry of 500 MB", Big(500u << 20), Big(500u << 20).v.size() + (500u << 20), Bytes().Text("big"), fresh},
         {"an entry just over the bound", Big(HistoryFile::kMaxEntryBytes + 1),
-         Big(0).v.size() + HistoryFile::kMaxEntryBytes + 1, Bytes().Text("big")},
-        {"a length near 4 GiB, cut", Big(0xFFFFFFF0u), 0, Bytes()},
-        {"a file past 4 GiB", Header(), u4GiB + Header().v.size(), Bytes()},
+         Big(0).v.size() + HistoryFile::kMaxEntryBytes + 1, Bytes().Text("big"), fresh},
+        {"a file past 4 GiB", Header(), u4GiB + Header().v.size(), Bytes(), fresh},
+        {"a length near 4 GiB, cut", Big(0xFFFFFFF0u), 0, Bytes(), {"A", "B"}},
+        {"an entry of 500 MB, cut", Big(500u << 20), Big(500u << 20).v.size() + (500u << 20) - 10, Bytes().Raw(1, 0),
+         {"A", "B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
+        std::filesystem::remove(m_source.m_sPath + ".corrupt");
         Write(m_source.m_sPath, c.head, c.uHoleEnd, c.tail);
         UI::HistoryModel model;
         AllocationCounter counter;
         HistoryFile::Load(m_source, model);
         counter.Stop();
-        EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
+        EXPECT_EQ(Descriptions(model), c.descriptions);
         EXPECT_LT(counter.GetLargest(), size_t(1) << 20);
+        EXPECT_EQ(std::filesystem::exists(m_source.m_sPath + ".corrupt"), c.descriptions == fresh);
     }
+}
+
+// Millions of records that no writer of ours makes, entries of no state and
+// no description, opened at a depth of 100: the newest 100, with nothing
+// remembered of the others and no allocation for each of them.
+TEST_F(ReadBoundsTest, AHistoryOfMillionsOfEmptyRecordsCostsWhatItKeeps)
+{
+    constexpr uint32_t kRecords = 2000000;
+    Bytes file;
+    file.U32(HistoryFile::kMagicSized).U32(1).SizedEntry(8, 1, "first");
+    for (uint32_t u = 0; u < kRecords; ++u)
+        file.U32(HistoryFile::kEntryTag).U32(0).U32(0);
+    file.Slot(0, kRecords).Slot(1, 0);
+    Write(m_source.m_sPath, file);
+    file = Bytes();
+
+    UI::HistoryModel model;
+    AllocationCounter counter;
+    HistoryFile::Load(m_source, model, 100);
+    const size_t uAllocations = counter.Stop();
+    ASSERT_EQ(model.entries.size(), 100u);
+    EXPECT_TRUE(model.entries.front().state.empty());
+    EXPECT_EQ(model.slots[0], checked_value<unsigned int>(99));
+    EXPECT_FALSE(model.slots[1].m_bValid);
+    EXPECT_LT(uAllocations, 1000u);
+    EXPECT_LT(counter.GetLargest(), size_t(1) << 17);
 }
 
 // A preset followed by a sparse tail: up to the bound it is read (the XML

@@ -35,6 +35,10 @@ STAGE_SLIDERS = {
 STAGE_BYPASS = ("Bypass OnOffButton", "Distortion Module Bypass")
 # Generous: the machine is shared, and the sanitised builds are slow.
 WAIT = 60.0
+# libatspi gives up on an answer after 0.8 s (15 s while an application is
+# new) and then reads -1 or an empty name: on a busy machine a slow answer
+# is no wrong one.
+pyatspi.setTimeout(int(WAIT * 1000), int(WAIT * 1000))
 
 
 def fail(message):
@@ -388,7 +392,8 @@ def operate(editor, ranges, events):
         pump(0.05)
     pointer.button(False)
     check(pump(WAIT, lambda: editor.value(STAGE_SLIDERS["Pre"]) != start), "dragging Pre left its parameter")
-    pre.queryValue().currentValue = -6.5
+    set_value(editor, raw_named(editor, raw_descendants(editor, raw_views(editor)[0]), "Pre", pyatspi.ROLE_SLIDER),
+              -6.5)
     check(pump(WAIT, lambda: editor.value(STAGE_SLIDERS["Pre"]) == -6.5),
           "setting Pre's value left its parameter at %s" % editor.value(STAGE_SLIDERS["Pre"]))
     check(abs(pre.queryValue().currentValue + 6.5) < 1e-6, "Pre reads %g" % pre.queryValue().currentValue)
@@ -401,11 +406,33 @@ def operate(editor, ranges, events):
     check("-6.5" in typed and number.sub("#", dragged) == number.sub("#", typed),
           "the undo step \"%s\" is not named as the drag's \"%s\"" % (typed, dragged))
     print("Undo steps: %s" % steps)
+    presses_at_once(editor)
 
     robustness(editor, frame)
     hostile_numbers(editor, frame)
     distinct_spellings(editor)
     tab_through_panels(editor, frame, pointer, events)
+    cache(editor, frame, pointer)
+
+
+def presses_at_once(editor):
+    """Two presses sent at once both act, though the first one's undo step
+    adds a row to the open history, and so builds the tree anew, before the
+    second one runs."""
+    paths = raw_descendants(editor, raw_views(editor)[0])
+    check(raw_named(editor, paths, "HistoryWindow"), "the history is not open")
+    stage = raw_named(editor, paths, STAGE_BYPASS[0], pyatspi.ROLE_TOGGLE_BUTTON)
+    whole = raw_named(editor, paths, GLOBAL_BYPASS[0], pyatspi.ROLE_TOGGLE_BUTTON)
+    check(stage and whole, "no %s or %s in the tree" % (STAGE_BYPASS[0], GLOBAL_BYPASS[0]))
+
+    def bypasses():
+        return editor.value(STAGE_BYPASS[1]), editor.value(GLOBAL_BYPASS[1])
+
+    for want in ((1.0, 1.0), (0.0, 0.0)):
+        for path in (stage, whole):
+            RAW["bus"].call(RAW[editor.process.pid], path, "org.a11y.atspi.Action", "DoAction",
+                            GLib.Variant("(i)", (0,)), None, Gio.DBusCallFlags.NONE, int(WAIT * 1000), None, None)
+        check(pump(WAIT, lambda: bypasses() == want), "two presses at once left the bypasses at %s" % (bypasses(),))
 
 
 RAW = {}
@@ -425,6 +452,25 @@ ROOT_PATH = "/org/a11y/atspi/accessible/root"
 INT32_MAX = 2 ** 31 - 1
 INT32_MIN = -2 ** 31
 EDGES = [0, -1, INT32_MAX, INT32_MIN]
+
+
+def set_value(editor, path, value):
+    """Sets the object's value as a screen reader does. The release of a
+    drag just before went through the X server, the value goes through the
+    bus: the editor may have the value first, while the drag still holds
+    the mouse, and refuse it as it refuses a click elsewhere then; it is
+    sent again until the release has come. (libatspi's own setter ends the
+    process on a refusal: it frees the reply it did not get.)"""
+    request = GLib.Variant("(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value)))
+    end = time.monotonic() + WAIT
+    while True:
+        try:
+            raw(editor, path, "org.freedesktop.DBus.Properties", "Set", request)
+            return
+        except GLib.Error as error:
+            check("AccessDenied" in error.message and time.monotonic() < end,
+                  "setting %s to %g failed with %s" % (path, value, error.message))
+        pump(0.1)
 
 
 def raw_descendants(editor, path):
@@ -734,6 +780,151 @@ def distinct_spellings(editor):
     check(children, "the frame's own path lists nothing")
 
 
+CACHE_PATH = "/org/a11y/atspi/cache"
+CACHE_ITEMS = "(a((so)(so)(so)iiassusau))"
+
+
+def frozen(value):
+    """A reply's value with tuples for its lists, to compare and to hash."""
+    return tuple(frozen(v) for v in value) if isinstance(value, (list, tuple)) else value
+
+
+def cache_items(editor):
+    """The cache's entries by path, in its order."""
+    (items,) = raw(editor, CACHE_PATH, "org.a11y.atspi.Cache", "GetItems", reply=CACHE_ITEMS)
+    return {item[0][1]: frozen(item) for item in items}
+
+
+def own_entry(editor, path):
+    """The object's cache entry as its own calls answer."""
+    unique = RAW[editor.process.pid]
+
+    def ask(member, reply):
+        return raw(editor, path, "org.a11y.atspi.Accessible", member, reply=reply)[0]
+
+    def get(name):
+        return raw(editor, path, "org.freedesktop.DBus.Properties", "Get",
+                   GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", name)), "(v)")[0]
+
+    return frozen(((unique, path), (unique, ROOT_PATH), get("Parent"), ask("GetIndexInParent", "(i)"),
+                   get("ChildCount"), ask("GetInterfaces", "(as)"), get("Name"), ask("GetRole", "(u)"),
+                   get("Description"), ask("GetState", "(au)")))
+
+
+def unreachable(editor, path):
+    """No call reaches the object any more."""
+    try:
+        raw(editor, path, "org.a11y.atspi.Accessible", "GetRole", reply="(u)")
+        return False
+    except GLib.Error as error:
+        check("UnknownObject" in error.message, "GetRole on %s failed with %s" % (path, error.message))
+        return True
+
+
+def cache(editor, frame, pointer):
+    """The cache lists every frame of the application and every object in
+    them at once, each container before its children and each as its own
+    calls answer. As the tree changes (a panel switch, the panel's menu
+    made twice, an alert that opens and closes), each object that comes is
+    signalled with its entry, after the change that puts it into a
+    container a client knows, and each one whose window goes, as no call
+    reaches it any more. The application has no bus of its own to offer."""
+    (address,) = raw(editor, ROOT_PATH, "org.a11y.atspi.Application", "GetApplicationBusAddress", reply="(s)")
+    check(address == "", "the application offers the bus %r" % address)
+    items = cache_items(editor)
+    tree = [path for view in raw_views(editor) for path in [view] + raw_descendants(editor, view)]
+    check(list(items) == tree, "GetItems lists %d objects, %s first; the tree holds %d, %s first" % (
+        len(items), list(items)[:3], len(tree), tree[:3]))
+    for path, entry in items.items():
+        own = own_entry(editor, path)
+        check(entry == own, "GetItems lists %s, its own calls answer %s" % (entry, own))
+
+    signals = []
+    subscription = RAW["bus"].signal_subscribe(
+        RAW[editor.process.pid], None, None, None, None, Gio.DBusSignalFlags.NONE,
+        lambda _bus, _sender, _path, _interface, member, args: signals.append((member, args.unpack())))
+
+    def follows(what, act, until):
+        """The change's signals against the cache before and after it."""
+        before = cache_items(editor)
+        # What the editor signalled before its answer arrives first.
+        pump(0.2)
+        del signals[:]
+        act()
+        check(pump(WAIT, until), "%s did not happen" % what)
+        after = cache_items(editor)
+        pump(0.2)
+        added, removed, order = {}, set(), []
+        for member, args in signals:
+            if member == "AddAccessible":
+                added[args[0][0][1]] = frozen(args[0])
+                order.append(("entry", args[0][0][1]))
+            elif member == "RemoveAccessible":
+                removed.add(args[0][1])
+            elif member == "ChildrenChanged" and args[0] == "add":
+                order.append(("child", args[3][1]))
+        for path, entry in after.items():
+            if path in before:
+                continue
+            check(path in added, "%s: %s came without its entry" % (what, path))
+            # The states may have moved on (the focus).
+            check(added[path][:-1] == entry[:-1], "%s: %s came as %s, is %s" % (what, path, added[path], entry))
+            if entry[2][1] in before or entry[2][1] == ROOT_PATH:
+                check(("child", path) in order and order.index(("child", path)) < order.index(("entry", path)),
+                      "%s: the entry of %s came before the change of %s" % (what, path, entry[2][1]))
+        for path in removed:
+            check(unreachable(editor, path), "%s: %s was signalled gone and answers" % (what, path))
+        return added, removed
+
+    def menu_items(entries=None):
+        """The entries of the shown context menu's items."""
+        entries = cache_items(editor) if entries is None else entries
+        menus = [path for path, entry in entries.items() if entry[6] == "Shared Context Menu"]
+        return [path for path, entry in entries.items() if entry[2][1] in menus]
+
+    try:
+        added, _ = follows("the SCRALL panel", lambda: named(frame, "Nav Button SCRALL").queryAction().doAction(0),
+                           lambda: shown_panel(frame) == "SCRALL")
+        check(added, "the SCRALL panel brought no new objects")
+        # The panel's menu: its items come when it opens; they are made
+        # anew for the next one, and the old ones go.
+        ((x, y, _, _),) = raw(editor, raw_views(editor)[0], "org.a11y.atspi.Component", "GetExtents",
+                              GLib.Variant("(u)", (0,)), "((iiii))")
+
+        def open_menu():
+            pointer.click(x + PANEL_BACKGROUND[0], y + PANEL_BACKGROUND[1], 3)
+
+        added, _ = follows("the panel's menu", open_menu, menu_items)
+        first = menu_items(added)
+        check(first, "the panel's menu brought no items")
+        follows("the closed menu", lambda: pointer.click(x + BESIDE_CONTROLS[0], y + BESIDE_CONTROLS[1]),
+                lambda: not menu_items())
+        _, removed = follows("the menu opened again", open_menu, menu_items)
+        check(set(first) <= removed, "the menu opened again took away %s of %s" % (sorted(removed), first))
+        follows("the closed menu", lambda: pointer.click(x + BESIDE_CONTROLS[0], y + BESIDE_CONTROLS[1]),
+                lambda: not menu_items())
+
+        help_button = raw_named(editor, raw_descendants(editor, raw_views(editor)[0]), "Help",
+                                pyatspi.ROLE_PUSH_BUTTON)
+        added, _ = follows("the help alert", lambda: raw(editor, help_button, "org.a11y.atspi.Action", "DoAction",
+                                                         GLib.Variant("(i)", (0,)), "(b)"),
+                           lambda: len(raw_views(editor)) == 2)
+        alert = raw_views(editor)[1]
+        check(alert in added, "the help alert came as %s" % sorted(added))
+
+        def answer():
+            ((x, y, w, h),) = raw(editor, alert, "org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (0,)),
+                                  "((iiii))")
+            pointer.move(x + w // 2, y + h // 2)
+            pump(0.2)
+            pointer.key(0xFF0D)  # Return
+
+        _, removed = follows("the answered alert", answer, lambda: len(raw_views(editor)) == 1)
+        check(alert in removed, "the answered alert took away %s" % sorted(removed))
+    finally:
+        RAW["bus"].signal_unsubscribe(subscription)
+
+
 def tab_through_panels(editor, frame, pointer, events):
     """Tab through every panel: each focus event names an object with a
     name that its parent lists, and the dynamics' attack is a value control
@@ -856,7 +1047,7 @@ SCREEN_READER_CALLS = {
         ("GetRoleName", None, "(s)"), ("GetLocalizedRoleName", None, "(s)"), ("GetState", None, "(au)"),
         ("GetAttributes", None, "(a{ss})"), ("GetApplication", None, "((so))"), ("GetInterfaces", None, "(as)"),
     ],
-    "org.a11y.atspi.Application": [("GetLocale", ("(u)", (0,)), "(s)")],
+    "org.a11y.atspi.Application": [("GetLocale", ("(u)", (0,)), "(s)"), ("GetApplicationBusAddress", None, "(s)")],
     "org.a11y.atspi.Component": [
         ("Contains", ("(iiu)", (10, 10, 1)), "(b)"), ("GetAccessibleAtPoint", ("(iiu)", (10, 10, 1)), "((so))"),
         ("GetExtents", ("(u)", (0,)), "((iiii))"), ("GetPosition", ("(u)", (2,)), "(ii)"), ("GetSize", None, "(ii)"),
@@ -925,6 +1116,7 @@ def steady_memory():
                                   ("(ssv)", (interface, "CurrentValue", GLib.Variant("d", value))), None))
             calls.append((path, "org.freedesktop.DBus.Introspectable", "Introspect", None, "(s)"))
             calls.append((path, "org.freedesktop.DBus.Peer", "Ping", None, None))
+        calls.append((CACHE_PATH, "org.a11y.atspi.Cache", "GetItems", None, CACHE_ITEMS))
         gone = "/org/a11y/atspi/accessible/n1_4000000000_0"
         calls.append((gone, "org.a11y.atspi.Accessible", "GetRole", None, "(u)"))
 

@@ -3,11 +3,12 @@
 # through the server as a user's input: a click on the docked preset
 # manager's "Add" opens the name field, whose own window takes the typed
 # name and Return, and the preset is written under it. An open combo-box
-# list takes its keys. A run that leaves the field open is ended after its
-# time and a grace, says so and fails; so does one that leaves the help
-# alert open for a run time longer than the grace, in the host's window
-# and in the editor's own, and the editor still closes as it does at the
-# end of any run, writing its history.
+# list takes its keys, and so does the question that a console line opens,
+# the events going on once the editor took the line. A run that leaves the
+# field open is ended after its time and a grace, says so and fails; so
+# does one that leaves the help alert open for a run time longer than the
+# grace, in the host's window and in the editor's own, and the editor still
+# closes as it does at the end of any run, writing its history.
 #   editor-x11-events.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -52,6 +53,25 @@ if [[ $bands != 4 ]]; then
   exit 1
 fi
 echo "The open \"Bands\" list took Down and Return: 4 bands"
+
+# A console line that opens a question ("resourcedir" for a folder that
+# does not exist): the editor takes the line and asks, the events go on
+# through the server, and Return answers "Yes": the folder is made with the
+# resources in it, and the run ends in its time.
+resources=$work/resources
+printf 'wait 1000\nconsole resourcedir %s\nwait 800\nkey down 13\nkey up 13\nwait 500\n' "$resources" \
+  >"$work/question.events"
+if ! editor "$work/home-question" --events "$work/question.events" --seconds 0.5 >"$work/question.out" \
+  2>"$work/question.err"; then
+  cat "$work/question.out" "$work/question.err"
+  echo "editor-x11-events.sh: the run whose console line asked a question failed" >&2
+  exit 1
+fi
+if [[ -z $(find "$resources" -type f 2>/dev/null) ]]; then
+  echo "editor-x11-events.sh: the question's \"Yes\" made no folder of resources" >&2
+  exit 1
+fi
+echo "The question a console line opened took Return: $(find "$resources" -type f | wc -l) resources written"
 
 # The field left open: the run ends all the same, soon after its time.
 events=$work/open.events

@@ -2,11 +2,15 @@
 # The editor's other windows under a virtual X server. "editpalette" shows
 # the palette editor with its entries and buttons. A modal session opened
 # from one of them and left open at the end of a run (the design panel's
-# name field, the palette editor's colour chooser) and the help alert raised
-# while a combo box's list is open show and hold the run; once the host
-# closes the window the editor lives in, each ends as cancelled and the run
-# lets go (it says so and fails, soon after its time). The editor in the
-# host's window and in a window of its own.
+# name field, the palette editor's colour chooser), the help alert raised
+# while a combo box's list is open (many times over, a picture asked for
+# at the end) and the question of "resourcedir" for a missing folder show
+# and hold the run; once the host closes the window the editor lives in,
+# each ends as cancelled (the question's follow-up, an alert opened for the
+# closed editor, ends at once) and the run lets go (it says so and fails,
+# soon after its time), with no X error, the editor closed as at the end of
+# any run and its history written. The editor in the host's window and in a
+# window of its own.
 #   editor-x11-tool-windows.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -32,7 +36,8 @@ start='wait 1000\nmouse click 688 428\nwait 600\n'
 
 # held NAME EVENTS TITLES [EDITOR OPTIONS...]: one run that leaves a session
 # open; fails the check unless each window of the "|"-separated TITLES was
-# seen on the screen and the run let go as described.
+# seen on the screen, the run let go as described, no X error was reported
+# and the editor's history was written.
 held() {
   local name=$1 events=$2 titles=$3
   shift 3
@@ -59,6 +64,14 @@ held() {
     fi
   done
   let_go "editor-x11-tool-windows.sh ($name)" "$status" "$elapsed" "$err"
+  if grep -qi 'X error' "$err"; then
+    echo "editor-x11-tool-windows.sh ($name): the run met an X error" >&2
+    exit 1
+  fi
+  if [[ -z $(find "$work/home-$name" -name 'Hv*.hst') ]]; then
+    echo "editor-x11-tool-windows.sh ($name): the editor's history was not written" >&2
+    exit 1
+  fi
   echo "($name) the run with the session open ended after $elapsed s"
 }
 
@@ -134,5 +147,12 @@ held chooser-top-level "$work/chooser.events" 'Select Color' --top-level
 
 # The waveshaper's Tension list open on the distortion panel, then "help".
 printf "${start}mouse click 475 354\nwait 600\nconsole help\nwait 500\n" >"$work/help.events"
-held help-over-list "$work/help.events" 'Curve Shape ComboBox Popup|Scrall2'
+for n in 1 2 3 4; do
+  held "help-over-list-$n" "$work/help.events" 'Curve Shape ComboBox Popup|Scrall2' --screenshot "$work/help.png"
+done
 held help-over-list-top-level "$work/help.events" 'Curve Shape ComboBox Popup|Scrall2' --top-level
+
+# The question of "resourcedir" for a folder that does not exist.
+printf "${start}console resourcedir %s\nwait 500\n" "$work/not-there" >"$work/question.events"
+held question "$work/question.events" 'Scrall2'
+held question-top-level "$work/question.events" 'Scrall2' --top-level

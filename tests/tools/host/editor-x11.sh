@@ -68,23 +68,7 @@ echo "The top-level X11 picture equals the headless one"
 # server. The server's pointer, which the tool tips follow, starts at the
 # screen's centre; it goes to a corner away from the editor first, and the
 # events take it away again after the click.
-python3 - ":$display" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(sys.argv[1].encode())
-if not display:
-    sys.exit("editor-x11.sh: no connection to the virtual server")
-x.XWarpPointer(display, 0, x.XDefaultRootWindow(display), 0, 0, 0, 0, 1430, 890)
-x.XFlush(display)
-x.XCloseDisplay(display)
-PY
+park_pointer 1430 890
 events=$work/options.events
 printf 'wait 1000\nmouse click 871 22\nmouse move 1400 880\nwait 800\n' >"$events"
 options_headless=$work/options-headless.png

@@ -3,15 +3,18 @@
 # and $display the server's number; start_virtual_x starts one more and sets
 # $display to it. Xvfb picks a free display itself and writes its number to
 # the descriptor, so checks running side by side never share one.
+# start_window_manager puts a reparenting window manager on $display;
+# park_pointer X Y moves the server's pointer there.
 # in_home DIR COMMAND... runs the command with a fresh home in DIR;
 # write_silence FILE writes a short silent input; type_keys TEXT prints
 # the --events lines that type it; let_go CHECK STATUS SECONDS ERR checks a
 # run that left a window of the editor open.
 work=$(mktemp -d)
-xvfb_pids=()
+# The servers and the window managers on them, each manager before its server.
+server_pids=()
 cleanup() {
   local pid
-  for pid in "${xvfb_pids[@]}"; do
+  for pid in "${server_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -70,12 +73,63 @@ let_go() {
   fi
 }
 
+# start_window_manager: openbox on $display, which moves every top-level
+# window into a frame of its own, as a desktop's manager does; ready once it
+# has said so on the root window. It binds no mouse buttons: the grab a
+# manager holds a press in until it lets the client have it would hold
+# back an injected release, which then comes wherever XTest has moved the
+# pointer meanwhile.
+start_window_manager() {
+  local pid config=$work/openbox-$display.xml
+  printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"><mouse/></openbox_config>\n' \
+    >"$config"
+  DISPLAY=":$display" HOME="$work/openbox-$display" openbox --sm-disable --config-file "$config" \
+    >"$work/openbox-$display.log" 2>&1 &
+  pid=$!
+  server_pids=("$pid" "${server_pids[@]}")
+  for _ in $(seq 1 200); do
+    if DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$(basename "$0"): the window manager did not start:" >&2
+  cat "$work/openbox-$display.log" >&2
+  exit 1
+}
+
+# park_pointer X Y: the server's pointer, which the tool tips follow, at that
+# point of the screen.
+park_pointer() {
+  python3 - ":$display" "$1" "$2" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(sys.argv[1].encode())
+if not display:
+    sys.exit("park_pointer: no connection to the virtual server")
+x.XWarpPointer(display, 0, x.XDefaultRootWindow(display), 0, 0, 0, 0, int(sys.argv[2]), int(sys.argv[3]))
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
+}
+
+# -noreset: a server left by its last client otherwise resets, and drops a
+# connection being made meanwhile, as a desktop whose session holds its
+# clients never does; the runs here come and go one after the other.
 start_virtual_x() {
-  local n=${#xvfb_pids[@]}
+  local n=${#server_pids[@]}
   exec 3>"$work/display$n"
-  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb$n.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp -noreset >"$work/xvfb$n.log" 2>&1 &
   local pid=$!
-  xvfb_pids+=("$pid")
+  server_pids+=("$pid")
   exec 3>&-
   for _ in $(seq 1 200); do
     [[ -s $work/display$n ]] && break

@@ -1,6 +1,9 @@
 #include "ui/atspi/AtSpiServerRoot.h"
 
+#include "ui/atspi/AtSpiObjects.h"
 #include "ui/native/AccessibleTestSupport.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +54,43 @@ TEST_F(AccessibleTest, AWindowsNumberOutlivesRebuildsAndDiesWithIt)
     // Detached (the Frame going), it finds nothing.
     root.Detach();
     EXPECT_FALSE(root.FindNode(root.GetKey(&cancel), 0));
+}
+
+// The paths a client was given, so that it can be told when they die: a
+// window's and each item named with its number (a popup's), until the
+// window goes; a window at the old address starts afresh.
+TEST_F(AccessibleTest, TheNamedPathsAreThoseGivenUntilTheirWindowGoes)
+{
+    using UI::AtSpi::Objects;
+    Panel panel(GetFrame(), nullptr, "Panel", Rect(0, 199, 0, 199));
+    TestButton ok(GetFrame(), &panel, "OK Button");
+    auto* pList = new TestButton(GetFrame(), &panel, "List Button");
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    auto& root = static_cast<ServerRoot&>(Root());
+    auto named = [&root]() {
+        std::vector<std::string> vPaths = root.GetNamedPaths();
+        std::sort(vPaths.begin(), vPaths.end());
+        return vPaths;
+    };
+    auto paths = [](std::vector<std::string> vPaths) {
+        std::sort(vPaths.begin(), vPaths.end());
+        return vPaths;
+    };
+    EXPECT_TRUE(named().empty());
+
+    const uint32_t uOk = root.GetKey(&ok);
+    const uint32_t uList = root.GetKey(pList, 3);
+    EXPECT_EQ(root.GetKey(pList, 1), uList);
+    EXPECT_EQ(named(), paths({Objects::ObjectPath(7, uOk, 0), Objects::ObjectPath(7, uList, 0),
+                              Objects::ObjectPath(7, uList, 1), Objects::ObjectPath(7, uList, 2),
+                              Objects::ObjectPath(7, uList, 3)}));
+
+    delete pList;
+    EXPECT_EQ(named(), paths({Objects::ObjectPath(7, uOk, 0)}));
+    auto* pNext = new TestButton(GetFrame(), &panel, "Next Button");
+    const uint32_t uNext = root.GetKey(pNext);
+    EXPECT_EQ(named(), paths({Objects::ObjectPath(7, uOk, 0), Objects::ObjectPath(7, uNext, 0)}));
+    delete pNext;
 }
 
 // The exporter's root stands in for the model's: the same answers.

@@ -1,4 +1,5 @@
 #include "UITestSupport.h"
+#include "../../support/ResourceOverrideFolder.h"
 
 #include "base/ResourceManager.h"
 #include "ui/core/ControlKinds.h"
@@ -117,6 +118,25 @@ TEST_F(LayoutFileTest, TheExampleFrameWritesAndReadsBack)
     EXPECT_EQ(pMain->GetMetric(0), 5);
     EXPECT_EQ(pMain->GetMetric(1), 7);
     EXPECT_EQ(pMain->GetProperty<int>("Gap").m_val, 3);
+}
+
+// A layout among the resources, as the windows read theirs: from the
+// override folder up to the bound, and past it not at all.
+TEST_F(LayoutFileTest, ALayoutOverTheBoundIsRefusedAmongTheResourcesToo)
+{
+    Window* pMain = Make("Main", 1, nullptr, Rect(0, 399, 0, 299));
+    ASSERT_TRUE(Save());
+    pMain->SetRect(5, 5, 10, 10);
+    ResourceOverrideFolder resources("layout-bound");
+    const std::string sLoose = (resources.GetPath() / "Big.layout").string();
+    for (const auto& [uSize, bRead] : {std::pair<off_t, bool>{off_t(UI::LayoutFile::kMaxFileSize) + 1, false},
+                                       {off_t(UI::LayoutFile::kMaxFileSize), true}}) {
+        SCOPED_TRACE(uSize);
+        ASSERT_EQ(std::system(("cp " + m_folder + "/Test.layout " + sLoose).c_str()), 0);
+        ASSERT_EQ(truncate(sLoose.c_str(), uSize), 0);
+        EXPECT_EQ(UI::LayoutFile::Read(FolderPath(), "Big.layout", &GetFrame(), nullptr), bRead);
+        EXPECT_EQ(pMain->GetRect(), bRead ? Rect(0, 399, 0, 299) : Rect(5, 14, 5, 14));
+    }
 }
 
 TEST_F(LayoutFileTest, ModesAndClassesDecideWhatIsWritten)

@@ -5,6 +5,7 @@
 
 #include "support/ResourceOverrideFolder.h"
 #include "ui/core/Box.h"
+#include "ui/core/ScrollView.h"
 #include "ui/core/Text.h"
 #include "ui/core/UITestSupport.h"
 #include "ui/core/WindowAnimator.h"
@@ -226,6 +227,31 @@ TEST_F(CategoriesListBoxTest, CategoryClicksSignalAndTheOwnerSwitchesLevel)
     EXPECT_EQ(Rect(0, 199, top, 248), box.GetCategoryList()->GetRect());
     EXPECT_EQ(Rect(200, 399, top, 248), box.GetItemList()->GetRect());
     EXPECT_EQ(String("CABINETS"), box.GetCategoryTextWindow()->GetText());
+}
+
+// A whole list set at once, as the owners fill a list read from a folder:
+// the texts in order, in one layout, the arrow on the flagged categories
+// only; the item list takes no arrow, and another list number does nothing.
+TEST_F(CategoriesListBoxTest, SetItemsFillsAListInOneLayoutWithTheFlaggedArrows)
+{
+    CategoriesListBox& box = *Make();
+    box.AddItem(1, "Old", false);
+    const std::vector<String> vTexts = {"Amps", "Cabinets", "Mics", "Rooms"};
+    const std::vector<bool> vArrows = {false, true, false, true};
+    for (int nList : {0, 1}) {
+        SCOPED_TRACE(nList);
+        UI::ListBox& list = nList == 0 ? static_cast<UI::ListBox&>(*box.GetCategoryList()) : *box.GetItemList();
+        const unsigned uLayouts = list.GetScrollView()->GetLayoutCount();
+        box.SetItems(nList, vTexts, vArrows);
+        EXPECT_EQ(uLayouts + 1, list.GetScrollView()->GetLayoutCount());
+        ASSERT_EQ(vTexts.size(), size_t(list.GetItemCount()));
+        for (unsigned u = 0; u < vTexts.size(); ++u) {
+            EXPECT_EQ(vTexts[u], list.GetItemText(u)) << u;
+            EXPECT_EQ(nList == 0 && vArrows[u], HasArrow(*list.GetRow(u))) << u;
+        }
+    }
+    box.SetItems(2, {String("Lost")});
+    EXPECT_EQ(vTexts.size(), size_t(box.GetItemList()->GetItemCount()));
 }
 
 TEST_F(CategoriesListBoxTest, SwitchingBackMidSlideStartsFromTheFixedPositions)

@@ -652,7 +652,87 @@ private:
     std::string m_sPidFile;
 };
 
-TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsShellsAndFileDialogsEndWhenTheirEditorCloses)
+// The modal sessions an editor opens, each for the tool window when there
+// is one, else for the main window; each answers true when it ended as if
+// dismissed.
+class EditorSessionsTest : public DrawnInlineEditorTest {
+protected:
+    EditorSessionsTest() { m_pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {}); }
+
+    HostWindow& SessionWindow() { return m_pTool ? *m_pTool : *m_pMain; }
+    bool Menu() { return !m_pMenu->TrackAt(SessionWindow().GetNativeView(), Point(150, 120)).IsValid(); }
+    bool Field()
+    {
+        String text("abc");
+        return !RunInlineEditor(SessionWindow().GetFrame(), Point(200, 100), text, checked_value<int>(120),
+                                std::vector<char>(), false, 0) &&
+               text == String("abc");
+    }
+    bool OpenFile(bool bIgnoreTerm)
+    {
+        m_pZenity.reset(new SilentZenity(bIgnoreTerm));
+        FileDialog::ZenityRunner zenity(m_pZenity->GetProgram());
+        FileDialog::Runner* pPrevious = FileDialog::SetRunner(&zenity);
+        const bool bCancelled = Dialog::OpenFile(FileDialog::OpenOptions(), nullptr).IsEmpty();
+        FileDialog::SetRunner(pPrevious);
+        return bCancelled;
+    }
+    bool Shell()
+    {
+        Frame* pFrame = new Frame(&m_canvas, nullptr, nullptr, Point(), "Chooser", Rect(0, 399, 0, 299));
+        m_pShell.reset(new Dialog::Shell(pFrame, nullptr, "Shell", "Select Color", HostWindowStyle(),
+                                         Rect(100, 499, 100, 399), false));
+        return !m_pShell->RunModal(nullptr);
+    }
+
+    // Runs the session. Should it still be up after the wait, the guard
+    // answers it from the loop (Escape to its windows, the tool window
+    // closed, the program killed, the shell ended) and says so.
+    bool RunGuarded(const std::function<bool()>& run, std::chrono::milliseconds wait, bool& bAnswered)
+    {
+        std::atomic<bool> bDone{false};
+        std::atomic<bool> bGuardAnswered{false};
+        std::thread guard([&] {
+            const auto end = std::chrono::steady_clock::now() + wait;
+            while (!bDone && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (bDone)
+                return;
+            Platform::RunLoop::Main().Post([&] {
+                bGuardAnswered = true;
+                for (ViewId view : {DrawnAlertRunner::Get().GetView(), tracker.GetLevelView(0), runner.GetView()})
+                    if (view)
+                        Key(view, kEscape);
+                m_pTool.reset();
+                if (m_pZenity && m_pZenity->Pid() > 0)
+                    kill(m_pZenity->Pid(), SIGKILL);
+                if (m_pShell)
+                    m_pShell->EndModal();
+            });
+        });
+        const bool bResult = run();
+        bDone = true;
+        guard.join();
+        bAnswered = bGuardAnswered;
+        return bResult;
+    }
+
+    // Forgets what a case made.
+    void EndCase()
+    {
+        m_pTool.reset();
+        m_pZenity.reset();
+        m_pShell.reset();
+        Platform::RunLoop::Main().Pump(0);
+    }
+
+    std::unique_ptr<PopupMenu> m_pMenu{CreatePopupMenu()};
+    std::unique_ptr<HostWindow> m_pTool;
+    std::unique_ptr<SilentZenity> m_pZenity;
+    std::unique_ptr<Dialog::Shell> m_pShell;
+};
+
+TEST_F(EditorSessionsTest, MenusAlertsFieldsShellsAndFileDialogsEndWhenTheirEditorCloses)
 {
     // The editor's window closes under each (a host that closes its editor
     // from a task, or destroys the window it lives in): nothing is left that
@@ -660,44 +740,16 @@ TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsShellsAndFileDialogsEndWhenTheirE
     // (one given the editor as its parent, or made with it as its owner, as
     // the design panel is) ends with the editor too, and a file dialog's
     // program goes with it.
-    std::unique_ptr<PopupMenu> pMenu(CreatePopupMenu());
-    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
-    std::unique_ptr<HostWindow> pTool;
-    std::unique_ptr<SilentZenity> pZenity;
-    std::unique_ptr<Dialog::Shell> pShell;
-    const auto sessionWindow = [&]() -> HostWindow& { return pTool ? *pTool : *m_pMain; };
-    const auto fileDialog = [&](bool bIgnoreTerm) {
-        return [&, bIgnoreTerm] {
-            pZenity.reset(new SilentZenity(bIgnoreTerm));
-            FileDialog::ZenityRunner runner(pZenity->GetProgram());
-            FileDialog::Runner* pPrevious = FileDialog::SetRunner(&runner);
-            const bool bCancelled = Dialog::OpenFile(FileDialog::OpenOptions(), nullptr).IsEmpty();
-            FileDialog::SetRunner(pPrevious);
-            return bCancelled;
-        };
-    };
     const struct {
         const char* pName;
-        std::function<bool()> run; // true when it answered as if dismissed
+        std::function<bool()> run;
     } cases[] = {
-        {"menu", [&] { return !pMenu->TrackAt(sessionWindow().GetNativeView(), Point(150, 120)).IsValid(); }},
+        {"menu", [&] { return Menu(); }},
         {"alert", [] { return !Dialog::AskOkCancel(nullptr, "", "Sure?", false, 0, 2); }},
-        {"field",
-         [&] {
-             String text("abc");
-             return !RunInlineEditor(sessionWindow().GetFrame(), Point(200, 100), text, checked_value<int>(120),
-                                     std::vector<char>(), false, 0) &&
-                    text == String("abc");
-         }},
-        {"file dialog", fileDialog(false)},
-        {"file dialog whose program ignores SIGTERM", fileDialog(true)},
-        {"modal shell",
-         [&] {
-             Frame* pFrame = new Frame(&m_canvas, nullptr, nullptr, Point(), "Chooser", Rect(0, 399, 0, 299));
-             pShell.reset(new Dialog::Shell(pFrame, nullptr, "Shell", "Select Color", HostWindowStyle(),
-                                            Rect(100, 499, 100, 399), false));
-             return !pShell->RunModal(nullptr);
-         }},
+        {"field", [&] { return Field(); }},
+        {"file dialog", [&] { return OpenFile(false); }},
+        {"file dialog whose program ignores SIGTERM", [&] { return OpenFile(true); }},
+        {"modal shell", [&] { return Shell(); }},
     };
     enum class Tool { kNone, kParent, kOwner };
     for (Tool tool : {Tool::kNone, Tool::kParent, Tool::kOwner}) {
@@ -709,60 +761,100 @@ TEST_F(DrawnInlineEditorTest, MenusAlertsFieldsShellsAndFileDialogsEndWhenTheirE
             m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
             m_pMain->Create(nullptr, nullptr, "Main", Rect(100, 499, 50, 349), false, true, HostWindowStyle(), false);
             if (bOverTool) {
-                pTool.reset(CreateHostWindow(&m_canvas, "Tool", nullptr, nullptr));
+                m_pTool.reset(CreateHostWindow(&m_canvas, "Tool", nullptr, nullptr));
                 if (tool == Tool::kParent)
-                    pTool->SetParentWindow(m_pMain->GetNativeView());
-                pTool->Create(tool == Tool::kOwner ? m_pMain->GetNativeView() : nullptr, nullptr, "Tool",
-                              Rect(600, 899, 50, 349), false, true, HostWindowStyle(), false);
-                m_pBackend->MakeKeyView(static_cast<FrameView*>(pTool->GetNativeView())->GetViewId());
+                    m_pTool->SetParentWindow(m_pMain->GetNativeView());
+                m_pTool->Create(tool == Tool::kOwner ? m_pMain->GetNativeView() : nullptr, nullptr, "Tool",
+                                Rect(600, 899, 50, 349), false, true, HostWindowStyle(), false);
+                m_pBackend->MakeKeyView(static_cast<FrameView*>(m_pTool->GetNativeView())->GetViewId());
             }
             // Should the session outlive its editor, the tool window's
             // closing and the program's end still end it, later.
             std::atomic<bool> bClosed{false};
             Soon([&] {
-                if (pZenity)
-                    pZenity->WaitForPid();
+                if (m_pZenity)
+                    m_pZenity->WaitForPid();
                 Flush();
                 m_pMain.reset();
                 bClosed = true;
             });
-            std::atomic<bool> bDone{false};
-            std::thread guard([&] {
-                for (int i = 0; i < 1000 && !bDone; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (bDone)
-                    return;
-                Platform::RunLoop::Main().Post([&] {
-                    pTool.reset();
-                    if (pZenity && pZenity->Pid() > 0)
-                        kill(pZenity->Pid(), SIGKILL);
-                    if (pShell)
-                        pShell->EndModal();
-                });
-            });
             const auto start = std::chrono::steady_clock::now();
-            EXPECT_TRUE(c.run());
+            bool bAnswered = false;
+            EXPECT_TRUE(RunGuarded(c.run, std::chrono::seconds(10), bAnswered));
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            bDone = true;
-            guard.join();
             EXPECT_TRUE(bClosed);
-            EXPECT_EQ(bOverTool, pTool != nullptr) << "the session ended only once its own window closed";
+            EXPECT_FALSE(bAnswered) << "the session ended only once the guard answered it";
             EXPECT_LT(elapsed, std::chrono::seconds(5));
             EXPECT_EQ(0u, tracker.GetLevelCount());
             EXPECT_EQ(0u, DrawnAlertRunner::Get().GetView());
             EXPECT_EQ(0u, runner.GetView());
             EXPECT_EQ(bOverTool ? 1u : 0u, m_pBackend->GetViews().size());
-            if (pZenity) {
-                const pid_t pid = pZenity->Pid();
+            if (m_pZenity) {
+                const pid_t pid = m_pZenity->Pid();
                 ASSERT_GT(pid, 0);
                 // Not even a zombie is left.
                 const bool bGone = kill(pid, 0) != 0 && errno == ESRCH;
                 EXPECT_TRUE(bGone) << "the dialog's program " << pid << " was left";
             }
-            pTool.reset();
-            pZenity.reset();
-            pShell.reset();
-            Platform::RunLoop::Main().Pump(0);
+            EndCase();
+        }
+    }
+}
+
+TEST_F(EditorSessionsTest, SessionsAskedForOnceTheirEditorHasGoneEndAtOnce)
+{
+    // The host destroys the window an embedded editor lives in while a
+    // question is up; the question ends as "No", and its caller goes on to
+    // open another session for the editor, whose view has closed, or over a
+    // tool window the editor opened, which stays. Nothing could end such a
+    // session: it ends at once as cancelled, without showing.
+    const uint64_t kWrapper = 0x4200042u;
+    const struct {
+        const char* pName;
+        std::function<bool()> run;
+    } cases[] = {
+        {"alert", [] { Dialog::ShowMessage(nullptr, "", "Not created.", false, 4); return true; }},
+        {"question", [] { return !Dialog::AskYesNo(nullptr, "", "Again?", false, 0, 3); }},
+        {"menu", [&] { return Menu(); }},
+        {"field", [&] { return Field(); }},
+        {"file dialog", [&] { return OpenFile(false); }},
+        {"modal shell", [&] { return Shell(); }},
+    };
+    for (bool bOverTool : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pName) + (bOverTool ? " over a tool window the editor opened" : ""));
+            m_pMain.reset(CreateHostWindow(&m_canvas, "Main", nullptr, nullptr));
+            m_pMain->Create(nullptr, reinterpret_cast<void*>(uintptr_t(kWrapper)), "Main", Rect(0, 399, 0, 299),
+                            false, true, HostWindowStyle(), false);
+            ASSERT_NE(nullptr, m_pMain->GetNativeView());
+            if (bOverTool) {
+                m_pTool.reset(CreateHostWindow(&m_canvas, "Tool", nullptr, nullptr));
+                m_pTool->Create(m_pMain->GetNativeView(), nullptr, "Tool", Rect(600, 899, 50, 349), false, true,
+                                HostWindowStyle(), false);
+                m_pBackend->MakeKeyView(static_cast<FrameView*>(m_pTool->GetNativeView())->GetViewId());
+            }
+            Soon([&] {
+                Flush();
+                m_pBackend->DestroyNativeParent(kWrapper);
+                Flush();
+            });
+            bool bAnswered = false;
+            const auto question = [&] {
+                EXPECT_FALSE(Dialog::AskYesNo(nullptr, "", "Create it?", false, 0, 4));
+                EXPECT_EQ(nullptr, m_pMain->GetNativeView()) << "the editor's view did not close";
+                return true;
+            };
+            RunGuarded(question, std::chrono::seconds(10), bAnswered);
+            EXPECT_FALSE(bAnswered) << "the question outlived its editor";
+            const std::vector<ViewId> vBefore = m_pBackend->GetViews();
+            EXPECT_TRUE(RunGuarded(c.run, std::chrono::seconds(5), bAnswered));
+            EXPECT_FALSE(bAnswered) << "the session showed and waited for an answer";
+            EXPECT_EQ(vBefore, m_pBackend->GetViews());
+            EXPECT_EQ(bOverTool, m_pTool != nullptr);
+            if (m_pZenity) {
+                EXPECT_EQ(0, m_pZenity->Pid()) << "the dialog's program was started";
+            }
+            EndCase();
         }
     }
 }

@@ -3,6 +3,9 @@
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "ui/core/Canvas.h"
+#include "ui/native/HostWindow.h"
+#include "ui/native/PlatformSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -178,11 +181,16 @@ TEST(ZenityArgumentsTest, RequestsBecomeOneArgumentEach)
               FD::ZenityRunner::BuildArguments(folder, "z"));
 }
 
-// A stand-in for zenity that prints its arguments' last entry as the answer.
+// A stand-in for zenity that prints its arguments' last entry as the answer,
+// asked from an open editor's window.
 class ZenityRunnerTest : public FileDialogTest {
 protected:
     ZenityRunnerTest()
+        : m_canvas("Test", 1, 0, std::shared_ptr<void>(), "UI/Layout", UI::Canvas::StringWidthCacheSettings()),
+          m_pEditor(UI::Native::CreateHostWindow(&m_canvas, "Editor", nullptr, nullptr))
     {
+        m_pEditor->Create(nullptr, nullptr, "Editor", UI::Rect(100, 499, 50, 349), false, true,
+                          UI::Native::HostWindowStyle(), false);
         char folder[] = "/tmp/zenityXXXXXX";
         m_sFolder = mkdtemp(folder);
         m_sProgram = m_sFolder + "/fake-zenity";
@@ -201,6 +209,8 @@ protected:
     }
     std::string m_sFolder;
     std::string m_sProgram;
+    UI::Canvas m_canvas;
+    std::unique_ptr<UI::Native::HostWindow> m_pEditor;
 };
 
 TEST_F(ZenityRunnerTest, RunsTheProgramAndReadsItsAnswer)

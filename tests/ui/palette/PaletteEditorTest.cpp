@@ -11,6 +11,7 @@
 #include "ui/core/Box.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/core/ScrollView.h"
 #include "ui/designkit/OrvaneEditBox.h"
 #include "ui/designkit/OrvaneProperCheckBox.h"
 #include "ui/designkit/OrvaneProperListBox.h"
@@ -22,10 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -172,6 +178,127 @@ TEST_F(PaletteEditorTest, ListHoldsEveryEntrySortedByName)
         EXPECT_EQ(entries[i].m_nKind == OrvanePaletteEditor::kColor, entries[i].m_color.m_bValid);
         EXPECT_EQ(entries[i].m_nKind == OrvanePaletteEditor::kAlpha, entries[i].m_alpha.m_bValid);
     }
+}
+
+// A store of thousands of entries, as a preferences file holds them: every
+// row shows its entry, stacked and scrolled as in any list, and the list is
+// laid out as often as over the product palette alone, not once per row.
+TEST_F(PaletteEditorTest, ManyStoredEntriesAreListedWithOneLayoutOfTheRows)
+{
+    Open();
+    const unsigned uProductLayouts = List().GetScrollView()->GetLayoutCount();
+    m_pHost.reset();
+
+    // (name, swatch, number) of every row to be: the product's entries, two
+    // of them stored over, and 4000 of the store's own, in the four kinds.
+    using Row = std::tuple<std::string, checked_value<uint32_t>, checked_value<int>>;
+    std::vector<Row> vExpected;
+    {
+        const SCRALLPALETTE product;
+        std::vector<String> vNames;
+        product.GetColorNames(vNames);
+        for (const String& name : vNames)
+            vExpected.emplace_back(name.CString(), product.GetColor(name), checked_value<int>());
+        vNames.clear();
+        product.GetAlphaNames(vNames);
+        for (const String& name : vNames)
+            vExpected.emplace_back(name.CString(), checked_value<uint32_t>(),
+                                   checked_value<int>(product.GetAlpha(name).m_val));
+        vNames.clear();
+        product.GetBoolNames(vNames);
+        for (const String& name : vNames)
+            vExpected.emplace_back(name.CString(), checked_value<uint32_t>(),
+                                   checked_value<int>(product.GetBool(name).m_val ? 1 : 0));
+        vNames.clear();
+        product.GetIntNames(vNames);
+        for (const String& name : vNames)
+            vExpected.emplace_back(name.CString(), checked_value<uint32_t>(), product.GetInt(name));
+    }
+    const auto setExpected = [&vExpected](const std::string& name, const Row& row) {
+        for (Row& expected : vExpected)
+            if (std::get<0>(expected) == name)
+                expected = row;
+    };
+    std::string sFile = "preferences 1\nint \"Palette/CustomPaletteEnable\" 1\n"
+                        "string \"Palette/Color.TextColor\" \"#010203\"\n"
+                        "int \"Palette/Int.SliderHHandleWidthInt\" -1\n";
+    setExpected("TextColor", Row("TextColor", checked_value<uint32_t>(0xFF010203u), checked_value<int>()));
+    setExpected("SliderHHandleWidthInt",
+                Row("SliderHHandleWidthInt", checked_value<uint32_t>(), checked_value<int>(-1)));
+    for (int i = 0; i < 4000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Many%04d", i);
+        char record[96];
+        switch (i % 4) {
+        case 0:
+            std::snprintf(record, sizeof(record), "string \"Palette/Color.%s\" \"#1A2B3C.%02X\"\n", name, i % 256);
+            vExpected.emplace_back(name, checked_value<uint32_t>(uint32_t(i % 256) << 24 | 0x1A2B3Cu),
+                                   checked_value<int>());
+            break;
+        case 1:
+            std::snprintf(record, sizeof(record), "int \"Palette/Alpha.%s\" %d\n", name, i % 256);
+            vExpected.emplace_back(name, checked_value<uint32_t>(), checked_value<int>(i % 256));
+            break;
+        case 2:
+            std::snprintf(record, sizeof(record), "int \"Palette/Bool.%s\" %d\n", name, i % 8 == 2 ? 1 : 0);
+            vExpected.emplace_back(name, checked_value<uint32_t>(), checked_value<int>(i % 8 == 2 ? 1 : 0));
+            break;
+        default:
+            std::snprintf(record, sizeof(record), "int \"Palette/Int.%s\" %d\n", name, -i);
+            vExpected.emplace_back(name, checked_value<uint32_t>(), checked_value<int>(-i));
+            break;
+        }
+        sFile += record;
+    }
+    std::stable_sort(vExpected.begin(), vExpected.end(),
+                     [](const Row& a, const Row& b) { return std::get<0>(a) < std::get<0>(b); });
+    m_pStore.reset();
+    TemporaryPreferences::Restart();
+    const std::filesystem::path path(
+        Platform::Preferences::Shared()->GetUserFilePath("com.scrall.PaletteEditorTest"));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << sFile;
+    m_pStore = std::make_unique<Util::ConfigFile>("com.scrall.PaletteEditorTest");
+
+    // As the editor opens: the product palette, then the store.
+    m_canvas.SetPalette(new SCRALLPALETTE());
+    OrvanePaletteEditor::LoadCustomPalette(m_canvas, *m_pStore, kEnableKey, kPrefix);
+    Open();
+    ScrollView& view = *List().GetScrollView();
+    EXPECT_EQ(uProductLayouts, view.GetLayoutCount());
+    ASSERT_EQ(vExpected.size(), size_t(List().GetItemCount()));
+    ASSERT_EQ(vExpected.size(), size_t(view.GetContentCount()));
+    for (unsigned u = 0; u < List().GetItemCount(); ++u) {
+        SCOPED_TRACE(std::get<0>(vExpected[u]));
+        const ListBoxItem& row = *List().GetRow(u);
+        ASSERT_EQ(std::get<0>(vExpected[u]), row.GetText().CString());
+        EXPECT_EQ(std::get<1>(vExpected[u]), row.m_swatchColor);
+        EXPECT_EQ(std::get<2>(vExpected[u]), row.m_number);
+        EXPECT_EQ(&row, view.GetContentWindow(u));
+    }
+    // Stacked from the top; rows below the view are hidden.
+    const int h = List().GetRowHeight();
+    EXPECT_EQ(int(vExpected.size()) * h + 1, view.GetContentSize().y);
+    const unsigned uShown = unsigned(view.GetHeight() / h);
+    for (unsigned u = 0; u <= uShown; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_TRUE(List().GetRow(u)->IsVisible());
+        EXPECT_EQ(int(u) * h, List().GetRow(u)->GetRect().top);
+    }
+    EXPECT_FALSE(List().GetRow(uShown + 1)->IsVisible());
+    EXPECT_FALSE(List().GetRow(List().GetItemCount() - 1)->IsVisible());
+    // The last row scrolls in at the bottom.
+    const unsigned uLast = List().GetItemCount() - 1;
+    List().ScrollToItem(checked_value<unsigned>(uLast));
+    EXPECT_TRUE(List().GetRow(uLast)->IsVisible());
+    EXPECT_EQ(view.GetHeight() - h, List().GetRow(uLast)->GetRect().top);
+    EXPECT_FALSE(List().GetRow(0)->IsVisible());
+
+    // Load fills the list again with one more layout.
+    const unsigned uBeforeLoad = view.GetLayoutCount();
+    m_pEditor->OnLoadClicked();
+    EXPECT_EQ(vExpected.size(), size_t(List().GetItemCount()));
+    EXPECT_EQ(uBeforeLoad + 1, view.GetLayoutCount());
 }
 
 TEST_F(PaletteEditorTest, FindSelectsTheEntriesOfTheColourUnderThePointer)

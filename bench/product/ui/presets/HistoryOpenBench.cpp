@@ -3,13 +3,15 @@
 // chunk, with the product's adaptor and list. At "Unlimited" every entry is
 // kept and the cost grows with N alone (the fitted complexity is reported);
 // at the default "100" the cost stays that of 100 entries however long the
-// file.
+// file. A file of millions of empty records, which no writer of ours makes,
+// opened at "100": what walking past each record costs.
 #include "base/ResourceManager.h"
 #include "dsp/framework/DSPSetImpl.h"
 #include "dsp/framework/Element.h"
 #include "params/EnumParam.h"
 #include "platform/RunLoop.h"
 #include "plugin/Plugin.h"
+#include "plugin/PluginDefinition.h"
 #include "plugin/PluginFactory.h"
 #include "presets/HistoryFile.h"
 #include "product/dsp/Transform.h"
@@ -19,11 +21,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +95,31 @@ public:
         HistoryFile::Save(*m_pPlugin, model);
     }
 
+    // N empty entry records (no state, no description), written once to a
+    // file beside the history in this machine's byte order, the file's;
+    // Restore puts it in the history's place.
+    void WriteEmptyRecords(size_t n)
+    {
+        m_sPristine = std::string(HistoryFile::GetPath(*m_pPlugin).ToString().CString()) + ".bench";
+        std::vector<uint32_t> header{HistoryFile::kMagicSized,
+                                     uint32_t(m_pPlugin->GetDefinition()->GetStateFormatVersion())};
+        std::vector<uint32_t> records;
+        for (size_t i = 0; i < 4096; ++i)
+            records.insert(records.end(), {HistoryFile::kEntryTag, 0, 0});
+        std::ofstream out(m_sPristine, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size() * 4));
+        for (size_t i = 0; i < n; i += 4096) {
+            const size_t uCount = std::min<size_t>(4096, n - i);
+            out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(uCount * 12));
+        }
+    }
+    void Restore()
+    {
+        const std::string sPath = HistoryFile::GetPath(*m_pPlugin).ToString().CString();
+        std::filesystem::remove(sPath);
+        std::filesystem::create_hard_link(m_sPristine, sPath);
+    }
+
     UI::HistoryWindow* Open() { return new UI::HistoryWindow(m_pFrame.get(), nullptr, m_pPlugin.get(), m_pAdaptor.get()); }
 
 private:
@@ -104,19 +134,18 @@ private:
     std::shared_ptr<DSP::Element> m_pGlobal;
     std::unique_ptr<UI::ScrallHistoryAdaptor> m_pAdaptor;
     std::unique_ptr<UI::Frame> m_pFrame;
+    std::string m_sPristine;
 };
 
-// Range 0: the entries stored; range 1: the depth's index. The window's
-// teardown (which writes the file back) is outside the measure, and the
-// stored history is written again before each opening.
-void BM_OpenHistory(benchmark::State& state)
+// Times each opening of the window, Before running untimed ahead of it; the
+// window's teardown (which writes the file back) is outside the measure.
+// Range 0 is the complexity's N.
+template <typename Before>
+void TimeOpenings(benchmark::State& state, HistoryBench& bench, Before before)
 {
-    HistoryBench bench;
-    bench.SetDepthIndex(unsigned(state.range(1)));
-    const size_t n = size_t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        bench.WriteHistory(n);
+        before();
         state.ResumeTiming();
         UI::HistoryWindow* pWindow = bench.Open();
         state.PauseTiming();
@@ -125,6 +154,16 @@ void BM_OpenHistory(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
+}
+
+// Range 0: the entries stored; range 1: the depth's index. The stored
+// history is written again before each opening.
+void BM_OpenHistory(benchmark::State& state)
+{
+    HistoryBench bench;
+    bench.SetDepthIndex(unsigned(state.range(1)));
+    const size_t n = size_t(state.range(0));
+    TimeOpenings(state, bench, [&] { bench.WriteHistory(n); });
     state.SetLabel(state.range(1) == 3 ? "Unlimited" : "100");
 }
 
@@ -133,5 +172,23 @@ BENCHMARK(BM_OpenHistory)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenHistory)->ArgsProduct({{1250, 20000}, {1}})->Unit(benchmark::kMillisecond);
+
+// Range 0: the empty records in the file, opened at "100"; the file is put
+// back before each opening.
+void BM_OpenHistoryOfEmptyRecords(benchmark::State& state)
+{
+    HistoryBench bench;
+    bench.SetDepthIndex(1);
+    bench.WriteEmptyRecords(size_t(state.range(0)));
+    TimeOpenings(state, bench, [&] { bench.Restore(); });
+}
+
+BENCHMARK(BM_OpenHistoryOfEmptyRecords)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(20000000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -114,11 +114,7 @@ void BoxModeler::UpdateFromImpulse()
         m_uCategory = m_uLoadedCategory = at.uCategory;
         m_pModelList->SetSelection(0, at.uCategory, true);
         if (at.uCategory > 1) {
-            m_pModelList->Clear(1);
-            for (unsigned i = 0; i < models.size(); ++i) {
-                m_pModelList->AddItem(1, models[i], false);
-                m_pModelList->SetItemHighlighted(1, i, library.GetModelInfo(at.uCategory, i).m_bMissing);
-            }
+            FillModelList(at.uCategory);
             m_pModelList->SetSelection(1, at.uModel, true);
             m_pModelList->ShowList(1);
         } else {
@@ -172,13 +168,27 @@ void BoxModeler::OnCategoryChosen(unsigned uCategory)
         OnModelChosen(0);
         return;
     }
-    m_pModelList->Clear(1);
-    const std::vector<String> models = m_pModelsLoader->GetModelNames(uCategory);
-    for (unsigned i = 0; i < models.size(); ++i) {
-        m_pModelList->AddItem(1, models[i], false);
-        m_pModelList->SetItemHighlighted(1, i, m_pModelsLoader->GetModelInfo(uCategory, i).m_bMissing);
-    }
+    FillModelList(uCategory);
     m_pModelList->ShowList(1);
+}
+
+void BoxModeler::FillCategoryList()
+{
+    if (!m_pModelsLoader)
+        return;
+    const std::vector<String> categories = m_pModelsLoader->GetCategoryNames();
+    std::vector<bool> vArrows(categories.size());
+    for (size_t i = 2; i < vArrows.size(); ++i)
+        vArrows[i] = true;
+    m_pModelList->SetItems(0, categories, vArrows);
+}
+
+void BoxModeler::FillModelList(unsigned uCategory)
+{
+    const std::vector<String> models = m_pModelsLoader->GetModelNames(uCategory);
+    m_pModelList->SetItems(1, models);
+    for (unsigned i = 0; i < models.size(); ++i)
+        m_pModelList->SetItemHighlighted(1, i, m_pModelsLoader->GetModelInfo(uCategory, i).m_bMissing);
 }
 
 void BoxModeler::OnModelChosen(unsigned uModel)
@@ -249,13 +259,8 @@ void BoxModeler::OnLibraryRescanned()
 {
     if (!m_pModelsLoader)
         return;
-    m_pModelList->Clear(0);
-    const std::vector<String> categories = m_pModelsLoader->GetCategoryNames();
-    for (unsigned i = 0; i < categories.size(); ++i) {
-        m_pModelList->AddItem(0, categories[i], i > 1);
-        if (i == 1)
-            m_pModelList->SetItemHighlighted(0, 1, m_pModelsLoader->GetModelInfo(1, 0).m_bMissing);
-    }
+    FillCategoryList();
+    m_pModelList->SetItemHighlighted(0, 1, m_pModelsLoader->GetModelInfo(1, 0).m_bMissing);
     m_uCategory = m_uLoadedCategory = 0;
     m_pModelList->SetSelection(0, 0, true);
     m_pModelList->ShowList(0);

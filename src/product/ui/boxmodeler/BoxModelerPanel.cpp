@@ -299,10 +299,7 @@ void BoxModeler::CreateListAndTexts()
         1, color("ListBoxAlternateItemTextColor"), color("ListBoxAlternateItemSelectedTextColor"),
         color("ListBoxAlternateItemUnSelectedFillColor"), color("ListBoxAlternateItemHighlightedFillColor"),
         color("ListBoxAlternateItemSelectedFillColor"), checked_value<uint32_t>());
-    if (m_pModelsLoader) {
-        for (unsigned i = 0; i < m_pModelsLoader->GetCategoryNames().size(); ++i)
-            m_pModelList->AddItem(0, m_pModelsLoader->GetCategoryNames()[i], i > 1);
-    }
+    FillCategoryList();
 
     m_pImpulseName = new Text(pFrame, this, String("Impulse Name"), String(), 4);
     m_pImpulseName->SetLayoutMode(1);

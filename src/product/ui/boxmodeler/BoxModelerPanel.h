@@ -118,6 +118,11 @@ private:
     void CreateSliders();
     void CreateButtons();
     void CreateListAndTexts();
+    // The library's categories in one fill, however many the impulse folder
+    // holds; those past "None" and "File" lead on to their models.
+    void FillCategoryList();
+    // The category's models in one fill, the missing ones highlighted.
+    void FillModelList(unsigned uCategory);
     void ConnectSignals();
     void SetDecorations();
     // The element's load; a file it cannot read becomes "File Read Error"

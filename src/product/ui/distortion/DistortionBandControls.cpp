@@ -332,11 +332,20 @@ void Distortion::BuildAlgorithmList()
     m_sortedAlgorithmIndexes.clear();
     for (const AlgorithmRecord& record : m_algorithmRecords)
         m_sortedAlgorithmIndexes.push_back(record.m_nIndex);
-    bool bFirst = true;
-    for (const String& category : categories) {
-        m_pAlgorithmList->AddItem(0, category, !bFirst);
-        bFirst = false;
-    }
+    // Every category but the first ("None") leads on to its algorithms.
+    std::vector<bool> vArrows(categories.size(), true);
+    if (!vArrows.empty())
+        vArrows.front() = false;
+    m_pAlgorithmList->SetItems(0, std::vector<String>(categories.begin(), categories.end()), vArrows);
+}
+
+void Distortion::FillAlgorithmItems(const String& category)
+{
+    std::vector<String> vNames;
+    for (const AlgorithmRecord& record : m_algorithmRecords)
+        if (record.m_category == category)
+            vNames.push_back(record.m_name);
+    m_pAlgorithmList->SetItems(1, vNames);
 }
 
 unsigned Distortion::FindAlgorithmIndex(const String& category, const String& name) const
@@ -374,10 +383,7 @@ void Distortion::OnCategoryChosen(checked_value<unsigned> position)
         m_pAlgorithmList->SetCategoryText(String("None"));
         return;
     }
-    m_pAlgorithmList->Clear(1);
-    for (const AlgorithmRecord& record : m_algorithmRecords)
-        if (record.m_category == text)
-            m_pAlgorithmList->AddItem(1, record.m_name, false);
+    FillAlgorithmItems(text);
     m_pAlgorithmList->ShowList(1);
 }
 
@@ -452,10 +458,7 @@ void Distortion::ShowAlgorithm(unsigned uIndex)
             m_pAlgorithmList->ShowList(0);
             bRefresh = true;
         } else {
-            m_pAlgorithmList->Clear(1);
-            for (const AlgorithmRecord& record : m_algorithmRecords)
-                if (record.m_category == category)
-                    m_pAlgorithmList->AddItem(1, record.m_name, false);
+            FillAlgorithmItems(category);
         }
     }
     const checked_value<unsigned> item = m_pAlgorithmList->FindItem(1, name);

@@ -139,6 +139,8 @@ public:
 
 private:
     void BuildAlgorithmList();
+    // The category's algorithms in the item list, in one fill.
+    void FillAlgorithmItems(const String& category);
     void OnAlgorithmParamChanged(unsigned uIndex);
     // The name with the mode prefix, "%1" the band and "%2" the stage.
     String BandParamName(const char* pPattern) const;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 namespace UI {
 
@@ -91,8 +92,9 @@ void PresetExplorerView::EnsureScanned()
         // The remembered list and the tree agree afterwards.
         std::vector<String> vExpanded;
         m_explorer.GetExpandedFolders(vExpanded);
+        std::set<String> remembered(m_vExpandedFolders.begin(), m_vExpandedFolders.end());
         for (const String& folder : vExpanded) {
-            if (std::find(m_vExpandedFolders.begin(), m_vExpandedFolders.end(), folder) == m_vExpandedFolders.end())
+            if (remembered.insert(folder).second)
                 m_vExpandedFolders.push_back(folder);
         }
         ApplyExpandedFolders();

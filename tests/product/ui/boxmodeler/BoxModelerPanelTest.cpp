@@ -7,6 +7,7 @@
 #include "params/EnumParam.h"
 #include "params/FloatParam.h"
 #include "product/ui/boxmodeler/BoxModelerPanel.h"
+#include "ui/core/ScrollView.h"
 #include "ui/core/Text.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/designkit/OrvaneProperSliderGroup.h"
@@ -17,6 +18,9 @@
 #include "ui/widgets/PushButton.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -109,6 +113,50 @@ TEST_F(BoxModelerPanelTest, ChoosingAModelLoadsItNamesItAndRecordsTheStep)
     m_pPanel->OnListOptionClick();
     EXPECT_TRUE(m_pElement->GetImpulsePath().IsEmpty());
     EXPECT_EQ(Name(), "<NONE>");
+}
+
+// An impulse folder of hundreds of categories, one holding a thousand files:
+// both lists show them all, each laid out as often as over the small
+// library, not once per row.
+TEST_F(BoxModelerPanelTest, AFolderOfManyImpulsesFillsEachListWithOneLayout)
+{
+    UI::CategoriesListBox& list = *m_pPanel->GetModelList();
+    UI::ScrollView& categories = *list.GetCategoryList()->GetScrollView();
+    UI::ScrollView& models = *list.GetItemList()->GetScrollView();
+    const auto layoutsOf = [](UI::ScrollView& view, const std::function<void()>& fill) {
+        const unsigned uBefore = view.GetLayoutCount();
+        fill();
+        return view.GetLayoutCount() - uBefore;
+    };
+    const auto rescan = [this] { m_pLibrary->RescanImpulseFolder(); };
+    const unsigned uSmallRescan = layoutsOf(categories, rescan);
+    const unsigned uSmallCategory = layoutsOf(models, [this] { m_pPanel->OnCategoryChosen(Category("Cabs")); });
+
+    char name[32];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof(name), "Shelf %03d", i);
+        std::filesystem::create_directories(m_impulses / name);
+        std::ofstream(m_impulses / name / "Cab.wav");
+    }
+    std::filesystem::create_directories(m_impulses / "Wall");
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(name, sizeof(name), "Cab %04d.wav", i);
+        std::ofstream(m_impulses / "Wall" / name);
+    }
+    EXPECT_EQ(uSmallRescan, layoutsOf(categories, rescan));
+    const std::vector<String> vCategories = m_pLibrary->GetCategoryNames();
+    ASSERT_EQ(vCategories.size(), size_t(list.GetCategoryList()->GetItemCount()));
+    for (unsigned u = 0; u < vCategories.size(); ++u)
+        EXPECT_EQ(vCategories[u], list.GetItemText(0, u)) << u;
+
+    const unsigned uWall = Category("Wall");
+    EXPECT_EQ(uSmallCategory, layoutsOf(models, [&] { m_pPanel->OnCategoryChosen(uWall); }));
+    const std::vector<String> vModels = m_pLibrary->GetModelNames(uWall);
+    ASSERT_EQ(1000u, vModels.size());
+    ASSERT_EQ(vModels.size(), size_t(list.GetItemList()->GetItemCount()));
+    for (unsigned u = 0; u < vModels.size(); ++u)
+        EXPECT_EQ(vModels[u], list.GetItemText(1, u)) << u;
+    EXPECT_EQ(1, list.GetShownList());
 }
 
 TEST_F(BoxModelerPanelTest, NameLineShowsMissingFilesIncompleteSetsAndTruncation)

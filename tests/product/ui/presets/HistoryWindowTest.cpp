@@ -5,8 +5,10 @@
 #include "base/ResourceManager.h"
 #include "platform/RunLoop.h"
 #include "plugin/Plugin.h"
+#include "plugin/PluginDefinition.h"
 #include "plugin/PluginFactory.h"
 #include "presets/HistoryFile.h"
+#include "presets/HistoryFileTestSupport.h"
 #include "product/dsp/Transform.h"
 #include "product/ui/presets/HistoryAdaptor.h"
 #include "product/ui/presets/HistoryDialog.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -351,6 +354,40 @@ TEST_F(HistoryWindowTest, AStateThePluginRefusesLeavesTheCursorOnTheRowItReflect
     EXPECT_EQ(Cursor(*pWindow), 0u);
     pWindow->Redo();
     EXPECT_EQ(Cursor(*pWindow), 0u);
+}
+
+// A stored history that names slots A and B and then turns out no history
+// of ours: the window opens on a fresh history with no slot lit, a recall
+// after three steps stays where it is, the file is kept aside, and the one
+// written at close names no slot.
+TEST_F(HistoryWindowTest, ARefusedHistoryOpensWithNoSlotsAndIsKeptAside)
+{
+    const std::string sPath = HistoryFile::GetPath(*m_pPlugin).ToString().CString();
+    Bytes file;
+    file.U32(HistoryFile::kMagic).U32(m_pPlugin->GetDefinition()->GetStateFormatVersion()).U32(m_pPlugin->GetStateSize());
+    file.OldEntry(m_pPlugin->GetStateSize(), 0, "<Initial State>").Slot(0, 2).Slot(1, 1).U32(5);
+    std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(file.v.data()), std::streamsize(file.v.size()));
+
+    UI::HistoryWindow* pWindow = MakeWindow();
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>"}));
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_FALSE(pWindow->GetRecallButton(i)->IsEnabled()) << i;
+        EXPECT_EQ(pWindow->GetRecallButton(i)->GetOpacity(), UI::HistoryWindow::kEmptySlotOpacity) << i;
+    }
+    for (const char* pText : {"1", "2", "3"})
+        pWindow->AddStep(pText);
+    pWindow->onRecall(0);
+    pWindow->onRecall(1);
+    EXPECT_EQ(Cursor(*pWindow), 3u);
+    EXPECT_FALSE(std::filesystem::exists(sPath));
+    EXPECT_EQ(std::filesystem::file_size(sPath + ".corrupt"), file.v.size());
+
+    m_pFrame.reset(); // writes the fresh history
+    UI::HistoryModel model;
+    HistoryFile::Load(*m_pPlugin, model);
+    EXPECT_EQ(model.entries.size(), 4u);
+    EXPECT_EQ(model.slots, std::vector<checked_value<unsigned>>(4));
+    EXPECT_EQ(std::filesystem::file_size(sPath + ".corrupt"), file.v.size());
 }
 
 TEST_F(HistoryWindowTest, ADepthOfFiftyThroughTheProductAdaptorTrimsTheOldestStep)
