@@ -52,6 +52,21 @@ std::string ValueName(const ParameterInfo& info, float fIndex)
     return info.m_vValueNames[size_t(dOffset)];
 }
 
+// A float's bound as info shows it: "-inf" for a minimum that means
+// minus infinity.
+std::string BoundText(const ParameterInfo& info, float fValue)
+{
+    return info.m_bMinusInfAtMinimum && fValue <= info.m_fMinimum ? std::string("-inf") : Number(fValue);
+}
+
+// The range as info shows it, units included.
+std::string RangeText(const ParameterInfo& info)
+{
+    if (info.m_uKind == ParameterInfo::kFloat)
+        return BoundText(info, info.m_fMinimum) + " to " + WithUnits(BoundText(info, info.m_fMaximum), info.m_sUnits);
+    return Number(info.m_fMinimum) + " to " + Number(info.m_fMaximum);
+}
+
 } // namespace
 
 ParameterInfo DecodeParameterInfo(const unsigned char* pRecord)
@@ -113,13 +128,10 @@ bool ReadParameters(BundleHost& host, std::vector<ParameterInfo>& vInfos, std::s
 std::string DescribeParameter(size_t uIndex, const ParameterInfo& info)
 {
     std::string sLine = "Parameter " + std::to_string(uIndex) + " \"" + info.m_sName + "\": ";
-    const auto bound = [&info](float fValue) {
-        return info.m_bMinusInfAtMinimum && fValue <= info.m_fMinimum ? std::string("-inf") : Number(fValue);
-    };
     switch (info.m_uKind) {
     case ParameterInfo::kFloat:
-        sLine += "float, " + bound(info.m_fMinimum) + " to " + WithUnits(bound(info.m_fMaximum), info.m_sUnits) +
-                 ", default " + WithUnits(bound(info.m_fDefault), info.m_sUnits);
+        sLine += "float, " + RangeText(info) + ", default " +
+                 WithUnits(BoundText(info, info.m_fDefault), info.m_sUnits);
         break;
     case ParameterInfo::kBool:
         sLine += "bool, default " + std::string(info.m_fDefault >= 0.5f ? "on" : "off");
@@ -128,7 +140,7 @@ std::string DescribeParameter(size_t uIndex, const ParameterInfo& info)
         std::string sNames;
         for (const std::string& sName : info.m_vValueNames)
             sNames += (sNames.empty() ? "" : ", ") + sName;
-        sLine += "enumeration, " + Number(info.m_fMinimum) + " to " + Number(info.m_fMaximum);
+        sLine += "enumeration, " + RangeText(info);
         if (!sNames.empty())
             sLine += " (" + sNames + ")";
         sLine += ", default " + Number(info.m_fDefault);
@@ -138,11 +150,48 @@ std::string DescribeParameter(size_t uIndex, const ParameterInfo& info)
         break;
     }
     default:
-        sLine += "kind " + std::to_string(info.m_uKind) + ", " + Number(info.m_fMinimum) + " to " +
-                 Number(info.m_fMaximum) + ", default " + Number(info.m_fDefault);
+        sLine += "kind " + std::to_string(info.m_uKind) + ", " + RangeText(info) + ", default " +
+                 Number(info.m_fDefault);
         break;
     }
     return sLine;
+}
+
+bool ParseParameterValue(const ParameterInfo& info, const std::string& sText, float& fValue, std::string& error)
+{
+    std::string sNumber = sText;
+    const std::string sUnits = " " + info.m_sUnits;
+    if (!info.m_sUnits.empty() && sNumber.size() > sUnits.size() &&
+        sNumber.compare(sNumber.size() - sUnits.size(), sUnits.size(), sUnits) == 0)
+        sNumber.erase(sNumber.size() - sUnits.size());
+    // The bounds as info prints them stand for the bounds themselves, which
+    // the printed digits may round past.
+    if (sNumber == BoundText(info, info.m_fMinimum) || sNumber == BoundText(info, info.m_fMaximum)) {
+        fValue = sNumber == BoundText(info, info.m_fMinimum) ? info.m_fMinimum : info.m_fMaximum;
+        return true;
+    }
+    if (info.m_uKind == ParameterInfo::kBool && (sNumber == "on" || sNumber == "off")) {
+        fValue = sNumber == "on" ? info.m_fMaximum : info.m_fMinimum;
+        return true;
+    }
+    char* pEnd = nullptr;
+    const float fNumber = std::strtof(sNumber.c_str(), &pEnd);
+    const bool bNumber = !sNumber.empty() && *pEnd == '\0' && !std::isnan(fNumber);
+    if (!bNumber || !(fNumber >= info.m_fMinimum && fNumber <= info.m_fMaximum)) {
+        // A value's name may read as a number ("64" of a rate): a number in
+        // the range is the value itself, as it always was.
+        for (size_t u = 0; u < info.m_vValueNames.size(); ++u) {
+            if (info.m_vValueNames[u] == sNumber) {
+                fValue = float(std::round(double(info.m_fMinimum)) + double(u));
+                return true;
+            }
+        }
+        error = "\"" + sText + "\" is " + (bNumber ? "outside the range" : "not a number") + " (parameter \"" +
+                info.m_sName + "\": " + RangeText(info) + ")";
+        return false;
+    }
+    fValue = fNumber;
+    return true;
 }
 
 } // namespace Host

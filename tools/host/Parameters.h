@@ -41,4 +41,10 @@ bool ReadParameters(BundleHost& host, std::vector<ParameterInfo>& vInfos, std::s
 //   Parameter 7 "Mode": enumeration, 0 to 2 (Off, Soft, Hard), default 1 (Soft)
 std::string DescribeParameter(size_t uIndex, const ParameterInfo& info);
 
+// The value of a --set in the words of DescribeParameter: a number within
+// the range, optionally followed by the units, a bound as printed ("-inf"
+// included), "on" or "off" for a switch, or a value's name (a number in the
+// range before a name that reads the same). False with the reason in error.
+bool ParseParameterValue(const ParameterInfo& info, const std::string& sText, float& fValue, std::string& error);
+
 } // namespace Host

@@ -210,24 +210,21 @@ public:
 
     bool SetParameter(const std::string& sName, const std::string& sValue, std::string& error)
     {
-        std::vector<std::string> vNames;
-        if (!GetParameterNames(vNames, error))
+        std::vector<ParameterInfo> vInfos;
+        if (!ReadParameters(m_host, vInfos, error))
             return false;
         uint32_t uIndex = 0;
-        while (uIndex < vNames.size() && vNames[uIndex] != sName)
+        while (uIndex < vInfos.size() && vInfos[uIndex].m_sName != sName)
             ++uIndex;
-        if (uIndex == vNames.size()) {
+        if (uIndex == vInfos.size()) {
             error = "no parameter is named \"" + sName + "\"";
-            if (vNames.empty())
+            if (vInfos.empty())
                 error += " (the plug-in has none)";
             return false;
         }
-        char* pEnd = nullptr;
-        const float fValue = std::strtof(sValue.c_str(), &pEnd);
-        if (sValue.empty() || *pEnd != '\0' || !std::isfinite(fValue)) {
-            error = "\"" + sValue + "\" is not a finite number (parameter \"" + sName + "\")";
+        float fValue = 0.0f;
+        if (!ParseParameterValue(vInfos[uIndex], sValue, fValue, error))
             return false;
-        }
         unsigned char record[8];
         Put<uint32_t>(record, 0, uIndex);
         Put<float>(record, 4, fValue);

@@ -81,6 +81,110 @@ TEST(ParametersTest, TextsStopAtTheirFieldsEnd)
     EXPECT_EQ(info.m_vValueNames[0], std::string(2048, 'v'));
 }
 
+// --set speaks info's words: every value info prints is taken as the value
+// it names, and a value past the range is refused rather than clamped.
+TEST(ParametersTest, ParsesWhatInfoShowsAndRefusesWhatLiesOutsideTheRange)
+{
+    const Host::ParameterInfo gain = Host::DecodeParameterInfo(
+        Record().Text(256, "Output Gain").Text(1280, "dB").Numbers(0, -144.0f, 10.0f, 0.0f, 1).m_vBytes.data());
+    const Host::ParameterInfo fine = Host::DecodeParameterInfo(
+        Record().Text(256, "Fine").Numbers(0, 0.1234567f, 1.2345678f, 0.5f).m_vBytes.data());
+    const Host::ParameterInfo bypass =
+        Host::DecodeParameterInfo(Record().Text(256, "Bypass").Numbers(1, 0.0f, 1.0f, 0.0f).m_vBytes.data());
+    const Host::ParameterInfo bands = Host::DecodeParameterInfo(
+        Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f).m_vBytes.data());
+    const Host::ParameterInfo rate = Host::DecodeParameterInfo(
+        Record().Text(256, "Rate").Text(2304, "64\t32 (T)\t2\t1").Numbers(2, 0.0f, 3.0f, 0.0f).m_vBytes.data());
+    struct Case {
+        const Host::ParameterInfo& m_info;
+        const char* m_pText;
+        bool m_bAccepted;
+        float m_fValue;
+    };
+    const Case cases[] = {
+        {gain, "-inf", true, -144.0f},
+        {gain, "-inf dB", true, -144.0f},
+        {gain, "10 dB", true, 10.0f},
+        {gain, "-6", true, -6.0f},
+        {gain, "50", false, 0.0f},
+        {gain, "10.001", false, 0.0f},
+        {gain, "-200", false, 0.0f},
+        {gain, "inf", false, 0.0f},
+        {gain, "nan", false, 0.0f},
+        {gain, "6 %", false, 0.0f},
+        {gain, "", false, 0.0f},
+        // The printed bounds round past the real ones, and still name them.
+        {fine, "0.123457", true, 0.1234567f},
+        {fine, "1.23457", true, 1.2345678f},
+        {fine, "1.2346", false, 0.0f},
+        {bypass, "on", true, 1.0f},
+        {bypass, "off", true, 0.0f},
+        {bypass, "1", true, 1.0f},
+        {bypass, "2", false, 0.0f},
+        {bands, "Three", true, 3.0f},
+        {bands, "4", true, 4.0f},
+        {bands, "1", false, 0.0f},
+        {bands, "Five", false, 0.0f},
+        {rate, "64", true, 0.0f},
+        {rate, "32 (T)", true, 1.0f},
+        {rate, "2", true, 2.0f},
+        {rate, "1", true, 1.0f},
+        {rate, "5", false, 0.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_info.m_sName + " = \"" + test.m_pText + "\"");
+        float fValue = -1.0f;
+        std::string error;
+        EXPECT_EQ(Host::ParseParameterValue(test.m_info, test.m_pText, fValue, error), test.m_bAccepted) << error;
+        if (test.m_bAccepted)
+            EXPECT_EQ(fValue, test.m_fValue);
+        else
+            EXPECT_NE(error.find(test.m_info.m_sName), std::string::npos) << error;
+    }
+}
+
+// Every bound, default and value name of the bundle's own listing reads back.
+TEST(ParametersTest, EveryValueInfoListsForTheBundleIsAccepted)
+{
+    Host::BundleHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(SCRALL_BUNDLE, error)) << error;
+    ASSERT_EQ(host.Create(SCRALL_BUNDLE, "Scrall", 48000.0f, 1), 0);
+    std::vector<Host::ParameterInfo> vInfos;
+    ASSERT_TRUE(Host::ReadParameters(host, vInfos, error)) << error;
+    size_t uMinusInf = 0;
+    for (size_t i = 0; i < vInfos.size(); ++i) {
+        const Host::ParameterInfo& info = vInfos[i];
+        const std::string sLine = Host::DescribeParameter(i, info);
+        SCOPED_TRACE(sLine);
+        std::vector<std::string> vTexts = info.m_vValueNames;
+        if (info.m_uKind == Host::ParameterInfo::kBool) {
+            vTexts.insert(vTexts.end(), {"on", "off"});
+        } else {
+            // "KIND, LOW to HIGH[ (names)], default VALUE[ (name)]"
+            const size_t uLow = sLine.find(", ") + 2;
+            const size_t uTo = sLine.find(" to ", uLow);
+            const size_t uDefault = sLine.rfind(", default ");
+            ASSERT_NE(uTo, std::string::npos);
+            ASSERT_NE(uDefault, std::string::npos);
+            const std::string sHigh = sLine.substr(uTo + 4, uDefault - uTo - 4);
+            const std::string sValue = sLine.substr(uDefault + 10);
+            vTexts.push_back(sLine.substr(uLow, uTo - uLow));
+            vTexts.push_back(sHigh.substr(0, sHigh.find(" (")));
+            vTexts.push_back(sValue.substr(0, sValue.find(" (")));
+        }
+        for (const std::string& sText : vTexts) {
+            float fValue = 0.0f;
+            EXPECT_TRUE(Host::ParseParameterValue(info, sText, fValue, error)) << sText << ": " << error;
+            EXPECT_TRUE(fValue >= info.m_fMinimum && fValue <= info.m_fMaximum) << sText;
+            uMinusInf += sText.rfind("-inf", 0) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(uMinusInf, 0u);
+    host.Destroy();
+    host.PumpRunLoop(0);
+}
+
 TEST(ParametersTest, ReadsTheBundlesParameters)
 {
     Host::BundleHost host;
