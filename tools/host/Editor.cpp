@@ -1,6 +1,7 @@
 #include "host/Editor.h"
 
 #include "host/BundleHost.h"
+#include "host/HostFiles.h"
 #include "host/Parameters.h"
 
 #include <png.h>
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +54,8 @@ const uint32_t kConsoleRequest = 0x4544434F;
 const int32_t kWindowSystemX11 = 3;
 // The host's block while the editor is open: 256 frames, 5.3 ms at 48 kHz.
 const uint32_t kRealTimeBlock = 256;
+// Far more events than a run plays; a bigger file is not an events file.
+const uint64_t kMaxEventsBytes = 64 * 1024 * 1024;
 // Longer files are refused rather than held in memory.
 const sf_count_t kMaxInputFrames = sf_count_t(48000) * 600;
 
@@ -627,7 +629,10 @@ bool EditorInput::Load(const std::string& sPath, std::string& error)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
-    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_READ, &info);
+    const int iFd = OpenForReading(sPath, error);
+    if (iFd < 0)
+        return false;
+    SNDFILE* pFile = sf_open_fd(iFd, SFM_READ, &info, SF_TRUE);
     if (pFile == nullptr) {
         error = "can't read " + sPath + ": " + sf_strerror(nullptr);
         return false;
@@ -908,12 +913,10 @@ int RunEditor(const EditorOptions& options)
     std::vector<EditorEvent> vEvents;
     std::string error;
     if (!options.m_sEvents.empty()) {
-        std::ifstream file(options.m_sEvents);
-        if (!file)
-            return fail("cannot read " + options.m_sEvents);
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!ParseEditorEvents(text.str(), vEvents, error))
+        std::vector<unsigned char> vText;
+        if (!ReadWholeFile(options.m_sEvents, kMaxEventsBytes, vText, error))
+            return fail(error);
+        if (!ParseEditorEvents(std::string(vText.begin(), vText.end()), vEvents, error))
             return fail(options.m_sEvents + ", " + error);
     }
     EditorInput input(kSampleRate);

@@ -1,6 +1,7 @@
 #include "host/Render.h"
 
 #include "host/BundleHost.h"
+#include "host/HostFiles.h"
 #include "host/Loudness.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
@@ -14,8 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <limits>
 #include <sys/stat.h>
 #include <time.h>
@@ -57,21 +57,63 @@ std::string ResultText(const char* pWhat, int32_t iResult)
     return std::string(pWhat) + " failed with result " + std::to_string(iResult);
 }
 
-bool ReadBytes(const std::string& sPath, std::vector<unsigned char>& vBytes, std::string& error)
+// A state chunk is one record per element, each a 32-bit length and that
+// many bytes, and nothing after the last; far fewer records than this.
+const uint32_t kMaxStateRecords = 65536;
+
+// True when the file reads as a state chunk; an empty file or none counts as
+// one, since there is nothing in it to lose.
+bool IsStateFile(const std::string& sPath, std::string& error)
 {
-    std::ifstream file(sPath, std::ios::binary);
-    if (!file) {
-        error = "can't read " + sPath;
+    struct stat info;
+    if (stat(sPath.c_str(), &info) != 0 && errno == ENOENT)
+        return true;
+    const int iFd = OpenForReading(sPath, error);
+    if (iFd < 0)
         return false;
+    bool bState = fstat(iFd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= UINT32_MAX;
+    const uint64_t uSize = bState ? uint64_t(info.st_size) : 0;
+    uint64_t uOffset = 0;
+    for (uint32_t uRecords = 0; bState && uOffset < uSize; ++uRecords) {
+        unsigned char length[4];
+        bState = uRecords < kMaxStateRecords && uSize - uOffset >= 4 &&
+                 pread(iFd, length, 4, off_t(uOffset)) == 4;
+        if (bState) {
+            uOffset += 4 + uint64_t(Get<uint32_t>(length, 0));
+            bState = uOffset <= uSize;
+        }
     }
-    vBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "can't read " + sPath;
-        return false;
-    }
-    if (vBytes.size() > UINT32_MAX) {
-        error = sPath + " is too large for a state chunk";
-        return false;
+    close(iFd);
+    if (!bState)
+        error = sPath + " is not a state file; nothing was written";
+    return bState;
+}
+
+// A file the command line names, with the words that name its role.
+struct NamedFile {
+    const char* m_pRole;
+    const std::string& m_sPath;
+};
+
+// No output may name one of the run's inputs, nor another output: checked
+// before anything is read or written, so that every file stays as it was.
+bool CheckOutputs(std::initializer_list<NamedFile> inputs, std::initializer_list<NamedFile> outputs,
+                  std::string& error)
+{
+    const auto clash = [&error](const NamedFile& output, const NamedFile& other) {
+        if (output.m_sPath.empty() || other.m_sPath.empty() || !IsSameFile(output.m_sPath, other.m_sPath))
+            return false;
+        error = std::string(output.m_pRole) + " " + output.m_sPath + " is the same file as " + other.m_pRole + " " +
+                other.m_sPath + "; nothing was written";
+        return true;
+    };
+    for (auto pOutput = outputs.begin(); pOutput != outputs.end(); ++pOutput) {
+        for (const NamedFile& input : inputs)
+            if (clash(*pOutput, input))
+                return false;
+        for (auto pOther = outputs.begin(); pOther != pOutput; ++pOther)
+            if (clash(*pOutput, *pOther))
+                return false;
     }
     return true;
 }
@@ -237,7 +279,7 @@ public:
     bool LoadStateFile(const std::string& sPath, std::string& error)
     {
         std::vector<unsigned char> vChunk;
-        if (!ReadBytes(sPath, vChunk, error))
+        if (!ReadWholeFile(sPath, UINT32_MAX, vChunk, error))
             return false;
         unsigned char record[kStateRecordSize] = {};
         Put<uint32_t>(record, 0, 3);
@@ -406,7 +448,10 @@ bool IsTruncated(SNDFILE* pFile)
 
 bool ReadAudio(const std::string& sPath, Audio& audio, std::string& error)
 {
-    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_READ, &audio.m_info);
+    const int iFd = OpenForReading(sPath, error);
+    if (iFd < 0)
+        return false;
+    SNDFILE* pFile = sf_open_fd(iFd, SFM_READ, &audio.m_info, SF_TRUE);
     if (pFile == nullptr) {
         error = "can't read " + sPath + ": " + sf_strerror(nullptr);
         return false;
@@ -609,7 +654,11 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
         error = "the block size must be at least 1 frame";
         return false;
     }
-    if (!CheckMusicalOptions(options, error))
+    if (!CheckMusicalOptions(options, error) ||
+        !CheckOutputs({{"the input", options.m_sInput}, {"--state", options.m_sLoadState},
+                       {"--preset", options.m_sLoadPreset}},
+                      {{"the output", options.m_sOutput}, {"--save-state", options.m_sSaveState}}, error) ||
+        (!options.m_sSaveState.empty() && !IsStateFile(options.m_sSaveState, error)))
         return false;
     Audio audio;
     if (!ReadAudio(options.m_sInput, audio, error))
@@ -756,6 +805,10 @@ std::string DescribeProcessingTime(const ProcessingTime& time)
 
 int SaveState(const SessionOptions& options, std::string& error)
 {
+    if (!CheckOutputs({{"--state", options.m_sLoadState}, {"--preset", options.m_sLoadPreset}},
+                      {{"the state file", options.m_sSaveState}}, error) ||
+        !IsStateFile(options.m_sSaveState, error))
+        return 1;
     Session session;
     if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(options.m_sSaveState, error))
         return 1;
@@ -764,6 +817,9 @@ int SaveState(const SessionOptions& options, std::string& error)
 
 int SavePreset(const SessionOptions& options, const std::string& sPath, std::string& error)
 {
+    if (!CheckOutputs({{"--state", options.m_sLoadState}, {"--preset", options.m_sLoadPreset}},
+                      {{"the preset file", sPath}}, error))
+        return 1;
     Session session;
     if (!session.Open(options, 48000.0f, 2, error) || !session.SavePresetFile(sPath, error))
         return 1;
@@ -790,7 +846,7 @@ int LoadState(const SessionOptions& options, std::vector<std::pair<std::string, 
 int CompareState(const SessionOptions& options, const std::string& sOther, std::string& error)
 {
     std::vector<unsigned char> vOther;
-    if (!ReadBytes(sOther, vOther, error))
+    if (!ReadWholeFile(sOther, UINT32_MAX, vOther, error))
         return 1;
     Session session;
     if (!session.Open(options, 48000.0f, 2, error))

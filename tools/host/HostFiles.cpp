@@ -1,0 +1,96 @@
+#include "host/HostFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Host {
+
+namespace {
+
+std::string Reason(const std::string& sPath, int iError)
+{
+    return "can't read " + sPath + ": " + std::strerror(iError);
+}
+
+// The folder's real path followed by the last component: where a file of
+// that name is or would be made.
+std::string PlaceOf(const std::string& sPath)
+{
+    const size_t uSlash = sPath.rfind('/');
+    const std::string sFolder = uSlash == std::string::npos ? "." : uSlash == 0 ? "/" : sPath.substr(0, uSlash);
+    const std::string sName = uSlash == std::string::npos ? sPath : sPath.substr(uSlash + 1);
+    char real[PATH_MAX];
+    if (realpath(sFolder.c_str(), real) == nullptr)
+        return std::string();
+    return std::string(real) + "/" + sName;
+}
+
+} // namespace
+
+int OpenForReading(const std::string& sPath, std::string& error)
+{
+    const int iFd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (iFd < 0) {
+        error = Reason(sPath, errno);
+        return -1;
+    }
+    struct stat info;
+    const int iError = fstat(iFd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (iError != 0) {
+        error = Reason(sPath, iError);
+        close(iFd);
+        return -1;
+    }
+    return iFd;
+}
+
+bool ReadWholeFile(const std::string& sPath, uint64_t uMaxBytes, std::vector<unsigned char>& vBytes,
+                   std::string& error)
+{
+    const int iFd = OpenForReading(sPath, error);
+    if (iFd < 0)
+        return false;
+    vBytes.clear();
+    unsigned char buffer[65536];
+    bool bOk = true;
+    for (;;) {
+        const ssize_t iCount = read(iFd, buffer, sizeof buffer);
+        if (iCount < 0 && errno == EINTR)
+            continue;
+        if (iCount < 0) {
+            error = Reason(sPath, errno);
+            bOk = false;
+            break;
+        }
+        if (iCount == 0)
+            break;
+        if (uint64_t(iCount) > uMaxBytes - vBytes.size()) {
+            error = sPath + " is larger than " + std::to_string(uMaxBytes) + " bytes";
+            bOk = false;
+            break;
+        }
+        vBytes.insert(vBytes.end(), buffer, buffer + iCount);
+    }
+    close(iFd);
+    return bOk;
+}
+
+bool IsSameFile(const std::string& sPath, const std::string& sOther)
+{
+    struct stat a, b;
+    const bool bA = stat(sPath.c_str(), &a) == 0;
+    const bool bB = stat(sOther.c_str(), &b) == 0;
+    if (bA && bB)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (bA || bB)
+        return false;
+    const std::string sPlace = PlaceOf(sPath);
+    return !sPlace.empty() && sPlace == PlaceOf(sOther);
+}
+
+} // namespace Host
