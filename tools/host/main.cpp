@@ -325,8 +325,8 @@ int Editor(int argc, char** argv)
         std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
         return Usage();
     }
-    if (!Host::PointImpulseFolderAtBundle(options.m_sBundle))
-        std::fprintf(stderr, "scrall-host: could not point the impulse folder at the bundle\n");
+    if (!Host::LinkFactoryImpulses(options.m_sBundle, error))
+        std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
     return Host::RunEditor(options);
 }
 
@@ -351,8 +351,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
         return Usage();
     }
-    if (sCommand != "tone" && !Host::PointImpulseFolderAtBundle(arguments.m_options.m_sBundle))
-        std::fprintf(stderr, "scrall-host: could not point the impulse folder at the bundle\n");
+    if (sCommand != "tone" && !Host::LinkFactoryImpulses(arguments.m_options.m_sBundle, error))
+        std::fprintf(stderr, "scrall-host: %s\n", error.c_str());
     if (sCommand == "render")
         return Render(arguments);
     if (sCommand == "state")

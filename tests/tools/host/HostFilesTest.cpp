@@ -1,11 +1,16 @@
-// The host's command line as a user runs it: files it cannot read and
-// outputs that would replace its inputs, each run in a process and a home of
-// its own.
+// The host's command line as a user runs it: files it cannot read, outputs
+// that would replace its inputs, and the factory impulses of the bundle it
+// runs, each run in a process and a home of its own.
 #include "host/TemporaryHome.h"
+
+#include "base/ConfigFile.h"
+#include "dsp/boxmodeler/BoxModelsLoader.h"
+#include "platform/Preferences.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +139,53 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
     EXPECT_EQ(Host("state save empty.bin", sErrors), 0) << sErrors;
     EXPECT_EQ(Host("render tone.wav out.wav --set 'Delay Dry Gain=-inf dB' --save-state state.bin", sErrors), 0)
         << sErrors;
+}
+
+// Two builds' bundles run in turn in one home, the first then removed: the
+// box modeler of the second still lists its factory impulses, what the user
+// adds to the library goes to the user's folder, and no run stored a folder
+// as the user's choice.
+TEST_F(HostFilesTest, TheFactoryImpulsesFollowTheBundleThatRunsAndAreNeverTheUsersChoice)
+{
+    // The bundles' files are links: a copy of the folders, not of their bytes.
+    const fs::path first = m_folder / "first" / "Scrall.bundle";
+    const fs::path second = m_folder / "second" / "Scrall.bundle";
+    const fs::path built = fs::path(SCRALL_BUNDLE).parent_path();
+    for (const fs::path& bundle : {first, second}) {
+        fs::create_directories(bundle);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(built)) {
+            const fs::path copy = bundle / fs::relative(entry.path(), built);
+            if (entry.is_directory())
+                fs::create_directory(copy);
+            else
+                fs::create_symlink(entry.path(), copy);
+        }
+    }
+    std::string sErrors;
+    ASSERT_EQ(Host("state save a.bin --bundle '" + first.string() + "'", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("state save b.bin --bundle '" + second.string() + "'", sErrors), 0) << sErrors;
+    fs::remove_all(first.parent_path());
+
+    // The library as the plug-in's instance sees it in this home.
+    Platform::Preferences::ResetSharedForTesting();
+    {
+        Util::ConfigFile preferences(String("com.halvorn.zododaduz.Scrall2"));
+        EXPECT_EQ(preferences.GetString(String("ImpulseFolder"), String("<none>")), String("<none>"));
+        DSP::BoxModelsLoader::BoxModelsLoader library(preferences);
+        const std::vector<String> vCategories = library.GetCategoryNames();
+        const auto factory = std::find(vCategories.begin(), vCategories.end(), String("Factory"));
+        ASSERT_NE(factory, vCategories.end());
+        const uint32_t uFactory = uint32_t(factory - vCategories.begin());
+        ASSERT_FALSE(library.GetModelNames(uFactory).empty());
+        const fs::path model(library.GetModelInfo(uFactory, 0).m_strFolder.CString());
+        EXPECT_EQ(fs::canonical(model), fs::canonical(second / "Contents/Resources/Impulses/Factory"));
+        // "Add to Lib" copies into the impulse folder's "Imported/": the
+        // user's own, below the Documents folder.
+        const std::string sFolder = library.GetImpulseFolder().CString();
+        EXPECT_EQ(sFolder.rfind(std::string(std::getenv("HOME")) + "/Documents/Halvorn/Scrall 2/Impulses", 0), 0u)
+            << sFolder;
+    }
+    Platform::Preferences::ResetSharedForTesting();
 }
 
 } // namespace
