@@ -25,6 +25,8 @@ packages=(
   xclip   # tests: a real client of the desktop clipboard
   x11-utils   # tests: xwininfo, which windows the editor shows
   openbox   # tests: a reparenting window manager, which frames every window of the editor's as a desktop does
+  dwm   # tests: a tiling window manager, which sizes every window to its tile
+  xdotool   # tests: another client that moves and resizes the editor's window mid-run
   python3   # tests: the X11 editor check writes its silent input file
   libsystemd-dev   # sd-bus: the editor's accessibility tree on the desktop's AT-SPI bus
   python3-pyatspi at-spi2-core dbus-daemon   # tests: a real AT-SPI client on a session and accessibility bus of their own

@@ -10,10 +10,10 @@
 #ifdef SCRALL_HOST_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include "host/XConnection.h"
 #include "host/XReadBack.h"
 #endif
 #ifdef SCRALL_HOST_XTEST
@@ -52,6 +52,7 @@ const size_t kSnapshotRecordSize = 24;
 const uint32_t kCapsLockRequest = 0x4544434B;
 const uint32_t kConsoleRequest = 0x4544434F;
 const int32_t kWindowSystemX11 = 3;
+const int32_t kWindowSystemHeadless = 4;
 // The host's block while the editor is open: 256 frames, 5.3 ms at 48 kHz.
 const uint32_t kRealTimeBlock = 256;
 // Far more events than a run plays; a bigger file is not an events file.
@@ -80,41 +81,35 @@ int32_t CharacterForKey(int32_t iKey)
     return 0;
 }
 
-#ifdef SCRALL_HOST_X11
-// Xlib's error handler is process-wide, and the plug-in puts its own in
-// front of the one it finds, handing on the errors of the connections not
-// its own: the host's get this one. A window of the editor's, or the
-// host's own once the run's end closed it, may go at any moment: a request
-// on it fails, its caller sees the failure and the run goes on, where
-// Xlib's own handler would end the process.
-int OnHostXError(Display* pDisplay, XErrorEvent* pError)
+// The window system of the editor's sub-type 11, in words.
+std::string WindowSystemName(int32_t iWindowSystem)
 {
-    const bool bGone = pError->error_code == BadWindow || pError->error_code == BadDrawable ||
-                       (pError->error_code == BadMatch && pError->request_code == X_GetImage);
-    if (!bGone) {
-        char text[160] = {};
-        XGetErrorText(pDisplay, pError->error_code, text, sizeof(text));
-        std::fprintf(stderr, "scrall-host: X error \"%s\" on request %d\n", text, int(pError->request_code));
-    }
-    return 0;
+    if (iWindowSystem == kWindowSystemX11)
+        return "X11";
+    if (iWindowSystem == kWindowSystemHeadless)
+        return "headless";
+    return "unknown (" + std::to_string(iWindowSystem) + ")";
 }
-#endif
 
 // The host's side of the X11 session: a top-level window that the editor
-// lives in, as a wrapper's window.
+// lives in, as a wrapper's window, or with --top-level the editor's own
+// window, followed once it shows wherever and at whatever size it is put.
 class HostDisplay {
 public:
     ~HostDisplay() { Close(); }
 
 #ifdef SCRALL_HOST_X11
-    // Without a window of its own the host only reads the editor's back.
-    bool Open(int iWidth, int iHeight, bool bWindow)
+    bool Connect(std::string& error)
     {
-        m_pDisplay = XOpenDisplay(nullptr);
-        if (m_pDisplay == nullptr)
+        if (!m_connection.Open(error))
             return false;
-        if (!bWindow)
-            return true;
+        m_pDisplay = m_connection.Get();
+        return true;
+    }
+
+    // The host's window, of the editor's size, for the editor to live in.
+    void MakeWindow(int iWidth, int iHeight)
+    {
         const int iScreen = DefaultScreen(m_pDisplay);
         m_window = XCreateSimpleWindow(m_pDisplay, RootWindow(m_pDisplay, iScreen), 0, 0, unsigned(iWidth),
                                        unsigned(iHeight), 0, BlackPixel(m_pDisplay, iScreen),
@@ -125,26 +120,28 @@ public:
         XSelectInput(m_pDisplay, m_window, StructureNotifyMask);
         XMapWindow(m_pDisplay, m_window);
         XSync(m_pDisplay, False);
-        return true;
     }
 
     void Close()
     {
         if (m_pDisplay == nullptr)
             return;
-        if (m_window != 0)
+        if (m_window != 0 && !m_connection.IsLost())
             XDestroyWindow(m_pDisplay, m_window);
-        XCloseDisplay(m_pDisplay);
+        m_connection.Close();
         m_pDisplay = nullptr;
     }
 
     bool IsOpen() const { return m_pDisplay != nullptr; }
+    // Whether the host's connection to the server broke.
+    bool IsLost() const { return m_connection.IsLost(); }
     void* GetParentView() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(m_window)); }
 
-    // Reads the host's own events; false once the user closed the window.
+    // Reads the host's own events; false once the user closed the window,
+    // or the connection broke.
     bool HandleEvents()
     {
-        while (m_pDisplay != nullptr && XPending(m_pDisplay) > 0) {
+        while (m_pDisplay != nullptr && !m_connection.IsLost() && XPending(m_pDisplay) > 0) {
             XEvent event;
             XNextEvent(m_pDisplay, &event);
             if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
@@ -156,47 +153,37 @@ public:
             if (event.type == DestroyNotify && event.xdestroywindow.window == m_editorWindow)
                 m_bClosed = true;
         }
+        m_bClosed = m_bClosed || m_connection.IsLost();
         return !m_bClosed;
     }
 
     // Without a window of its own the host learns of the editor's end from
     // the editor's window: from now on its destruction closes the session.
-    bool WatchEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    bool WatchEditorWindow(std::string& error)
     {
+        if (m_editorView == 0 && !FindEditorView()) {
+            error = m_window != 0 ? "the editor made no window in the host's window"
+                                  : "the editor made no top-level window";
+            return false;
+        }
         if (m_window != 0)
             return true;
-        m_editorWindow = FindEditorWindow(iEditorWidth, iEditorHeight, error);
-        if (m_editorWindow == 0)
-            return false;
+        m_editorWindow = m_editorView;
         XSelectInput(m_pDisplay, m_editorWindow, StructureNotifyMask);
         XSync(m_pDisplay, False);
         return true;
     }
 
-    // Where the editor's window is on the screen.
-    bool GetEditorOrigin(int iEditorWidth, int iEditorHeight, int& iX, int& iY, std::string& error)
-    {
-        const Window editor = FindEditorWindow(iEditorWidth, iEditorHeight, error);
-        if (editor == 0)
-            return false;
-        Window child = 0;
-        if (!XTranslateCoordinates(m_pDisplay, editor, DefaultRootWindow(m_pDisplay), 0, 0, &iX, &iY, &child)) {
-            error = "the editor's window is not on the screen";
-            return false;
-        }
-        return true;
-    }
-
     // Whether the server shows the editor's window painted: its middle row
     // holds more than one colour (a window not painted yet shows one).
-    bool IsPainted(int iEditorWidth, int iEditorHeight)
+    bool IsPainted()
     {
         std::string ignored;
-        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, ignored);
+        const Window view = m_editorView != 0 || FindEditorView() ? GetEditorWindow(ignored) : 0;
         XWindowAttributes attributes;
-        if (child == 0 || !XGetWindowAttributes(m_pDisplay, child, &attributes) || attributes.map_state != IsViewable)
+        if (view == 0 || !XGetWindowAttributes(m_pDisplay, view, &attributes) || attributes.map_state != IsViewable)
             return false;
-        XImage* pImage = XGetImage(m_pDisplay, child, 0, attributes.height / 2, unsigned(attributes.width), 1,
+        XImage* pImage = XGetImage(m_pDisplay, view, 0, attributes.height / 2, unsigned(attributes.width), 1,
                                    AllPlanes, ZPixmap);
         if (pImage == nullptr)
             return false;
@@ -213,47 +200,42 @@ public:
     unsigned long GetWindowToEnd() const { return m_window != 0 ? m_window : m_editorWindow; }
 
     // The editor's window as the server shows it to a user.
-    bool ReadBack(int iEditorWidth, int iEditorHeight, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
-                  std::string& error)
+    bool ReadBack(std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight, std::string& error)
     {
-        const Window child = FindEditorWindow(iEditorWidth, iEditorHeight, error);
-        return child != 0 && ReadWindowAsShown(m_pDisplay, child, vPixels, iWidth, iHeight, error);
+        const Window view = GetEditorWindow(error);
+        return view != 0 && ReadWindowAsShown(m_pDisplay, view, vPixels, iWidth, iHeight, error);
     }
 
-    // The editor's window; 0 with the reason.
-    unsigned long GetEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    // The editor's window; 0 with the reason once it is gone.
+    unsigned long GetEditorWindow(std::string& error)
     {
-        return FindEditorWindow(iEditorWidth, iEditorHeight, error);
+        // The server's news of the window's end first: nothing is asked of
+        // a window known to be gone.
+        XSync(m_pDisplay, False);
+        if (!HandleEvents()) {
+            error = m_connection.IsLost() ? "the X connection broke" : "the editor's window was closed";
+            return 0;
+        }
+        return m_editorView;
     }
 
 private:
     // How far below the root a window manager's frames put their clients.
     static constexpr int kFrameDepth = 4;
 
-    // The host window's child, or without a host window the topmost
-    // viewable window of this process (the editor's) of its size, wherever
-    // a window manager has put it; 0 with the reason, also once the window
-    // the host watches is gone.
-    Window FindEditorWindow(int iEditorWidth, int iEditorHeight, std::string& error)
+    // The editor's window once it shows: the host window's child, or
+    // without a host window the top-level window of this process that the
+    // editor's opening made viewable, wherever a window manager has put it.
+    // From then on it is known by its id, whatever its place and size.
+    bool FindEditorView()
     {
-        // The server's news of the window's end first: nothing is asked of
-        // a window known to be gone.
-        XSync(m_pDisplay, False);
-        if (!HandleEvents()) {
-            error = "the editor's window was closed";
-            return 0;
-        }
-        Window child = 0;
         if (m_window != 0) {
             const std::vector<Window> vChildren = Children(m_window);
-            child = vChildren.empty() ? 0 : vChildren.back();
+            m_editorView = vChildren.empty() ? 0 : vChildren.back();
         } else {
-            child = FindOwnWindow(DefaultRootWindow(m_pDisplay), iEditorWidth, iEditorHeight, kFrameDepth);
+            m_editorView = FindOwnWindow(DefaultRootWindow(m_pDisplay), kFrameDepth);
         }
-        if (child == 0)
-            error = m_window != 0 ? "the editor made no window in the host's window"
-                                  : "the editor made no top-level window of its size";
-        return child;
+        return m_editorView != 0;
     }
 
     // In stacking order, the topmost last; none for a window that has gone.
@@ -271,18 +253,18 @@ private:
     }
 
     // The topmost viewable window under the parent that this process made,
-    // of the size, looking into the frames around other windows.
-    Window FindOwnWindow(Window parent, int iWidth, int iHeight, int iDepth)
+    // looking into the frames around other windows.
+    Window FindOwnWindow(Window parent, int iDepth)
     {
         const std::vector<Window> vChildren = Children(parent);
         for (auto it = vChildren.rbegin(); it != vChildren.rend(); ++it) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(m_pDisplay, *it, &attributes) || attributes.map_state != IsViewable)
                 continue;
-            if (attributes.width == iWidth && attributes.height == iHeight && IsOwnWindow(*it))
+            if (IsOwnWindow(*it))
                 return *it;
             if (iDepth > 1)
-                if (const Window found = FindOwnWindow(*it, iWidth, iHeight, iDepth - 1))
+                if (const Window found = FindOwnWindow(*it, iDepth - 1))
                     return found;
         }
         return 0;
@@ -307,27 +289,30 @@ private:
         return bOwn;
     }
 
+    XConnection m_connection;
     Display* m_pDisplay = nullptr;
     Window m_window = 0;
+    Window m_editorView = 0;
     Window m_editorWindow = 0; // watched when the host has no window
     Atom m_deleteWindow = 0;
     bool m_bClosed = false;
 #else
-    bool Open(int, int, bool) { return false; }
-    void Close() {}
-    bool IsOpen() const { return false; }
-    void* GetParentView() const { return nullptr; }
-    bool HandleEvents() { return true; }
-    bool WatchEditorWindow(int, int, std::string&) { return true; }
-    bool GetEditorOrigin(int, int, int&, int&, std::string& error)
+    bool Connect(std::string& error)
     {
         error = "this host was built without X11";
         return false;
     }
+    void MakeWindow(int, int) {}
+    void Close() {}
+    bool IsOpen() const { return false; }
+    bool IsLost() const { return false; }
+    void* GetParentView() const { return nullptr; }
+    bool HandleEvents() { return true; }
+    bool WatchEditorWindow(std::string&) { return true; }
     unsigned long GetWindowToEnd() const { return 0; }
-    unsigned long GetEditorWindow(int, int, std::string&) { return 0; }
-    bool IsPainted(int, int) { return false; }
-    bool ReadBack(int, int, std::vector<uint32_t>&, int&, int&, std::string& error)
+    unsigned long GetEditorWindow(std::string&) { return 0; }
+    bool IsPainted() { return false; }
+    bool ReadBack(std::vector<uint32_t>&, int&, int&, std::string& error)
     {
         error = "this host was built without X11";
         return false;
@@ -383,10 +368,11 @@ private:
                      "scrall-host: a window of the editor still held the run %d s after its end: "
                      "closing the window the editor lives in\n",
                      kGraceMs / 1000);
-        if (Display* pDisplay = XOpenDisplay(nullptr)) {
-            XDestroyWindow(pDisplay, Window(uWindow));
-            XSync(pDisplay, False);
-            XCloseDisplay(pDisplay);
+        XConnection connection;
+        std::string ignored;
+        if (connection.Open(ignored)) {
+            XDestroyWindow(connection.Get(), Window(uWindow));
+            XSync(connection.Get(), False);
         }
         if (m_changed.wait_for(lock, std::chrono::milliseconds(kGraceMs), [this] { return m_bDisarmed; }))
             return;
@@ -929,8 +915,19 @@ int RunEditor(const EditorOptions& options)
         unsetenv("DISPLAY");
 
 #ifdef SCRALL_HOST_X11
-    // Before the plug-in opens its connection and puts its handler in front.
-    XSetErrorHandler(OnHostXError);
+    // Before the plug-in opens its connection and puts its handlers in front.
+    XConnection::InstallHandlers();
+#endif
+    // A display asked for is one the run needs: the plug-in, which falls
+    // back to headless inside any host, would leave the run without one.
+    HostDisplay display;
+    const char* pDisplayName = std::getenv("DISPLAY");
+    const bool bDisplaySet = pDisplayName != nullptr && *pDisplayName != '\0';
+    if (options.m_bTopLevel && !options.m_bHeadless && !bDisplaySet)
+        return fail("--top-level needs an X display, and DISPLAY is not set");
+#ifdef SCRALL_HOST_X11
+    if (bDisplaySet && !display.Connect(error))
+        return fail(error);
 #endif
     BundleHost host;
     if (!host.Load(options.m_sBundle, error))
@@ -950,12 +947,13 @@ int RunEditor(const EditorOptions& options)
     if (host.Call(20, 1, active) != 0)
         return fail("activating the instance failed");
 
-    HostDisplay display;
     EditorSession session(host, display);
     unsigned char record[kEditorRecordSize] = {};
     session.EditorRequest(11, record);
     const int32_t iWindowSystem = Get<int32_t>(record, 32);
-    std::printf("Window system: %d\n", iWindowSystem);
+    std::printf("Window system: %s\n", WindowSystemName(iWindowSystem).c_str());
+    if (display.IsOpen() && iWindowSystem != kWindowSystemX11)
+        return fail("the plug-in did not take the X display \"" + std::string(pDisplayName) + "\"");
 
     // The size the editor agrees to, asked as a wrapper asks before it
     // makes its window.
@@ -966,8 +964,10 @@ int RunEditor(const EditorOptions& options)
     const int32_t iWidth = Get<int32_t>(record, 24);
     const int32_t iHeight = Get<int32_t>(record, 28);
 
-    if (iWindowSystem == kWindowSystemX11 && !display.Open(iWidth, iHeight, !options.m_bTopLevel))
+    if (iWindowSystem == kWindowSystemX11 && !display.IsOpen())
         return fail("cannot open the display the plug-in uses");
+    if (display.IsOpen() && !options.m_bTopLevel)
+        display.MakeWindow(iWidth, iHeight);
     // The audio plays from before the opening until after the closing, as
     // in a host whose transport runs.
     std::unique_ptr<RealTimeAudio> pAudio(new RealTimeAudio(host, input, 2));
@@ -993,7 +993,7 @@ int RunEditor(const EditorOptions& options)
     while (!bPainted && bOpen && std::chrono::steady_clock::now() < pictureDeadline) {
         host.PumpRunLoop(1);
         bOpen = display.HandleEvents();
-        bPainted = display.IsPainted(iWidth, iHeight);
+        bPainted = display.IsPainted();
     }
     auto milliseconds = [&](std::chrono::steady_clock::time_point at) {
         return std::chrono::duration<double, std::milli>(at - openStart).count();
@@ -1008,7 +1008,7 @@ int RunEditor(const EditorOptions& options)
             return fail(error);
         session.WatchParameters(std::move(vInfos));
     }
-    if (display.IsOpen() && bOpen && !display.WatchEditorWindow(iWidth, iHeight, error))
+    if (display.IsOpen() && bOpen && !display.WatchEditorWindow(error))
         return fail(error);
     bOpen = bOpen && session.PumpFor(50.0);
     int iResult = 0;
@@ -1022,10 +1022,8 @@ int RunEditor(const EditorOptions& options)
     LoopWatchdog watchdog;
     const bool bPlayThroughServer = display.IsOpen() && !vEvents.empty() && bOpen;
     if (bPlayThroughServer) {
-        int iOriginX = 0, iOriginY = 0;
-        const unsigned long uEditorWindow = display.GetEditorWindow(iWidth, iHeight, error);
-        if (uEditorWindow == 0 || !display.GetEditorOrigin(iWidth, iHeight, iOriginX, iOriginY, error) ||
-            !player.Start(vEvents, uEditorWindow, iOriginX, iOriginY, error))
+        const unsigned long uEditorWindow = display.GetEditorWindow(error);
+        if (uEditorWindow == 0 || !player.Start(vEvents, uEditorWindow, error))
             return fail(error);
     }
     // Whatever holds the run once the editor is open (an alert it opens by
@@ -1089,7 +1087,10 @@ int RunEditor(const EditorOptions& options)
         }
     }
 
-    if (!options.m_sScreenshot.empty()) {
+    // The editor closes as at any end, so its history is kept.
+    if (display.IsLost())
+        iResult = fail("the host's X connection to \"" + std::string(pDisplayName) + "\" broke: closing the editor");
+    if (!options.m_sScreenshot.empty() && !display.IsLost()) {
         std::vector<uint32_t> vPixels;
         int iShotWidth = 0, iShotHeight = 0;
         // Under X11 the picture is what the server shows once the editor
@@ -1097,7 +1098,7 @@ int RunEditor(const EditorOptions& options)
         // before it answers (the pixels it gives are not used).
         const bool bTaken = display.IsOpen()
                                 ? bOpen && session.Snapshot(vPixels, iShotWidth, iShotHeight, error) &&
-                                      display.ReadBack(iWidth, iHeight, vPixels, iShotWidth, iShotHeight, error)
+                                      display.ReadBack(vPixels, iShotWidth, iShotHeight, error)
                                 : session.Snapshot(vPixels, iShotWidth, iShotHeight, error);
         if (!bTaken && error.empty())
             error = "the window was closed before the screenshot";

@@ -95,8 +95,10 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
 // selectors 30 and 29, under X11 through the X server as a user's input),
 // pumps the run loop and writes the screenshot. Under X11 a loop of the
 // editor's that still holds the run a grace after its time is ended by
-// closing the window the editor lives in. 0 on success, 1 on a failure
-// (the reason on stderr).
+// closing the window the editor lives in, and a broken connection of the
+// host's closes the editor as at any end. A display that DISPLAY names, or
+// that --top-level needs, and that cannot be opened is a failure. 0 on
+// success, 1 on a failure (the reason on stderr).
 int RunEditor(const EditorOptions& options);
 
 } // namespace Host

@@ -33,17 +33,21 @@ bool ReadWindowAsShown(Display* pDisplay, Window window, std::vector<uint32_t>& 
         error = "the editor's window is gone";
         return false;
     }
-    XImage* pImage = XGetImage(pDisplay, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                               AllPlanes, ZPixmap);
-    if (pImage == nullptr) {
-        error = "XGetImage of the editor's window failed";
+    if (attributes.map_state != IsViewable) {
+        error = "the editor's window is not shown";
         return false;
     }
     iWidth = attributes.width;
     iHeight = attributes.height;
-    vPixels.assign(size_t(iWidth) * size_t(iHeight), 0);
-    CopyImage(pImage, 0, 0, vPixels, iWidth);
-    XDestroyImage(pImage);
+    vPixels.assign(size_t(iWidth) * size_t(iHeight), 0xFF000000u);
+    // The server refuses the window's own read-back while a part of it is
+    // off the screen (moved there by a user), and keeps nothing of that part.
+    XImage* pImage = XGetImage(pDisplay, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                               AllPlanes, ZPixmap);
+    if (pImage != nullptr) {
+        CopyImage(pImage, 0, 0, vPixels, iWidth);
+        XDestroyImage(pImage);
+    }
     // The window's own read-back leaves what covers it undefined (black on
     // a virtual server); the screen has it.
     const Window root = RootWindow(pDisplay, XScreenNumberOfScreen(attributes.screen));

@@ -12,7 +12,8 @@ namespace Host {
 // window on the screen is read from the screen, so windows over it (the
 // editor's tooltips, popup menus and inline fields, which are not its
 // children) are in the picture; a part off the screen keeps the window's
-// own contents. 0xFFRRGGBB pixels; false with the reason.
+// own contents where the server has them, else it is black. 0xFFRRGGBB
+// pixels; false with the reason.
 bool ReadWindowAsShown(Display* pDisplay, Window window, std::vector<uint32_t>& vPixels, int& iWidth, int& iHeight,
                        std::string& error);
 

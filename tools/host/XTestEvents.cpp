@@ -13,15 +13,6 @@
 
 namespace Host {
 
-struct XTestPlayer::Connection {
-    Display* pDisplay = nullptr;
-    ~Connection()
-    {
-        if (pDisplay)
-            XCloseDisplay(pDisplay);
-    }
-};
-
 namespace {
 
 // The framework's flag bits and the keys that give them under X11:
@@ -74,23 +65,18 @@ XTestPlayer::~XTestPlayer()
         m_thread.join();
 }
 
-bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, int iOriginX,
-                        int iOriginY, std::string& error)
+bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, std::string& error)
 {
-    m_pConnection.reset(new Connection());
-    m_pConnection->pDisplay = XOpenDisplay(nullptr);
-    if (!m_pConnection->pDisplay) {
-        error = "cannot open the display to play the events";
+    if (!m_connection.Open(error)) {
+        error += " to play the events";
         return false;
     }
     int iEvent = 0, iError = 0, iMajor = 0, iMinor = 0;
-    if (!XTestQueryExtension(m_pConnection->pDisplay, &iEvent, &iError, &iMajor, &iMinor)) {
+    if (!XTestQueryExtension(m_connection.Get(), &iEvent, &iError, &iMajor, &iMinor)) {
         error = "the X server has no XTest extension to play the events with";
         return false;
     }
     m_uEditorWindow = uEditorWindow;
-    m_iOriginX = iOriginX;
-    m_iOriginY = iOriginY;
     m_thread = std::thread(&XTestPlayer::Play, this, vEvents);
     return true;
 }
@@ -134,7 +120,7 @@ void XTestPlayer::RunConsoleLine(const std::function<void(const std::string&)>& 
 
 void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
 {
-    Display* pDisplay = m_pConnection->pDisplay;
+    Display* pDisplay = m_connection.Get();
     bool bGoOn = true;
     for (size_t u = 0; u < vEvents.size() && bGoOn; ++u) {
         const EditorEvent& event = vEvents[u];
@@ -173,6 +159,11 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
         }
         }
         XSync(pDisplay, False);
+        if (m_connection.IsLost()) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_error = "the X connection that plays the events broke";
+            bGoOn = false;
+        }
     }
     Finish();
 }
@@ -182,8 +173,8 @@ bool XTestPlayer::TakeScreenshot(const std::string& sPath)
     std::vector<uint32_t> vPixels;
     int iWidth = 0, iHeight = 0;
     std::string error;
-    XSync(m_pConnection->pDisplay, False);
-    if (ReadWindowAsShown(m_pConnection->pDisplay, Window(m_uEditorWindow), vPixels, iWidth, iHeight, error) &&
+    XSync(m_connection.Get(), False);
+    if (ReadWindowAsShown(m_connection.Get(), Window(m_uEditorWindow), vPixels, iWidth, iHeight, error) &&
         WriteRGBPNG(sPath, vPixels, iWidth, iHeight, error))
         return true;
     std::lock_guard<std::mutex> lock(m_lock);
@@ -193,7 +184,7 @@ bool XTestPlayer::TakeScreenshot(const std::string& sPath)
 
 void XTestPlayer::Modifiers(int32_t iFlags, bool bPress)
 {
-    Display* pDisplay = m_pConnection->pDisplay;
+    Display* pDisplay = m_connection.Get();
     for (const auto& modifier : kModifierKeys)
         if (iFlags & modifier.iFlag)
             XTestFakeKeyEvent(pDisplay, XKeysymToKeycode(pDisplay, modifier.keySym), bPress ? True : False,
@@ -202,7 +193,16 @@ void XTestPlayer::Modifiers(int32_t iFlags, bool bPress)
 
 void XTestPlayer::PlayMouse(const EditorEvent& event)
 {
-    Display* pDisplay = m_pConnection->pDisplay;
+    Display* pDisplay = m_connection.Get();
+    // A window manager or a user may have moved the window since the last
+    // event; once it is gone the events go where it was.
+    Window child = 0;
+    int iX = 0, iY = 0;
+    if (XTranslateCoordinates(pDisplay, Window(m_uEditorWindow), DefaultRootWindow(pDisplay), 0, 0, &iX, &iY,
+                              &child)) {
+        m_iOriginX = iX;
+        m_iOriginY = iY;
+    }
     XTestFakeMotionEvent(pDisplay, DefaultScreen(pDisplay), m_iOriginX + event.m_iX, m_iOriginY + event.m_iY,
                          CurrentTime);
     // Kinds 0 to 5: left and right down, up and double (a double is a
@@ -237,7 +237,7 @@ void XTestPlayer::PlayMouse(const EditorEvent& event)
 
 void XTestPlayer::PlayKey(const EditorEvent& event)
 {
-    Display* pDisplay = m_pConnection->pDisplay;
+    Display* pDisplay = m_connection.Get();
     const KeySym keySym = KeySymForKey(event.m_iKey);
     const KeyCode code = keySym == NoSymbol ? 0 : XKeysymToKeycode(pDisplay, keySym);
     if (code == 0)
@@ -252,7 +252,7 @@ void XTestPlayer::PlayKey(const EditorEvent& event)
 
 void XTestPlayer::PlayCapsLock(bool bOn)
 {
-    Display* pDisplay = m_pConnection->pDisplay;
+    Display* pDisplay = m_connection.Get();
     XkbStateRec state{};
     if (XkbGetState(pDisplay, XkbUseCoreKbd, &state) != Success)
         return;

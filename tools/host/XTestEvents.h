@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Editor.h"
+#include "host/XConnection.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +19,8 @@ namespace Host {
 // a thread and a connection of its own, so that the events reach every
 // window of the editor (its popup menus, inline field and alerts too) while
 // the UI thread is inside any loop of the editor's. Mouse points are in the
-// editor's window, given by its origin on the screen; key codes are the
-// framework's. Console lines are handed to the UI thread, which takes them
+// editor's window, wherever it is on the screen when each event goes out;
+// key codes are the framework's. Console lines are handed to the UI thread, which takes them
 // between its pumps, the events going on while the editor runs one (an
 // alert it opens gets them); screenshots are read back by the player itself, so
 // they show the editor's own windows over its window while one of its
@@ -33,8 +34,7 @@ public:
 
     // Connects and starts playing; false with the reason (no display, no
     // XTest extension).
-    bool Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, int iOriginX, int iOriginY,
-               std::string& error);
+    bool Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, std::string& error);
     // [any] True once every event went out (or the player gave up).
     bool IsDone() const { return m_bDone.load(); }
     // [any] When the player became done; valid once IsDone holds.
@@ -59,9 +59,9 @@ private:
     // Holds or lets go of the modifier keys of framework flags.
     void Modifiers(int32_t iFlags, bool bPress);
 
-    struct Connection;
-    std::unique_ptr<Connection> m_pConnection;
+    XConnection m_connection;
     unsigned long m_uEditorWindow = 0;
+    // Where the editor's window was last seen: its origin on the screen.
     int m_iOriginX = 0;
     int m_iOriginY = 0;
     std::thread m_thread;

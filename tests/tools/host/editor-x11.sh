@@ -41,7 +41,7 @@ fi
 
 output=$(DISPLAY=":$display" editor --screenshot "$out" --seconds 1)
 echo "$output"
-if ! grep -q '^Window system: 3$' <<<"$output"; then
+if ! grep -q '^Window system: X11$' <<<"$output"; then
   echo "editor-x11.sh: the editor did not use X11" >&2
   exit 1
 fi
