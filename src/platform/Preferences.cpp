@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include "platform/LinkTarget.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SetAside.h"
 #include "platform/StandardFolders.h"
@@ -358,12 +359,17 @@ bool WriteAll(int fd, const std::string& content)
     return true;
 }
 
-// Writes a temporary file beside the target and renames it over the target.
-// The temporary name is fixed: only the holder of the lock writes it, and a
-// leftover from a crash is simply written over.
-bool WriteAtomically(const std::string& path, const std::string& content,
+// Writes a temporary file beside the target and renames it over the target;
+// through a symbolic link (a user's managed dotfiles) beside the file it
+// names, which is replaced while the link stays. The temporary name is
+// fixed: only the holder of the lock writes it, and a leftover from a crash
+// is simply written over.
+bool WriteAtomically(const std::string& link, const std::string& content,
                      const std::function<void(const std::string&)>& beforeRename)
 {
+    const std::string path = FollowLinks(link);
+    if (path.empty())
+        return false;
     std::string temp = path + ".tmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

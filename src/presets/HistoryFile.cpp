@@ -159,8 +159,9 @@ void RecordReader::Fill()
 }
 
 // The older layout: every entry holds exactly the header's state size, which
-// must be the current one; any damage discards the whole file.
-void ScanUnsized(Util::FileStream& stream, StateSource& source, Slots& slots, FoundEntries& found)
+// must be the current one; any damage discards the whole file. Returns
+// whether every record was read.
+bool ScanUnsized(Util::FileStream& stream, StateSource& source, Slots& slots, FoundEntries& found)
 {
     uint32_t uStateSize = 0;
     stream >> uStateSize;
@@ -171,20 +172,22 @@ void ScanUnsized(Util::FileStream& stream, StateSource& source, Slots& slots, Fo
         const uint32_t uTag = reader.Read32();
         if (uTag == kSlotTag) {
             if (!reader.ReadSlot(slots))
-                return;
+                return false;
         } else if (uTag == kEntryTag) {
             reader.SkipEntry(uStateSize, found);
         } else {
             HV_THROW(Exception::InvalidHistoryFile(String("Unknown history record %1").Arg(uTag)));
         }
     }
+    return true;
 }
 
 // The sized layout: each entry carries its own length, so a damaged tail
 // costs only what lies past the last complete entry, whatever the damage.
 // An entry that is all there and longer than any state makes the file no
-// history of ours.
-void ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
+// history of ours. Returns whether every record was read, false for a
+// damaged tail.
+bool ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
 {
     try {
         RecordReader reader(stream);
@@ -192,7 +195,7 @@ void ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
             const uint32_t uTag = reader.Read32();
             if (uTag == kSlotTag) {
                 if (!reader.ReadSlot(slots))
-                    break;
+                    return false;
             } else if (uTag == kEntryTag) {
                 const uint32_t uLength = reader.Read32();
                 if (uLength > kMaxEntryBytes && uLength <= reader.GetRemaining())
@@ -203,8 +206,11 @@ void ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
             }
         }
     } catch (const Util::Exception::DataStreamIO&) {
+        return false;
     } catch (const Util::Exception::FileIO&) {
+        return false;
     }
+    return true;
 }
 
 // Reads the entries kept; the slots follow their entries, and a slot whose
@@ -230,8 +236,9 @@ void ReadEntries(Util::FileStream& stream, const FoundEntries& found, Slots& slo
 }
 
 // The entries and slots of the file at the path; throws when the file is no
-// history of this version.
-void Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryModel& model)
+// history of this version. Returns whether every record was read (entries
+// left out for uKeep count as read).
+bool Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryModel& model)
 {
     // Positions in the stream are 32-bit, and no model the writer can hold
     // makes a file that long.
@@ -250,12 +257,11 @@ void Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryMo
         HV_THROW(Exception::InvalidHistoryFile(String("Other parameter version %1").Arg(uVersion)));
     Slots slots(UI::HistoryModel::kSlotCount);
     FoundEntries found(uKeep);
-    if (uMagic == kMagic)
-        ScanUnsized(stream, source, slots, found);
-    else
-        ScanSized(stream, slots, found);
+    const bool bWhole =
+        uMagic == kMagic ? ScanUnsized(stream, source, slots, found) : ScanSized(stream, slots, found);
     ReadEntries(stream, found, slots, model);
     std::copy(slots.begin(), slots.end(), model.slots.begin());
+    return bWhole;
 }
 
 } // namespace
@@ -294,24 +300,23 @@ void Save(StateSource& source, const UI::HistoryModel& model)
     }
 }
 
-void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep)
+bool Load(StateSource& source, UI::HistoryModel& model, size_t uKeep)
 {
     model.entries.clear();
     if (model.slots.size() < UI::HistoryModel::kSlotCount)
         model.slots.resize(UI::HistoryModel::kSlotCount);
     FilePath path;
-    // A history refused keeps nothing of itself, slots included, and is
-    // kept aside rather than written over when the editor closes.
+    bool bWhole = true;
+    // A history refused keeps nothing of itself, slots included.
     const auto Refuse = [&] {
         model.entries.clear();
         std::fill(model.slots.begin(), model.slots.end(), checked_value<unsigned int>());
-        if (!path.IsEmpty())
-            Platform::SetAside(path.ToString().CString());
+        bWhole = false;
     };
     try {
         path = source.GetPath();
         if (Util::File(path).Exists())
-            Read(source, path, uKeep, model);
+            bWhole = Read(source, path, uKeep, model);
     } catch (const Util::Exception::FileIO&) {
         Refuse();
     } catch (const Util::Exception::DataStreamIO&) {
@@ -322,6 +327,11 @@ void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep)
     // The history window always needs a first entry to stand on.
     if (model.entries.empty())
         ResetToInitialState(source, model);
+    // What the history does not hold stays in the file, kept aside before
+    // anything can be written in its place, or else left where it is.
+    if (bWhole || path.IsEmpty())
+        return true;
+    return Platform::SetAside(path.ToString().CString()) || !Util::File(path).Exists();
 }
 
 void ResetToInitialState(StateSource& source, UI::HistoryModel& model)
@@ -350,10 +360,10 @@ void Save(Plugin& plugin, const UI::HistoryModel& model)
     Save(source, model);
 }
 
-void Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep)
+bool Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep)
 {
     PluginStateSource source(plugin);
-    Load(source, model, uKeep);
+    return Load(source, model, uKeep);
 }
 
 void ResetToInitialState(Plugin& plugin, UI::HistoryModel& model)

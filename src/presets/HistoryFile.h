@@ -56,17 +56,21 @@ private:
 FilePath GetPath(Plugin& plugin);
 
 // [UI] Writes the whole model through a temporary file renamed over the old
-// one; reports nothing (a failure leaves the old file).
+// one (through a link, over the file it names); reports nothing (a failure
+// leaves the old file).
 void Save(StateSource& source, const UI::HistoryModel& model);
 // [UI] Replaces the entries and the slots from the file, each slot following
 // its entry; a slot whose entry is not kept is empty. A missing file gives a
 // fresh history and leaves the slots as they were. A foreign or unreadable
-// file, or one of another version, gives a fresh history with empty slots
-// and is set aside (".corrupt") before anything can be written in its place.
+// file, or one of another version, gives a fresh history with empty slots.
 // In the sized layout a damaged tail keeps the complete entries before it. A
 // uKeep other than 0 keeps only the newest uKeep entries: the others are
-// walked past, neither read nor remembered. Never throws.
-void Load(StateSource& source, UI::HistoryModel& model, size_t uKeep = 0);
+// walked past, neither read nor remembered. A file of which anything but
+// those left out for uKeep is not kept (refused, or with a damaged tail) is
+// set aside (".corrupt", where a link points) before anything can be written
+// in its place. Returns whether the file may be written over or deleted in
+// this session: false when such a file could not be set aside. Never throws.
+bool Load(StateSource& source, UI::HistoryModel& model, size_t uKeep = 0);
 // [UI] One entry "<Initial State>" with the current state; slots unchanged.
 void ResetToInitialState(StateSource& source, UI::HistoryModel& model);
 // [UI] Removes the file when there is one; reports nothing.
@@ -74,7 +78,7 @@ void Delete(StateSource& source);
 
 // The same for a plug-in.
 void Save(Plugin& plugin, const UI::HistoryModel& model);
-void Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep = 0);
+bool Load(Plugin& plugin, UI::HistoryModel& model, size_t uKeep = 0);
 void ResetToInitialState(Plugin& plugin, UI::HistoryModel& model);
 void Delete(Plugin& plugin);
 

@@ -1,9 +1,9 @@
 #include "presets/ReplaceFile.h"
 
 #include "base/Exception.h"
+#include "platform/LinkTarget.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -20,20 +20,14 @@ namespace {
 }
 
 // The file a write to the path replaces: through a symbolic link (or a chain
-// of them) the one it names, so that the link stays and its file changes.
-// A link that leads nowhere fails as a missing file.
+// of them) the one it names, so that the link stays and its file changes; a
+// link whose file is not there yet makes it, as a first write makes a file.
 std::string ResolveTarget(const FilePath& path)
 {
-    const std::string sPath = path.ToString().CString();
-    struct stat info;
-    if (::lstat(sPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return sPath;
-    char* pResolved = ::realpath(sPath.c_str(), nullptr);
-    if (!pResolved)
+    const std::string sTarget = Platform::FollowLinks(path.ToString().CString());
+    if (sTarget.empty())
         Fail(path, errno);
-    const std::string sResolved(pResolved);
-    std::free(pResolved);
-    return sResolved;
+    return sTarget;
 }
 
 } // namespace

@@ -357,6 +357,43 @@ TEST_F(PreferencesTest, UnreadableFileReadsEmptyAndIsKeptAside)
     EXPECT_EQ(ReadText(path + ".corrupt.2"), "third");
 }
 
+// A preferences file that is a symbolic link (a user's managed dotfiles):
+// written, and kept aside when unreadable, where the link points; the link
+// stays.
+TEST_F(PreferencesTest, ALinkedFileIsWrittenWhereTheLinkPoints)
+{
+    const std::string path = UserFile(kDomain);
+    const std::string target = m_root + "/dotfiles/prefs";
+    {
+        auto store = NewStore();
+        store->Set(kDomain, "Key", std::string("old"));
+        ASSERT_TRUE(store->Synchronize(kDomain));
+    }
+    WriteText(target, ReadText(path));
+    fs::remove(path);
+    fs::create_symlink("../../dotfiles/prefs", path);
+    ASSERT_EQ(fs::canonical(path), fs::canonical(target));
+
+    auto store = NewStore();
+    EXPECT_EQ(store->Copy(kDomain, "Key", Scope::CurrentUser), Preferences::Value(std::string("old")));
+    store->Set(kDomain, "Key", std::string("new"));
+    ASSERT_TRUE(store->Synchronize(kDomain));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(NewStore()->Copy(kDomain, "Key", Scope::CurrentUser), Preferences::Value(std::string("new")));
+    EXPECT_NE(ReadText(target).find("new"), std::string::npos);
+
+    WriteText(target, "garbage");
+    store = NewStore();
+    EXPECT_TRUE(store->CopyKeys(kDomain, Scope::CurrentUser).empty());
+    store->Set(kDomain, "Key", std::string("after"));
+    ASSERT_TRUE(store->Synchronize(kDomain));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadText(target + ".corrupt"), "garbage");
+    EXPECT_EQ(NewStore()->Copy(kDomain, "Key", Scope::CurrentUser), Preferences::Value(std::string("after")));
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    EXPECT_FALSE(fs::exists(target + ".tmp"));
+}
+
 TEST_F(PreferencesTest, EmptyFileCommentsAndBlankLinesAreFine)
 {
     const std::string path = UserFile(kDomain);

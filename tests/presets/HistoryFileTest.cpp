@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,8 +193,8 @@ TEST_F(HistoryFileTest, ALengthPastTheEndLosesOnlyTheTailAndSlotsPastTheEntriesE
 // the bound, one of the older layout with a fault) gives a fresh history
 // without the slots it named, and is kept aside under its name with
 // ".corrupt" before the fresh one is written; a second such file does not
-// replace the first. A damaged tail, a file without entries and a missing
-// file are not set aside.
+// replace the first. A file without entries and a missing file are not set
+// aside.
 TEST_F(HistoryFileTest, ARefusedFileIsKeptAsideAndItsSlotsDropped)
 {
     const std::string sPath = m_source.m_sPath;
@@ -246,8 +248,7 @@ TEST_F(HistoryFileTest, ARefusedFileIsKeptAsideAndItsSlotsDropped)
     EXPECT_TRUE(std::filesystem::exists(sAside));
     EXPECT_TRUE(std::filesystem::exists(sAside + ".1"));
 
-    for (const Bytes& kept : {SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(9), SizedHeader(),
-                              OldHeader(8)}) {
+    for (const Bytes& kept : {SizedHeader(), OldHeader(8)}) {
         std::filesystem::remove_all(m_sFolder);
         std::filesystem::create_directory(m_sFolder);
         Write(sPath, kept);
@@ -258,6 +259,136 @@ TEST_F(HistoryFileTest, ARefusedFileIsKeptAsideAndItsSlotsDropped)
     std::filesystem::remove(sPath);
     HistoryFile::Load(m_source, model);
     EXPECT_FALSE(std::filesystem::exists(sAside));
+}
+
+// A history of ten entries with every slot, as the writer makes it, damaged
+// near its start: what it opens with stands on what lies before the damage,
+// and the file as it was is kept aside before the history is written at
+// close. Entries left out for the depth are no loss, and set nothing aside.
+TEST_F(HistoryFileTest, AHistoryDamagedNearItsStartIsKeptAsideByteForByte)
+{
+    const std::string sPath = m_source.m_sPath;
+    m_source.m_uStateSize = 5300;
+    UI::HistoryModel written;
+    for (int i = 0; i < 10; ++i)
+        written.entries.push_back({std::vector<uint8_t>(5300, uint8_t(i)), String("Step %1").Arg(i)});
+    for (unsigned i = 0; i < 4; ++i)
+        written.slots[i] = checked_value<unsigned int>(2 * i + 1);
+    HistoryFile::Save(m_source, written);
+    const std::vector<uint8_t> whole = ReadFile();
+    // After the header: the first record's tag and length, then the second's.
+    const size_t uFirst = 8;
+    const size_t uSecond = uFirst + 8 + 5300 + 4 + std::string("Step 0").size();
+    const size_t uFirstSlot = whole.size() - 4 * 12;
+    const auto Put = [&](size_t uAt, uint32_t uValue) {
+        std::vector<uint8_t> v = whole;
+        for (int i = 0; i < 4; ++i)
+            v[uAt + i] = uint8_t(uValue >> (8 * i));
+        return v;
+    };
+    struct Case {
+        const char* pName;
+        std::vector<uint8_t> file;
+        size_t uEntries;
+    };
+    const Case cases[] = {
+        {"first length 2^30", Put(uFirst + 4, 1u << 30), 0},
+        {"first tag unknown", Put(uFirst, 12345), 0},
+        {"second length with a bit flipped", Put(uSecond + 4, 5300u ^ (1u << 20)), 1},
+        {"slot number past the last", Put(uFirstSlot + 4, UI::HistoryModel::kSlotCount), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        std::filesystem::remove(sPath + ".corrupt");
+        Write(sPath, Bytes{c.file});
+        UI::HistoryModel model;
+        EXPECT_TRUE(HistoryFile::Load(m_source, model));
+        EXPECT_EQ(model.entries.size(), std::max<size_t>(c.uEntries, 1));
+        HistoryFile::Save(m_source, model);
+
+        std::ifstream in(sPath + ".corrupt", std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.file);
+        UI::HistoryModel again;
+        HistoryFile::Load(m_source, again);
+        EXPECT_EQ(Descriptions(again), Descriptions(model));
+        EXPECT_FALSE(std::filesystem::exists(sPath + ".corrupt.1"));
+    }
+
+    std::filesystem::remove(sPath + ".corrupt");
+    Write(sPath, Bytes{whole});
+    UI::HistoryModel newest;
+    EXPECT_TRUE(HistoryFile::Load(m_source, newest, 3));
+    EXPECT_EQ(Descriptions(newest), (std::vector<std::string>{"Step 7", "Step 8", "Step 9"}));
+    EXPECT_TRUE(std::filesystem::exists(sPath));
+    EXPECT_FALSE(std::filesystem::exists(sPath + ".corrupt"));
+}
+
+// With every name for setting aside taken, a file that would lose what it
+// holds is left in place, and the load says it may not be written over.
+TEST_F(HistoryFileTest, AFileThatCannotBeKeptAsideIsLeftInPlace)
+{
+    const std::string sPath = m_source.m_sPath;
+    for (int i = 0; i < 100; ++i)
+        std::ofstream(sPath + ".corrupt" + (i == 0 ? std::string() : "." + std::to_string(i))) << i;
+    const Bytes cases[] = {
+        Bytes().U32(12345).U32(1).U32(8),
+        SizedHeader().SizedEntry(4, 1, "A").U32(HistoryFile::kEntryTag).U32(1u << 30),
+    };
+    for (const Bytes& file : cases) {
+        Write(sPath, file);
+        UI::HistoryModel model;
+        EXPECT_FALSE(HistoryFile::Load(m_source, model));
+        EXPECT_EQ(ReadFile(), file.v);
+        EXPECT_EQ(std::filesystem::file_size(sPath + ".corrupt.99"), 2u);
+    }
+    // Nothing to lose: the file may be written.
+    Write(sPath, SizedHeader().SizedEntry(8, 1, "A"));
+    UI::HistoryModel model;
+    EXPECT_TRUE(HistoryFile::Load(m_source, model));
+    std::filesystem::remove(sPath);
+    EXPECT_TRUE(HistoryFile::Load(m_source, model));
+}
+
+// Through a symbolic link the file it names is read, kept aside beside
+// itself and written, and the link stays.
+TEST_F(HistoryFileTest, ALinkedHistoryIsKeptAsideAndWrittenWhereTheLinkPoints)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(m_sFolder) / "dotfiles" / "Hv.hst";
+    fs::create_directories(target.parent_path());
+    fs::create_symlink("dotfiles/Hv.hst", m_source.m_sPath);
+    const auto ReadTarget = [&](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    Write(target.string(), SizedHeader().SizedEntry(8, 1, "A").SizedEntry(8, 2, "B"));
+    UI::HistoryModel model;
+    EXPECT_TRUE(HistoryFile::Load(m_source, model));
+    EXPECT_EQ(Descriptions(model), (std::vector<std::string>{"A", "B"}));
+    model.entries.push_back({std::vector<uint8_t>(8, 3), String("C")});
+    HistoryFile::Save(m_source, model);
+    EXPECT_TRUE(fs::is_symlink(m_source.m_sPath));
+    Bytes three = SizedHeader();
+    three.SizedEntry(8, 1, "A").SizedEntry(8, 2, "B").SizedEntry(8, 3, "C");
+    EXPECT_EQ(ReadTarget(target), three.v);
+
+    for (const Bytes& file : {Bytes().U32(12345).U32(1).U32(8), SizedHeader().SizedEntry(8, 1, "A").U32(77)}) {
+        fs::remove(target.string() + ".corrupt");
+        Write(target.string(), file);
+        EXPECT_TRUE(HistoryFile::Load(m_source, model));
+        HistoryFile::Save(m_source, model);
+        EXPECT_TRUE(fs::is_symlink(m_source.m_sPath));
+        EXPECT_EQ(fs::read_symlink(m_source.m_sPath), "dotfiles/Hv.hst");
+        EXPECT_EQ(ReadTarget(target.string() + ".corrupt"), file.v);
+        UI::HistoryModel again;
+        HistoryFile::Load(m_source, again);
+        EXPECT_EQ(Descriptions(again), Descriptions(model));
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(m_sFolder))
+        names.insert(entry.path().lexically_relative(m_sFolder).string());
+    EXPECT_EQ(names, (std::set<std::string>{"Hv.hst", "dotfiles", "dotfiles/Hv.hst", "dotfiles/Hv.hst.corrupt"}));
 }
 
 // Keeping the newest entries: the slots move with their entries, those of

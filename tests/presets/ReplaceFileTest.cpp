@@ -109,12 +109,24 @@ TEST_F(ReplaceFileTest, ThroughALinkTheLinkedFileIsReplacedInItsOwnFolder)
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"elsewhere/Target.xml", "presets/Chained.xml", "presets/Link.xml"}));
 
-    // A link that leads nowhere is refused as a missing file and stays.
+    // A link whose file is not there makes it there; one into a folder that
+    // is not there is refused as a missing file. Either link stays.
     const fs::path dangling = m_folder / "presets" / "Dangling.xml";
     fs::create_symlink(m_folder / "elsewhere" / "Gone.xml", dangling);
-    EXPECT_EQ(Refusal(dangling, "new"), ENOENT);
+    Replace(dangling, "made");
     EXPECT_TRUE(fs::is_symlink(dangling));
-    EXPECT_FALSE(fs::exists(m_folder / "elsewhere" / "Gone.xml"));
+    EXPECT_EQ(Read(m_folder / "elsewhere" / "Gone.xml"), "made");
+    const fs::path nowhere = m_folder / "presets" / "Nowhere.xml";
+    fs::create_symlink(m_folder / "absent" / "Gone.xml", nowhere);
+    EXPECT_EQ(Refusal(nowhere, "new"), ENOENT);
+    EXPECT_TRUE(fs::is_symlink(nowhere));
+    EXPECT_FALSE(fs::exists(m_folder / "absent"));
+    // Links that lead to each other are refused.
+    const fs::path loop = m_folder / "presets" / "Loop.xml";
+    fs::create_symlink("Loop2.xml", loop);
+    fs::create_symlink("Loop.xml", m_folder / "presets" / "Loop2.xml");
+    EXPECT_EQ(Refusal(loop, "new"), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(loop));
 }
 
 TEST_F(ReplaceFileTest, TheLongestNameTheFileSystemTakesIsReplaced)

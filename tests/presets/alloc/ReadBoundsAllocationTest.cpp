@@ -50,9 +50,10 @@ TEST_F(ReadBoundsTest, AHistoryOpenedAtADepthReadsOnlyTheEntriesKept)
 }
 
 // An entry longer than any state that the file holds whole, and a file
-// longer than the writer can make: a fresh history, the file kept aside, and
-// no buffer of their size. Such a length cut by the file's end is a damaged
-// tail: the entries before it are kept, and nothing of its size is made.
+// longer than the writer can make: a fresh history and no buffer of their
+// size. Such a length cut by the file's end is a damaged tail: the entries
+// before it are kept, and nothing of its size is made. Either way the file
+// is kept aside.
 TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
 {
     const uint64_t u4GiB = uint64_t(1) << 32;
@@ -88,7 +89,7 @@ TEST_F(ReadBoundsTest, AHistoryFileNoWriterOfOursMakesGivesAFreshHistoryUnread)
         counter.Stop();
         EXPECT_EQ(Descriptions(model), c.descriptions);
         EXPECT_LT(counter.GetLargest(), size_t(1) << 20);
-        EXPECT_EQ(std::filesystem::exists(m_source.m_sPath + ".corrupt"), c.descriptions == fresh);
+        EXPECT_TRUE(std::filesystem::exists(m_source.m_sPath + ".corrupt"));
     }
 }
 

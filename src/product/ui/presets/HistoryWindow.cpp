@@ -52,7 +52,7 @@ HistoryWindow::HistoryWindow(Frame* pFrame, Window* pParent, Plugin* pPlugin, Hi
 
     m_pModel.reset(new HistoryModel);
     // A file from a deeper history, or another program, opens at this depth.
-    HistoryFile::Load(*m_pPlugin, *m_pModel, GetDepthLimit());
+    m_bWritesFile = HistoryFile::Load(*m_pPlugin, *m_pModel, GetDepthLimit());
     for (unsigned i = 0; i < HistoryModel::kSlotCount; ++i)
         ShowSlot(i);
 
@@ -66,7 +66,8 @@ HistoryWindow::HistoryWindow(Frame* pFrame, Window* pParent, Plugin* pPlugin, Hi
 
 HistoryWindow::~HistoryWindow()
 {
-    HistoryFile::Save(*m_pPlugin, *m_pModel);
+    if (m_bWritesFile)
+        HistoryFile::Save(*m_pPlugin, *m_pModel);
 }
 
 void HistoryWindow::OnRectChanged()
@@ -193,7 +194,8 @@ void HistoryWindow::onClear()
 {
     for (unsigned i = 0; i < HistoryModel::kSlotCount; ++i)
         EmptySlot(i);
-    HistoryFile::Delete(*m_pPlugin);
+    if (m_bWritesFile)
+        HistoryFile::Delete(*m_pPlugin);
     HistoryFile::ResetToInitialState(*m_pPlugin, *m_pModel);
     RefreshList();
 }

@@ -71,6 +71,9 @@ private:
     std::vector<Window*> m_vStoreButtons;
     Window* m_pClearButton = nullptr;
     std::unique_ptr<HistoryModel> m_pModel;
+    // False while the file holds what could be neither loaded nor kept
+    // aside: it is then neither written over nor deleted.
+    bool m_bWritesFile = true;
     Plugin* m_pPlugin;
     HistoryAdaptor* m_pAdaptor;
     // The row whose state the plug-in holds.

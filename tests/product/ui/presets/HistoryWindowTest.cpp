@@ -34,6 +34,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -388,6 +389,31 @@ TEST_F(HistoryWindowTest, ARefusedHistoryOpensWithNoSlotsAndIsKeptAside)
     EXPECT_EQ(model.entries.size(), 4u);
     EXPECT_EQ(model.slots, std::vector<checked_value<unsigned>>(4));
     EXPECT_EQ(std::filesystem::file_size(sPath + ".corrupt"), file.v.size());
+}
+
+// A refused history that cannot be set aside, every name for it taken: the
+// window works on a fresh history, and neither Clear nor the close touch
+// the file.
+TEST_F(HistoryWindowTest, ARefusedHistoryThatCannotBeKeptAsideIsLeftAsItWas)
+{
+    const std::string sPath = HistoryFile::GetPath(*m_pPlugin).ToString().CString();
+    for (int i = 0; i < 100; ++i)
+        std::ofstream(sPath + ".corrupt" + (i == 0 ? std::string() : "." + std::to_string(i))) << i;
+    Bytes file;
+    file.U32(HistoryFile::kMagic).U32(m_pPlugin->GetDefinition()->GetStateFormatVersion()).U32(m_pPlugin->GetStateSize());
+    file.OldEntry(m_pPlugin->GetStateSize(), 0, "<Initial State>").Slot(0, 0).U32(5);
+    std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(file.v.data()), std::streamsize(file.v.size()));
+
+    UI::HistoryWindow* pWindow = MakeWindow();
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>"}));
+    pWindow->AddStep("1");
+    pWindow->onClear();
+    pWindow->AddStep("2");
+    EXPECT_EQ(Rows(*pWindow), std::vector<std::string>({"<Initial State>", "2"}));
+    m_pFrame.reset();
+    std::ifstream in(sPath, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), file.v);
+    EXPECT_EQ(std::filesystem::file_size(sPath + ".corrupt.99"), 2u);
 }
 
 TEST_F(HistoryWindowTest, ADepthOfFiftyThroughTheProductAdaptorTrimsTheOldestStep)
