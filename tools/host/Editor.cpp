@@ -3,6 +3,7 @@
 #include "host/BundleHost.h"
 #include "host/HostFiles.h"
 #include "host/Parameters.h"
+#include "platform/LinkTarget.h"
 
 #include <png.h>
 #include <sndfile.h>
@@ -874,7 +875,13 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
     std::vector<png_bytep> vRows(static_cast<size_t>(iHeight));
     for (int y = 0; y < iHeight; ++y)
         vRows[size_t(y)] = vRGB.data() + size_t(y) * size_t(iWidth) * 3;
-    const std::string sTemporary = sPath + ".part";
+    // Written where a link points, so that a linked picture stays linked.
+    const std::string sTarget = Platform::FollowLinks(sPath);
+    if (sTarget.empty()) {
+        error = "cannot write " + sPath;
+        return false;
+    }
+    const std::string sTemporary = sTarget + ".part";
     std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
     if (pFile == nullptr) {
         error = "cannot write " + sPath;
@@ -882,7 +889,7 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
     }
     const bool bWritten = WritePNGRows(pFile, vRows.data(), iWidth, iHeight);
     const bool bClosed = std::fclose(pFile) == 0;
-    if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sPath.c_str()) != 0) {
+    if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sTarget.c_str()) != 0) {
         std::remove(sTemporary.c_str());
         error = "cannot write " + sPath;
         return false;

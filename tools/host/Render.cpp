@@ -5,6 +5,7 @@
 #include "host/Loudness.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
+#include "platform/LinkTarget.h"
 
 #include <sndfile.h>
 
@@ -122,9 +123,12 @@ bool CheckOutputs(std::initializer_list<NamedFile> inputs, std::initializer_list
 // that a failure never leaves a half-written file in the target's place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& sTarget) : m_sTarget(sTarget)
+    // Beside the file a link points to, so that a linked output stays linked.
+    explicit TemporaryFile(const std::string& sTarget) : m_sTarget(Platform::FollowLinks(sTarget))
     {
-        std::vector<char> name(sTarget.begin(), sTarget.end());
+        if (m_sTarget.empty())
+            return;
+        std::vector<char> name(m_sTarget.begin(), m_sTarget.end());
         static const char kSuffix[] = ".tmp-XXXXXX";
         name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
         m_iFd = mkstemp(name.data());

@@ -6,6 +6,7 @@
 #include "base/ResourceManager.h"
 #include "base/UniqueFileName.h"
 #include "base/XmlParse.h"
+#include "platform/LinkTarget.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/ControlKinds.h"
 #include "ui/core/DialogBase.h"
@@ -132,16 +133,21 @@ bool SaveDocument(const TiXmlDocument& document, const FilePath& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
+    // Written where a link points, so that a linked layout stays linked.
+    const std::string sTarget = Platform::FollowLinks(path.ToString().CString());
+    if (sTarget.empty())
+        return false;
+    const FilePath target(sTarget.c_str());
     FilePath tempPath;
     try {
-        tempPath = MakeUniqueFilePath(path.ToString() + ".tmp", false, 16, true);
+        tempPath = MakeUniqueFilePath(target.ToString() + ".tmp", false, 16, true);
         if (tempPath.IsEmpty())
             return false;
         Util::File temp(tempPath);
         temp.Open(Util::File::kOpenWrite | Util::File::kOpenTruncate);
         temp.Write(printer.CStr(), static_cast<uint32_t>(printer.Size()));
         temp.Close();
-        temp.Rename(path);
+        temp.Rename(target);
         return true;
     } catch (const Util::Exception::FileIO&) {
     } catch (const std::bad_alloc&) {

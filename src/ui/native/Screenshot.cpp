@@ -4,6 +4,7 @@
 #include "base/File.h"
 #include "base/Path.h"
 #include "platform/Clipboard.h"
+#include "platform/LinkTarget.h"
 #include "ui/core/Design.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DIBits.h"
@@ -69,7 +70,10 @@ void AppendToBytes(png_structp pPng, png_bytep pData, png_size_t uLength)
 bool WritePNG(const String& path, const std::vector<png_byte>& vRGBA, int nWidth, int nHeight)
 {
     std::vector<png_bytep> vRows = RowsOf(vRGBA, nWidth, nHeight);
-    const std::string sPath = path.CString();
+    // Written where a link points, so that a linked picture stays linked.
+    const std::string sPath = Platform::FollowLinks(path.CString());
+    if (sPath.empty())
+        return false;
     const std::string sTemporary = sPath + ".part";
     std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
     if (pFile == nullptr)

@@ -141,6 +141,29 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
         << sErrors;
 }
 
+// What the host writes through a link is written where the link points:
+// the link stays, and the file it names holds the new bytes.
+TEST_F(HostFilesTest, OutputsThroughALinkAreWrittenWhereItPoints)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    fs::create_directory(m_folder / "kept");
+    std::ofstream(m_folder / "kept" / "out.wav").close();
+    std::ofstream(m_folder / "kept" / "state.bin").close();
+    fs::create_symlink("kept/out.wav", m_folder / "out.wav");
+    fs::create_symlink("kept/state.bin", m_folder / "state.bin");
+    fs::create_symlink("kept/missing.bin", m_folder / "new.bin");
+
+    ASSERT_EQ(Host("render tone.wav out.wav --save-state state.bin", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("state save new.bin", sErrors), 0) << sErrors;
+    for (const char* pName : {"out.wav", "state.bin", "new.bin"}) {
+        SCOPED_TRACE(pName);
+        EXPECT_TRUE(fs::is_symlink(m_folder / pName));
+        EXPECT_GT(fs::file_size(m_folder / pName), 0u);
+    }
+    EXPECT_EQ(fs::file_size(m_folder / "kept" / "out.wav"), fs::file_size(m_folder / "tone.wav"));
+}
+
 // Two builds' bundles run in turn in one home, the first then removed: the
 // box modeler of the second still lists its factory impulses, what the user
 // adds to the library goes to the user's folder, and no run stored a folder

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,24 @@ TEST_F(LayoutFileTest, TheExampleFrameWritesAndReadsBack)
 
 // A layout among the resources, as the windows read theirs: from the
 // override folder up to the bound, and past it not at all.
+// A layout reached through a link is written where the link points, and
+// the link stays.
+TEST_F(LayoutFileTest, ALinkedLayoutIsWrittenWhereTheLinkPoints)
+{
+    Make("Main", 1, nullptr, Rect(0, 399, 0, 299));
+    ASSERT_EQ(mkdir((m_folder + "/kept").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("kept/Test.layout", (m_folder + "/Test.layout").c_str()), 0);
+    ASSERT_TRUE(Save());
+    struct stat info;
+    ASSERT_EQ(lstat((m_folder + "/Test.layout").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::ifstream file(m_folder + "/kept/Test.layout");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("Main"), std::string::npos);
+    EXPECT_EQ(text.str(), SavedText());
+}
+
 TEST_F(LayoutFileTest, ALayoutOverTheBoundIsRefusedAmongTheResourcesToo)
 {
     Window* pMain = Make("Main", 1, nullptr, Rect(0, 399, 0, 299));
