@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace UI {
 
@@ -360,9 +361,40 @@ checked_value<String> FileExplorerView::GetLastSelectedFile() const
     return m_vSelectedFiles.empty() ? checked_value<String>() : checked_value<String>(m_vSelectedFiles.back());
 }
 
+void FileExplorerView::AddExpandedFolder(const String& path)
+{
+    if (!Contains(m_vExpandedFolders, path))
+        m_vExpandedFolders.push_back(path);
+}
+
+void FileExplorerView::AddExpandedFolders(const std::vector<String>& vPaths)
+{
+    std::set<String> remembered(m_vExpandedFolders.begin(), m_vExpandedFolders.end());
+    for (const String& path : vPaths) {
+        if (remembered.insert(path).second)
+            m_vExpandedFolders.push_back(path);
+    }
+}
+
 void FileExplorerView::RemoveExpandedFolder(const String& path)
 {
     m_vExpandedFolders.erase(std::remove(m_vExpandedFolders.begin(), m_vExpandedFolders.end(), path),
+                             m_vExpandedFolders.end());
+}
+
+void FileExplorerView::RemoveExpandedFolders(const std::vector<String>& vPaths)
+{
+    const std::set<String> removed(vPaths.begin(), vPaths.end());
+    m_vExpandedFolders.erase(std::remove_if(m_vExpandedFolders.begin(), m_vExpandedFolders.end(),
+                                            [&removed](const String& path) { return removed.count(path) != 0; }),
+                             m_vExpandedFolders.end());
+}
+
+void FileExplorerView::KeepEachExpandedFolderOnce()
+{
+    std::set<String> seen;
+    m_vExpandedFolders.erase(std::remove_if(m_vExpandedFolders.begin(), m_vExpandedFolders.end(),
+                                            [&seen](const String& path) { return !seen.insert(path).second; }),
                              m_vExpandedFolders.end());
 }
 
@@ -374,6 +406,18 @@ void FileExplorerView::CollectExpandedFolders()
 void FileExplorerView::ApplyExpandedFolders()
 {
     m_explorer.m_pRoot->SetExpandedFolders(m_vExpandedFolders);
+}
+
+void FileExplorerView::LoadExpandedFolders()
+{
+    if (!m_pConfig)
+        return;
+    const String remembered = m_pConfig->GetString(m_strExpandedFoldersKey, String());
+    if (remembered.IsEmpty())
+        return;
+    // Earlier versions appended a folder at every expansion.
+    m_vExpandedFolders = remembered.Split('|');
+    KeepEachExpandedFolderOnce();
 }
 
 void FileExplorerView::SaveExpandedFolders()

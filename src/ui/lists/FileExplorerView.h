@@ -107,10 +107,19 @@ public:
     // Every file and top-entry row between the first and last selected file.
     void ExtendFileSelection();
     void UpdateDropTarget(const Point& point);
-    void AddExpandedFolder(const String& path) { m_vExpandedFolders.push_back(path); }
+    // The remembered expanded folders hold each path once, in the order they
+    // were first remembered: a path already there is not appended again.
+    void AddExpandedFolder(const String& path);
+    // Appends the paths not yet remembered, in one pass however long the list.
+    void AddExpandedFolders(const std::vector<String>& vPaths);
     void RemoveExpandedFolder(const String& path);
+    // Removes every occurrence of each path, in one pass over the list.
+    void RemoveExpandedFolders(const std::vector<String>& vPaths);
     void CollectExpandedFolders();
     void ApplyExpandedFolders();
+    // The list stored under the view's key, each path once in its first
+    // place, however often the stored text repeats it; nothing without a store.
+    void LoadExpandedFolders();
     void SaveExpandedFolders();
 
     // --- File operations ----------------------------------------------------------
@@ -161,6 +170,8 @@ protected:
     bool IsAcceptableName(const String& name) const;
     bool IsSelectedFile(const String& path) const;
     bool IsSelectedFolder(const String& path) const;
+    // Drops every later repeat of a remembered path.
+    void KeepEachExpandedFolderOnce();
 
     FileExplorer m_explorer;
     std::vector<FileExplorer::Row> m_vRows;

@@ -164,6 +164,8 @@ String FileExplorerView::RenameItem(unsigned uRow, bool bAsk)
             else if (folder.StartsWith(oldPath + "/"))
                 folder = newPath + folder.Mid(oldPath.Length());
         }
+        // A folder replaced by the rename may have been remembered too.
+        KeepEachExpandedFolderOnce();
         m_sigFolderRenamed(oldPath, newPath);
         Rescan();
         return newPath;

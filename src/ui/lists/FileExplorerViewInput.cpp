@@ -104,13 +104,12 @@ bool FileExplorerView::LeftDown(const Point& point, unsigned uFlags)
             vChanged.push_back(row.m_strPath);
         }
         Refresh();
-        for (const String& path : vChanged) {
+        for (const String& path : vChanged)
             OnFolderExpansionChanged(FolderPath(path), !bWasExpanded);
-            if (bWasExpanded)
-                RemoveExpandedFolder(path);
-            else
-                AddExpandedFolder(path);
-        }
+        if (bWasExpanded)
+            RemoveExpandedFolders(vChanged);
+        else
+            AddExpandedFolders(vChanged);
     } else if (const checked_value<unsigned> hit = RowAt(point); hit.IsValid()) {
         if (m_explorer.m_bEditable) {
             m_bDragging = true;

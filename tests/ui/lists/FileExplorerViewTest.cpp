@@ -430,6 +430,44 @@ TEST_F(FileExplorerViewTest, ShiftRangesAndClicksWithoutDrag)
     EXPECT_EQ((Log{"changed", "changed"}), Take());
 }
 
+// The remembered folders are stored with the preferences: an expansion of
+// a folder already remembered adds nothing, a replacing rename keeps one.
+TEST_F(FileExplorerViewTest, TheExpandedFoldersAreRememberedOnce)
+{
+    m_tree.File("F/G/H/h.xml");
+    m_tree.File("X/x.xml");
+    m_tree.Folder("Y");
+    TestView* pView = Make();
+    pView->m_vExpandedFolders = {P("F/G")};
+    ASSERT_EQ(0, pView->Row("F"));
+    for (int n = 0; n < 10; ++n) {
+        // Option on the expander opens the subtree; a double click on the
+        // name closes F again and leaves the list as it was.
+        m_alt.m_bAlt = true;
+        pView->LeftDown(Point(5, 9), 0);
+        pView->LeftUp(Point(5, 9), 0);
+        m_alt.m_bAlt = false;
+        pView->LeftDblClk(pView->RowPoint("F"), 0);
+        pView->LeftUp(pView->RowPoint("F"), 0);
+    }
+    EXPECT_EQ((std::vector<String>{P("F/G"), P("F"), P("F/G/H")}), pView->m_vExpandedFolders);
+    // Opened once more, then closed with Option: all three are forgotten.
+    for (int n = 0; n < 2; ++n) {
+        m_alt.m_bAlt = true;
+        pView->LeftDown(Point(5, 9), 0);
+        pView->LeftUp(Point(5, 9), 0);
+        m_alt.m_bAlt = false;
+    }
+    EXPECT_TRUE(pView->m_vExpandedFolders.empty());
+
+    pView->m_vExpandedFolders = {P("X"), P("Y")};
+    UI::Native::InlineEditorScript::Get().QueueAccept("Y");
+    UI::Native::AlertScript::Get().QueueButton("OK");
+    EXPECT_EQ(P("Y"), pView->RenamePath(P("X"), true));
+    EXPECT_TRUE(m_tree.Exists("Y/x.xml"));
+    EXPECT_EQ((std::vector<String>{P("Y")}), pView->m_vExpandedFolders);
+}
+
 TEST_F(FileExplorerViewTest, ExpandersKeysAndOptionClicks)
 {
     m_tree.File("F/G/H/h.xml");

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace UI {
 
@@ -57,6 +59,8 @@ const unsigned kCurveSamples = 4727;
 const unsigned kMirrorSamples = 2352;
 // A curve this long feeds the star field instead of taking more points.
 const unsigned kStarPointCount = 183;
+// Past this many markers in cells of half a pixel, whole pixels are the cells.
+const size_t kMarkerBudget = 8192;
 
 const char* const kSmoothing = "Band %1 Smoothing %2";
 const char* const kTensionScale = "Band %1 Tension Scale %2";
@@ -64,6 +68,35 @@ const char* const kLogMode = "Band %1 Log Mode %2";
 const char* const kAlgorithm = "Band %1 Algorithm %2";
 
 float Clamp(float f, float lo, float hi) { return f < lo ? lo : (f > hi ? hi : f); }
+
+// Keeps, of the points of a path in each pixel column, the first, the
+// lowest, the highest and the last, in their order.
+void KeepColumnExtremes(std::vector<float>& vX, std::vector<float>& vY)
+{
+    size_t uOut = 0;
+    size_t uStart = 0;
+    while (uStart < vX.size()) {
+        const float fColumn = std::floor(vX[uStart]);
+        size_t uEnd = uStart + 1, uLow = uStart, uHigh = uStart;
+        for (; uEnd < vX.size() && std::floor(vX[uEnd]) == fColumn; ++uEnd) {
+            if (vY[uEnd] < vY[uLow])
+                uLow = uEnd;
+            if (vY[uEnd] > vY[uHigh])
+                uHigh = uEnd;
+        }
+        size_t auKept[4] = {uStart, std::min(uLow, uHigh), std::max(uLow, uHigh), uEnd - 1};
+        for (size_t k = 0; k < 4; ++k) {
+            if (k > 0 && auKept[k] == auKept[k - 1])
+                continue;
+            vX[uOut] = vX[auKept[k]];
+            vY[uOut] = vY[auKept[k]];
+            ++uOut;
+        }
+        uStart = uEnd;
+    }
+    vX.resize(uOut);
+    vY.resize(uOut);
+}
 
 } // namespace
 
@@ -506,8 +539,23 @@ void WaveshaperDisplay::ApplyAlgorithm(std::vector<float>& vValues)
         m_pElement->ComputeTransferCurve(m_uBand, m_uSlot, vValues);
 }
 
+WaveshaperDisplay::CurveSettings WaveshaperDisplay::ReadCurveSettings() const
+{
+    CurveSettings settings;
+    settings.fSmoothing = GetSmoothing();
+    settings.bLog = IsLogMode();
+    settings.bBipolar = IsBipolar();
+    return settings;
+}
+
 void WaveshaperDisplay::SampleCurve(unsigned uCount, float x0, float x1, int nMode, unsigned uSegment,
                                     std::vector<float>& vX, std::vector<float>& vY)
+{
+    SampleCurve(uCount, x0, x1, nMode, uSegment, ReadCurveSettings(), vX, vY);
+}
+
+void WaveshaperDisplay::SampleCurve(unsigned uCount, float x0, float x1, int nMode, unsigned uSegment,
+                                    const CurveSettings& settings, std::vector<float>& vX, std::vector<float>& vY)
 {
     vX.assign(uCount, 0.0f);
     vY.assign(uCount, 0.0f);
@@ -516,9 +564,9 @@ void WaveshaperDisplay::SampleCurve(unsigned uCount, float x0, float x1, int nMo
     const float fSpan = std::max(x1 - x0, 0.0f);
     for (unsigned i = 0; i < uCount; ++i)
         vX[i] = vY[i] = x0 + (uCount > 1 ? float(i) / float(uCount - 1) : 0.0f) * fSpan;
-    const float fSmoothing = GetSmoothing();
-    const bool bLog = IsLogMode();
-    const bool bBipolar = IsBipolar();
+    const float fSmoothing = settings.fSmoothing;
+    const bool bLog = settings.bLog;
+    const bool bBipolar = settings.bBipolar;
     const unsigned N = PointCount();
     const unsigned s = std::min(uSegment, N - 1);
     if (nMode == 2) {
@@ -631,32 +679,68 @@ void WaveshaperDisplay::DrawCurves(DrawContext& dc)
                                   0.9f);
         }
     }
-    if (!m_bShow[kUserCurve])
-        return;
+    if (m_bShow[kUserCurve])
+        DrawUserCurve(renderer);
+}
+
+void WaveshaperDisplay::DrawUserCurve(VectorRenderer& renderer)
+{
     const DSP::Waveshaper::PiecewiseCurve& curve = m_pController->GetCurve();
     const unsigned N = curve.GetNumPoints();
     const unsigned t = std::max(1u, std::min(m_uHoverIndex, N - 1));
-    const bool bBipolar = IsBipolar();
-    const float fSmoothing = GetSmoothing();
-    for (unsigned i = bBipolar ? 0 : 1; i <= N; ++i) {
+    const CurveSettings settings = ReadCurveSettings();
+    // A segment narrower than a pixel column joins the run of such segments
+    // before it when it goes on from the run's end in the run's colour and
+    // width. A run is stroked as one path through the first, lowest, highest
+    // and last of its samples in each column, which covers what its
+    // segments cover: a curve of thousands of points has no more to draw
+    // than its columns, where each segment stroked alone would cost its own.
+    std::vector<float> vX, vY, vRunX, vRunY;
+    uint32_t uRunColor = 0;
+    float fRunWidth = 0.0f;
+    unsigned uRunSegments = 0;
+    const auto strokeRun = [&] {
+        if (uRunSegments > 1)
+            KeepColumnExtremes(vRunX, vRunY);
+        if (uRunSegments > 0)
+            renderer.DrawPolyline(vRunX.data(), vRunY.data(), unsigned(vRunX.size()), uRunColor, fRunWidth, 0.9f);
+        vRunX.clear();
+        vRunY.clear();
+        uRunSegments = 0;
+    };
+    for (unsigned i = settings.bBipolar ? 0 : 1; i <= N; ++i) {
         const float x0 = i == 0 ? -1.1f : curve.GetPoint(i - 1).x;
         const float x1 = i == N ? 1.1f : curve.GetPoint(i).x;
-        const float w = RandomWidth((m_bHovering && i == t) ? 2.5f : 1.5f, 5);
+        float w = RandomWidth((m_bHovering && i == t) ? 2.5f : 1.5f, 5);
         const uint32_t uColor = Color(i == m_uSelectedSegment ? kSelectedColor : kSegmentColor);
-        if (fSmoothing < 1.0f && x1 <= x0) {
+        if (settings.fSmoothing < 1.0f && x1 <= x0) {
             const float y0 = i == 0 ? 0.0f : curve.GetPoint(i - 1).y;
             const float y1 = i == N ? 0.0f : curve.GetPoint(i).y;
-            const float fx[2] = {ValueToPixelX(x0) + 0.5f, ValueToPixelX(x1) + 0.5f};
-            const float fy[2] = {ValueToPixelY(y0) + 0.5f, ValueToPixelY(y1) + 0.5f};
-            renderer.DrawPolyline(fx, fy, 2, uColor, w + 0.5f, 0.9f);
+            vX = {ValueToPixelX(x0) + 0.5f, ValueToPixelX(x1) + 0.5f};
+            vY = {ValueToPixelY(y0) + 0.5f, ValueToPixelY(y1) + 0.5f};
+            w += 0.5f;
         } else {
             const unsigned uCount = unsigned(std::max(x1 - x0, 0.0f) / 2.2f * 189.0f * 25.0f + 2.0f);
-            SampleCurve(uCount, x0, x1, 1, i, vX, vY);
-            renderer.DrawPolyline(vX.data(), vY.data(), uCount, uColor, w, 0.9f);
+            SampleCurve(uCount, x0, x1, 1, i, settings, vX, vY);
         }
+        const bool bNarrow = vX.back() - vX.front() < 1.0f;
+        const bool bGoesOn = uRunSegments > 0 && uColor == uRunColor && w == fRunWidth && vX.front() == vRunX.back() &&
+                             vY.front() == vRunY.back();
+        if (!bNarrow || !bGoesOn)
+            strokeRun();
+        if (!bNarrow) {
+            renderer.DrawPolyline(vX.data(), vY.data(), unsigned(vX.size()), uColor, w, 0.9f);
+            continue;
+        }
+        vRunX.insert(vRunX.end(), vX.begin() + (bGoesOn ? 1 : 0), vX.end());
+        vRunY.insert(vRunY.end(), vY.begin() + (bGoesOn ? 1 : 0), vY.end());
+        uRunColor = uColor;
+        fRunWidth = w;
+        ++uRunSegments;
     }
-    if (!bBipolar) {
-        SampleCurve(kMirrorSamples, -1.1f, 0.0f, 1, 0, vX, vY);
+    strokeRun();
+    if (!settings.bBipolar) {
+        SampleCurve(kMirrorSamples, -1.1f, 0.0f, 1, 0, settings, vX, vY);
         renderer.DrawPolyline(vX.data(), vY.data(), kMirrorSamples, Color(kMirrorColor), RandomWidth(2.0f, 5), 0.9f);
     }
 }
@@ -671,6 +755,8 @@ void WaveshaperDisplay::DrawPoints(DrawContext& dc)
         return;
     const DSP::Waveshaper::PiecewiseCurve& curve = m_pController->GetCurve();
     const unsigned N = curve.GetNumPoints();
+    std::vector<Marker> vMarkers;
+    vMarkers.reserve(2 * size_t(N));
     for (unsigned i = 0; i < N; ++i) {
         const bool bHovered = m_bHovering && !m_bHoverOnHandle && m_uHoverIndex == i;
         int nStyle;
@@ -680,7 +766,7 @@ void WaveshaperDisplay::DrawPoints(DrawContext& dc)
             nStyle = bHovered ? 4 : 2;
         else
             nStyle = bHovered ? 3 : 0;
-        DrawMarker(dc, nStyle, curve.GetPoint(i).x, curve.GetPoint(i).y);
+        vMarkers.push_back(Marker{nStyle, curve.GetPoint(i).x, curve.GetPoint(i).y});
         if (i == 0)
             continue;
         const bool bHandleHovered = m_bHovering && m_bHoverOnHandle && m_uHoverIndex == i;
@@ -691,11 +777,47 @@ void WaveshaperDisplay::DrawPoints(DrawContext& dc)
         else
             nStyle = bHandleHovered ? 8 : 5;
         const std::pair<float, float> h = m_pController->GetSegmentHandle(i - 1);
-        DrawMarker(dc, nStyle, h.first, h.second);
+        vMarkers.push_back(Marker{nStyle, h.first, h.second});
+    }
+    // Later markers lie over earlier ones: of the markers of one style whose
+    // centres share a cell only the last is drawn, which covers the others
+    // but for their edges. Cells of half a pixel keep the picture; a curve
+    // whose markers scatter over more of them than the budget takes whole
+    // pixels. So a curve of thousands of points draws no more markers than
+    // the display has pixels, and one of a few points, apart from points on
+    // top of each other, all of them.
+    std::vector<bool> vDrawn;
+    if (SelectMarkers(vMarkers, 2.0f, vDrawn) > kMarkerBudget)
+        SelectMarkers(vMarkers, 1.0f, vDrawn);
+    VectorRenderer renderer(String("Waveshaper Renderer"), &dc);
+    for (size_t m = 0; m < vMarkers.size(); ++m) {
+        if (vDrawn[m])
+            DrawMarker(renderer, vMarkers[m].nStyle, vMarkers[m].x, vMarkers[m].y);
     }
 }
 
-void WaveshaperDisplay::DrawMarker(DrawContext& dc, int nStyle, float x, float y)
+size_t WaveshaperDisplay::SelectMarkers(const std::vector<Marker>& vMarkers, float fCellsPerPixel,
+                                        std::vector<bool>& vDrawn) const
+{
+    // Markers wholly off the display are not drawn at all.
+    const float fReach = 7.0f;
+    const float fWidth = float(GetWidth()), fHeight = float(GetHeight());
+    vDrawn.assign(vMarkers.size(), false);
+    std::unordered_set<uint64_t> cells;
+    cells.reserve(std::min<size_t>(vMarkers.size(), kMarkerBudget));
+    for (size_t m = vMarkers.size(); m-- > 0;) {
+        const Marker& marker = vMarkers[m];
+        const float px = ValueToPixelX(marker.x) + 0.5f, py = ValueToPixelY(marker.y) + 0.5f;
+        if (!(px > -fReach && px < fWidth + fReach && py > -fReach && py < fHeight + fReach))
+            continue;
+        const uint64_t uColumn = uint64_t(std::floor((px + fReach) * fCellsPerPixel));
+        const uint64_t uRow = uint64_t(std::floor((py + fReach) * fCellsPerPixel));
+        vDrawn[m] = cells.insert((uRow << 32) | (uColumn << 8) | uint64_t(marker.nStyle)).second;
+    }
+    return cells.size();
+}
+
+void WaveshaperDisplay::DrawMarker(VectorRenderer& renderer, int nStyle, float x, float y)
 {
     struct Style {
         uint32_t uFill;
@@ -712,7 +834,6 @@ void WaveshaperDisplay::DrawMarker(DrawContext& dc, int nStyle, float x, float y
         {0, kMarkerColor, 2.0f, 5.0f},               {0, kSelectedColor, 2.0f, 5.0f},
     };
     const Style& style = kStyles[nStyle >= 0 && nStyle <= 9 ? nStyle : 0];
-    VectorRenderer renderer(String("Waveshaper Renderer"), &dc);
     const float px = ValueToPixelX(x) + 0.5f, py = ValueToPixelY(y) + 0.5f;
     const float fRadius = RandomWidth(style.fRadius, 10);
     if (style.uFill != 0)

@@ -7,6 +7,7 @@
 #include "ui/core/PressPoint.h"
 #include "ui/core/Window.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,17 @@ private:
         float fDepth;
         bool bRing;
     };
+    // What the user curve's sampling reads of the band, once per paint.
+    struct CurveSettings {
+        float fSmoothing = 0.0f;
+        bool bLog = false;
+        bool bBipolar = false;
+    };
+    // One point's or handle's marker, in curve values.
+    struct Marker {
+        int nStyle;
+        float x, y;
+    };
     struct Hit {
         bool bHit = false;
         bool bHandle = false;
@@ -122,13 +134,20 @@ private:
     void AddStars();
     // Transfer of the band's algorithm for each input, in place.
     void ApplyAlgorithm(std::vector<float>& vValues);
+    CurveSettings ReadCurveSettings() const;
+    void SampleCurve(unsigned uCount, float x0, float x1, int nMode, unsigned uSegment, const CurveSettings& settings,
+                     std::vector<float>& vX, std::vector<float>& vY);
     uint32_t Color(uint32_t uFixed);
     float RandomWidth(float fFixed, unsigned uModulo);
 
     void DrawGrid(DrawContext& dc, int nDivisions);
     void DrawCurves(DrawContext& dc);
+    void DrawUserCurve(VectorRenderer& renderer);
     void DrawPoints(DrawContext& dc);
-    void DrawMarker(DrawContext& dc, int nStyle, float x, float y);
+    // Marks the markers to draw, the last of each style in each cell of
+    // 1 / fCellsPerPixel pixels; answers how many.
+    size_t SelectMarkers(const std::vector<Marker>& vMarkers, float fCellsPerPixel, std::vector<bool>& vDrawn) const;
+    void DrawMarker(VectorRenderer& renderer, int nStyle, float x, float y);
     void DrawStars(DrawContext& dc);
 
     std::vector<Star> m_stars;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
 namespace UI {
 
@@ -59,11 +58,7 @@ PresetExplorerView::PresetExplorerView(Plugin* pPlugin, Frame* pFrame, Window* p
     SetColors(color, color, color, color, color);
     AddTopEntry(String(kWorkingSettings), DIBits::Ptr(), DIBits::Ptr());
     AddTopEntry(String(kDefault), DIBits::Ptr(), DIBits::Ptr());
-    if (m_pConfig) {
-        const String remembered = m_pConfig->GetString(m_strExpandedFoldersKey, String());
-        if (!remembered.IsEmpty())
-            m_vExpandedFolders = remembered.Split('|');
-    }
+    LoadExpandedFolders();
     try {
         Util::Dir::Create(FolderPath(m_strRootFolder), true);
     } catch (const Util::Exception::FileIO&) {
@@ -92,11 +87,7 @@ void PresetExplorerView::EnsureScanned()
         // The remembered list and the tree agree afterwards.
         std::vector<String> vExpanded;
         m_explorer.GetExpandedFolders(vExpanded);
-        std::set<String> remembered(m_vExpandedFolders.begin(), m_vExpandedFolders.end());
-        for (const String& folder : vExpanded) {
-            if (remembered.insert(folder).second)
-                m_vExpandedFolders.push_back(folder);
-        }
+        AddExpandedFolders(vExpanded);
         ApplyExpandedFolders();
         CollectExpandedFolders();
         Refresh();
@@ -253,13 +244,12 @@ void PresetExplorerView::SetAllFoldersExpanded(unsigned uMode)
     std::vector<String> vPaths;
     m_explorer.SetSubtreeExpanded(root, bExpand, vPaths);
     Refresh();
-    for (const String& path : vPaths) {
+    for (const String& path : vPaths)
         OnFolderExpansionChanged(FolderPath(path), bExpand);
-        if (bExpand)
-            AddExpandedFolder(path);
-        else
-            RemoveExpandedFolder(path);
-    }
+    if (bExpand)
+        AddExpandedFolders(vPaths);
+    else
+        RemoveExpandedFolders(vPaths);
 }
 
 } // namespace UI

@@ -3,7 +3,10 @@
 // zoom control, the remove button and the display's painting.
 #include "DistortionTestSupport.h"
 
+#include "base/ByteStream.h"
+#include "dsp/distortion/DistortionElement.h"
 #include "dsp/distortion/PiecewiseCurve.h"
+#include "dsp/distortion/Waveshaper.h"
 #include "dsp/distortion/WaveshaperController.h"
 #include "product/ui/distortion/WaveshaperDisplay.h"
 #include "product/ui/distortion/WaveshaperPanel.h"
@@ -13,9 +16,13 @@
 #include "ui/designkit/OrvaneProperOnOffButton.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/graphics/DrawContext.h"
+#include "ui/graphics/VectorRenderer.h"
 #include "ui/lists/DrawnMenu.h"
 #include "ui/core/Text.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -263,6 +270,139 @@ TEST_F(WaveshaperTest, TheDefaultCurveIsDrawnInTheSelectedColourFromTheCentreUp)
     }
     EXPECT_GE(uRun, 80u);
     EXPECT_LE(uRun, 100u);
+}
+
+// The user curve's pictures against one drawn the plain way: every
+// segment stroked alone and every marker drawn, in order, over the display's
+// own grid.
+class WaveshaperPictureTest : public WaveshaperTest {
+protected:
+    // N points from (0, 0) to (1, 1) on the display's curve, loaded as a
+    // preset's curve is; y(x) between them.
+    template <typename Shape>
+    void LoadCurve(uint32_t n, Shape y)
+    {
+        DSP::Waveshaper::PiecewiseCurve curve;
+        for (uint32_t i = 1; i + 1 < n; ++i) {
+            const float x = float(i) / float(n - 1);
+            curve.AddPoint({x, y(i, x)});
+        }
+        Util::ByteStream stream(256);
+        stream << static_cast<unsigned int>(DSP::Waveshaper::Waveshaper::kStateMagic)
+               << static_cast<unsigned int>(DSP::Waveshaper::Waveshaper::kStateVersion);
+        curve.Write(stream);
+        stream << static_cast<unsigned char>(0);
+        const std::vector<unsigned char>& vBlob = stream.GetData();
+        for (auto* pElement : {Canopy().GetMultibandElement(), Canopy().GetSingleBandElement()}) {
+            DSP::Waveshaper::Waveshaper& shaper = pElement->GetWaveshaper(0, 0);
+            if (&shaper.GetController() == &Controller())
+                shaper.LoadExtraState(vBlob.data(), uint32_t(vBlob.size()));
+        }
+        ASSERT_EQ(Curve().GetNumPoints(), n);
+    }
+
+    UI::DIBits::Ptr Painted()
+    {
+        UI::MemoryDrawContext dc("Waveshaper");
+        Background(dc);
+        m_pDisplay->Paint(dc);
+        return dc.GetBitsCopy();
+    }
+
+    UI::DIBits::Ptr DrawnPlainly()
+    {
+        UI::MemoryDrawContext dc("Waveshaper");
+        Background(dc);
+        m_pDisplay->SetCurveVisible(false, UI::WaveshaperDisplay::kUserCurve);
+        m_pDisplay->Paint(dc);
+        m_pDisplay->SetCurveVisible(true, UI::WaveshaperDisplay::kUserCurve);
+        const unsigned N = Curve().GetNumPoints();
+        const unsigned uSelected = m_pDisplay->GetSelectedSegment();
+        const auto px = [this](float x) { return m_pDisplay->ValueToPixelX(x) + 0.5f; };
+        const auto py = [this](float y) { return m_pDisplay->ValueToPixelY(y) + 0.5f; };
+        UI::VectorRenderer curves("Plain Curves", &dc);
+        std::vector<float> vX, vY;
+        for (unsigned i = 1; i <= N; ++i) {
+            const float x0 = Curve().GetPoint(i - 1).x, x1 = i == N ? 1.1f : Curve().GetPoint(i).x;
+            const uint32_t uColor = i == uSelected ? 0xFFA16D0Du : 0xDD18191Au;
+            if (x1 <= x0) {
+                const float fx[2] = {px(x0), px(x1)};
+                const float fy[2] = {py(Curve().GetPoint(i - 1).y), py(Curve().GetPoint(i).y)};
+                curves.DrawPolyline(fx, fy, 2, uColor, 2.0f, 0.9f);
+                continue;
+            }
+            const unsigned uCount = unsigned((x1 - x0) / 2.2f * 189.0f * 25.0f + 2.0f);
+            m_pDisplay->SampleCurve(uCount, x0, x1, 1, i, vX, vY);
+            curves.DrawPolyline(vX.data(), vY.data(), uCount, uColor, 1.5f, 0.9f);
+        }
+        m_pDisplay->SampleCurve(2352, -1.1f, 0.0f, 1, 0, vX, vY);
+        curves.DrawPolyline(vX.data(), vY.data(), 2352, 0x4418191Au, 2.0f, 0.9f);
+        UI::VectorRenderer markers("Plain Markers", &dc);
+        for (unsigned i = 0; i < N; ++i) {
+            const DSP::Waveshaper::PiecewiseCurve::Point& p = Curve().GetPoint(i);
+            const bool bSelected = i == uSelected || i + 1 == uSelected;
+            markers.FillCircle(bSelected ? 0xFFA16D0Du : 0xFF38393Au, px(p.x), py(p.y), 3.5f);
+            markers.DrawCircle(0xFF000000u, px(p.x), py(p.y), 1.0f, 3.5f, 1.0f);
+            if (i == 0)
+                continue;
+            const std::pair<float, float> h = Controller().GetSegmentHandle(i - 1);
+            markers.DrawCircle(i == uSelected ? 0xFFA16D0Du : 0xFF38393Au, px(h.first), py(h.second), 1.0f, 5.0f,
+                               1.0f);
+        }
+        return dc.GetBitsCopy();
+    }
+
+    // The pixels where a channel differs by more than uBy.
+    static size_t CountDifferences(const UI::DIBits& a, const UI::DIBits& b, unsigned uBy)
+    {
+        size_t uCount = 0;
+        for (int y = 0; y < a.m_nHeight; ++y)
+            for (int x = 0; x < a.m_nWidth; ++x) {
+                const uint32_t p = a.m_pBits[size_t(y) * size_t(a.m_nStride) + size_t(x)];
+                const uint32_t q = b.m_pBits[size_t(y) * size_t(b.m_nStride) + size_t(x)];
+                bool bDiffers = false;
+                for (int nShift = 0; nShift < 32; nShift += 8)
+                    bDiffers = bDiffers || unsigned(std::abs(int((p >> nShift) & 0xFF) - int((q >> nShift) & 0xFF))) > uBy;
+                uCount += bDiffers;
+            }
+        return uCount;
+    }
+
+private:
+    static void Background(UI::MemoryDrawContext& dc)
+    {
+        dc.Resize(Point(190, 190));
+        dc.FillRect(UI::Rect(0, 189, 0, 189), 1, 0xFFB4B8BCu, 255);
+    }
+};
+
+TEST_F(WaveshaperPictureTest, AFewPointsAreDrawnAsEverySegmentAndMarkerAlone)
+{
+    // Two points share an x: that segment is a straight line.
+    LoadCurve(7, [](uint32_t i, float x) { return i == 3 ? 0.2f : (i % 2 ? x * x : std::sqrt(x)); });
+    Controller().MovePoint(3, Curve().GetPoint(2).x, 0.2f);
+    ASSERT_EQ(Curve().GetPoint(3).x, Curve().GetPoint(2).x);
+    const UI::DIBits::Ptr pPainted = Painted(), pPlain = DrawnPlainly();
+    EXPECT_EQ(CountDifferences(*pPainted, *pPlain, 0), 0u);
+}
+
+TEST_F(WaveshaperPictureTest, ThousandsOfPointsLookAsEveryPointDrawn)
+{
+    const struct {
+        const char* pName;
+        float (*y)(uint32_t, float);
+    } cases[] = {
+        {"smooth", [](uint32_t, float x) { return x + 0.2f * std::sin(x * 12.0f) * (1.0f - x); }},
+        {"scattered", [](uint32_t i, float) { return float((i * 2654435761u) >> 8) / float(1u << 24); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        LoadCurve(8000, c.y);
+        const UI::DIBits::Ptr pPainted = Painted(), pPlain = DrawnPlainly();
+        // Of 36,100 pixels: edges of markers a fraction of a pixel apart.
+        EXPECT_LE(CountDifferences(*pPainted, *pPlain, 16), 540u);
+        EXPECT_LE(CountDifferences(*pPainted, *pPlain, 64), 180u);
+    }
 }
 
 } // namespace

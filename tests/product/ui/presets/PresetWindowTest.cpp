@@ -581,6 +581,34 @@ TEST_F(PresetWindowTest, ExpandAllFoldersIsRememberedAndTheMenuStaysInsideTheFra
     EXPECT_TRUE(remembered.Find("One/Two").m_bValid) << remembered.CString();
 }
 
+// Every press of "Expand All Folders" lists every folder again; the
+// remembered list, stored with the preferences, keeps each once.
+TEST_F(PresetWindowTest, TheRememberedFoldersHoldEachFolderOnce)
+{
+    for (const char* pFolder : {"One/Two", "One/Three", "Four"})
+        fs::create_directories(Folder() / pFolder);
+    const String one = PathText("One"), four = PathText("Four");
+    // A stored list that earlier versions let grow reads each folder once,
+    // in its first place.
+    m_pPlugin->GetPreferences().SetString("FileExplorer/ExpandedFolders",
+                                          String::Join("|", {four, one, four, one, four}));
+    m_pWindow = new UI::PresetWindow(&GetFrame(), nullptr, m_pPlugin, 14, UI::Point(0, 0), nullptr);
+    UI::PresetExplorerView* pBrowser = m_pWindow->GetBrowser();
+    ASSERT_FALSE(pBrowser->IsScanned());
+    EXPECT_EQ((std::vector<String>{four, one}), pBrowser->m_vExpandedFolders);
+
+    pBrowser->EnsureScanned();
+    for (int n = 0; n < 10; ++n)
+        pBrowser->SetAllFoldersExpanded(1);
+    std::vector<String> vSorted = pBrowser->m_vExpandedFolders;
+    std::sort(vSorted.begin(), vSorted.end());
+    EXPECT_EQ(std::adjacent_find(vSorted.begin(), vSorted.end()), vSorted.end());
+    // The root and its four folders.
+    EXPECT_EQ(pBrowser->m_vExpandedFolders.size(), 5u);
+    pBrowser->SetAllFoldersExpanded(0);
+    EXPECT_TRUE(pBrowser->m_vExpandedFolders.empty());
+}
+
 TEST_F(PresetWindowTest, APresetChosenAfterARebuildReachesTheNewElements)
 {
     WritePreset("Dist.xml", Interface().CaptureDefaults(), {"Distortion"});
