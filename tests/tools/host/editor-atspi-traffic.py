@@ -15,6 +15,9 @@ import time
 
 from gi.repository import Gio, GLib
 
+# The main check's client, for its editor, pointer and calls; no bytecode
+# is left beside it.
+sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("editor_atspi", os.path.join(here, "editor-atspi.py"))
 atspi = importlib.util.module_from_spec(spec)

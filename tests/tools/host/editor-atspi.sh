@@ -4,8 +4,9 @@
 # registry start from it and stop with it), beside a virtual X server, with
 # a private home and settings (the accessibility switch outlives a session
 # there).
-#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory | traffic]
-# (traffic: editor-atspi-traffic.py, hostile bus traffic beside a user)
+# A mode that names a client of its own (editor-atspi-MODE.py: "traffic")
+# runs that one instead.
+#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory | MODE]
 set -euo pipefail
 host=$1
 bundle=$2
@@ -14,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/virtual-x.sh"
 
 script=editor-atspi.py
-[[ ${3:-} == traffic ]] && script=editor-atspi-traffic.py
+[[ -n ${3:-} && -f $here/editor-atspi-$3.py ]] && script=editor-atspi-$3.py
 
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$work/run"
