@@ -117,12 +117,18 @@ void BusConnection::Dispatch()
         m_bDispatching = true;
         const uint64_t uEndUs = MonotonicNowUs() + kDispatchBudgetUs;
         const bool bAllRead = ReadAll(uEndUs);
-        // One answer a pump at least, however long the reading took.
-        if (CanAnswer()) {
+        // What has come is read first, so that every sender's calls are
+        // there to take their turns: one answer a pump at least once all
+        // is read, and now and then while more keeps coming.
+        const uint64_t uNowUs = MonotonicNowUs();
+        if (CanAnswer() && (bAllRead || uNowUs - m_uAnsweredUs >= kReadingAtMostUs)) {
             do
                 AnswerNext();
             while (CanAnswer() && MonotonicNowUs() < uEndUs);
+            m_uAnsweredUs = uNowUs;
         }
+        if (m_uHeld == 0)
+            m_uAnsweredUs = uNowUs;
         m_bMore = !m_bClosed && (!bAllRead || m_uHeld > 0);
         m_bDispatching = false;
         if (!m_bClosed)

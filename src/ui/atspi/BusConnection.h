@@ -19,10 +19,10 @@ namespace AtSpi {
 // joins the loop as the window system's does, and a one-shot timer stands
 // for the bus's own deadlines (pending calls' timeouts). Nothing here
 // blocks: connecting, authenticating and the bus's greeting all go on in
-// later pumps. A pump spends a bounded time on the bus: calls that come are
-// held by their sender and answered one sender after another, so that a
-// client that floods the bus delays its own answers, not others' nor the
-// editor's own work. UI thread only.
+// later pumps. A pump spends a bounded time on the bus: it reads what has
+// come, holding each call by its sender, and answers the held calls one
+// sender after another, so that a client that floods the bus delays its own
+// answers, not others' nor the editor's own work. UI thread only.
 class BusConnection : public Platform::RunLoop::EventSource {
 public:
     // Null when there is no session bus (no address, no socket).
@@ -53,8 +53,11 @@ public:
 
     // Calls without an own timeout give up after this long.
     static constexpr uint64_t kCallTimeoutUs = 5 * 1000 * 1000;
-    // A dispatch answers calls until this long has gone by, at least one.
+    // A dispatch reads and answers calls until this long has gone by; it
+    // answers one at least once it has read all that came.
     static constexpr uint64_t kDispatchBudgetUs = 8 * 1000;
+    // While calls keep coming, one is answered at least this often.
+    static constexpr uint64_t kReadingAtMostUs = 100 * 1000;
     // Calls of one sender held unanswered at most; more are refused.
     static constexpr size_t kHeldPerSender = 64;
     // Calls held in all; beyond, nothing more is read until some are answered.
@@ -85,6 +88,8 @@ private:
     std::map<std::string, std::deque<sd_bus_message*>> m_held;
     size_t m_uHeld = 0;
     std::string m_sLastSender;
+    // When a dispatch last answered, or had nothing to answer.
+    uint64_t m_uAnsweredUs = 0;
     // The held call handed back to sd-bus, to pass the filter once.
     sd_bus_message* m_pReleased = nullptr;
     // The last dispatch stopped at its bound with messages left.

@@ -24,13 +24,18 @@ atspi = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(atspi)
 check = atspi.check
 
-# What "at once" means on a shared, loaded machine and under the
-# sanitizers: the faults this guards against held the editor 10 s and 52 s.
+# What "at once" means on a shared, loaded machine, three times as long
+# under the sanitizers: the faults this guards against held the editor 10 s
+# and 52 s.
 PROMPT = 2.0
 LONG_PATH = atspi.ROOT_PATH.rsplit("/", 1)[0] + "/a" * 32000
 LONG_CALLS = 20
 CACHE_CLIENTS = 3
 CACHE_CALLS = 1000
+
+
+def prompt(editor):
+    return PROMPT * (3 if atspi.sanitized(editor.process.pid) else 1)
 
 
 def padded(data, alignment):
@@ -88,6 +93,7 @@ class CallBeside:
     def __init__(self, editor):
         self.took = None
         self.role = None
+        self.prompt = prompt(editor)
         self.thread = threading.Thread(target=self.ask, args=(atspi.RAW["bus"], atspi.RAW[editor.process.pid]))
         self.start = time.monotonic()
         self.thread.start()
@@ -101,7 +107,7 @@ class CallBeside:
     def answered(self, what):
         self.thread.join()
         check(self.role == atspi.pyatspi.ROLE_APPLICATION, "%s: the application's role is %s" % (what, self.role))
-        check(self.took < PROMPT, "%s: another client's call waited %.1f s" % (what, self.took))
+        check(self.took < self.prompt, "%s: another client's call waited %.1f s" % (what, self.took))
         return self.took
 
 
@@ -122,7 +128,7 @@ def drag_follows(editor, pointer, slider, parameter, what):
             longest = max(longest, time.monotonic() - start)
     finally:
         pointer.button(False)
-    check(longest < PROMPT, "%s: a drag step took %.1f s to reach its parameter" % (what, longest))
+    check(longest < prompt(editor), "%s: a drag step took %.1f s to reach its parameter" % (what, longest))
     # Back where it was, for the next drag.
     pointer.move(x + w // 2, y + h // 2)
     return longest
@@ -130,7 +136,12 @@ def drag_follows(editor, pointer, slider, parameter, what):
 
 def main():
     atspi.set_accessibility(True)
-    editor = atspi.Editor(600)
+    env = dict(os.environ)
+    # AddressSanitizer's allocator would keep what is freed in a quarantine,
+    # which grows the editor whatever it keeps.
+    env["ASAN_OPTIONS"] = ":".join(o for o in [env.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
+                                                 "thread_local_quarantine_size_kb=0"] if o)
+    editor = atspi.Editor(600, env)
     try:
         app = atspi.find_application(atspi.WAIT)
         check(app is not None, "no application named Scrall on the desktop")
@@ -168,12 +179,9 @@ def main():
         call = beside.answered("cache burst")
         print("Beside %d cache requests: a call answered in %.2f s, a drag step in %.2f s" %
               (CACHE_CLIENTS * CACHE_CALLS, call, drag))
-        # Every answer kept would grow the editor by some 100 MB; under
-        # AddressSanitizer, whose allocator keeps what it frees, the calls
-        # grow it whatever the editor keeps.
+        # Every answer kept would grow the editor by some 100 MB.
         grown = atspi.resident_kb(editor.process.pid) - start_kb
-        limit = (256 if atspi.sanitized(editor.process.pid) else 32) * 1024
-        check(grown < limit, "the traffic grew the editor by %d KB" % grown)
+        check(grown < 32 * 1024, "the traffic grew the editor by %d KB" % grown)
         print("The editor grew by %d KB" % grown)
         check(editor.process.poll() is None, "the editor ended")
     finally:
