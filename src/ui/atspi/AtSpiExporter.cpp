@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace UI {
 namespace AtSpi {
@@ -27,6 +28,12 @@ void ForwardNotification(HVAccessibleNode& node, Native::AccessibleNotification 
 int OnMessage(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
 {
     return static_cast<Exporter*>(pUserData)->HandleMessage(pMessage);
+}
+
+// A node's path with the largest numbers: no object's is longer.
+size_t LongestObjectPath()
+{
+    return Objects::ObjectPath(std::numeric_limits<Native::ViewId>::max(), UINT32_MAX, UINT32_MAX).size();
 }
 
 } // namespace
@@ -185,6 +192,7 @@ void Exporter::OnSessionDispatched()
         Stop(State::kOff);
         return;
     }
+    m_pBus->SetLongestPath(LongestObjectPath());
     m_pBus->SetDispatchedHandler([this]() { OnBusDispatched(); });
     m_state = State::kConnecting;
     // The roots answer from now on; the registry asks during the embedding.

@@ -3,6 +3,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 
@@ -11,9 +12,7 @@ namespace AtSpi {
 
 namespace {
 
-// Messages one dispatch handles at most, so that a flooding client leaves
-// the host's loop some time between pumps.
-constexpr int kMessagesPerDispatch = 64;
+constexpr const char* kPeer = "org.freedesktop.DBus.Peer";
 
 uint64_t MonotonicNowUs()
 {
@@ -34,6 +33,13 @@ std::unique_ptr<BusConnection> Started(sd_bus* pBus, int iResult)
 }
 
 } // namespace
+
+struct Filter {
+    static int Incoming(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        return static_cast<BusConnection*>(pUserData)->Hold(pMessage);
+    }
+};
 
 std::unique_ptr<BusConnection> BusConnection::OpenSession()
 {
@@ -57,6 +63,9 @@ std::unique_ptr<BusConnection> BusConnection::Open(const std::string& sAddress)
 
 BusConnection::BusConnection(sd_bus* pBus) : m_pBus(pBus)
 {
+    // Without the filter each call is answered as it is read, still within
+    // a pump's time.
+    sd_bus_add_filter(m_pBus, nullptr, &Filter::Incoming, this);
     Platform::RunLoop::Main().AddSource(this);
     ScheduleDeadline();
 }
@@ -66,6 +75,9 @@ BusConnection::~BusConnection()
     Platform::RunLoop::Main().RemoveSource(this);
     if (m_timer)
         Platform::RunLoop::Main().RemoveTimer(m_timer);
+    for (auto& entry : m_held)
+        for (sd_bus_message* pCall : entry.second)
+            sd_bus_message_unref(pCall);
     sd_bus_close(m_pBus);
     sd_bus_unref(m_pBus);
 }
@@ -103,21 +115,21 @@ void BusConnection::Dispatch()
         return;
     if (!m_bClosed) {
         m_bDispatching = true;
-        m_bMore = false;
-        for (int i = 0;; ++i) {
-            if (i == kMessagesPerDispatch) {
-                m_bMore = true;
-                break;
-            }
-            const int iResult = sd_bus_process(m_pBus, nullptr);
-            if (iResult < 0) {
-                // The peer went: nothing more comes.
-                m_bClosed = true;
-                break;
-            }
-            if (iResult == 0)
-                break;
+        const uint64_t uEndUs = MonotonicNowUs() + kDispatchBudgetUs;
+        const bool bAllRead = ReadAll(uEndUs);
+        // What has come is read first, so that every sender's calls are
+        // there to take their turns: one answer a pump at least once all
+        // is read, and now and then while more keeps coming.
+        const uint64_t uNowUs = MonotonicNowUs();
+        if (CanAnswer() && (bAllRead || uNowUs - m_uAnsweredUs >= kReadingAtMostUs)) {
+            do
+                AnswerNext();
+            while (CanAnswer() && MonotonicNowUs() < uEndUs);
+            m_uAnsweredUs = uNowUs;
         }
+        if (m_uHeld == 0)
+            m_uAnsweredUs = uNowUs;
+        m_bMore = !m_bClosed && (!bAllRead || m_uHeld > 0);
         m_bDispatching = false;
         if (!m_bClosed)
             ScheduleDeadline();
@@ -127,6 +139,97 @@ void BusConnection::Dispatch()
         const std::function<void()> dispatched = m_dispatched;
         dispatched();
     }
+}
+
+bool BusConnection::ReadAll(uint64_t uEndUs)
+{
+    for (;;) {
+        if (m_uHeld >= kHeldAtMost)
+            return false;
+        if (IsStalled()) {
+            // A process step writes first; with no room it would read.
+            pollfd fd{sd_bus_get_fd(m_pBus), POLLOUT, 0};
+            if (poll(&fd, 1, 0) <= 0)
+                return false;
+        }
+        const int iResult = sd_bus_process(m_pBus, nullptr);
+        if (iResult < 0) {
+            // The peer went: nothing more comes.
+            m_bClosed = true;
+            return true;
+        }
+        if (iResult == 0)
+            return true;
+        if (MonotonicNowUs() >= uEndUs)
+            return false;
+    }
+}
+
+int BusConnection::Hold(sd_bus_message* pMessage)
+{
+    if (pMessage == m_pReleased) {
+        m_pReleased = nullptr;
+        return 0;
+    }
+    // Replies and signals are handled as they come; so is the bus's own
+    // Peer interface, which sd-bus answers on any path without a lookup.
+    if (sd_bus_message_is_method_call(pMessage, nullptr, nullptr) <= 0 ||
+        sd_bus_message_is_method_call(pMessage, kPeer, nullptr) > 0)
+        return 0;
+    const char* pPath = sd_bus_message_get_path(pMessage);
+    if (m_uLongestPath > 0 && pPath && strnlen(pPath, m_uLongestPath + 1) > m_uLongestPath) {
+        sd_bus_reply_method_errorf(pMessage, SD_BUS_ERROR_UNKNOWN_OBJECT, "No object has a path that long.");
+        return 1;
+    }
+    const char* pSender = sd_bus_message_get_sender(pMessage);
+    std::deque<sd_bus_message*>& calls = m_held[pSender ? pSender : ""];
+    if (calls.size() >= kHeldPerSender) {
+        sd_bus_reply_method_errorf(pMessage, SD_BUS_ERROR_LIMITS_EXCEEDED,
+                                   "Too many calls of this sender wait for their answers.");
+        return 1;
+    }
+    calls.push_back(sd_bus_message_ref(pMessage));
+    ++m_uHeld;
+    return 1;
+}
+
+bool BusConnection::IsStalled() const
+{
+    uint64_t uQueued = 0;
+    return sd_bus_get_n_queued_write(m_pBus, &uQueued) >= 0 && uQueued >= kQueuedAtMost;
+}
+
+bool BusConnection::CanAnswer() const
+{
+    return m_uHeld > 0 && !m_bClosed && !IsStalled();
+}
+
+void BusConnection::AnswerNext()
+{
+    // Senders take turns in the order of their names.
+    auto it = m_held.upper_bound(m_sLastSender);
+    if (it == m_held.end())
+        it = m_held.begin();
+    m_sLastSender = it->first;
+    sd_bus_message* pCall = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty())
+        m_held.erase(it);
+    --m_uHeld;
+    // Back to sd-bus, which hands it to the objects' handlers past the filter.
+    if (sd_bus_enqueue_for_read(m_pBus, pCall) >= 0) {
+        m_pReleased = pCall;
+        // Queued writes may go out first; the call is next in the queue read.
+        while (m_pReleased) {
+            const int iResult = sd_bus_process(m_pBus, nullptr);
+            if (iResult < 0)
+                m_bClosed = true;
+            if (iResult <= 0)
+                break;
+        }
+        m_pReleased = nullptr;
+    }
+    sd_bus_message_unref(pCall);
 }
 
 void BusConnection::ScheduleDeadline()

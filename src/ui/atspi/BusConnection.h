@@ -2,11 +2,15 @@
 
 #include "platform/RunLoop.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 struct sd_bus;
+struct sd_bus_message;
 
 namespace UI {
 namespace AtSpi {
@@ -15,7 +19,10 @@ namespace AtSpi {
 // joins the loop as the window system's does, and a one-shot timer stands
 // for the bus's own deadlines (pending calls' timeouts). Nothing here
 // blocks: connecting, authenticating and the bus's greeting all go on in
-// later pumps. UI thread only.
+// later pumps. A pump spends a bounded time on the bus: it reads what has
+// come, holding each call by its sender, and answers the held calls one
+// sender after another, so that a client that floods the bus delays its own
+// answers, not others' nor the editor's own work. UI thread only.
 class BusConnection : public Platform::RunLoop::EventSource {
 public:
     // Null when there is no session bus (no address, no socket).
@@ -35,6 +42,10 @@ public:
 
     // Runs after every dispatch; it may destroy this connection.
     void SetDispatchedHandler(std::function<void()> handler) { m_dispatched = std::move(handler); }
+    // Calls on a longer path name no object: they are refused as they come,
+    // before sd-bus looks for their object under every prefix of the path,
+    // which costs time growing with the square of its length.
+    void SetLongestPath(size_t uLength) { m_uLongestPath = uLength; }
 
     int GetFd() const override;
     bool HasPending() override;
@@ -42,15 +53,45 @@ public:
 
     // Calls without an own timeout give up after this long.
     static constexpr uint64_t kCallTimeoutUs = 5 * 1000 * 1000;
+    // A dispatch reads and answers calls until this long has gone by; it
+    // answers one at least once it has read all that came.
+    static constexpr uint64_t kDispatchBudgetUs = 8 * 1000;
+    // While calls keep coming, one is answered at least this often.
+    static constexpr uint64_t kReadingAtMostUs = 100 * 1000;
+    // Calls of one sender held unanswered at most; more are refused.
+    static constexpr size_t kHeldPerSender = 64;
+    // Calls held in all; beyond, nothing more is read until some are answered.
+    static constexpr size_t kHeldAtMost = 1024;
+    // While this many messages wait to go out (the bus takes none), calls
+    // are neither answered nor read: each would add to what is kept.
+    static constexpr uint64_t kQueuedAtMost = 64;
 
     // Takes a started bus.
     explicit BusConnection(sd_bus* pBus);
 
 private:
     void ScheduleDeadline();
+    // The bus's filter: holds the calls that come, refuses some at once.
+    int Hold(sd_bus_message* pMessage);
+    friend struct Filter;
+    // Reads what has come until the time is up; false when it stopped with more.
+    bool ReadAll(uint64_t uEndUs);
+    // Answers the oldest held call of the sender after the last one answered.
+    void AnswerNext();
+    bool CanAnswer() const;
+    bool IsStalled() const;
 
     sd_bus* m_pBus;
     Platform::RunLoop::TimerId m_timer = 0;
+    size_t m_uLongestPath = 0; // 0: any length
+    // Calls waiting for their turn, by sender, each in its coming order.
+    std::map<std::string, std::deque<sd_bus_message*>> m_held;
+    size_t m_uHeld = 0;
+    std::string m_sLastSender;
+    // When a dispatch last answered, or had nothing to answer.
+    uint64_t m_uAnsweredUs = 0;
+    // The held call handed back to sd-bus, to pass the filter once.
+    sd_bus_message* m_pReleased = nullptr;
     // The last dispatch stopped at its bound with messages left.
     bool m_bMore = false;
     bool m_bClosed = false;

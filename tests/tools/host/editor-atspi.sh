@@ -4,13 +4,18 @@
 # registry start from it and stop with it), beside a virtual X server, with
 # a private home and settings (the accessibility switch outlives a session
 # there).
-#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory]
+# A mode that names a client of its own (editor-atspi-MODE.py: "traffic")
+# runs that one instead.
+#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory | MODE]
 set -euo pipefail
 host=$1
 bundle=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/virtual-x.sh"
+
+script=editor-atspi.py
+[[ -n ${3:-} && -f $here/editor-atspi-$3.py ]] && script=editor-atspi-$3.py
 
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$work/run"
@@ -20,4 +25,4 @@ env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
   DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/run" \
   SCRALL_BUNDLE="$bundle" \
-  dbus-run-session -- /usr/bin/python3 "$here/editor-atspi.py" "$host" "${@:3}"
+  dbus-run-session -- /usr/bin/python3 "$here/$script" "$host" "${@:3}"

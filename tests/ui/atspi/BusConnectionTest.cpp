@@ -1,0 +1,235 @@
+#include "ui/atspi/BusConnection.h"
+
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using UI::AtSpi::BusConnection;
+
+// The answers a peer got, in the order it sent its calls: "" for a reply,
+// else the error's name.
+struct Answers {
+    std::vector<std::string> vGot;
+    size_t uCount = 0;
+};
+
+int OnAnswer(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+{
+    auto* pSlot = static_cast<std::pair<Answers*, size_t>*>(pUserData);
+    const sd_bus_error* pError = sd_bus_message_get_error(pMessage);
+    pSlot->first->vGot[pSlot->second] = pError ? pError->name : "";
+    ++pSlot->first->uCount;
+    return 1;
+}
+
+// The peer's end of the socket pair, once the editor's side answered it
+// (which takes the editor's side being dispatched meanwhile); null when it
+// did not.
+sd_bus* Greeted(int iFd)
+{
+    sd_bus* pBus = nullptr;
+    if (sd_bus_new(&pBus) >= 0 && sd_bus_set_fd(pBus, iFd, iFd) >= 0 && sd_bus_start(pBus) >= 0 &&
+        sd_bus_call_method(pBus, nullptr, "/", "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, "") >= 0)
+        return pBus;
+    sd_bus_unref(pBus);
+    return nullptr;
+}
+
+// The editor's side of a connection to one peer over a socket pair (no bus
+// daemon between), with objects under "/x" whose every call costs
+// uCostMs; the peer is driven by a thread of its own.
+class BusConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+        m_iPeerFd = fds[1];
+        sd_bus* pBus = nullptr;
+        sd_id128_t id;
+        ASSERT_GE(sd_bus_new(&pBus), 0);
+        ASSERT_GE(sd_bus_set_fd(pBus, fds[0], fds[0]), 0);
+        ASSERT_GE(sd_id128_randomize(&id), 0);
+        ASSERT_GE(sd_bus_set_server(pBus, 1, id), 0);
+        ASSERT_GE(sd_bus_start(pBus), 0);
+        ASSERT_GE(sd_bus_add_fallback(pBus, nullptr, "/x", &BusConnectionTest::Handle, this), 0);
+        m_pConnection.reset(new BusConnection(pBus));
+    }
+
+    static int Handle(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        auto* pTest = static_cast<BusConnectionTest*>(pUserData);
+        pTest->m_vHandled.push_back(sd_bus_message_get_path(pMessage));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pTest->m_uCostMs));
+        if (!pTest->m_sAnswer.empty())
+            return sd_bus_reply_method_return(pMessage, "s", pTest->m_sAnswer.c_str());
+        return sd_bus_reply_method_return(pMessage, "");
+    }
+
+    // The peer sends a call on each path once the editor's side has
+    // greeted it, and waits for every answer. The editor's side is
+    // dispatched until then, except while the peer sends when bAllAtOnce:
+    // it then finds every call waiting at its next dispatch. Each dispatch
+    // is handed the number of calls handled so far.
+    template <typename Dispatched>
+    Answers Exchange(const std::vector<std::string>& vPaths, bool bAllAtOnce, Dispatched dispatched)
+    {
+        Answers answers;
+        answers.vGot.assign(vPaths.size(), "none");
+        std::atomic<int> phase{0}; // 1 greeted, 2 sent, 3 answered or given up
+        std::thread peer([&]() {
+            std::vector<std::pair<Answers*, size_t>> vSlots;
+            for (size_t u = 0; u < vPaths.size(); ++u)
+                vSlots.emplace_back(&answers, u);
+            sd_bus* pBus = Greeted(m_iPeerFd);
+            if (!pBus) {
+                phase = 3;
+                return;
+            }
+            phase = 1;
+            for (size_t u = 0; u < vPaths.size(); ++u)
+                sd_bus_call_method_async(pBus, nullptr, nullptr, vPaths[u].c_str(), "x.Costly", "Call", &OnAnswer,
+                                         &vSlots[u], "");
+            sd_bus_flush(pBus);
+            phase = 2;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (answers.uCount < vPaths.size() && std::chrono::steady_clock::now() < end)
+                if (sd_bus_process(pBus, nullptr) == 0)
+                    sd_bus_wait(pBus, 100 * 1000);
+            phase = 3;
+            sd_bus_flush_close_unref(pBus);
+        });
+        while (phase != 3) {
+            if (bAllAtOnce && phase == 1) {
+                std::this_thread::yield();
+                continue;
+            }
+            m_pConnection->Dispatch();
+            dispatched(m_vHandled.size());
+            if (!m_pConnection->HasPending())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        peer.join();
+        return answers;
+    }
+
+    std::unique_ptr<BusConnection> m_pConnection;
+    int m_iPeerFd = -1;
+    unsigned m_uCostMs = 0;
+    // The answer's text, or none.
+    std::string m_sAnswer;
+    std::vector<std::string> m_vHandled;
+};
+
+// Calls that each cost more than a pump's share of time are answered one a
+// pump, and the connection says more is waiting, so that the loop comes
+// back at once; every call is answered in the end.
+TEST_F(BusConnectionTest, APumpAnswersCostlyCallsForABoundedTime)
+{
+    m_uCostMs = 2 * BusConnection::kDispatchBudgetUs / 1000 + 5;
+    const std::vector<std::string> vPaths(12, "/x/a");
+    size_t uBefore = 0;
+    size_t uMostAtOnce = 0;
+    bool bPendingReported = true;
+    const Answers answers = Exchange(vPaths, true, [&](size_t uHandled) {
+        uMostAtOnce = std::max(uMostAtOnce, uHandled - uBefore);
+        uBefore = uHandled;
+        // What one pump left is reported.
+        if (uHandled > 0 && uHandled < vPaths.size() && !m_pConnection->HasPending())
+            bPendingReported = false;
+    });
+    EXPECT_EQ(uMostAtOnce, 1u);
+    EXPECT_TRUE(bPendingReported) << "calls were left with nothing reported pending";
+    EXPECT_EQ(answers.vGot, std::vector<std::string>(vPaths.size(), ""));
+}
+
+// A call on a path longer than any object's is refused before any handler
+// (or sd-bus's search for one along its prefixes) sees it; a path of the
+// longest length still reaches its object.
+TEST_F(BusConnectionTest, ACallOnAnOverlongPathIsRefusedAsItComes)
+{
+    const size_t uLongest = 40;
+    m_pConnection->SetLongestPath(uLongest);
+    std::string sLongest = "/x/";
+    sLongest.append(uLongest - sLongest.size(), 'a');
+    std::string sLong = "/x";
+    for (int i = 0; i < 32000; ++i)
+        sLong += "/a";
+    const Answers answers = Exchange({sLong, sLongest, sLongest + "b", "/x/b"}, false, [](size_t) {});
+    EXPECT_EQ(answers.vGot,
+              (std::vector<std::string>{SD_BUS_ERROR_UNKNOWN_OBJECT, "", SD_BUS_ERROR_UNKNOWN_OBJECT, ""}));
+    // Compared whole: the long path is not printed.
+    EXPECT_TRUE(m_vHandled == (std::vector<std::string>{sLongest, "/x/b"}))
+        << m_vHandled.size() << " calls reached the handler";
+}
+
+// A sender that does not wait for its answers has a bounded number of calls
+// held for it; the calls beyond are refused at once, and every call gets
+// an answer.
+TEST_F(BusConnectionTest, CallsBeyondASendersShareAreRefused)
+{
+    m_uCostMs = 1;
+    const size_t uCalls = BusConnection::kHeldPerSender + 40;
+    const Answers answers = Exchange(std::vector<std::string>(uCalls, "/x/a"), true, [](size_t) {});
+    size_t uAnswered = 0, uRefused = 0;
+    for (const std::string& sGot : answers.vGot) {
+        if (sGot.empty())
+            ++uAnswered;
+        else if (sGot == SD_BUS_ERROR_LIMITS_EXCEEDED)
+            ++uRefused;
+    }
+    EXPECT_EQ(uAnswered + uRefused, uCalls) << "every call is answered, or refused for the limit";
+    EXPECT_GE(uAnswered, BusConnection::kHeldPerSender);
+    EXPECT_GT(uRefused, 0u);
+    EXPECT_EQ(m_vHandled.size(), uAnswered);
+}
+
+// A peer that keeps calling and never reads: what waits to go out to it
+// stays bounded, its later calls waiting unread, however many it sends.
+TEST_F(BusConnectionTest, NothingPilesUpForAPeerThatNeverReads)
+{
+    m_sAnswer.assign(64 * 1024, 'a');
+    constexpr int kBatches = 20;
+    std::atomic<bool> bSent{false}, bDone{false};
+    std::thread peer([&]() {
+        sd_bus* pBus = Greeted(m_iPeerFd);
+        if (pBus) {
+            // In batches that each fit what one sender may have waiting.
+            for (int i = 0; i < kBatches; ++i) {
+                for (size_t u = 0; u < BusConnection::kHeldPerSender / 2; ++u)
+                    sd_bus_call_method_async(pBus, nullptr, nullptr, "/x/a", "x.Costly", "Call", &OnAnswer, nullptr,
+                                             "");
+                sd_bus_flush(pBus);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        bSent = true;
+        while (!bDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sd_bus_unref(pBus);
+    });
+    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::time_point::max();
+    while (std::chrono::steady_clock::now() < end) {
+        m_pConnection->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (bSent && end == std::chrono::steady_clock::time_point::max())
+            end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    }
+    uint64_t uQueued = 0;
+    ASSERT_GE(sd_bus_get_n_queued_write(m_pConnection->Get(), &uQueued), 0);
+    bDone = true;
+    peer.join();
+    EXPECT_LE(uQueued, BusConnection::kQueuedAtMost + 2);
+    EXPECT_GT(m_vHandled.size(), 0u);
+    EXPECT_LT(m_vHandled.size(), size_t(kBatches) * BusConnection::kHeldPerSender / 2);
+}
+
+} // namespace
