@@ -238,7 +238,12 @@ public:
     virtual ViewRect GetViewScreenRect(ViewId view) = 0;
     virtual void SetTitle(ViewId view, const std::string& sTitle) = 0;
     virtual void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) = 0;
+    // The owner is any view of ours: the window kept above it is tied to
+    // the top-level window that holds it (an embedded view's is the host's).
     virtual void SetTransientFor(ViewId view, ViewId owner) = 0;
+    // The window system's id of that top-level window, for a window of
+    // another program to be kept above the view; 0 when there is none.
+    virtual uint64_t GetOwnerWindowId(ViewId view) = 0;
     // 0..255 (X11: _NET_WM_WINDOW_OPACITY; the facade only calls it for
     // own top-level windows).
     virtual void SetOpacity(ViewId view, uint8_t uAlpha) = 0;

@@ -195,6 +195,12 @@ void HeadlessBackend::SetTransientFor(ViewId view, ViewId owner)
         it->second.transientFor = owner;
 }
 
+uint64_t HeadlessBackend::GetOwnerWindowId(ViewId)
+{
+    // No other program shows a window here.
+    return 0;
+}
+
 void HeadlessBackend::SetOpacity(ViewId view, uint8_t uAlpha)
 {
     auto it = m_views.find(view);

@@ -73,6 +73,7 @@ public:
     void SetTitle(ViewId view, const std::string& sTitle) override;
     void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
     void SetTransientFor(ViewId view, ViewId owner) override;
+    uint64_t GetOwnerWindowId(ViewId view) override;
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
     void PassKeyOn(ViewId view) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;

@@ -450,6 +450,10 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     case MapNotify:
         if (pRecord) {
             pRecord->bMapped = true;
+            if (pRecord->bPlaceFrame) {
+                pRecord->bPlaceFrame = false;
+                KeepFrameOnScreen(view);
+            }
             if (m_pendingFocus == view) {
                 m_pendingFocus = 0;
                 XSetInputFocus(m_pDisplay, Window(view), RevertToParent, CurrentTime);
@@ -1057,6 +1061,8 @@ void X11Backend::ShowView(ViewId view, bool bActivate)
         return;
     pRecord->bVisible = true;
     pRecord->bResignedByPress = false;
+    if (pRecord->options.kind == ViewKind::kTopLevel && !pRecord->bMapped)
+        pRecord->bPlaceFrame = true;
     if (pRecord->options.kind == ViewKind::kChild)
         XMapWindow(m_pDisplay, Window(view));
     else
@@ -1196,10 +1202,106 @@ void X11Backend::SetTransientFor(ViewId view, ViewId owner)
     if (!Usable() || !pRecord || pRecord->options.kind == ViewKind::kChild)
         return;
     pRecord->options.transientFor = owner;
-    if (owner)
-        XSetTransientForHint(m_pDisplay, Window(view), Window(owner));
+    // A manager ties a window only to a top-level client it manages.
+    const Window ownerWindow = owner ? Window(GetOwnerWindowId(owner)) : None;
+    if (ownerWindow && ownerWindow != Window(view))
+        XSetTransientForHint(m_pDisplay, Window(view), ownerWindow);
     else
         XDeleteProperty(m_pDisplay, Window(view), XA_WM_TRANSIENT_FOR);
+    XFlush(m_pDisplay);
+}
+
+uint64_t X11Backend::GetOwnerWindowId(ViewId view)
+{
+    if (!Usable())
+        return 0;
+    // A popup of ours is no manager's: the window it was opened over
+    // stands for it.
+    for (int nDepth = 0; nDepth < 8; ++nDepth) {
+        const ViewRecord* pRecord = Find(view);
+        if (!pRecord || pRecord->options.kind != ViewKind::kPopup || !pRecord->options.transientFor)
+            break;
+        view = pRecord->options.transientFor;
+    }
+    const ViewRecord* pRecord = Find(view);
+    if (pRecord && pRecord->options.kind == ViewKind::kTopLevel)
+        return uint64_t(view);
+    BeginTrap();
+    const Window client = TopLevelClientOf(Window(view));
+    return EndTrap() ? uint64_t(client) : 0;
+}
+
+Window X11Backend::TopLevelClientOf(Window window)
+{
+    const Atom wmState = GetAtom("WM_STATE");
+    for (int nDepth = 0; nDepth < 32 && window && window != m_root; ++nDepth) {
+        Atom type = None;
+        int iFormat = 0;
+        unsigned long uItems = 0;
+        unsigned long uAfter = 0;
+        unsigned char* pData = nullptr;
+        if (XGetWindowProperty(m_pDisplay, window, wmState, 0, 0, False, AnyPropertyType, &type, &iFormat, &uItems,
+                               &uAfter, &pData) == Success) {
+            if (pData)
+                XFree(pData);
+            if (type != None)
+                return window;
+        }
+        const Window parent = ParentOf(window);
+        if (parent == None)
+            return None;
+        // No manager has marked it: the root's child is the top level.
+        if (parent == m_root)
+            return window;
+        window = parent;
+    }
+    return None;
+}
+
+void X11Backend::KeepFrameOnScreen(ViewId view)
+{
+    ViewRecord* pRecord = Find(view);
+    if (!pRecord)
+        return;
+    // The manager's frame is the root's child our window lies in.
+    Window frame = Window(view);
+    BeginTrap();
+    for (int nDepth = 0; nDepth < 32; ++nDepth) {
+        const Window parent = ParentOf(frame);
+        if (parent == m_root || parent == None)
+            break;
+        frame = parent;
+    }
+    Window rootReturn = 0;
+    int nFrameX = 0;
+    int nFrameY = 0;
+    unsigned uWidth = 0;
+    unsigned uHeight = 0;
+    unsigned uBorder = 0;
+    unsigned uDepth = 0;
+    const bool bRead = XGetGeometry(m_pDisplay, frame, &rootReturn, &nFrameX, &nFrameY, &uWidth, &uHeight,
+                                    &uBorder, &uDepth) != 0;
+    const ViewRect client = ReadScreenRect(Window(view), pRecord->rect);
+    if (!EndTrap() || !bRead || frame == Window(view))
+        return;
+    // The usable area of the screen the client area begins on; the title
+    // bar and its buttons must stay within reach of the mouse.
+    const std::vector<ScreenInfo> vScreens = GetScreens();
+    ViewRect area = vScreens.empty() ? ViewRect{0, 0, 0, 0} : vScreens.front().workArea;
+    for (const ScreenInfo& screen : vScreens) {
+        const ViewRect& bounds = screen.bounds;
+        if (client.x >= bounds.x && client.x < bounds.x + bounds.width && client.y >= bounds.y &&
+            client.y < bounds.y + bounds.height) {
+            area = screen.workArea;
+            break;
+        }
+    }
+    const int nDx = std::max(area.x - nFrameX, 0);
+    const int nDy = std::max(area.y - nFrameY, 0);
+    if (nDx == 0 && nDy == 0)
+        return;
+    // The move's notice brings the new place to the record and the view.
+    XMoveWindow(m_pDisplay, Window(view), client.x + nDx, client.y + nDy);
     XFlush(m_pDisplay);
 }
 
@@ -1426,17 +1528,25 @@ uint32_t X11Backend::GetModifierState()
     return uMask & kStateBits;
 }
 
+Window X11Backend::ParentOf(Window window)
+{
+    Window rootReturn = 0;
+    Window parent = None;
+    Window* pChildren = nullptr;
+    unsigned uChildren = 0;
+    if (!XQueryTree(m_pDisplay, window, &rootReturn, &parent, &pChildren, &uChildren))
+        return None;
+    if (pChildren)
+        XFree(pChildren);
+    return parent;
+}
+
 bool X11Backend::IsAncestorOf(Window ancestor, Window window)
 {
     for (int nDepth = 0; nDepth < 32 && window && window != m_root; ++nDepth) {
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* pChildren = nullptr;
-        unsigned uChildren = 0;
-        if (!XQueryTree(m_pDisplay, window, &rootReturn, &parent, &pChildren, &uChildren))
+        const Window parent = ParentOf(window);
+        if (parent == None)
             return false;
-        if (pChildren)
-            XFree(pChildren);
         if (parent == ancestor)
             return true;
         window = parent;

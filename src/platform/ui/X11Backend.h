@@ -61,6 +61,7 @@ public:
     void SetTitle(ViewId view, const std::string& sTitle) override;
     void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
     void SetTransientFor(ViewId view, ViewId owner) override;
+    uint64_t GetOwnerWindowId(ViewId view) override;
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
     void PassKeyOn(ViewId view) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;
@@ -136,6 +137,9 @@ private:
         // When a popup that takes input last asked for the pointer: of
         // those shown, the latest holds it.
         uint64_t uGrabOrder = 0;
+        // A top-level window shown since its last map: once the manager
+        // has framed it, the frame is moved onto the screen if need be.
+        bool bPlaceFrame = false;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -181,7 +185,16 @@ private:
     void ApplySizeHints(::Window window, const ViewRecord& record);
     void ApplyWindowManagerHints(::Window window, const ViewOptions& options);
     ViewRect ReadScreenRect(::Window window, const ViewRect& rect);
+    // The window's parent; None when the server knows no such window.
+    ::Window ParentOf(::Window window);
     bool IsAncestorOf(::Window ancestor, ::Window window);
+    // The top-level client window that holds the window: the one a window
+    // manager marked with WM_STATE, else the root's child it lies in.
+    ::Window TopLevelClientOf(::Window window);
+    // A top-level window just framed by its manager: moved so that the
+    // frame's corner, its title bar with it, lies in the screen's usable
+    // area (the position we ask for is the client area's).
+    void KeepFrameOnScreen(ViewId view);
     bool PresentShared(ViewRecord& record, ::Window window, const uint32_t* pPixels, int nStride,
                        const ViewRect& area);
     void ReleaseSharedImage(ViewRecord& record);

@@ -11,6 +11,7 @@
 #include "ui/core/Window.h"
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <algorithm>
@@ -175,6 +176,11 @@ void Canvas::UpdateToolTip()
             return;
     }
 
+    // A session opened meanwhile (from a key, a timer, the host) holds the
+    // owner off: its tool-tip would lie over the session's window.
+    if (m_pToolTipOwner && Native::IsHeldOffByModalSession(m_pToolTipOwner))
+        HideToolTip();
+
     if (m_pToolTipOwner &&
         (!m_lastLeaveCheck.IsValid() || HasElapsed(uNow, m_lastLeaveCheck.Get(), 1000))) {
         m_lastLeaveCheck = uNow;
@@ -225,7 +231,9 @@ bool Canvas::FindToolTipWindow(Frame* pFrame, Window* pWindow, const Point& posi
     }
     if (ToolTipTextOf(pWindow).IsEmpty())
         return false;
-    if (pWindow == m_pToolTipLastOwner || IsCoveredByDialog(pWindow, position))
+    // Nor for a window that a modal session keeps the user from.
+    if (pWindow == m_pToolTipLastOwner || IsCoveredByDialog(pWindow, position) ||
+        Native::IsHeldOffByModalSession(pWindow))
         return false;
     pFound = pWindow;
     return true;

@@ -3,6 +3,7 @@
 #include "base/Path.h"
 #include "base/String.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <utility>
@@ -139,8 +140,10 @@ public:
     // "zenity" unless a test names another program.
     explicit ZenityRunner(const std::string& sProgram = "zenity") : m_sProgram(sProgram) {}
 
-    // The argument vector for the request, the program's name first.
-    static std::vector<std::string> BuildArguments(const Request& request, const std::string& sProgram);
+    // The argument vector for the request, the program's name first; the
+    // dialog is kept above the owner window when one is named (not 0).
+    static std::vector<std::string> BuildArguments(const Request& request, const std::string& sProgram,
+                                                   uint64_t uOwnerWindow = 0);
     // Whether the program is found along PATH (or, with a "/", at its path).
     static bool IsInstalled(const std::string& sProgram);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/RunLoop.h"
+#include "platform/ui/Backend.h"
 #include "ui/native/MessageBox.h"
 #include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
@@ -177,9 +178,12 @@ bool ZenityRunner::IsInstalled(const std::string& sProgram)
     return false;
 }
 
-std::vector<std::string> ZenityRunner::BuildArguments(const Request& request, const std::string& sProgram)
+std::vector<std::string> ZenityRunner::BuildArguments(const Request& request, const std::string& sProgram,
+                                                      uint64_t uOwnerWindow)
 {
     std::vector<std::string> vArguments = {sProgram, "--file-selection"};
+    if (uOwnerWindow)
+        vArguments.push_back("--attach=" + std::to_string(uOwnerWindow));
     if (!request.sTitle.IsEmpty())
         vArguments.push_back(std::string("--title=") + request.sTitle.CString());
     switch (request.kind) {
@@ -236,7 +240,9 @@ std::vector<String> ZenityRunner::Run(Session& session)
         return std::vector<String>();
     }
     int iFd = -1;
-    const pid_t pid = Spawn(BuildArguments(session.m_request, m_sProgram), iFd);
+    // Kept above the window that holds the editor, as a drawn alert is.
+    const uint64_t uOwnerWindow = GetBackend().GetOwnerWindowId(ViewIdOfNativeView(pOwner));
+    const pid_t pid = Spawn(BuildArguments(session.m_request, m_sProgram, uOwnerWindow), iFd);
     if (pid < 0)
         return std::vector<String>();
 

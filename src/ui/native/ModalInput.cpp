@@ -149,6 +149,18 @@ bool IsReachableByInput(const Window* pWindow)
     return !(pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true));
 }
 
+bool IsHeldOffByModalSession(const Window* pWindow)
+{
+    Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
+    if (!pFrame || !pFrame->IsInputEnabled())
+        return true;
+    const std::vector<ModalEventFilter*>& filters = Filters();
+    if (!filters.empty() && !filters.back()->OwnsView(ViewIdOfNativeView(pFrame->GetNativeView())))
+        return true;
+    const Dialog::Base* pDialog = pFrame->GetActiveDialog();
+    return pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true);
+}
+
 ViewId ViewIdOfNativeView(void* pNativeView)
 {
     return FrameView::SerialOf(pNativeView) ? static_cast<FrameView*>(pNativeView)->GetViewId() : 0;

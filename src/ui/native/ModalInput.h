@@ -94,6 +94,13 @@ void NoteModalViewClosing(ViewId view);
 // first.
 bool IsReachableByInput(const Window* pWindow);
 
+// Whether a modal session keeps the user's input from the window now: the
+// innermost provider's (a drawn menu, alert or field, a file dialog) when
+// the window is not on one of its views, a modal shell's, which turned its
+// Frame's input off, or its Frame's modal dialog's when it lies outside
+// it. A disabled window is not held off by one.
+bool IsHeldOffByModalSession(const Window* pWindow);
+
 // The Canvas of a live native view's host window; else that of the first
 // live view; null when there is none.
 Canvas* CanvasOfView(void* pNativeView);

@@ -283,6 +283,82 @@ TEST_F(X11BackendTest, ChildViewFollowsTheWrappersWindowAndDiesWithIt)
     m_pBackend->ShowView(view, true);
 }
 
+// A window kept above an embedded view names the top-level window the
+// view lies in, the only one a window manager can tie it to: the host's,
+// the root's child without a manager, or the window a reparenting manager
+// marked with WM_STATE inside its frame. A popup stands for the window it
+// was opened over.
+TEST_F(X11BackendTest, AWindowKeptAboveAViewNamesItsTopLevelWindow)
+{
+    const Window root = DefaultRootWindow(m_pTest);
+    const Atom wmState = XInternAtom(m_pTest, "WM_STATE", False);
+    for (bool bFramed : {false, true}) {
+        SCOPED_TRACE(bFramed ? "in a manager's frame" : "without a manager");
+        // The host's top-level window, with the wrapper's window inside it.
+        Window frame = root;
+        if (bFramed) {
+            frame = XCreateSimpleWindow(m_pTest, root, 10, 10, 320, 240, 0, 0, 0);
+            XMapWindow(m_pTest, frame);
+        }
+        const Window host = XCreateSimpleWindow(m_pTest, frame, bFramed ? 1 : 10, bFramed ? 20 : 10, 300, 200, 0, 0, 0);
+        if (bFramed) {
+            const long state[2] = {1, 0};
+            XChangeProperty(m_pTest, host, wmState, wmState, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(state), 2);
+        }
+        const Window wrapper = XCreateSimpleWindow(m_pTest, host, 0, 0, 300, 200, 0, 0, 0);
+        XMapWindow(m_pTest, wrapper);
+        XMapWindow(m_pTest, host);
+        XSync(m_pTest, False);
+
+        ViewOptions options;
+        options.kind = ViewKind::kChild;
+        options.uNativeParent = wrapper;
+        options.rect = ViewRect{0, 0, 300, 200};
+        const ViewId editor = m_pBackend->CreateView(options);
+        ASSERT_NE(editor, 0u);
+        m_pBackend->ShowView(editor, false);
+        EXPECT_EQ(m_pBackend->GetOwnerWindowId(editor), uint64_t(host));
+
+        // An alert over the editor, made with its owner and given one later.
+        ViewOptions alertOptions;
+        alertOptions.kind = ViewKind::kTopLevel;
+        alertOptions.rect = ViewRect{40, 40, 100, 60};
+        alertOptions.transientFor = editor;
+        const ViewId alert = m_pBackend->CreateView(alertOptions);
+        ASSERT_NE(alert, 0u);
+        const ViewId later = ShowTopLevel(ViewRect{60, 60, 100, 60});
+        m_pBackend->SetTransientFor(later, editor);
+        // A popup list of the editor, and an alert over the list.
+        ViewOptions listOptions;
+        listOptions.kind = ViewKind::kPopup;
+        listOptions.rect = ViewRect{20, 20, 50, 80};
+        listOptions.transientFor = editor;
+        const ViewId list = m_pBackend->CreateView(listOptions);
+        ASSERT_NE(list, 0u);
+        alertOptions.transientFor = list;
+        const ViewId overList = m_pBackend->CreateView(alertOptions);
+        ASSERT_NE(overList, 0u);
+        SyncBackend();
+        for (ViewId view : {alert, later, overList}) {
+            Window transientFor = 0;
+            ASSERT_TRUE(XGetTransientForHint(m_pTest, Window(view), &transientFor));
+            EXPECT_EQ(transientFor, host);
+        }
+        // A window of its own stands for itself; an owner let go of is gone.
+        EXPECT_EQ(m_pBackend->GetOwnerWindowId(later), uint64_t(later));
+        m_pBackend->SetTransientFor(later, 0);
+        SyncBackend();
+        Window transientFor = 0;
+        EXPECT_FALSE(XGetTransientForHint(m_pTest, Window(later), &transientFor));
+
+        for (ViewId view : {overList, list, later, alert, editor})
+            m_pBackend->DestroyView(view);
+        XDestroyWindow(m_pTest, bFramed ? frame : host);
+        XSync(m_pTest, False);
+    }
+}
+
 TEST_F(X11BackendTest, RefusedParentGivesNoViewAndEndsNothing)
 {
     ViewOptions options;

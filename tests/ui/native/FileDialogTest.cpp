@@ -179,6 +179,9 @@ TEST(ZenityArgumentsTest, RequestsBecomeOneArgumentEach)
     folder.initialFolder = FolderPath("/tmp");
     EXPECT_EQ((std::vector<std::string>{"z", "--file-selection", "--directory", "--filename=/tmp/"}),
               FD::ZenityRunner::BuildArguments(folder, "z"));
+    // Kept above the window that holds the editor, when there is one.
+    EXPECT_EQ((std::vector<std::string>{"z", "--file-selection", "--attach=4194311", "--directory", "--filename=/tmp/"}),
+              FD::ZenityRunner::BuildArguments(folder, "z", 0x400007));
 }
 
 // A stand-in for zenity that prints its arguments' last entry as the answer,

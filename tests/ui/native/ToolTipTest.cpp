@@ -5,6 +5,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
+#include "ui/core/DialogBase.h"
 #include "ui/core/Frame.h"
 #include "ui/core/ToolTip.h"
 #include "ui/core/Window.h"
@@ -12,10 +13,12 @@
 #include "ui/graphics/FontLookup.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -212,6 +215,72 @@ TEST_P(ToolTipTest, RemovedOwnerOrWidgetStopsTheToolTip)
     MoveTo(70, 30);
     Wait(1000);
     EXPECT_EQ(nullptr, m_canvas.GetToolTipOwner());
+}
+
+// A drawn alert's or a file dialog's hold: input reaches none of the main
+// window's views.
+class AlertHold : public ModalEventFilter {
+public:
+    bool FilterEvent(const Event&) override { return false; }
+    bool OwnsView(ViewId) const override { return false; }
+    void OnViewClosing(ViewId) override {}
+};
+
+// While a modal session holds the main window's controls off (an alert or
+// a file dialog in a window of its own, a modal shell that turned the
+// Frame's input off, a modal dialog drawn in the Frame away from the
+// mouse), none of them shows its tool-tip, however long the mouse rests;
+// one that shows when the session opens goes at the next tick. Once the
+// session is over the tool-tips come back.
+TEST_P(ToolTipTest, NoneForAWindowAModalSessionHoldsOff)
+{
+    struct Session {
+        const char* pName;
+        std::function<std::function<void()>()> open; // answers the close
+    };
+    const Session sessions[] = {
+        {"alert", [] {
+             auto pHold = std::make_shared<AlertHold>();
+             return std::function<void()>([pHold]() mutable { pHold.reset(); });
+         }},
+        {"modal shell", [this] {
+             m_pFrame->SetInputEnabled(false);
+             return std::function<void()>([this] { m_pFrame->SetInputEnabled(true); });
+         }},
+        {"modal dialog", [this] {
+             auto* pDialog = new Dialog::Base(m_pFrame, nullptr, "Question", "Question", 4, true, false);
+             pDialog->SetRect(200, 10, 100, 100);
+             pDialog->Show();
+             return std::function<void()>([pDialog] { delete pDialog; });
+         }},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.pName);
+        // Opened while the mouse rests over A, as a click there opens it.
+        MoveTo(30, 30, kLeftDown);
+        std::function<void()> close = session.open();
+        Wait(750);
+        Wait(2000);
+        EXPECT_EQ(nullptr, m_canvas.GetToolTipOwner());
+        EXPECT_FALSE(TipOnScreen());
+        // And a move onto B meanwhile shows nothing either.
+        MoveTo(70, 30);
+        Wait(750);
+        EXPECT_EQ(nullptr, m_canvas.GetToolTipOwner());
+        close();
+        Wait(750);
+        MoveTo(30, 30);
+        Wait(750);
+        EXPECT_EQ(m_pA, m_canvas.GetToolTipOwner());
+
+        // Opened while A's tool-tip shows (from a key or a timer).
+        close = session.open();
+        Wait(1);
+        EXPECT_EQ(nullptr, m_canvas.GetToolTipOwner());
+        EXPECT_FALSE(TipOnScreen());
+        close();
+        MoveTo(5, 5);
+    }
 }
 
 // Starting 5 s into the clock, and 300 ms before its 32 bits wrap.

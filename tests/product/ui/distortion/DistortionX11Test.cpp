@@ -2,7 +2,7 @@
 // window under a virtual X server: a user's double-click on the waveshaper
 // display, through XTest, adds a point with one undo step; a slider pressed
 // while its tool-tip shows and released outside the editor; a value field
-// opened by a held press that a tool-tip showed during.
+// opened by a held press that rested on another control meanwhile.
 #include "../editor/ProductX11Test.h"
 
 #include "dsp/distortion/PiecewiseCurve.h"
@@ -150,12 +150,13 @@ TEST_F(DistortionX11Test, APressWhileATooltipShowsEndsWithItsReleaseOutsideTheEd
 }
 
 // "Pre"'s value readout double-clicked with the second press held opens
-// its value field; the press carried onto "Bipolar" rests there until the
-// button's tool-tip shows and comes back to be released over the field.
-// The field holds the pointer from then on: another program may not grab
-// it, and a click on that program's window closes the field and reaches
-// that program not at all.
-TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughATooltipShowedWhileItsPressWasHeld)
+// its value field; the press carried onto "Bipolar" rests there past the
+// tool-tip's delay, which shows nothing (the field holds the button off),
+// and comes back to be released over the field. The field holds the
+// pointer from then on: another program may not grab it, and a click on
+// that program's window closes the field and reaches that program not at
+// all.
+TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughItsPressRestedOnAnotherControl)
 {
     ASSERT_NO_FATAL_FAILURE(ShowPanelWithToolTips());
     UI::Slider* pSlider = m_pPanel->GetSlider(UI::Panel::Distortion::kInputGain)->GetSlider();
@@ -172,7 +173,9 @@ TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughATooltipShowedWhileI
     int nTicks = 0;
     bool bHeld = false;
     bool bClosedByTheClick = false;
+    bool bToolTipShowed = false;
     const auto start = std::chrono::steady_clock::now();
+    auto resting = start;
     const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(20, true, [&] {
         ++nTicks;
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
@@ -184,10 +187,13 @@ TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughATooltipShowedWhileI
             if (field.GetView() == 0)
                 return;
             MoveTo(UI::Point((bipolar.left + bipolar.right) / 2, (bipolar.top + bipolar.bottom) / 2));
+            resting = std::chrono::steady_clock::now();
             ++nStep;
             return;
         case 1:
-            if (m_canvas.GetToolTipOwner() != pBipolar)
+            // Twice the tool-tip's delay, at least.
+            bToolTipShowed = bToolTipShowed || m_canvas.GetToolTipOwner() != nullptr;
+            if (std::chrono::steady_clock::now() - resting < std::chrono::milliseconds(1500))
                 return;
             MoveTo(value);
             nTicks = 0;
@@ -230,6 +236,7 @@ TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughATooltipShowedWhileI
     ASSERT_TRUE(bEnded) << "step " << nStep;
     EXPECT_TRUE(bHeld);
     EXPECT_TRUE(bClosedByTheClick);
+    EXPECT_FALSE(bToolTipShowed);
     EXPECT_EQ(m_other.CountPresses(), 0);
     EXPECT_EQ(m_other.CountReleases(), 0);
     // Nothing holds the pointer now.

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+# The X server's window state as the window-owner check reads it, through
+# Xlib itself (no toolkit in between):
+#   x11-windows.py DISPLAY clients          managed clients, the manager's list
+#   x11-windows.py DISPLAY transient WINDOW its WM_TRANSIENT_FOR, 0 for none
+#   x11-windows.py DISPLAY frame WINDOW     the root's child it lies in
+#   x11-windows.py DISPLAY stacking         the root's children, bottom first
+#   x11-windows.py DISPLAY geometry WINDOW  x y width height on the root
+#   x11-windows.py DISPLAY popups           mapped override-redirect windows
+#   x11-windows.py DISPLAY click X Y        a left click there, through XTest
+# Windows are printed in decimal, one a line.
+import ctypes
+import sys
+
+x = ctypes.CDLL("libX11.so.6")
+Window = ctypes.c_ulong
+Atom = ctypes.c_ulong
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = Window
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = Atom
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, Atom,
+                                 ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_void_p)]
+x.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                         ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                    ctypes.POINTER(Window)]
+x.XFree.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xtest = ctypes.CDLL("libXtst.so.6")
+xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+class Attributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", Window), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Attributes)]
+
+display = x.XOpenDisplay(sys.argv[1].encode())
+if not display:
+    sys.exit("x11-windows.py: no connection to " + sys.argv[1])
+root = x.XDefaultRootWindow(display)
+
+
+def windows_of(window, name):
+    """A property of type WINDOW or ATOM (format 32): its values."""
+    kind, fmt, count, after = Atom(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    atom = x.XInternAtom(display, name.encode(), 0)
+    if x.XGetWindowProperty(display, window, atom, 0, 1 << 16, 0, 0, ctypes.byref(kind), ctypes.byref(fmt),
+                            ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0:
+        return []
+    values = []
+    if data.value:
+        if fmt.value == 32:
+            values = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+        x.XFree(data)
+    return values
+
+
+def tree(window):
+    root_return, parent = Window(), Window()
+    children = ctypes.POINTER(Window)()
+    count = ctypes.c_uint()
+    if not x.XQueryTree(display, window, ctypes.byref(root_return), ctypes.byref(parent), ctypes.byref(children),
+                        ctypes.byref(count)):
+        sys.exit("x11-windows.py: no window %d" % window)
+    listed = list(children[:count.value]) if count.value else []
+    if children:
+        x.XFree(children)
+    return parent.value, listed
+
+
+def attributes(window):
+    found = Attributes()
+    if not x.XGetWindowAttributes(display, window, ctypes.byref(found)):
+        sys.exit("x11-windows.py: no window %d" % window)
+    return found
+
+
+command = sys.argv[2]
+window = int(sys.argv[3], 0) if len(sys.argv) == 4 else 0
+if command == "clients":
+    print("\n".join(str(w) for w in windows_of(root, "_NET_CLIENT_LIST")))
+elif command == "transient":
+    print((windows_of(window, "WM_TRANSIENT_FOR") or [0])[0])
+elif command == "frame":
+    while True:
+        parent, _ = tree(window)
+        if parent == root:
+            break
+        window = parent
+    print(window)
+elif command == "stacking":
+    print("\n".join(str(w) for w in tree(root)[1]))
+elif command == "geometry":
+    found = attributes(window)
+    left, top, child = ctypes.c_int(), ctypes.c_int(), Window()
+    x.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(left), ctypes.byref(top), ctypes.byref(child))
+    # The outer corner, border included.
+    print(left.value - found.border_width, top.value - found.border_width, found.width, found.height)
+elif command == "popups":
+    for child in tree(root)[1]:
+        found = attributes(child)
+        if found.override_redirect and found.map_state == 2:
+            print(child)
+elif command == "click":
+    xtest.XTestFakeMotionEvent(display, -1, int(sys.argv[3]), int(sys.argv[4]), 0)
+    xtest.XTestFakeButtonEvent(display, 1, 1, 0)
+    xtest.XTestFakeButtonEvent(display, 1, 0, 0)
+    x.XSync(display, 0)
+else:
+    sys.exit("x11-windows.py: unknown command " + command)
