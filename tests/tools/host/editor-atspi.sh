@@ -4,11 +4,15 @@
 # registry start from it and stop with it), beside a virtual X server, with
 # a private home and settings (the accessibility switch outlives a session
 # there).
-#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory]
+# The mode "modal" runs editor-atspi-modal.py instead: the alerts, fields
+# and lists that hold the input.
+#   editor-atspi.sh SCRALL_HOST BUNDLE [steady-memory | modal]
 set -euo pipefail
 host=$1
 bundle=$2
 here=$(cd "$(dirname "$0")" && pwd)
+client=$here/editor-atspi.py
+[[ ${3:-} == modal ]] && client=$here/editor-atspi-modal.py
 
 source "$here/virtual-x.sh"
 
@@ -20,4 +24,4 @@ env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS \
   DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/run" \
   SCRALL_BUNDLE="$bundle" \
-  dbus-run-session -- /usr/bin/python3 "$here/editor-atspi.py" "$host" "${@:3}"
+  dbus-run-session -- /usr/bin/python3 "$client" "$host" "${@:3}"
