@@ -18,6 +18,7 @@ const struct {
     Role role;
     const char* pName;
 } kRoleNames[] = {
+    {kRoleAlert, "alert"},          {kRoleText, "text"},
     {kRoleCheckBox, "check box"},   {kRoleComboBox, "combo box"},    {kRoleFrame, "frame"},
     {kRoleLabel, "label"},          {kRoleList, "list"},             {kRoleListItem, "list item"},
     {kRoleMenuItem, "menu item"},   {kRolePageTab, "page tab"},      {kRolePanel, "panel"},
@@ -46,6 +47,8 @@ const struct {
     {"HVAccessibleComboBox", kRoleComboBox},
     {"HVAccessibleListBox", kRoleList},
     {"HVAccessibleListBoxItem", kRoleListItem},
+    {"HVAccessibleTextField", kRoleText},
+    {"HVAccessibleAlert", kRoleAlert},
     {"HVAccessibleGroup", kRolePanel},
     {"HVAccessibleOrvaneProperTab", kRolePageTab},
 };
@@ -57,6 +60,7 @@ const struct {
     {Name::kRadioButtonRole, kRoleRadioButton}, {Name::kSliderRole, kRoleSlider},
     {Name::kListRole, kRoleList}, {Name::kPopUpButtonRole, kRoleComboBox},
     {Name::kStaticTextRole, kRoleLabel}, {Name::kGroupRole, kRolePanel},
+    {Name::kAlertRole, kRoleAlert}, {Name::kTextFieldRole, kRoleText},
 };
 
 // The model's action names and the protocol's.
@@ -69,6 +73,20 @@ const struct {
     {Name::kDecrementAction, "decrement"},
     {Name::kShowMenuAction, "show menu"},
 };
+
+// The rows of an open list all stand for its one window: of them only the
+// row the keys are on has the focus.
+bool IsFocused(HVAccessibleNode& node)
+{
+    if (!node.GetAttributeValue(Name::kFocused).BoolValue())
+        return false;
+    const auto* pItem = dynamic_cast<HVAccessibleComboBoxPopupItem*>(&node);
+    auto* pPopup = pItem ? dynamic_cast<Native::AccessibleComboBoxPopupControl*>(node.GetUIWindow()) : nullptr;
+    if (!pPopup)
+        return true;
+    const checked_value<unsigned int> highlighted = pPopup->GetHighlightedIndex();
+    return highlighted.IsValid() && highlighted.Get() == pItem->GetItemIndex();
+}
 
 bool Lists(HVAccessibleNode& node, const char* pAttribute)
 {
@@ -130,7 +148,13 @@ bool HasValue(HVAccessibleNode& node)
 bool HasText(HVAccessibleNode& node)
 {
     const Role role = RoleOf(node);
-    return role == kRoleLabel || role == kRoleEntry;
+    return role == kRoleLabel || role == kRoleEntry || role == kRoleText;
+}
+
+int32_t CaretOffset(HVAccessibleNode& node)
+{
+    const auto* pField = dynamic_cast<const Native::AccessibleTextFieldControl*>(node.GetUIWindow());
+    return pField ? int32_t(pField->GetCaretOffset()) : 0;
 }
 
 std::string NodeName(HVAccessibleNode& node)
@@ -186,9 +210,9 @@ void NodeStates(HVAccessibleNode& node, uint32_t (&words)[2])
         SetBit(words, kStateEnabled);
         SetBit(words, kStateSensitive);
     }
-    if (role != kRolePanel && role != kRoleLabel && role != kRoleUnknown)
+    if (role != kRolePanel && role != kRoleLabel && role != kRoleUnknown && role != kRoleAlert)
         SetBit(words, kStateFocusable);
-    if (node.GetAttributeValue(Name::kFocused).BoolValue())
+    if (IsFocused(node))
         SetBit(words, kStateFocused);
     const bool bOn = node.GetAttributeValue(Name::kValue).BoolValue();
     switch (role) {
@@ -211,6 +235,10 @@ void NodeStates(HVAccessibleNode& node, uint32_t (&words)[2])
                           : kStateHorizontal);
         break;
     case kRoleEntry:
+        SetBit(words, kStateSingleLine);
+        break;
+    case kRoleText:
+        SetBit(words, kStateEditable);
         SetBit(words, kStateSingleLine);
         break;
     default:

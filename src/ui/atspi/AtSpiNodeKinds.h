@@ -18,6 +18,7 @@ namespace AtSpi {
 
 // The AT-SPI roles and states the nodes map to (the protocol's numbers).
 enum Role : uint32_t {
+    kRoleAlert = 2,
     kRoleCheckBox = 7,
     kRoleComboBox = 11,
     kRoleFrame = 23,
@@ -30,6 +31,7 @@ enum Role : uint32_t {
     kRolePushButton = 43,
     kRoleRadioButton = 44,
     kRoleSlider = 51,
+    kRoleText = 61,
     kRoleToggleButton = 62,
     kRoleUnknown = 67,
     kRoleApplication = 75,
@@ -39,6 +41,7 @@ enum Role : uint32_t {
 enum State : uint32_t {
     kStateActive = 1,
     kStateChecked = 4,
+    kStateEditable = 7,
     kStateEnabled = 8,
     kStateFocusable = 11,
     kStateFocused = 12,
@@ -65,6 +68,9 @@ const char* RoleName(Role role);
 bool HasValue(HVAccessibleNode& node);
 // A label or an edit field: the Text interface.
 bool HasText(HVAccessibleNode& node);
+// Where the caret of the node's text is, in characters; 0 for a text
+// without one.
+int32_t CaretOffset(HVAccessibleNode& node);
 std::string NodeName(HVAccessibleNode& node);
 // The node's actions by the protocol's names, in the node's order.
 std::vector<std::string> ActionNames(HVAccessibleNode& node);

@@ -650,7 +650,7 @@ bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface,
         if (sProperty == "CharacterCount")
             return put("i", int32_t(CharacterCount(Text(pNode->GetAttributeValue(Name::kValue)))));
         if (sProperty == "CaretOffset")
-            return put("i", 0);
+            return put("i", CaretOffset(*pNode));
         return false;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "ui/atspi/AtSpiExporter.h"
 #include "ui/atspi/AtSpiObjects.h"
+#include "ui/core/Window.h"
 #include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/AccessibleWindowFunctions.h"
 
@@ -67,6 +68,15 @@ Native::AccessibleValue ServerRoot::GetFocusObject(Window* pWindow)
                                                 : m_model.FindNode(Native::GetAccessibilityWindow(pWindow));
     if (!pNode)
         return Native::AccessibleValue();
+    // An open list's focus is the row the keys are on.
+    auto* pPopup = dynamic_cast<HVAccessibleComboBoxPopup*>(pNode.get());
+    Window* pPopupWindow = pPopup ? pPopup->GetUIWindow() : nullptr;
+    if (auto* pControl = dynamic_cast<Native::AccessibleComboBoxPopupControl*>(pPopupWindow)) {
+        const checked_value<unsigned int> highlighted = pControl->GetHighlightedIndex();
+        const Native::AccessibleNodeList vItems = pPopup->GetChildren();
+        if (highlighted.IsValid() && highlighted.Get() < vItems.size())
+            return Native::AccessibleValue::Node(vItems[highlighted.Get()]);
+    }
     if (!pNode->IsIgnored())
         return Native::AccessibleValue::Node(pNode);
     return Native::GetUnignoredAncestor(pNode->GetParent());

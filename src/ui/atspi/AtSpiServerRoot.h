@@ -46,7 +46,8 @@ public:
     // The object a client is told holds the focus when the window takes it:
     // the node standing for the window when it is exported, else its nearest
     // exported ancestor (a node or the view), so that the client can reach
-    // it; None when no node stands for the window.
+    // it; None when no node stands for the window. An open list's window
+    // stands for the row the keys are on.
     Native::AccessibleValue GetFocusObject(Window* pWindow);
 
     // The window's number, made on first use; 0 for null. An item named

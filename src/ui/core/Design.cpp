@@ -136,6 +136,7 @@ void Design::CreateReadout()
     pCanvas->m_bDesignModeAllowed = false;
     DestroyReadout();
     m_pReadoutHost.reset(Native::CreateHostWindow(pCanvas, "Runtime Design Host Window", nullptr, nullptr));
+    m_pReadoutHost->SetAccessible(false);
     Native::HostWindowStyle style;
     style.bBorderless = true;
     style.bPanel = false;

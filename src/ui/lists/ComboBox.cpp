@@ -300,6 +300,8 @@ void ComboBox::OpenPopup(const Point& point, bool bWithMouse)
     Frame* pPopupFrame = pHost->GetFrame();
     pPopupFrame->ActivateHostWindow();
     pPopupFrame->SetFocus(m_pPopup);
+    // The Frame kept its focus from the last time the list was open.
+    m_pPopup->AnnounceHighlight();
     m_pPopup->ScrollToHighlighted();
     pHost->Activate(true, true);
 

@@ -2,6 +2,7 @@
 
 #include "ui/core/Frame.h"
 #include "ui/lists/ComboBox.h"
+#include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/HostWindow.h"
 
 namespace UI {
@@ -71,6 +72,13 @@ void ComboBoxPopup::RunCloseSequence()
     }
 }
 
+void ComboBoxPopup::AnnounceHighlight()
+{
+    Frame* pFrame = GetFrame();
+    if (pFrame && pFrame->HasAccessibilityServer() && pFrame->GetFocus() == this)
+        pFrame->GetAccessibilityServer()->OnFocusChanged(this);
+}
+
 bool ComboBoxPopup::KeyDown(int nKey, unsigned uModifiers, bool bRepeat)
 {
     (void)uModifiers;
@@ -104,6 +112,7 @@ bool ComboBoxPopup::KeyDown(int nKey, unsigned uModifiers, bool bRepeat)
         SetHighlightedIndex(checked_value<unsigned>(uNew));
         OnKeyHighlight(uNew);
         m_sigHighlightChanged();
+        AnnounceHighlight();
         return true;
     }
     default:

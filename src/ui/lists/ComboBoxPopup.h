@@ -31,7 +31,7 @@ public:
     virtual Point GetPreferredSize() = 0;
     // The popup's top-left relative to the combo box's top-left.
     virtual Point GetPopupOffset() = 0;
-    virtual checked_value<unsigned> GetHighlightedIndex() { return checked_value<unsigned>(); }
+    checked_value<unsigned> GetHighlightedIndex() override { return checked_value<unsigned>(); }
     virtual void SetHighlightedIndex(const checked_value<unsigned>& index) { (void)index; }
     // Popup coordinates.
     Rect GetItemRect(unsigned int uIndex) const override = 0;
@@ -49,6 +49,8 @@ public:
     void ChooseAt(const Point& point);
     // The close sequence; nothing while closed.
     void Close() override;
+    // Tells a screen reader of the row the keys are on, as of a focus move.
+    void AnnounceHighlight();
 
     Native::AccessibleComboBoxControl* GetComboBox() const override;
     ComboBox* GetOwner() const { return m_pComboBox; }

@@ -7,8 +7,9 @@ class HostWindowBackend;
 
 // The desktop's side of the accessibility model. A layer above the
 // framework installs an exporter; the host windows tell it of each view a
-// client may see (own windows with decorations, and views in the wrapper's
-// window) as the view appears and before it goes. Without an exporter
+// client may see (own windows, popups that hold the input such as a combo
+// box's list or an inline field, and views in the wrapper's window) as the
+// view appears and before it goes. Without an exporter
 // nothing happens. UI thread only.
 class AccessibilityExporter {
 public:

@@ -480,6 +480,38 @@ AccessibleValue HVAccessibleStaticText::GetAttributeValue(const String& attribut
     return HVAccessibleNode::GetAttributeValue(attribute);
 }
 
+std::vector<String> HVAccessibleTextField::GetAttributeNames()
+{
+    return Append(HVAccessibleNode::GetAttributeNames(), {Name::kEnabled, Name::kValue});
+}
+
+AccessibleValue HVAccessibleTextField::GetAttributeValue(const String& attribute)
+{
+    AccessibleValue value;
+    if (AnswerRole(attribute, Name::kTextFieldRole, value))
+        return value;
+    if (attribute == Name::kValue) {
+        const auto* pField = Control<AccessibleTextFieldControl>(GetUIWindow());
+        return pField ? AccessibleValue::Text(pField->GetText()) : AccessibleValue();
+    }
+    return HVAccessibleNode::GetAttributeValue(attribute);
+}
+
+// Alerts.
+
+bool HVAccessibleAlert::IsIgnored()
+{
+    return !GetUIWindow() || !GetUIWindow()->IsVisible();
+}
+
+AccessibleValue HVAccessibleAlert::GetAttributeValue(const String& attribute)
+{
+    AccessibleValue value;
+    if (AnswerRole(attribute, Name::kAlertRole, value))
+        return value;
+    return HVAccessibleGroup::GetAttributeValue(attribute);
+}
+
 // Combo boxes.
 
 HVAccessibleComboBox::HVAccessibleComboBox(UI::Window* pWindow, const AccessibleParent& parent)

@@ -143,6 +143,27 @@ public:
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
 };
 
+// The field of an open inline edit: its text and caret.
+class HVAccessibleTextField : public HVAccessibleNode {
+public:
+    using HVAccessibleNode::HVAccessibleNode;
+
+    const char* GetClassName() const override { return "HVAccessibleTextField"; }
+    std::vector<String> GetAttributeNames() override;
+    UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
+};
+
+// An alert or question: seen whenever it is shown, however few of its
+// message and buttons are, so that a client hears what holds the input.
+class HVAccessibleAlert : public HVAccessibleGroup {
+public:
+    using HVAccessibleGroup::HVAccessibleGroup;
+
+    const char* GetClassName() const override { return "HVAccessibleAlert"; }
+    bool IsIgnored() override;
+    UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
+};
+
 // Announces each user change of the selection.
 class HVAccessibleComboBox : public HVAccessibleNode {
 public:

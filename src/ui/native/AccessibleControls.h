@@ -142,6 +142,24 @@ protected:
     ~AccessibleEditControl() = default;
 };
 
+// The one-line field of an inline edit while it is open.
+class AccessibleTextFieldControl {
+public:
+    virtual String GetText() const = 0;
+    // In characters from the start of the text.
+    virtual uint32_t GetCaretOffset() const = 0;
+
+protected:
+    ~AccessibleTextFieldControl() = default;
+};
+
+// Marks the panel of an alert or question: its message and buttons are
+// its children.
+class AccessibleAlertControl {
+protected:
+    ~AccessibleAlertControl() = default;
+};
+
 // A single-line label.
 class AccessibleTextControl {
 public:
@@ -174,6 +192,8 @@ public:
     // The owning combo box; null once it has gone.
     virtual AccessibleComboBoxControl* GetComboBox() const = 0;
     virtual bool IsOpen() const = 0;
+    // The row the keys move, which the user is on; unset for none.
+    virtual checked_value<unsigned int> GetHighlightedIndex() = 0;
     // Popup coordinates.
     virtual Rect GetItemRect(unsigned int uIndex) const = 0;
     // Selects the item in the combo box as a user pick.

@@ -37,6 +37,8 @@ const Description s_roleDescriptions[] = {
     {AccessibleName::kPopUpButtonRole, "pop up button"},
     {AccessibleName::kStaticTextRole, "text"},
     {AccessibleName::kGroupRole, "group"},
+    {AccessibleName::kAlertRole, "alert"},
+    {AccessibleName::kTextFieldRole, "text field"},
 };
 
 const Description s_actionDescriptions[] = {

@@ -89,6 +89,10 @@ AccessibleNodePtr HVAccessibleNode::AccessibleNodeForUIWindow(UI::Window* pWindo
         return Make<HVAccessibleComboBoxPopup>(pWindow, parent);
     if (Is<AccessibleTextControl>(pWindow))
         return Make<HVAccessibleStaticText>(pWindow, parent);
+    if (Is<AccessibleTextFieldControl>(pWindow))
+        return Make<HVAccessibleTextField>(pWindow, parent);
+    if (Is<AccessibleAlertControl>(pWindow))
+        return Make<HVAccessibleAlert>(pWindow, parent);
     if (Is<AccessibleWindowStackControl>(pWindow))
         return Make<HVAccessibleWindowStack>(pWindow, parent);
     return Make<HVAccessibleGroup>(pWindow, parent);

@@ -54,6 +54,8 @@ constexpr const char* kListRole = "List";
 constexpr const char* kPopUpButtonRole = "PopUpButton";
 constexpr const char* kStaticTextRole = "StaticText";
 constexpr const char* kGroupRole = "Group";
+constexpr const char* kAlertRole = "Alert";
+constexpr const char* kTextFieldRole = "TextField";
 
 // Actions.
 constexpr const char* kPressAction = "Press";

@@ -7,6 +7,7 @@
 #include "ui/core/Window.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
+#include "ui/native/AccessibleControls.h"
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
@@ -14,6 +15,7 @@
 #include "ui/native/PlatformSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace UI {
@@ -58,9 +60,46 @@ struct Layout {
     int nPressed = -1;
 };
 
-class AlertPanel : public Window {
+// The alert's message as a screen reader reads it; the panel draws it.
+class AlertMessage : public Window, public AccessibleTextControl {
 public:
-    AlertPanel(Frame* pFrame, const Layout* pLayout) : Window(pFrame, nullptr, "Alert"), m_pLayout(pLayout) {}
+    AlertMessage(Frame* pFrame, Window* pParent, const String& message)
+        : Window(pFrame, pParent, "Message Label"), m_message(message)
+    {
+    }
+
+    bool HasAccessibleChildren() override { return false; }
+    const String& GetText() const override { return m_message; }
+
+private:
+    String m_message;
+};
+
+// One of the alert's buttons as a screen reader presses it: as a click on
+// it does. The panel draws it.
+class AlertButton : public Window, public AccessibleButtonControl, public AccessiblePushButtonControl {
+public:
+    AlertButton(Frame* pFrame, Window* pParent, const String& title, std::function<void()> press)
+        : Window(pFrame, pParent, title + " Button"), m_press(std::move(press))
+    {
+    }
+
+    bool HasAccessibleChildren() override { return false; }
+    int GetBehaviour() const override { return 0; }
+    bool IsSelected() const override { return false; }
+    Rect GetClickableArea() const override { return Rect(); }
+    void Click() override { m_press(); }
+
+private:
+    std::function<void()> m_press;
+};
+
+class AlertPanel : public Window, public AccessibleAlertControl {
+public:
+    AlertPanel(Frame* pFrame, const String& title, const Layout* pLayout)
+        : Window(pFrame, nullptr, title), m_pLayout(pLayout)
+    {
+    }
 
     void Paint(DrawContext& dc) override
     {
@@ -142,8 +181,19 @@ public:
                 Rect(nRight - nButtonWidth + 1, nRight, nButtonTop, nButtonTop + nButtonHeight - 1));
             nRight -= nButtonWidth + kButtonGap;
         }
-        m_pPanel = new AlertPanel(pFrame, &m_layout);
+        m_pPanel = new AlertPanel(pFrame, Title(), &m_layout);
         m_pPanel->SetRect(0, 0, nWidth, nHeight);
+        // What the panel draws, as windows a screen reader finds.
+        auto* pMessage = new AlertMessage(pFrame, m_pPanel, m_sMessage);
+        pMessage->SetRect(kMargin, kMargin, nWidth - 2 * kMargin, nButtonTop - 2 * kMargin);
+        std::vector<Window*> vButtons;
+        for (size_t u = 0; u < m_layout.vButtons.size(); ++u) {
+            const int nButton = static_cast<int>(u);
+            const Rect& rect = m_layout.vButtonRects[u];
+            vButtons.push_back(
+                new AlertButton(pFrame, m_pPanel, m_layout.vButtons[u], [this, nButton] { Answer(nButton); }));
+            vButtons.back()->SetRect(rect.left, rect.top, rect.GetWidth(), rect.GetHeight());
+        }
 
         // Centred over the owner, else on the first screen's work area.
         Rect over = GetViewScreenRect(m_pOwner);
@@ -160,6 +210,8 @@ public:
             m_pHost.reset();
             return -1;
         }
+        // The default button has the focus, which announces the alert.
+        pFrame->SetFocus(vButtons.front());
         std::shared_ptr<bool> pEnd = m_pEnd;
         Platform::RunLoop::Main().RunUntil(*pEnd);
         m_pPanel = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/core/Window.h"
 #include "ui/graphics/DrawContext.h"
 #include "ui/graphics/Font.h"
+#include "ui/native/AccessibleControls.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
 #include "ui/native/ModalInput.h"
@@ -29,12 +30,25 @@ bool IsPress(int nKind)
     return nKind == 0 || nKind == 2 || nKind == 3 || nKind == 5;
 }
 
-// The field's picture, and where its characters sit.
-class FieldPanel : public Window {
+// The field's picture, and where its characters sit; a screen reader reads
+// its text and caret.
+class FieldPanel : public Window, public AccessibleTextFieldControl {
 public:
     FieldPanel(Frame* pFrame, const InlineTextField* pField, const Font* pFont, int nAlignment)
         : Window(pFrame, nullptr, "Inline Editor"), m_pField(pField), m_pFont(pFont), m_nAlignment(nAlignment)
     {
+    }
+
+    bool HasAccessibleChildren() override { return false; }
+    String GetText() const override { return m_pField->GetText(); }
+    uint32_t GetCaretOffset() const override
+    {
+        const std::string sText = m_pField->GetText().CString();
+        const size_t uCaret = std::min(m_pField->GetCaret(), sText.size());
+        // Every byte but a continuation byte starts a character.
+        return static_cast<uint32_t>(std::count_if(sText.begin(), sText.begin() + long(uCaret), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
     }
 
     // The column of a byte offset of the text, in view pixels.
@@ -142,7 +156,6 @@ public:
             return false;
         m_pCanvas = pFrame->GetCanvas();
         m_pHost = MakeDrawnHost(m_pCanvas, "Inline Editor HostWindow", kBackground);
-        m_pHost->SetAccessible(false);
         const Rect& field = m_request.fieldRect;
         m_pPanel = new FieldPanel(m_pHost->GetFrame(), &m_field, m_pCanvas->GetFont(checked_value<unsigned>(), false),
                                   m_request.nAlignment);
@@ -159,6 +172,8 @@ public:
         // window of its own holds it while the pointer is elsewhere); it
         // goes back when the field closes.
         GetBackend().MakeKeyView(m_view);
+        // The field has the focus while it is open, as a screen reader hears.
+        m_pHost->GetFrame()->SetFocus(m_pPanel);
         std::shared_ptr<bool> pEnd = m_pEnd;
         Platform::RunLoop::Main().RunUntil(*pEnd);
         m_pPanel = nullptr;

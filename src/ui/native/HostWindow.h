@@ -100,6 +100,8 @@ public:
     // image's top-left coordinates) on the pointer.
     virtual void BeginFileDrag(const String& path, const Point& screenPoint, const DIBits& image,
                                const Point& hotSpot) = 0;
+    // Whether the desktop's accessibility clients see the view; popups too,
+    // as a list or field that holds the input must be seen.
     virtual void SetAccessible(bool bAccessible) { m_bAccessible = bAccessible; }
     virtual bool IsAccessible() { return m_bAccessible; }
     // Null: the view is reached through GetNativeView.

@@ -98,7 +98,7 @@ void HostWindowBackend::CreateNativeWindow(void* pOwnerView, void* pParentView, 
     m_pDrawContext.reset(new MemoryDrawContext(String("%1 Memory DrawContext").Arg(GetName())));
     if (m_bFileDropEnabled)
         EnableFileDrop();
-    if (m_kind != ViewKind::kPopup && IsAccessible())
+    if (IsAccessible())
         if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
             pExporter->OnViewCreated(this);
 }

@@ -1,6 +1,8 @@
 #include "ui/atspi/AtSpiServerRoot.h"
 
+#include "ui/atspi/AtSpiNodeKinds.h"
 #include "ui/atspi/AtSpiObjects.h"
+#include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/AccessibleTestSupport.h"
 
 #include <algorithm>
@@ -146,6 +148,83 @@ TEST_F(AccessibleTest, TheFocusObjectIsOneAClientReaches)
     ASSERT_EQ(own.GetKind(), AccessibleValue::Kind::Node);
     EXPECT_EQ(own.GetNode()->GetUIWindow(), &strip);
     EXPECT_TRUE(root.GetFocusObject(nullptr).IsNone());
+}
+
+class TestField : public Control, public Native::AccessibleTextFieldControl {
+public:
+    using Control::Control;
+    String GetText() const override { return "12.5 dB"; }
+    uint32_t GetCaretOffset() const override { return 4; }
+};
+
+class TestAlert : public Panel, public Native::AccessibleAlertControl {
+public:
+    using Panel::Panel;
+};
+
+bool Has(HVAccessibleNode& node, UI::AtSpi::State state)
+{
+    uint32_t words[2] = {0, 0};
+    UI::AtSpi::NodeStates(node, words);
+    return (words[state / 32] >> (state % 32)) & 1u;
+}
+
+// What holds the input is what a client is told of: an alert with its
+// message and buttons, the default one focused; an inline field as an
+// editable text with its caret; and of an open list the row the keys are
+// on.
+TEST_F(AccessibleTest, AlertsFieldsAndListRowsAreSeenAsTheyHoldTheInput)
+{
+    using namespace UI::AtSpi;
+    TestAlert alert(GetFrame(), nullptr, "Scrall", Rect(0, 299, 0, 99));
+    TestText message(GetFrame(), &alert, "Message Label");
+    message.m_text = "Really?";
+    TestPushButton ok(GetFrame(), &alert, "OK Button");
+    TestField field(GetFrame(), nullptr, "Inline Editor", Rect(0, 99, 100, 119));
+    TestComboBox combo(GetFrame(), nullptr, "Combo", Rect(0, 49, 150, 159));
+    combo.m_vItems = {"Low", "Mid", "High"};
+    TestComboBoxPopup popup(GetFrame(), nullptr, "Popup", &combo, Rect(0, 49, 160, 189));
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    auto& root = static_cast<ServerRoot&>(Root());
+
+    const AccessibleNodePtr pAlert = Find(&alert);
+    ASSERT_TRUE(pAlert);
+    EXPECT_FALSE(pAlert->IsIgnored());
+    EXPECT_EQ(RoleOf(*pAlert), kRoleAlert);
+    EXPECT_EQ(NodeName(*pAlert), "Scrall");
+    EXPECT_FALSE(Has(*pAlert, kStateFocusable));
+    EXPECT_EQ(WindowsOf(pAlert->GetAttributeValue(Native::AccessibleName::kChildren).GetNodes()),
+              (std::vector<const Window*>{&message, &ok}));
+    GetFrame()->SetFocus(&ok);
+    const AccessibleValue button = root.GetFocusObject(&ok);
+    ASSERT_TRUE(button.GetNode());
+    EXPECT_EQ(RoleOf(*button.GetNode()), kRolePushButton);
+    EXPECT_TRUE(Has(*button.GetNode(), kStateFocused));
+
+    const AccessibleNodePtr pField = Find(&field);
+    ASSERT_TRUE(pField);
+    EXPECT_EQ(RoleOf(*pField), kRoleText);
+    EXPECT_TRUE(HasText(*pField));
+    EXPECT_EQ(CaretOffset(*pField), 4);
+    EXPECT_EQ(CaretOffset(*button.GetNode()), 0);
+    GetFrame()->SetFocus(&field);
+    for (State state : {kStateEditable, kStateSingleLine, kStateFocusable, kStateFocused})
+        EXPECT_TRUE(Has(*pField, state)) << state;
+
+    // The rows all stand for the list's window; the highlighted one has the
+    // focus, and none without a highlight.
+    GetFrame()->SetFocus(&popup);
+    const Native::AccessibleNodeList vRows = static_cast<HVAccessibleComboBoxPopup&>(*Find(&popup)).GetChildren();
+    ASSERT_EQ(vRows.size(), 3u);
+    EXPECT_EQ(root.GetFocusObject(&popup).GetKind(), AccessibleValue::Kind::View);
+    for (const AccessibleNodePtr& pRow : vRows)
+        EXPECT_FALSE(Has(*pRow, kStateFocused));
+    popup.m_highlight = 1u;
+    EXPECT_EQ(root.GetFocusObject(&popup).GetNode(), vRows[1]);
+    EXPECT_EQ(RoleOf(*vRows[1]), kRoleMenuItem);
+    EXPECT_EQ(NodeName(*vRows[1]), "Mid");
+    EXPECT_TRUE(Has(*vRows[1], kStateFocused));
+    EXPECT_FALSE(Has(*vRows[0], kStateFocused));
 }
 
 } // namespace

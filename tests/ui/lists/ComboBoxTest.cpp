@@ -11,12 +11,14 @@
 #include "ui/core/WindowCreationHooks.h"
 #include "ui/lists/ComboBox.h"
 #include "ui/lists/ComboBoxPopup.h"
+#include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +326,30 @@ TEST_F(ComboBoxTest, PopupKeysMoveTheHighlightAndReturnChooses)
     m_pBox->KeyDown(4096, 0, false);
     Popup()->KeyDown(38, 0, false);
     EXPECT_EQ(checked_value<unsigned>(0u), Popup()->m_highlight);
+}
+
+// A screen reader follows the keys in the open list: each opening (the
+// list's Frame keeps its focus from the time before) and each row the keys
+// reach tell the list's accessibility root of the focus.
+TEST_F(ComboBoxTest, TheOpenListTellsAScreenReaderOfEachRowTheKeysReach)
+{
+    for (int nOpening = 1; nOpening <= 2; ++nOpening) {
+        SCOPED_TRACE(nOpening);
+        PopupHost()->GetFrame()->GetAccessibilityServer();
+        AccessibleNotificationRecorder recorder;
+        const auto told = [&] {
+            return std::count_if(recorder.GetRecords().begin(), recorder.GetRecords().end(), [this](const auto& r) {
+                return r.kind == AccessibleNotification::FocusedElementChanged && r.pWindow == Popup();
+            });
+        };
+        m_pBox->KeyDown(4096, 0, false);
+        const auto nOpened = told();
+        EXPECT_GE(nOpened, 1);
+        Popup()->KeyDown(40, 0, false);
+        EXPECT_EQ(nOpened + 1, told());
+        Popup()->KeyDown(27, 0, false);
+        Pump();
+    }
 }
 
 TEST_F(ComboBoxTest, EscapeAndAPressBelowTheRowsCloseWithoutAChoice)

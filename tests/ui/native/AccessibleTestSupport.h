@@ -233,6 +233,7 @@ public:
     }
     Native::AccessibleComboBoxControl* GetComboBox() const override { return m_pCombo; }
     bool IsOpen() const override { return m_bOpen; }
+    checked_value<unsigned int> GetHighlightedIndex() override { return m_highlight; }
     Rect GetItemRect(unsigned int uIndex) const override
     {
         const int32_t nTop = static_cast<int32_t>(uIndex) * 10;
@@ -247,6 +248,7 @@ public:
 
     TestComboBox* m_pCombo;
     bool m_bOpen = true;
+    checked_value<unsigned int> m_highlight;
 };
 
 class TestListBoxItem : public Control, public Native::AccessibleListBoxItemControl {

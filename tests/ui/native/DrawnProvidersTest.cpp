@@ -13,10 +13,15 @@
 #include "ui/core/Window.h"
 #include "ui/graphics/Font.h"
 #include "ui/graphics/FontLookup.h"
+#include "ui/native/AccessibilityExport.h"
+#include "ui/native/AccessibilityServerRoot.h"
+#include "ui/native/AccessibleControlNodes.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/HostWindowBackend.h"
 #include "ui/native/Menu.h"
 #include "ui/native/MessageBox.h"
+#include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 #include "ui/native/PopupMenuTracking.h"
 
@@ -152,6 +157,17 @@ protected:
         return false;
     }
     static Point Centre(const Rect& rect) { return Point((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+    // What a screen reader sees of a view of ours.
+    static AccessibleNodeList SeenIn(ViewId view)
+    {
+        FrameView* pView = FrameView::Find(view);
+        Frame* pFrame = pView && pView->GetHostWindow() ? pView->GetHostWindow()->GetFrame() : nullptr;
+        return pFrame ? pFrame->GetAccessibilityServer()->GetChildren() : AccessibleNodeList();
+    }
+    static String Attribute(const AccessibleNodePtr& pNode, const char* pAttribute)
+    {
+        return pNode->GetAttributeValue(pAttribute).GetText();
+    }
 
     HeadlessBackend* m_pBackend;
     Canvas m_canvas;
@@ -457,6 +473,72 @@ TEST_F(DrawnProvidersTest, AnAlertOverAPopupBelongsToTheWindowUnderIt)
     }
 }
 
+// What the alert draws, a screen reader reads and presses: the message and
+// each button, the default one focused, reachable while the alert holds the
+// input.
+TEST_F(DrawnProvidersTest, AnAlertShowsItsMessageAndButtonsInTheTree)
+{
+    namespace Name = AccessibleName;
+    DrawnAlertRunner& runner = DrawnAlertRunner::Get();
+    for (const char* pPress : {"No", "Cancel"}) {
+        SCOPED_TRACE(pPress);
+        Soon([&] {
+            Flush();
+            const AccessibleNodeList vSeen = SeenIn(runner.GetView());
+            ASSERT_EQ(1u, vSeen.size());
+            const AccessibleNodePtr pAlert = vSeen[0];
+            EXPECT_EQ(String(Name::kAlertRole), Attribute(pAlert, Name::kRole));
+            EXPECT_EQ(String("Warning"), Attribute(pAlert, Name::kDescription));
+            const AccessibleNodeList vParts = pAlert->GetAttributeValue(Name::kChildren).GetNodes();
+            ASSERT_EQ(4u, vParts.size());
+            EXPECT_EQ(String(Name::kStaticTextRole), Attribute(vParts[0], Name::kRole));
+            EXPECT_EQ(String("Save the changes to \"Preset 1\"?"), Attribute(vParts[0], Name::kValue));
+            const std::vector<Rect> vRects = runner.GetButtonRects();
+            const HeadlessBackend::ViewRecord* pRecord = m_pBackend->GetView(runner.GetView());
+            const char* pTitles[] = {"Yes", "Cancel", "No"};
+            AccessibleNodePtr pPressed;
+            for (size_t u = 0; u < 3; ++u) {
+                const AccessibleNodePtr& pButton = vParts[u + 1];
+                EXPECT_EQ(String(Name::kButtonRole), Attribute(pButton, Name::kRole));
+                EXPECT_EQ(String(pTitles[u]), Attribute(pButton, Name::kDescription));
+                EXPECT_EQ(u == 0, pButton->GetAttributeValue(Name::kFocused).BoolValue()) << pTitles[u];
+                const Rect rect = pButton->GetScreenRect();
+                EXPECT_EQ(pRecord->rect.x + vRects[u].left, rect.left);
+                EXPECT_EQ(pRecord->rect.y + vRects[u].bottom, rect.bottom);
+                EXPECT_TRUE(IsReachableByInput(pButton->GetUIWindow()));
+                if (String(pTitles[u]) == pPress)
+                    pPressed = pButton;
+            }
+            EXPECT_FALSE(IsReachableByInput(m_pCounter));
+            ASSERT_TRUE(pPressed);
+            pPressed->PerformAction(Name::kPressAction);
+        });
+        bool bCancelled = false;
+        EXPECT_FALSE(Dialog::AskYesNoCancel(&bCancelled, nullptr, "T", "Save the changes to \"Preset 1\"?", false,
+                                            0, 2));
+        EXPECT_EQ(String(pPress) == "Cancel", bCancelled);
+        EXPECT_EQ(0u, runner.GetView());
+    }
+
+    // A message: its text and its one button, which ends it.
+    size_t uSeen = 0;
+    Soon([&] {
+        Flush();
+        const AccessibleNodeList vSeen = SeenIn(runner.GetView());
+        ASSERT_EQ(1u, vSeen.size());
+        EXPECT_EQ(String("Error"), Attribute(vSeen[0], Name::kDescription));
+        const AccessibleNodeList vParts = vSeen[0]->GetAttributeValue(Name::kChildren).GetNodes();
+        uSeen = vParts.size();
+        ASSERT_EQ(2u, vParts.size());
+        EXPECT_EQ(String("OK"), Attribute(vParts[1], Name::kDescription));
+        EXPECT_TRUE(vParts[1]->GetAttributeValue(Name::kFocused).BoolValue());
+        vParts[1]->PerformAction(Name::kPressAction);
+    });
+    Dialog::ShowMessage(nullptr, "Title", "Disk full", false, 1);
+    EXPECT_EQ(2u, uSeen);
+    EXPECT_EQ(0u, runner.GetView());
+}
+
 TEST_F(DrawnProvidersTest, NoAlertWithoutALoginSession)
 {
     m_pBackend->SetLoginSession(false);
@@ -553,6 +635,50 @@ TEST_F(DrawnInlineEditorTest, TypesUTF8AndEditsWithTheKeys)
     EXPECT_EQ(String("\xE2\x82\xACy"), text);
     EXPECT_EQ(0u, runner.GetView());
     EXPECT_EQ(1u, m_pBackend->GetViews().size());
+}
+
+// The desktop's exporter hears of the views a client may see.
+class ViewsHeard : public AccessibilityExporter {
+public:
+    ViewsHeard() : m_pPrevious(GetAccessibilityExporter()) { SetAccessibilityExporter(this); }
+    ~ViewsHeard() override { SetAccessibilityExporter(m_pPrevious); }
+    void OnViewCreated(HostWindowBackend* pHostWindow) override { m_vCreated.push_back(pHostWindow->GetViewId()); }
+    void OnViewDestroyed(HostWindowBackend*) override {}
+
+    AccessibilityExporter* m_pPrevious;
+    std::vector<ViewId> m_vCreated;
+};
+
+// The open field is an object of its own window, with the focus, its text
+// and its caret; the field's input reaches it, the editor's does not.
+TEST_F(DrawnInlineEditorTest, TheOpenFieldIsAFocusedTextInTheTree)
+{
+    namespace Name = AccessibleName;
+    ViewsHeard heard;
+    Soon([&] {
+        Flush();
+        EXPECT_EQ(std::vector<ViewId>{runner.GetView()}, heard.m_vCreated);
+        const AccessibleNodeList vSeen = SeenIn(runner.GetView());
+        ASSERT_EQ(1u, vSeen.size());
+        const AccessibleNodePtr pField = vSeen[0];
+        EXPECT_EQ(String(Name::kTextFieldRole), Attribute(pField, Name::kRole));
+        EXPECT_EQ(String("abc"), Attribute(pField, Name::kValue));
+        EXPECT_TRUE(pField->GetAttributeValue(Name::kFocused).BoolValue());
+        EXPECT_TRUE(IsReachableByInput(pField->GetUIWindow()));
+        EXPECT_FALSE(IsReachableByInput(m_pCounter));
+        Key(MainView(), 0xE9);
+        Key(MainView(), 'x');
+        Key(MainView(), kLeft);
+        EXPECT_EQ(String("\xC3\xA9x"), Attribute(pField, Name::kValue));
+        // In characters: "é" is two bytes.
+        const auto* pText = dynamic_cast<AccessibleTextFieldControl*>(pField->GetUIWindow());
+        ASSERT_TRUE(pText);
+        EXPECT_EQ(1u, pText->GetCaretOffset());
+        Key(MainView(), kReturn);
+    });
+    String text("abc");
+    EXPECT_TRUE(Edit(text));
+    EXPECT_EQ(String("\xC3\xA9x"), text);
 }
 
 TEST_F(DrawnInlineEditorTest, EscapeCancelsTabAccepts)
