@@ -155,14 +155,16 @@ def closed_window(editor, frame):
     window closes and refuse an action and the focus; a slider of a panel
     not shown takes no value. The History keeps its steps."""
     signals = []
+    base.raw_views(editor)
     subscription = base.RAW["bus"].signal_subscribe(
         base.RAW[editor.process.pid], "org.a11y.atspi.Cache", "RemoveAccessible", None, None,
         Gio.DBusSignalFlags.NONE, lambda _bus, _sender, _path, _interface, _member, args: signals.append(
             args.unpack()[0][1]))
     try:
-        gain = named(frame, "Left Input Gain", pyatspi.ROLE_SLIDER)
-        for _ in range(3):
-            gain.queryAction().doAction(1)
+        pre = base.raw_named(editor, base.raw_descendants(editor, base.raw_views(editor)[0]), "Pre",
+                             pyatspi.ROLE_SLIDER)
+        for value in (-3.0, -4.0, -5.0):
+            base.set_value(editor, pre, value)
         pump(1.0)
         steps = base.history_steps(frame)
         check(len(steps) >= 4, "the history holds %s" % steps)
@@ -222,11 +224,15 @@ def back_to_back(editor, frame):
                 answers[path] = error.message
         return done
 
-    for path in (help_button, bypass):
-        base.RAW["bus"].call(base.RAW[editor.process.pid], path, PRESS[0], PRESS[1], PRESS[2],
-                             GLib.VariantType(PRESS[3]), Gio.DBusCallFlags.NONE, int(WAIT * 1000), None,
+    # Behind a call that keeps the editor busy a while, so that the two
+    # presses wait on its bus together and are read in one go.
+    calls = [(base.CACHE_PATH, ("org.a11y.atspi.Cache", "GetItems", None, base.CACHE_ITEMS))]
+    calls += [(path, PRESS) for path in (help_button, bypass)]
+    for path, request in calls:
+        base.RAW["bus"].call(base.RAW[editor.process.pid], path, request[0], request[1], request[2],
+                             GLib.VariantType(request[3]), Gio.DBusCallFlags.NONE, int(WAIT * 1000), None,
                              answered(path))
-    check(pump(WAIT, lambda: len(answers) == 2), "the two presses were not answered")
+    check(pump(WAIT, lambda: len(answers) == 3), "the two presses were not answered")
     check(answers[help_button] is True, "Help answered %s" % answers[help_button])
     check(pump(WAIT, lambda: len(base.raw_views(editor)) == 2), "Help opened no alert")
     pump(1.0)

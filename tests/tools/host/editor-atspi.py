@@ -202,9 +202,18 @@ class Pointer:
 
 
 def descendants(accessible):
+    """What lies below the object. One that the editor signals gone while
+    it is walked (its window hidden, a panel switched) is left out."""
     found = []
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
+    try:
+        count = accessible.childCount
+    except GLib.Error:
+        return found
+    for i in range(count):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except GLib.Error:
+            continue
         if child is not None:
             found.append(child)
             found.extend(descendants(child))
@@ -213,8 +222,11 @@ def descendants(accessible):
 
 def named(frame, name, role=None):
     for child in descendants(frame):
-        if child.name == name and (role is None or child.getRole() == role):
-            return child
+        try:
+            if child.name == name and (role is None or child.getRole() == role):
+                return child
+        except GLib.Error:
+            pass
     return None
 
 
