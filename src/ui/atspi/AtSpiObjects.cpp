@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -62,11 +63,60 @@ constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr const char* kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
 
-// Why the user's input does not reach the window now, for a refused call.
-const char* RefusalText(const Window* pWindow)
+// Whether a client sees the node's object: its window lives and is shown.
+// The objects of a hidden window (a closed tool window, a panel not shown)
+// are gone to clients until it shows again.
+bool IsLive(const HVAccessibleNode* pNode)
 {
-    return pWindow && !pWindow->IsEnabledUpTo(nullptr) ? "the control is disabled"
-                                                       : "a modal dialog or menu holds the input";
+    return pNode && Native::IsShownToUser(pNode->GetUIWindow());
+}
+
+// The one rule of every call that acts on an object for the user (an
+// action, a focus request, a value): it acts only while the user's input
+// would reach the object's window, asked at the moment it would act. Null
+// when it may; else why not.
+const char* Refusal(const HVAccessibleNode& node)
+{
+    switch (Native::GetInputRefusal(node.GetUIWindow())) {
+    case Native::InputRefusal::kNone:
+        return nullptr;
+    case Native::InputRefusal::kNotShown:
+        return "the control is not shown";
+    case Native::InputRefusal::kDisabled:
+        return "the control is disabled";
+    case Native::InputRefusal::kHeld:
+        break;
+    }
+    return "a modal dialog or menu holds the input";
+}
+
+// How a call of each kind is answered when the rule refuses it.
+enum class CallKind {
+    // A property Set: success, the value left as it was and readable, as
+    // toolkits answer it; libatspi cannot take an error to a Set, and ends
+    // its client on one.
+    kSet,
+    // A request that answers whether it was done (a focus request): false.
+    kRequest,
+    // An action: an error that says why, which a client reports.
+    kAction,
+};
+
+int Refuse(sd_bus_message* pMessage, CallKind kind, const char* pWhy)
+{
+    int iResult = 0;
+    switch (kind) {
+    case CallKind::kSet:
+        iResult = sd_bus_reply_method_return(pMessage, "");
+        break;
+    case CallKind::kRequest:
+        iResult = sd_bus_reply_method_return(pMessage, "b", 0);
+        break;
+    case CallKind::kAction:
+        iResult = sd_bus_reply_method_errorf(pMessage, kAccessDenied, "%s", pWhy);
+        break;
+    }
+    return iResult < 0 ? iResult : 1;
 }
 
 // Component coordinates.
@@ -158,7 +208,8 @@ private:
     // Appends the property inside a variant; false for one the object lacks.
     bool AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,
                         bool bVariant);
-    int SetProperty(const std::string& sInterface, const std::string& sProperty);
+    // Sets what may be set; null when the value was taken, else why not.
+    const char* SetProperty(const std::string& sInterface, const std::string& sProperty);
 
     Context& m_context;
     Target& m_target;
@@ -464,8 +515,10 @@ int Call::Component(const char* pMember)
     if (sMember == "GetAlpha")
         return Reply("d", 1.0);
     if (sMember == "GrabFocus") {
-        if (bView || !Native::IsReachableByInput(m_target.pNode->GetUIWindow()))
+        if (bView)
             return Reply("b", 0);
+        if (const char* pWhy = Refusal(*m_target.pNode))
+            return Refuse(m_pMessage, CallKind::kRequest, pWhy);
         m_target.pNode->SetAttributeValue(Name::kFocused, AccessibleValue::Bool(true));
         return Reply("b", int(m_target.pNode->GetAttributeValue(Name::kFocused).BoolValue()));
     }
@@ -496,33 +549,39 @@ int Call::Action(const char* pMember)
         return ReplyError(m_pMessage, kInvalidArgs, "no action has that index");
     const size_t u = size_t(iIndex);
     if (sMember == "DoAction") {
-        // Refused as a click is while a modal dialog runs beside the node:
-        // now, and again when the task runs, as one may have opened since.
-        if (!Native::IsReachableByInput(node.GetUIWindow()))
-            return ReplyError(m_pMessage, kAccessDenied, RefusalText(node.GetUIWindow()));
-        // After the reply, from the run loop: an action may run a modal
+        // Done, and answered, from the run loop: an action may run a modal
         // loop (a message box), which must not nest inside the bus's own
-        // dispatch, and the client waits for nothing. The node is found
-        // again then by its window's number, as the client's path finds it:
-        // a window that comes or goes meanwhile rebuilds the tree, and the
-        // action still reaches its window while that lives.
+        // dispatch. The node is found again then by its window's number,
+        // as the client's path finds it (a window that comes or goes
+        // meanwhile rebuilds the tree), and the rule is asked then, so that
+        // an action sent behind one that opened an alert is refused, not
+        // answered done and dropped. The answer goes first: the client
+        // waits for no modal loop the action runs.
         const Native::ViewId view = m_target.pView->id;
         const uint32_t uKey = m_target.uKey;
         const uint32_t uItem = m_target.uItem;
         const String action = vModelNames[u];
         std::vector<Exporter::View>* pViews = m_context.pViews;
-        Platform::RunLoop::Main().Post([view, uKey, uItem, action, pViews]() {
+        const std::shared_ptr<sd_bus_message> pCall(sd_bus_message_ref(m_pMessage), sd_bus_message_unref);
+        Platform::RunLoop::Main().Post([view, uKey, uItem, action, pViews, pCall]() {
             for (const Exporter::View& exported : *pViews) {
                 if (exported.id != view || !exported.pRoot)
                     continue;
                 Native::HeldFrame held(exported.pHostWindow->GetFrame(), exported.pHostWindow->GetCodeToken());
                 const AccessibleNodePtr pNode = exported.pRoot->FindNode(uKey, uItem);
-                if (pNode && pNode->GetUIWindow() && Native::IsReachableByInput(pNode->GetUIWindow()))
-                    pNode->PerformAction(action);
+                if (!IsLive(pNode.get()))
+                    break;
+                if (const char* pWhy = Refusal(*pNode)) {
+                    Refuse(pCall.get(), CallKind::kAction, pWhy);
+                    return;
+                }
+                sd_bus_reply_method_return(pCall.get(), "b", 1);
+                pNode->PerformAction(action);
                 return;
             }
+            ReplyError(pCall.get(), kUnknownObject, "the object is gone");
         });
-        return Reply("b", 1);
+        return 1;
     }
     if (sMember == "GetDescription")
         return Reply("s", node.GetActionDescription(vModelNames[u]).CString());
@@ -656,23 +715,23 @@ bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface,
     return false;
 }
 
-int Call::SetProperty(const std::string& sInterface, const std::string& sProperty)
+const char* Call::SetProperty(const std::string& sInterface, const std::string& sProperty)
 {
     if (m_target.type == Target::kRoot && sInterface == kApplication && sProperty == "Id") {
         int32_t iId = 0;
         if (sd_bus_message_read(m_pMessage, "v", "i", &iId) < 0)
-            return ReplyError(m_pMessage, kInvalidArgs, "the id is an int32");
+            return "the id is an int32";
         *m_context.pApplicationId = iId;
-        return Reply("");
+        return nullptr;
     }
     if (m_target.type == Target::kNode && sInterface == kValue && sProperty == "CurrentValue" &&
         Implements(kValue)) {
         double dValue = 0.0;
         if (sd_bus_message_read(m_pMessage, "v", "d", &dValue) < 0 || !std::isfinite(dValue))
-            return ReplyError(m_pMessage, kInvalidArgs, "the value is a finite double");
+            return "the value is a finite double";
         HVAccessibleNode& node = *m_target.pNode;
-        if (!Native::IsReachableByInput(node.GetUIWindow()))
-            return ReplyError(m_pMessage, kAccessDenied, RefusalText(node.GetUIWindow()));
+        if (const char* pWhy = Refusal(node))
+            return pWhy;
         // Into the range the object reports before any conversion, so that
         // no value a client sends is out of reach of the control's numbers.
         const AccessibleValue min = node.GetAttributeValue(Name::kMinValue);
@@ -686,9 +745,9 @@ int Call::SetProperty(const std::string& sInterface, const std::string& sPropert
         else
             std::snprintf(text, sizeof(text), "%.0f", std::max(0.0, std::min(dValue, 4294967295.0)));
         node.SetAttributeValue(Name::kValue, AccessibleValue::Text(String(text)));
-        return Reply("");
+        return nullptr;
     }
-    return ReplyError(m_pMessage, "org.freedesktop.DBus.Error.PropertyReadOnly", "the property cannot be set");
+    return "the property cannot be set";
 }
 
 int Call::Properties(const char* pMember)
@@ -696,12 +755,17 @@ int Call::Properties(const char* pMember)
     const std::string sMember = pMember;
     const char* pInterface = nullptr;
     const char* pProperty = nullptr;
-    if (sMember == "Get" || sMember == "Set") {
+    if (sMember == "Set") {
+        // Refused or taken, a Set is answered alike.
+        if (sd_bus_message_read(m_pMessage, "ss", &pInterface, &pProperty) < 0)
+            return Refuse(m_pMessage, CallKind::kSet, "an interface and a property are needed");
+        const char* pWhy = SetProperty(pInterface, pProperty);
+        return pWhy ? Refuse(m_pMessage, CallKind::kSet, pWhy) : Reply("");
+    }
+    if (sMember == "Get") {
         if (sd_bus_message_read(m_pMessage, "ss", &pInterface, &pProperty) < 0)
             return ReplyError(m_pMessage, kInvalidArgs, "an interface and a property are needed");
         const std::string sInterface = pInterface, sProperty = pProperty;
-        if (sMember == "Set")
-            return SetProperty(sInterface, sProperty);
         sd_bus_message* pReply = nullptr;
         int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
         if (iResult < 0)
@@ -861,7 +925,7 @@ bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& t
     target.uKey = uint32_t(uKey);
     target.uItem = uint32_t(uItem);
     target.pNode = target.pView->pRoot->FindNode(target.uKey, target.uItem);
-    bGone = !target.pNode || !target.pNode->GetUIWindow();
+    bGone = !IsLive(target.pNode.get());
     return true;
 }
 
@@ -1002,8 +1066,11 @@ int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
     bool bGone = false;
     if (!pPath || !ParsePath(pPath, exporter.m_vViews, target, bGone))
         return 0;
-    if (bGone)
+    if (bGone) {
+        if (sd_bus_message_is_method_call(pMessage, kProperties, "Set") > 0)
+            return Refuse(pMessage, CallKind::kSet, "the object is gone");
         return ReplyError(pMessage, kUnknownObject, "the object is gone");
+    }
     Context context = ContextOf(exporter);
     try {
         if (target.type == Target::kRoot)
@@ -1105,6 +1172,7 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
     Context context = ContextOf(exporter);
     std::map<uint64_t, std::vector<std::string>> answered;
     answered.swap(root.GetAnsweredChildren());
+    std::map<std::string, uint32_t> hidden;
     for (const auto& entry : answered) {
         const std::vector<std::string>& vOld = entry.second;
         // The view's own entry, or a node's; one whose window went is dropped.
@@ -1118,7 +1186,9 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
             if (!pNode || !pNode->GetUIWindow())
                 continue;
             sPath = NodePath(root, *pNode);
-            const AccessibleValue children = pNode->GetAttributeValue(Name::kChildren);
+            // A container inside a hidden window holds nothing a client sees.
+            const AccessibleValue children =
+                IsLive(pNode.get()) ? pNode->GetAttributeValue(Name::kChildren) : AccessibleValue();
             for (const AccessibleNodePtr& pChild : children.GetNodes())
                 if (pChild)
                     vChildren.push_back(pChild);
@@ -1126,9 +1196,20 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
         std::vector<std::string> vNew;
         for (const AccessibleNodePtr& pChild : vChildren)
             vNew.push_back(NodePath(root, *pChild));
-        for (size_t u = vOld.size(); u-- > 0;)
-            if (std::find(vNew.begin(), vNew.end(), vOld[u]) == vNew.end())
-                EmitChildrenChanged(exporter, sPath, false, int32_t(u), vOld[u]);
+        for (size_t u = vOld.size(); u-- > 0;) {
+            if (std::find(vNew.begin(), vNew.end(), vOld[u]) != vNew.end())
+                continue;
+            EmitChildrenChanged(exporter, sPath, false, int32_t(u), vOld[u]);
+            // One whose window is hidden, not destroyed, leaves a client's
+            // cache too (a destroyed window's paths are signalled as it
+            // goes); its window is named afresh once every container is
+            // compared.
+            Target child;
+            bool bGone = false;
+            if (ParsePath(vOld[u].c_str(), exporter.m_vViews, child, bGone) && bGone && child.pNode &&
+                child.pNode->GetUIWindow())
+                hidden.emplace(vOld[u], child.uKey);
+        }
         // The change first: a client that keeps the children puts the new
         // one in its place, and the entry then fills in what it knows.
         for (size_t u = 0; u < vNew.size(); ++u) {
@@ -1139,6 +1220,10 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
                 EmitAdded(exporter.m_pBus->Get(), context, NodeTarget(*pView, iViewIndex, vChildren[u]));
         }
         root.GetAnsweredChildren()[entry.first] = vNew;
+    }
+    for (const auto& entry : hidden) {
+        EmitRemoved(exporter, entry.first);
+        root.Retire(entry.second);
     }
 }
 

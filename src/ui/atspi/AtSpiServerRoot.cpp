@@ -123,6 +123,17 @@ uint32_t ServerRoot::GetKey(const Window* pWindow, uint32_t uItem)
     return uKey;
 }
 
+void ServerRoot::Retire(uint32_t uKey)
+{
+    auto it = m_windows.find(uKey);
+    if (it == m_windows.end())
+        return;
+    m_keys.erase(it->second);
+    m_windows.erase(it);
+    m_items.erase(uKey);
+    m_found.clear();
+}
+
 std::vector<std::string> ServerRoot::GetNamedPaths() const
 {
     std::vector<std::string> vPaths;

@@ -53,6 +53,10 @@ public:
     // The window's number, made on first use; 0 for null. An item named
     // with it (a popup's, 1-based) dies with the window as the window does.
     uint32_t GetKey(const Window* pWindow, uint32_t uItem = 0);
+    // The window of the number was hidden and its objects signalled gone: a
+    // client's paths to it die, and it is named afresh when it shows again
+    // (a client takes a path signalled gone as gone for good).
+    void Retire(uint32_t uKey);
     // The paths of the frame's objects named so far.
     std::vector<std::string> GetNamedPaths() const;
     // The node a number (and an item of a combo-box popup, 1-based; 0 for

@@ -308,8 +308,7 @@ void HVAccessibleSlider::PerformAction(const String& action)
     const int64_t nStep = action == Name::kIncrementAction ? 1 : -1;
     const int64_t nPosition =
         std::min<int64_t>(std::max<int64_t>(int64_t(pSlider->GetPosition()) + nStep, 0), pSlider->GetMaximum());
-    pSlider->SetPosition(static_cast<uint32_t>(nPosition));
-    pSlider->GetUserChangeSignal()(static_cast<uint32_t>(nPosition));
+    pSlider->SetPositionAsUser(static_cast<uint32_t>(nPosition));
 }
 
 namespace {

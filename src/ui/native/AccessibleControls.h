@@ -93,6 +93,10 @@ public:
     virtual void SetPosition(uint32_t uPosition) = 0;
     // Emitted after SetPosition when the user moved the slider.
     virtual Signal<uint32_t>& GetUserChangeSignal() = 0;
+    // Moves to the position as a press, a drag there and a release would:
+    // the owner's edit opens and ends around the change, which leaves its
+    // undo step; within a gesture under way, as one more move of it.
+    virtual void SetPositionAsUser(uint32_t uPosition) = 0;
 
 protected:
     ~AccessibleSliderControl() = default;

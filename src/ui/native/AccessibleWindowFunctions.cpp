@@ -93,8 +93,7 @@ bool SetAccessibilityValue(Window* pWindow, const String& text)
         const checked_value<unsigned int> value = text.ToUInt(10);
         if (!value.IsValid())
             return false;
-        pSlider->SetPosition(value.Get());
-        pSlider->GetUserChangeSignal()(pSlider->GetPosition());
+        pSlider->SetPositionAsUser(value.Get());
         return true;
     }
     if (auto* pCombo = As<AccessibleComboBoxControl>(pWindow)) {

@@ -3,6 +3,7 @@
 #include "ui/core/Canvas.h"
 #include "ui/core/DialogBase.h"
 #include "ui/core/Frame.h"
+#include "ui/native/AccessibleControls.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
 #include "ui/native/HostWindowBackend.h"
@@ -123,42 +124,76 @@ void NoteModalViewClosing(ViewId view)
     }
 }
 
-bool IsReachableByInput(const Window* pWindow)
+bool IsShownToUser(const Window* pWindow)
 {
-    Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
-    // A click passes over a disabled window and everything inside one.
-    if (!pFrame || !pFrame->IsInputEnabled() || !pWindow->IsEnabledUpTo(nullptr))
-        return false;
-    const ViewId view = ViewIdOfNativeView(pFrame->GetNativeView());
+    bool bHidden = false;
+    for (const Window* p = pWindow; p; p = p->GetParent()) {
+        if (p != pWindow && dynamic_cast<const AccessibleListBoxControl*>(p))
+            bHidden = false;
+        bHidden = bHidden || !p->IsVisible();
+    }
+    return pWindow && !bHidden;
+}
+
+namespace {
+
+// What the modal sessions say of a window of a Frame: one holds the input
+// away from it, the innermost provider owns its view, or none is open.
+enum class SessionHold { kNone, kHolds, kOwns };
+
+SessionHold GetSessionHold(Frame* pFrame, const Window* pWindow)
+{
+    if (!pFrame->IsInputEnabled())
+        return SessionHold::kHolds;
     const std::vector<ModalEventFilter*>& filters = Filters();
     if (!filters.empty())
-        return filters.back()->OwnsView(view);
+        return filters.back()->OwnsView(ViewIdOfNativeView(pFrame->GetNativeView())) ? SessionHold::kOwns
+                                                                                      : SessionHold::kHolds;
+    const Dialog::Base* pDialog = pFrame->GetActiveDialog();
+    if (pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true))
+        return SessionHold::kHolds;
+    return SessionHold::kNone;
+}
+
+} // namespace
+
+InputRefusal GetInputRefusal(const Window* pWindow)
+{
+    Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
+    // Nothing reaches a window that is not on the screen.
+    if (!pFrame || !IsShownToUser(pWindow))
+        return InputRefusal::kNotShown;
+    // A click passes over a disabled window and everything inside one.
+    if (!pWindow->IsEnabledUpTo(nullptr))
+        return InputRefusal::kDisabled;
+    switch (GetSessionHold(pFrame, pWindow)) {
+    case SessionHold::kHolds:
+        return InputRefusal::kHeld;
+    case SessionHold::kOwns:
+        return InputRefusal::kNone;
+    case SessionHold::kNone:
+        break;
+    }
     // The keys go to such a popup wherever they would have gone.
+    const ViewId view = ViewIdOfNativeView(pFrame->GetNativeView());
     const ViewId key = GetBackend().GetKeyView();
     if (key != view && GetBackend().IsViewVisible(key)) {
         FrameView* pKey = FrameView::Find(key);
         if (pKey && pKey->GetHostWindow() && pKey->GetHostWindow()->IsOwnPopup())
-            return false;
+            return InputRefusal::kHeld;
     }
     // Every click goes to the window holding the mouse: a menu drawn in the
     // Frame holds it while it is open, and a click beside it only closes it.
     const Window* pCapture = pFrame->GetCaptureWindow();
     if (pCapture && !pWindow->IsDescendantOf(pCapture, true))
-        return false;
-    const Dialog::Base* pDialog = pFrame->GetActiveDialog();
-    return !(pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true));
+        return InputRefusal::kHeld;
+    return InputRefusal::kNone;
 }
 
 bool IsHeldOffByModalSession(const Window* pWindow)
 {
     Frame* pFrame = pWindow ? pWindow->GetFrame() : nullptr;
-    if (!pFrame || !pFrame->IsInputEnabled())
-        return true;
-    const std::vector<ModalEventFilter*>& filters = Filters();
-    if (!filters.empty() && !filters.back()->OwnsView(ViewIdOfNativeView(pFrame->GetNativeView())))
-        return true;
-    const Dialog::Base* pDialog = pFrame->GetActiveDialog();
-    return pDialog && pDialog->IsModal() && !pWindow->IsDescendantOf(pDialog, true);
+    return !pFrame || GetSessionHold(pFrame, pWindow) == SessionHold::kHolds;
 }
 
 ViewId ViewIdOfNativeView(void* pNativeView)

@@ -84,15 +84,33 @@ bool FilterModalEvent(const Event& event);
 // Tells every session, innermost first, that the view is closing.
 void NoteModalViewClosing(ViewId view);
 
-// Whether the user's input reaches the window now, as a click on it would:
-// not on a disabled window or one inside a disabled window, not beside the
-// innermost modal provider's own views, not while a popup of ours holds the
-// keyboard (a combo box's list) unless the window is on it, not on a Frame
-// whose input is off (behind a modal shell), not beside the window that
-// holds its Frame's mouse (a drawn menu), and not beside its Frame's modal
-// dialog. Who acts for the user by other means (a screen reader) asks it
-// first.
-bool IsReachableByInput(const Window* pWindow);
+// Whether the window is on the screen: it and every window it lies in are
+// visible. Inside a list box that is shown everything counts as shown, as
+// its rows scroll in and out of sight (a press on one scrolls it there).
+bool IsShownToUser(const Window* pWindow);
+
+// Why the user's input does not reach a window now.
+enum class InputRefusal {
+    kNone,
+    // The window, or one it lies in, is hidden (a closed tool window, a
+    // panel not shown), or it has no Frame.
+    kNotShown,
+    // The window, or one it lies in, is disabled.
+    kDisabled,
+    // A modal session, a popup, a menu or a dialog holds the input.
+    kHeld,
+};
+
+// Whether the user's input reaches the window now as a click on it would
+// (kNone), else why not: not on a window that is not shown, not on a
+// disabled window or one inside a disabled window, not beside the innermost
+// modal provider's own views, not while a popup of ours holds the keyboard
+// (a combo box's list) unless the window is on it, not on a Frame whose
+// input is off (behind a modal shell), not beside the window that holds its
+// Frame's mouse (a drawn menu), and not beside its Frame's modal dialog. Who
+// acts for the user by other means (a screen reader) asks it each time it
+// acts.
+InputRefusal GetInputRefusal(const Window* pWindow);
 
 // Whether a modal session keeps the user's input from the window now: the
 // innermost provider's (a drawn menu, alert or field, a file dialog) when

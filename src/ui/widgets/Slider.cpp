@@ -55,6 +55,21 @@ void Slider::StartGesture()
     m_sigPressed();
 }
 
+void Slider::SetPositionAsUser(uint32_t uPosition)
+{
+    // The owners open their edit at the press and add the undo step at the
+    // release; no capture is taken, as no mouse is held.
+    const bool bGesture = IsCapturing();
+    if (!bGesture)
+        m_sigPressed();
+    SetPosition(uPosition);
+    m_sigUserPositionChanged(m_uPosition);
+    if (bGesture)
+        return;
+    m_sigReleased();
+    m_sigGestureEnded();
+}
+
 void Slider::RemoveRepeatTimer()
 {
     if (m_repeatTimer.IsValid())

@@ -38,6 +38,7 @@ public:
     uint32_t GetMaximum() const override { return m_uMaxPosition; }
     int GetOrientation() const override { return m_orientation; }
     Signal<uint32_t>& GetUserChangeSignal() override { return m_sigUserPositionChanged; }
+    void SetPositionAsUser(uint32_t uPosition) override;
     int GetDragMode() const { return m_nDragMode; }
 
     // The readout re-sizes to its text and is placed again.

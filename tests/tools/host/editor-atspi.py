@@ -202,9 +202,18 @@ class Pointer:
 
 
 def descendants(accessible):
+    """What lies below the object. One that the editor signals gone while
+    it is walked (its window hidden, a panel switched) is left out."""
     found = []
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
+    try:
+        count = accessible.childCount
+    except GLib.Error:
+        return found
+    for i in range(count):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except GLib.Error:
+            continue
         if child is not None:
             found.append(child)
             found.extend(descendants(child))
@@ -213,8 +222,11 @@ def descendants(accessible):
 
 def named(frame, name, role=None):
     for child in descendants(frame):
-        if child.name == name and (role is None or child.getRole() == role):
-            return child
+        try:
+            if child.name == name and (role is None or child.getRole() == role):
+                return child
+        except GLib.Error:
+            pass
     return None
 
 
@@ -458,18 +470,17 @@ def set_value(editor, path, value):
     """Sets the object's value as a screen reader does. The release of a
     drag just before went through the X server, the value goes through the
     bus: the editor may have the value first, while the drag still holds
-    the mouse, and refuse it as it refuses a click elsewhere then; it is
-    sent again until the release has come. (libatspi's own setter ends the
-    process on a refusal: it frees the reply it did not get.)"""
+    the mouse, and refuse it as it refuses a click elsewhere then, leaving
+    the value as it was; it is sent again until the object reads it."""
     request = GLib.Variant("(ssv)", ("org.a11y.atspi.Value", "CurrentValue", GLib.Variant("d", value)))
+    current = GLib.Variant("(ss)", ("org.a11y.atspi.Value", "CurrentValue"))
     end = time.monotonic() + WAIT
     while True:
-        try:
-            raw(editor, path, "org.freedesktop.DBus.Properties", "Set", request)
+        raw(editor, path, "org.freedesktop.DBus.Properties", "Set", request)
+        (read,) = raw(editor, path, "org.freedesktop.DBus.Properties", "Get", current, "(v)")
+        if abs(read - value) < 1e-6:
             return
-        except GLib.Error as error:
-            check("AccessDenied" in error.message and time.monotonic() < end,
-                  "setting %s to %g failed with %s" % (path, value, error.message))
+        check(time.monotonic() < end, "setting %s to %g left it at %g" % (path, value, read))
         pump(0.1)
 
 
@@ -598,12 +609,14 @@ def behind_an_alert():
         before = values()
         raw(editor, help_button, *press)
         check(pump(WAIT, lambda: len(raw_views(editor)) == 2), "Help opened no alert")
-        for path, request in ((help_button, press), (bypass, press), (tension, set_tension(50.0))):
+        for path, request in ((help_button, press), (bypass, press)):
             try:
                 raw(editor, path, *request)
                 fail("%s on %s was taken behind the alert" % (request[1], path))
             except GLib.Error as error:
                 check("AccessDenied" in error.message, "%s behind the alert failed with %s" % (request[1], error.message))
+        # A Set is answered as toolkits answer it, and changes nothing.
+        raw(editor, tension, *set_tension(50.0))
         pump(2.0)
         check(len(raw_views(editor)) == 2, "%d windows are open, not the editor and one alert" % len(raw_views(editor)))
         check(values() == before, "behind the alert the bypass and the tension went from %s to %s" % (before, values()))
@@ -637,7 +650,12 @@ BESIDE_CONTROLS = (700, 600)
 
 
 def refused(editor, path, request, why):
-    """The call on the path answers AccessDenied, saying why."""
+    """The call on the path answers AccessDenied, saying why; a Set is
+    answered as toolkits answer it, with success (the caller sees that the
+    value stayed)."""
+    if request[1] == "Set":
+        raw(editor, path, *request)
+        return
     try:
         raw(editor, path, *request)
     except GLib.Error as error:

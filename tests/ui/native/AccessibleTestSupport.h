@@ -117,6 +117,11 @@ public:
     int GetOrientation() const override { return m_nOrientation; }
     void SetPosition(uint32_t uPosition) override { m_uPosition = std::min(uPosition, m_uMaximum); }
     Signal<uint32_t>& GetUserChangeSignal() override { return m_sigUserChange; }
+    void SetPositionAsUser(uint32_t uPosition) override
+    {
+        SetPosition(uPosition);
+        m_sigUserChange(m_uPosition);
+    }
 
     uint32_t m_uPosition = 0;
     uint32_t m_uMaximum;

@@ -505,11 +505,11 @@ TEST_F(DrawnProvidersTest, AnAlertShowsItsMessageAndButtonsInTheTree)
                 const Rect rect = pButton->GetScreenRect();
                 EXPECT_EQ(pRecord->rect.x + vRects[u].left, rect.left);
                 EXPECT_EQ(pRecord->rect.y + vRects[u].bottom, rect.bottom);
-                EXPECT_TRUE(IsReachableByInput(pButton->GetUIWindow()));
+                EXPECT_EQ(GetInputRefusal(pButton->GetUIWindow()), InputRefusal::kNone);
                 if (String(pTitles[u]) == pPress)
                     pPressed = pButton;
             }
-            EXPECT_FALSE(IsReachableByInput(m_pCounter));
+            EXPECT_EQ(GetInputRefusal(m_pCounter), InputRefusal::kHeld);
             ASSERT_TRUE(pPressed);
             pPressed->PerformAction(Name::kPressAction);
         });
@@ -664,8 +664,8 @@ TEST_F(DrawnInlineEditorTest, TheOpenFieldIsAFocusedTextInTheTree)
         EXPECT_EQ(String(Name::kTextFieldRole), Attribute(pField, Name::kRole));
         EXPECT_EQ(String("abc"), Attribute(pField, Name::kValue));
         EXPECT_TRUE(pField->GetAttributeValue(Name::kFocused).BoolValue());
-        EXPECT_TRUE(IsReachableByInput(pField->GetUIWindow()));
-        EXPECT_FALSE(IsReachableByInput(m_pCounter));
+        EXPECT_EQ(GetInputRefusal(pField->GetUIWindow()), InputRefusal::kNone);
+        EXPECT_EQ(GetInputRefusal(m_pCounter), InputRefusal::kHeld);
         Key(MainView(), 0xE9);
         Key(MainView(), 'x');
         Key(MainView(), kLeft);

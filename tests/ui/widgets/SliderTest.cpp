@@ -194,6 +194,27 @@ TEST_F(SliderTest, SignalOrderOfATrackPress)
     EXPECT_EQ((Log{"pressed", "position 70", "user 70", "released", "ended"}), Take());
 }
 
+// A change made for the user by other means (a screen reader) is signalled
+// as the track press is, so that its owner opens and ends its edit around
+// it; inside a drag it is one more move of that drag, which ends it.
+TEST_F(SliderTest, AChangeAsTheUsersIsSignalledAsATrackPress)
+{
+    TestSlider* pSlider = Make(102);
+    pSlider->SetPositionAsUser(70);
+    EXPECT_EQ((Log{"pressed", "position 70", "user 70", "released", "ended"}), Take());
+    EXPECT_EQ(nullptr, GetFrame().GetCaptureWindow());
+    // Clamped as a drag past the end is.
+    pSlider->SetPositionAsUser(1000);
+    EXPECT_EQ((Log{"pressed", "position 100", "user 100", "released", "ended"}), Take());
+
+    pSlider->LeftDown(Point(30, 5), 0);
+    Take();
+    pSlider->SetPositionAsUser(40);
+    EXPECT_EQ((Log{"position 40", "user 40"}), Take());
+    pSlider->LeftUp(Point(40, 5), 0);
+    EXPECT_EQ((Log{"released", "ended"}), Take());
+}
+
 TEST_F(SliderTest, OptionClicksAskForAReset)
 {
     TestSlider* pSlider = Make(102);
