@@ -41,9 +41,10 @@ editor --top-level --screenshot "$work/top-level.png" --seconds 1
 same "the first picture" "$work/headless.png" "$work/top-level.png"
 
 # The options dialog, opened by a click on "Options", away from which the
-# pointer then goes.
+# pointer then goes. The picture is taken once the dialog's fade-in is over
+# even on a busy machine, where opening the dialog alone can take a second.
 events=$work/options.events
-printf 'wait 1000\nmouse click 871 22\nmouse move 1400 880\nwait 800\nscreenshot %s\n' \
+printf 'wait 1000\nmouse click 871 22\nmouse move 1400 880\nwait 4000\nscreenshot %s\n' \
   "$work/options-on-the-way.png" >"$events"
 editor --headless --screenshot "$work/options-headless.png" --seconds 0.5 --events "$events"
 cp "$work/options-on-the-way.png" "$work/options-on-the-way-headless.png"
