@@ -172,6 +172,9 @@ void HostWindowBackend::CloseNativeWindow()
 {
     if (!m_pFrameView)
         return;
+    // Its objects leave the desktop's tree with the view.
+    if (AccessibilityExporter* pExporter = GetAccessibilityExporter())
+        pExporter->OnViewDestroyed(this);
     std::unique_ptr<FrameView> pView(std::move(m_pFrameView));
     pView->ClearHostWindow();
     GetBackend().DestroyView(pView->GetViewId());

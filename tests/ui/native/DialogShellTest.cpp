@@ -5,13 +5,16 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Frame.h"
+#include "ui/native/AccessibilityExport.h"
 #include "ui/native/FrameView.h"
+#include "ui/native/HostWindowBackend.h"
 #include "ui/native/HostWindow.h"
 #include "ui/native/Menu.h"
 #include "ui/native/PlatformSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -107,6 +110,36 @@ TEST_F(DialogShellTest, AcceptCancelAndCloseButton)
     Soon([&] { m_pBackend->InjectCloseRequest(ViewOf(shell)); });
     EXPECT_FALSE(shell.RunModal(nullptr));
     EXPECT_FALSE(shell.IsRunning());
+}
+
+// Every window a shell runs in leaves the desktop's tree as it closes, so
+// that a screen reader keeps none of a closed dialog's objects.
+TEST_F(DialogShellTest, EachWindowItRunsInLeavesTheExporterAsItCloses)
+{
+    struct ViewsHeard : AccessibilityExporter {
+        ViewsHeard() : m_pPrevious(GetAccessibilityExporter()) { SetAccessibilityExporter(this); }
+        ~ViewsHeard() override { SetAccessibilityExporter(m_pPrevious); }
+        void OnViewCreated(HostWindowBackend* pHost) override { m_vLive.push_back(pHost); }
+        void OnViewDestroyed(HostWindowBackend* pHost) override
+        {
+            m_vLive.erase(std::remove(m_vLive.begin(), m_vLive.end(), pHost), m_vLive.end());
+        }
+        AccessibilityExporter* m_pPrevious;
+        std::vector<HostWindowBackend*> m_vLive;
+    } heard;
+    Shell& shell = MakeShell();
+    size_t uLiveDuringRun = 0;
+    for (const std::function<void()>& end : std::vector<std::function<void()>>{
+             [&] { shell.OnCloseRequested(); }, [&] { shell.OnClosed(); },
+             [&] { m_pBackend->InjectCloseRequest(ViewOf(shell)); }}) {
+        Soon([&] {
+            uLiveDuringRun = heard.m_vLive.size();
+            end();
+        });
+        shell.RunModal(nullptr);
+        EXPECT_EQ(1u, uLiveDuringRun);
+        EXPECT_TRUE(heard.m_vLive.empty());
+    }
 }
 
 TEST_F(DialogShellTest, EndsAsCancelledWhenTheViewItBelongsToCloses)
