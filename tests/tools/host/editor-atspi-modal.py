@@ -6,16 +6,14 @@ the tree; none of them leaves the tree locked. Run by editor-atspi.sh (mode
 private home.
     editor-atspi-modal.py SCRALL_HOST modal
 """
-import importlib.util
 import os
-import sys
+import runpy
+import types
 
 import pyatspi
 
-spec = importlib.util.spec_from_file_location(
-    "editor_atspi", os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py"))
-base = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(base)
+# The main check's helpers, run from its source (no compiled copy is left).
+base = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py")))
 check, pump, named, descendants, WAIT = base.check, base.pump, base.named, base.descendants, base.WAIT
 
 # The delay panel's feedback readout, in the editor's window: a double-click

@@ -7,19 +7,15 @@ editor-atspi.sh (mode "refusals") inside a session bus of its own, with a
 virtual X server and a private home.
     editor-atspi-refusals.py SCRALL_HOST
 """
-import importlib.util
 import os
-import sys
+import runpy
+import types
 
 from gi.repository import Gio, GLib
 import pyatspi
 
-# The checks' own helpers, read as they are: no compiled copy in the tree.
-sys.dont_write_bytecode = True
-_spec = importlib.util.spec_from_file_location(
-    "editor_atspi", os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py"))
-base = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(base)
+# The main check's helpers, run from its source (no compiled copy is left).
+base = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py")))
 
 WAIT = base.WAIT
 check, fail, pump, named, raw = base.check, base.fail, base.pump, base.named, base.raw

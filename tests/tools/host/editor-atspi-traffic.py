@@ -5,23 +5,20 @@ a user's drag reaches its parameter at once. Run by editor-atspi.sh inside a
 session bus of its own, with a virtual X server and a private home.
     editor-atspi-traffic.py SCRALL_HOST
 """
-import importlib.util
 import os
+import runpy
 import socket
 import struct
-import sys
 import threading
 import time
+import types
 
 from gi.repository import Gio, GLib
 
-# The main check's client, for its editor, pointer and calls; no bytecode
-# is left beside it.
-sys.dont_write_bytecode = True
+# The main check's client, for its editor, pointer and calls, run from its
+# source (no compiled copy is left).
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("editor_atspi", os.path.join(here, "editor-atspi.py"))
-atspi = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(atspi)
+atspi = types.SimpleNamespace(**runpy.run_path(os.path.join(here, "editor-atspi.py")))
 check = atspi.check
 
 # What "at once" means on a shared, loaded machine, three times as long
