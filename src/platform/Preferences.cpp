@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/LinkTarget.h"
+#include "platform/MakeFolders.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SetAside.h"
 #include "platform/StandardFolders.h"
@@ -302,19 +303,6 @@ ReadResult ReadFile(const std::string& path, ValueMap& values)
 
 // --- Saving ----------------------------------------------------------------
 
-bool MakeFolders(const std::string& folder)
-{
-    for (size_t pos = 1; pos <= folder.size(); ++pos) {
-        if (pos < folder.size() && folder[pos] != '/')
-            continue;
-        std::string part = folder.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat info;
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Holds an exclusive flock on a lock file for as long as it lives.
 class FileLock {
 public:
@@ -527,7 +515,7 @@ bool Preferences::Synchronize(const std::string& domain)
     std::lock_guard<std::mutex> guard(d.mutex);
     Load(d, domain);
     std::string path = GetUserFilePath(domain);
-    if (path.empty() || !MakeFolders(m_userFolder + kSubfolder))
+    if (path.empty() || !MakeFolders(m_userFolder + kSubfolder, 0700))
         return d.pending.empty();
 
     FileLock lock(path + ".lock");

@@ -1,5 +1,6 @@
 #include "host/ImpulseFolder.h"
 
+#include "platform/MakeFolders.h"
 #include "platform/Preferences.h"
 #include "platform/StandardFolders.h"
 
@@ -48,14 +49,6 @@ bool HasChosenFolder()
     return false;
 }
 
-bool MakeFolders(const std::string& sFolder)
-{
-    for (size_t uSlash = sFolder.find('/', 1); uSlash != std::string::npos; uSlash = sFolder.find('/', uSlash + 1))
-        if (mkdir(sFolder.substr(0, uSlash).c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-    return IsFolder(sFolder);
-}
-
 bool EndsWith(const std::string& sText, const std::string& sEnd)
 {
     return sText.size() >= sEnd.size() && sText.compare(sText.size() - sEnd.size(), sEnd.size(), sEnd) == 0;
@@ -86,7 +79,7 @@ bool LinkFactoryImpulses(const std::string& sBundle, std::string& error)
         const std::string sCurrent = iLength > 0 ? std::string(current, size_t(iLength)) : std::string();
         if (sCurrent == sTarget || !EndsWith(sCurrent, kFactoryInBundle))
             return true;
-    } else if (!MakeFolders(sFolder)) {
+    } else if (!Platform::MakeFolders(sFolder, 0777)) {
         error = "can't make the impulse folder " + sFolder;
         return false;
     }
