@@ -11,6 +11,8 @@
 #include "presets/ReplaceFile.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -26,7 +28,12 @@ struct EntryAt {
     uint32_t uLength;
 };
 
-using Slots = std::vector<checked_value<unsigned int>>;
+// The slots the file names, and whether it named any that cannot be kept.
+struct Slots {
+    Slots() : values(UI::HistoryModel::kSlotCount) {}
+    std::vector<checked_value<unsigned int>> values;
+    bool bDropped = false;
+};
 
 [[noreturn]] void PastTheEnd(uint64_t uCount)
 {
@@ -36,6 +43,14 @@ using Slots = std::vector<checked_value<unsigned int>>;
 [[noreturn]] void ImprobableText(uint32_t uLength)
 {
     HV_THROW(Util::Exception::DataStreamIO(String("Improbable string length %1").Arg(uLength)));
+}
+
+// On stderr, where an unusable preferences file is reported too: the
+// session's steps are lost, and the user is to know why.
+void ReportUnwritten(const FilePath& path, const char* pReason)
+{
+    std::fprintf(stderr, "History file %s could not be written (%s); the steps of this session are not kept\n",
+                 path.ToString().CString(), pReason);
 }
 
 // The entries met in the walk, of which only the newest uKeep (all for 0)
@@ -107,14 +122,18 @@ public:
     }
 
     // The rest of a slot record. A slot number past the last slot ends the
-    // reading: false then.
+    // reading: false then. A second record of a slot replaces the first,
+    // which is then lost.
     bool ReadSlot(Slots& slots)
     {
         const uint32_t uSlot = Read32();
         const uint32_t uIndex = Read32();
         if (uSlot >= UI::HistoryModel::kSlotCount)
             return false;
-        slots[uSlot] = checked_value<unsigned int>(uIndex);
+        checked_value<unsigned int>& slot = slots.values[uSlot];
+        if (slot.m_bValid)
+            slots.bDropped = true;
+        slot = checked_value<unsigned int>(uIndex);
         return true;
     }
     // Notes an entry's state of uLength bytes here and moves past it and its
@@ -214,7 +233,8 @@ bool ScanSized(Util::FileStream& stream, Slots& slots, FoundEntries& found)
 }
 
 // Reads the entries kept; the slots follow their entries, and a slot whose
-// entry is not kept (left out, or never there) is emptied.
+// entry is not kept (left out, or never there) is emptied. One whose entry
+// was never there counts as dropped.
 void ReadEntries(Util::FileStream& stream, const FoundEntries& found, Slots& slots, UI::HistoryModel& model)
 {
     model.entries.reserve(found.GetKeptCount());
@@ -227,7 +247,9 @@ void ReadEntries(Util::FileStream& stream, const FoundEntries& found, Slots& slo
         model.entries.push_back(std::move(entry));
     }
     const uint64_t uFirst = found.GetFirstKept();
-    for (checked_value<unsigned int>& slot : slots) {
+    for (checked_value<unsigned int>& slot : slots.values) {
+        if (slot.m_bValid && slot.m_val >= found.GetCount())
+            slots.bDropped = true;
         if (slot.m_bValid && slot.m_val >= uFirst && slot.m_val < found.GetCount())
             slot = checked_value<unsigned int>(static_cast<unsigned int>(slot.m_val - uFirst));
         else
@@ -236,8 +258,8 @@ void ReadEntries(Util::FileStream& stream, const FoundEntries& found, Slots& slo
 }
 
 // The entries and slots of the file at the path; throws when the file is no
-// history of this version. Returns whether every record was read (entries
-// left out for uKeep count as read).
+// history of this version. Returns whether everything the file holds was
+// kept (entries left out for uKeep count as kept).
 bool Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryModel& model)
 {
     // Positions in the stream are 32-bit, and no model the writer can hold
@@ -255,13 +277,13 @@ bool Read(StateSource& source, const FilePath& path, size_t uKeep, UI::HistoryMo
     stream >> uVersion;
     if (uVersion != source.GetParamsVersion())
         HV_THROW(Exception::InvalidHistoryFile(String("Other parameter version %1").Arg(uVersion)));
-    Slots slots(UI::HistoryModel::kSlotCount);
+    Slots slots;
     FoundEntries found(uKeep);
     const bool bWhole =
         uMagic == kMagic ? ScanUnsized(stream, source, slots, found) : ScanSized(stream, slots, found);
     ReadEntries(stream, found, slots, model);
-    std::copy(slots.begin(), slots.end(), model.slots.begin());
-    return bWhole;
+    std::copy(slots.values.begin(), slots.values.end(), model.slots.begin());
+    return bWhole && !slots.bDropped;
 }
 
 } // namespace
@@ -282,7 +304,9 @@ FilePath GetPath(Plugin& plugin)
 
 void Save(StateSource& source, const UI::HistoryModel& model)
 {
+    FilePath path;
     try {
+        path = source.GetPath();
         Util::ByteStream stream(0);
         stream.SetByteOrder(Util::DataStream::kLittleEndian);
         stream << kMagicSized << source.GetParamsVersion();
@@ -293,10 +317,13 @@ void Save(StateSource& source, const UI::HistoryModel& model)
                 stream << kSlotTag << uSlot << model.slots[uSlot].m_val;
         }
         const std::vector<unsigned char>& bytes = stream.GetData();
-        Preset::ReplaceFile(source.GetPath(), bytes.data(), bytes.size());
-    } catch (const Util::Exception::FileIO&) {
-        // The old file stays; the history is only lost for the next session.
-    } catch (const Util::Exception::DataStreamIO&) {
+        Preset::ReplaceFile(path, bytes.data(), bytes.size());
+    } catch (const Util::Exception::FileIO& error) {
+        // The old file stays.
+        ReportUnwritten(path, error.GetErrorNumber() != 0 ? std::strerror(error.GetErrorNumber())
+                                                          : error.GetMessage().CString());
+    } catch (const Util::Exception::DataStreamIO& error) {
+        ReportUnwritten(path, error.GetMessage().CString());
     }
 }
 

@@ -56,8 +56,8 @@ private:
 FilePath GetPath(Plugin& plugin);
 
 // [UI] Writes the whole model through a temporary file renamed over the old
-// one (through a link, over the file it names); reports nothing (a failure
-// leaves the old file).
+// one (through a link, over the file it names). A failure leaves the old
+// file and says so on stderr, as an unusable preferences file does.
 void Save(StateSource& source, const UI::HistoryModel& model);
 // [UI] Replaces the entries and the slots from the file, each slot following
 // its entry; a slot whose entry is not kept is empty. A missing file gives a
@@ -66,8 +66,9 @@ void Save(StateSource& source, const UI::HistoryModel& model);
 // In the sized layout a damaged tail keeps the complete entries before it. A
 // uKeep other than 0 keeps only the newest uKeep entries: the others are
 // walked past, neither read nor remembered. A file of which anything but
-// those left out for uKeep is not kept (refused, or with a damaged tail) is
-// set aside (".corrupt", where a link points) before anything can be written
+// those left out for uKeep is not kept (refused, with a damaged tail, or
+// naming a slot twice or one whose entry it does not hold) is set aside
+// (".corrupt", where a link points) before anything can be written
 // in its place. Returns whether the file may be written over or deleted in
 // this session: false when such a file could not be set aside. Never throws.
 bool Load(StateSource& source, UI::HistoryModel& model, size_t uKeep = 0);

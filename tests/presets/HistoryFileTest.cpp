@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -323,6 +325,77 @@ TEST_F(HistoryFileTest, AHistoryDamagedNearItsStartIsKeptAsideByteForByte)
     EXPECT_FALSE(std::filesystem::exists(sPath + ".corrupt"));
 }
 
+// A history of ten entries with slots A, C and D, as the writer makes it,
+// with a slot record damaged so that the slot cannot be kept (its entry
+// index past the entries, whichever byte is hit; or the slot named again):
+// the entries open, the slot is empty, and the file as it was is kept aside
+// before the history is written at close.
+TEST_F(HistoryFileTest, ASlotThatCannotBeKeptKeepsTheFileAsideByteForByte)
+{
+    const std::string sPath = m_source.m_sPath;
+    m_source.m_uStateSize = 5300;
+    UI::HistoryModel written;
+    for (int i = 0; i < 10; ++i)
+        written.entries.push_back({std::vector<uint8_t>(5300, uint8_t(i)), String("Step %1").Arg(i)});
+    written.slots[0] = checked_value<unsigned int>(3);
+    written.slots[2] = checked_value<unsigned int>(9);
+    written.slots[3] = checked_value<unsigned int>(0);
+    HistoryFile::Save(m_source, written);
+    const std::vector<uint8_t> whole = ReadFile();
+    // Three slot records of tag, slot number and entry index end the file.
+    const size_t uFirstSlot = whole.size() - 3 * 12;
+    const checked_value<unsigned int> none;
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> file;
+        std::vector<checked_value<unsigned int>> slots;
+    };
+    std::vector<Case> cases;
+    const unsigned int uSlotOf[] = {0, 2, 3};
+    for (size_t uRecord = 0; uRecord < 3; ++uRecord) {
+        for (size_t uByte = 0; uByte < 4; ++uByte) {
+            Case c{"slot record " + std::to_string(uRecord) + ", index byte " + std::to_string(uByte), whole,
+                   written.slots};
+            c.file[uFirstSlot + 12 * uRecord + 8 + uByte] ^= 0xFF;
+            c.slots[uSlotOf[uRecord]] = none;
+            cases.push_back(c);
+        }
+    }
+    // A slot named twice keeps the later record.
+    Case twiceA{"D's record naming A", whole, {0u, none, 9u, none}};
+    twiceA.file[uFirstSlot + 2 * 12 + 4] = 0;
+    Case twiceD{"C's record naming D", whole, {3u, none, none, 0u}};
+    twiceD.file[uFirstSlot + 12 + 4] = 3;
+    cases.push_back(twiceA);
+    cases.push_back(twiceD);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(sPath + ".corrupt");
+        Write(sPath, Bytes{c.file});
+        UI::HistoryModel model;
+        EXPECT_TRUE(HistoryFile::Load(m_source, model));
+        EXPECT_EQ(model.entries.size(), 10u);
+        EXPECT_EQ(model.slots, c.slots);
+        HistoryFile::Save(m_source, model);
+
+        std::ifstream in(sPath + ".corrupt", std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.file);
+        UI::HistoryModel again;
+        HistoryFile::Load(m_source, again);
+        EXPECT_EQ(again.slots, model.slots);
+        EXPECT_FALSE(std::filesystem::exists(sPath + ".corrupt.1"));
+    }
+
+    // The file as written is whole: nothing is set aside.
+    std::filesystem::remove(sPath + ".corrupt");
+    Write(sPath, Bytes{whole});
+    UI::HistoryModel model;
+    EXPECT_TRUE(HistoryFile::Load(m_source, model));
+    EXPECT_EQ(model.slots, written.slots);
+    EXPECT_FALSE(std::filesystem::exists(sPath + ".corrupt"));
+}
+
 // With every name for setting aside taken, a file that would lose what it
 // holds is left in place, and the load says it may not be written over.
 TEST_F(HistoryFileTest, AFileThatCannotBeKeptAsideIsLeftInPlace)
@@ -440,6 +513,57 @@ TEST_F(HistoryFileTest, MissingFileStartsAFreshHistoryAndDeleteRemovesTheFile)
     FakeSource blocked(m_sFolder + "/plain/Hv.hst");
     HistoryFile::Save(blocked, model);
     EXPECT_FALSE(std::filesystem::is_directory(m_sFolder + "/plain"));
+}
+
+// A history that cannot be written, root or not (a link in a loop, a folder
+// that is a file, a file its mode keeps from being written), says so on
+// stderr with its path and why, and what is there stays; one written says
+// nothing.
+TEST_F(HistoryFileTest, AHistoryThatCannotBeWrittenSaysSo)
+{
+    namespace fs = std::filesystem;
+    UI::HistoryModel model;
+    HistoryFile::ResetToInitialState(m_source, model);
+    const std::string sLoop = m_sFolder + "/loop/Hv.hst";
+    const std::string sUnderFile = m_sFolder + "/plain/Hv.hst";
+    const std::string sReadOnly = m_sFolder + "/read-only/Hv.hst";
+    fs::create_directories(m_sFolder + "/loop");
+    fs::create_symlink("other.hst", sLoop);
+    fs::create_symlink("Hv.hst", m_sFolder + "/loop/other.hst");
+    std::ofstream(m_sFolder + "/plain") << "x";
+    fs::create_directories(m_sFolder + "/read-only");
+    const Bytes old = SizedHeader().SizedEntry(8, 1, "A");
+    Write(sReadOnly, old);
+    fs::permissions(sReadOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        const char* pName;
+        std::string path;
+        int nError;
+    };
+    const Case cases[] = {
+        {"a link in a loop", sLoop, ELOOP},
+        {"in a folder that is a file", sUnderFile, ENOTDIR},
+        {"a file no one may write", sReadOnly, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        FakeSource source(c.path);
+        testing::internal::CaptureStderr();
+        HistoryFile::Save(source, model);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("History file " + c.path + " could not be written (" + std::strerror(c.nError) + ")"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_TRUE(fs::is_symlink(sLoop));
+    EXPECT_TRUE(fs::is_regular_file(m_sFolder + "/plain"));
+    std::ifstream in(sReadOnly, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), old.v);
+
+    testing::internal::CaptureStderr();
+    HistoryFile::Save(m_source, model);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::is_regular_file(m_source.m_sPath));
 }
 
 TEST_F(HistoryFileTest, AFifoAtThePathStartsAFreshHistoryAtOnce)
