@@ -334,10 +334,11 @@ public:
     ~LoopWatchdog() { Disarm(); }
 
     // The time (the run's seconds, then the grace) starts once eventsDone
-    // holds.
-    void Arm(std::function<bool()> eventsDone, double dSeconds, unsigned long uWindow)
+    // holds; letGo runs before the process ends.
+    void Arm(std::function<bool()> eventsDone, std::function<void()> letGo, double dSeconds, unsigned long uWindow)
     {
-        m_thread = std::thread(&LoopWatchdog::Watch, this, std::move(eventsDone), dSeconds, uWindow);
+        m_thread =
+            std::thread(&LoopWatchdog::Watch, this, std::move(eventsDone), std::move(letGo), dSeconds, uWindow);
     }
 
     // [UI] The run is over; true when the watchdog had to end a loop.
@@ -354,7 +355,8 @@ public:
     }
 
 private:
-    void Watch(std::function<bool()> eventsDone, double dSeconds, unsigned long uWindow)
+    void Watch(std::function<bool()> eventsDone, std::function<void()> letGo, double dSeconds,
+               unsigned long uWindow)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         while (!m_bDisarmed && !eventsDone())
@@ -379,6 +381,7 @@ private:
             return;
         std::fprintf(stderr, "scrall-host: the editor did not let go of the run: ending it\n");
         std::fflush(stderr);
+        letGo();
         std::_Exit(1);
     }
 
@@ -1037,6 +1040,7 @@ int RunEditor(const EditorOptions& options)
     // itself too).
     if (display.IsOpen() && bOpen && options.m_dSeconds >= 0.0) {
         watchdog.Arm([&player, bPlayThroughServer] { return !bPlayThroughServer || player.IsDone(); },
+                     [&player] { player.ReleaseHeld(); },
                      options.m_dSeconds, display.GetWindowToEnd());
     }
     if (bPlayThroughServer) {
@@ -1123,6 +1127,12 @@ int RunEditor(const EditorOptions& options)
     std::fill(record, record + kEditorRecordSize, 0);
     session.EditorRequest(1, record);
     host.PumpRunLoop(0);
+#ifdef SCRALL_HOST_XTEST
+    // A button or key the events still hold is let go of once the editor
+    // is gone, however the run ended: held in the server, it would swallow
+    // the next client's first click.
+    player.Stop();
+#endif
     const int32_t iAudio = pAudio->GetResult();
     pAudio.reset();
     if (iAudio != 0)

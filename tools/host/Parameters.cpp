@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Host {
 
@@ -65,6 +66,39 @@ std::string RangeText(const ParameterInfo& info)
     if (info.m_uKind == ParameterInfo::kFloat)
         return BoundText(info, info.m_fMinimum) + " to " + WithUnits(BoundText(info, info.m_fMaximum), info.m_sUnits);
     return Number(info.m_fMinimum) + " to " + Number(info.m_fMaximum);
+}
+
+// A bound with every digit its float needs, so that a range never seems to
+// hold a value just past it.
+std::string ExactNumber(float fValue)
+{
+    if (fValue == 0.0f)
+        fValue = 0.0f;
+    char text[32];
+    for (int iDigits = 6;; ++iDigits) {
+        std::snprintf(text, sizeof text, "%.*g", iDigits, double(fValue));
+        if (iDigits == 9 || std::strtof(text, nullptr) == fValue)
+            return text;
+    }
+}
+
+// The range a refused value lies outside: the bounds themselves, what info
+// shows for them beside them ("-inf" stands for a number the range holds).
+std::string RefusalRangeText(const ParameterInfo& info)
+{
+    std::string sLow = ExactNumber(info.m_fMinimum);
+    std::string sHigh = ExactNumber(info.m_fMaximum);
+    if (info.m_uKind == ParameterInfo::kFloat) {
+        if (info.m_bMinusInfAtMinimum)
+            sLow += " (shown as -inf)";
+        return sLow + " to " + WithUnits(sHigh, info.m_sUnits);
+    }
+    if (info.m_uKind == ParameterInfo::kBool)
+        return sLow + " (off) to " + sHigh + " (on)";
+    std::string sNames;
+    for (const std::string& sName : info.m_vValueNames)
+        sNames += (sNames.empty() ? "" : ", ") + sName;
+    return sLow + " to " + sHigh + (sNames.empty() ? "" : " (" + sNames + ")");
 }
 
 } // namespace
@@ -186,8 +220,10 @@ bool ParseParameterValue(const ParameterInfo& info, const std::string& sText, fl
                 return true;
             }
         }
-        error = "\"" + sText + "\" is " + (bNumber ? "outside the range" : "not a number") + " (parameter \"" +
-                info.m_sName + "\": " + RangeText(info) + ")";
+        const bool bNamed = info.m_uKind == ParameterInfo::kBool || !info.m_vValueNames.empty();
+        error = "\"" + sText + "\" is " +
+                (bNumber ? "outside the range" : bNamed ? "neither a number nor a value's name" : "not a number") +
+                " (parameter \"" + info.m_sName + "\": " + RefusalRangeText(info) + ")";
         return false;
     }
     fValue = fNumber;

@@ -126,7 +126,7 @@ std::string ValidateHelp()
             "                  more formats and longer\n"
             "  --seed N        seed of the random values, signals and chunks (default 1); a\n"
             "                  failure repeats with the same seed\n"
-            "  --check NAME    only this check (repeatable)\n"
+            "  --check NAME    only this check, also one of a level above L (repeatable)\n"
             "Checks by the level that adds them, with the audio each processes (its time is\n"
             "that audio's cost in the plug-in; threads runs for a fixed time):\n";
     for (int iLevel = 1; iLevel <= 10; ++iLevel)
@@ -173,10 +173,13 @@ std::vector<ValidateLine> Validate(const ValidateOptions& options, std::FILE* pO
     for (const Check& check : GetChecks()) {
         if (!sSetupError.empty())
             break;
-        const bool bChosen = options.m_vChecks.empty() ||
-                             std::find(options.m_vChecks.begin(), options.m_vChecks.end(), check.m_pName) !=
-                                 options.m_vChecks.end();
-        if (!bChosen || check.m_iLevel > options.m_iStrictness)
+        // A check asked for by name runs whatever the strictness (which
+        // still sets how much it does): skipped, it would read as passed.
+        const bool bChosen = options.m_vChecks.empty()
+                                 ? check.m_iLevel <= options.m_iStrictness
+                                 : std::find(options.m_vChecks.begin(), options.m_vChecks.end(), check.m_pName) !=
+                                       options.m_vChecks.end();
+        if (!bChosen)
             continue;
         ValidateLine line;
         line.m_sName = check.m_pName;

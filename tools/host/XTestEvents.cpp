@@ -55,6 +55,11 @@ XTestPlayer::XTestPlayer() = default;
 
 XTestPlayer::~XTestPlayer()
 {
+    Stop();
+}
+
+void XTestPlayer::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bConsolePending = false;
@@ -63,6 +68,46 @@ XTestPlayer::~XTestPlayer()
     m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    ReleaseHeld();
+}
+
+void XTestPlayer::ReleaseHeld()
+{
+    if (m_vHeldButtons.empty() && m_vHeldKeys.empty())
+        return;
+    // The player's connection may have been broken alone (killed by another
+    // client) while the server lives: a new one lets go then.
+    XConnection fresh;
+    std::string ignored;
+    Display* pDisplay = m_connection.Get();
+    if (m_connection.IsLost())
+        pDisplay = fresh.Open(ignored) ? fresh.Get() : nullptr;
+    if (pDisplay != nullptr) {
+        for (unsigned uButton : m_vHeldButtons)
+            XTestFakeButtonEvent(pDisplay, uButton, False, CurrentTime);
+        // The modifiers, held first, go last.
+        for (auto it = m_vHeldKeys.rbegin(); it != m_vHeldKeys.rend(); ++it)
+            XTestFakeKeyEvent(pDisplay, *it, False, CurrentTime);
+        XSync(pDisplay, False);
+    }
+    m_vHeldButtons.clear();
+    m_vHeldKeys.clear();
+}
+
+void XTestPlayer::FakeButton(unsigned uButton, bool bPress)
+{
+    XTestFakeButtonEvent(m_connection.Get(), uButton, bPress ? True : False, CurrentTime);
+    m_vHeldButtons.erase(std::remove(m_vHeldButtons.begin(), m_vHeldButtons.end(), uButton), m_vHeldButtons.end());
+    if (bPress)
+        m_vHeldButtons.push_back(uButton);
+}
+
+void XTestPlayer::FakeKey(unsigned uCode, bool bPress)
+{
+    XTestFakeKeyEvent(m_connection.Get(), uCode, bPress ? True : False, CurrentTime);
+    m_vHeldKeys.erase(std::remove(m_vHeldKeys.begin(), m_vHeldKeys.end(), uCode), m_vHeldKeys.end());
+    if (bPress)
+        m_vHeldKeys.push_back(uCode);
 }
 
 bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long uEditorWindow, std::string& error)
@@ -159,11 +204,12 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
         }
         }
         XSync(pDisplay, False);
+        std::lock_guard<std::mutex> lock(m_lock);
         if (m_connection.IsLost()) {
-            std::lock_guard<std::mutex> lock(m_lock);
             m_error = "the X connection that plays the events broke";
             bGoOn = false;
         }
+        bGoOn = bGoOn && !m_bStop;
     }
     Finish();
 }
@@ -187,8 +233,7 @@ void XTestPlayer::Modifiers(int32_t iFlags, bool bPress)
     Display* pDisplay = m_connection.Get();
     for (const auto& modifier : kModifierKeys)
         if (iFlags & modifier.iFlag)
-            XTestFakeKeyEvent(pDisplay, XKeysymToKeycode(pDisplay, modifier.keySym), bPress ? True : False,
-                              CurrentTime);
+            FakeKey(XKeysymToKeycode(pDisplay, modifier.keySym), bPress);
 }
 
 void XTestPlayer::PlayMouse(const EditorEvent& event)
@@ -222,8 +267,8 @@ void XTestPlayer::PlayMouse(const EditorEvent& event)
         const int iNotches = std::max(1, std::abs(event.m_iDelta) / 120);
         Modifiers(event.m_iFlags, true);
         for (int i = 0; i < iNotches; ++i) {
-            XTestFakeButtonEvent(pDisplay, uWheel, True, CurrentTime);
-            XTestFakeButtonEvent(pDisplay, uWheel, False, CurrentTime);
+            FakeButton(uWheel, true);
+            FakeButton(uWheel, false);
         }
         Modifiers(event.m_iFlags, false);
         return;
@@ -231,7 +276,7 @@ void XTestPlayer::PlayMouse(const EditorEvent& event)
     default: return; // a move (6, 8) is the motion alone
     }
     Modifiers(event.m_iFlags, true);
-    XTestFakeButtonEvent(pDisplay, uButton, bPress ? True : False, CurrentTime);
+    FakeButton(uButton, bPress);
     Modifiers(event.m_iFlags, false);
 }
 
@@ -245,7 +290,7 @@ void XTestPlayer::PlayKey(const EditorEvent& event)
     const bool bPress = event.m_iKind == 0;
     if (bPress)
         Modifiers(event.m_iFlags, true);
-    XTestFakeKeyEvent(pDisplay, code, bPress ? True : False, CurrentTime);
+    FakeKey(code, bPress);
     if (!bPress)
         Modifiers(event.m_iFlags, false);
 }
@@ -260,8 +305,8 @@ void XTestPlayer::PlayCapsLock(bool bOn)
     if (bLocked == bOn)
         return;
     const KeyCode code = XKeysymToKeycode(pDisplay, XK_Caps_Lock);
-    XTestFakeKeyEvent(pDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(pDisplay, code, False, CurrentTime);
+    FakeKey(code, true);
+    FakeKey(code, false);
 }
 
 } // namespace Host

@@ -44,6 +44,13 @@ public:
     void RunConsoleLine(const std::function<void(const std::string&)>& run);
     // The reason the player gave up, empty when all went out.
     std::string GetError() const;
+    // [UI] Ends the playing, if not over, and lets go of every button and
+    // key the events hold, so that none stays held in the server after the
+    // run. The destructor does it too.
+    void Stop();
+    // [any] The letting go alone, once IsDone holds, for a run that ends
+    // while the UI thread is held.
+    void ReleaseHeld();
 
     // How long a console line may wait for the UI thread to take it.
     static constexpr int kConsoleWaitMs = 5000;
@@ -58,12 +65,19 @@ private:
     bool TakeScreenshot(const std::string& sPath);
     // Holds or lets go of the modifier keys of framework flags.
     void Modifiers(int32_t iFlags, bool bPress);
+    // Every press and release goes through these, which keep what is held.
+    void FakeButton(unsigned uButton, bool bPress);
+    void FakeKey(unsigned uCode, bool bPress);
 
     XConnection m_connection;
     unsigned long m_uEditorWindow = 0;
     // Where the editor's window was last seen: its origin on the screen.
     int m_iOriginX = 0;
     int m_iOriginY = 0;
+    // Pressed and not yet released, first pressed first; the player's
+    // thread's until it ends.
+    std::vector<unsigned> m_vHeldButtons;
+    std::vector<unsigned> m_vHeldKeys;
     std::thread m_thread;
     std::atomic<bool> m_bDone{false};
     mutable std::mutex m_lock;

@@ -143,6 +143,45 @@ TEST(ParametersTest, ParsesWhatInfoShowsAndRefusesWhatLiesOutsideTheRange)
     }
 }
 
+// A refusal's range holds none of the values refused: a bound info shows as
+// "-inf" or rounded is given as the number it is, a name beside it.
+TEST(ParametersTest, ARefusedValuesRangeDoesNotHoldIt)
+{
+    const Host::ParameterInfo wet = Host::DecodeParameterInfo(
+        Record().Text(256, "Delay Wet Gain").Text(1280, "dB").Numbers(0, -30.0f, 0.0f, -30.0f, 1).m_vBytes.data());
+    const Host::ParameterInfo fine = Host::DecodeParameterInfo(
+        Record().Text(256, "Fine").Numbers(0, 0.1234567f, 1.2345678f, 0.5f).m_vBytes.data());
+    const Host::ParameterInfo bypass =
+        Host::DecodeParameterInfo(Record().Text(256, "Bypass").Numbers(1, 0.0f, 1.0f, 0.0f).m_vBytes.data());
+    const Host::ParameterInfo bands = Host::DecodeParameterInfo(
+        Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f).m_vBytes.data());
+    struct Case {
+        const Host::ParameterInfo& m_info;
+        const char* m_pText;
+        const char* m_pError;
+    };
+    const Case cases[] = {
+        {wet, "-200", "\"-200\" is outside the range (parameter \"Delay Wet Gain\": -30 (shown as -inf) to 0 dB)"},
+        {wet, "-30.5 dB",
+         "\"-30.5 dB\" is outside the range (parameter \"Delay Wet Gain\": -30 (shown as -inf) to 0 dB)"},
+        {wet, "loud", "\"loud\" is not a number (parameter \"Delay Wet Gain\": -30 (shown as -inf) to 0 dB)"},
+        // Between the real bound and the one info rounds it to.
+        {fine, "1.234568", "\"1.234568\" is outside the range (parameter \"Fine\": 0.1234567 to 1.2345678)"},
+        {bypass, "yes",
+         "\"yes\" is neither a number nor a value's name (parameter \"Bypass\": 0 (off) to 1 (on))"},
+        {bands, "Five",
+         "\"Five\" is neither a number nor a value's name (parameter \"Bands\": 2 to 4 (Two, Three, Four))"},
+        {bands, "5", "\"5\" is outside the range (parameter \"Bands\": 2 to 4 (Two, Three, Four))"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_info.m_sName + " = \"" + test.m_pText + "\"");
+        float fValue = 0.0f;
+        std::string error;
+        EXPECT_FALSE(Host::ParseParameterValue(test.m_info, test.m_pText, fValue, error));
+        EXPECT_EQ(error, test.m_pError);
+    }
+}
+
 // Every bound, default and value name of the bundle's own listing reads back.
 TEST(ParametersTest, EveryValueInfoListsForTheBundleIsAccepted)
 {

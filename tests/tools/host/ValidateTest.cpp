@@ -81,6 +81,31 @@ TEST(Validate, EachCheckFailsOnTheFaultItGuardsAgainst)
     }
 }
 
+// A check named with --check is run below its level too: skipped, the run
+// would report nothing and pass.
+TEST(Validate, ACheckAskedForRunsBelowItsLevel)
+{
+    struct Case {
+        const char* m_pCheck;
+        int m_iStrictness;
+        Fault m_fault;
+        bool m_bPasses;
+    };
+    const Case kCases[] = {
+        {"threads", 5, Fault::kNone, true},
+        {"threads", 1, Fault::kRacyReads, false},
+        {"latency", 1, Fault::kLatencyOffByOne, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.m_pCheck) + " at strictness " + std::to_string(c.m_iStrictness));
+        const std::vector<Host::ValidateLine> vLines = RunValidation({c.m_pCheck}, c.m_fault, c.m_iStrictness);
+        ASSERT_EQ(vLines.size(), 1u);
+        EXPECT_EQ(vLines[0].m_sName, c.m_pCheck);
+        EXPECT_TRUE(vLines[0].m_bCounted);
+        EXPECT_EQ(vLines[0].m_bPassed, c.m_bPasses) << vLines[0].m_sText;
+    }
+}
+
 TEST(Validate, AbsentNamedParametersCountOnlyFromLevelNine)
 {
     for (int iStrictness : {8, 9}) {

@@ -8,6 +8,7 @@
 #   x11-windows.py DISPLAY geometry WINDOW  x y width height on the root
 #   x11-windows.py DISPLAY popups           mapped override-redirect windows
 #   x11-windows.py DISPLAY click X Y        a left click there, through XTest
+#   x11-windows.py DISPLAY held             the buttons and key codes held down
 # Windows are printed in decimal, one a line.
 import ctypes
 import sys
@@ -32,6 +33,9 @@ x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_in
                                     ctypes.POINTER(Window)]
 x.XFree.argtypes = [ctypes.c_void_p]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XQueryPointer.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window)] + \
+                           [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
+x.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
 xtest = ctypes.CDLL("libXtst.so.6")
 xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -124,5 +128,21 @@ elif command == "click":
     xtest.XTestFakeButtonEvent(display, 1, 1, 0)
     xtest.XTestFakeButtonEvent(display, 1, 0, 0)
     x.XSync(display, 0)
+elif command == "held":
+    # The core pointer's button bits (Button1Mask is 1 << 8) and the keymap's
+    # down bits, as "button N" and "key CODE" lines.
+    root_return, child = Window(), Window()
+    coordinates = [ctypes.c_int() for _ in range(4)]
+    mask = ctypes.c_uint()
+    x.XQueryPointer(display, root, ctypes.byref(root_return), ctypes.byref(child),
+                    *[ctypes.byref(c) for c in coordinates], ctypes.byref(mask))
+    for button in range(1, 6):
+        if mask.value & (1 << (7 + button)):
+            print("button", button)
+    keys = (ctypes.c_char * 32)()
+    x.XQueryKeymap(display, keys)
+    for code in range(256):
+        if keys.raw[code // 8] & (1 << (code % 8)):
+            print("key", code)
 else:
     sys.exit("x11-windows.py: unknown command " + command)
