@@ -1,7 +1,9 @@
 #include "ui/atspi/AtSpiExporter.h"
 
+#include "ui/atspi/AtSpiNodeKinds.h"
 #include "ui/atspi/AtSpiObjects.h"
 #include "ui/atspi/AtSpiServerRoot.h"
+#include "ui/atspi/AtSpiText.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Window.h"
 #include "ui/native/HostWindowBackend.h"
@@ -227,6 +229,7 @@ void Exporter::Stop(State next)
     m_pBus.reset();
     m_pSession.reset();
     m_sFocusPath.clear();
+    m_texts.clear();
     m_state = next;
 }
 
@@ -283,6 +286,10 @@ void Exporter::OnFocusChanged(ServerRoot& root, const Native::AccessibleValue& f
         return;
     if (sPath == m_sFocusPath)
         return;
+    // What the text reads as it takes the focus is what its later changes
+    // are told against.
+    if (focus.GetKind() == Native::AccessibleValue::Kind::Node && HasText(*focus.GetNode()))
+        m_texts[sPath] = SeeText(*focus.GetNode());
     if (!m_sFocusPath.empty())
         Objects::EmitStateChanged(*this, m_sFocusPath, "focused", false);
     m_sFocusPath = sPath;
@@ -298,9 +305,45 @@ void Exporter::OnNotification(HVAccessibleNode& node, Native::AccessibleNotifica
     for (View& view : m_vViews) {
         if (view.pRoot && view.pRoot->GetFrame() == pFrame) {
             Objects::EmitValueChanged(*this, *view.pRoot, node);
+            if (HasText(node))
+                SignalTextChanges(*view.pRoot, node);
             return;
         }
     }
+}
+
+Exporter::TextSeen Exporter::SeeText(HVAccessibleNode& node)
+{
+    TextSeen seen;
+    seen.sText = NodeText(node);
+    seen.iCaret = CaretOffset(node);
+    if (!Selection(node, seen.iSelectionStart, seen.iSelectionEnd))
+        seen.iSelectionStart = seen.iSelectionEnd = 0;
+    return seen;
+}
+
+void Exporter::SignalTextChanges(ServerRoot& root, HVAccessibleNode& node)
+{
+    const std::string sPath = Objects::NodePath(root, node);
+    const TextSeen now = SeeText(node);
+    auto it = m_texts.find(sPath);
+    if (it == m_texts.end()) {
+        m_texts.emplace(sPath, now);
+        return;
+    }
+    const TextSeen before = it->second;
+    it->second = now;
+    // As toolkits tell it: what went, what came, then where the caret and
+    // the selection are.
+    const TextEdit edit = Difference(before.sText, now.sText);
+    if (!edit.sDeleted.empty())
+        Objects::EmitTextChanged(*this, sPath, false, edit.iStart, edit.sDeleted);
+    if (!edit.sInserted.empty())
+        Objects::EmitTextChanged(*this, sPath, true, edit.iStart, edit.sInserted);
+    if (now.iCaret != before.iCaret)
+        Objects::EmitCaretMoved(*this, sPath, now.iCaret);
+    if (now.iSelectionStart != before.iSelectionStart || now.iSelectionEnd != before.iSelectionEnd)
+        Objects::EmitTextSelectionChanged(*this, sPath);
 }
 
 int Exporter::HandleMessage(sd_bus_message* pMessage)
@@ -312,8 +355,10 @@ void Exporter::OnObjectsGone(const std::vector<std::string>& vPaths)
 {
     if (m_state != State::kOn)
         return;
-    for (const std::string& sPath : vPaths)
+    for (const std::string& sPath : vPaths) {
+        m_texts.erase(sPath);
         Objects::EmitRemoved(*this, sPath);
+    }
 }
 
 void Exporter::CheckChildren(ServerRoot& root)

@@ -6,6 +6,8 @@
 #include "ui/native/AccessibilityExport.h"
 #include "ui/native/AccessibleNode.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,18 @@ private:
     void Export(View& view);
     void Unexport(View& view);
     View* FindView(const ServerRoot* pRoot);
+    // What a client was last told of a text: its characters, caret and
+    // selection, so that a change is signalled as what went and what came.
+    struct TextSeen {
+        std::string sText;
+        int32_t iCaret = 0;
+        int32_t iSelectionStart = 0;
+        int32_t iSelectionEnd = 0;
+    };
+    static TextSeen SeeText(HVAccessibleNode& node);
+    // Signals how the node's text changed since it was last seen; a text
+    // seen for the first time is only noted.
+    void SignalTextChanges(ServerRoot& root, HVAccessibleNode& node);
 
     friend struct Replies;
     friend struct Objects;
@@ -84,6 +98,8 @@ private:
     std::string m_sDesktopPath;
     int32_t m_iApplicationId = 0;
     std::string m_sFocusPath;
+    // By object path: the texts that took the focus or changed.
+    std::map<std::string, TextSeen> m_texts;
 };
 
 } // namespace AtSpi

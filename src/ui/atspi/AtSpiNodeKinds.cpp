@@ -148,13 +148,29 @@ bool HasValue(HVAccessibleNode& node)
 bool HasText(HVAccessibleNode& node)
 {
     const Role role = RoleOf(node);
-    return role == kRoleLabel || role == kRoleEntry || role == kRoleText;
+    return role == kRoleLabel || role == kRoleEntry || role == kRoleText || role == kRoleComboBox;
+}
+
+std::string NodeText(HVAccessibleNode& node)
+{
+    return Text(node.GetAttributeValue(Name::kValue));
 }
 
 int32_t CaretOffset(HVAccessibleNode& node)
 {
     const auto* pField = dynamic_cast<const Native::AccessibleTextFieldControl*>(node.GetUIWindow());
     return pField ? int32_t(pField->GetCaretOffset()) : 0;
+}
+
+bool Selection(HVAccessibleNode& node, int32_t& iStart, int32_t& iEnd)
+{
+    const auto* pField = dynamic_cast<const Native::AccessibleTextFieldControl*>(node.GetUIWindow());
+    if (!pField)
+        return false;
+    const uint32_t uCaret = pField->GetCaretOffset(), uAnchor = pField->GetAnchorOffset();
+    iStart = int32_t(std::min(uCaret, uAnchor));
+    iEnd = int32_t(std::max(uCaret, uAnchor));
+    return iStart < iEnd;
 }
 
 std::string NodeName(HVAccessibleNode& node)

@@ -66,11 +66,16 @@ Role RoleOf(HVAccessibleNode& node);
 const char* RoleName(Role role);
 // A range (sliders, knobs): the Value interface.
 bool HasValue(HVAccessibleNode& node);
-// A label or an edit field: the Text interface.
+// A label, an edit field or a combo box (its choice): the Text interface.
 bool HasText(HVAccessibleNode& node);
+// What the Text interface reads: the node's value.
+std::string NodeText(HVAccessibleNode& node);
 // Where the caret of the node's text is, in characters; 0 for a text
 // without one.
 int32_t CaretOffset(HVAccessibleNode& node);
+// The selected characters [iStart, iEnd) of a text with a selection; false
+// when nothing is selected.
+bool Selection(HVAccessibleNode& node, int32_t& iStart, int32_t& iEnd);
 std::string NodeName(HVAccessibleNode& node);
 // The node's actions by the protocol's names, in the node's order.
 std::vector<std::string> ActionNames(HVAccessibleNode& node);

@@ -4,6 +4,7 @@
 #include "ui/atspi/AtSpiExporter.h"
 #include "ui/atspi/AtSpiNodeKinds.h"
 #include "ui/atspi/AtSpiServerRoot.h"
+#include "ui/atspi/AtSpiText.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Window.h"
 #include "ui/native/AccessibleControlNodes.h"
@@ -593,7 +594,9 @@ int Call::Action(const char* pMember)
 int Call::TextCall(const char* pMember)
 {
     const std::string sMember = pMember;
-    const std::string sText = Text(m_target.pNode->GetAttributeValue(Name::kValue));
+    HVAccessibleNode& node = *m_target.pNode;
+    const std::string sText = NodeText(node);
+    const int32_t iCount = int32_t(CharacterCount(sText));
     if (sMember == "GetText") {
         int32_t iStart = 0, iEnd = 0;
         if (sd_bus_message_read(m_pMessage, "ii", &iStart, &iEnd) < 0)
@@ -606,7 +609,7 @@ int Call::TextCall(const char* pMember)
             return ReplyError(m_pMessage, kInvalidArgs, "an offset is needed");
         // No character outside the text: the offset is checked before the
         // end is counted from it.
-        if (iOffset < 0 || size_t(iOffset) >= CharacterCount(sText))
+        if (iOffset < 0 || iOffset >= iCount)
             return Reply("i", 0);
         const std::string sChar = Slice(sText, iOffset, iOffset + 1);
         // The code point of the UTF-8 sequence; a broken one longer than
@@ -620,6 +623,114 @@ int Call::TextCall(const char* pMember)
                 uCode = (uCode << 6) | (uint8_t(sChar[u]) & 0x3Fu);
         }
         return Reply("i", int32_t(uCode));
+    }
+    if (sMember == "GetTextBeforeOffset" || sMember == "GetTextAtOffset" || sMember == "GetTextAfterOffset" ||
+        sMember == "GetStringAtOffset") {
+        int32_t iOffset = 0;
+        uint32_t uType = 0;
+        if (sd_bus_message_read(m_pMessage, "iu", &iOffset, &uType) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "an offset and a boundary type are needed");
+        TextRange range;
+        const Around around = sMember == "GetTextBeforeOffset" ? Around::kBefore
+                              : sMember == "GetTextAfterOffset" ? Around::kAfter
+                                                                 : Around::kAt;
+        const bool bKnown = sMember == "GetStringAtOffset" ? StringAt(sText, iOffset, uType, range)
+                                                           : TextAround(sText, iOffset, uType, around, range);
+        if (!bKnown)
+            return ReplyError(m_pMessage, kInvalidArgs, "no such boundary type");
+        return Reply("sii", Slice(sText, range.iStart, range.iEnd).c_str(), range.iStart, range.iEnd);
+    }
+    if (sMember == "GetCharacterExtents" || sMember == "GetRangeExtents") {
+        int32_t iStart = 0, iEnd = 0;
+        uint32_t uCoordType = 0;
+        const int iRead = sMember == "GetRangeExtents" ? sd_bus_message_read(m_pMessage, "iiu", &iStart, &iEnd, &uCoordType)
+                                                      : sd_bus_message_read(m_pMessage, "iu", &iStart, &uCoordType);
+        if (iRead < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "offsets and a coordinate type are needed");
+        if (sMember == "GetCharacterExtents")
+            iEnd = iStart < INT32_MAX ? iStart + 1 : iStart;
+        const Native::ViewRect box = RangeBox(Extents(), iCount, iStart, iEnd);
+        const Native::ViewRect origin = Origin(uCoordType);
+        return Reply("iiii", box.x - origin.x, box.y - origin.y, box.width, box.height);
+    }
+    if (sMember == "GetOffsetAtPoint") {
+        int32_t x = 0, y = 0;
+        uint32_t uCoordType = 0;
+        if (sd_bus_message_read(m_pMessage, "iiu", &x, &y, &uCoordType) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "x, y and a coordinate type are needed");
+        const Native::ViewRect origin = Origin(uCoordType);
+        return Reply("i", OffsetAtPoint(Extents(), iCount, int64_t(x) + origin.x, int64_t(y) + origin.y));
+    }
+    if (sMember == "GetBoundedRanges") {
+        int32_t x = 0, y = 0, iWidth = 0, iHeight = 0;
+        uint32_t uCoordType = 0, uClipX = 0, uClipY = 0;
+        if (sd_bus_message_read(m_pMessage, "iiiiuuu", &x, &y, &iWidth, &iHeight, &uCoordType, &uClipX, &uClipY) <
+            0)
+            return ReplyError(m_pMessage, kInvalidArgs, "a rectangle, a coordinate type and clip types are needed");
+        // The characters whose boxes meet the rectangle, in one range; a
+        // client's rectangle may lie anywhere, so it is measured in 64 bits.
+        const Native::ViewRect origin = Origin(uCoordType), extents = Extents();
+        const int64_t left = int64_t(x) + origin.x, top = int64_t(y) + origin.y;
+        const int64_t right = left + std::max(iWidth, 0), bottom = top + std::max(iHeight, 0);
+        TextRange range{0, 0};
+        for (int32_t i = 0; i < iCount; ++i) {
+            const Native::ViewRect box = RangeBox(extents, iCount, i, i + 1);
+            const bool bMeets = box.x < right && int64_t(box.x) + box.width > left && box.y < bottom &&
+                                int64_t(box.y) + box.height > top;
+            if (bMeets && range.iStart == range.iEnd)
+                range = TextRange{i, i + 1};
+            else if (bMeets)
+                range.iEnd = i + 1;
+        }
+        const size_t uRanges = range.iStart < range.iEnd ? 1 : 0;
+        return ReplyArray(m_pMessage, "(iisv)", uRanges, [&](sd_bus_message* pReply, size_t) {
+            return sd_bus_message_append(pReply, "(iisv)", range.iStart, range.iEnd,
+                                         Slice(sText, range.iStart, range.iEnd).c_str(), "s", "");
+        });
+    }
+    if (sMember == "GetNSelections" || sMember == "GetSelection") {
+        int32_t iStart = 0, iEnd = 0;
+        const bool bSelected = Selection(node, iStart, iEnd);
+        if (sMember == "GetNSelections")
+            return Reply("i", bSelected ? 1 : 0);
+        int32_t iIndex = 0;
+        if (sd_bus_message_read(m_pMessage, "i", &iIndex) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "a selection's index is needed");
+        // No such selection: an empty one at the caret.
+        if (!bSelected || iIndex != 0)
+            iStart = iEnd = CaretOffset(node);
+        return Reply("ii", iStart, iEnd);
+    }
+    // The user's own selection and caret are not a client's to move.
+    static const struct {
+        const char* pMember;
+        const char* pTypes;
+    } kRefused[] = {
+        {"SetCaretOffset", "i"},        {"AddSelection", "ii"},       {"RemoveSelection", "i"},
+        {"SetSelection", "iii"},        {"ScrollSubstringTo", "iiu"}, {"ScrollSubstringToPoint", "iiuii"},
+    };
+    for (const auto& entry : kRefused) {
+        if (sMember != entry.pMember)
+            continue;
+        if (sd_bus_message_has_signature(m_pMessage, entry.pTypes) <= 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "the arguments are not of the call's types");
+        return Reply("b", 0);
+    }
+    // No attributes of their own: one run over the whole text.
+    if (sMember == "GetAttributeValue")
+        return Reply("s", "");
+    const bool bRun = sMember == "GetAttributes" || sMember == "GetAttributeRun";
+    if (bRun || sMember == "GetDefaultAttributes" || sMember == "GetDefaultAttributeSet") {
+        sd_bus_message* pReply = nullptr;
+        int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
+        if (iResult >= 0)
+            iResult = sd_bus_message_append(pReply, "a{ss}", 0);
+        if (iResult >= 0 && bRun)
+            iResult = sd_bus_message_append(pReply, "ii", 0, iCount);
+        if (iResult >= 0)
+            iResult = sd_bus_send(nullptr, pReply, nullptr);
+        sd_bus_message_unref(pReply);
+        return iResult < 0 ? iResult : 1;
     }
     return 0;
 }
@@ -707,7 +818,7 @@ bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface,
     }
     if (sInterface == kText) {
         if (sProperty == "CharacterCount")
-            return put("i", int32_t(CharacterCount(Text(pNode->GetAttributeValue(Name::kValue)))));
+            return put("i", int32_t(CharacterCount(NodeText(*pNode))));
         if (sProperty == "CaretOffset")
             return put("i", CaretOffset(*pNode));
         return false;
@@ -1088,12 +1199,12 @@ int Objects::Handle(Exporter& exporter, sd_bus_message* pMessage)
 namespace {
 
 void Emit(sd_bus* pBus, const std::string& sPath, const char* pInterface, const char* pMember, const char* pDetail,
-          int32_t iDetail1, const char* pType, ...)
+          int32_t iDetail1, int32_t iDetail2, const char* pType, ...)
 {
     sd_bus_message* pSignal = nullptr;
     int iResult = sd_bus_message_new_signal(pBus, &pSignal, sPath.c_str(), pInterface, pMember);
     if (iResult >= 0)
-        iResult = sd_bus_message_append(pSignal, "sii", pDetail, iDetail1, 0);
+        iResult = sd_bus_message_append(pSignal, "sii", pDetail, iDetail1, iDetail2);
     if (iResult >= 0)
         iResult = sd_bus_message_open_container(pSignal, 'v', pType);
     if (iResult >= 0) {
@@ -1120,28 +1231,48 @@ void Objects::EmitChildrenChanged(Exporter& exporter, const std::string& sPath, 
     if (!exporter.m_pBus)
         return;
     const std::string sUnique = exporter.m_pBus->GetUniqueName();
-    Emit(exporter.m_pBus->Get(), sPath, kEventObject, "ChildrenChanged", bAdded ? "add" : "remove", iIndex, "(so)",
+    Emit(exporter.m_pBus->Get(), sPath, kEventObject, "ChildrenChanged", bAdded ? "add" : "remove", iIndex, 0, "(so)",
          sUnique.c_str(), sChild.c_str());
 }
 
 void Objects::EmitStateChanged(Exporter& exporter, const std::string& sPath, const char* pState, bool bOn)
 {
     if (exporter.m_pBus)
-        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "StateChanged", pState, bOn ? 1 : 0, "i", 0);
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "StateChanged", pState, bOn ? 1 : 0, 0, "i", 0);
 }
 
 void Objects::EmitFocus(Exporter& exporter, const std::string& sPath)
 {
     if (exporter.m_pBus)
-        Emit(exporter.m_pBus->Get(), sPath, "org.a11y.atspi.Event.Focus", "Focus", "", 0, "i", 0);
+        Emit(exporter.m_pBus->Get(), sPath, "org.a11y.atspi.Event.Focus", "Focus", "", 0, 0, "i", 0);
 }
 
 void Objects::EmitValueChanged(Exporter& exporter, ServerRoot& root, HVAccessibleNode& node)
 {
     if (!exporter.m_pBus)
         return;
-    Emit(exporter.m_pBus->Get(), NodePath(root, node), kEventObject, "PropertyChange", "accessible-value", 0, "s",
+    Emit(exporter.m_pBus->Get(), NodePath(root, node), kEventObject, "PropertyChange", "accessible-value", 0, 0, "s",
          Text(node.GetAttributeValue(Name::kValue)).c_str());
+}
+
+void Objects::EmitTextChanged(Exporter& exporter, const std::string& sPath, bool bInserted, int32_t iStart,
+                              const std::string& sText)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "TextChanged", bInserted ? "insert" : "delete", iStart,
+             int32_t(CharacterCount(sText)), "s", sText.c_str());
+}
+
+void Objects::EmitCaretMoved(Exporter& exporter, const std::string& sPath, int32_t iOffset)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "TextCaretMoved", "", iOffset, 0, "i", 0);
+}
+
+void Objects::EmitTextSelectionChanged(Exporter& exporter, const std::string& sPath)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "TextSelectionChanged", "", 0, 0, "i", 0);
 }
 
 void Objects::EmitViewAdded(Exporter& exporter, Exporter::View& view)
@@ -1222,6 +1353,7 @@ void Objects::SignalChildrenChanges(Exporter& exporter, Native::HostWindowBacken
         root.GetAnsweredChildren()[entry.first] = vNew;
     }
     for (const auto& entry : hidden) {
+        exporter.m_texts.erase(entry.first);
         EmitRemoved(exporter, entry.first);
         root.Retire(entry.second);
     }

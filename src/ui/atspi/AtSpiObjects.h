@@ -53,6 +53,11 @@ struct Objects {
     static void EmitStateChanged(Exporter& exporter, const std::string& sPath, const char* pState, bool bOn);
     static void EmitFocus(Exporter& exporter, const std::string& sPath);
     static void EmitValueChanged(Exporter& exporter, ServerRoot& root, HVAccessibleNode& node);
+    // The characters from iStart on went (or came) in the object's text.
+    static void EmitTextChanged(Exporter& exporter, const std::string& sPath, bool bInserted, int32_t iStart,
+                                const std::string& sText);
+    static void EmitCaretMoved(Exporter& exporter, const std::string& sPath, int32_t iOffset);
+    static void EmitTextSelectionChanged(Exporter& exporter, const std::string& sPath);
     // A new view and its objects.
     static void EmitViewAdded(Exporter& exporter, Exporter::View& view);
     // The object of the path is no longer there.

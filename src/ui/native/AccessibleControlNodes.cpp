@@ -479,6 +479,16 @@ AccessibleValue HVAccessibleStaticText::GetAttributeValue(const String& attribut
     return HVAccessibleNode::GetAttributeValue(attribute);
 }
 
+HVAccessibleTextField::HVAccessibleTextField(UI::Window* pWindow, const AccessibleParent& parent)
+    : HVAccessibleNode(pWindow, parent)
+{
+    if (auto* pField = Control<AccessibleTextFieldControl>(pWindow)) {
+        std::unique_ptr<AccessibilityValueChangedNotifier> pNotifier(new AccessibilityValueChangedNotifier(this));
+        AccessibilityValueChangedNotifier::Connect(pField->GetChangedSignal(), *pNotifier);
+        SetValueChangedNotifier(std::move(pNotifier));
+    }
+}
+
 std::vector<String> HVAccessibleTextField::GetAttributeNames()
 {
     return Append(HVAccessibleNode::GetAttributeNames(), {Name::kEnabled, Name::kValue});

@@ -143,10 +143,11 @@ public:
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
 };
 
-// The field of an open inline edit: its text and caret.
+// The field of an open inline edit: its text, caret and selection.
+// Announces each change of them.
 class HVAccessibleTextField : public HVAccessibleNode {
 public:
-    using HVAccessibleNode::HVAccessibleNode;
+    HVAccessibleTextField(UI::Window* pWindow, const UI::Native::AccessibleParent& parent);
 
     const char* GetClassName() const override { return "HVAccessibleTextField"; }
     std::vector<String> GetAttributeNames() override;

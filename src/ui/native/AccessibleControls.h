@@ -152,6 +152,11 @@ public:
     virtual String GetText() const = 0;
     // In characters from the start of the text.
     virtual uint32_t GetCaretOffset() const = 0;
+    // The selection's other end, in characters: the caret's offset when
+    // nothing is selected.
+    virtual uint32_t GetAnchorOffset() const = 0;
+    // Emitted after the text, the caret or the selection changed.
+    virtual Signal<>& GetChangedSignal() = 0;
 
 protected:
     ~AccessibleTextFieldControl() = default;

@@ -41,15 +41,9 @@ public:
 
     bool HasAccessibleChildren() override { return false; }
     String GetText() const override { return m_pField->GetText(); }
-    uint32_t GetCaretOffset() const override
-    {
-        const std::string sText = m_pField->GetText().CString();
-        const size_t uCaret = std::min(m_pField->GetCaret(), sText.size());
-        // Every byte but a continuation byte starts a character.
-        return static_cast<uint32_t>(std::count_if(sText.begin(), sText.begin() + long(uCaret), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    }
+    uint32_t GetCaretOffset() const override { return CharactersBefore(m_pField->GetCaret()); }
+    uint32_t GetAnchorOffset() const override { return CharactersBefore(m_pField->GetAnchor()); }
+    Signal<>& GetChangedSignal() override { return m_sigChanged; }
 
     // The column of a byte offset of the text, in view pixels.
     int ColumnOf(size_t uPos) const
@@ -114,7 +108,19 @@ public:
         Window::Paint(dc);
     }
 
+    Signal<> m_sigChanged;
+
 private:
+    uint32_t CharactersBefore(size_t uPos) const
+    {
+        const std::string sText = m_pField->GetText().CString();
+        const size_t uEnd = std::min(uPos, sText.size());
+        // Every byte but a continuation byte starts a character.
+        return static_cast<uint32_t>(std::count_if(sText.begin(), sText.begin() + long(uEnd), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    }
+
     int Width(const std::string& sText) const { return m_pFont ? m_pFont->GetStringWidth(sText.c_str()) : 0; }
 
     int TextLeft() const
@@ -289,6 +295,7 @@ private:
     {
         m_pPanel->KeepCaretVisible();
         m_pPanel->Invalidate();
+        m_pPanel->m_sigChanged();
     }
 
     void OnMouse(const Event& event)

@@ -154,7 +154,13 @@ class TestField : public Control, public Native::AccessibleTextFieldControl {
 public:
     using Control::Control;
     String GetText() const override { return "12.5 dB"; }
-    uint32_t GetCaretOffset() const override { return 4; }
+    uint32_t GetCaretOffset() const override { return m_uCaret; }
+    uint32_t GetAnchorOffset() const override { return m_uAnchor; }
+    Signal<>& GetChangedSignal() override { return m_sigChanged; }
+
+    uint32_t m_uCaret = 4;
+    uint32_t m_uAnchor = 4;
+    Signal<> m_sigChanged;
 };
 
 class TestAlert : public Panel, public Native::AccessibleAlertControl {
@@ -228,3 +234,43 @@ TEST_F(AccessibleTest, AlertsFieldsAndListRowsAreSeenAsTheyHoldTheInput)
 }
 
 } // namespace
+
+// What the Text interface reads of a node: a label its text, the field its
+// text, caret and selection, a combo box its choice.
+TEST_F(AccessibleTest, TextNodesReadTheirTextCaretSelectionAndChoice)
+{
+    using namespace UI::AtSpi;
+    TestText label(GetFrame(), nullptr, "Gain Label");
+    label.m_text = "Gain";
+    TestField field(GetFrame(), nullptr, "Inline Editor", Rect(0, 99, 100, 119));
+    TestComboBox combo(GetFrame(), nullptr, "Combo", Rect(0, 49, 150, 159));
+    combo.m_vItems = {"Low", "Mid", "High"};
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+
+    const AccessibleNodePtr pLabel = Find(&label), pField = Find(&field), pCombo = Find(&combo);
+    ASSERT_TRUE(pLabel && pField && pCombo);
+    for (const AccessibleNodePtr& pNode : {pLabel, pField, pCombo})
+        EXPECT_TRUE(HasText(*pNode)) << pNode->GetClassName();
+    EXPECT_EQ(NodeText(*pLabel), "Gain");
+    EXPECT_EQ(NodeText(*pField), "12.5 dB");
+
+    int32_t iStart = -1, iEnd = -1;
+    EXPECT_FALSE(Selection(*pField, iStart, iEnd)) << "the caret alone selects nothing";
+    field.m_uAnchor = 7;
+    ASSERT_TRUE(Selection(*pField, iStart, iEnd));
+    EXPECT_EQ(iStart, 4);
+    EXPECT_EQ(iEnd, 7);
+    field.m_uCaret = 0;
+    field.m_uAnchor = 2;
+    ASSERT_TRUE(Selection(*pField, iStart, iEnd));
+    EXPECT_EQ(iStart, 0);
+    EXPECT_EQ(iEnd, 2);
+    EXPECT_FALSE(Selection(*pLabel, iStart, iEnd));
+
+    // The choice, or the text that says there is none.
+    EXPECT_EQ(NodeText(*pCombo), "No selection");
+    combo.m_selection = 1u;
+    EXPECT_EQ(NodeText(*pCombo), "Mid");
+    combo.m_selection = 7u;
+    EXPECT_EQ(NodeText(*pCombo), "No selection");
+}

@@ -666,14 +666,22 @@ TEST_F(DrawnInlineEditorTest, TheOpenFieldIsAFocusedTextInTheTree)
         EXPECT_TRUE(pField->GetAttributeValue(Name::kFocused).BoolValue());
         EXPECT_EQ(GetInputRefusal(pField->GetUIWindow()), InputRefusal::kNone);
         EXPECT_EQ(GetInputRefusal(m_pCounter), InputRefusal::kHeld);
+        auto* pText = dynamic_cast<AccessibleTextFieldControl*>(pField->GetUIWindow());
+        ASSERT_TRUE(pText);
+        // It opens with all of its text selected; each key that edits or
+        // moves is announced.
+        EXPECT_EQ(0u, pText->GetAnchorOffset());
+        EXPECT_EQ(3u, pText->GetCaretOffset());
+        int nChanges = 0;
+        pText->GetChangedSignal().connect([&] { ++nChanges; });
         Key(MainView(), 0xE9);
         Key(MainView(), 'x');
         Key(MainView(), kLeft);
+        EXPECT_EQ(3, nChanges);
         EXPECT_EQ(String("\xC3\xA9x"), Attribute(pField, Name::kValue));
         // In characters: "é" is two bytes.
-        const auto* pText = dynamic_cast<AccessibleTextFieldControl*>(pField->GetUIWindow());
-        ASSERT_TRUE(pText);
         EXPECT_EQ(1u, pText->GetCaretOffset());
+        EXPECT_EQ(1u, pText->GetAnchorOffset());
         Key(MainView(), kReturn);
     });
     String text("abc");

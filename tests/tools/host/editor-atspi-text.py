@@ -1,0 +1,241 @@
+"""The editor's texts as a screen reader reads them: every label, entry and
+combo box of the main window answers each Text call a reader's review
+makes, bad offsets too; the open inline field tells its selection, its text
+at the caret, and each typed key as text-changed and caret-moved events; a
+combo box's text is its choice, read on focus, and a change of it is
+announced. Run by editor-atspi.sh (mode "text") inside a session bus of its
+own, with a virtual X server and a private home.
+    editor-atspi-text.py SCRALL_HOST text
+"""
+import os
+import runpy
+import types
+
+import pyatspi
+from gi.repository import GLib
+
+base = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py")))
+modal = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                            "editor-atspi-modal.py")))
+check, pump, named, descendants, WAIT = base.check, base.pump, base.named, base.descendants, base.WAIT
+
+INT32_MAX = 2**31 - 1
+INT32_MIN = -2**31
+BOUNDARIES = [pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+              pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+              pyatspi.TEXT_BOUNDARY_LINE_START, pyatspi.TEXT_BOUNDARY_LINE_END]
+GRANULARITIES = [pyatspi.TEXT_GRANULARITY_CHAR, pyatspi.TEXT_GRANULARITY_WORD, pyatspi.TEXT_GRANULARITY_SENTENCE,
+                 pyatspi.TEXT_GRANULARITY_LINE, pyatspi.TEXT_GRANULARITY_PARAGRAPH]
+
+
+def inside(box, outer):
+    x, y, w, h = box
+    ox, oy, ow, oh = outer
+    return w >= 0 and h >= 0 and ox <= x and x + w <= ox + ow and oy <= y and y + h <= oy + oh
+
+
+def reviewed(editor, accessible):
+    """Every call a review of the object makes, each answered and each
+    answer within the text and the object's rectangle; what it read."""
+    what = "%s %r" % (accessible.getRoleName(), accessible.name)
+    text = accessible.queryText()
+    count = text.characterCount
+    whole = text.getText(0, -1)
+    check(len(whole) == count, "%s: %d characters, reads %r" % (what, count, whole))
+    outer = base.extents(accessible)
+    box = text.getRangeExtents(0, count, pyatspi.DESKTOP_COORDS)
+    check(inside(box, outer), "%s: its text lies at %s, outside %s" % (what, box, outer))
+    # The review's binary search asks one character past the end, too.
+    for start, end in [(count // 2, count // 2 + 1), (count, count + 1), (-1, 1), (INT32_MIN, INT32_MAX)]:
+        check(inside(text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS), outer),
+              "%s: the range %d..%d lies outside it" % (what, start, end))
+    line = text.getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(tuple(line) == (whole, 0, count), "%s: its line reads %s" % (what, line))
+    for offset in sorted({0, count // 2, count, -1, count + 1, INT32_MAX, INT32_MIN}):
+        for boundary in BOUNDARIES:
+            for get in (text.getTextBeforeOffset, text.getTextAtOffset, text.getTextAfterOffset):
+                string, start, end = get(offset, boundary)
+                check(0 <= start <= end <= count and string == whole[start:end],
+                      "%s: %s(%d, %s) gives %r %d..%d" % (what, get.__name__, offset, boundary, string, start, end))
+        for granularity in GRANULARITIES:
+            string, start, end = text.getStringAtOffset(offset, granularity)
+            check(0 <= start <= end <= count and string == whole[start:end],
+                  "%s: getStringAtOffset(%d, %s) gives %r %d..%d" % (what, offset, granularity, string, start, end))
+        check(inside(text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS), outer),
+              "%s: character %d lies outside it" % (what, offset))
+        check(isinstance(text.getCharacterAtOffset(offset), int), "%s: no character at %d" % (what, offset))
+    if count:
+        x, y, w, h = text.getCharacterExtents(count - 1, pyatspi.DESKTOP_COORDS)
+        at = text.getOffsetAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
+        check(at == count - 1, "%s: the last character's middle is at offset %d" % (what, at))
+        words = text.getStringAtOffset(count, pyatspi.TEXT_GRANULARITY_WORD)
+        check(words[0].strip() == "" or whole.endswith(words[0]) or words[0] in whole,
+              "%s: the word at the end reads %r" % (what, words[0]))
+        # Sent as is: libatspi's binding reads no array from the answer.
+        (ranges,) = base.raw(editor, accessible.path, "org.a11y.atspi.Text", "GetBoundedRanges",
+                             GLib.Variant("(iiiiuuu)", (*outer, pyatspi.DESKTOP_COORDS, 0, 0)), "(a(iisv))")
+        check([r[:3] for r in ranges] == [(0, count, whole)], "%s: its rectangle bounds %s" % (what, ranges))
+        far = base.raw(editor, accessible.path, "org.a11y.atspi.Text", "GetBoundedRanges",
+                       GLib.Variant("(iiiiuuu)", (INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0, 0)), "(a(iisv))")
+        check(far == ([],), "%s: a rectangle far away bounds %s" % (what, far))
+    check(text.getOffsetAtPoint(INT32_MAX, INT32_MIN, pyatspi.DESKTOP_COORDS) == -1,
+          "%s: a point far away lies on a character" % what)
+    check(0 <= text.caretOffset <= count, "%s: its caret is at %d" % (what, text.caretOffset))
+    selections = text.getNSelections()
+    for index in (-1, selections, INT32_MAX):
+        start, end = text.getSelection(index)
+        check(start == end, "%s: selection %d is %d..%d" % (what, index, start, end))
+    text.getDefaultAttributes()
+    text.getDefaultAttributeSet()
+    text.getAttributeRun(0, True)
+    text.getAttributes(count + 5)
+    text.getAttributeValue(0, "weight")
+    check(not text.setCaretOffset(0) and not text.addSelection(0, count) and not text.removeSelection(0)
+          and not text.setSelection(0, 0, count), "%s: a client moved the user's caret or selection" % what)
+    check(not text.scrollSubstringTo(0, count, 0) and not text.scrollSubstringToPoint(0, count, 0, 5, 5),
+          "%s: a client scrolled its text" % what)
+    return whole
+
+
+def every_text_of_the_main_window(editor, frame):
+    """Every object of every panel that has a Text interface (a label, an
+    entry, a combo box) answers the review."""
+    reviewed_count = 0
+    for panel in base.NAV_PANELS:
+        modal.show(frame, panel)
+        texts = [a for a in descendants(frame) if "Text" in pyatspi.listInterfaces(a)]
+        check(any(a.getRole() == pyatspi.ROLE_LABEL for a in texts) or panel != "SCRALL",
+              "the %s panel shows no label" % panel)
+        for accessible in texts:
+            reviewed(editor, accessible)
+        reviewed_count += len(texts)
+    print("Reviewed %d texts of the main window" % reviewed_count)
+
+
+def events_of(events, kind, source):
+    return [(e.detail1, e.detail2, e.any_data) for e in events if e.type == kind and modal.same_object(e.source, source)]
+
+
+def the_field_as_typed(editor, app, frame, events):
+    """The field opens with its value selected; each key is told as what
+    went, what came and where the caret is."""
+    modal.show(frame, "DLY")
+    x, y, _, _ = base.extents(frame)
+    pointer = base.Pointer()
+    pointer.move(x + modal.FEEDBACK_READOUT[0], y + modal.FEEDBACK_READOUT[1])
+    pump(0.2)
+    for _ in range(2):
+        pointer.button(True)
+        pointer.button(False)
+    check(pump(WAIT, lambda: app.childCount == 2), "the double-click opened no field")
+    window = modal.frames(app)[1]
+    check(pump(WAIT, lambda: modal.of_role(window, pyatspi.ROLE_TEXT)), "the field's window holds no text")
+    (field,) = modal.of_role(window, pyatspi.ROLE_TEXT)
+    check(pump(WAIT, lambda: modal.focused(field)), "the field is not focused")
+    text = field.queryText()
+    shown = reviewed(editor, field)
+    count = len(shown)
+    check(count > 0, "the field opened empty")
+    check(text.getNSelections() == 1 and tuple(text.getSelection(0)) == (0, count),
+          "the field's %r opened with %d selections, the first %s" % (shown, text.getNSelections(),
+                                                                      tuple(text.getSelection(0))))
+    caret = text.caretOffset
+    check(caret == count, "the field's caret is at %d of %d" % (caret, count))
+    check(tuple(text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)) == (shown, 0, count),
+          "the line at the caret reads %s" % (text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START),))
+    word = text.getStringAtOffset(caret, pyatspi.TEXT_GRANULARITY_WORD)
+    check(word[0] != "" and shown[word[1]:word[2]] == word[0] and word[2] <= count,
+          "the word at the caret reads %s" % (word,))
+
+    del events[:]
+    pointer.key(ord("3"))
+    check(pump(WAIT, lambda: events_of(events, "object:text-caret-moved", field)),
+          "typing 3 moved no caret: %s" % [(e.type, e.detail1, e.any_data) for e in events])
+    check(events_of(events, "object:text-changed:delete", field) == [(0, count, shown)],
+          "typing over the selection deleted %s" % events_of(events, "object:text-changed:delete", field))
+    check(events_of(events, "object:text-changed:insert", field) == [(0, 1, "3")],
+          "typing 3 inserted %s" % events_of(events, "object:text-changed:insert", field))
+    check([d1 for d1, _, _ in events_of(events, "object:text-caret-moved", field)] == [1],
+          "the caret moved to %s" % events_of(events, "object:text-caret-moved", field))
+    check(events_of(events, "object:text-selection-changed", field), "the selection's end was not told")
+    check(text.getNSelections() == 0 and text.caretOffset == 1, "after 3 the field has %d selections, caret %d" % (
+        text.getNSelections(), text.caretOffset))
+
+    for keysym, kind, expected, caret in [(ord("5"), "insert", (1, 1, "5"), 2), (0xFF08, "delete", (1, 1, "5"), 1)]:
+        del events[:]
+        pointer.key(keysym)
+        check(pump(WAIT, lambda: events_of(events, "object:text-caret-moved", field)),
+              "key %#x moved no caret" % keysym)
+        check(events_of(events, "object:text-changed:" + kind, field) == [expected],
+              "key %#x told %s" % (keysym, [(e.type, e.detail1, e.detail2, e.any_data) for e in events]))
+        check([d1 for d1, _, _ in events_of(events, "object:text-caret-moved", field)] == [caret],
+              "key %#x moved the caret to %s" % (keysym, events_of(events, "object:text-caret-moved", field)))
+    check(text.getText(0, -1) == "3", "the field reads %r" % text.getText(0, -1))
+    pointer.key(0xFF1B)  # Escape
+    check(pump(WAIT, lambda: app.childCount == 1), "Escape left the field open")
+    print("The field read %r and told each key" % shown)
+
+
+def the_combo_boxs_choice(editor, app, frame, events):
+    """Focused, the combo box's text is its choice; a choice made in its
+    list is told as its text's change and its value's."""
+    modal.show(frame, "SCRALL")
+    combo = named(frame, "Curve Shape", pyatspi.ROLE_COMBO_BOX)
+    check(combo is not None, "no Curve Shape combo box")
+    check("Text" in pyatspi.listInterfaces(combo), "the combo box has no text")
+    del events[:]
+    check(combo.queryComponent().grabFocus(), "the combo box took no focus")
+    check(pump(WAIT, lambda: any(modal.same_object(s, combo) for s in modal.focus_sources(events))),
+          "no focus event announced the combo box")
+    choice = combo.queryText().getText(0, -1)
+    check(choice not in ("", "No selection") and combo.queryText().characterCount == len(choice),
+          "the combo box reads %r" % choice)
+    reviewed(editor, combo)
+
+    combo.queryAction().doAction(0)
+    check(pump(WAIT, lambda: app.childCount == 2), "pressing the combo box opened no list")
+    window = modal.frames(app)[1]
+    check(pump(WAIT, lambda: len(modal.of_role(window, pyatspi.ROLE_MENU_ITEM)) >= 2), "the list shows no rows")
+    rows = modal.of_role(window, pyatspi.ROLE_MENU_ITEM)
+    check(pump(WAIT, lambda: [r.name for r in rows if modal.focused(r)] == [choice]),
+          "the list is on %s, the combo box reads %r" % ([r.name for r in rows if modal.focused(r)], choice))
+    other = [r for r in rows if r.name != choice][0]
+    chosen = other.name
+    del events[:]
+    other.queryAction().doAction(0)
+    check(pump(WAIT, lambda: app.childCount == 1), "choosing %s left the list open" % chosen)
+    check(pump(WAIT, lambda: events_of(events, "object:text-changed:insert", combo)),
+          "choosing %s told no text change: %s" % (chosen, [(e.type, e.source.name) for e in events]))
+    # What went and what came, applied to the old choice, make the new one.
+    told = choice
+    for kind in ("delete", "insert"):
+        for start, length, string in events_of(events, "object:text-changed:" + kind, combo):
+            check(len(string) == length, "a %s of %d characters told %r" % (kind, length, string))
+            told = told[:start] + told[start + length:] if kind == "delete" else told[:start] + string + told[start:]
+    check(told == chosen, "from %r to %r the combo box told a change to %r" % (choice, chosen, told))
+    check(combo.queryText().getText(0, -1) == chosen, "the combo box reads %r after choosing %s" % (
+        combo.queryText().getText(0, -1), chosen))
+    check(any(e.type == "object:property-change:accessible-value" and modal.same_object(e.source, combo)
+              and e.any_data == chosen for e in events), "the combo box's value change was not told")
+    print("The combo box read %r, then %r" % (choice, chosen))
+
+
+def main():
+    base.set_accessibility(True)
+    events = []
+    pyatspi.Registry.registerEventListener(events.append, "focus:", "object:state-changed:focused",
+                                           "object:property-change:accessible-value", "object:text-changed",
+                                           "object:text-caret-moved", "object:text-selection-changed")
+    editor, app, frame = modal.open_editor()
+    try:
+        every_text_of_the_main_window(editor, frame)
+        the_field_as_typed(editor, app, frame, events)
+        the_combo_boxs_choice(editor, app, frame, events)
+        check(editor.process.poll() is None, "the editor ended")
+    finally:
+        editor.stop()
+
+
+if __name__ == "__main__":
+    main()
+    print("Every text is read whole, the field tells each key, and the combo box its choice")
