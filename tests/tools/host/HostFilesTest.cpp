@@ -221,11 +221,17 @@ TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
     ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
     ASSERT_EQ(Host("render tone.wav rendered.wav", sErrors), 0) << sErrors;
     ASSERT_EQ(Host("state save state.bin", sErrors), 0) << sErrors;
-    for (const char* pName : {"read", "unread"})
-        ASSERT_EQ(mkfifo((m_folder / pName).c_str(), 0600), 0);
-    // A device as /dev/null is, of the test's own, so that a fault never
-    // replaces the system's; making one needs root.
-    const bool bDevice = mknod((m_folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    // Each case has its own node, so that one replaced fails only its case.
+    // The device is as /dev/null is, of the test's own, so that a fault
+    // never replaces the system's; making one needs root.
+    const auto make = [this](const std::string& sName) {
+        const fs::path node = m_folder / sName;
+        fs::remove(node);
+        return sName == "null" ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                               : mkfifo(node.c_str(), 0600) == 0;
+    };
+    ASSERT_TRUE(make("read") && make("unread"));
+    const bool bDevice = make("null");
     const auto bytesOf = [this](const char* pName) {
         std::ifstream file(m_folder / pName, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -259,6 +265,7 @@ TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
         const fs::path output = m_folder / test.m_pOutput;
         if (std::string(test.m_pOutput) == "null" && !bDevice)
             continue;
+        ASSERT_TRUE(make(test.m_pOutput));
         struct stat info;
         ASSERT_EQ(lstat(output.c_str(), &info), 0);
         const mode_t uType = info.st_mode & S_IFMT;
