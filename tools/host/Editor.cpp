@@ -3,7 +3,6 @@
 #include "host/BundleHost.h"
 #include "host/HostFiles.h"
 #include "host/Parameters.h"
-#include "platform/LinkTarget.h"
 
 #include <png.h>
 #include <sndfile.h>
@@ -35,6 +34,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace Host {
 
@@ -878,26 +878,24 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
     std::vector<png_bytep> vRows(static_cast<size_t>(iHeight));
     for (int y = 0; y < iHeight; ++y)
         vRows[size_t(y)] = vRGB.data() + size_t(y) * size_t(iWidth) * 3;
-    // Written where a link points, so that a linked picture stays linked.
-    const std::string sTarget = Platform::FollowLinks(sPath);
-    if (sTarget.empty()) {
-        error = "cannot write " + sPath;
+    Platform::OutputFile output;
+    if (!OpenOutput(output, sPath, error))
         return false;
-    }
-    const std::string sTemporary = sTarget + ".part";
-    std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
+    // A stream of its own on the output's descriptor, which stays the output's.
+    const int iFd = dup(output.GetFd());
+    std::FILE* pFile = iFd < 0 ? nullptr : fdopen(iFd, "wb");
     if (pFile == nullptr) {
-        error = "cannot write " + sPath;
+        if (iFd >= 0)
+            close(iFd);
+        error = "can't write " + sPath;
         return false;
     }
     const bool bWritten = WritePNGRows(pFile, vRows.data(), iWidth, iHeight);
-    const bool bClosed = std::fclose(pFile) == 0;
-    if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sTarget.c_str()) != 0) {
-        std::remove(sTemporary.c_str());
-        error = "cannot write " + sPath;
+    if (std::fclose(pFile) != 0 || !bWritten) {
+        error = "can't write " + sPath;
         return false;
     }
-    return true;
+    return CommitOutputs({&output}, error);
 }
 
 int RunEditor(const EditorOptions& options)

@@ -1,5 +1,7 @@
 #include "host/HostFiles.h"
 
+#include "platform/LinkTarget.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -82,15 +84,36 @@ bool ReadWholeFile(const std::string& sPath, uint64_t uMaxBytes, std::vector<uns
 
 bool IsSameFile(const std::string& sPath, const std::string& sOther)
 {
+    // A chain that cannot be followed is no file; writing it fails.
+    const std::string sTarget = Platform::FollowLinks(sPath);
+    const std::string sOtherTarget = Platform::FollowLinks(sOther);
+    if (sTarget.empty() || sOtherTarget.empty())
+        return false;
     struct stat a, b;
-    const bool bA = stat(sPath.c_str(), &a) == 0;
-    const bool bB = stat(sOther.c_str(), &b) == 0;
+    const bool bA = stat(sTarget.c_str(), &a) == 0;
+    const bool bB = stat(sOtherTarget.c_str(), &b) == 0;
     if (bA && bB)
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if (bA || bB)
         return false;
-    const std::string sPlace = PlaceOf(sPath);
-    return !sPlace.empty() && sPlace == PlaceOf(sOther);
+    const std::string sPlace = PlaceOf(sTarget);
+    return !sPlace.empty() && sPlace == PlaceOf(sOtherTarget);
+}
+
+bool OpenOutput(Platform::OutputFile& file, const std::string& sPath, std::string& error)
+{
+    if (file.Open(sPath, error))
+        return true;
+    error = "can't write " + sPath + ": " + error;
+    return false;
+}
+
+bool CommitOutputs(std::initializer_list<Platform::OutputFile*> files, std::string& error)
+{
+    if (Platform::CommitAll(files, error))
+        return true;
+    error = "can't write " + error;
+    return false;
 }
 
 } // namespace Host

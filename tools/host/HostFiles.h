@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/OutputFile.h"
+
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,16 @@ int OpenForReading(const std::string& sPath, std::string& error);
 bool ReadWholeFile(const std::string& sPath, uint64_t uMaxBytes, std::vector<unsigned char>& vBytes,
                    std::string& error);
 
-// True when both names reach one file: the same device and inode, through
-// links too, or, for a name with no file yet, the same name in the same
-// folder.
+// True when both names reach one file as the host reads and writes them:
+// through links the file the last one names, also one not there yet; then
+// the same device and inode or, with no file there yet, the same name in
+// the same folder.
 bool IsSameFile(const std::string& sPath, const std::string& sOther);
+
+// Every file the host writes goes through a Platform::OutputFile, opened
+// before anything of the run is written and committed at its end; false
+// with "can't write PATH: reason" in error.
+bool OpenOutput(Platform::OutputFile& file, const std::string& sPath, std::string& error);
+bool CommitOutputs(std::initializer_list<Platform::OutputFile*> files, std::string& error);
 
 } // namespace Host

@@ -5,7 +5,7 @@
 #include "host/Loudness.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
-#include "platform/LinkTarget.h"
+#include "platform/OutputFile.h"
 
 #include <sndfile.h>
 
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <time.h>
@@ -63,16 +64,23 @@ std::string ResultText(const char* pWhat, int32_t iResult)
 const uint32_t kMaxStateRecords = 65536;
 
 // True when the file reads as a state chunk; an empty file or none counts as
-// one, since there is nothing in it to lose.
+// one, since there is nothing in it to lose, and so does a fifo or a device,
+// which the writer takes as a stream or refuses. Only a regular file (or a
+// folder, to say what it is) is opened, and without waiting on anything.
 bool IsStateFile(const std::string& sPath, std::string& error)
 {
     struct stat info;
-    if (stat(sPath.c_str(), &info) != 0 && errno == ENOENT)
+    if (stat(sPath.c_str(), &info) != 0 ? errno == ENOENT : !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return true;
-    const int iFd = OpenForReading(sPath, error);
-    if (iFd < 0)
+    const int iFd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int iError = iFd < 0 ? errno : fstat(iFd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (iError != 0) {
+        if (iFd >= 0)
+            close(iFd);
+        error = "can't read " + sPath + ": " + std::strerror(iError);
         return false;
-    bool bState = fstat(iFd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= UINT32_MAX;
+    }
+    bool bState = S_ISREG(info.st_mode) && uint64_t(info.st_size) <= UINT32_MAX;
     const uint64_t uSize = bState ? uint64_t(info.st_size) : 0;
     uint64_t uOffset = 0;
     for (uint32_t uRecords = 0; bState && uOffset < uSize; ++uRecords) {
@@ -115,74 +123,6 @@ bool CheckOutputs(std::initializer_list<NamedFile> inputs, std::initializer_list
         for (auto pOther = outputs.begin(); pOther != pOutput; ++pOther)
             if (clash(*pOutput, *pOther))
                 return false;
-    }
-    return true;
-}
-
-// A new file is written beside the target and renamed over it at the end, so
-// that a failure never leaves a half-written file in the target's place.
-class TemporaryFile {
-public:
-    // Beside the file a link points to, so that a linked output stays linked.
-    explicit TemporaryFile(const std::string& sTarget) : m_sTarget(Platform::FollowLinks(sTarget))
-    {
-        if (m_sTarget.empty())
-            return;
-        std::vector<char> name(m_sTarget.begin(), m_sTarget.end());
-        static const char kSuffix[] = ".tmp-XXXXXX";
-        name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
-        m_iFd = mkstemp(name.data());
-        if (m_iFd >= 0) {
-            m_sPath = name.data();
-            // mkstemp makes the file private; the result gets the usual mode.
-            const mode_t uMask = umask(0);
-            umask(uMask);
-            fchmod(m_iFd, 0666 & ~uMask);
-        }
-    }
-    ~TemporaryFile()
-    {
-        if (m_iFd >= 0)
-            close(m_iFd);
-        if (!m_sPath.empty())
-            unlink(m_sPath.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int GetFd() const { return m_iFd; }
-    // The descriptor now belongs to someone who closes it.
-    void ReleaseFd() { m_iFd = -1; }
-    bool Commit()
-    {
-        if (m_sPath.empty() || std::rename(m_sPath.c_str(), m_sTarget.c_str()) != 0)
-            return false;
-        m_sPath.clear();
-        return true;
-    }
-
-private:
-    std::string m_sTarget;
-    std::string m_sPath;
-    int m_iFd = -1;
-};
-
-bool WriteBytes(const std::string& sPath, const std::vector<unsigned char>& vBytes, std::string& error)
-{
-    TemporaryFile file(sPath);
-    bool bWritten = file.GetFd() >= 0;
-    size_t uDone = 0;
-    while (bWritten && uDone < vBytes.size()) {
-        const ssize_t iCount = write(file.GetFd(), vBytes.data() + uDone, vBytes.size() - uDone);
-        if (iCount < 0 && errno == EINTR)
-            continue;
-        bWritten = iCount > 0;
-        if (bWritten)
-            uDone += size_t(iCount);
-    }
-    if (!bWritten || !file.Commit()) {
-        error = "can't write " + sPath;
-        return false;
     }
     return true;
 }
@@ -352,10 +292,17 @@ public:
         return true;
     }
 
-    bool SaveStateFile(const std::string& sPath, std::string& error)
+    // Into an output opened for it, committed by the caller.
+    bool SaveStateFile(Platform::OutputFile& file, std::string& error)
     {
         std::vector<unsigned char> vChunk;
-        return SaveStateChunk(vChunk, error) && WriteBytes(sPath, vChunk, error);
+        if (!SaveStateChunk(vChunk, error))
+            return false;
+        if (!file.Write(vChunk.data(), vChunk.size())) {
+            error = "can't write " + file.GetPath() + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
     }
 
     // Answers 0 equal, 3 different, 1 when no comparison could be made.
@@ -492,21 +439,17 @@ bool ReadAudio(const std::string& sPath, Audio& audio, std::string& error)
     return bOk;
 }
 
-bool WriteAudio(const std::string& sPath, SF_INFO info, const std::vector<std::vector<float>>& vChannels,
+// Into an output opened for it, committed by the caller.
+bool WriteAudio(Platform::OutputFile& file, SF_INFO info, const std::vector<std::vector<float>>& vChannels,
                 size_t uFirst, size_t uFrames, std::string& error)
 {
-    TemporaryFile file(sPath);
-    if (file.GetFd() < 0) {
-        error = "can't write " + sPath;
-        return false;
-    }
     info.frames = 0;
-    SNDFILE* pFile = sf_open_fd(file.GetFd(), SFM_WRITE, &info, SF_TRUE);
+    // The descriptor stays the output's.
+    SNDFILE* pFile = sf_open_fd(file.GetFd(), SFM_WRITE, &info, SF_FALSE);
     if (pFile == nullptr) {
-        error = "can't write " + sPath + ": " + sf_strerror(nullptr);
+        error = "can't write " + file.GetPath() + ": " + sf_strerror(nullptr);
         return false;
     }
-    file.ReleaseFd();
     // Integer formats clip instead of wrapping around.
     sf_command(pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     const size_t uChannels = vChannels.size();
@@ -516,8 +459,8 @@ bool WriteAudio(const std::string& sPath, SF_INFO info, const std::vector<std::v
             interleaved[f * uChannels + c] = vChannels[c][uFirst + f];
     const sf_count_t uWritten = sf_writef_float(pFile, interleaved.data(), sf_count_t(uFrames));
     const bool bClosed = sf_close(pFile) == 0;
-    if (uWritten != sf_count_t(uFrames) || !bClosed || !file.Commit()) {
-        error = "can't write " + sPath;
+    if (uWritten != sf_count_t(uFrames) || !bClosed) {
+        error = "can't write " + file.GetPath();
         return false;
     }
     return true;
@@ -664,6 +607,12 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
                       {{"the output", options.m_sOutput}, {"--save-state", options.m_sSaveState}}, error) ||
         (!options.m_sSaveState.empty() && !IsStateFile(options.m_sSaveState, error)))
         return false;
+    // Both outputs are made ready before the run and put in place only at
+    // its end, so that a run that fails leaves neither.
+    Platform::OutputFile output, state;
+    if (!OpenOutput(output, options.m_sOutput, error) ||
+        (!options.m_sSaveState.empty() && !OpenOutput(state, options.m_sSaveState, error)))
+        return false;
     Audio audio;
     if (!ReadAudio(options.m_sInput, audio, error))
         return false;
@@ -728,7 +677,7 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
     }
     if (!session.SetActive(false, error))
         return false;
-    if (!options.m_sSaveState.empty() && !session.SaveStateFile(options.m_sSaveState, error))
+    if (!options.m_sSaveState.empty() && !session.SaveStateFile(state, error))
         return false;
 
     if (pLevels != nullptr)
@@ -737,7 +686,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
                                                                                       : audio.m_vChannelMap.data()));
     SF_INFO outInfo = audio.m_info;
     outInfo.samplerate = int(std::lround(fRate));
-    return WriteAudio(options.m_sOutput, outInfo, audio.m_vChannels, uSkip, uFrames, error);
+    return WriteAudio(output, outInfo, audio.m_vChannels, uSkip, uFrames, error) &&
+           CommitOutputs({&output, options.m_sSaveState.empty() ? nullptr : &state}, error);
 }
 
 OutputLevels MeasureLevels(const std::vector<std::vector<float>>& vChannels, size_t uFirst, size_t uFrames,
@@ -813,8 +763,12 @@ int SaveState(const SessionOptions& options, std::string& error)
                       {{"the state file", options.m_sSaveState}}, error) ||
         !IsStateFile(options.m_sSaveState, error))
         return 1;
+    Platform::OutputFile state;
+    if (!OpenOutput(state, options.m_sSaveState, error))
+        return 1;
     Session session;
-    if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(options.m_sSaveState, error))
+    if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(state, error) ||
+        !CommitOutputs({&state}, error))
         return 1;
     return 0;
 }
@@ -883,7 +837,9 @@ bool WriteTestTone(const std::string& sPath, float fRate, float fSeconds, std::s
     info.samplerate = int(std::lround(fRate));
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    return WriteAudio(sPath, info, vChannels, 0, uFrames, error);
+    Platform::OutputFile output;
+    return OpenOutput(output, sPath, error) && WriteAudio(output, info, vChannels, 0, uFrames, error) &&
+           CommitOutputs({&output}, error);
 }
 
 } // namespace Host

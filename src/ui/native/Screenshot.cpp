@@ -4,7 +4,7 @@
 #include "base/File.h"
 #include "base/Path.h"
 #include "platform/Clipboard.h"
-#include "platform/LinkTarget.h"
+#include "platform/OutputFile.h"
 #include "ui/core/Design.h"
 #include "ui/core/Frame.h"
 #include "ui/graphics/DIBits.h"
@@ -15,7 +15,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,9 @@ namespace Native {
 namespace {
 
 // libpng reports errors by longjmp: the region below holds no C++ object.
-// Only the header, the image data and the end chunk are written, into the
-// file or, without one, through the write function.
-bool WriteRGBARows(std::FILE* pFile, png_voidp pIo, png_rw_ptr pfnWrite, png_bytep* ppRows, png_uint_32 uWidth,
-                   png_uint_32 uHeight)
+// Only the header, the image data and the end chunk are written, through
+// the write function.
+bool WriteRGBARows(png_voidp pIo, png_rw_ptr pfnWrite, png_bytep* ppRows, png_uint_32 uWidth, png_uint_32 uHeight)
 {
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (pPng == nullptr)
@@ -38,10 +36,7 @@ bool WriteRGBARows(std::FILE* pFile, png_voidp pIo, png_rw_ptr pfnWrite, png_byt
         png_destroy_write_struct(&pPng, &pInfo);
         return false;
     }
-    if (pFile)
-        png_init_io(pPng, pFile);
-    else
-        png_set_write_fn(pPng, pIo, pfnWrite, nullptr);
+    png_set_write_fn(pPng, pIo, pfnWrite, nullptr);
     png_set_IHDR(pPng, pInfo, uWidth, uHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(pPng, pInfo);
@@ -65,27 +60,17 @@ void AppendToBytes(png_structp pPng, png_bytep pData, png_size_t uLength)
     pOut->insert(pOut->end(), pData, pData + uLength);
 }
 
-// Through a temporary file beside the target, so that a failed write never
-// leaves a broken picture under the chosen name.
+// Through Platform::OutputFile: a failed write never leaves a broken
+// picture under the chosen name, and a link stays linked.
 bool WritePNG(const String& path, const std::vector<png_byte>& vRGBA, int nWidth, int nHeight)
 {
     std::vector<png_bytep> vRows = RowsOf(vRGBA, nWidth, nHeight);
-    // Written where a link points, so that a linked picture stays linked.
-    const std::string sPath = Platform::FollowLinks(path.CString());
-    if (sPath.empty())
+    std::vector<uint8_t> vPNG;
+    if (!WriteRGBARows(&vPNG, AppendToBytes, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight)))
         return false;
-    const std::string sTemporary = sPath + ".part";
-    std::FILE* pFile = std::fopen(sTemporary.c_str(), "wb");
-    if (pFile == nullptr)
-        return false;
-    const bool bWritten =
-        WriteRGBARows(pFile, nullptr, nullptr, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight));
-    const bool bClosed = std::fclose(pFile) == 0;
-    if (!bWritten || !bClosed || std::rename(sTemporary.c_str(), sPath.c_str()) != 0) {
-        std::remove(sTemporary.c_str());
-        return false;
-    }
-    return true;
+    Platform::OutputFile output;
+    std::string error;
+    return output.Open(path.CString(), error) && output.Write(vPNG.data(), vPNG.size()) && output.Commit(error);
 }
 
 // The Frame painted without the layout editor's overlay.
@@ -180,7 +165,7 @@ void SaveFrameScreenshotToClipboard(Frame* pFrame)
         return;
     std::vector<png_bytep> vRows = RowsOf(vRGBA, nWidth, nHeight);
     Platform::Clipboard::Bytes vPNG;
-    if (!WriteRGBARows(nullptr, &vPNG, AppendToBytes, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight)))
+    if (!WriteRGBARows(&vPNG, AppendToBytes, vRows.data(), png_uint_32(nWidth), png_uint_32(nHeight)))
         return;
     Platform::Clipboard::SetContent({{Platform::Clipboard::kPNGType, std::move(vPNG)}});
 }

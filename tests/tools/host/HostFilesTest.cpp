@@ -1,6 +1,7 @@
 // The host's command line as a user runs it: files it cannot read, outputs
-// that would replace its inputs, and the factory impulses of the bundle it
-// runs, each run in a process and a home of its own.
+// that would replace its inputs, outputs that are no file, and the factory
+// impulses of the bundle it runs, each run in a process and a home of its
+// own.
 #include "host/TemporaryHome.h"
 
 #include "base/ConfigFile.h"
@@ -8,15 +9,24 @@
 #include "platform/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,12 +50,13 @@ protected:
     }
 
     // The host with the arguments, run in the test's folder; its exit status,
-    // and what it wrote to stderr in sErrors.
+    // and what it wrote to stderr in sErrors. A run that hangs is killed
+    // (status 124) rather than holding the test.
     int Host(const std::string& sArguments, std::string& sErrors)
     {
         const fs::path errors = m_folder / ".errors";
-        const std::string sCommand = "cd '" + m_folder.string() + "' && '" SCRALL_HOST "' " + sArguments +
-                                     " >/dev/null 2>'" + errors.string() + "'";
+        const std::string sCommand = "cd '" + m_folder.string() + "' && timeout -k 5 60 '" SCRALL_HOST "' " +
+                                     sArguments + " >/dev/null 2>'" + errors.string() + "'";
         const int iStatus = std::system(sCommand.c_str());
         std::ifstream file(errors);
         sErrors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -59,14 +70,15 @@ protected:
     {
         std::map<std::string, std::string> files;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder)) {
-            const std::string sName = fs::relative(entry.path(), m_folder).string();
+            // Lexically: relative() would follow the links it names.
+            const std::string sName = entry.path().lexically_relative(m_folder).string();
             if (entry.is_symlink()) {
                 files[sName] = "-> " + fs::read_symlink(entry.path()).string();
             } else if (entry.is_regular_file()) {
                 std::ifstream file(entry.path(), std::ios::binary);
                 files[sName].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             } else {
-                files[sName] = "<folder>";
+                files[sName] = entry.is_directory() ? "<folder>" : "<special>";
             }
         }
         return files;
@@ -88,6 +100,10 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
     fs::create_directory(m_folder / "sub");
     fs::create_symlink("tone.wav", m_folder / "link.wav");
     fs::create_hard_link(m_folder / "tone.wav", m_folder / "hard.wav");
+    // Links to a file not there yet: a write through one makes it.
+    fs::create_symlink("target.wav", m_folder / "dangling.wav");
+    fs::create_symlink("dangling.wav", m_folder / "chain.wav");
+    fs::create_symlink("../target.wav", m_folder / "sub" / "up.wav");
 
     struct Case {
         const char* m_pArguments;
@@ -114,6 +130,17 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
         {"render tone.wav new.wav --save-state ./new.wav", "--save-state ./new.wav is the same file as the output"},
         {"render tone.wav out.wav --state state.bin --save-state state.bin", "is the same file as --state"},
         {"render tone.wav out.wav --preset preset.xml --save-state preset.xml", "is the same file as --preset"},
+        {"render tone.wav dangling.wav --save-state target.wav",
+         "--save-state target.wav is the same file as the output dangling.wav"},
+        {"render tone.wav target.wav --save-state dangling.wav",
+         "--save-state dangling.wav is the same file as the output target.wav"},
+        {"render tone.wav chain.wav --save-state sub/up.wav", "is the same file as the output chain.wav"},
+        {"render tone.wav new.wav --save-state new.bin --state dangling.wav", "can't read dangling.wav"},
+        // A run that cannot write one output writes none.
+        {"render tone.wav missing/out.wav --save-state new.bin", "can't write missing/out.wav"},
+        {"render tone.wav missing/out.wav --save-state state.bin", "can't write missing/out.wav"},
+        {"render tone.wav out.wav --save-state missing/new.bin", "can't write missing/new.bin"},
+        {"render tone.wav folder", "can't write folder: Is a directory"},
         {"render tone.wav out.wav --save-state other.wav", "other.wav is not a state file"},
         {"state save other.wav", "other.wav is not a state file"},
         {"state save preset.xml", "preset.xml is not a state file"},
@@ -139,6 +166,152 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
     EXPECT_EQ(Host("state save empty.bin", sErrors), 0) << sErrors;
     EXPECT_EQ(Host("render tone.wav out.wav --set 'Delay Dry Gain=-inf dB' --save-state state.bin", sErrors), 0)
         << sErrors;
+}
+
+// What a program reading a fifo gets: opened before the host starts, so
+// that the host finds a reader, and read until the host is done with it.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path& fifo) : m_iFd(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~FifoReader()
+    {
+        if (m_thread.joinable())
+            Finish();
+    }
+    bool IsOpen() const { return m_iFd >= 0; }
+    std::string Finish()
+    {
+        m_bDone = true;
+        m_thread.join();
+        close(m_iFd);
+        return m_sBytes;
+    }
+
+private:
+    void Read()
+    {
+        char buffer[65536];
+        for (;;) {
+            const bool bDone = m_bDone;
+            const ssize_t iCount = read(m_iFd, buffer, sizeof buffer);
+            if (iCount > 0) {
+                m_sBytes.append(buffer, size_t(iCount));
+                continue;
+            }
+            if (bDone)
+                return;
+            pollfd ready{m_iFd, POLLIN, 0};
+            poll(&ready, 1, 10);
+            usleep(1000);
+        }
+    }
+
+    int m_iFd;
+    std::atomic<bool> m_bDone{false};
+    std::string m_sBytes;
+    std::thread m_thread{[this] { Read(); }};
+};
+
+// An output that is a fifo or a character device stays one: the host
+// writes into it as a stream what it writes into a file, refuses a fifo
+// that nothing reads without waiting on it, and leaves every file as it was.
+TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("render tone.wav rendered.wav", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("state save state.bin", sErrors), 0) << sErrors;
+    // Each case has its own node, so that one replaced fails only its case.
+    // The device is as /dev/null is, of the test's own, so that a fault
+    // never replaces the system's; making one needs root.
+    const auto make = [this](const std::string& sName) {
+        const fs::path node = m_folder / sName;
+        fs::remove(node);
+        return sName == "null" ? mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                               : mkfifo(node.c_str(), 0600) == 0;
+    };
+    ASSERT_TRUE(make("read") && make("unread"));
+    const bool bDevice = make("null");
+    const auto bytesOf = [this](const char* pName) {
+        std::ifstream file(m_folder / pName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string sPNG = "\x89PNG\r\n\x1a\n";
+
+    struct Case {
+        const char* m_pArguments;
+        const char* m_pOutput;
+        int m_iStatus;
+        // What the reader gets (a file's bytes; none: a PNG), or the refusal.
+        const char* m_pExpected;
+    };
+    const Case cases[] = {
+        {"render tone.wav read", "read", 0, "rendered.wav"},
+        {"state save read", "read", 0, "state.bin"},
+        {"render tone.wav rendered.wav --save-state read", "read", 0, "state.bin"},
+        {"editor --headless --seconds 0 --screenshot read", "read", 0, nullptr},
+        {"render tone.wav unread", "unread", 1, "can't write unread: it is a fifo that nothing reads"},
+        {"render tone.wav new.wav --save-state unread", "unread", 1, "can't write unread"},
+        {"state save unread", "unread", 1, "can't write unread"},
+        {"preset save unread", "unread", 1, "can't save the preset unread"},
+        {"editor --headless --seconds 0 --screenshot unread", "unread", 1, "can't write unread"},
+        {"render tone.wav null", "null", 0, nullptr},
+        {"state save null", "null", 0, nullptr},
+        {"editor --headless --seconds 0 --screenshot null", "null", 0, nullptr},
+    };
+    const std::map<std::string, std::string> before = Snapshot();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_pArguments);
+        const fs::path output = m_folder / test.m_pOutput;
+        if (std::string(test.m_pOutput) == "null" && !bDevice)
+            continue;
+        ASSERT_TRUE(make(test.m_pOutput));
+        struct stat info;
+        ASSERT_EQ(lstat(output.c_str(), &info), 0);
+        const mode_t uType = info.st_mode & S_IFMT;
+        const bool bRead = std::string(test.m_pOutput) == "read";
+        std::unique_ptr<FifoReader> pReader(bRead ? new FifoReader(output) : nullptr);
+        ASSERT_TRUE(!pReader || pReader->IsOpen());
+        EXPECT_EQ(Host(test.m_pArguments, sErrors), test.m_iStatus) << sErrors;
+        if (pReader) {
+            const std::string sGot = pReader->Finish();
+            if (test.m_pExpected)
+                EXPECT_TRUE(sGot == bytesOf(test.m_pExpected)) << sGot.size() << " bytes";
+            else
+                EXPECT_EQ(sGot.substr(0, sPNG.size()), sPNG);
+        } else if (test.m_iStatus != 0) {
+            EXPECT_NE(sErrors.find(test.m_pExpected), std::string::npos) << sErrors;
+        }
+        ASSERT_EQ(lstat(output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, uType);
+        EXPECT_TRUE(Snapshot() == before);
+    }
+    if (!bDevice)
+        std::printf("No character device could be made here: its cases were not run\n");
+}
+
+// The pictures are written through temporary files of their own: a file
+// of the user's under a name a fixed choice would take, and a link there,
+// are left as they were, and no temporary file is left.
+TEST_F(HostFilesTest, APicturesTemporaryNameNeverTakesAUsersFile)
+{
+    std::ofstream(m_folder / "shot.png.part") << "mine";
+    std::ofstream(m_folder / "victim.txt") << "kept";
+    fs::create_symlink("victim.txt", m_folder / "event.png.part");
+    std::ofstream(m_folder / "events.txt") << "screenshot event.png\n";
+    std::string sErrors;
+    ASSERT_EQ(Host("editor --headless --seconds 0 --events events.txt --screenshot shot.png", sErrors), 0) << sErrors;
+    std::map<std::string, std::string> after = Snapshot();
+    for (const char* pName : {"shot.png", "event.png"}) {
+        SCOPED_TRACE(pName);
+        EXPECT_EQ(after[pName].substr(0, 4), "\x89PNG");
+        after.erase(pName);
+    }
+    const std::map<std::string, std::string> expected = {{"shot.png.part", "mine"},
+                                                         {"victim.txt", "kept"},
+                                                         {"event.png.part", "-> victim.txt"},
+                                                         {"events.txt", "screenshot event.png\n"}};
+    EXPECT_EQ(after, expected);
 }
 
 // What the host writes through a link is written where the link points:

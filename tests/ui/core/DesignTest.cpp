@@ -14,6 +14,7 @@
 #include "ui/native/MessageBox.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 
 #include <filesystem>
@@ -529,6 +530,49 @@ TEST_F(DesignTest, FileScreenshotIsTheFrameWithoutTheOverlayOrTheTrimmedPartOfIt
               "The file shot.png already exists, are you sure you want to overwrite it?");
     EXPECT_EQ(std::filesystem::last_write_time(folder / "shot.png"), before);
     EXPECT_EQ(std::string(preferences.GetString("LastScreenShotFilename", String()).CString()), "shot.jpg.png");
+}
+
+// The picture goes through a temporary file of its own: a user's file and a
+// link under a name a fixed choice would take stay as they were; a fifo
+// that nothing reads is refused at once and stays a fifo.
+TEST_F(DesignTest, FileScreenshotLeavesTheUsersFilesAndAFifoAsTheyWere)
+{
+    GetFrame(Rect(0, 99, 0, 49)).SetBackgroundColor(0xFF102030u);
+    Activate();
+    const std::filesystem::path folder = m_preferences.GetRoot();
+    std::ofstream(folder / "shot.png.part") << "mine";
+    std::ofstream(folder / "victim.txt") << "kept";
+    std::filesystem::create_symlink("victim.txt", folder / "linked.png.part");
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    const auto shoot = [this](const std::filesystem::path& path) {
+        UI::Native::FileDialog::Script::Get().QueuePaths({String(path.c_str())});
+        m_platform.m_bShift = true;
+        Key(119, 0x10);
+        m_platform.m_bShift = false;
+    };
+    for (const char* pName : {"shot.png", "linked.png"}) {
+        shoot(folder / pName);
+        const UI::DIBits::Ptr pShot = ReadPNG(folder / pName);
+        ASSERT_TRUE(pShot && pShot->m_pBits) << pName;
+        EXPECT_EQ(pShot->m_nWidth, 100);
+    }
+    const auto text = [](const std::filesystem::path& path) {
+        const std::vector<unsigned char> vData = ReadFile(path);
+        return std::string(vData.begin(), vData.end());
+    };
+    EXPECT_EQ(text(folder / "shot.png.part"), "mine");
+    EXPECT_EQ(text(folder / "victim.txt"), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.png.part"));
+
+    UI::Native::AlertScript::Get().QueueButton("Yes");
+    UI::Native::AlertScript::Get().QueueButton("OK");
+    shoot(folder / "pipe.png");
+    EXPECT_EQ(std::filesystem::symlink_status(folder / "pipe.png").type(), std::filesystem::file_type::fifo);
+    const std::vector<UI::Native::AlertRequest>& vCalls = UI::Native::AlertScript::Get().GetCalls();
+    ASSERT_EQ(vCalls.size(), 2u);
+    EXPECT_EQ(std::string(vCalls[1].sMessage.CString()), "Writing to PNG " + (folder / "pipe.png").string() + " failed.");
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(DesignTest, ClipboardScreenshotIsAPNGOfTheFrameWithoutTheOverlay)
