@@ -265,6 +265,13 @@ public:
 
     bool SavePresetFile(const std::string& sPath, std::string& error)
     {
+        // A preset takes the place of a file only; what else stands at the
+        // name (a fifo, a device, a folder) is told as such, never opened.
+        struct stat info;
+        if (stat(sPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            error = "can't save the preset " + sPath + ": it is not a file";
+            return false;
+        }
         uint32_t uStatus = 0;
         if (PresetRequest(kSavePresetFile, sPath, uStatus, error))
             return true;

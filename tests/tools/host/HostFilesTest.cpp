@@ -253,11 +253,13 @@ TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
         {"render tone.wav unread", "unread", 1, "can't write unread: it is a fifo that nothing reads"},
         {"render tone.wav new.wav --save-state unread", "unread", 1, "can't write unread"},
         {"state save unread", "unread", 1, "can't write unread"},
-        {"preset save unread", "unread", 1, "can't save the preset unread"},
+        {"preset save unread", "unread", 1, "can't save the preset unread: it is not a file"},
+        {"preset save read", "read", 1, "can't save the preset read: it is not a file"},
         {"editor --headless --seconds 0 --screenshot unread", "unread", 1, "can't write unread"},
         {"render tone.wav null", "null", 0, nullptr},
         {"state save null", "null", 0, nullptr},
         {"editor --headless --seconds 0 --screenshot null", "null", 0, nullptr},
+        {"preset save null", "null", 1, "can't save the preset null: it is not a file"},
     };
     const std::map<std::string, std::string> before = Snapshot();
     for (const Case& test : cases) {
@@ -273,14 +275,16 @@ TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
         std::unique_ptr<FifoReader> pReader(bRead ? new FifoReader(output) : nullptr);
         ASSERT_TRUE(!pReader || pReader->IsOpen());
         EXPECT_EQ(Host(test.m_pArguments, sErrors), test.m_iStatus) << sErrors;
+        if (test.m_iStatus != 0)
+            EXPECT_NE(sErrors.find(test.m_pExpected), std::string::npos) << sErrors;
         if (pReader) {
             const std::string sGot = pReader->Finish();
-            if (test.m_pExpected)
+            if (test.m_iStatus != 0)
+                EXPECT_EQ(sGot, "");
+            else if (test.m_pExpected)
                 EXPECT_TRUE(sGot == bytesOf(test.m_pExpected)) << sGot.size() << " bytes";
             else
                 EXPECT_EQ(sGot.substr(0, sPNG.size()), sPNG);
-        } else if (test.m_iStatus != 0) {
-            EXPECT_NE(sErrors.find(test.m_pExpected), std::string::npos) << sErrors;
         }
         ASSERT_EQ(lstat(output.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & S_IFMT, uType);
