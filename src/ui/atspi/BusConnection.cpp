@@ -144,8 +144,6 @@ void BusConnection::Dispatch()
 bool BusConnection::ReadAll(uint64_t uEndUs)
 {
     for (;;) {
-        if (m_uHeld >= kHeldAtMost)
-            return false;
         if (IsStalled()) {
             // A process step writes first; with no room it would read.
             pollfd fd{sd_bus_get_fd(m_pBus), POLLOUT, 0};
@@ -182,15 +180,48 @@ int BusConnection::Hold(sd_bus_message* pMessage)
         return 1;
     }
     const char* pSender = sd_bus_message_get_sender(pMessage);
-    std::deque<sd_bus_message*>& calls = m_held[pSender ? pSender : ""];
-    if (calls.size() >= kHeldPerSender) {
+    const std::string sSender = pSender ? pSender : "";
+    auto it = m_held.find(sSender);
+    const size_t uHolds = it == m_held.end() ? 0 : it->second.size();
+    if (uHolds >= kHeldPerSender) {
         sd_bus_reply_method_errorf(pMessage, SD_BUS_ERROR_LIMITS_EXCEEDED,
                                    "Too many calls of this sender wait for their answers.");
         return 1;
     }
-    calls.push_back(sd_bus_message_ref(pMessage));
+    if (m_uHeld >= kHeldAtMost) {
+        // Reading goes on, so that a call behind a flood is seen; the
+        // sender holding the most makes room while it keeps more than this
+        // one would, which evens out what each sender holds.
+        const auto fullest = m_bySize.rbegin();
+        if (fullest->first <= uHolds + 1) {
+            sd_bus_reply_method_errorf(pMessage, SD_BUS_ERROR_LIMITS_EXCEEDED,
+                                       "Too many calls wait for their answers.");
+            return 1;
+        }
+        const std::string sFullest = fullest->second;
+        std::deque<sd_bus_message*>& theirs = m_held[sFullest];
+        Resized(sFullest, theirs.size(), theirs.size() - 1);
+        sd_bus_message* pDropped = theirs.back();
+        theirs.pop_back();
+        --m_uHeld;
+        sd_bus_reply_method_errorf(pDropped, SD_BUS_ERROR_LIMITS_EXCEEDED,
+                                   "Too many calls wait for their answers, most of them this sender's.");
+        sd_bus_message_unref(pDropped);
+    }
+    if (it == m_held.end())
+        it = m_held.emplace(sSender, std::deque<sd_bus_message*>()).first;
+    Resized(sSender, uHolds, uHolds + 1);
+    it->second.push_back(sd_bus_message_ref(pMessage));
     ++m_uHeld;
     return 1;
+}
+
+void BusConnection::Resized(const std::string& sSender, size_t uFrom, size_t uTo)
+{
+    if (uFrom > 0)
+        m_bySize.erase(std::make_pair(uFrom, sSender));
+    if (uTo > 0)
+        m_bySize.emplace(uTo, sSender);
 }
 
 bool BusConnection::IsStalled() const
@@ -211,6 +242,7 @@ void BusConnection::AnswerNext()
     if (it == m_held.end())
         it = m_held.begin();
     m_sLastSender = it->first;
+    Resized(it->first, it->second.size(), it->second.size() - 1);
     sd_bus_message* pCall = it->second.front();
     it->second.pop_front();
     if (it->second.empty())

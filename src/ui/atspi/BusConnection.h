@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 struct sd_bus;
 struct sd_bus_message;
@@ -60,7 +62,10 @@ public:
     static constexpr uint64_t kReadingAtMostUs = 100 * 1000;
     // Calls of one sender held unanswered at most; more are refused.
     static constexpr size_t kHeldPerSender = 64;
-    // Calls held in all; beyond, nothing more is read until some are answered.
+    // Calls held in all. Beyond, reading goes on and a call is refused: the
+    // one that came, or the newest of the sender holding the most when that
+    // sender would still hold more than the caller, so that a sender holding
+    // little keeps its turn however many others flood.
     static constexpr size_t kHeldAtMost = 1024;
     // While this many messages wait to go out (the bus takes none), calls
     // are neither answered nor read: each would add to what is kept.
@@ -80,12 +85,16 @@ private:
     void AnswerNext();
     bool CanAnswer() const;
     bool IsStalled() const;
+    // A sender's held calls go from uFrom to uTo: m_bySize follows.
+    void Resized(const std::string& sSender, size_t uFrom, size_t uTo);
 
     sd_bus* m_pBus;
     Platform::RunLoop::TimerId m_timer = 0;
     size_t m_uLongestPath = 0; // 0: any length
     // Calls waiting for their turn, by sender, each in its coming order.
     std::map<std::string, std::deque<sd_bus_message*>> m_held;
+    // The senders holding calls, by how many, the fewest first.
+    std::set<std::pair<size_t, std::string>> m_bySize;
     size_t m_uHeld = 0;
     std::string m_sLastSender;
     // When a dispatch last answered, or had nothing to answer.

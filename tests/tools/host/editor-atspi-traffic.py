@@ -1,12 +1,15 @@
 """Hostile bus traffic leaves the editor usable: clients that never read
-their answers send calls on paths tens of thousands of characters long, and
-a burst of cache requests; meanwhile another client's call is answered and
-a user's drag reaches its parameter at once. Run by editor-atspi.sh inside a
-session bus of its own, with a virtual X server and a private home.
+their answers send calls on paths tens of thousands of characters long, a
+flood from many clients that each stay within what one sender may have
+waiting, and a burst of cache requests; meanwhile another client's call is
+answered and a user's drag reaches its parameter at once. Run by
+editor-atspi.sh inside a session bus of its own, with a virtual X server and
+a private home.
     editor-atspi-traffic.py SCRALL_HOST
 """
 import os
 import runpy
+import signal
 import socket
 import struct
 import threading
@@ -29,10 +32,15 @@ LONG_PATH = atspi.ROOT_PATH.rsplit("/", 1)[0] + "/a" * 32000
 LONG_CALLS = 20
 CACHE_CLIENTS = 3
 CACHE_CALLS = 1000
+# Together far more than the editor holds at once, each client under its own
+# share; the fault this guards against kept a call behind them for seconds.
+FLOOD_CLIENTS = 100
+FLOOD_CALLS = 50
+FLOOD_PROMPT = 0.5
 
 
-def prompt(editor):
-    return PROMPT * (3 if atspi.sanitized(editor.process.pid) else 1)
+def prompt(editor, bound=PROMPT):
+    return bound * (3 if atspi.sanitized(editor.process.pid) else 1)
 
 
 def padded(data, alignment):
@@ -87,10 +95,10 @@ class CallBeside:
     """Another client's call, sent now and answered in a thread of its own
     while the user drags."""
 
-    def __init__(self, editor):
+    def __init__(self, editor, bound=PROMPT):
         self.took = None
         self.role = None
-        self.prompt = prompt(editor)
+        self.prompt = prompt(editor, bound)
         self.thread = threading.Thread(target=self.ask, args=(atspi.RAW["bus"], atspi.RAW[editor.process.pid]))
         self.start = time.monotonic()
         self.thread.start()
@@ -104,7 +112,7 @@ class CallBeside:
     def answered(self, what):
         self.thread.join()
         check(self.role == atspi.pyatspi.ROLE_APPLICATION, "%s: the application's role is %s" % (what, self.role))
-        check(self.took < self.prompt, "%s: another client's call waited %.1f s" % (what, self.took))
+        check(self.took < self.prompt, "%s: another client's call waited %.2f s" % (what, self.took))
         return self.took
 
 
@@ -165,6 +173,37 @@ def main():
         call = beside.answered("long paths")
         print("Beside %d calls on a path of %d characters: a call answered in %.2f s, a drag step in %.2f s" %
               (LONG_CALLS, len(LONG_PATH), call, drag))
+
+        # Many clients ask for the main window's children at once, more
+        # calls than are held: those beyond are refused as they are read, so
+        # that a call behind them is seen. The editor is stopped meanwhile,
+        # to find them all waiting with that call behind them, however fast
+        # it answers. Before the cache burst, whose held calls keep the
+        # editor busy for seconds under the sanitizers.
+        flood_clients = [DeafClient(address) for _ in range(FLOOD_CLIENTS)]
+        (children,) = atspi.raw(editor, atspi.ROOT_PATH, "org.a11y.atspi.Accessible", "GetChildren",
+                                reply="(a(so))")
+        window = children[0][1]
+        beside = None
+        os.kill(editor.process.pid, signal.SIGSTOP)
+        try:
+            for client in flood_clients:
+                client.send(unique, window, "org.a11y.atspi.Accessible", "GetChildren", FLOOD_CALLS)
+            # The bus passes them on, and the call beside after them.
+            time.sleep(0.2)
+            beside = CallBeside(editor, FLOOD_PROMPT)
+            time.sleep(0.2)
+        finally:
+            # Timed from when the editor goes on.
+            if beside:
+                beside.start = time.monotonic()
+            os.kill(editor.process.pid, signal.SIGCONT)
+        drag = drag_follows(editor, pointer, slider, parameter, "flood")
+        call = beside.answered("flood")
+        for client in flood_clients:
+            client.socket.close()
+        print("Beside %d clients' %d calls each: a call answered in %.2f s, a drag step in %.2f s" %
+              (FLOOD_CLIENTS, FLOOD_CALLS, call, drag))
 
         # A burst of the cache's list, from clients that never read it.
         cache_clients = [DeafClient(address) for _ in range(CACHE_CLIENTS)]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -78,9 +79,11 @@ protected:
     // greeted it, and waits for every answer. The editor's side is
     // dispatched until then, except while the peer sends when bAllAtOnce:
     // it then finds every call waiting at its next dispatch. Each dispatch
-    // is handed the number of calls handled so far.
+    // is handed the number of calls handled so far. A call names the sender
+    // of the same index when vSenders has one, as a bus daemon would.
     template <typename Dispatched>
-    Answers Exchange(const std::vector<std::string>& vPaths, bool bAllAtOnce, Dispatched dispatched)
+    Answers Exchange(const std::vector<std::string>& vPaths, bool bAllAtOnce, Dispatched dispatched,
+                     const std::vector<std::string>& vSenders = {})
     {
         Answers answers;
         answers.vGot.assign(vPaths.size(), "none");
@@ -95,9 +98,16 @@ protected:
                 return;
             }
             phase = 1;
-            for (size_t u = 0; u < vPaths.size(); ++u)
-                sd_bus_call_method_async(pBus, nullptr, nullptr, vPaths[u].c_str(), "x.Costly", "Call", &OnAnswer,
-                                         &vSlots[u], "");
+            for (size_t u = 0; u < vPaths.size(); ++u) {
+                sd_bus_message* pCall = nullptr;
+                sd_bus_message_new_method_call(pBus, &pCall, nullptr, vPaths[u].c_str(), "x.Costly", "Call");
+                if (!pCall)
+                    continue;
+                if (u < vSenders.size())
+                    sd_bus_message_set_sender(pCall, vSenders[u].c_str());
+                sd_bus_call_async(pBus, nullptr, pCall, &OnAnswer, &vSlots[u], 0);
+                sd_bus_message_unref(pCall);
+            }
             sd_bus_flush(pBus);
             phase = 2;
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -190,6 +200,37 @@ TEST_F(BusConnectionTest, CallsBeyondASendersShareAreRefused)
     EXPECT_GE(uAnswered, BusConnection::kHeldPerSender);
     EXPECT_GT(uRefused, 0u);
     EXPECT_EQ(m_vHandled.size(), uAnswered);
+}
+
+// Many senders, each within its share, send more calls than are held in
+// all, and another sender one call behind them: the calls beyond the bound
+// are refused as they are read, and that one call is kept and answered in
+// its sender's turn, not after the flood.
+TEST_F(BusConnectionTest, ASenderBehindAFloodOfManyIsAnsweredInItsTurn)
+{
+    m_uCostMs = 1;
+    const size_t uFlooders = 24;
+    const size_t uEach = BusConnection::kHeldPerSender - 4;
+    ASSERT_GT(uFlooders * uEach, BusConnection::kHeldAtMost + BusConnection::kHeldAtMost / 4);
+    std::vector<std::string> vPaths, vSenders;
+    for (size_t uCall = 0; uCall < uEach; ++uCall)
+        for (size_t uSender = 0; uSender < uFlooders; ++uSender) {
+            vPaths.push_back("/x/a");
+            vSenders.push_back(":1." + std::to_string(uSender));
+        }
+    vPaths.push_back("/x/late");
+    vSenders.push_back(":2.0");
+    const Answers answers = Exchange(vPaths, false, [](size_t) {}, vSenders);
+    size_t uRefused = 0;
+    for (size_t u = 0; u + 1 < vPaths.size(); ++u) {
+        EXPECT_TRUE(answers.vGot[u].empty() || answers.vGot[u] == SD_BUS_ERROR_LIMITS_EXCEEDED)
+            << "call " << u << ": " << answers.vGot[u];
+        uRefused += answers.vGot[u] == SD_BUS_ERROR_LIMITS_EXCEEDED;
+    }
+    EXPECT_GT(uRefused, 0u) << "the held calls grew past their bound";
+    EXPECT_EQ(answers.vGot.back(), "");
+    const size_t uLate = size_t(std::find(m_vHandled.begin(), m_vHandled.end(), "/x/late") - m_vHandled.begin());
+    EXPECT_LT(uLate, BusConnection::kHeldAtMost / 4) << "of " << m_vHandled.size() << " handled";
 }
 
 // A peer that keeps calling and never reads: what waits to go out to it
