@@ -307,6 +307,12 @@ void Exporter::OnNotification(HVAccessibleNode& node, Native::AccessibleNotifica
             Objects::EmitValueChanged(*this, *view.pRoot, node);
             if (HasText(node))
                 SignalTextChanges(*view.pRoot, node);
+            if (HasSelection(node)) {
+                // The new choice is a new child: a client that keeps the
+                // children hears of it before it asks for the selection.
+                Objects::SignalChildrenChanges(*this, *view.pHostWindow, *view.pRoot);
+                Objects::EmitSelectionChanged(*this, Objects::NodePath(*view.pRoot, node));
+            }
             return;
         }
     }

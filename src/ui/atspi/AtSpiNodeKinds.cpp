@@ -38,6 +38,7 @@ const struct {
     {"HVAccessibleCheckBox", kRoleCheckBox},
     {"HVAccessibleRadioButton", kRoleRadioButton},
     {"HVAccessibleComboBoxPopupItem", kRoleMenuItem},
+    {"HVAccessibleComboBoxChoice", kRoleMenuItem},
     {"HVAccessibleButton", kRolePushButton},
     {"HVAccessibleSlider", kRoleSlider},
     {"HVAccessibleSliderGroup", kRoleSlider},
@@ -149,6 +150,11 @@ bool HasText(HVAccessibleNode& node)
 {
     const Role role = RoleOf(node);
     return role == kRoleLabel || role == kRoleEntry || role == kRoleText || role == kRoleComboBox;
+}
+
+bool HasSelection(HVAccessibleNode& node)
+{
+    return RoleOf(node) == kRoleComboBox;
 }
 
 std::string NodeText(HVAccessibleNode& node)

@@ -68,6 +68,8 @@ const char* RoleName(Role role);
 bool HasValue(HVAccessibleNode& node);
 // A label, an edit field or a combo box (its choice): the Text interface.
 bool HasText(HVAccessibleNode& node);
+// A combo box (its choice as its selected child): the Selection interface.
+bool HasSelection(HVAccessibleNode& node);
 // What the Text interface reads: the node's value.
 std::string NodeText(HVAccessibleNode& node);
 // Where the caret of the node's text is, in characters; 0 for a text

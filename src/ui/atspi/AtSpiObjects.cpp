@@ -53,6 +53,7 @@ constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kText = "org.a11y.atspi.Text";
+constexpr const char* kSelection = "org.a11y.atspi.Selection";
 constexpr const char* kCache = "org.a11y.atspi.Cache";
 // One entry of the cache: the object, its application and its parent, its
 // index there and its child count, interfaces, name, role, description and
@@ -205,6 +206,9 @@ private:
     int Component(const char* pMember);
     int Action(const char* pMember);
     int TextCall(const char* pMember);
+    int SelectionCall(const char* pMember);
+    // The paths of the object's selected children.
+    std::vector<std::string> SelectedPaths();
     int Properties(const char* pMember);
     // Appends the property inside a variant; false for one the object lacks.
     bool AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,
@@ -343,6 +347,8 @@ std::vector<const char*> Call::Interfaces()
             vInterfaces.push_back(kValue);
         if (HasText(node))
             vInterfaces.push_back(kText);
+        if (HasSelection(node))
+            vInterfaces.push_back(kSelection);
     }
     return vInterfaces;
 }
@@ -735,6 +741,55 @@ int Call::TextCall(const char* pMember)
     return 0;
 }
 
+std::vector<std::string> Call::SelectedPaths()
+{
+    std::vector<std::string> vPaths;
+    const AccessibleValue children = m_target.pNode->GetAttributeValue(Name::kChildren);
+    for (const AccessibleNodePtr& pChild : children.GetNodes())
+        if (pChild && pChild->GetAttributeValue(Name::kSelected).BoolValue())
+            vPaths.push_back(PathOf(*pChild));
+    return vPaths;
+}
+
+int Call::SelectionCall(const char* pMember)
+{
+    const std::string sMember = pMember;
+    if (sMember == "GetSelectedChild" || sMember == "IsChildSelected") {
+        int32_t iIndex = 0;
+        if (sd_bus_message_read(m_pMessage, "i", &iIndex) < 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "an index is needed");
+        const std::vector<std::string> vSelected = SelectedPaths();
+        if (sMember == "IsChildSelected") {
+            const std::vector<std::string> vChildren = ChildPaths();
+            const bool bSelected = iIndex >= 0 && size_t(iIndex) < vChildren.size() &&
+                                   std::find(vSelected.begin(), vSelected.end(), vChildren[size_t(iIndex)]) !=
+                                       vSelected.end();
+            return Reply("b", int(bSelected));
+        }
+        // No such child: the null reference, as GetChildAtIndex answers.
+        const std::string sChild = iIndex >= 0 && size_t(iIndex) < vSelected.size() ? vSelected[size_t(iIndex)] : "";
+        const std::string sName = sChild.empty() ? std::string() : m_context.sUnique;
+        return Reply("(so)", sName.c_str(), sChild.empty() ? kNullPath : sChild.c_str());
+    }
+    // The choice is the user's: a client reads it, and makes one through
+    // the open list's rows, which keep the rule of every action.
+    static const struct {
+        const char* pMember;
+        const char* pTypes;
+    } kRefused[] = {
+        {"SelectChild", "i"}, {"DeselectSelectedChild", "i"}, {"DeselectChild", "i"},
+        {"SelectAll", ""},    {"ClearSelection", ""},
+    };
+    for (const auto& entry : kRefused) {
+        if (sMember != entry.pMember)
+            continue;
+        if (sd_bus_message_has_signature(m_pMessage, entry.pTypes) <= 0)
+            return ReplyError(m_pMessage, kInvalidArgs, "the arguments are not of the call's types");
+        return Reply("b", 0);
+    }
+    return 0;
+}
+
 bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,
                           bool bVariant)
 {
@@ -823,6 +878,11 @@ bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface,
             return put("i", CaretOffset(*pNode));
         return false;
     }
+    if (sInterface == kSelection) {
+        if (sProperty == "NSelectedChildren")
+            return put("i", int32_t(SelectedPaths().size()));
+        return false;
+    }
     return false;
 }
 
@@ -902,6 +962,7 @@ int Call::Properties(const char* pMember)
         {kValue, {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text", nullptr}},
         {kAction, {"NActions", nullptr, nullptr, nullptr, nullptr, nullptr}},
         {kText, {"CharacterCount", "CaretOffset", nullptr, nullptr, nullptr, nullptr}},
+        {kSelection, {"NSelectedChildren", nullptr, nullptr, nullptr, nullptr, nullptr}},
     };
     sd_bus_message* pReply = nullptr;
     int iResult = sd_bus_message_new_method_return(m_pMessage, &pReply);
@@ -986,6 +1047,8 @@ int Call::Run()
         return Action(pMember);
     if (sInterface == kText)
         return TextCall(pMember);
+    if (sInterface == kSelection)
+        return SelectionCall(pMember);
     if (sInterface == kApplication && std::strcmp(pMember, "GetLocale") == 0)
         return Reply("s", "");
     // No server of our own: a client reaches the objects through the bus.
@@ -1040,12 +1103,15 @@ bool ParsePath(const char* pPath, std::vector<Exporter::View>& vViews, Target& t
     return true;
 }
 
-// A combo-box popup's item is the popup's window and its 1-based index;
-// any other node is its window alone (0).
+// A combo-box popup's item is the popup's window and its 1-based index, a
+// combo box's choice the box's window and the chosen item's; any other node
+// is its window alone (0).
 uint32_t ItemOf(HVAccessibleNode& node)
 {
     if (auto* pItem = dynamic_cast<HVAccessibleComboBoxPopupItem*>(&node))
         return pItem->GetItemIndex() + 1;
+    if (auto* pChoice = dynamic_cast<HVAccessibleComboBoxChoice*>(&node))
+        return pChoice->GetItemIndex() + 1;
     return 0;
 }
 
@@ -1273,6 +1339,12 @@ void Objects::EmitTextSelectionChanged(Exporter& exporter, const std::string& sP
 {
     if (exporter.m_pBus)
         Emit(exporter.m_pBus->Get(), sPath, kEventObject, "TextSelectionChanged", "", 0, 0, "i", 0);
+}
+
+void Objects::EmitSelectionChanged(Exporter& exporter, const std::string& sPath)
+{
+    if (exporter.m_pBus)
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "SelectionChanged", "", 0, 0, "i", 0);
 }
 
 void Objects::EmitViewAdded(Exporter& exporter, Exporter::View& view)

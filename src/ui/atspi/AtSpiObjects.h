@@ -20,12 +20,12 @@ class ServerRoot;
 
 // The exported objects: the application root, one frame per view and one
 // object per node a client reaches, with the AT-SPI interfaces that fit each
-// node's kind (Accessible and Component for all; Action, Value and Text
-// where the node has actions, a range or a text), and the signals about
-// them. A node's path names its view, its window's number and the item of a
-// combo-box popup. The cache object lists every frame and node at once, and
-// signals those that come below what a client was told of and those whose
-// paths die. UI thread only.
+// node's kind (Accessible and Component for all; Action, Value, Text and
+// Selection where the node has actions, a range, a text or a choice), and
+// the signals about them. A node's path names its view, its window's number
+// and the item of a combo-box popup or of a combo box's choice. The cache
+// object lists every frame and node at once, and signals those that come
+// below what a client was told of and those whose paths die. UI thread only.
 struct Objects {
     static constexpr const char* kPathPrefix = "/org/a11y/atspi/accessible";
     static constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
@@ -58,6 +58,8 @@ struct Objects {
                                 const std::string& sText);
     static void EmitCaretMoved(Exporter& exporter, const std::string& sPath, int32_t iOffset);
     static void EmitTextSelectionChanged(Exporter& exporter, const std::string& sPath);
+    // The object's selected children changed (a combo box's choice).
+    static void EmitSelectionChanged(Exporter& exporter, const std::string& sPath);
     // A new view and its objects.
     static void EmitViewAdded(Exporter& exporter, Exporter::View& view);
     // The object of the path is no longer there.

@@ -153,6 +153,15 @@ AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)
     auto it = m_windows.find(uKey);
     if (it == m_windows.end())
         return AccessibleNodePtr();
+    if (uItem > 0) {
+        // A combo box's item is its choice while that item is chosen: asked
+        // of the box each time, as the choice moves.
+        const AccessibleNodePtr pOwner = FindNode(uKey, 0);
+        if (auto* pCombo = dynamic_cast<HVAccessibleComboBox*>(pOwner.get())) {
+            const std::shared_ptr<HVAccessibleComboBoxChoice> pChoice = pCombo->GetChoice();
+            return pChoice && uint64_t(pChoice->GetItemIndex()) + 1 == uItem ? pChoice : AccessibleNodePtr();
+        }
+    }
     const uint64_t uId = ObjectId(uKey, uItem);
     auto found = m_found.find(uId);
     if (found != m_found.end()) {

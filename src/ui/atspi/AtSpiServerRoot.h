@@ -51,7 +51,8 @@ public:
     Native::AccessibleValue GetFocusObject(Window* pWindow);
 
     // The window's number, made on first use; 0 for null. An item named
-    // with it (a popup's, 1-based) dies with the window as the window does.
+    // with it (a popup's or a combo box's choice, 1-based) dies with the
+    // window as the window does.
     uint32_t GetKey(const Window* pWindow, uint32_t uItem = 0);
     // The window of the number was hidden and its objects signalled gone: a
     // client's paths to it die, and it is named afresh when it shows again
@@ -59,9 +60,9 @@ public:
     void Retire(uint32_t uKey);
     // The paths of the frame's objects named so far.
     std::vector<std::string> GetNamedPaths() const;
-    // The node a number (and an item of a combo-box popup, 1-based; 0 for
-    // the window's own node) stands for; null once the window is gone or no
-    // node stands for it.
+    // The node a number (and an item, 1-based, of a combo-box popup or of a
+    // combo box's choice; 0 for the window's own node) stands for; null once
+    // the window is gone or no node stands for it.
     Native::AccessibleNodePtr FindNode(uint32_t uKey, uint32_t uItem);
 
     // An object by its numbers: the window's and the item's; 0 for the view.

@@ -552,8 +552,10 @@ AccessibleValue HVAccessibleComboBox::GetAttributeValue(const String& attribute)
                 return AccessibleValue::Text(vItems[selection.Get()]);
             return AccessibleValue::Text("No selection");
         }
-        if (attribute == Name::kChildren)
-            return AccessibleValue::Nodes(AccessibleNodeList());
+        if (attribute == Name::kChildren) {
+            const AccessibleNodePtr pChoice = GetChoice();
+            return AccessibleValue::Nodes(pChoice ? AccessibleNodeList{pChoice} : AccessibleNodeList());
+        }
         if (attribute == Name::kTitle)
             return AccessibleValue::Text(pCombo->GetLabelText());
         if (attribute == Name::kEnabled && pCombo->GetItems().empty())
@@ -573,6 +575,80 @@ void HVAccessibleComboBox::PerformAction(const String&)
     if (auto* pCombo = Control<AccessibleComboBoxControl>(GetUIWindow()))
         pCombo->OpenPopup();
 }
+
+HVAccessibleComboBox::~HVAccessibleComboBox()
+{
+    DropChoice();
+}
+
+void HVAccessibleComboBox::DropChoice()
+{
+    if (m_pChoice)
+        m_pChoice->Detach();
+    m_pChoice.reset();
+}
+
+std::shared_ptr<HVAccessibleComboBoxChoice> HVAccessibleComboBox::GetChoice()
+{
+    UI::Window* pWindow = GetUIWindow();
+    const auto* pCombo = Control<AccessibleComboBoxControl>(pWindow);
+    // An unseen box lends its child to no container.
+    const checked_value<unsigned int> selection =
+        pCombo && !IsIgnored() ? pCombo->GetSelection() : checked_value<unsigned int>();
+    const bool bChosen = selection.IsValid() && selection.Get() < pCombo->GetItems().size();
+    if (m_pChoice && (!bChosen || m_pChoice->GetItemIndex() != selection.Get()))
+        DropChoice();
+    if (bChosen && !m_pChoice)
+        m_pChoice = std::make_shared<HVAccessibleComboBoxChoice>(pWindow, AccessibleParent::OfNode(this),
+                                                                 selection.Get());
+    return m_pChoice;
+}
+
+void HVAccessibleComboBox::Detach()
+{
+    DropChoice();
+    HVAccessibleNode::Detach();
+}
+
+HVAccessibleComboBoxChoice::HVAccessibleComboBoxChoice(UI::Window* pWindow, const AccessibleParent& parent,
+                                                       uint32_t uItemIndex)
+    : HVAccessibleNode(pWindow, parent), m_uItemIndex(uItemIndex)
+{
+}
+
+std::vector<String> HVAccessibleComboBoxChoice::GetAttributeNames()
+{
+    return Append(HVAccessibleNode::GetAttributeNames(), {Name::kEnabled, Name::kTitle, Name::kSelected});
+}
+
+AccessibleValue HVAccessibleComboBoxChoice::GetAttributeValue(const String& attribute)
+{
+    AccessibleValue value;
+    if (AnswerRole(attribute, Name::kButtonRole, String("menu item"), value))
+        return value;
+    const auto* pCombo = Control<AccessibleComboBoxControl>(GetUIWindow());
+    if (attribute == Name::kTitle || attribute == Name::kDescription) {
+        const std::vector<String> vItems = pCombo ? pCombo->GetItems() : std::vector<String>();
+        return AccessibleValue::Text(m_uItemIndex < vItems.size() ? vItems[m_uItemIndex] : String(""));
+    }
+    if (attribute == Name::kSelected) {
+        const checked_value<unsigned int> selection = pCombo ? pCombo->GetSelection() : checked_value<unsigned int>();
+        return AccessibleValue::Bool(selection.IsValid() && selection.Get() == m_uItemIndex);
+    }
+    // The box's own: its help is told once, by the box.
+    if (attribute == Name::kFocused)
+        return AccessibleValue::Bool(false);
+    if (attribute == Name::kHelp)
+        return AccessibleValue();
+    return HVAccessibleNode::GetAttributeValue(attribute);
+}
+
+bool HVAccessibleComboBoxChoice::IsAttributeSettable(const String&)
+{
+    return false;
+}
+
+void HVAccessibleComboBoxChoice::SetAttributeValue(const String&, const AccessibleValue&) {}
 
 HVAccessibleComboBoxPopup::~HVAccessibleComboBoxPopup()
 {

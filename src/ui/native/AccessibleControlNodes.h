@@ -9,6 +9,7 @@
 #include "ui/native/AccessibleNode.h"
 
 #include <cstdint>
+#include <memory>
 
 class HVAccessibleButton : public HVAccessibleNode {
 public:
@@ -165,10 +166,36 @@ public:
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
 };
 
-// Announces each user change of the selection.
+// The choice of a combo box, its one child: the selected item, read only.
+// Its window is the combo box's.
+class HVAccessibleComboBoxChoice : public HVAccessibleNode {
+public:
+    HVAccessibleComboBoxChoice(UI::Window* pWindow, const UI::Native::AccessibleParent& parent,
+                               uint32_t uItemIndex);
+
+    uint32_t GetItemIndex() const { return m_uItemIndex; }
+
+    const char* GetClassName() const override { return "HVAccessibleComboBoxChoice"; }
+    std::vector<String> GetAttributeNames() override;
+    UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
+    bool IsAttributeSettable(const String& attribute) override;
+    // The focus stays with the combo box, the choice with the user.
+    void SetAttributeValue(const String& attribute, const UI::Native::AccessibleValue& value) override;
+
+private:
+    const uint32_t m_uItemIndex;
+};
+
+// Announces each user change of the selection. Its child is its choice.
 class HVAccessibleComboBox : public HVAccessibleNode {
 public:
     HVAccessibleComboBox(UI::Window* pWindow, const UI::Native::AccessibleParent& parent);
+    ~HVAccessibleComboBox() override;
+
+    // The node of the selected item while the box is seen; null without a
+    // selection. Another item chosen is another node, so that a client is
+    // told of a new object and not of an old one renamed.
+    std::shared_ptr<HVAccessibleComboBoxChoice> GetChoice();
 
     const char* GetClassName() const override { return "HVAccessibleComboBox"; }
     std::vector<String> GetAttributeNames() override;
@@ -176,6 +203,12 @@ public:
     std::vector<String> GetActionNames() override;
     // Any action opens the popup.
     void PerformAction(const String& action) override;
+    void Detach() override;
+
+private:
+    void DropChoice();
+
+    std::shared_ptr<HVAccessibleComboBoxChoice> m_pChoice;
 };
 
 // The popup list of a combo box: never seen itself, its items are.

@@ -3,7 +3,8 @@ combo box of the main window answers each Text call a reader's review
 makes, bad offsets too; the open inline field tells its selection, its text
 at the caret, and each typed key as text-changed and caret-moved events; a
 combo box's text is its choice, read on focus, and a change of it is
-announced. Run by editor-atspi.sh (mode "text") inside a session bus of its
+announced, also as the selection of its one child, which stands for the
+choice. Run by editor-atspi.sh (mode "text") inside a session bus of its
 own, with a virtual X server and a private home.
     editor-atspi-text.py SCRALL_HOST text
 """
@@ -176,6 +177,66 @@ def the_field_as_typed(editor, app, frame, events):
     print("The field read %r and told each key" % shown)
 
 
+def chosen_child(combo):
+    """The combo box's selected child, checked against its children."""
+    selection = combo.querySelection()
+    check(combo.childCount == 1 and selection.nSelectedChildren == 1,
+          "the combo box holds %d children, %d selected" % (combo.childCount, selection.nSelectedChildren))
+    child = selection.getSelectedChild(0)
+    check(child is not None and modal.same_object(child, combo.getChildAtIndex(0)) and selection.isChildSelected(0),
+          "the combo box's selected child %s is not its child" % child)
+    check(child.getRole() == pyatspi.ROLE_MENU_ITEM and child.getIndexInParent() == 0
+          and modal.same_object(child.parent, combo), "the choice is a %s at %d" % (child.getRoleName(),
+                                                                                    child.getIndexInParent()))
+    return child
+
+
+def the_choice_as_selected(editor, combo, names, events, pointer):
+    """The choice is the combo box's one child, selected: a client reads it
+    and cannot change it through the selection; a key that changes the
+    choice while the list is closed signals the new child, then the
+    selection's change."""
+    selection = combo.querySelection()
+    choice = combo.queryText().getText(0, -1)
+    check(chosen_child(combo).name == choice, "the selected child reads %r, the combo box %r" % (
+        chosen_child(combo).name, choice))
+    for index in (-1, 1, INT32_MAX, INT32_MIN):
+        check(selection.getSelectedChild(index) is None and not selection.isChildSelected(index),
+              "the combo box's selected child %d is %s" % (index, selection.getSelectedChild(index)))
+    for refused in (lambda: selection.selectChild(0), lambda: selection.deselectSelectedChild(0),
+                    lambda: selection.deselectChild(0), lambda: selection.selectChild(INT32_MAX),
+                    selection.selectAll, selection.clearSelection):
+        check(not refused(), "a client changed the combo box's selection")
+    for member, args in [("SelectChild", GLib.Variant("(s)", ("0",))), ("GetSelectedChild", None),
+                         ("IsChildSelected", GLib.Variant("(u)", (0,)))]:
+        try:
+            base.raw(editor, combo.path, "org.a11y.atspi.Selection", member, args)
+            check(False, "Selection.%s with arguments of other types was answered" % member)
+        except GLib.Error as error:
+            check("InvalidArgs" in error.message, "Selection.%s failed with %s" % (member, error.message))
+    pump(0.5)
+    check(combo.queryText().getText(0, -1) == choice and chosen_child(combo).name == choice,
+          "the refused calls left the choice %r" % combo.queryText().getText(0, -1))
+
+    x, y, w, h = base.extents(combo)
+    pointer.move(x + w // 2, y + h // 2)
+    pump(0.2)
+    following = names[(names.index(choice) + 1) % len(names)]
+    del events[:]
+    pointer.key(0xFF54)  # Down
+    check(pump(WAIT, lambda: [e for e in events if e.type == "object:selection-changed"]),
+          "the choice %s told no selection change: %s" % (following, [(e.type, e.source.name) for e in events]))
+    told = [e for e in events if modal.same_object(e.source, combo) and e.type in (
+        "object:children-changed:add", "object:selection-changed")]
+    check([e.type for e in told] == ["object:children-changed:add", "object:selection-changed"]
+          and told[0].any_data.name == following,
+          "the choice %s was told as %s" % (following, [(e.type, e.any_data) for e in told]))
+    check(chosen_child(combo).name == following and combo.queryText().getText(0, -1) == following,
+          "after Down the selected child reads %r, the combo box %r" % (chosen_child(combo).name,
+                                                                         combo.queryText().getText(0, -1)))
+    return following
+
+
 def the_combo_boxs_choice(editor, app, frame, events):
     """Focused, the combo box's text is its choice; a choice made in its
     list is told as its text's change and its value's."""
@@ -199,6 +260,7 @@ def the_combo_boxs_choice(editor, app, frame, events):
     rows = modal.of_role(window, pyatspi.ROLE_MENU_ITEM)
     check(pump(WAIT, lambda: [r.name for r in rows if modal.focused(r)] == [choice]),
           "the list is on %s, the combo box reads %r" % ([r.name for r in rows if modal.focused(r)], choice))
+    names = [r.name for r in rows]
     other = [r for r in rows if r.name != choice][0]
     chosen = other.name
     del events[:]
@@ -217,7 +279,8 @@ def the_combo_boxs_choice(editor, app, frame, events):
         combo.queryText().getText(0, -1), chosen))
     check(any(e.type == "object:property-change:accessible-value" and modal.same_object(e.source, combo)
               and e.any_data == chosen for e in events), "the combo box's value change was not told")
-    print("The combo box read %r, then %r" % (choice, chosen))
+    following = the_choice_as_selected(editor, combo, names, events, base.Pointer())
+    print("The combo box read %r, then %r, then %r" % (choice, chosen, following))
 
 
 def main():
@@ -225,7 +288,8 @@ def main():
     events = []
     pyatspi.Registry.registerEventListener(events.append, "focus:", "object:state-changed:focused",
                                            "object:property-change:accessible-value", "object:text-changed",
-                                           "object:text-caret-moved", "object:text-selection-changed")
+                                           "object:text-caret-moved", "object:text-selection-changed",
+                                           "object:selection-changed", "object:children-changed")
     editor, app, frame = modal.open_editor()
     try:
         every_text_of_the_main_window(editor, frame)

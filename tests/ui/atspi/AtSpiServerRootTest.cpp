@@ -95,6 +95,51 @@ TEST_F(AccessibleTest, TheNamedPathsAreThoseGivenUntilTheirWindowGoes)
     delete pNext;
 }
 
+// A combo box's choice is named by the box's number and the chosen item:
+// the path finds it while that item is chosen, and dies with the box.
+TEST_F(AccessibleTest, AComboBoxsChoiceIsFoundByTheChosenItem)
+{
+    using namespace UI::AtSpi;
+    auto* pCombo = new TestComboBox(GetFrame(), nullptr, "Combo", Rect(0, 49, 150, 159));
+    pCombo->m_vItems = {"Low", "Mid", "High"};
+    pCombo->m_selection = 1u;
+    TestButton ok(GetFrame(), nullptr, "OK Button");
+    GetFrame()->SetAccessibilityServer(std::make_unique<ServerRoot>(GetFrame(), nullptr, 7));
+    auto& root = static_cast<ServerRoot&>(Root());
+    const uint32_t uKey = root.GetKey(pCombo);
+    const AccessibleNodePtr pBox = root.FindNode(uKey, 0), pOk = Find(&ok);
+    ASSERT_TRUE(pBox && pOk);
+    EXPECT_TRUE(HasSelection(*pBox));
+    EXPECT_FALSE(HasSelection(*pOk));
+
+    const struct {
+        unsigned int uSelection;
+        uint32_t uFound; // the one item of the box's number that finds a node
+    } cases[] = {{1u, 2}, {2u, 3}, {1u, 2}, {3u, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uSelection);
+        pCombo->m_selection = c.uSelection;
+        for (uint32_t uItem : {1u, 2u, 3u, 4u, UINT32_MAX}) {
+            const AccessibleNodePtr pFound = root.FindNode(uKey, uItem);
+            EXPECT_EQ(bool(pFound), uItem == c.uFound) << uItem;
+            if (!pFound)
+                continue;
+            EXPECT_EQ(RoleOf(*pFound), kRoleMenuItem);
+            EXPECT_FALSE(HasText(*pFound) || HasSelection(*pFound));
+            EXPECT_EQ(NodeName(*pFound), pCombo->m_vItems[c.uSelection].CString());
+            EXPECT_EQ(Objects::NodePath(root, *pFound), Objects::ObjectPath(7, uKey, uItem));
+        }
+    }
+    // Named so far, they go with the box.
+    std::vector<std::string> vNamed = root.GetNamedPaths();
+    EXPECT_NE(std::find(vNamed.begin(), vNamed.end(), Objects::ObjectPath(7, uKey, 3)), vNamed.end());
+    pCombo->m_selection = 2u;
+    delete pCombo;
+    EXPECT_FALSE(root.FindNode(uKey, 3));
+    vNamed = root.GetNamedPaths();
+    EXPECT_EQ(std::find(vNamed.begin(), vNamed.end(), Objects::ObjectPath(7, uKey, 3)), vNamed.end());
+}
+
 // The exporter's root stands in for the model's: the same answers.
 TEST_F(AccessibleTest, TheExportersRootAnswersAsTheModel)
 {

@@ -369,7 +369,7 @@ TEST_F(AccessibleTest, ComboBoxReportsItsSelectionAndOpensItsPopup)
     EXPECT_EQ(pNode->GetAttributeValue(Name::kValue).GetText(), "Soft");
     EXPECT_EQ(pNode->GetAttributeValue(Name::kTitle).GetText(), "Shape");
     EXPECT_EQ(pNode->GetAttributeValue(Name::kDescription).GetText(), "Curve Shape");
-    EXPECT_TRUE(pNode->GetAttributeValue(Name::kChildren).GetNodes().empty());
+    ASSERT_EQ(pNode->GetAttributeValue(Name::kChildren).GetNodes().size(), 1u) << "the choice";
 
     EXPECT_EQ(pNode->GetActionNames(), (std::vector<String>{Name::kPressAction, Name::kShowMenuAction}));
     pNode->PerformAction(Name::kShowMenuAction);
@@ -379,6 +379,72 @@ TEST_F(AccessibleTest, ComboBoxReportsItsSelectionAndOpensItsPopup)
     ASSERT_EQ(recorder.GetRecords().size(), 1u);
     EXPECT_EQ(recorder.GetRecords()[0].kind, Native::AccessibleNotification::ValueChanged);
     EXPECT_EQ(recorder.GetRecords()[0].pWindow, &combo);
+}
+
+// The combo box's one child stands for its choice while the box is seen: a
+// read-only item, a node of its own for each item chosen.
+TEST_F(AccessibleTest, AComboBoxsChildIsItsChoice)
+{
+    TestComboBox combo(GetFrame(), nullptr, "Combo");
+    combo.m_vItems = {"Low", "Mid", "High"};
+    combo.SetToolTip("Pick one");
+    const AccessibleNodePtr pNode = Node(&combo);
+    auto children = [&pNode]() { return pNode->GetAttributeValue(Name::kChildren).GetNodes(); };
+
+    const struct {
+        checked_value<unsigned int> selection;
+        const char* pChoice; // null: no child
+    } cases[] = {
+        {checked_value<unsigned int>(), nullptr}, {1u, "Mid"}, {2u, "High"}, {3u, nullptr}, {0u, "Low"},
+    };
+    AccessibleNodePtr pEarlier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pChoice ? c.pChoice : "none");
+        combo.m_selection = c.selection;
+        const Native::AccessibleNodeList vChildren = children();
+        if (pEarlier) {
+            EXPECT_EQ(pEarlier->GetUIWindow(), nullptr) << "another choice is another node";
+        }
+        if (!c.pChoice) {
+            EXPECT_TRUE(vChildren.empty());
+            pEarlier.reset();
+            continue;
+        }
+        ASSERT_EQ(vChildren.size(), 1u);
+        const AccessibleNodePtr pChoice = vChildren[0];
+        EXPECT_STREQ(pChoice->GetClassName(), "HVAccessibleComboBoxChoice");
+        EXPECT_EQ(children(), vChildren) << "asked again, the same node";
+        EXPECT_EQ(pChoice->GetAttributeValue(Name::kTitle).GetText(), c.pChoice);
+        EXPECT_EQ(pChoice->GetAttributeValue(Name::kDescription).GetText(), c.pChoice);
+        EXPECT_EQ(pChoice->GetAttributeValue(Name::kRoleDescription).GetText(), "menu item");
+        EXPECT_TRUE(pChoice->GetAttributeValue(Name::kSelected).BoolValue());
+        EXPECT_TRUE(pChoice->GetAttributeValue(Name::kHelp).IsNone()) << "the box tells its help";
+        EXPECT_EQ(pChoice->GetAttributeValue(Name::kParent).GetNode(), pNode);
+        pEarlier = pChoice;
+    }
+
+    // The focus is the box's, and a client moves neither it nor the choice
+    // through the child.
+    const AccessibleNodePtr pChoice = children().at(0);
+    GetFrame()->SetFocus(&combo);
+    EXPECT_TRUE(pNode->GetAttributeValue(Name::kFocused).BoolValue());
+    EXPECT_FALSE(pChoice->GetAttributeValue(Name::kFocused).BoolValue());
+    GetFrame()->SetFocus(nullptr);
+    EXPECT_FALSE(pChoice->IsAttributeSettable(Name::kFocused) || pChoice->IsAttributeSettable(Name::kValue));
+    pChoice->SetAttributeValue(Name::kFocused, AccessibleValue::Bool(true));
+    pChoice->SetAttributeValue(Name::kValue, AccessibleValue::Text("High"));
+    EXPECT_FALSE(pNode->GetAttributeValue(Name::kFocused).BoolValue());
+    EXPECT_EQ(combo.m_selection, checked_value<unsigned int>(0u));
+
+    // A hidden box lends its child to no container; a detached one lets go.
+    combo.Hide();
+    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(pChoice->GetUIWindow(), nullptr);
+    combo.Show();
+    const AccessibleNodePtr pShown = children().at(0);
+    pNode->Detach();
+    EXPECT_EQ(pShown->GetUIWindow(), nullptr);
+    EXPECT_TRUE(children().empty());
 }
 
 TEST_F(AccessibleTest, PopupItemsStandForTheComboBoxItems)
