@@ -408,9 +408,9 @@ void X11Backend::HandleXEvent(XEvent& xevent)
     // kept above ours; every one of our windows tells its own.
     if (xevent.xany.window == m_root && xevent.type >= CreateNotify && xevent.type <= CirculateRequest) {
         if (xevent.type == MapNotify)
-            KeepAboveOwner(xevent.xmap.window);
+            KeepAboveOwner(xevent.xmap.window, None);
         else if (xevent.type == ReparentNotify && xevent.xreparent.parent != m_root)
-            KeepAboveOwner(xevent.xreparent.window);
+            KeepAboveOwner(xevent.xreparent.window, xevent.xreparent.parent);
         return;
     }
     if (m_pDnd && m_pDnd->HandleEvent(xevent))
@@ -1280,10 +1280,26 @@ void X11Backend::WatchRoot()
     XFlush(m_pDisplay);
 }
 
-void X11Backend::KeepAboveOwner(Window window)
+void X11Backend::KeepAboveOwner(Window window, Window frame)
 {
     if (!Usable())
         return;
+    // A manager that framed a window of the process may have read its hints
+    // before it was tied and listened for their changes only after: once it
+    // shows the frame, the tie is told again.
+    for (auto& entry : m_keeping) {
+        auto it = entry.second.frames.find(window);
+        if (it != entry.second.frames.end()) {
+            const Window client = it->second;
+            entry.second.frames.erase(it);
+            BeginTrap();
+            Window transientFor = None;
+            if (!XGetTransientForHint(m_pDisplay, client, &transientFor) || transientFor == entry.second.owner)
+                XSetTransientForHint(m_pDisplay, client, entry.second.owner);
+            EndTrap();
+            return;
+        }
+    }
     Atom type = None;
     int iFormat = 0;
     unsigned long uItems = 0;
@@ -1299,13 +1315,13 @@ void X11Backend::KeepAboveOwner(Window window)
         XFree(pData);
         pData = nullptr;
     }
-    Window owner = None;
-    for (const auto& entry : m_keeping)
+    Keeping* pKeeping = nullptr;
+    for (auto& entry : m_keeping)
         if (nProcessId > 0 && entry.second.iProcessId == nProcessId)
-            owner = entry.second.owner;
+            pKeeping = &entry.second;
     // A process id is only its own on the machine it names.
     bool bOurs = false;
-    if (owner && owner != window &&
+    if (pKeeping && pKeeping->owner != window &&
         XGetWindowProperty(m_pDisplay, window, XA_WM_CLIENT_MACHINE, 0, 256, False, XA_STRING, &type, &iFormat,
                            &uItems, &uAfter, &pData) == Success &&
         pData) {
@@ -1319,8 +1335,11 @@ void X11Backend::KeepAboveOwner(Window window)
     XWindowAttributes attributes;
     Window transientFor = None;
     if (bOurs && XGetWindowAttributes(m_pDisplay, window, &attributes) && !attributes.override_redirect &&
-        !XGetTransientForHint(m_pDisplay, window, &transientFor))
-        XSetTransientForHint(m_pDisplay, window, owner);
+        !XGetTransientForHint(m_pDisplay, window, &transientFor)) {
+        XSetTransientForHint(m_pDisplay, window, pKeeping->owner);
+        if (frame)
+            pKeeping->frames[frame] = window;
+    }
     EndTrap();
 }
 

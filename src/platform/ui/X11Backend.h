@@ -146,6 +146,15 @@ private:
         bool bPlaceFrame = false;
     };
 
+    // A program's windows kept above a top-level window: its process (0
+    // until it is known), that window, and the frames not yet shown of the
+    // windows tied to it (frame to window).
+    struct Keeping {
+        int iProcessId = 0;
+        ::Window owner = 0;
+        std::map<::Window, ::Window> frames;
+    };
+
     X11Backend(Display* pDisplay, Visual* pVisual);
 
     bool Usable() const;
@@ -201,7 +210,7 @@ private:
     void KeepFrameOnScreen(ViewId view);
     // A window just mapped on the root, or taken into a manager's frame:
     // one of a kept process's gets its owner unless it names one itself.
-    void KeepAboveOwner(::Window window);
+    void KeepAboveOwner(::Window window, ::Window frame);
     // The root's events for keeping follow m_keeping.
     void WatchRoot();
     bool PresentShared(ViewRecord& record, ::Window window, const uint32_t* pPixels, int nStride,
@@ -221,12 +230,8 @@ private:
     std::set<::Cursor> m_cursors; // the cursors we made
     ::Cursor m_arrow = 0;
     std::map<std::string, Atom> m_atoms;
-    // The programs whose windows are kept above a top-level window: by
-    // keeping, the process (0 until it is known) and that window.
-    struct Keeping {
-        int iProcessId = 0;
-        ::Window owner = 0;
-    };
+    // The programs whose windows are kept above a top-level window, by
+    // keeping.
     std::map<uint64_t, Keeping> m_keeping;
     uint64_t m_uNextKeeping = 1;
     InputTranslator m_translator;

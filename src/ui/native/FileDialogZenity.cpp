@@ -102,9 +102,9 @@ private:
     bool m_bOwnerClosed = false;
 };
 
-// zenity ties its dialog to the window it is attached to, or does not: its
-// windows are kept above the editor's while it runs, watched from before it
-// starts, on the backend that began it.
+// zenity may leave its dialog tied to nothing, whatever --attach says: the
+// program's windows are tied to the editor's by us while it runs, watched
+// from before it starts, on the backend that began watching.
 class KeptAbove {
 public:
     explicit KeptAbove(ViewId view)
