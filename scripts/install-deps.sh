@@ -25,6 +25,7 @@ packages=(
   xclip   # tests: a real client of the desktop clipboard
   x11-utils   # tests: xwininfo, which windows the editor shows
   openbox   # tests: a reparenting window manager, which frames every window of the editor's as a desktop does
+  fluxbox   # tests: a second stacking manager, under which a file dialog is to stay above the editor's window too
   dwm   # tests: a tiling window manager, which sizes every window to its tile
   xdotool   # tests: another client that moves and resizes the editor's window mid-run
   python3   # tests: the X11 editor check writes its silent input file

@@ -74,6 +74,10 @@ public:
     void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
     void SetTransientFor(ViewId view, ViewId owner) override;
     uint64_t GetOwnerWindowId(ViewId view) override;
+    // No other program shows a window here.
+    uint64_t BeginKeepingAbove(ViewId) override { return 0; }
+    void KeepProcessAbove(uint64_t, int) override {}
+    void EndKeepingAbove(uint64_t) override {}
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
     void PassKeyOn(ViewId view) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;

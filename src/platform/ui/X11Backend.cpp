@@ -303,6 +303,8 @@ Atom X11Backend::GetAtom(const char* pName)
 
 long X11Backend::GetWatchedMask(Window window) const
 {
+    if (window == m_root)
+        return m_keeping.empty() ? NoEventMask : SubstructureNotifyMask;
     for (const auto& entry : m_views)
         if (entry.second.options.kind == ViewKind::kChild && entry.second.options.uNativeParent == uint64_t(window))
             return StructureNotifyMask;
@@ -402,6 +404,15 @@ void X11Backend::ReportDisconnect()
 
 void X11Backend::HandleXEvent(XEvent& xevent)
 {
+    // The root's children, heard only while another program's windows are
+    // kept above ours; every one of our windows tells its own.
+    if (xevent.xany.window == m_root && xevent.type >= CreateNotify && xevent.type <= CirculateRequest) {
+        if (xevent.type == MapNotify)
+            KeepAboveOwner(xevent.xmap.window, None);
+        else if (xevent.type == ReparentNotify && xevent.xreparent.parent != m_root)
+            KeepAboveOwner(xevent.xreparent.window, xevent.xreparent.parent);
+        return;
+    }
     if (m_pDnd && m_pDnd->HandleEvent(xevent))
         return;
     if (m_pSelection && m_pSelection->HandleEvent(xevent))
@@ -1229,6 +1240,107 @@ uint64_t X11Backend::GetOwnerWindowId(ViewId view)
     BeginTrap();
     const Window client = TopLevelClientOf(Window(view));
     return EndTrap() ? uint64_t(client) : 0;
+}
+
+uint64_t X11Backend::BeginKeepingAbove(ViewId view)
+{
+    const Window owner = Window(GetOwnerWindowId(view));
+    if (!owner)
+        return 0;
+    const uint64_t uKeeping = m_uNextKeeping++;
+    m_keeping[uKeeping].owner = owner;
+    WatchRoot();
+    return uKeeping;
+}
+
+void X11Backend::KeepProcessAbove(uint64_t uKeeping, int iProcessId)
+{
+    auto it = m_keeping.find(uKeeping);
+    if (it != m_keeping.end() && iProcessId > 0)
+        it->second.iProcessId = iProcessId;
+}
+
+void X11Backend::EndKeepingAbove(uint64_t uKeeping)
+{
+    if (m_keeping.erase(uKeeping))
+        WatchRoot();
+}
+
+void X11Backend::WatchRoot()
+{
+    if (!Usable())
+        return;
+    // What else of ours listens on the root stays.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_pDisplay, m_root, &attributes))
+        return;
+    const long nMask = (attributes.your_event_mask & ~SubstructureNotifyMask) | GetWatchedMask(m_root);
+    if (nMask != attributes.your_event_mask)
+        XSelectInput(m_pDisplay, m_root, nMask);
+    XFlush(m_pDisplay);
+}
+
+void X11Backend::KeepAboveOwner(Window window, Window frame)
+{
+    if (!Usable())
+        return;
+    // A manager that framed a window of the process may have read its hints
+    // before it was tied and listened for their changes only after: once it
+    // shows the frame, the tie is told again.
+    for (auto& entry : m_keeping) {
+        auto it = entry.second.frames.find(window);
+        if (it != entry.second.frames.end()) {
+            const Window client = it->second;
+            entry.second.frames.erase(it);
+            BeginTrap();
+            Window transientFor = None;
+            if (!XGetTransientForHint(m_pDisplay, client, &transientFor) || transientFor == entry.second.owner)
+                XSetTransientForHint(m_pDisplay, client, entry.second.owner);
+            EndTrap();
+            return;
+        }
+    }
+    Atom type = None;
+    int iFormat = 0;
+    unsigned long uItems = 0;
+    unsigned long uAfter = 0;
+    unsigned char* pData = nullptr;
+    BeginTrap();
+    long nProcessId = 0;
+    if (XGetWindowProperty(m_pDisplay, window, GetAtom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &iFormat,
+                           &uItems, &uAfter, &pData) == Success &&
+        pData) {
+        if (iFormat == 32 && uItems == 1)
+            nProcessId = *reinterpret_cast<const long*>(pData);
+        XFree(pData);
+        pData = nullptr;
+    }
+    Keeping* pKeeping = nullptr;
+    for (auto& entry : m_keeping)
+        if (nProcessId > 0 && entry.second.iProcessId == nProcessId)
+            pKeeping = &entry.second;
+    // A process id is only its own on the machine it names.
+    bool bOurs = false;
+    if (pKeeping && pKeeping->owner != window &&
+        XGetWindowProperty(m_pDisplay, window, XA_WM_CLIENT_MACHINE, 0, 256, False, XA_STRING, &type, &iFormat,
+                           &uItems, &uAfter, &pData) == Success &&
+        pData) {
+        char hostName[256] = {};
+        bOurs = iFormat == 8 && uAfter == 0 && gethostname(hostName, sizeof hostName - 1) == 0 &&
+                std::string(reinterpret_cast<const char*>(pData), uItems) == hostName;
+        XFree(pData);
+    }
+    // A window its manager does not keep, or one tied by the program itself
+    // (a question over its dialog), is left as it is.
+    XWindowAttributes attributes;
+    Window transientFor = None;
+    if (bOurs && XGetWindowAttributes(m_pDisplay, window, &attributes) && !attributes.override_redirect &&
+        !XGetTransientForHint(m_pDisplay, window, &transientFor)) {
+        XSetTransientForHint(m_pDisplay, window, pKeeping->owner);
+        if (frame)
+            pKeeping->frames[frame] = window;
+    }
+    EndTrap();
 }
 
 Window X11Backend::TopLevelClientOf(Window window)

@@ -62,6 +62,9 @@ public:
     void SetSizeLimits(ViewId view, int nMinWidth, int nMinHeight, int nMaxWidth, int nMaxHeight) override;
     void SetTransientFor(ViewId view, ViewId owner) override;
     uint64_t GetOwnerWindowId(ViewId view) override;
+    uint64_t BeginKeepingAbove(ViewId view) override;
+    void KeepProcessAbove(uint64_t uKeeping, int iProcessId) override;
+    void EndKeepingAbove(uint64_t uKeeping) override;
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
     void PassKeyOn(ViewId view) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;
@@ -110,7 +113,8 @@ public:
     Atom GetAtom(const char* pName);
     // Whether the window is one of our views; and the events this
     // connection selects on a window of another client: the structure of a
-    // wrapper's window that holds views, none on any other.
+    // wrapper's window that holds views, the root's children while another
+    // program's windows are kept above ours, none on any other.
     bool IsView(::Window window) const { return m_views.count(ViewId(window)) != 0; }
     long GetWatchedMask(::Window window) const;
 
@@ -140,6 +144,15 @@ private:
         // A top-level window shown since its last map: once the manager
         // has framed it, the frame is moved onto the screen if need be.
         bool bPlaceFrame = false;
+    };
+
+    // A program's windows kept above a top-level window: its process (0
+    // until it is known), that window, and the frames not yet shown of the
+    // windows tied to it (frame to window).
+    struct Keeping {
+        int iProcessId = 0;
+        ::Window owner = 0;
+        std::map<::Window, ::Window> frames;
     };
 
     X11Backend(Display* pDisplay, Visual* pVisual);
@@ -195,6 +208,11 @@ private:
     // frame's corner, its title bar with it, lies in the screen's usable
     // area (the position we ask for is the client area's).
     void KeepFrameOnScreen(ViewId view);
+    // A window just mapped on the root, or taken into a manager's frame:
+    // one of a kept process's gets its owner unless it names one itself.
+    void KeepAboveOwner(::Window window, ::Window frame);
+    // The root's events for keeping follow m_keeping.
+    void WatchRoot();
     bool PresentShared(ViewRecord& record, ::Window window, const uint32_t* pPixels, int nStride,
                        const ViewRect& area);
     void ReleaseSharedImage(ViewRecord& record);
@@ -212,6 +230,10 @@ private:
     std::set<::Cursor> m_cursors; // the cursors we made
     ::Cursor m_arrow = 0;
     std::map<std::string, Atom> m_atoms;
+    // The programs whose windows are kept above a top-level window, by
+    // keeping.
+    std::map<uint64_t, Keeping> m_keeping;
+    uint64_t m_uNextKeeping = 1;
     InputTranslator m_translator;
     std::bitset<256> m_keysDown;
     // The key event being dispatched, for PassKeyOn.

@@ -102,6 +102,38 @@ private:
     bool m_bOwnerClosed = false;
 };
 
+// zenity may leave its dialog tied to nothing, whatever --attach says: the
+// program's windows are tied to the editor's by us while it runs, watched
+// from before it starts, on the backend that began watching.
+class KeptAbove {
+public:
+    explicit KeptAbove(ViewId view)
+        : m_uInstallation(GetBackendInstallation()), m_uKeeping(GetBackend().BeginKeepingAbove(view))
+    {
+    }
+    ~KeptAbove() { End(); }
+    KeptAbove(const KeptAbove&) = delete;
+    KeptAbove& operator=(const KeptAbove&) = delete;
+
+    void SetProcess(pid_t pid)
+    {
+        if (IsOn())
+            GetBackend().KeepProcessAbove(m_uKeeping, int(pid));
+    }
+    void End()
+    {
+        if (IsOn())
+            GetBackend().EndKeepingAbove(m_uKeeping);
+        m_uKeeping = 0;
+    }
+
+private:
+    bool IsOn() const { return m_uKeeping && GetBackendInstallation() == m_uInstallation; }
+
+    uint64_t m_uInstallation;
+    uint64_t m_uKeeping;
+};
+
 // zenity leaves as soon as it has printed its answer or is asked to; the
 // graces are for one that does not.
 constexpr unsigned kExitGraceMs = 2000;
@@ -241,10 +273,13 @@ std::vector<String> ZenityRunner::Run(Session& session)
     }
     int iFd = -1;
     // Kept above the window that holds the editor, as a drawn alert is.
-    const uint64_t uOwnerWindow = GetBackend().GetOwnerWindowId(ViewIdOfNativeView(pOwner));
+    const ViewId ownerView = ViewIdOfNativeView(pOwner);
+    const uint64_t uOwnerWindow = GetBackend().GetOwnerWindowId(ownerView);
+    KeptAbove kept(ownerView);
     const pid_t pid = Spawn(BuildArguments(session.m_request, m_sProgram, uOwnerWindow), iFd);
     if (pid < 0)
         return std::vector<String>();
+    kept.SetProcess(pid);
 
     bool bEnd = false;
     PipeReader reader(iFd, bEnd);
@@ -258,6 +293,8 @@ std::vector<String> ZenityRunner::Run(Session& session)
     }
     loop.RemoveSource(&reader);
     close(iFd);
+    // While the process id is still the child's.
+    kept.End();
     // Never left running: a dialog nobody can answer any more is ended.
     const int iStatus = Platform::ChildProcess::Reap(pid, bCancelled, bCancelled ? kTerminateGraceMs : kExitGraceMs);
     if (bCancelled || iStatus < 0 || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)

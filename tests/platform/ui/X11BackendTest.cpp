@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -357,6 +358,119 @@ TEST_F(X11BackendTest, AWindowKeptAboveAViewNamesItsTopLevelWindow)
         XDestroyWindow(m_pTest, bFramed ? frame : host);
         XSync(m_pTest, False);
     }
+}
+
+// Another program's windows kept above a view: whatever the program names
+// itself, each top-level window of its process on this machine is tied to
+// the view's top-level window once it maps, in a manager's frame or not, as
+// late as it maps; no other process's window, no window of the same process
+// id on another machine, no popup and no window tied by the program itself.
+TEST_F(X11BackendTest, AKeptProcessesWindowsAreTiedToTheViewsTopLevelWindow)
+{
+    const Window root = DefaultRootWindow(m_pTest);
+    const ViewId owner = ShowTopLevel(ViewRect{0, 0, 300, 200});
+    char hostName[256] = {};
+    ASSERT_EQ(gethostname(hostName, sizeof hostName - 1), 0);
+    const long nProcess = 424242;
+    const Window itsOwnOwner = XCreateSimpleWindow(m_pTest, root, 0, 0, 50, 50, 0, 0, 0);
+
+    struct Case {
+        const char* pName;
+        long nProcess;           // its _NET_WM_PID, 0 for none
+        const char* pMachine;    // its WM_CLIENT_MACHINE, null for none
+        bool bFramed;            // mapped into a manager's frame
+        bool bOverrideRedirect;
+        bool bNamesItsOwnOwner;
+        bool bTied;
+    };
+    const Case cases[] = {
+        {"the program's window", nProcess, hostName, false, false, false, true},
+        {"in a manager's frame", nProcess, hostName, true, false, false, true},
+        {"another process's", nProcess + 1, hostName, false, false, false, false},
+        {"another process's in a frame", nProcess + 1, hostName, true, false, false, false},
+        {"no process named", 0, hostName, false, false, false, false},
+        {"the process id on another machine", nProcess, "elsewhere.example", false, false, false, false},
+        {"no machine named", nProcess, nullptr, false, false, false, false},
+        {"a popup of the program", nProcess, hostName, false, true, false, false},
+        {"tied by the program itself", nProcess, hostName, false, false, true, false},
+    };
+    const auto makeWindow = [&](const Case& c, Window& frame) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = c.bOverrideRedirect;
+        const Window window = XCreateWindow(m_pTest, root, 40, 40, 120, 80, 0, CopyFromParent, InputOutput,
+                                            CopyFromParent, CWOverrideRedirect, &attributes);
+        if (c.nProcess)
+            XChangeProperty(m_pTest, window, XInternAtom(m_pTest, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&c.nProcess), 1);
+        if (c.pMachine)
+            XChangeProperty(m_pTest, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(c.pMachine), int(strlen(c.pMachine)));
+        if (c.bNamesItsOwnOwner)
+            XSetTransientForHint(m_pTest, window, itsOwnOwner);
+        frame = None;
+        if (c.bFramed) {
+            // As a reparenting manager takes it in.
+            frame = XCreateSimpleWindow(m_pTest, root, 30, 30, 140, 110, 0, 0, 0);
+            XReparentWindow(m_pTest, window, frame, 1, 20);
+            XMapWindow(m_pTest, window);
+            XMapWindow(m_pTest, frame);
+        } else {
+            XMapWindow(m_pTest, window);
+        }
+        XSync(m_pTest, False);
+        return window;
+    };
+    const auto ownerOf = [&](Window window) {
+        Window transientFor = None;
+        return XGetTransientForHint(m_pTest, window, &transientFor) ? transientFor : None;
+    };
+
+    // Watched before the program starts: a window it maps before its
+    // process id is known is tied too.
+    const uint64_t uKeeping = m_pBackend->BeginKeepingAbove(owner);
+    ASSERT_NE(uKeeping, 0u);
+    std::vector<Window> vMade;
+    Window frame = None;
+    const Window early = makeWindow(cases[0], frame);
+    vMade.push_back(early);
+    m_pBackend->KeepProcessAbove(uKeeping, int(nProcess));
+    ASSERT_TRUE(PumpUntil([&] { return ownerOf(early) != None; }));
+    EXPECT_EQ(ownerOf(early), Window(owner));
+
+    // Each case, then one more window of the program: once that one is
+    // tied, every case before it was looked at.
+    std::vector<Window> vWindows;
+    for (const Case& c : cases) {
+        vWindows.push_back(makeWindow(c, frame));
+        vMade.push_back(frame ? frame : vWindows.back());
+    }
+    const Window last = makeWindow(cases[0], frame);
+    vMade.push_back(last);
+    ASSERT_TRUE(PumpUntil([&] { return ownerOf(last) != None; }));
+    for (size_t u = 0; u < vWindows.size(); ++u) {
+        SCOPED_TRACE(cases[u].pName);
+        const Window expected = cases[u].bTied ? Window(owner) : cases[u].bNamesItsOwnOwner ? itsOwnOwner : None;
+        EXPECT_EQ(ownerOf(vWindows[u]), expected);
+    }
+
+    // Once the keeping ends, the root tells this connection nothing more
+    // and a window of the process is left as it is.
+    m_pBackend->EndKeepingAbove(uKeeping);
+    SyncBackend();
+    XWindowAttributes rootAttributes;
+    ASSERT_TRUE(XGetWindowAttributes(m_pBackend->GetDisplay(), root, &rootAttributes));
+    EXPECT_EQ(rootAttributes.your_event_mask, NoEventMask);
+    const Window after = makeWindow(cases[0], frame);
+    vMade.push_back(after);
+    const ViewId marker = ShowTopLevel(ViewRect{0, 0, 20, 20});
+    EXPECT_EQ(ownerOf(after), Window(None));
+
+    m_pBackend->DestroyView(marker);
+    m_pBackend->DestroyView(owner);
+    for (Window window : vMade)
+        XDestroyWindow(m_pTest, window);
+    XDestroyWindow(m_pTest, itsOwnOwner);
+    XSync(m_pTest, False);
 }
 
 TEST_F(X11BackendTest, RefusedParentGivesNoViewAndEndsNothing)

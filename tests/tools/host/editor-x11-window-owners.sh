@@ -5,20 +5,47 @@
 # names the host's top-level window as the one it is kept above, and a
 # click on the host's title bar leaves the alert above the host's frame;
 # no tool-tip shows while the alert is open, though the pointer rests on
-# the help button it was opened by; a file dialog's program is given the
-# host's window to stay above. In a window of its own the editor's frame,
-# title bar and all, lies on the screen.
+# the help button it was opened by. A file dialog's window, whether or not
+# its program ties it to anything, names the window that holds the editor
+# (the host's, or the editor's own) as its owner and stays above it through
+# a click on that window's title bar, a raise and an activation, under
+# openbox and under fluxbox; with a stand-in for zenity that maps a window
+# naming no owner, and with the real zenity where it is installed. In a
+# window of its own the editor's frame, title bar and all, lies on the
+# screen.
 #   editor-x11-window-owners.sh SCRALL_HOST
 set -euo pipefail
 host=$1
+here=$(cd "$(dirname "$0")" && pwd)
 
-source "$(dirname "$0")/virtual-x.sh"
+source "$here/virtual-x.sh"
 export DISPLAY=":$display"
-windows() { python3 "$(dirname "$0")/x11-windows.py" ":$display" "$@"; }
+windows() { python3 "$here/x11-windows.py" ":$display" "$@"; }
 
 # Whatever a failed check leaves running goes with the check.
 running=""
 trap 'for child in $running; do kill -9 "$child" 2>/dev/null || true; done; cleanup' EXIT
+
+fail() {
+  echo "editor-x11-window-owners.sh: $*" >&2
+  exit 1
+}
+
+# start_manager NAME COMMAND...: a window manager on $display, ready once
+# it has said so on the root window.
+start_manager() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name-home"
+  DISPLAY=":$display" HOME="$work/$name-home" "$@" >"$work/$name.log" 2>&1 &
+  server_pids=("$!" "${server_pids[@]}")
+  for _ in $(seq 1 200); do
+    xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  cat "$work/$name.log" >&2
+  fail "the window manager $name did not start"
+}
 
 # openbox as start_window_manager starts it, but with a press on a title
 # bar raising its window, as every desktop's manager does; no other
@@ -30,24 +57,9 @@ cat >"$config" <<'XML'
 <context name="Titlebar"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
 </mouse></openbox_config>
 XML
-DISPLAY=":$display" HOME="$work/openbox-home" openbox --sm-disable --config-file "$config" >"$work/openbox.log" 2>&1 &
-server_pids=("$!" "${server_pids[@]}")
-for _ in $(seq 1 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "editor-x11-window-owners.sh: the window manager did not start:" >&2
-  cat "$work/openbox.log" >&2
-  exit 1
-fi
+start_manager openbox openbox --sm-disable --config-file "$config"
 park_pointer 1430 890
 popups_before=$(windows popups)
-
-fail() {
-  echo "editor-x11-window-owners.sh: $*" >&2
-  exit 1
-}
 
 # wait_for WHAT COMMAND...: until the command succeeds, for up to 30 s.
 wait_for() {
@@ -124,26 +136,104 @@ wait "$run_pid" || status=$?
 cat "$work/embedded.out" "$work/embedded.err"
 let_go "editor-x11-window-owners.sh (embedded)" "$status" 0 "$work/embedded.err"
 
-# The box modeler's "Load..." in the host's window, with a stand-in for
-# zenity that writes down its arguments: the dialog is to stay above the
-# host's top-level window.
+# The box modeler's "Load..." (the preset manager a fresh home opens closed
+# first). The stand-in for zenity writes down its arguments and maps a
+# window of its process that names no owner, as zenity itself may do.
 mkdir -p "$work/zenity"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\nexec sleep 600\n' "$work/zenity.args" >"$work/zenity/zenity"
+cat >"$work/zenity/zenity" <<SH
+#!/bin/sh
+printf '%s\\n' "\$@" >"$work/zenity.args"
+exec python3 "$here/x11-windows.py" "\$DISPLAY" dialog
+SH
 chmod +x "$work/zenity/zenity"
 printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 321 527\nwait 500\nmouse click 350 250\n' \
   >"$work/load.events"
-in_home "$work/home-load" env PATH="$work/zenity:$PATH" "$host" editor --events "$work/load.events" --seconds 2 \
-  >"$work/load.out" 2>&1 &
-run_pid=$!
-running="$running $run_pid"
-wait_for "the file dialog" test -s "$work/zenity.args"
-attach=$(sed -n 's/^--attach=//p' "$work/zenity.args")
-clients=$(windows clients)
-wait "$run_pid" || true
-if [[ -z $attach ]] || ! grep -qx "$attach" <<<"$clients"; then
-  fail "the file dialog was given no top-level window to stay above (\"--attach=$attach\", clients: $clients)"
-fi
-echo "the file dialog is to stay above the top-level window $attach"
+
+# The managed client of a program the run's host started: the dialog.
+host_program=$(readlink -f "$host")
+find_dialog() {
+  local client pid stat_line fields
+  for client in $(windows clients); do
+    pid=$(windows pid "$client")
+    { read -r stat_line <"/proc/$pid/stat"; } 2>/dev/null || continue
+    # The fields after the command's name, which may hold spaces.
+    read -r -a fields <<<"${stat_line##*) }"
+    if [[ $(readlink -f "/proc/${fields[1]}/exe" 2>/dev/null) == "$host_program" ]]; then
+      dialog=$client
+      return 0
+    fi
+  done
+  return 1
+}
+
+# check_file_dialog CHECK PATH [EDITOR OPTIONS...]: "Load..." in a run with
+# that PATH; the dialog's window names the only other managed client, the
+# window that holds the editor ($holder afterwards), as its owner, and the
+# dialog's frame stays above that window's through a click on its title
+# bar, a raise and an activation.
+check_file_dialog() {
+  local check=$1 path=$2
+  shift 2
+  in_home "$work/home-$check" env PATH="$path" GSETTINGS_BACKEND=memory "$host" editor --events "$work/load.events" \
+    --seconds 20 "$@" >"$work/$check.out" 2>&1 &
+  run_pid=$!
+  running="$running $run_pid"
+  dialog=""
+  wait_for "the file dialog ($check)" find_dialog
+  local clients owner
+  clients=$(windows clients)
+  holder=$(grep -vx "$dialog" <<<"$clients" || true)
+  if [[ $(wc -w <<<"$holder") != 1 ]]; then
+    fail "($check) no single window holds the editor beside the dialog (clients: $clients)"
+  fi
+  # The manager may read the owner a moment after it framed the window.
+  for _ in $(seq 1 20); do
+    owner=$(windows transient "$dialog")
+    [[ $owner != 0 ]] && break
+    sleep 0.1
+  done
+  if [[ $owner != "$holder" ]]; then
+    fail "($check) the dialog's WM_TRANSIENT_FOR is $owner, not the window that holds the editor ($holder)"
+  fi
+  local action left top width client_top holder_index dialog_index
+  for action in none click raise activate; do
+    case $action in
+      click)
+        read -r left top width _ < <(windows geometry "$(windows frame "$holder")")
+        read -r _ client_top _ _ < <(windows geometry "$holder")
+        windows click $((left + width / 2)) $(((top + client_top) / 2))
+        ;;
+      raise) xdotool windowraise "$holder" ;;
+      activate) xdotool windowactivate "$holder" ;;
+    esac
+    sleep 1
+    kill -0 "$run_pid" 2>/dev/null || fail "($check) the run ended before its checks did: $(cat "$work/$check.out")"
+    holder_index=$(index_in_stacking "$(windows frame "$holder")")
+    dialog_index=$(index_in_stacking "$(windows frame "$dialog")")
+    if ((dialog_index <= holder_index)); then
+      fail "($check) after \"$action\" the frame of the window that holds the editor ($holder_index) is above the dialog's ($dialog_index)"
+    fi
+  done
+  echo "($check) the dialog names $holder as its owner and stays above it through a click on its title bar, a raise and an activation"
+  wait "$run_pid" || true
+}
+
+# Every check of the dialog under the window manager running; the program
+# is also given the host's window to stay above.
+check_dialogs() {
+  local manager=$1 attach
+  check_file_dialog "$manager-stand-in" "$work/zenity:$PATH"
+  attach=$(sed -n 's/^--attach=//p' "$work/zenity.args")
+  if [[ $attach != "$holder" ]]; then
+    fail "($manager) the file dialog was given \"--attach=$attach\", not the host's window $holder"
+  fi
+  check_file_dialog "$manager-stand-in-top-level" "$work/zenity:$PATH" --top-level
+  if command -v zenity >/dev/null; then
+    check_file_dialog "$manager-zenity" "$PATH"
+    check_file_dialog "$manager-zenity-top-level" "$PATH" --top-level
+  fi
+}
+check_dialogs openbox
 
 # The editor in a window of its own: its frame's corner on the screen.
 in_home "$work/home-top-level" "$host" editor --top-level --seconds 6 >"$work/top-level.out" 2>&1 &
@@ -165,3 +255,14 @@ if ((client_top <= top)); then
 fi
 echo "the editor's frame lies at ($left, $top), its window at ($client_left, $client_top)"
 wait "$run_pid"
+
+# The same dialogs under fluxbox, with its own bindings: a press on a title
+# bar raises its window. It sets no wallpaper, which it would otherwise
+# complain of in a window of its own.
+start_virtual_x
+export DISPLAY=":$display"
+mkdir -p "$work/fluxbox-bin"
+printf '#!/bin/sh\n' >"$work/fluxbox-bin/fbsetbg"
+chmod +x "$work/fluxbox-bin/fbsetbg"
+start_manager fluxbox env PATH="$work/fluxbox-bin:$PATH" fluxbox
+check_dialogs fluxbox

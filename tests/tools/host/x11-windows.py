@@ -9,8 +9,14 @@
 #   x11-windows.py DISPLAY popups           mapped override-redirect windows
 #   x11-windows.py DISPLAY click X Y        a left click there, through XTest
 #   x11-windows.py DISPLAY held             the buttons and key codes held down
+#   x11-windows.py DISPLAY pid WINDOW       its _NET_WM_PID, 0 for none
+#   x11-windows.py DISPLAY dialog           a program's top-level window that
+#                                           names no owner, until it is ended
 # Windows are printed in decimal, one a line.
 import ctypes
+import os
+import signal
+import socket
 import sys
 
 x = ctypes.CDLL("libX11.so.6")
@@ -54,6 +60,12 @@ class Attributes(ctypes.Structure):
 
 
 x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Attributes)]
+x.XCreateSimpleWindow.restype = Window
+x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x.XChangeProperty.argtypes = [ctypes.c_void_p, Window, Atom, Atom, ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
+                              ctypes.c_int]
+x.XMapWindow.argtypes = [ctypes.c_void_p, Window]
 
 display = x.XOpenDisplay(sys.argv[1].encode())
 if not display:
@@ -144,5 +156,22 @@ elif command == "held":
     for code in range(256):
         if keys.raw[code // 8] & (1 << (code % 8)):
             print("key", code)
+elif command == "pid":
+    print((windows_of(window, "_NET_WM_PID") or [0])[0])
+elif command == "dialog":
+    # As a toolkit's dialog is made: its process and machine named, as the
+    # manager and the program it stays above may read them, and no owner.
+    dialog = x.XCreateSimpleWindow(display, root, 200, 150, 480, 320, 0, 0, 0xFFFFFF)
+    def change(name, kind, fmt, data, count):
+        x.XChangeProperty(display, dialog, x.XInternAtom(display, name.encode(), 0),
+                          x.XInternAtom(display, kind.encode(), 0), fmt, 0, data, count)
+    change("_NET_WM_PID", "CARDINAL", 32, ctypes.byref(ctypes.c_ulong(os.getpid())), 1)
+    machine = socket.gethostname().encode()
+    change("WM_CLIENT_MACHINE", "STRING", 8, machine, len(machine))
+    change("WM_NAME", "STRING", 8, b"Load", 4)
+    x.XMapWindow(display, dialog)
+    x.XSync(display, 0)
+    while True:
+        signal.pause()
 else:
     sys.exit("x11-windows.py: unknown command " + command)
