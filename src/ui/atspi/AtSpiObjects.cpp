@@ -165,6 +165,28 @@ int ReplyError(sd_bus_message* pMessage, const char* pName, const char* pText)
     return 1;
 }
 
+// A call that would move what is the user's own (the caret, a selection,
+// a choice): answered false once its arguments are of its types; 0 when the
+// member is none of them.
+struct RefusedCall {
+    const char* pMember;
+    const char* pTypes;
+};
+
+template <size_t N>
+int RefuseIfListed(sd_bus_message* pMessage, const std::string& sMember, const RefusedCall (&refused)[N])
+{
+    for (const RefusedCall& entry : refused) {
+        if (sMember != entry.pMember)
+            continue;
+        if (sd_bus_message_has_signature(pMessage, entry.pTypes) <= 0)
+            return ReplyError(pMessage, kInvalidArgs, "the arguments are not of the call's types");
+        const int iResult = sd_bus_reply_method_return(pMessage, "b", 0);
+        return iResult < 0 ? iResult : 1;
+    }
+    return 0;
+}
+
 // One call on one object.
 class Call {
 public:
@@ -708,20 +730,12 @@ int Call::TextCall(const char* pMember)
         return Reply("ii", iStart, iEnd);
     }
     // The user's own selection and caret are not a client's to move.
-    static const struct {
-        const char* pMember;
-        const char* pTypes;
-    } kRefused[] = {
+    static const RefusedCall kRefused[] = {
         {"SetCaretOffset", "i"},        {"AddSelection", "ii"},       {"RemoveSelection", "i"},
         {"SetSelection", "iii"},        {"ScrollSubstringTo", "iiu"}, {"ScrollSubstringToPoint", "iiuii"},
     };
-    for (const auto& entry : kRefused) {
-        if (sMember != entry.pMember)
-            continue;
-        if (sd_bus_message_has_signature(m_pMessage, entry.pTypes) <= 0)
-            return ReplyError(m_pMessage, kInvalidArgs, "the arguments are not of the call's types");
-        return Reply("b", 0);
-    }
+    if (const int iRefused = RefuseIfListed(m_pMessage, sMember, kRefused))
+        return iRefused;
     // No attributes of their own: one run over the whole text.
     if (sMember == "GetAttributeValue")
         return Reply("s", "");
@@ -773,21 +787,11 @@ int Call::SelectionCall(const char* pMember)
     }
     // The choice is the user's: a client reads it, and makes one through
     // the open list's rows, which keep the rule of every action.
-    static const struct {
-        const char* pMember;
-        const char* pTypes;
-    } kRefused[] = {
+    static const RefusedCall kRefused[] = {
         {"SelectChild", "i"}, {"DeselectSelectedChild", "i"}, {"DeselectChild", "i"},
         {"SelectAll", ""},    {"ClearSelection", ""},
     };
-    for (const auto& entry : kRefused) {
-        if (sMember != entry.pMember)
-            continue;
-        if (sd_bus_message_has_signature(m_pMessage, entry.pTypes) <= 0)
-            return ReplyError(m_pMessage, kInvalidArgs, "the arguments are not of the call's types");
-        return Reply("b", 0);
-    }
-    return 0;
+    return RefuseIfListed(m_pMessage, sMember, kRefused);
 }
 
 bool Call::AppendProperty(sd_bus_message* pReply, const std::string& sInterface, const std::string& sProperty,

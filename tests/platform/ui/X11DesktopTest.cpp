@@ -197,11 +197,13 @@ TEST_F(X11DesktopTest, TextThatXclipHoldsIsWhatTheClipboardReads)
 {
     Platform::Clipboard::SetContent({{Platform::Clipboard::kTextType, BytesOf("ours")}});
     const std::string sText = "from xclip \xe2\x9c\x93\nsecond line";
+    // Read before xclip starts: a quick one may already own the clipboard.
+    const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
+    const Window ours = XGetSelectionOwner(m_pTest, clipboard);
+    ASSERT_NE(ours, Window(None));
     // In the foreground, so that its process id is the owner's.
     PeerProcess xclip;
     ASSERT_TRUE(xclip.Start({"xclip", "-selection", "clipboard", "-i", "-quiet"}, DisplayName(), sText));
-    const Atom clipboard = XInternAtom(m_pTest, "CLIPBOARD", False);
-    const Window ours = XGetSelectionOwner(m_pTest, clipboard);
     ASSERT_TRUE(PumpUntil([&] {
         const Window owner = XGetSelectionOwner(m_pTest, clipboard);
         return owner != 0 && owner != ours;
