@@ -84,12 +84,21 @@ bool LinkFactoryImpulses(const std::string& sBundle, std::string& error)
         return false;
     }
     // Made beside the old link and renamed over it, so that the library
-    // never sees the folder without it.
-    const std::string sNew = sFolder + "." + kLinkName + "-" + std::to_string(getpid());
-    unlink(sNew.c_str());
-    if (symlink(sTarget.c_str(), sNew.c_str()) != 0 || std::rename(sNew.c_str(), sLink.c_str()) != 0) {
+    // never sees the folder without it. Under a name nothing has: symlink
+    // never replaces what stands there, a file of the user's included.
+    const std::string sStem = sFolder + "." + kLinkName + "-";
+    std::string sNew;
+    int iMade = -1;
+    for (int i = 0; i < 100 && iMade != 0; ++i) {
+        sNew = sStem + std::to_string(i);
+        iMade = symlink(sTarget.c_str(), sNew.c_str());
+        if (iMade != 0 && errno != EEXIST)
+            break;
+    }
+    if (iMade != 0 || std::rename(sNew.c_str(), sLink.c_str()) != 0) {
         const int iError = errno;
-        unlink(sNew.c_str());
+        if (iMade == 0)
+            unlink(sNew.c_str());
         error = "can't link " + sLink + " to " + sTarget + ": " + std::strerror(iError);
         return false;
     }

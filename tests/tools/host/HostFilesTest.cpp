@@ -275,8 +275,9 @@ TEST_F(HostFilesTest, OutputsThatAreNoFileAreWrittenAsStreamsAndNeverReplaced)
         std::unique_ptr<FifoReader> pReader(bRead ? new FifoReader(output) : nullptr);
         ASSERT_TRUE(!pReader || pReader->IsOpen());
         EXPECT_EQ(Host(test.m_pArguments, sErrors), test.m_iStatus) << sErrors;
-        if (test.m_iStatus != 0)
+        if (test.m_iStatus != 0) {
             EXPECT_NE(sErrors.find(test.m_pExpected), std::string::npos) << sErrors;
+        }
         if (pReader) {
             const std::string sGot = pReader->Finish();
             if (test.m_iStatus != 0)
@@ -363,7 +364,16 @@ TEST_F(HostFilesTest, TheFactoryImpulsesFollowTheBundleThatRunsAndAreNeverTheUse
     }
     std::string sErrors;
     ASSERT_EQ(Host("state save a.bin --bundle '" + first.string() + "'", sErrors), 0) << sErrors;
+    // Where the new link is made before it takes the old one's place, the
+    // user's own files under the names it may try stay as they were.
+    const fs::path impulses = fs::path(std::getenv("HOME")) / "Documents/Halvorn/Scrall 2/Impulses";
+    std::ofstream(impulses / ".Factory-0") << "mine";
+    fs::create_symlink("elsewhere", impulses / ".Factory-1");
     ASSERT_EQ(Host("state save b.bin --bundle '" + second.string() + "'", sErrors), 0) << sErrors;
+    std::ifstream mine(impulses / ".Factory-0");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), std::istreambuf_iterator<char>()), "mine");
+    EXPECT_EQ(fs::read_symlink(impulses / ".Factory-1"), "elsewhere");
+    EXPECT_EQ(fs::canonical(impulses / "Factory"), fs::canonical(second / "Contents/Resources/Impulses/Factory"));
     fs::remove_all(first.parent_path());
 
     // The library as the plug-in's instance sees it in this home.
