@@ -2,12 +2,9 @@
 
 #include "platform/LinkTarget.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,7 +13,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,33 +20,10 @@ namespace Platform {
 
 namespace {
 
-const char kSuffix[] = ".tmp-";
-const size_t kRandomLetters = 6;
-// Names already taken are tried again with new letters, up to this often.
-const int kMaxAttempts = 100;
+// mkstemp's pattern: it makes the file exclusively under fresh letters.
+const char kSuffix[] = ".tmp-XXXXXX";
 
 std::string Reason(int nError) { return std::strerror(nError); }
-
-std::string RandomLetters()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[kRandomLetters];
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
-        // Before the kernel has entropy: the clock, the process and a count
-        // still give each try its own name, and O_EXCL decides anyway.
-        static std::atomic<uint64_t> count{0};
-        uint64_t uMix = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                        (uint64_t(getpid()) << 40) ^ (count.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-        for (unsigned char& byte : bytes) {
-            uMix = uMix * 6364136223846793005ull + 1442695040888963407ull;
-            byte = static_cast<unsigned char>(uMix >> 56);
-        }
-    }
-    std::string letters;
-    for (unsigned char byte : bytes)
-        letters += kLetters[byte % (sizeof kLetters - 1)];
-    return letters;
-}
 
 // A new file beside the target under a name nobody has, made exclusively:
 // whatever stands at a name already (a user's file, a link) is never
@@ -61,16 +34,21 @@ int MakeTemporary(const std::string& target, std::string& temporary)
     const std::string folder = uSlash == std::string::npos ? std::string() : target.substr(0, uSlash + 1);
     std::string name = uSlash == std::string::npos ? target : target.substr(uSlash + 1);
     // A name too long for the suffix leaves only the suffix.
-    if (name.size() + sizeof kSuffix - 1 + kRandomLetters > NAME_MAX)
+    if (name.size() + sizeof kSuffix - 1 > NAME_MAX)
         name.clear();
-    for (int i = 0; i < kMaxAttempts; ++i) {
-        temporary = folder + name + kSuffix + RandomLetters();
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    std::vector<char> pattern;
+    for (const std::string& part : {folder, name, std::string(kSuffix)})
+        pattern.insert(pattern.end(), part.begin(), part.end());
+    pattern.push_back('\0');
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    temporary = pattern.data();
+    // mkstemp makes the file private.
+    const mode_t uMask = umask(0);
+    umask(uMask);
+    fchmod(fd, 0666 & ~uMask);
+    return fd;
 }
 
 bool IsStreamType(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
