@@ -81,18 +81,30 @@ TEST(ParametersTest, TextsStopAtTheirFieldsEnd)
     EXPECT_EQ(info.m_vValueNames[0], std::string(2048, 'v'));
 }
 
+// A float whose bounds info rounds, a flag and an enumeration of names, as
+// the entry describes them.
+Host::ParameterInfo Fine()
+{
+    return Host::DecodeParameterInfo(
+        Record().Text(256, "Fine").Numbers(0, 0.1234567f, 1.2345678f, 0.5f).m_vBytes.data());
+}
+Host::ParameterInfo Bypass()
+{
+    return Host::DecodeParameterInfo(Record().Text(256, "Bypass").Numbers(1, 0.0f, 1.0f, 0.0f).m_vBytes.data());
+}
+Host::ParameterInfo Bands()
+{
+    return Host::DecodeParameterInfo(
+        Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f).m_vBytes.data());
+}
+
 // --set speaks info's words: every value info prints is taken as the value
 // it names, and a value past the range is refused rather than clamped.
 TEST(ParametersTest, ParsesWhatInfoShowsAndRefusesWhatLiesOutsideTheRange)
 {
     const Host::ParameterInfo gain = Host::DecodeParameterInfo(
         Record().Text(256, "Output Gain").Text(1280, "dB").Numbers(0, -144.0f, 10.0f, 0.0f, 1).m_vBytes.data());
-    const Host::ParameterInfo fine = Host::DecodeParameterInfo(
-        Record().Text(256, "Fine").Numbers(0, 0.1234567f, 1.2345678f, 0.5f).m_vBytes.data());
-    const Host::ParameterInfo bypass =
-        Host::DecodeParameterInfo(Record().Text(256, "Bypass").Numbers(1, 0.0f, 1.0f, 0.0f).m_vBytes.data());
-    const Host::ParameterInfo bands = Host::DecodeParameterInfo(
-        Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f).m_vBytes.data());
+    const Host::ParameterInfo fine = Fine(), bypass = Bypass(), bands = Bands();
     const Host::ParameterInfo rate = Host::DecodeParameterInfo(
         Record().Text(256, "Rate").Text(2304, "64\t32 (T)\t2\t1").Numbers(2, 0.0f, 3.0f, 0.0f).m_vBytes.data());
     struct Case {
@@ -149,12 +161,7 @@ TEST(ParametersTest, ARefusedValuesRangeDoesNotHoldIt)
 {
     const Host::ParameterInfo wet = Host::DecodeParameterInfo(
         Record().Text(256, "Delay Wet Gain").Text(1280, "dB").Numbers(0, -30.0f, 0.0f, -30.0f, 1).m_vBytes.data());
-    const Host::ParameterInfo fine = Host::DecodeParameterInfo(
-        Record().Text(256, "Fine").Numbers(0, 0.1234567f, 1.2345678f, 0.5f).m_vBytes.data());
-    const Host::ParameterInfo bypass =
-        Host::DecodeParameterInfo(Record().Text(256, "Bypass").Numbers(1, 0.0f, 1.0f, 0.0f).m_vBytes.data());
-    const Host::ParameterInfo bands = Host::DecodeParameterInfo(
-        Record().Text(256, "Bands").Text(2304, "Two\tThree\tFour").Numbers(2, 2.0f, 4.0f, 4.0f).m_vBytes.data());
+    const Host::ParameterInfo fine = Fine(), bypass = Bypass(), bands = Bands();
     struct Case {
         const Host::ParameterInfo& m_info;
         const char* m_pText;
