@@ -2,12 +2,14 @@
 # Runs that cannot go on end as failed runs do. A render of a long input
 # ended by SIGINT or SIGTERM while it runs leaves its folder as it was (the
 # old output and state untouched, no temporary beside them) and dies by that
-# signal, as its parent asked. A tone at the host's limits that a memory
+# signal, as its parent asked; so does a validation, its temporary home
+# removed. A tone at the host's limits that a memory
 # limit cannot hold fails with a message and exit status 1, leaving nothing.
-#   interrupted-runs.sh SCRALL_HOST SANITIZED
+#   interrupted-runs.sh SCRALL_HOST BUNDLE SANITIZED
 set -euo pipefail
 host=$1
-sanitized=$2
+bundle=$2
+sanitized=$3
 check=$(basename "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -73,6 +75,29 @@ $(listing "$out")"
 }
 interrupted INT 130
 interrupted TERM 143
+
+# A validation sent SIGTERM once it has made its temporary home stops after
+# the check that runs, removes the home and dies by the signal.
+mkdir -p "$work/tmp"
+(TMPDIR=$work/tmp exec "$host" validate "$bundle" --strictness 10 >"$work/validate.out" 2>&1) &
+pid=$!
+for _ in $(seq 1 600); do
+  [[ -n $(ls -A "$work/tmp") ]] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+[[ -n $(ls -A "$work/tmp") ]] || fail "(validate) the validation made no temporary home: $(cat "$work/validate.out")"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+cat "$work/validate.out"
+if ((status != 143)); then
+  fail "(validate) the validation ended with status $status, not 143 (death by SIGTERM)"
+fi
+if [[ -n $(ls -A "$work/tmp") ]]; then
+  fail "(validate) the interrupted validation left $(ls -A "$work/tmp")"
+fi
+echo "(validate) the interrupted validation removed its temporary home and died by the signal"
 
 # The tone's buffers at 768 kHz for 600 s are gigabytes; the limit lets the
 # host start, not hold them.
