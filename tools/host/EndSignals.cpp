@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -64,7 +63,6 @@ int Finish(int iStatus)
     const int iSignal = GetPending();
     if (iSignal == 0)
         return iStatus;
-    std::fflush(nullptr);
     std::signal(iSignal, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
