@@ -106,11 +106,8 @@ run wrapper "$work/wrapper:$PATH"
 # SIGTERM once the dialog runs (the wrapper's child shows): the run ends it,
 # closes the editor as at any end and dies by the signal.
 home=$work/home-signalled
-mkdir -p "$home"
-(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-  PATH="$work/wrapper:$PATH" GSETTINGS_BACKEND=memory exec "$host" editor --events "$events" \
-  >"$work/signalled.out" 2>"$work/signalled.err") &
-pid=$!
+start_in_home "$home" "$work/signalled.out" "$work/signalled.err" env PATH="$work/wrapper:$PATH" \
+  GSETTINGS_BACKEND=memory "$host" editor --events "$events"
 started="$started $pid"
 children=""
 for _ in $(seq 1 600); do

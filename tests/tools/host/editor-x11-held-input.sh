@@ -98,16 +98,10 @@ history_kept() {
 # and the button and the key are held; it ends with that status (death by
 # the signal), after the editor's end.
 signalled() {
-  local signal=$1 expected=$2 status=0 home
+  local signal=$1 expected=$2 status=0 pid
   run=$((run + 1))
-  home=$work/home$run
-  mkdir -p "$home"
-  # Its own process, with the signals at their defaults (a background job of
-  # a script would ignore SIGINT).
-  (HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-    exec env --default-signal "$host" editor --input "$silence" --events "$work/step-held-long.events" \
-    --seconds 0.5 --watch-parameters >"$work/run$run.out" 2>"$work/run$run.err") &
-  local pid=$!
+  start_in_home "$work/home$run" "$work/run$run.out" "$work/run$run.err" "$host" editor --input "$silence" \
+    --events "$work/step-held-long.events" --seconds 0.5 --watch-parameters
   for _ in $(seq 1 600); do
     grep -q '^Parameter "Filter 1 Bypass" = 0$' "$work/run$run.out" && grep -q '^button 1$' <<<"$(held)" &&
       grep -q '^key ' <<<"$(held)" && break
