@@ -23,23 +23,33 @@ bool ResetSignals(posix_spawnattr_t& attr, short nExtraFlags)
                                                               nExtraFlags)) == 0;
 }
 
+bool SetOwnGroup(posix_spawnattr_t& attr)
+{
+    short nFlags = 0;
+    return posix_spawnattr_getflags(&attr, &nFlags) == 0 && posix_spawnattr_setpgroup(&attr, 0) == 0 &&
+           posix_spawnattr_setflags(&attr, static_cast<short>(nFlags | POSIX_SPAWN_SETPGROUP)) == 0;
+}
+
 int Reap(pid_t pid, bool bEnd, unsigned uGraceMs)
 {
     if (bEnd)
-        kill(pid, SIGTERM);
+        killpg(pid, SIGTERM);
+    // The child's end is waited for without reaping it: until it is reaped
+    // its id, which names its group, is given to no other process.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(uGraceMs);
-    int iStatus = 0;
     for (;;) {
-        const pid_t reaped = waitpid(pid, &iStatus, WNOHANG);
-        if (reaped == pid)
-            return iStatus;
-        if (reaped < 0 && errno != EINTR)
+        siginfo_t info{};
+        const int iWaited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (iWaited == 0 && info.si_pid == pid)
+            break;
+        if (iWaited < 0 && errno != EINTR)
             return -1;
         if (std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    kill(pid, SIGKILL);
+    killpg(pid, SIGKILL);
+    int iStatus = 0;
     while (waitpid(pid, &iStatus, 0) < 0) {
         if (errno != EINTR)
             return -1;

@@ -1,6 +1,7 @@
 #include "host/Editor.h"
 
 #include "host/BundleHost.h"
+#include "host/EndSignals.h"
 #include "host/HostFiles.h"
 #include "host/Parameters.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <csetjmp>
@@ -324,24 +326,29 @@ private:
 #ifdef SCRALL_HOST_XTEST
 // Ends a run whose UI thread a loop of the editor's still holds (an open
 // menu, field or alert) once the events are out and the run's time is up,
-// plus a grace: it destroys the window the editor lives in, as a host that
-// closes it does, which ends every such loop; should the UI thread still
-// not come back, it ends the process.
+// plus a grace, or soon after a signal asked the run to end: it destroys
+// the window the editor lives in, as a host that closes it does, which ends
+// every such loop; should the UI thread still not come back, it ends the
+// process.
 class LoopWatchdog {
 public:
     static constexpr int kGraceMs = 5000;
+    // After a signal: time for the UI thread to come back by itself.
+    static constexpr int kSignalGraceMs = 1000;
 
     ~LoopWatchdog() { Disarm(); }
 
     // The time (the run's seconds, then the grace) starts once eventsDone
-    // holds; letGo runs before the process ends.
+    // holds; below 0 seconds only a signal ends the run. letGo runs before
+    // the process ends.
     void Arm(std::function<bool()> eventsDone, std::function<void()> letGo, double dSeconds, unsigned long uWindow)
     {
         m_thread =
             std::thread(&LoopWatchdog::Watch, this, std::move(eventsDone), std::move(letGo), dSeconds, uWindow);
     }
 
-    // [UI] The run is over; true when the watchdog had to end a loop.
+    // [UI] The run is over; true when the watchdog had to end a loop after
+    // the run's time.
     bool Disarm()
     {
         {
@@ -359,18 +366,28 @@ private:
                unsigned long uWindow)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        while (!m_bDisarmed && !eventsDone())
-            m_changed.wait_for(lock, std::chrono::milliseconds(10));
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(dSeconds) + std::chrono::milliseconds(kGraceMs));
-        if (m_changed.wait_until(lock, deadline, [this] { return m_bDisarmed; }))
+        // A signal comes with no notification: looked at every 10 ms.
+        const auto slice = std::chrono::milliseconds(10);
+        auto deadline = std::chrono::steady_clock::time_point::max();
+        while (!m_bDisarmed && EndSignals::GetPending() == 0 && std::chrono::steady_clock::now() < deadline) {
+            if (dSeconds >= 0.0 && deadline == std::chrono::steady_clock::time_point::max() && eventsDone())
+                deadline = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(dSeconds) + std::chrono::milliseconds(kGraceMs));
+            m_changed.wait_for(lock, slice);
+        }
+        if (m_bDisarmed)
             return;
-        m_bFired = true;
-        std::fprintf(stderr,
-                     "scrall-host: a window of the editor still held the run %d s after its end: "
-                     "closing the window the editor lives in\n",
-                     kGraceMs / 1000);
+        if (EndSignals::GetPending() != 0) {
+            if (m_changed.wait_for(lock, std::chrono::milliseconds(kSignalGraceMs), [this] { return m_bDisarmed; }))
+                return;
+        } else {
+            m_bFired = true;
+            std::fprintf(stderr,
+                         "scrall-host: a window of the editor still held the run %d s after its end: "
+                         "closing the window the editor lives in\n",
+                         kGraceMs / 1000);
+        }
         XConnection connection;
         std::string ignored;
         if (connection.Open(ignored)) {
@@ -382,7 +399,7 @@ private:
         std::fprintf(stderr, "scrall-host: the editor did not let go of the run: ending it\n");
         std::fflush(stderr);
         letGo();
-        std::_Exit(1);
+        std::_Exit(EndSignals::Finish(1));
     }
 
     std::mutex m_lock;
@@ -423,9 +440,16 @@ public:
             if (!m_display.HandleEvents())
                 return false;
             ReportParameters(false);
+            // Ended as if the window were closed, through the run's one end.
+            if (EndSignals::GetPending() != 0 || m_iOutputError != 0)
+                return false;
         } while (std::chrono::steady_clock::now() < end);
         return true;
     }
+
+    // The error of a write of the values that failed (a closed pipe), 0
+    // while all went out.
+    int GetOutputError() const { return m_iOutputError; }
 
     // From now on every automatable parameter's value is printed, as the
     // plug-in reports it, first all of them and then each change (looked
@@ -454,7 +478,8 @@ public:
             m_vValues[u] = fValue;
             std::printf("Parameter \"%s\" = %.9g\n", m_vWatched[u].m_sName.c_str(), double(fValue));
         }
-        std::fflush(stdout);
+        if (m_iOutputError == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+            m_iOutputError = errno != 0 ? errno : EIO;
     }
 
     // Selector 30 or 29, or an extension request; the editor's handled
@@ -538,15 +563,25 @@ private:
     std::vector<ParameterInfo> m_vWatched;
     std::vector<float> m_vValues;
     std::chrono::steady_clock::time_point m_lastReport;
+    int m_iOutputError = 0;
 };
 
 // The host's processing thread while the editor is open: one block of the
 // input every block's duration, as a sound card would ask for it.
 class RealTimeAudio {
 public:
+    // The buffers are made here, where memory that cannot be had is the
+    // run's error, not the processing thread's end.
     RealTimeAudio(BundleHost& host, EditorInput& input, uint32_t uChannels)
-        : m_host(host), m_input(input), m_uChannels(uChannels), m_thread(&RealTimeAudio::Loop, this)
+        : m_host(host), m_input(input), m_uChannels(uChannels),
+          m_vBuffers(uChannels, std::vector<float>(kRealTimeBlock)), m_vRecord(kProcessRecordSize, 0),
+          m_vContext(kMusicalContextSize, 0)
     {
+        for (auto& vBuffer : m_vBuffers)
+            m_vPointers.push_back(vBuffer.data());
+        Put<float**>(m_vRecord.data(), 8, m_vPointers.data());
+        Put<void*>(m_vRecord.data(), 16, m_vContext.data());
+        m_thread = std::thread(&RealTimeAudio::Loop, this);
     }
 
     ~RealTimeAudio()
@@ -568,14 +603,6 @@ public:
 private:
     void Loop()
     {
-        std::vector<std::vector<float>> vBuffers(m_uChannels, std::vector<float>(kRealTimeBlock));
-        std::vector<float*> vPointers;
-        for (auto& vBuffer : vBuffers)
-            vPointers.push_back(vBuffer.data());
-        std::vector<unsigned char> vRecord(kProcessRecordSize, 0);
-        std::vector<unsigned char> vContext(kMusicalContextSize, 0);
-        Put<float**>(vRecord.data(), 8, vPointers.data());
-        Put<void*>(vRecord.data(), 16, vContext.data());
         m_host.Call(21, 0, nullptr);
         const auto block = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(double(kRealTimeBlock) / m_input.GetRate()));
@@ -583,9 +610,9 @@ private:
         std::unique_lock<std::mutex> guard(m_lock);
         while (!m_bStop) {
             guard.unlock();
-            m_input.Fill(vPointers.data(), m_uChannels, kRealTimeBlock);
-            Put<uint32_t>(vRecord.data(), 0, kRealTimeBlock);
-            const int32_t iResult = m_host.Call(22, 0, vRecord.data());
+            m_input.Fill(m_vPointers.data(), m_uChannels, kRealTimeBlock);
+            Put<uint32_t>(m_vRecord.data(), 0, kRealTimeBlock);
+            const int32_t iResult = m_host.Call(22, 0, m_vRecord.data());
             guard.lock();
             if (iResult != 0) {
                 m_iResult = iResult;
@@ -604,6 +631,10 @@ private:
     BundleHost& m_host;
     EditorInput& m_input;
     uint32_t m_uChannels;
+    std::vector<std::vector<float>> m_vBuffers;
+    std::vector<float*> m_vPointers;
+    std::vector<unsigned char> m_vRecord;
+    std::vector<unsigned char> m_vContext;
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_bStop = false;
@@ -1000,7 +1031,7 @@ int RunEditor(const EditorOptions& options)
     const auto pictureDeadline = openEnd + std::chrono::seconds(10);
     while (!bPainted && bOpen && std::chrono::steady_clock::now() < pictureDeadline) {
         host.PumpRunLoop(1);
-        bOpen = display.HandleEvents();
+        bOpen = display.HandleEvents() && EndSignals::GetPending() == 0;
         bPainted = display.IsPainted();
     }
     auto milliseconds = [&](std::chrono::steady_clock::time_point at) {
@@ -1035,10 +1066,13 @@ int RunEditor(const EditorOptions& options)
             return fail(error);
     }
     // Whatever holds the run once the editor is open (an alert it opens by
-    // itself too).
-    if (display.IsOpen() && bOpen && options.m_dSeconds >= 0.0) {
+    // itself too), after the run's time or a signal.
+    if (display.IsOpen() && bOpen) {
         watchdog.Arm([&player, bPlayThroughServer] { return !bPlayThroughServer || player.IsDone(); },
-                     [&player] { player.ReleaseHeld(); },
+                     [&player] {
+                         if (player.IsDone())
+                             player.ReleaseHeld();
+                     },
                      options.m_dSeconds, display.GetWindowToEnd());
     }
     if (bPlayThroughServer) {
@@ -1099,7 +1133,13 @@ int RunEditor(const EditorOptions& options)
     // The editor closes as at any end, so its history is kept.
     if (display.IsLost())
         iResult = fail("the host's X connection to \"" + std::string(pDisplayName) + "\" broke: closing the editor");
-    if (!options.m_sScreenshot.empty() && !display.IsLost()) {
+    if (session.GetOutputError() != 0)
+        iResult = fail(std::string("can't write the parameters' values: ") + std::strerror(session.GetOutputError()) +
+                       ": closing the editor");
+    const int iSignal = EndSignals::GetPending();
+    if (iSignal != 0)
+        iResult = fail(std::string(EndSignals::Describe(iSignal)) + ": closing the editor");
+    if (!options.m_sScreenshot.empty() && !display.IsLost() && iSignal == 0 && session.GetOutputError() == 0) {
         std::vector<uint32_t> vPixels;
         int iShotWidth = 0, iShotHeight = 0;
         // Under X11 the picture is what the server shows once the editor

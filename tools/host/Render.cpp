@@ -1,6 +1,7 @@
 #include "host/Render.h"
 
 #include "host/BundleHost.h"
+#include "host/EndSignals.h"
 #include "host/HostFiles.h"
 #include "host/Loudness.h"
 #include "host/Parameters.h"
@@ -511,20 +512,26 @@ double ThreadCpuSeconds()
 // the file is copied into them and back out around the processing calls.
 const size_t kSliceFrames = 16384;
 
+size_t SliceFrames(uint32_t uBlock)
+{
+    return std::max<size_t>(kSliceFrames / uBlock, 1) * uBlock;
+}
+
 // Processes frames [uFrom, uTo) of the channels in place, in host blocks, and
 // adds the calling thread's CPU time of the processing calls to dCpuSeconds.
-// The calls process the host's own buffers, as a host's do, not the file's
-// samples in place: the copies in and out are the host's work and are not
-// timed (nor is a first read of the file's samples from memory).
+// The calls process the host's own buffers (vBuffers, a slice of frames per
+// channel), as a host's do, not the file's samples in place: the copies in
+// and out are the host's work and are not timed (nor is a first read of the
+// file's samples from memory). A signal that asks the run to end stops it
+// after the slice.
 int32_t ProcessRange(BundleHost& host, const RenderOptions& options, double dRate,
                      std::vector<std::vector<float>>& vChannels, size_t uFrom, size_t uTo,
-                     std::vector<float*>& vPointers, unsigned char* pRecord, unsigned char* pContext,
-                     double& dCpuSeconds)
+                     std::vector<std::vector<float>>& vBuffers, std::vector<float*>& vPointers,
+                     unsigned char* pRecord, unsigned char* pContext, double& dCpuSeconds)
 {
     const uint32_t uBlock = options.m_uBlock;
-    const size_t uSlice = std::max<size_t>(kSliceFrames / uBlock, 1) * uBlock;
-    std::vector<std::vector<float>> vBuffers(vChannels.size(), std::vector<float>(std::min(uSlice, uTo - uFrom)));
-    for (size_t uSliceStart = uFrom; uSliceStart < uTo; uSliceStart += uSlice) {
+    const size_t uSlice = SliceFrames(uBlock);
+    for (size_t uSliceStart = uFrom; uSliceStart < uTo && EndSignals::GetPending() == 0; uSliceStart += uSlice) {
         const size_t uSliceEnd = std::min(uTo, uSliceStart + uSlice);
         for (size_t c = 0; c < vChannels.size(); ++c)
             std::copy(vChannels[c].begin() + uSliceStart, vChannels[c].begin() + uSliceEnd, vBuffers[c].begin());
@@ -545,6 +552,17 @@ int32_t ProcessRange(BundleHost& host, const RenderOptions& options, double dRat
                       vChannels[c].begin() + uSliceStart);
     }
     return 0;
+}
+
+// False with the reason once a signal asked the run to end: it then puts
+// nothing in place.
+bool GoesOn(std::string& error)
+{
+    const int iSignal = EndSignals::GetPending();
+    if (iSignal == 0)
+        return true;
+    error = std::string(EndSignals::Describe(iSignal)) + ": nothing was written";
+    return false;
 }
 
 } // namespace
@@ -632,6 +650,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
         return false;
 
     std::vector<float*> vPointers(uChannels, nullptr);
+    // Made here: the processing thread allocates nothing.
+    std::vector<std::vector<float>> vBuffers(uChannels, std::vector<float>(SliceFrames(options.m_uBlock)));
     std::vector<unsigned char> record(kProcessRecordSize, 0);
     std::vector<unsigned char> context(kMusicalContextSize, 0);
     Put<float**>(record.data(), 8, vPointers.data());
@@ -647,8 +667,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
         [&] {
             iSettle = session.m_host.Call(21, 0, nullptr);
             if (iSettle == 0)
-                iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, 0, uFrames, vPointers,
-                                        record.data(), context.data(), dCpuSeconds);
+                iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, 0, uFrames, vBuffers,
+                                        vPointers, record.data(), context.data(), dCpuSeconds);
             if (iSettle == 0 && iProcess == 0)
                 iLatencyResult = session.m_host.Call(18, 0, &iLatency);
         },
@@ -659,6 +679,8 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
                                 : ResultText("reading the latency", iLatencyResult);
         return false;
     }
+    if (!GoesOn(error))
+        return false;
 
     // The delayed audio is pushed out by as much silence as the latency, then
     // the output starts that much later.
@@ -670,7 +692,7 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
         session.m_processing.Run(
             [&] {
                 iProcess = ProcessRange(session.m_host, options, fRate, audio.m_vChannels, uFrames, uFrames + uSkip,
-                                        vPointers, record.data(), context.data(), dCpuSeconds);
+                                        vBuffers, vPointers, record.data(), context.data(), dCpuSeconds);
             },
             pump);
         if (iProcess != 0) {
@@ -693,7 +715,7 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
                                                                                       : audio.m_vChannelMap.data()));
     SF_INFO outInfo = audio.m_info;
     outInfo.samplerate = int(std::lround(fRate));
-    return WriteAudio(output, outInfo, audio.m_vChannels, uSkip, uFrames, error) &&
+    return WriteAudio(output, outInfo, audio.m_vChannels, uSkip, uFrames, error) && GoesOn(error) &&
            CommitOutputs({&output, options.m_sSaveState.empty() ? nullptr : &state}, error);
 }
 
@@ -774,7 +796,7 @@ int SaveState(const SessionOptions& options, std::string& error)
     if (!OpenOutput(state, options.m_sSaveState, error))
         return 1;
     Session session;
-    if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(state, error) ||
+    if (!session.Open(options, 48000.0f, 2, error) || !session.SaveStateFile(state, error) || !GoesOn(error) ||
         !CommitOutputs({&state}, error))
         return 1;
     return 0;
@@ -831,6 +853,9 @@ bool WriteTestTone(const std::string& sPath, float fRate, float fSeconds, std::s
     const double dStep = 2.0 * M_PI * 440.0 / fRate;
     std::vector<std::vector<float>> vChannels(2, std::vector<float>(uFrames));
     for (size_t f = 0; f < uFrames; ++f) {
+        // Now and then: a signal's end need not wait for ten minutes of tone.
+        if (f % 65536 == 0 && !GoesOn(error))
+            return false;
         double dGain = dAmplitude;
         if (f < uFade)
             dGain *= double(f) / double(uFade);
@@ -846,7 +871,7 @@ bool WriteTestTone(const std::string& sPath, float fRate, float fSeconds, std::s
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
     Platform::OutputFile output;
     return OpenOutput(output, sPath, error) && WriteAudio(output, info, vChannels, 0, uFrames, error) &&
-           CommitOutputs({&output}, error);
+           GoesOn(error) && CommitOutputs({&output}, error);
 }
 
 } // namespace Host

@@ -1,5 +1,6 @@
 #include "host/Validate.h"
 
+#include "host/EndSignals.h"
 #include "host/TemporaryHome.h"
 #include "host/ValidateChecks.h"
 
@@ -173,6 +174,13 @@ std::vector<ValidateLine> Validate(const ValidateOptions& options, std::FILE* pO
     for (const Check& check : GetChecks()) {
         if (!sSetupError.empty())
             break;
+        // A signal that asks the run to end ends it after the check that ran.
+        if (const int iSignal = EndSignals::GetPending()) {
+            const ValidateLine stopped{"interrupted", false, true, EndSignals::Describe(iSignal)};
+            Print(pOut, stopped);
+            vLines.push_back(stopped);
+            break;
+        }
         // A check asked for by name runs whatever the strictness (which
         // still sets how much it does): skipped, it would read as passed.
         const bool bChosen = options.m_vChecks.empty()

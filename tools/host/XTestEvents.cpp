@@ -1,5 +1,6 @@
 #include "host/XTestEvents.h"
 
+#include "host/EndSignals.h"
 #include "host/XReadBack.h"
 
 #include <X11/XKBlib.h>
@@ -49,6 +50,31 @@ KeySym KeySymForKey(int32_t iKey)
     return NoSymbol;
 }
 
+// Whether the server's Caps Lock is locked; false when it cannot be read.
+bool IsCapsLockOn(Display* pDisplay)
+{
+    XkbStateRec state{};
+    return XkbGetState(pDisplay, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask) != 0;
+}
+
+// Waits on changed until done holds or the run is to end (stopped, or a
+// signal, which comes with no notification and is looked at every 10 ms);
+// false when the timeout came first.
+template <class Done>
+bool WaitUnlessEnded(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                     std::chrono::milliseconds timeout, const bool& bStop, Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && !bStop && EndSignals::GetPending() == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                             std::chrono::milliseconds(10)));
+    }
+    return true;
+}
+
 } // namespace
 
 XTestPlayer::XTestPlayer() = default;
@@ -73,7 +99,7 @@ void XTestPlayer::Stop()
 
 void XTestPlayer::ReleaseHeld()
 {
-    if (m_vHeldButtons.empty() && m_vHeldKeys.empty())
+    if (m_vHeldButtons.empty() && m_vHeldKeys.empty() && !m_bCapsLockChanged)
         return;
     // The player's connection may have been broken alone (killed by another
     // client) while the server lives: a new one lets go then.
@@ -88,10 +114,18 @@ void XTestPlayer::ReleaseHeld()
         // The modifiers, held first, go last.
         for (auto it = m_vHeldKeys.rbegin(); it != m_vHeldKeys.rend(); ++it)
             XTestFakeKeyEvent(pDisplay, *it, False, CurrentTime);
+        // Locked by the events, Caps Lock would make the user's next
+        // program type capitals, as a held key would.
+        if (m_bCapsLockChanged && IsCapsLockOn(pDisplay) != m_bCapsLockAtStart) {
+            const KeyCode code = XKeysymToKeycode(pDisplay, XK_Caps_Lock);
+            XTestFakeKeyEvent(pDisplay, code, True, CurrentTime);
+            XTestFakeKeyEvent(pDisplay, code, False, CurrentTime);
+        }
         XSync(pDisplay, False);
     }
     m_vHeldButtons.clear();
     m_vHeldKeys.clear();
+    m_bCapsLockChanged = false;
 }
 
 void XTestPlayer::FakeButton(unsigned uButton, bool bPress)
@@ -122,6 +156,7 @@ bool XTestPlayer::Start(const std::vector<EditorEvent>& vEvents, unsigned long u
         return false;
     }
     m_uEditorWindow = uEditorWindow;
+    m_bCapsLockAtStart = IsCapsLockOn(m_connection.Get());
     m_thread = std::thread(&XTestPlayer::Play, this, vEvents);
     return true;
 }
@@ -172,7 +207,8 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
         switch (event.m_kind) {
         case EditorEvent::kWait: {
             std::unique_lock<std::mutex> lock(m_lock);
-            bGoOn = !m_changed.wait_for(lock, std::chrono::milliseconds(event.m_uWaitMs), [this] { return m_bStop; });
+            bGoOn = !WaitUnlessEnded(m_changed, lock, std::chrono::milliseconds(event.m_uWaitMs), m_bStop,
+                                     [] { return false; });
             break;
         }
         case EditorEvent::kMouse:
@@ -193,8 +229,8 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
             std::unique_lock<std::mutex> lock(m_lock);
             m_sConsoleLine = event.m_sLine;
             m_bConsolePending = true;
-            if (!m_changed.wait_for(lock, std::chrono::milliseconds(kConsoleWaitMs),
-                                    [this] { return !m_bConsolePending || m_bStop; })) {
+            if (!WaitUnlessEnded(m_changed, lock, std::chrono::milliseconds(kConsoleWaitMs), m_bStop,
+                                 [this] { return !m_bConsolePending; })) {
                 m_bConsolePending = false;
                 m_error = "the editor did not take the console line \"" + event.m_sLine + "\" within " +
                           std::to_string(kConsoleWaitMs / 1000) + " s";
@@ -209,7 +245,7 @@ void XTestPlayer::Play(std::vector<EditorEvent> vEvents)
             m_error = "the X connection that plays the events broke";
             bGoOn = false;
         }
-        bGoOn = bGoOn && !m_bStop;
+        bGoOn = bGoOn && !m_bStop && EndSignals::GetPending() == 0;
     }
     Finish();
 }
@@ -305,6 +341,7 @@ void XTestPlayer::PlayCapsLock(bool bOn)
     if (bLocked == bOn)
         return;
     const KeyCode code = XKeysymToKeycode(pDisplay, XK_Caps_Lock);
+    m_bCapsLockChanged = true;
     FakeKey(code, true);
     FakeKey(code, false);
 }

@@ -44,11 +44,13 @@ public:
     void RunConsoleLine(const std::function<void(const std::string&)>& run);
     // The reason the player gave up, empty when all went out.
     std::string GetError() const;
-    // [UI] Ends the playing, if not over, and lets go of every button and
-    // key the events hold, so that none stays held in the server after the
-    // run. The destructor does it too.
+    // [UI] Ends the playing, if not over, and gives back the input state
+    // the events changed: every button and key they hold is let go of, so
+    // that none stays held in the server after the run, and Caps Lock is as
+    // it was when the player started. The destructor does it too. A signal
+    // that asks the run to end ends the playing by itself.
     void Stop();
-    // [any] The letting go alone, once IsDone holds, for a run that ends
+    // [any] The giving back alone, once IsDone holds, for a run that ends
     // while the UI thread is held.
     void ReleaseHeld();
 
@@ -78,6 +80,10 @@ private:
     // thread's until it ends.
     std::vector<unsigned> m_vHeldButtons;
     std::vector<unsigned> m_vHeldKeys;
+    // The server's Caps Lock when the player started, and whether the
+    // events changed it since.
+    bool m_bCapsLockAtStart = false;
+    bool m_bCapsLockChanged = false;
     std::thread m_thread;
     std::atomic<bool> m_bDone{false};
     mutable std::mutex m_lock;

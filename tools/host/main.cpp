@@ -16,16 +16,19 @@
 // the build this host belongs to.
 #include "host/BundleHost.h"
 #include "host/Editor.h"
+#include "host/EndSignals.h"
 #include "host/ImpulseFolder.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
 #include "host/Render.h"
 #include "host/Validate.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -330,9 +333,7 @@ int Editor(int argc, char** argv)
     return Host::RunEditor(options);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "info") == 0)
         return Info(argv[2]);
@@ -360,4 +361,24 @@ int main(int argc, char** argv)
     if (sCommand == "preset")
         return Presets(arguments);
     return Tone(arguments);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Host::EndSignals::Install();
+    int iStatus = 1;
+    // The host's own buffers (a long input, a long tone) may be more than
+    // the system gives: the run fails as at any other error, its outputs'
+    // temporaries removed on the way out.
+    try {
+        iStatus = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        iStatus = Fail("out of memory: the run needs more memory than the system gives");
+    }
+    // With SIGPIPE ignored, a reader that went is a write error.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && iStatus == 0)
+        iStatus = Fail(std::string("can't write the standard output: ") + std::strerror(errno));
+    return Host::EndSignals::Finish(iStatus);
 }

@@ -246,11 +246,12 @@ public:
     virtual uint64_t GetOwnerWindowId(ViewId view) = 0;
     // A program we start shows windows of its own, which are kept above the
     // view's top-level window as ours are, whatever the program asks for
-    // itself (X11: each top-level window of the process, known by its
-    // _NET_WM_PID on this machine, that names no owner is given that window
-    // as WM_TRANSIENT_FOR). Begun before the program starts, so that none
-    // of its windows is missed, and given its process id once it is known;
-    // a window of any other process is left alone. 0 when nothing is kept.
+    // itself (X11: each top-level window of the process or of a process in
+    // its group, known by its _NET_WM_PID on this machine, that names no
+    // owner is given that window as WM_TRANSIENT_FOR). Begun before the
+    // program starts, so that none of its windows is missed, and given its
+    // process id, which names its group, once it is known; a window of any
+    // other process is left alone. 0 when nothing is kept.
     virtual uint64_t BeginKeepingAbove(ViewId view) = 0;
     virtual void KeepProcessAbove(uint64_t uKeeping, int iProcessId) = 0;
     // Before the process is reaped, while its id is still its own.

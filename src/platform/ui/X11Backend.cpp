@@ -1315,9 +1315,12 @@ void X11Backend::KeepAboveOwner(Window window, Window frame)
         XFree(pData);
         pData = nullptr;
     }
+    // The program's own process, or one of its group's (the dialog a wrapper
+    // runs as its child).
+    const pid_t group = nProcessId > 0 ? getpgid(pid_t(nProcessId)) : -1;
     Keeping* pKeeping = nullptr;
     for (auto& entry : m_keeping)
-        if (nProcessId > 0 && entry.second.iProcessId == nProcessId)
+        if (nProcessId > 0 && (entry.second.iProcessId == nProcessId || entry.second.iProcessId == group))
             pKeeping = &entry.second;
     // A process id is only its own on the machine it names.
     bool bOurs = false;

@@ -147,8 +147,9 @@ private:
     };
 
     // A program's windows kept above a top-level window: its process (0
-    // until it is known), that window, and the frames not yet shown of the
-    // windows tied to it (frame to window).
+    // until it is known), which leads the group whose windows are kept,
+    // that window, and the frames not yet shown of the windows tied to it
+    // (frame to window).
     struct Keeping {
         int iProcessId = 0;
         ::Window owner = 0;

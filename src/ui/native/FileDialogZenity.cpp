@@ -152,7 +152,9 @@ pid_t Spawn(const std::vector<std::string>& vArguments, int& iReadFd)
     bool bReady = posix_spawn_file_actions_adddup2(&actions, fds[1], 1) == 0 &&
                   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
                   posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-    bReady = bReady && Platform::ChildProcess::ResetSignals(attr);
+    // In a group of its own, which ends with it: a zenity that is a wrapper
+    // runs the dialog as a child of its own.
+    bReady = bReady && Platform::ChildProcess::ResetSignals(attr) && Platform::ChildProcess::SetOwnGroup(attr);
 
     const Platform::ChildProcess::ArgumentVector argv(vArguments);
     pid_t pid = -1;

@@ -10,7 +10,8 @@
 # (the host's, or the editor's own) as its owner and stays above it through
 # a click on that window's title bar, a raise and an activation, under
 # openbox and under fluxbox; with a stand-in for zenity that maps a window
-# naming no owner, and with the real zenity where it is installed. In a
+# naming no owner, with one that is a shell wrapper whose child maps it (and
+# is gone after the run), and with the real zenity where it is installed. In a
 # window of its own the editor's frame, title bar and all, lies on the
 # screen.
 #   editor-x11-window-owners.sh SCRALL_HOST
@@ -146,20 +147,38 @@ printf '%s\\n' "\$@" >"$work/zenity.args"
 exec python3 "$here/x11-windows.py" "\$DISPLAY" dialog
 SH
 chmod +x "$work/zenity/zenity"
+# The same dialog from a wrapper's child: the wrapper does not exec it.
+mkdir -p "$work/wrapper"
+cat >"$work/wrapper/zenity" <<SH
+#!/bin/sh
+python3 "$here/x11-windows.py" "\$DISPLAY" dialog
+SH
+chmod +x "$work/wrapper/zenity"
 printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 321 527\nwait 500\nmouse click 350 250\n' \
   >"$work/load.events"
 
-# The managed client of a program the run's host started: the dialog.
+# parent_of PID: its parent's process id, empty once it is gone.
+parent_of() {
+  local stat_line fields
+  { read -r stat_line <"/proc/$1/stat"; } 2>/dev/null || return 0
+  # The fields after the command's name, which may hold spaces.
+  read -r -a fields <<<"${stat_line##*) }"
+  echo "${fields[1]}"
+}
+
+# The managed client of a program the run's host started, or of that
+# program's child: the dialog ($dialog_pid its process).
 host_program=$(readlink -f "$host")
 find_dialog() {
-  local client pid stat_line fields
+  local client pid parent
   for client in $(windows clients); do
     pid=$(windows pid "$client")
-    { read -r stat_line <"/proc/$pid/stat"; } 2>/dev/null || continue
-    # The fields after the command's name, which may hold spaces.
-    read -r -a fields <<<"${stat_line##*) }"
-    if [[ $(readlink -f "/proc/${fields[1]}/exe" 2>/dev/null) == "$host_program" ]]; then
+    parent=$(parent_of "$pid")
+    [[ -n $parent && $(readlink -f "/proc/$parent/exe" 2>/dev/null) != "$host_program" ]] &&
+      parent=$(parent_of "$parent")
+    if [[ -n $parent && $(readlink -f "/proc/$parent/exe" 2>/dev/null) == "$host_program" ]]; then
       dialog=$client
+      dialog_pid=$pid
       return 0
     fi
   done
@@ -216,6 +235,9 @@ check_file_dialog() {
   done
   echo "($check) the dialog names $holder as its owner and stays above it through a click on its title bar, a raise and an activation"
   wait "$run_pid" || true
+  if kill -0 "$dialog_pid" 2>/dev/null && [[ $(cut -d' ' -f3 "/proc/$dialog_pid/stat" 2>/dev/null) != Z ]]; then
+    fail "($check) the dialog's process $dialog_pid outlived the run"
+  fi
 }
 
 # Every check of the dialog under the window manager running; the program
@@ -228,6 +250,7 @@ check_dialogs() {
     fail "($manager) the file dialog was given \"--attach=$attach\", not the host's window $holder"
   fi
   check_file_dialog "$manager-stand-in-top-level" "$work/zenity:$PATH" --top-level
+  check_file_dialog "$manager-wrapper" "$work/wrapper:$PATH"
   if command -v zenity >/dev/null; then
     check_file_dialog "$manager-zenity" "$PATH"
     check_file_dialog "$manager-zenity-top-level" "$PATH" --top-level

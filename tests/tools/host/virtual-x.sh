@@ -6,6 +6,7 @@
 # start_window_manager puts a reparenting window manager on $display;
 # park_pointer X Y moves the server's pointer there.
 # in_home DIR COMMAND... runs the command with a fresh home in DIR;
+# start_in_home DIR OUT ERR COMMAND... starts it so in the background;
 # write_silence FILE writes a short silent input; type_keys TEXT prints
 # the --events lines that type it; let_go CHECK STATUS SECONDS ERR checks a
 # run that left a window of the editor open.
@@ -27,6 +28,19 @@ in_home() {
   shift
   mkdir -p "$home"
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache "$@"
+}
+
+# start_in_home DIR OUT ERR COMMAND...: the command as in_home runs it, in
+# the background as a process of its own ($pid afterwards), with every
+# signal at its default (a script's background job would ignore SIGINT),
+# its output to OUT and its errors to ERR.
+start_in_home() {
+  local home=$1 out=$2 err=$3
+  shift 3
+  mkdir -p "$home"
+  (HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+    exec env --default-signal "$@" >"$out" 2>"$err") &
+  pid=$!
 }
 
 # write_silence FILE: a tenth of a second of stereo silence at 48 kHz.

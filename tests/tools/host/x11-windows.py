@@ -9,6 +9,7 @@
 #   x11-windows.py DISPLAY popups           mapped override-redirect windows
 #   x11-windows.py DISPLAY click X Y        a left click there, through XTest
 #   x11-windows.py DISPLAY held             the buttons and key codes held down
+#   x11-windows.py DISPLAY capslock         on or off, the server's Caps Lock
 #   x11-windows.py DISPLAY pid WINDOW       its _NET_WM_PID, 0 for none
 #   x11-windows.py DISPLAY dialog           a program's top-level window that
 #                                           names no owner, until it is ended
@@ -109,6 +110,16 @@ def attributes(window):
     return found
 
 
+def pointer_mask():
+    """The core pointer's state: its buttons' and the modifiers' bits."""
+    root_return, child = Window(), Window()
+    coordinates = [ctypes.c_int() for _ in range(4)]
+    mask = ctypes.c_uint()
+    x.XQueryPointer(display, root, ctypes.byref(root_return), ctypes.byref(child),
+                    *[ctypes.byref(c) for c in coordinates], ctypes.byref(mask))
+    return mask.value
+
+
 command = sys.argv[2]
 window = int(sys.argv[3], 0) if len(sys.argv) == 4 else 0
 if command == "clients":
@@ -143,19 +154,17 @@ elif command == "click":
 elif command == "held":
     # The core pointer's button bits (Button1Mask is 1 << 8) and the keymap's
     # down bits, as "button N" and "key CODE" lines.
-    root_return, child = Window(), Window()
-    coordinates = [ctypes.c_int() for _ in range(4)]
-    mask = ctypes.c_uint()
-    x.XQueryPointer(display, root, ctypes.byref(root_return), ctypes.byref(child),
-                    *[ctypes.byref(c) for c in coordinates], ctypes.byref(mask))
+    mask = pointer_mask()
     for button in range(1, 6):
-        if mask.value & (1 << (7 + button)):
+        if mask & (1 << (7 + button)):
             print("button", button)
     keys = (ctypes.c_char * 32)()
     x.XQueryKeymap(display, keys)
     for code in range(256):
         if keys.raw[code // 8] & (1 << (code % 8)):
             print("key", code)
+elif command == "capslock":
+    print("on" if pointer_mask() & 2 else "off")  # LockMask
 elif command == "pid":
     print((windows_of(window, "_NET_WM_PID") or [0])[0])
 elif command == "dialog":
