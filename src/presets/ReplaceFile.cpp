@@ -26,11 +26,12 @@ int NumberOf(const Platform::OutputFile& output)
 
 } // namespace
 
-void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer)
+void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer,
+                 Platform::OutputFile::Placing placing)
 {
     Platform::OutputFile output;
     std::string error;
-    if (!output.Open(path.ToString().CString(), error))
+    if (!output.Open(path.ToString().CString(), error, placing))
         Fail(path, NumberOf(output));
     // A stream of its own on the output's descriptor, which stays the output's.
     const int fd = ::dup(output.GetFd());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Path.h"
+#include "platform/OutputFile.h"
 
 #include <cstdio>
 #include <functional>
@@ -14,9 +15,11 @@ namespace Preset {
 // Util::Exception::FileIO (kind "unexpected error") when anything fails,
 // also when the old file may not be written by its user (by its mode as
 // well, which binds root too) or a link leads into a folder that is not
-// there; the temporary file is removed then.
+// there; the temporary file is removed then. With kNewName the path must be
+// free, and stays so until the file takes it (FileIO with EEXIST else).
 // [any]
-void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer);
+void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer,
+                 Platform::OutputFile::Placing placing = Platform::OutputFile::Placing::kReplace);
 
 // The same for a block of bytes.
 void ReplaceFile(const FilePath& path, const void* pData, size_t uCount);
