@@ -234,9 +234,9 @@ bool OutputFile::OpenFile(const std::string& target, unsigned uMode, std::string
     if (m_fd < 0)
         return Fail(errno, error);
     m_temporary = temporary;
-    // mkstemp makes the file private.
-    if (::fchmod(m_fd, mode_t(uMode)) != 0)
-        return Fail(errno, error);
+    // mkstemp makes the file private. A file system that holds no modes
+    // (a FAT stick) refuses the change and gives its own.
+    ::fchmod(m_fd, mode_t(uMode));
     m_target = target;
     return true;
 }

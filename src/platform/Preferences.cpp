@@ -357,7 +357,7 @@ bool WriteAtomically(const std::string& path, const std::string& content,
 // memory for the next attempt, and are lost when the process ends first.
 void ReportUnsaved(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "Preferences file %s could not be written (%s); the changes of this session are not kept\n",
+    std::fprintf(stderr, "Preferences file %s could not be written (%s); the changes of this session are not saved\n",
                  path.c_str(), reason.c_str());
 }
 

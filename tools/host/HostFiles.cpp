@@ -103,7 +103,8 @@ bool IsSameFile(const std::string& sPath, const std::string& sOther)
 
 bool NamesAFile(const std::string& sOption)
 {
-    for (const char* pOption : {"--state", "--preset", "--save-state", "--bundle", "--screenshot", "--events", "--input"})
+    for (const char* pOption :
+         {"--state", "--preset", "--save-state", "--bundle", "--screenshot", "--events", "--input"})
         if (sOption == pOption)
             return true;
     return false;

@@ -55,14 +55,7 @@ protected:
     // (status 124) rather than holding the test.
     int Host(const std::string& sArguments, std::string& sErrors)
     {
-        const fs::path errors = m_folder / ".errors";
-        const std::string sCommand = "cd '" + m_folder.string() + "' && timeout -k 5 60 '" SCRALL_HOST "' " +
-                                     sArguments + " >/dev/null 2>'" + errors.string() + "'";
-        const int iStatus = std::system(sCommand.c_str());
-        std::ifstream file(errors);
-        sErrors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        fs::remove(errors);
-        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+        return HostInto(sArguments, ">/dev/null", sErrors);
     }
 
     // The host with the arguments and the shell's redirections or pipe that
