@@ -33,6 +33,14 @@ std::string PlaceOf(const std::string& sPath)
     return std::string(real) + "/" + sName;
 }
 
+bool IsStandardOutput(const std::string& sPath)
+{
+    const std::string sTarget = sPath.empty() ? std::string() : Platform::FollowLinks(sPath);
+    struct stat output, file;
+    return !sTarget.empty() && fstat(STDOUT_FILENO, &output) == 0 && stat(sTarget.c_str(), &file) == 0 &&
+           output.st_dev == file.st_dev && output.st_ino == file.st_ino;
+}
+
 } // namespace
 
 int OpenForReading(const std::string& sPath, std::string& error)
@@ -129,14 +137,6 @@ bool CheckOutputs(const std::vector<NamedFile>& vInputs, const std::vector<Named
                 return false;
     }
     return true;
-}
-
-bool IsStandardOutput(const std::string& sPath)
-{
-    const std::string sTarget = sPath.empty() ? std::string() : Platform::FollowLinks(sPath);
-    struct stat output, file;
-    return !sTarget.empty() && fstat(STDOUT_FILENO, &output) == 0 && stat(sTarget.c_str(), &file) == 0 &&
-           output.st_dev == file.st_dev && output.st_ino == file.st_ino;
 }
 
 void KeepMessagesOffOutputs(const std::vector<std::string>& vOutputs)

@@ -41,12 +41,9 @@ struct NamedFile {
 bool CheckOutputs(const std::vector<NamedFile>& vInputs, const std::vector<NamedFile>& vOutputs, bool bOutputsApart,
                   std::string& error);
 
-// True when the output reaches the file, pipe or terminal the host's own
-// standard output is.
-bool IsStandardOutput(const std::string& sPath);
-
-// The host's own messages go to stderr when one of the outputs is its
-// standard output, so that the output holds only what was asked for.
+// The host's own messages go to stderr when one of the outputs reaches the
+// file, pipe or terminal its standard output is, so that the output holds
+// only what was asked for.
 void KeepMessagesOffOutputs(const std::vector<std::string>& vOutputs);
 
 // Every file the host writes goes through a Platform::OutputFile, opened
