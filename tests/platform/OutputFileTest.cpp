@@ -13,10 +13,33 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Every fsync of this test program passes here, so that a test can see what
+// had been written and what the target held when it came.
+namespace {
+struct Synced {
+    off_t m_nSize;
+    std::string m_targetText;
+};
+std::vector<Synced> g_vSynced;
+std::string g_syncWatched;
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (!g_syncWatched.empty()) {
+        struct stat info;
+        std::ifstream target(g_syncWatched, std::ios::binary);
+        g_vSynced.push_back({::fstat(fd, &info) == 0 ? info.st_size : -1,
+                             std::string(std::istreambuf_iterator<char>(target), std::istreambuf_iterator<char>())});
+    }
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -183,6 +206,25 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAndOneItsUserMayNotWriteIsKept)
     int nError = 0;
     EXPECT_FALSE(Put("", "new", error, nError));
     EXPECT_EQ(error, "no file name was given");
+}
+
+// The content reaches the disk before the rename puts it in place: a crash
+// between the two never leaves the name over an empty file.
+TEST_F(OutputFileTest, TheContentIsFlushedBeforeTheRename)
+{
+    const fs::path path = m_folder / "out";
+    WriteText(path, "old");
+    g_vSynced.clear();
+    g_syncWatched = path.string();
+    std::string error;
+    int nError = 0;
+    const bool bDone = Put(path.string(), "the new content", error, nError);
+    g_syncWatched.clear();
+    EXPECT_TRUE(bDone) << error;
+    ASSERT_EQ(g_vSynced.size(), 1u);
+    EXPECT_EQ(g_vSynced[0].m_nSize, off_t(15));
+    EXPECT_EQ(g_vSynced[0].m_targetText, "old");
+    EXPECT_EQ(ReadText(path), "the new content");
 }
 
 // A name of one of the process's own descriptors is that descriptor: a
