@@ -6,14 +6,21 @@
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/Thread.h"
-#include "base/UniqueFileName.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace Veltrin {
+
+namespace {
+
+// Names tried for a scratch file before the clip gives up.
+const unsigned kMaxTempNames = 256;
+
+} // namespace
 
 Clip::Clip(Util::ErrorContext& status, checked_value<unsigned> tempFileId, const FilePath& path,
            const FolderPath& tempFolder, int32_t nKind, uint64_t nTag, int32_t* pnTruncated,
@@ -22,17 +29,20 @@ Clip::Clip(Util::ErrorContext& status, checked_value<unsigned> tempFileId, const
       m_nId(tempFileId.m_val), m_bMakeTempFile(tempFileId.m_bValid), m_nTag(nTag)
 {
     if (m_bMakeTempFile) {
-        const String sName = String("%1.%2.%3.%4.%5")
-                                 .Arg("HvVeltrin")
-                                 .Arg(m_nId)
-                                 .Arg((unsigned long long)Util::Thread::GetCurrentThreadId())
-                                 .Arg(int(::getpid()))
-                                 .Arg("tmp");
-        const FilePath tempPath = MakeUniqueFilePath(tempFolder + sName, true, 256, true);
+        // Made exclusively (never through a link): a name already taken,
+        // by a leftover or by anything planted, only moves on to the next.
         int32_t nError = 0;
         bool bOpened = false;
-        if (!tempPath.IsEmpty())
-            m_pTempFile.reset(new File(tempPath, &bOpened, kTempFileFlags, &nError));
+        for (unsigned u = 0; u < kMaxTempNames && !bOpened; ++u) {
+            const String sName = String("HvVeltrin.%1.%2.%3.%4.tmp")
+                                     .Arg(m_nId)
+                                     .Arg((unsigned long long)Util::Thread::GetCurrentThreadId())
+                                     .Arg(int(::getpid()))
+                                     .Arg(u);
+            m_pTempFile.reset(new File(tempFolder + sName, &bOpened, kTempFileFlags, &nError));
+            if (!bOpened && nError != EEXIST)
+                break;
+        }
         if (!bOpened) {
             m_pTempFile.reset();
             status.SetFailure("Opening temp file", nError, 0);

@@ -1,7 +1,7 @@
 #include "platform/Preferences.h"
 
-#include "platform/LinkTarget.h"
 #include "platform/MakeFolders.h"
+#include "platform/OutputFile.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SetAside.h"
 #include "platform/StandardFolders.h"
@@ -272,7 +272,8 @@ enum class ReadResult { Missing, Ok, Bad };
 ReadResult ReadFile(const std::string& path, ValueMap& values)
 {
     values.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waiting on a fifo at the name: it reads as no file of ours.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Bad;
     std::string content;
@@ -333,44 +334,31 @@ private:
     int m_fd = -1;
 };
 
-bool WriteAll(int fd, const std::string& content)
+// Written through the one output writer: a temporary file of a fresh name
+// beside the file (through a symbolic link, a user's managed dotfiles,
+// beside the file it names), renamed over it while the link stays. A new
+// file is private. False with the reason in error.
+bool WriteAtomically(const std::string& path, const std::string& content,
+                     const std::function<void(const std::string&)>& beforeRename, std::string& error)
 {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+    OutputFile output;
+    if (!output.Open(path, error, OutputFile::Placing::kReplace, 0600))
+        return false;
+    if (!output.Write(content.data(), content.size())) {
+        error = std::strerror(errno);
+        return false;
     }
-    return true;
+    if (beforeRename && !output.GetTemporaryPath().empty())
+        beforeRename(output.GetTemporaryPath());
+    return output.Commit(error);
 }
 
-// Writes a temporary file beside the target and renames it over the target;
-// through a symbolic link (a user's managed dotfiles) beside the file it
-// names, which is replaced while the link stays. The temporary name is
-// fixed: only the holder of the lock writes it, and a leftover from a crash
-// is simply written over.
-bool WriteAtomically(const std::string& link, const std::string& content,
-                     const std::function<void(const std::string&)>& beforeRename)
+// Said where the user sees it, as the history says it: the changes stay in
+// memory for the next attempt, and are lost when the process ends first.
+void ReportUnsaved(const std::string& path, const std::string& reason)
 {
-    const std::string path = FollowLinks(link);
-    if (path.empty())
-        return false;
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool bOk = WriteAll(fd, content);
-    if (bOk && beforeRename)
-        beforeRename(temp);
-    bOk = bOk && fsync(fd) == 0;
-    bOk = (close(fd) == 0) && bOk;
-    bOk = bOk && rename(temp.c_str(), path.c_str()) == 0;
-    if (!bOk)
-        unlink(temp.c_str());
-    return bOk;
+    std::fprintf(stderr, "Preferences file %s could not be written (%s); the changes of this session are not saved\n",
+                 path.c_str(), reason.c_str());
 }
 
 // Never destroyed: a store may still be synchronised from a static
@@ -515,19 +503,30 @@ bool Preferences::Synchronize(const std::string& domain)
     std::lock_guard<std::mutex> guard(d.mutex);
     Load(d, domain);
     std::string path = GetUserFilePath(domain);
-    if (path.empty() || !MakeFolders(m_userFolder + kSubfolder, 0700))
+    if (path.empty())
         return d.pending.empty();
+    if (!MakeFolders(m_userFolder + kSubfolder, 0700)) {
+        if (!d.pending.empty())
+            ReportUnsaved(path, "its folder could not be made");
+        return d.pending.empty();
+    }
 
     FileLock lock(path + ".lock");
-    if (!lock.IsHeld())
+    if (!lock.IsHeld()) {
+        if (!d.pending.empty())
+            ReportUnsaved(path, std::string("its lock file: ") + std::strerror(errno));
         return d.pending.empty();
+    }
 
     ValueMap merged;
     ReadResult result = ReadFile(path, merged);
     // Never write over a file we could not read: it may hold what someone
     // wants back. If it cannot be moved aside, keep our changes for later.
-    if (result == ReadResult::Bad && !SetAside(path))
+    if (result == ReadResult::Bad && !SetAside(path)) {
+        if (!d.pending.empty())
+            ReportUnsaved(path, "the unreadable file in its place could not be moved aside");
         return false;
+    }
 
     for (const auto& [key, value] : d.pending) {
         if (value)
@@ -537,9 +536,12 @@ bool Preferences::Synchronize(const std::string& domain)
     }
     bool bSaved = true;
     if (!d.pending.empty()) {
-        bSaved = WriteAtomically(path, Serialize(merged), m_beforeRename);
+        std::string error;
+        bSaved = WriteAtomically(path, Serialize(merged), m_beforeRename, error);
         if (bSaved)
             d.pending.clear();
+        else
+            ReportUnsaved(path, error);
     }
     d.user = std::move(merged);
     return bSaved;

@@ -57,7 +57,8 @@ public:
     std::vector<std::string> CopyKeys(const std::string& domain, Scope scope);
     // [any] Merges this store's changes of the domain into the user's file
     // and reads back what other processes saved. Returns false when the
-    // changes could not be saved; they are then kept for the next attempt.
+    // changes could not be saved, which is said on stderr; they are then
+    // kept for the next attempt.
     bool Synchronize(const std::string& domain);
 
     // The file that holds the domain for the current user, or empty.

@@ -1,11 +1,10 @@
 #include "platform/SetAside.h"
 
 #include "platform/LinkTarget.h"
+#include "platform/OutputFile.h"
 
 #include <cerrno>
 #include <cstdio>
-
-#include <sys/stat.h>
 
 namespace Platform {
 
@@ -16,10 +15,10 @@ bool SetAside(const std::string& path)
         std::string target = file + ".corrupt";
         if (i > 0)
             target += "." + std::to_string(i);
-        struct stat info;
-        if (lstat(target.c_str(), &info) == 0 || errno != ENOENT)
-            continue;
-        if (rename(file.c_str(), target.c_str()) != 0) {
+        // Taken only while free: one that appears meanwhile is never replaced.
+        if (!RenameWithoutReplacing(file, target)) {
+            if (errno == EEXIST)
+                continue;
             // Gone meanwhile: nothing is left to keep.
             if (errno == ENOENT)
                 return false;

@@ -1,12 +1,12 @@
 #include "platform/Trash.h"
 
+#include "platform/OutputFile.h"
 #include "platform/PercentEncoding.h"
 #include "platform/StandardFolders.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,21 +35,6 @@ bool MakeFolders(const std::string& path, mode_t mode)
             return false;
     }
     return MakeFolder(path, mode);
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // The mount point of the file system that holds the path: the highest
@@ -149,26 +134,26 @@ bool MoveToTrash(const std::string& givenPath)
     std::string name = path.substr(path.rfind('/') + 1);
     std::string contents = "[Trash Info]\nPath=" + PercentEncode(infoPath, "/-_.~") + "\nDeletionDate=" + DeletionDate() + "\n";
 
-    // The info file is created exclusively first: it reserves the name
-    // against other processes trashing an item of the same name.
+    // The info file is put in place first, only under a free name: it
+    // reserves the name against other processes trashing an item of the
+    // same name. The item then takes the name only while it is free too.
     for (unsigned uTry = 1; uTry < 10000; ++uTry) {
         std::string trashName = uTry == 1 ? name : name + "." + std::to_string(uTry);
         std::string infoFile = infoFolder + trashName + ".trashinfo";
-        int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
+        OutputFile info;
+        std::string error;
+        if (!info.Open(infoFile, error, OutputFile::Placing::kNewName, 0600) ||
+            !info.Write(contents.data(), contents.size()) || !info.Commit(error)) {
+            if (info.GetErrorNumber() == EEXIST)
                 continue;
             return false;
         }
-        bool bWritten = WriteAll(fd, contents);
-        bool bClosed = ::close(fd) == 0;
         std::string target = filesFolder + trashName;
-        struct stat existing;
-        if (bWritten && bClosed && ::lstat(target.c_str(), &existing) != 0 && errno == ENOENT &&
-            ::rename(path.c_str(), target.c_str()) == 0)
+        if (RenameWithoutReplacing(path, target))
             return true;
+        const int nError = errno;
         ::unlink(infoFile.c_str());
-        if (bWritten && bClosed && ::lstat(target.c_str(), &existing) == 0)
+        if (nError == EEXIST)
             continue;  // a stray item without info holds this name; try the next
         return false;
     }

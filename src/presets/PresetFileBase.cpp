@@ -386,6 +386,17 @@ void PresetFileBase::Save(bool bTouchModified)
 
 void PresetFileBase::SaveAs(const FilePath& path, const PresetData& data, bool bTouchModified)
 {
+    Write(path, data, bTouchModified, Platform::OutputFile::Placing::kReplace);
+}
+
+void PresetFileBase::SaveAsNew(const FilePath& path, const PresetData& data, bool bTouchModified)
+{
+    Write(path, data, bTouchModified, Platform::OutputFile::Placing::kNewName);
+}
+
+void PresetFileBase::Write(const FilePath& path, const PresetData& data, bool bTouchModified,
+                           Platform::OutputFile::Placing placing)
+{
     if (&data != &m_data)
         m_data = data;
     m_path = path;
@@ -399,7 +410,7 @@ void PresetFileBase::SaveAs(const FilePath& path, const PresetData& data, bool b
     const FolderPath folder = path.GetFolder();
     if (!Util::Dir::Exists(folder))
         Util::Dir::Create(folder, true);
-    SaveXmlDocument(document, path);
+    SaveXmlDocument(document, path, placing);
 }
 
 void PresetFileBase::StoreLastUsed()

@@ -3,6 +3,7 @@
 #include "base/CheckedValue.h"
 #include "base/Path.h"
 #include "base/String.h"
+#include "platform/OutputFile.h"
 #include "presets/PresetDSPInterface.h"
 #include "presets/PresetData.h"
 
@@ -48,6 +49,9 @@ public:
     // in the target folder renamed over the path, so a failure leaves the old
     // file. Throws Util::Exception::FileIO when anything fails.
     virtual void SaveAs(const FilePath& path, const PresetData& data, bool bTouchModified);
+    // The same for a new file under a name that must be free: FileIO with
+    // EEXIST when anything stands there (a link too), however late it came.
+    void SaveAsNew(const FilePath& path, const PresetData& data, bool bTouchModified);
 
     virtual String GetRootElementName() = 0;
     virtual int GetPluginVersion() = 0;
@@ -116,6 +120,8 @@ public:
     void SetReadThroughLegacy(bool bLegacy) { m_bReadThroughLegacy = bLegacy; }
 
 protected:
+    void Write(const FilePath& path, const PresetData& data, bool bTouchModified,
+               Platform::OutputFile::Placing placing);
     void StoreStamp(const char* pAttribute);
     void ReadSliders(TiXmlElement& root);
     void ReadCheckBoxes(TiXmlElement& root);

@@ -1,13 +1,11 @@
 #include "presets/ReplaceFile.h"
 
 #include "base/Exception.h"
-#include "platform/LinkTarget.h"
+#include "platform/OutputFile.h"
 
 #include <cerrno>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Preset {
@@ -19,78 +17,48 @@ namespace {
     HV_THROW(Util::Exception::FileIO(String("Can't write file: %1").Arg(path.ToString()), nError));
 }
 
-// The file a write to the path replaces: through a symbolic link (or a chain
-// of them) the one it names, so that the link stays and its file changes; a
-// link whose file is not there yet makes it, as a first write makes a file.
-std::string ResolveTarget(const FilePath& path)
+// A refusal without a number of its own (a socket at the name) is an I/O
+// error to the caller.
+int NumberOf(const Platform::OutputFile& output)
 {
-    const std::string sTarget = Platform::FollowLinks(path.ToString().CString());
-    if (sTarget.empty())
-        Fail(path, errno);
-    return sTarget;
+    return output.GetErrorNumber() != 0 ? output.GetErrorNumber() : EIO;
 }
 
 } // namespace
 
-void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer)
+void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& writer,
+                 Platform::OutputFile::Placing placing)
 {
-    const std::string target = ResolveTarget(path);
-
-    // A replaced file keeps its mode. Replacing needs only the folder's
-    // permission, but writing a file over is writing it: one its user may
-    // not write stays as it is. Root may write any, so the mode counts too.
-    struct stat existing;
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (::access(target.c_str(), W_OK) != 0)
-            Fail(path, errno);
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            Fail(path, EACCES);
-        mode = existing.st_mode & 07777;
+    Platform::OutputFile output;
+    std::string error;
+    if (!output.Open(path.ToString().CString(), error, placing))
+        Fail(path, NumberOf(output));
+    // A stream of its own on the output's descriptor, which stays the output's.
+    const int fd = ::dup(output.GetFd());
+    std::FILE* pFile = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (pFile == nullptr) {
+        const int nError = errno;
+        if (fd >= 0)
+            ::close(fd);
+        Fail(path, nError);
     }
-
-    // Short, so that it fits beside a name of any allowed length.
-    const size_t uSlash = target.rfind('/');
-    std::string temp = uSlash == std::string::npos ? std::string() : target.substr(0, uSlash + 1);
-    temp += ".tmp-XXXXXX";
-
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0)
-        HV_THROW(Util::Exception::FileIO(String("Can't create a temporary file"), errno));
-    // mkstemp makes the file private.
-    fchmod(fd, mode);
-
-    std::FILE* pFile = fdopen(fd, "w");
-    if (!pFile) {
-        int nError = errno;
-        close(fd);
-        unlink(temp.c_str());
-        HV_THROW(Util::Exception::FileIO(String("Can't open the temporary file"), nError));
-    }
-
     bool bOk = false;
     try {
         bOk = writer(pFile);
     } catch (...) {
         std::fclose(pFile);
-        unlink(temp.c_str());
         throw;
     }
-    bOk = std::fflush(pFile) == 0 && bOk && !std::ferror(pFile);
-    int nError = errno;
-    bOk = fsync(fileno(pFile)) == 0 && bOk;
+    int nError = EIO;
+    bOk = std::fflush(pFile) == 0 && !std::ferror(pFile) && bOk;
     if (std::fclose(pFile) != 0 && bOk) {
         bOk = false;
         nError = errno;
     }
-    if (bOk && std::rename(temp.c_str(), target.c_str()) != 0) {
-        bOk = false;
-        nError = errno;
-    }
-    if (!bOk) {
-        unlink(temp.c_str());
+    if (!bOk)
         Fail(path, nError);
-    }
+    if (!output.Commit(error))
+        Fail(path, NumberOf(output));
 }
 
 void ReplaceFile(const FilePath& path, const void* pData, size_t uCount)

@@ -47,9 +47,9 @@ void LoadXmlDocument(TiXmlDocument& document, const FilePath& path)
         HV_THROW(Util::Exception::FileIO(String(sError.c_str()), 0));
 }
 
-void SaveXmlDocument(const TiXmlDocument& document, const FilePath& path)
+void SaveXmlDocument(const TiXmlDocument& document, const FilePath& path, Platform::OutputFile::Placing placing)
 {
-    ReplaceFile(path, [&document](std::FILE* pFile) { return document.SaveFile(pFile); });
+    ReplaceFile(path, [&document](std::FILE* pFile) { return document.SaveFile(pFile); }, placing);
 }
 
 } // namespace Preset

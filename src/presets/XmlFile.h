@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Path.h"
+#include "platform/OutputFile.h"
 
 #include <cstdint>
 
@@ -21,7 +22,9 @@ constexpr uint32_t kMaxXmlFileSize = 16 * 1024 * 1024;
 void LoadXmlDocument(TiXmlDocument& document, const FilePath& path);
 
 // Prints the document with its declaration through a temporary file renamed
-// over the path; Util::Exception::FileIO when that fails.
-void SaveXmlDocument(const TiXmlDocument& document, const FilePath& path);
+// over the path (with kNewName: to a path that must be free);
+// Util::Exception::FileIO when that fails.
+void SaveXmlDocument(const TiXmlDocument& document, const FilePath& path,
+                     Platform::OutputFile::Placing placing = Platform::OutputFile::Placing::kReplace);
 
 } // namespace Preset

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -487,4 +490,88 @@ TEST_F(PreferencesTest, SharedStoreFollowsTheEnvironment)
             unsetenv(env.name.c_str());
     }
     Preferences::ResetSharedForTesting();
+}
+
+// Nothing at the name a temporary file once had matters: a fifo there never
+// holds a save (and so the plug-in's close), a hard link there to a user's
+// file never gets that file written. Each save runs in a child that the
+// test waits for, generously, so that a save that hangs fails the test
+// instead of holding it.
+TEST_F(PreferencesTest, WhatStandsBesideTheFileIsNeverOpened)
+{
+    const std::string path = UserFile(kDomain);
+    const std::string user = m_root + "/precious";
+    for (const char* pPlanted : {"fifo", "hard link"}) {
+        SCOPED_TRACE(pPlanted);
+        fs::remove(path);
+        fs::remove(path + ".tmp");
+        WriteText(user, "the user's own");
+        fs::create_directories(fs::path(path).parent_path());
+        if (std::string(pPlanted) == "fifo")
+            ASSERT_EQ(mkfifo((path + ".tmp").c_str(), 0600), 0);
+        else
+            fs::create_hard_link(user, path + ".tmp");
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = NewStore();
+            store->Set(kDomain, "Key", std::string("saved"));
+            _exit(store->Synchronize(kDomain) ? 0 : 1);
+        }
+        int iStatus = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 6000 && ended == 0; ++i) {
+            ended = waitpid(child, &iStatus, WNOHANG);
+            if (ended == 0)
+                usleep(10000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &iStatus, 0);
+            ADD_FAILURE() << "the save did not end";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0);
+        EXPECT_EQ(ReadText(user), "the user's own");
+        EXPECT_EQ(NewStore()->Copy(kDomain, "Key", Scope::CurrentUser), Preferences::Value(std::string("saved")));
+        EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::regular);
+    }
+}
+
+// A file that cannot be written says so on stderr, as the history does,
+// and the changes stay for the next attempt.
+TEST_F(PreferencesTest, AFileThatCannotBeWrittenSaysSo)
+{
+    const std::string path = UserFile(kDomain);
+    const struct {
+        const char* m_pName;
+        std::function<void()> m_make;
+        std::function<void()> m_undo;
+    } cases[] = {
+        {"a file where the folder should be", [&] { WriteText(m_user + "preferences", "in the way"); },
+         [&] { fs::remove(m_user + "preferences"); }},
+        {"a read-only file",
+         [&] {
+             WriteText(path, "preferences 1\n");
+             fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+         },
+         [&] { fs::remove(path); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.m_pName);
+        test.m_make();
+        auto store = NewStore();
+        store->Set(kDomain, "k", int64_t(1));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->Synchronize(kDomain));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Preferences file " + path + " could not be written"), std::string::npos) << said;
+        EXPECT_EQ(store->Copy(kDomain, "k", Scope::CurrentUser), Preferences::Value(int64_t(1)));
+        test.m_undo();
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->Synchronize(kDomain));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(NewStore()->Copy(kDomain, "k", Scope::CurrentUser), Preferences::Value(int64_t(1)));
+    }
 }

@@ -737,6 +737,10 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
             return false;
         }
         const std::string sValue = argv[++i];
+        if (sValue.empty() && NamesAFile(sArgument)) {
+            error = sArgument + " needs a file name, not an empty one";
+            return false;
+        }
         if (sArgument == "--bundle") {
             options.m_sBundle = sValue;
         } else if (sArgument == "--screenshot") {
@@ -929,6 +933,22 @@ bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels,
     return CommitOutputs({&output}, error);
 }
 
+bool CheckEditorFiles(const EditorOptions& options, const std::vector<EditorEvent>& vEvents, std::string& error)
+{
+    std::vector<NamedFile> vOutputs{{"--screenshot", options.m_sScreenshot}};
+    for (const EditorEvent& event : vEvents)
+        if (event.m_kind == EditorEvent::kScreenshot)
+            vOutputs.push_back({"the screenshot", event.m_sLine});
+    // A screenshot line may take the picture again under one name.
+    if (!CheckOutputs({{"--input", options.m_sInput}, {"--events", options.m_sEvents}}, vOutputs, false, error))
+        return false;
+    std::vector<std::string> vPaths;
+    for (const NamedFile& output : vOutputs)
+        vPaths.push_back(output.m_sPath);
+    KeepMessagesOffOutputs(vPaths);
+    return true;
+}
+
 int RunEditor(const EditorOptions& options)
 {
     auto fail = [](const std::string& sWhy) {
@@ -944,6 +964,8 @@ int RunEditor(const EditorOptions& options)
         if (!ParseEditorEvents(std::string(vText.begin(), vText.end()), vEvents, error))
             return fail(options.m_sEvents + ", " + error);
     }
+    if (!CheckEditorFiles(options, vEvents, error))
+        return fail(error);
     EditorInput input(kSampleRate);
     if (!options.m_sInput.empty() && !input.Load(options.m_sInput, error))
         return fail(error);

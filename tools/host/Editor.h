@@ -84,6 +84,11 @@ bool ParseEditorArguments(int argc, char** argv, int iFirst, EditorOptions& opti
 // at the point. False with the line's number and the reason.
 bool ParseEditorEvents(const std::string& sText, std::vector<EditorEvent>& vEvents, std::string& error);
 
+// Refuses a screenshot (--screenshot or a screenshot line) that is one of
+// the run's inputs, also through links, before anything is written; the
+// host's messages then go to stderr when a screenshot is its stdout.
+bool CheckEditorFiles(const EditorOptions& options, const std::vector<EditorEvent>& vEvents, std::string& error);
+
 // Writes 0xAARRGGBB pixels (stride = width) as an 8-bit RGB PNG; false with
 // the reason.
 bool WriteRGBPNG(const std::string& sPath, const std::vector<uint32_t>& vPixels, int iWidth, int iHeight,

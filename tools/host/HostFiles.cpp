@@ -3,6 +3,7 @@
 #include "platform/LinkTarget.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,14 @@ std::string PlaceOf(const std::string& sPath)
     if (realpath(sFolder.c_str(), real) == nullptr)
         return std::string();
     return std::string(real) + "/" + sName;
+}
+
+bool IsStandardOutput(const std::string& sPath)
+{
+    const std::string sTarget = sPath.empty() ? std::string() : Platform::FollowLinks(sPath);
+    struct stat output, file;
+    return !sTarget.empty() && fstat(STDOUT_FILENO, &output) == 0 && stat(sTarget.c_str(), &file) == 0 &&
+           output.st_dev == file.st_dev && output.st_ino == file.st_ino;
 }
 
 } // namespace
@@ -98,6 +107,49 @@ bool IsSameFile(const std::string& sPath, const std::string& sOther)
         return false;
     const std::string sPlace = PlaceOf(sTarget);
     return !sPlace.empty() && sPlace == PlaceOf(sOtherTarget);
+}
+
+bool NamesAFile(const std::string& sOption)
+{
+    for (const char* pOption :
+         {"--state", "--preset", "--save-state", "--bundle", "--screenshot", "--events", "--input"})
+        if (sOption == pOption)
+            return true;
+    return false;
+}
+
+bool CheckOutputs(const std::vector<NamedFile>& vInputs, const std::vector<NamedFile>& vOutputs, bool bOutputsApart,
+                  std::string& error)
+{
+    const auto clash = [&error](const NamedFile& output, const NamedFile& other) {
+        if (output.m_sPath.empty() || other.m_sPath.empty() || !IsSameFile(output.m_sPath, other.m_sPath))
+            return false;
+        error = std::string(output.m_pRole) + " " + output.m_sPath + " is the same file as " + other.m_pRole + " " +
+                other.m_sPath + "; nothing was written";
+        return true;
+    };
+    for (auto pOutput = vOutputs.begin(); pOutput != vOutputs.end(); ++pOutput) {
+        for (const NamedFile& input : vInputs)
+            if (clash(*pOutput, input))
+                return false;
+        for (auto pOther = vOutputs.begin(); bOutputsApart && pOther != pOutput; ++pOther)
+            if (clash(*pOutput, *pOther))
+                return false;
+    }
+    return true;
+}
+
+void KeepMessagesOffOutputs(const std::vector<std::string>& vOutputs)
+{
+    for (const std::string& sPath : vOutputs) {
+        if (IsStandardOutput(sPath)) {
+            // The C library lets stdout be set: every printf of the run then
+            // writes to stderr, and the output's own descriptor stays its.
+            std::fflush(stdout);
+            stdout = stderr;
+            return;
+        }
+    }
 }
 
 bool OpenOutput(Platform::OutputFile& file, const std::string& sPath, std::string& error)

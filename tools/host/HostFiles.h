@@ -24,6 +24,28 @@ bool ReadWholeFile(const std::string& sPath, uint64_t uMaxBytes, std::vector<uns
 // the same folder.
 bool IsSameFile(const std::string& sPath, const std::string& sOther);
 
+// True for an option whose value names a file or a folder (--state,
+// --bundle, --screenshot...): an empty value names none and is refused.
+bool NamesAFile(const std::string& sOption);
+
+// A file the command line names, with the words that name its role.
+struct NamedFile {
+    const char* m_pRole;
+    const std::string& m_sPath;
+};
+
+// No output may name one of the run's inputs, nor (with bOutputsApart)
+// another output: checked before anything is read or written, so that
+// every file stays as it was; false with both names in error. Empty names
+// are no files.
+bool CheckOutputs(const std::vector<NamedFile>& vInputs, const std::vector<NamedFile>& vOutputs, bool bOutputsApart,
+                  std::string& error);
+
+// The host's own messages go to stderr when one of the outputs reaches the
+// file, pipe or terminal its standard output is, so that the output holds
+// only what was asked for.
+void KeepMessagesOffOutputs(const std::vector<std::string>& vOutputs);
+
 // Every file the host writes goes through a Platform::OutputFile, opened
 // before anything of the run is written and committed at its end; false
 // with "can't write PATH: reason" in error.

@@ -6,6 +6,7 @@
 #include "host/Loudness.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
+#include "platform/LinkTarget.h"
 #include "platform/OutputFile.h"
 
 #include <sndfile.h>
@@ -65,11 +66,15 @@ std::string ResultText(const char* pWhat, int32_t iResult)
 const uint32_t kMaxStateRecords = 65536;
 
 // True when the file reads as a state chunk; an empty file or none counts as
-// one, since there is nothing in it to lose, and so does a fifo or a device,
-// which the writer takes as a stream or refuses. Only a regular file (or a
-// folder, to say what it is) is opened, and without waiting on anything.
+// one, since there is nothing in it to lose, and so does a fifo, a device or
+// a descriptor of the host's own, which the writer takes as a stream or
+// refuses. Only a regular file (or a folder, to say what it is) is opened,
+// and without waiting on anything.
 bool IsStateFile(const std::string& sPath, std::string& error)
 {
+    const std::string sTarget = Platform::FollowLinks(sPath);
+    if (!sTarget.empty() && Platform::DescriptorNamed(sTarget) >= 0)
+        return true;
     struct stat info;
     if (stat(sPath.c_str(), &info) != 0 ? errno == ENOENT : !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return true;
@@ -97,35 +102,6 @@ bool IsStateFile(const std::string& sPath, std::string& error)
     if (!bState)
         error = sPath + " is not a state file; nothing was written";
     return bState;
-}
-
-// A file the command line names, with the words that name its role.
-struct NamedFile {
-    const char* m_pRole;
-    const std::string& m_sPath;
-};
-
-// No output may name one of the run's inputs, nor another output: checked
-// before anything is read or written, so that every file stays as it was.
-bool CheckOutputs(std::initializer_list<NamedFile> inputs, std::initializer_list<NamedFile> outputs,
-                  std::string& error)
-{
-    const auto clash = [&error](const NamedFile& output, const NamedFile& other) {
-        if (output.m_sPath.empty() || other.m_sPath.empty() || !IsSameFile(output.m_sPath, other.m_sPath))
-            return false;
-        error = std::string(output.m_pRole) + " " + output.m_sPath + " is the same file as " + other.m_pRole + " " +
-                other.m_sPath + "; nothing was written";
-        return true;
-    };
-    for (auto pOutput = outputs.begin(); pOutput != outputs.end(); ++pOutput) {
-        for (const NamedFile& input : inputs)
-            if (clash(*pOutput, input))
-                return false;
-        for (auto pOther = outputs.begin(); pOther != pOutput; ++pOther)
-            if (clash(*pOutput, *pOther))
-                return false;
-    }
-    return true;
 }
 
 // One instance of the plug-in with a processing thread, set up the way a
@@ -629,7 +605,7 @@ bool Render(const RenderOptions& options, int32_t& iLatency, std::string& error,
     if (!CheckMusicalOptions(options, error) ||
         !CheckOutputs({{"the input", options.m_sInput}, {"--state", options.m_sLoadState},
                        {"--preset", options.m_sLoadPreset}},
-                      {{"the output", options.m_sOutput}, {"--save-state", options.m_sSaveState}}, error) ||
+                      {{"the output", options.m_sOutput}, {"--save-state", options.m_sSaveState}}, true, error) ||
         (!options.m_sSaveState.empty() && !IsStateFile(options.m_sSaveState, error)))
         return false;
     // Both outputs are made ready before the run and put in place only at
@@ -789,7 +765,7 @@ std::string DescribeProcessingTime(const ProcessingTime& time)
 int SaveState(const SessionOptions& options, std::string& error)
 {
     if (!CheckOutputs({{"--state", options.m_sLoadState}, {"--preset", options.m_sLoadPreset}},
-                      {{"the state file", options.m_sSaveState}}, error) ||
+                      {{"the state file", options.m_sSaveState}}, true, error) ||
         !IsStateFile(options.m_sSaveState, error))
         return 1;
     Platform::OutputFile state;
@@ -805,7 +781,7 @@ int SaveState(const SessionOptions& options, std::string& error)
 int SavePreset(const SessionOptions& options, const std::string& sPath, std::string& error)
 {
     if (!CheckOutputs({{"--state", options.m_sLoadState}, {"--preset", options.m_sLoadPreset}},
-                      {{"the preset file", sPath}}, error))
+                      {{"the preset file", sPath}}, true, error))
         return 1;
     Session session;
     if (!session.Open(options, 48000.0f, 2, error) || !session.SavePresetFile(sPath, error))

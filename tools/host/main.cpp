@@ -17,6 +17,7 @@
 #include "host/BundleHost.h"
 #include "host/Editor.h"
 #include "host/EndSignals.h"
+#include "host/HostFiles.h"
 #include "host/ImpulseFolder.h"
 #include "host/Parameters.h"
 #include "host/ProcessingThread.h"
@@ -158,6 +159,10 @@ bool Parse(int argc, char** argv, int iFirst, Arguments& arguments, std::string&
     for (int i = iFirst; i < argc; ++i) {
         const std::string sArgument = argv[i];
         if (sArgument.rfind("--", 0) != 0) {
+            if (sArgument.empty()) {
+                error = "a file name may not be empty";
+                return false;
+            }
             arguments.m_vPositional.push_back(sArgument);
             continue;
         }
@@ -170,6 +175,10 @@ bool Parse(int argc, char** argv, int iFirst, Arguments& arguments, std::string&
             return false;
         }
         const std::string sValue = argv[++i];
+        if (sValue.empty() && Host::NamesAFile(sArgument)) {
+            error = sArgument + " needs a file name, not an empty one";
+            return false;
+        }
         double dNumber = 0.0;
         if (sArgument == "--rate") {
             if (!ParseNumber(sValue, 1000.0, 768000.0, dNumber)) {
@@ -230,6 +239,7 @@ int Render(Arguments& arguments)
     Host::RenderOptions& options = arguments.m_options;
     options.m_sInput = arguments.m_vPositional[0];
     options.m_sOutput = arguments.m_vPositional[1];
+    Host::KeepMessagesOffOutputs({options.m_sOutput, options.m_sSaveState});
     int32_t iLatency = 0;
     std::string error;
     Host::OutputLevels levels;
@@ -252,6 +262,7 @@ int State(Arguments& arguments)
     int iResult = 1;
     if (vArgs.size() == 2 && vArgs[0] == "save") {
         options.m_sSaveState = vArgs[1];
+        Host::KeepMessagesOffOutputs({options.m_sSaveState});
         iResult = Host::SaveState(options, error);
         if (iResult == 0)
             std::printf("Saved the state to %s\n", vArgs[1].c_str());
@@ -283,6 +294,7 @@ int Presets(Arguments& arguments)
     if (vArgs.size() != 2 || vArgs[0] != "save")
         return Usage();
     std::string error;
+    Host::KeepMessagesOffOutputs({vArgs[1]});
     if (Host::SavePreset(arguments.m_options, vArgs[1], error) != 0)
         return Fail(error);
     std::printf("Saved the preset to %s\n", vArgs[1].c_str());

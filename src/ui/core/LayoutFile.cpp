@@ -4,9 +4,8 @@
 #include "base/File.h"
 #include "base/PropertyTypeRegistry.h"
 #include "base/ResourceManager.h"
-#include "base/UniqueFileName.h"
 #include "base/XmlParse.h"
-#include "platform/LinkTarget.h"
+#include "platform/OutputFile.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/ControlKinds.h"
 #include "ui/core/DialogBase.h"
@@ -133,32 +132,12 @@ bool SaveDocument(const TiXmlDocument& document, const FilePath& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    // Written where a link points, so that a linked layout stays linked.
-    const std::string sTarget = Platform::FollowLinks(path.ToString().CString());
-    if (sTarget.empty())
-        return false;
-    const FilePath target(sTarget.c_str());
-    FilePath tempPath;
-    try {
-        tempPath = MakeUniqueFilePath(target.ToString() + ".tmp", false, 16, true);
-        if (tempPath.IsEmpty())
-            return false;
-        Util::File temp(tempPath);
-        temp.Open(Util::File::kOpenWrite | Util::File::kOpenTruncate);
-        temp.Write(printer.CStr(), static_cast<uint32_t>(printer.Size()));
-        temp.Close();
-        temp.Rename(target);
-        return true;
-    } catch (const Util::Exception::FileIO&) {
-    } catch (const std::bad_alloc&) {
-    }
-    if (!tempPath.IsEmpty()) {
-        try {
-            Util::File(tempPath).Remove(false);
-        } catch (const Util::Exception::FileIO&) {
-        }
-    }
-    return false;
+    // Through the output writer: where a link points, so that a linked
+    // layout stays linked, and never through a name planted beside it.
+    Platform::OutputFile output;
+    std::string error;
+    return output.Open(path.ToString().CString(), error) && output.Write(printer.CStr(), printer.Size()) &&
+           output.Commit(error);
 }
 
 FilePath MakePath(const FolderPath& folder, const String& fileName)

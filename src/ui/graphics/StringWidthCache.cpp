@@ -4,7 +4,7 @@
 #include "base/Dir.h"
 #include "base/Exception.h"
 #include "base/File.h"
-#include "base/UniqueFileName.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <new>
@@ -227,7 +227,6 @@ void StringWidthCache::Save()
         return;
     Trim(m_uTargetKiB * 1024, m_uTargetKiB * 1024);
     const FolderPath folder(m_folder);
-    FilePath tempPath;
     try {
         Util::ByteStream stream(static_cast<uint32_t>(16 + m_widths.size() * 64));
         stream.SetByteOrder(Util::DataStream::kLittleEndian);
@@ -247,28 +246,18 @@ void StringWidthCache::Save()
 
         if (!Util::Dir::Exists(folder))
             Util::Dir::Create(folder, true);
-        // Written beside the file and renamed over it, so a crash never
-        // leaves half a file.
-        tempPath = MakeUniqueFilePath(folder + String("stringCache.tmp"), false, 16, true);
-        if (tempPath.IsEmpty())
-            return;
-        Util::File temp(tempPath);
-        temp.Open(Util::File::kOpenWrite | Util::File::kOpenTruncate);
+        // Through the output writer: a crash never leaves half a file, and
+        // nothing planted beside it is ever written through. A cache that
+        // cannot be written is only slower next time.
         const std::vector<unsigned char>& data = stream.GetData();
-        temp.Write(data.data(), static_cast<uint32_t>(data.size()));
-        temp.Close();
-        temp.Rename(folder + String(kFileName));
+        Platform::OutputFile output;
+        std::string error;
+        if (output.Open((folder + String(kFileName)).ToString().CString(), error) &&
+            output.Write(data.data(), data.size()))
+            output.Commit(error);
     } catch (const Util::Exception::DataStreamIO&) {
     } catch (const Util::Exception::FileIO&) {
     } catch (const std::bad_alloc&) {
-    }
-    if (!tempPath.IsEmpty()) {
-        try {
-            Util::File leftover(tempPath);
-            if (leftover.Exists())
-                leftover.Remove(false);
-        } catch (const Util::Exception::FileIO&) {
-        }
     }
 }
 

@@ -2,11 +2,12 @@
 
 #include "base/Dir.h"
 #include "base/Exception.h"
-#include "base/File.h"
 #include "ui/lists/FileExplorerView.h"
 
 #include <algorithm>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace UI {
 
@@ -18,9 +19,11 @@ bool IsDigitByte(unsigned char c)
     return (c >= '0' && c <= '9') || c == 0xB2 || c == 0xB3 || c == 0xB9 || c == 0xBC || c == 0xBD || c == 0xBE;
 }
 
+// Anything at the name takes it, a link to nothing too.
 bool EntryExists(const FilePath& path)
 {
-    return Util::File(path).Exists();
+    struct stat info;
+    return ::lstat(path.ToString().CString(), &info) == 0;
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -54,14 +55,27 @@ protected:
     // (status 124) rather than holding the test.
     int Host(const std::string& sArguments, std::string& sErrors)
     {
+        return HostInto(sArguments, ">/dev/null", sErrors);
+    }
+
+    // The host with the arguments and the shell's redirections or pipe that
+    // follow them (its stdout goes where they say); as Host otherwise.
+    int HostInto(const std::string& sArguments, const std::string& sRedirection, std::string& sErrors)
+    {
         const fs::path errors = m_folder / ".errors";
         const std::string sCommand = "cd '" + m_folder.string() + "' && timeout -k 5 60 '" SCRALL_HOST "' " +
-                                     sArguments + " >/dev/null 2>'" + errors.string() + "'";
+                                     sArguments + " 2>'" + errors.string() + "' " + sRedirection;
         const int iStatus = std::system(sCommand.c_str());
         std::ifstream file(errors);
         sErrors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         fs::remove(errors);
         return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+    }
+
+    std::string BytesOf(const char* pName) const
+    {
+        std::ifstream file(m_folder / pName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // Every file below the folder with its bytes; links as their targets'
@@ -104,6 +118,9 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
     fs::create_symlink("target.wav", m_folder / "dangling.wav");
     fs::create_symlink("dangling.wav", m_folder / "chain.wav");
     fs::create_symlink("../target.wav", m_folder / "sub" / "up.wav");
+    std::ofstream(m_folder / "events.txt") << "wait 0\n";
+    std::ofstream(m_folder / "shoot-input.txt") << "screenshot link.wav\n";
+    std::ofstream(m_folder / "shoot-events.txt") << "wait 0\nscreenshot ./shoot-events.txt\n";
 
     struct Case {
         const char* m_pArguments;
@@ -118,6 +135,16 @@ TEST_F(HostFilesTest, FilesItCannotReadAndOutputsOverItsInputsAreRefusedWithEver
         {"state save new.bin --state folder", "can't read folder: Is a directory"},
         {"editor --headless --events folder", "can't read folder: Is a directory"},
         {"editor --headless --input folder", "can't read folder: Is a directory"},
+        {"editor --headless --input tone.wav --screenshot tone.wav",
+         "--screenshot tone.wav is the same file as --input tone.wav"},
+        {"editor --headless --input link.wav --screenshot hard.wav",
+         "--screenshot hard.wav is the same file as --input link.wav"},
+        {"editor --headless --events events.txt --screenshot events.txt",
+         "--screenshot events.txt is the same file as --events events.txt"},
+        {"editor --headless --input tone.wav --events shoot-input.txt",
+         "the screenshot link.wav is the same file as --input tone.wav"},
+        {"editor --headless --events shoot-events.txt",
+         "the screenshot ./shoot-events.txt is the same file as --events shoot-events.txt"},
         {"render folder new.wav", "can't read folder: Is a directory"},
         {"render tone.wav tone.wav", "the output tone.wav is the same file as the input tone.wav"},
         {"render tone.wav link.wav", "the output link.wav is the same file as the input tone.wav"},
@@ -396,6 +423,124 @@ TEST_F(HostFilesTest, TheFactoryImpulsesFollowTheBundleThatRunsAndAreNeverTheUse
             << sFolder;
     }
     Platform::Preferences::ResetSharedForTesting();
+}
+
+// Each output the host writes over a file keeps that file's mode, a
+// private one too, and one its user may not write (by its mode, which binds
+// root too) is refused and kept as it was.
+TEST_F(HostFilesTest, AnOutputOverAFileKeepsItsModeAndAReadOnlyOneIsKept)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    std::ofstream(m_folder / "events.txt") << "screenshot event.png\n";
+    const struct {
+        const char* m_pArguments;
+        const char* m_pOutput;
+    } cases[] = {
+        {"render tone.wav out.wav", "out.wav"},
+        {"render tone.wav other.wav --save-state state.bin", "state.bin"},
+        {"state save saved.bin", "saved.bin"},
+        {"tone made.wav --seconds 0.05", "made.wav"},
+        {"editor --headless --seconds 0 --screenshot shot.png", "shot.png"},
+        {"editor --headless --seconds 0 --events events.txt", "event.png"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.m_pArguments);
+        const fs::path output = m_folder / test.m_pOutput;
+        ASSERT_EQ(Host(test.m_pArguments, sErrors), 0) << sErrors;
+        for (const mode_t uMode : {mode_t(0600), mode_t(0640)}) {
+            ASSERT_EQ(chmod(output.c_str(), uMode), 0);
+            EXPECT_EQ(Host(test.m_pArguments, sErrors), 0) << sErrors;
+            struct stat info;
+            ASSERT_EQ(stat(output.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, uMode);
+        }
+        ASSERT_EQ(chmod(output.c_str(), 0444), 0);
+        const std::map<std::string, std::string> before = Snapshot();
+        EXPECT_EQ(Host(test.m_pArguments, sErrors), 1) << sErrors;
+        EXPECT_NE(sErrors.find("can't write " + std::string(test.m_pOutput) + ": Permission denied"),
+                  std::string::npos)
+            << sErrors;
+        EXPECT_TRUE(Snapshot() == before);
+        struct stat info;
+        ASSERT_EQ(stat(output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(0444));
+    }
+}
+
+// An output named as one of the host's own descriptors is written through
+// that descriptor: a file opened for appending keeps its earlier lines, a
+// pipe gets the whole output, and the host's own messages go to stderr so
+// that stdout holds only the output.
+TEST_F(HostFilesTest, AnOutputThatIsTheHostsOwnStdoutGetsTheWholeOutputAndNothingElse)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("render tone.wav rendered.wav", sErrors), 0) << sErrors;
+    ASSERT_EQ(Host("state save state.bin", sErrors), 0) << sErrors;
+    const std::string sEarlier = "an earlier line\n";
+    const struct {
+        const char* m_pArguments;
+        const char* m_pRedirection;
+        const char* m_pExpected; // the file whose bytes the output holds; none: a PNG
+        const char* m_pSaid;     // on stderr
+    } cases[] = {
+        {"render tone.wav /dev/stdout", ">> got", "rendered.wav", "Wrote /dev/stdout"},
+        {"render tone.wav /dev/stdout", "| cat >> got", "rendered.wav", "Wrote /dev/stdout"},
+        {"tone /proc/self/fd/3 --seconds 0.05", "3>&1 | cat >> got", "tone.wav", ""},
+        {"tone /dev/fd/1 --seconds 0.05", ">> got", "tone.wav", ""},
+        {"state save /dev/stdout", ">> got", "state.bin", "Saved the state to /dev/stdout"},
+        {"render tone.wav rendered2.wav --save-state /dev/stdout", "| cat >> got", "state.bin", "Wrote rendered2.wav"},
+        {"editor --headless --seconds 0 --screenshot /dev/stdout", "| cat >> got", nullptr, "Wrote /dev/stdout"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.m_pArguments) + " " + test.m_pRedirection);
+        std::ofstream(m_folder / "got", std::ios::binary | std::ios::trunc) << sEarlier;
+        EXPECT_EQ(HostInto(test.m_pArguments, test.m_pRedirection, sErrors), 0) << sErrors;
+        EXPECT_NE(sErrors.find(test.m_pSaid), std::string::npos) << sErrors;
+        const std::string sGot = BytesOf("got");
+        ASSERT_EQ(sGot.substr(0, sEarlier.size()), sEarlier);
+        if (test.m_pExpected != nullptr)
+            EXPECT_TRUE(sGot.substr(sEarlier.size()) == BytesOf(test.m_pExpected))
+                << sGot.size() - sEarlier.size() << " bytes";
+        else
+            EXPECT_EQ(sGot.substr(sEarlier.size(), 4), "\x89PNG");
+    }
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"tone.wav", "rendered.wav", "rendered2.wav", "state.bin", "got"}));
+}
+
+// An empty file name names no file: every option and argument that takes
+// one refuses it with a message, and nothing is written.
+TEST_F(HostFilesTest, AnEmptyFileNameIsRefused)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    const struct {
+        const char* m_pArguments;
+        const char* m_pMessage;
+    } cases[] = {
+        {"render tone.wav out.wav --save-state ''", "--save-state needs a file name"},
+        {"render tone.wav out.wav --state ''", "--state needs a file name"},
+        {"render tone.wav out.wav --preset ''", "--preset needs a file name"},
+        {"render tone.wav out.wav --bundle ''", "--bundle needs a file name"},
+        {"render tone.wav ''", "a file name may not be empty"},
+        {"render '' out.wav", "a file name may not be empty"},
+        {"state save ''", "a file name may not be empty"},
+        {"tone ''", "a file name may not be empty"},
+        {"editor --headless --screenshot ''", "--screenshot needs a file name"},
+        {"editor --headless --events ''", "--events needs a file name"},
+        {"editor --headless --input ''", "--input needs a file name"},
+    };
+    const std::map<std::string, std::string> before = Snapshot();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.m_pArguments);
+        EXPECT_EQ(Host(test.m_pArguments, sErrors), 2) << sErrors;
+        EXPECT_NE(sErrors.find(test.m_pMessage), std::string::npos) << sErrors;
+        EXPECT_TRUE(Snapshot() == before);
+    }
 }
 
 } // namespace

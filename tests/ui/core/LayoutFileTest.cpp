@@ -1,4 +1,5 @@
 #include "UITestSupport.h"
+#include "../../support/PlantedLinks.h"
 #include "../../support/ResourceOverrideFolder.h"
 
 #include "base/ResourceManager.h"
@@ -139,6 +140,20 @@ TEST_F(LayoutFileTest, ALinkedLayoutIsWrittenWhereTheLinkPoints)
     text << file.rdbuf();
     EXPECT_NE(text.str().find("Main"), std::string::npos);
     EXPECT_EQ(text.str(), SavedText());
+}
+
+// Links planted at the names a temporary file might take are never written
+// through, and the layout stays a file of its own.
+TEST_F(LayoutFileTest, LinksPlantedBesideTheLayoutAreNeverWrittenThrough)
+{
+    const PlantedLinks planted(m_folder, "Test.layout", "tmp", {"Test.layout.tmp"});
+    ASSERT_GT(planted.GetCount(), 100u);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(planted.FindWrittenThrough(), "");
+    struct stat info;
+    ASSERT_EQ(lstat((m_folder + "/Test.layout").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_NE(SavedText().find("<"), std::string::npos);
 }
 
 TEST_F(LayoutFileTest, ALayoutOverTheBoundIsRefusedAmongTheResourcesToo)

@@ -1,5 +1,7 @@
 #include "ui/graphics/StringWidthCache.h"
 
+#include "support/PlantedLinks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -201,6 +203,22 @@ TEST_F(StringCacheTest, SavesTheFileFieldByFieldAndReadsItBack)
     elsewhere.m_fontFile = FilePath("/elsewhere/Other.ttf");
     EXPECT_EQ(cache.Lookup("Apple", elsewhere), checked_value<int>(31));
     EXPECT_EQ(cache.GetHits("Apple", Unresolved()), checked_value<uint32_t>(1));
+}
+
+// Links planted at the names a temporary file might take are never written
+// through, and the cache stays a file of its own.
+TEST_F(StringCacheTest, LinksPlantedBesideTheFileAreNeverWrittenThrough)
+{
+    fs::create_directories(m_folder);
+    const PlantedLinks planted(m_folder, "stringCache", "tmp", {"stringCache.tmp", "stringCache.dat.tmp"});
+    ASSERT_GT(planted.GetCount(), 100u);
+    {
+        StringWidthCache cache(nullptr, String(m_folder.c_str()));
+        cache.Insert("Apple", Description(), 31);
+    }
+    EXPECT_EQ(planted.FindWrittenThrough(), "");
+    EXPECT_EQ(fs::symlink_status(CachePath()).type(), fs::file_type::regular);
+    EXPECT_EQ(StringWidthCache(nullptr, String(m_folder.c_str())).GetEntryCount(), 1u);
 }
 
 TEST_F(StringCacheTest, FilesThatDoNotMatchGiveNoWidths)

@@ -6,9 +6,9 @@
 #include "base/Dir.h"
 #include "base/Exception.h"
 #include "base/File.h"
-#include "base/UniqueFileName.h"
 #include "dsp/boxmodeler/BoxModeler.h"
 #include "dsp/boxmodeler/BoxModelsLoader.h"
+#include "platform/OutputFile.h"
 #include "product/ui/editor/ModulePrefix.h"
 #include "ui/designkit/OrvaneProperPushButton.h"
 #include "ui/lists/CategoriesListBox.h"
@@ -17,6 +17,7 @@
 #include "ui/widgets/PushButton.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 namespace UI {
@@ -28,6 +29,8 @@ const int kModuleIndex = 3;
 const int kErrorKind = 1;
 const int kQuestionKind = 3;
 const uint32_t kCopyBlock = 1024;
+// Names tried before a copy that finds each taken gives up.
+const unsigned kMaxNumberedNames = 1000;
 const char* const kLastFolderKey = "LastImpulseFolder";
 
 // A plain file name: no separator, and neither "." nor "..", so that the
@@ -95,65 +98,73 @@ void BoxModeler::OnLoadImpulse()
     PushStep(String("%1 Load user file '%2'").Arg(GetModulePrefix(kModuleIndex)).Arg(chosen.GetBaseName()));
 }
 
-bool BoxModeler::CopyIntoLibrary(const FilePath& source, const FilePath& destination)
+bool BoxModeler::CopyIntoLibrary(const FilePath& source, FilePath& destination, unsigned uFirstNumber)
 {
-    // The copy goes to a file of its own beside the destination and replaces
-    // it only when complete: the source may be the destination itself, and a
-    // copy cut short must not stand in the library.
-    const FilePath temporary = MakeUniqueFilePath(
-        destination.GetFolder() + (String(".") + destination.GetName() + String(".part")), false, 100, true);
-    Util::File in(source);
-    try {
-        in.Open(Util::File::kOpenRead);
-    } catch (const ::Exception::Base&) {
-        ShowError(String("Cannot open file"), String("Unable to read impulse file %1.").Arg(source.ToString()));
-        return false;
-    }
+    // Through the output writer: the copy replaces the destination only
+    // when complete (the source may be the destination itself, and a copy
+    // cut short must not stand in the library), and a name to be kept
+    // beside others is taken only while free, so that nothing that appears
+    // there meanwhile, a planted link included, is written through.
     const String writeError = String("Unable to write impulse file %1.\nPlease make sure you have permission\nto "
                                      "write to that directory.")
                                   .Arg(destination.ToString());
-    if (temporary.IsEmpty()) {
-        ShowError(String("Cannot write file"), writeError);
-        return false;
-    }
-    Util::File out(temporary);
-    try {
-        out.Open(Util::File::kOpenWrite | Util::File::kOpenTruncate);
-    } catch (const ::Exception::Base&) {
-        ShowError(String("Cannot write file"), writeError);
-        return false;
-    }
-    // Which side failed decides the message; the seam may throw anything.
-    bool bReading = false;
-    try {
-        unsigned char buffer[kCopyBlock];
-        for (;;) {
-            bReading = true;
-            const checked_value<unsigned long long> remaining = in.GetRemaining();
-            if (!remaining.m_bValid)
-                HV_THROW(Util::Exception::FileIO(String("Cannot tell the file's size"), source, 2, 0));
-            if (remaining.m_val == 0)
-                break;
-            const uint32_t uCount = uint32_t(std::min<unsigned long long>(remaining.m_val, kCopyBlock));
-            in.Read(buffer, uCount);
-            bReading = false;
-            out.Write(buffer, uCount);
-            if (m_fnCopyBlockWritten)
-                m_fnCopyBlockWritten();
+    const bool bReplace = uFirstNumber == 0 && Util::File(destination).Exists();
+    const String base = destination.GetFolder().ToString() + destination.GetBaseName();
+    const String extension = destination.GetExtension();
+    for (unsigned n = uFirstNumber; n < uFirstNumber + kMaxNumberedNames; ++n) {
+        const FilePath candidate = n == 0 ? destination : FilePath(base + String(" %1.").Arg(n) + extension);
+        Util::File in(source);
+        try {
+            in.Open(Util::File::kOpenRead);
+        } catch (const ::Exception::Base&) {
+            ShowError(String("Cannot open file"), String("Unable to read impulse file %1.").Arg(source.ToString()));
+            return false;
         }
-        bReading = false;
-        // Closed explicitly: the destructor would not report a failing flush.
-        out.Close();
-        out.Rename(destination);
-        return true;
-    } catch (const ::Exception::Base&) {
-    } catch (const std::exception&) {
+        Platform::OutputFile out;
+        std::string error;
+        if (!out.Open(candidate.ToString().CString(), error,
+                      bReplace ? Platform::OutputFile::Placing::kReplace : Platform::OutputFile::Placing::kNewName)) {
+            if (out.GetErrorNumber() == EEXIST)
+                continue;
+            ShowError(String("Cannot write file"), writeError);
+            return false;
+        }
+        // Which side failed decides the message; the seam may throw anything.
+        bool bReading = false;
+        try {
+            unsigned char buffer[kCopyBlock];
+            for (;;) {
+                bReading = true;
+                const checked_value<unsigned long long> remaining = in.GetRemaining();
+                if (!remaining.m_bValid)
+                    HV_THROW(Util::Exception::FileIO(String("Cannot tell the file's size"), source, 2, 0));
+                if (remaining.m_val == 0)
+                    break;
+                const uint32_t uCount = uint32_t(std::min<unsigned long long>(remaining.m_val, kCopyBlock));
+                in.Read(buffer, uCount);
+                bReading = false;
+                if (!out.Write(buffer, uCount))
+                    HV_THROW(Util::Exception::FileIO(String("Cannot write the copy"), candidate, 2, 0));
+                if (m_fnCopyBlockWritten)
+                    m_fnCopyBlockWritten();
+            }
+            bReading = false;
+            if (out.Commit(error)) {
+                destination = candidate;
+                return true;
+            }
+            if (out.GetErrorNumber() == EEXIST)
+                continue;
+        } catch (const ::Exception::Base&) {
+        } catch (const std::exception&) {
+        }
+        if (bReading)
+            ShowError(String("Cannot open file"), String("Unable to read impulse file %1.").Arg(source.ToString()));
+        else
+            ShowError(String("Cannot write file"), writeError);
+        return false;
     }
-    out.Remove(false);
-    if (bReading)
-        ShowError(String("Cannot open file"), String("Unable to read impulse file %1.").Arg(source.ToString()));
-    else
-        ShowError(String("Cannot write file"), writeError);
+    ShowError(String("Cannot write file"), writeError);
     return false;
 }
 
@@ -189,6 +200,8 @@ void BoxModeler::OnAddToLibrary()
         return;
     }
     FilePath destination = folder + name;
+    // 0 replaces the name's file; from 1 on, numbered names are tried.
+    unsigned uFirstNumber = 0;
     if (Util::File(destination).Exists()) {
         bool bCancelled = false;
         const bool bYes = Native::Dialog::AskYesNoCancel(
@@ -197,11 +210,7 @@ void BoxModeler::OnAddToLibrary()
             true, 0, kQuestionKind);
         if (bCancelled)
             return;
-        if (!bYes) {
-            const String extension = source.GetExtension();
-            for (unsigned n = 1; Util::File(destination).Exists(); ++n)
-                destination = folder + (source.GetBaseName() + String(" %1.").Arg(n) + extension);
-        }
+        uFirstNumber = bYes ? 0 : 1;
     } else {
         const bool bYes = Native::Dialog::AskYesNo(
             GetAlertParent(), String("Add to Library?"),
@@ -210,7 +219,7 @@ void BoxModeler::OnAddToLibrary()
         if (!bYes)
             return;
     }
-    if (!CopyIntoLibrary(source, destination))
+    if (!CopyIntoLibrary(source, destination, uFirstNumber))
         return;
 
     m_pModelsLoader->RescanImpulseFolder();

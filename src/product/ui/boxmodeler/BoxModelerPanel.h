@@ -130,7 +130,10 @@ private:
     bool PostLoad(const FilePath& path);
     void PushStep(const String& text);
     void ShowError(const String& title, const String& text);
-    bool CopyIntoLibrary(const FilePath& source, const FilePath& destination);
+    // Copies source to destination (uFirstNumber 0: replacing its file, if
+    // any) or to the first free of "NAME N.EXT" from N = uFirstNumber on;
+    // destination is then the name taken. False after telling the user.
+    bool CopyIntoLibrary(const FilePath& source, FilePath& destination, unsigned uFirstNumber);
     void* GetAlertParent() const;
     void SetAsEdit(Controller::FloatParam* pParam, float fValue);
     void SetMicTypeAsEdit(unsigned uValue);

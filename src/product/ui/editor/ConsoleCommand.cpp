@@ -4,8 +4,8 @@
 #include "base/ConfigFile.h"
 #include "base/Dir.h"
 #include "base/Exception.h"
-#include "base/File.h"
 #include "base/ResourceManager.h"
+#include "platform/OutputFile.h"
 #include "plugin/DrawingDiagnostics.h"
 #include "devtools/DesignPanel.h"
 #include "product/ui/editor/ConsolePerf.h"
@@ -387,11 +387,12 @@ void Manager::RunResourceDir(const String& line)
                 if (!Util::Dir::Exists(path.GetFolder()))
                     Util::Dir::Create(path.GetFolder(), true);
                 const Util::ResourceManager::Resource resource = resources.GetResource(name);
-                Util::File file(path);
-                file.Open(Util::File::kOpenWrite | Util::File::kOpenTruncate);
-                if (resource.first && resource.second > 0)
-                    file.Write(resource.first, resource.second);
-                file.Close();
+                Platform::OutputFile file;
+                std::string error;
+                if (!file.Open(path.ToString().CString(), error) ||
+                    !file.Write(resource.first, resource.first ? resource.second : 0) || !file.Commit(error))
+                    HV_THROW(Util::Exception::FileIO(String("Can't write file: %1").Arg(path.ToString()),
+                                                     file.GetErrorNumber()));
             }
         } catch (const Util::Exception::FileIO& error) {
             ShowMessage("Error!",

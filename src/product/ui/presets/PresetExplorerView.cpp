@@ -12,6 +12,7 @@
 #include "ui/native/MessageBox.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace UI {
@@ -19,6 +20,9 @@ namespace UI {
 namespace {
 
 const int kErrorKind = 1;
+
+// Names a new preset tries when each is taken as it is written.
+const unsigned kMaxNewPresetTries = 100;
 
 // The view's row metrics: file, folder and highlighted-file font slots.
 const int kFileFont = 14, kFolderFont = 14, kHighlightFont = 15;
@@ -112,7 +116,6 @@ checked_value<FilePath> PresetExplorerView::NewPreset(Plugin* pPlugin,
     if (!pWorking || !pPlugin)
         return checked_value<FilePath>();
     const FolderPath folder = GetTargetFolder();
-    const FilePath path = m_explorer.MakeUniqueFilePath(folder, String("New Preset"));
     // The new file must lie where the tree can show it.
     if (!IsRootOrInside(folder.ToString()))
         return checked_value<FilePath>();
@@ -121,11 +124,23 @@ checked_value<FilePath> PresetExplorerView::NewPreset(Plugin* pPlugin,
     Preset::PresetData data = pWorking->GetData();
     data.m_categories = modules;
     file.TouchLastModified();
-    try {
-        file.SaveAs(path, data, true);
-    } catch (const Exception::Base& error) {
-        ShowPresetNotSaved(path.GetBaseName(), error);
-        return checked_value<FilePath>();
+    // The name is taken only while free: one that something takes between
+    // the choice and the write (a file, a planted link) moves on to the next.
+    FilePath path;
+    for (unsigned uTry = 0; path.IsEmpty(); ++uTry) {
+        const FilePath candidate = m_explorer.MakeUniqueFilePath(folder, String("New Preset"));
+        try {
+            file.SaveAsNew(candidate, data, true);
+            path = candidate;
+        } catch (const Util::Exception::FileIO& error) {
+            if (error.GetErrorNumber() != EEXIST || uTry + 1 >= kMaxNewPresetTries) {
+                ShowPresetNotSaved(candidate.GetBaseName(), error);
+                return checked_value<FilePath>();
+            }
+        } catch (const Exception::Base& error) {
+            ShowPresetNotSaved(candidate.GetBaseName(), error);
+            return checked_value<FilePath>();
+        }
     }
 
     const String pathText = path.ToString();

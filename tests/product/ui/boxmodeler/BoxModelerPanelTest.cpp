@@ -2,6 +2,7 @@
 // swaps and unloads, the mic buttons, the user's own files and the user
 // library, with the alerts checked by their messages.
 #include "PanelFixture.h"
+#include "../../../support/PlantedLinks.h"
 
 #include "dsp/boxmodeler/BoxModeler.h"
 #include "params/EnumParam.h"
@@ -300,6 +301,25 @@ TEST_F(BoxModelerPanelTest, AddingCopiesTheUserFileAndNumbersOrReplacesAName)
     UI::Native::AlertScript::Get().QueueButton(String("No"));
     m_pPanel->OnAddToLibrary();
     EXPECT_EQ(LibraryFiles(), (std::vector<std::string>{"Cab", "Cab 1.", "Cab 1.wav", "Cab.wav"}));
+}
+
+// Links planted in the library at the names the copy's temporary file might
+// take are never written through, and the library's file is a file of its
+// own with the user's bytes, made new or replaced.
+TEST_F(BoxModelerPanelTest, AddingNeverWritesThroughALinkPlantedInTheLibrary)
+{
+    std::filesystem::create_directories(Library());
+    const PlantedLinks planted(Library().string(), ".Cab.wav", "part", {".Cab.wav.part"});
+    ASSERT_GT(planted.GetCount(), 100u);
+    for (const char* pWhen : {"a new file", "over the old file"}) {
+        SCOPED_TRACE(pWhen);
+        LoadUserFile(m_user / "Cab.wav");
+        UI::Native::AlertScript::Get().QueueButton(String("Yes"));
+        m_pPanel->OnAddToLibrary();
+        EXPECT_EQ(planted.FindWrittenThrough(), "");
+        EXPECT_EQ(std::filesystem::symlink_status(Library() / "Cab.wav").type(), std::filesystem::file_type::regular);
+        EXPECT_EQ(ReadBytes(Library() / "Cab.wav"), ReadBytes(m_user / "Cab.wav"));
+    }
 }
 
 TEST_F(BoxModelerPanelTest, ReplacingALibraryFileWithItselfKeepsItsBytes)

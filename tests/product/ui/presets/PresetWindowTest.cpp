@@ -339,6 +339,26 @@ TEST_F(PresetWindowTest, AddWritesNumberedNewPresetsIntoTheRootWhileDefaultIsSel
     EXPECT_EQ(UI::Native::InlineEditorScript::Get().GetFailureCount(), 0u);
 }
 
+// A link at a new preset's name, to a file not there or to a user's file,
+// takes the name: the new preset goes under the next one, and nothing is
+// written through the link.
+TEST_F(PresetWindowTest, AddNeverWritesThroughALinkAtTheNewName)
+{
+    fs::create_directories(Folder());
+    std::ofstream(Folder() / "user.txt") << "the user's";
+    fs::create_symlink("gone.xml", Folder() / "New Preset.xml");
+    fs::create_symlink("user.txt", Folder() / "New Preset 2.xml");
+    UI::PresetWindow* pWindow = OpenWindow();
+    UI::Native::InlineEditorScript::Get().QueueCancel();
+    pWindow->onAdd();
+    EXPECT_FALSE(fs::exists(Folder() / "gone.xml"));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "New Preset.xml"));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "New Preset 2.xml"));
+    std::ifstream user(Folder() / "user.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(user), std::istreambuf_iterator<char>()), "the user's");
+    EXPECT_EQ(fs::symlink_status(Folder() / "New Preset 3.xml").type(), fs::file_type::regular);
+}
+
 TEST_F(PresetWindowTest, AWriteThatFailsIsToldAndKeepsTheSettingsModified)
 {
     WritePreset("Target.xml", Interface().CaptureDefaults(), {"Filter"});
