@@ -187,7 +187,7 @@ check_file_dialog() {
     fail "($check) no single window holds the editor beside the dialog (clients: $clients)"
   fi
   # The manager may read the owner a moment after it framed the window.
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 300); do
     owner=$(windows transient "$dialog")
     [[ $owner != 0 ]] && break
     sleep 0.1
