@@ -15,8 +15,8 @@
 // A FIFO where a reader expects a file, for the readers that must refuse it
 // at once. Should one wait on it after all, the FIFO is opened from another
 // thread after a while, as a writer that writes nothing: that ends the wait,
-// and the test sees the reader come back only after the writer came instead
-// of hanging. The while is far longer than any refusal takes.
+// and the test sees that the reader came back only once the writer came,
+// instead of hanging. The wait is far longer than any refusal takes.
 class TestFifo {
 public:
     explicit TestFifo(std::string sPath, std::chrono::seconds release = std::chrono::seconds(30))

@@ -257,8 +257,8 @@ TEST_F(BusConnectionTest, NothingPilesUpForAPeerThatNeverReads)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sd_bus_unref(pBus);
     });
-    // Once all is sent, as many dispatches more as the peer's calls could
-    // want, however slowly each comes.
+    // Once all is sent, 300 dispatches more: on a busy machine they take
+    // longer, but are as many.
     int nAfter = 0;
     while (nAfter < 300) {
         const bool bAllSent = bSent;

@@ -214,7 +214,7 @@ protected:
 
     // Runs open from a posted task and ends its loop as EndAndReturn does.
     bool RunAndEnd(const std::function<void()>& open, const std::function<bool()>& up,
-                              const std::function<void()>& end)
+                   const std::function<void()>& end)
     {
         bool bRan = false;
         Platform::RunLoop::Main().Post([&] {
