@@ -7,7 +7,6 @@
 
 #include <sndfile.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -91,7 +90,6 @@ TEST(ProbeFileKind, RecognisesBySignatureThenSystemThenExtension)
     EXPECT_FALSE(Audio::Decode::ProbeFileKind(FilePath(scratch.Path().c_str()), bSystemReadable, nKind, true, true));
     // Nor is a FIFO, which is refused without waiting for a writer.
     TestFifo fifo(scratch.Path() + "fifo.wav");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Audio::Decode::ProbeFileKind(FilePath(fifo.GetPath().c_str()), bSystemReadable, nKind, true, true));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,9 +94,8 @@ TEST(VeltrinFile, OpenFailuresAndCreation)
     {
         TestFifo fifo(scratch.Path() + "fifo.bin");
         nError = 0;
-        const auto start = std::chrono::steady_clock::now();
         Veltrin::File file(FilePath(fifo.GetPath().c_str()), &bOpened, 0x01, &nError);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
         EXPECT_FALSE(bOpened);
         EXPECT_EQ(nError, ENOENT);
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -116,9 +115,8 @@ TEST(File, ReadingRefusesWhatIsNoRegularFileAtOnceAsMissing)
     for (const std::string& path : {fifo.GetPath(), folder, std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
         File file(FilePath(String(path.c_str())));
-        const auto start = std::chrono::steady_clock::now();
         const FileIO e = CatchFileIO([&] { file.Open(File::kOpenRead); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
         ExpectError(e, "Error opening file", FileIO::kOpenError, ENOENT);
         EXPECT_LT(File::OpenRegularForReading(path.c_str()), 0);
     }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -570,9 +569,8 @@ TEST_F(HistoryFileTest, AFifoAtThePathStartsAFreshHistoryAtOnce)
 {
     TestFifo fifo(m_source.m_sPath);
     UI::HistoryModel model;
-    const auto start = std::chrono::steady_clock::now();
     HistoryFile::Load(m_source, model);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
     EXPECT_EQ(Descriptions(model), std::vector<std::string>{"<Initial State>"});
 }
 

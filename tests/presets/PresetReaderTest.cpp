@@ -6,7 +6,6 @@
 #include "base/StringTestHooks.h"
 #include "../support/TestFifo.h"
 
-#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -156,14 +155,13 @@ TEST_F(PresetReaderTest, EveryRefusalHasItsMessage)
     for (const FilePath& path : {Path("absent.xml"), FilePath(String(m_sFolder.c_str())), Path("fifo.xml"),
                                  Path("dangling.xml")}) {
         SCOPED_TRACE(path.ToString().CString());
-        const auto start = std::chrono::steady_clock::now();
         try {
             pFile->Load(path);
             ADD_FAILURE() << "loaded";
         } catch (const Util::Exception::FileIO& e) {
             EXPECT_STREQ(e.GetMessage().CString(), "Failed to open file");
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -214,9 +213,8 @@ TEST_F(BoxModelsLoaderTest, CurrentImpulseFile)
         const FilePath path(String(fifo.GetPath().c_str()));
         library.SetCurrentImpulseFile(path);
         EXPECT_TRUE(library.GetModelInfo(1, 0).m_bMissing);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(library.LoadImpulse(48000.0f, path, 3, 48000).empty());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
     }
 
     library.SetCurrentImpulseFile(FilePath());

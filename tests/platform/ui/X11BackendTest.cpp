@@ -1030,41 +1030,40 @@ TEST_F(X11BackendTest, ClicksReadDuringATimerAreHandledWithoutWaitingForTheNextO
     loop.AddSource(&source);
     constexpr int kClicks = 100;
     constexpr uint32_t kPeriodMs = 60;
-    std::vector<std::chrono::steady_clock::time_point> vSent;
-    std::vector<std::chrono::steady_clock::time_point> vHandled;
+    int nSent = 0, nHandled = 0;
+    // Waits the pump asked for while a click it had read was not handled
+    // yet: each one leaves the click for the next timer, however fast the
+    // machine.
+    int nWaitsWithClickUnhandled = 0;
     m_sink.onEvent = [&](const Event& event) {
         if (event.type == Event::Type::kMouse && event.view == view && (event.nKind == 0 || event.nKind == 2))
-            vHandled.push_back(std::chrono::steady_clock::now());
+            ++nHandled;
     };
     XTestFakeMotionEvent(m_pTest, DefaultScreen(m_pTest), 70, 70, CurrentTime);
     XSync(m_pTest, False);
     loop.AddTimer(kPeriodMs, true, [&] {
-        if (int(vSent.size()) >= kClicks || vHandled.size() < vSent.size())
+        if (nSent >= kClicks || nHandled < nSent)
             return;
         XTestFakeButtonEvent(m_pTest, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_pTest, 1, False, CurrentTime);
         XSync(m_pTest, False);
-        vSent.push_back(std::chrono::steady_clock::now());
+        ++nSent;
         XSync(m_pBackend->GetDisplay(), False);
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (int(vHandled.size()) < kClicks && std::chrono::steady_clock::now() < end) {
+    // Only a guard against hanging: the check is the order above.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (nHandled < kClicks && std::chrono::steady_clock::now() < end) {
         const uint32_t uWaitMs = loop.Pump(0);
+        if (uWaitMs > 0 && nHandled < nSent)
+            ++nWaitsWithClickUnhandled;
         pollfd poller{loop.GetFd(), POLLIN, 0};
         poll(&poller, 1, int(std::min<uint32_t>(uWaitMs, 1000)));
     }
     loop.RemoveSource(&source);
     m_sink.onEvent = nullptr;
-    ASSERT_EQ(vHandled.size(), size_t(kClicks));
-    ASSERT_EQ(vSent.size(), size_t(kClicks));
-    // The period is far above the bound, so a click left for the next timer
-    // cannot pass; the bound itself leaves room for a loaded machine.
-    auto latest = std::chrono::steady_clock::duration::zero();
-    for (int i = 0; i < kClicks; ++i)
-        latest = std::max(latest, vHandled[size_t(i)] - vSent[size_t(i)]);
-    EXPECT_LT(latest, std::chrono::milliseconds(20))
-        << "the latest click was handled "
-        << std::chrono::duration_cast<std::chrono::microseconds>(latest).count() << " us after it was sent";
+    ASSERT_EQ(nHandled, kClicks);
+    ASSERT_EQ(nSent, kClicks);
+    EXPECT_EQ(nWaitsWithClickUnhandled, 0) << "the pump asked to wait with a click read and not handled";
 }
 
 TEST_F(X11BackendTest, InvalidatedAreasComeBackAsExposures)

@@ -161,9 +161,9 @@ def closed_window(editor, frame):
                              pyatspi.ROLE_SLIDER)
         for value in (-3.0, -4.0, -5.0):
             base.set_value(editor, pre, value)
-        pump(1.0)
+        base.history_steps(frame)
+        check(pump(WAIT, lambda: len(steps_now(frame) or []) >= 4), "the history holds %s" % steps_now(frame))
         steps = base.history_steps(frame)
-        check(len(steps) >= 4, "the history holds %s" % steps)
         paths = base.raw_descendants(editor, base.raw_views(editor)[0])
         history = base.raw_named(editor, paths, "HistoryWindow")
         check(history, "the History is not open")

@@ -8,6 +8,7 @@ virtual X server and a private home.
 import ctypes
 import os
 import re
+import select
 import subprocess
 import sys
 import threading
@@ -1006,10 +1007,13 @@ def tab_through_panels(editor, frame, pointer, events):
 
 def robustness(editor, frame):
     # A client that vanishes in the middle of its questions.
-    flood = subprocess.Popen([sys.executable, "-c", FLOOD_CLIENT])
-    time.sleep(2.0)
+    flood = subprocess.Popen([sys.executable, "-c", FLOOD_CLIENT], stdout=subprocess.PIPE, text=True)
+    # Killed once it has asked, however long it took to start.
+    ready = select.select([flood.stdout], [], [], WAIT)[0]
+    asking = bool(ready) and flood.stdout.readline().strip() == "asking"
     flood.kill()
     flood.wait()
+    check(asking, "the client that vanishes never asked")
     # A call on an object that is gone (its window was destroyed) and on one
     # that never was.
     bus = accessibility_bus()
@@ -1043,6 +1047,7 @@ def robustness(editor, frame):
 FLOOD_CLIENT = """
 import pyatspi
 desktop = pyatspi.Registry.getDesktop(0)
+asked = False
 while True:
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
@@ -1053,6 +1058,9 @@ while True:
             c = frame.getChildAtIndex(j)
             if c is not None:
                 c.getState(); c.name
+        if not asked:
+            print("asking", flush=True)
+            asked = True
 """
 
 # The calls a screen reader makes, by interface: member, arguments, reply.

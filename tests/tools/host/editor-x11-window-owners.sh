@@ -206,9 +206,10 @@ check_file_dialog() {
     fail "($check) no single window holds the editor beside the dialog (clients: $clients)"
   fi
   # The manager may read the owner a moment after it framed the window.
-  for _ in $(seq 1 20); do
+  local until=$((SECONDS + 30))
+  while :; do
     owner=$(windows transient "$dialog")
-    [[ $owner != 0 ]] && break
+    if [[ $owner != 0 ]] || ((SECONDS >= until)); then break; fi
     sleep 0.1
   done
   if [[ $owner != "$holder" ]]; then

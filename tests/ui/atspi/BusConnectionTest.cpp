@@ -257,12 +257,14 @@ TEST_F(BusConnectionTest, NothingPilesUpForAPeerThatNeverReads)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         sd_bus_unref(pBus);
     });
-    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::time_point::max();
-    while (std::chrono::steady_clock::now() < end) {
+    // Once all is sent, 300 dispatches more: on a busy machine they take
+    // longer, but are as many.
+    int nAfter = 0;
+    while (nAfter < 300) {
+        const bool bAllSent = bSent;
         m_pConnection->Dispatch();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (bSent && end == std::chrono::steady_clock::time_point::max())
-            end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        nAfter += bAllSent ? 1 : 0;
     }
     uint64_t uQueued = 0;
     ASSERT_GE(sd_bus_get_n_queued_write(m_pConnection->Get(), &uQueued), 0);

@@ -94,7 +94,7 @@ protected:
         size_t uStep = 0;
         const auto start = std::chrono::steady_clock::now();
         const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(20, true, [&] {
-            if (uStep < vSteps.size() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            if (uStep < vSteps.size() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
                 if (vSteps[uStep]())
                     ++uStep;
             } else if (Levels() > 0) {

@@ -20,11 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -38,9 +39,9 @@ constexpr int kWrapperY = 90;
 // Only Escape and the editor's closing cancel: a window that leaves the
 // screen (unmapped, or destroyed, which unmaps it first) keeps the text as
 // the keyboard leaving does.
-// The pump must return within 50 ms of the end; the bound leaves room for a
-// loaded machine and sanitizers, far below the field that never ends.
-constexpr auto kReturnBound = std::chrono::milliseconds(400);
+// Only a guard against hanging, never reached on the slowest machine: a loop
+// that outlives the end it was given is let go of only after it, and fails.
+constexpr auto kGuard = std::chrono::seconds(30);
 
 enum class Ending {
     kReturn,
@@ -137,10 +138,10 @@ TEST_P(InlineFieldX11Test, KeysReachTheFieldAndEveryEndingReturnsThePump)
     enum class Stage { kWaitForFocus, kWaitForText, kEnded } stage = Stage::kWaitForFocus;
     bool bFocusTaken = false;
     std::string sTyped;
+    bool bLetGo = false;
     const Clock::time_point start = Clock::now();
     Clock::time_point ended;
     const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(5, true, [&] {
-        const auto elapsed = Clock::now() - start;
         if (stage == Stage::kWaitForFocus && runner.GetView() != 0 && m_user.GetFocus() == runner.GetView()) {
             bFocusTaken = true;
             m_user.Key("1");
@@ -152,24 +153,22 @@ TEST_P(InlineFieldX11Test, KeysReachTheFieldAndEveryEndingReturnsThePump)
             stage = Stage::kEnded;
             ended = Clock::now();
             End(test.ending);
-        } else if (stage != Stage::kEnded && elapsed > std::chrono::seconds(5)) {
+        } else if (stage != Stage::kEnded && Clock::now() - start > kGuard) {
             stage = Stage::kEnded;
             ended = Clock::now();
             End(Ending::kClickOnTheEditor);
-        } else if (elapsed > std::chrono::seconds(10) && m_pHost) {
+        } else if (stage == Stage::kEnded && m_pHost && Clock::now() - ended > kGuard) {
+            bLetGo = true;
             m_pHost.reset();
         }
     });
     Platform::RunLoop::Main().Pump(0);
-    const Clock::time_point returned = Clock::now();
     Platform::RunLoop::Main().RemoveTimer(timer);
 
     ASSERT_TRUE(bRan);
     EXPECT_TRUE(bFocusTaken) << "the field never took the keyboard";
     EXPECT_EQ(sTyped, "12") << "the keys never reached the field";
-    EXPECT_LT(returned - ended, kReturnBound)
-        << "the pump came back " << std::chrono::duration_cast<std::chrono::milliseconds>(returned - ended).count()
-        << " ms after the field's end";
+    EXPECT_FALSE(bLetGo) << "the field outlived its end until the editor closed";
     EXPECT_EQ(runner.GetView(), 0u);
     EXPECT_EQ(bAccepted, test.bAccepted);
     EXPECT_EQ(std::string(text.CString()), test.bAccepted ? "12" : "7");
@@ -213,42 +212,43 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !ReadBack().empty(); }));
     }
 
-    // Runs open from a posted task and ends its loop as EndAndTime does.
-    Clock::duration RunAndEnd(const std::function<void()>& open, const std::function<bool()>& up,
-                              const std::function<void()>& end)
+    // Runs open from a posted task and ends its loop as EndAndReturn does.
+    bool RunAndEnd(const std::function<void()>& open, const std::function<bool()>& up,
+                   const std::function<void()>& end)
     {
         bool bRan = false;
         Platform::RunLoop::Main().Post([&] {
             open();
             bRan = true;
         });
-        return EndAndTime(up, end, bRan);
+        return EndAndReturn(up, end, bRan);
     }
 
     // Pumps as a host does until bRan, running end from inside the loop
-    // under way once up() holds; the time from the end to the return of the
-    // pump that ran the loop.
-    Clock::duration EndAndTime(const std::function<bool()>& up, const std::function<void()>& end, const bool& bRan)
+    // under way once up() holds; false when the loop outlived its end and
+    // only an Escape after the guard let it go.
+    bool EndAndReturn(const std::function<bool()>& up, const std::function<void()>& end, const bool& bRan)
     {
         bool bEnded = false;
+        bool bLetGo = false;
         Clock::time_point ended;
         const Clock::time_point start = Clock::now();
         const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(5, true, [&] {
-            if (!bEnded && (up() || Clock::now() - start > std::chrono::seconds(5))) {
+            if (!bEnded && (up() || Clock::now() - start > kGuard)) {
                 bEnded = true;
                 ended = Clock::now();
                 end();
-            } else if (Clock::now() - start > std::chrono::seconds(10)) {
+            } else if (bEnded && Clock::now() - ended > kGuard) {
+                bLetGo = true;
                 m_user.Key("Escape");
             }
         });
-        while (!bRan && Clock::now() - start < std::chrono::seconds(20))
+        while (!bRan && Clock::now() - start < 3 * kGuard)
             Platform::RunLoop::Main().Pump(10);
-        const Clock::time_point returned = Clock::now();
         Platform::RunLoop::Main().RemoveTimer(timer);
         EXPECT_TRUE(bRan);
         EXPECT_TRUE(bEnded);
-        return returned - ended;
+        return !bLetGo;
     }
 
     UI::Native::PopupMenuTracker* m_pPreviousTracker = nullptr;
@@ -276,27 +276,27 @@ TEST_F(DrawnLoopX11Test, MenusAndAlertsEndWithTheEditorsWindow)
 
     {
         SCOPED_TRACE("the menu, the editor closes");
-        EXPECT_LT(RunAndEnd(openMenu, menuUp, closeEditor), kReturnBound);
+        EXPECT_TRUE(RunAndEnd(openMenu, menuUp, closeEditor));
         EXPECT_FALSE(bChosen);
         EXPECT_EQ(tracker.GetLevelCount(), 0u);
     }
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     {
         SCOPED_TRACE("the alert, the editor closes");
-        EXPECT_LT(RunAndEnd(openAlert, alertUp, closeEditor), kReturnBound);
+        EXPECT_TRUE(RunAndEnd(openAlert, alertUp, closeEditor));
         EXPECT_FALSE(bAnswer);
         EXPECT_EQ(alerts.GetView(), 0u);
     }
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     {
         SCOPED_TRACE("the menu, the host unmaps its window");
-        EXPECT_LT(RunAndEnd(openMenu, menuUp, [&] { m_user.UnmapWrapper(); }), kReturnBound);
+        EXPECT_TRUE(RunAndEnd(openMenu, menuUp, [&] { m_user.UnmapWrapper(); }));
         EXPECT_FALSE(bChosen);
         EXPECT_EQ(tracker.GetLevelCount(), 0u);
     }
     {
         SCOPED_TRACE("the alert, the host destroys its window");
-        EXPECT_LT(RunAndEnd(openAlert, alertUp, [&] { m_user.DestroyWrapper(); }), kReturnBound);
+        EXPECT_TRUE(RunAndEnd(openAlert, alertUp, [&] { m_user.DestroyWrapper(); }));
         EXPECT_FALSE(bAnswer);
         EXPECT_EQ(alerts.GetView(), 0u);
     }
@@ -316,7 +316,7 @@ TEST_F(DrawnLoopX11Test, AMenuTakesTheKeysWhereverTheKeyboardWas)
     // Keys that went astray leave the menu up: the editor's closing ends it.
     const Clock::time_point start = Clock::now();
     const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(50, true, [&] {
-        if (m_pHost && Clock::now() - start > std::chrono::seconds(5))
+        if (m_pHost && Clock::now() - start > kGuard)
             m_pHost.reset();
     });
     checked_value<unsigned> chosen;
@@ -412,21 +412,22 @@ TEST_P(KeyOpenedLoopX11Test, ThePumpReturnsOnceTheLoopEnds)
     for (int i = 1; i <= 40; ++i)
         MoveTo(UI::Point(10 + 5 * i, 10 + i % 20));
     m_user.Sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pollfd arrived{Platform::RunLoop::Main().GetFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&arrived, 1, int(std::chrono::milliseconds(kGuard).count())), 1) << "no event reached the editor";
 
-    // A pump stuck on the connection is woken long after the bound.
+    // A pump stuck on the connection comes back only once woken, after the
+    // guard.
     XWaker waker(s_pServer->GetDisplayName(), View());
-    const Clock::duration returnedAfter = EndAndTime(
+    const bool bReturned = EndAndReturn(
         up,
         [&] {
-            waker.Arm(std::chrono::seconds(3));
+            waker.Arm(kGuard);
             m_user.Key("Escape");
         },
         bRan);
     ASSERT_TRUE(pOpener->m_bOpened) << "the key never reached the editor";
-    EXPECT_LT(returnedAfter, kReturnBound)
-        << "the pump came back " << std::chrono::duration_cast<std::chrono::milliseconds>(returnedAfter).count()
-        << " ms after the loop's end";
+    EXPECT_FALSE(waker.HasWoken()) << "the pump stayed on the connection after the loop's end until woken";
+    EXPECT_TRUE(bReturned) << "the loop outlived its end";
     EXPECT_TRUE(bKept) << "Escape did not cancel";
     EXPECT_EQ(fields.GetView(), 0u);
     EXPECT_EQ(menus.GetLevelCount(), 0u);

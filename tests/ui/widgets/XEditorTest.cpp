@@ -146,7 +146,7 @@ bool XEditorTest::TypeIntoInlineField(const std::function<void()>& open, std::in
             sOpenedWith = runner.GetField()->GetText().CString();
             for (const char* pKey : keys)
                 m_user.Key(pKey);
-        } else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+        } else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
             m_user.Key("Escape");
         }
     });
@@ -158,7 +158,8 @@ bool XEditorTest::TypeIntoInlineField(const std::function<void()>& open, std::in
 
 bool XEditorTest::PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Only a guard against hanging, far longer than a loaded machine takes.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         m_user.Sync();
         Platform::RunLoop::Main().Pump(10);

@@ -65,13 +65,13 @@ protected:
 
     // Opens the window system's drawn inline field with open, and types the
     // keys into it from inside the field's own loop once it is up (Escape
-    // after five seconds: a field the keys did not reach is never left
+    // after 20 seconds: a field the keys did not reach is never left
     // hanging). True once the keys went in and the field closed; sOpenedWith
     // is the field's text as it came up.
     bool TypeIntoInlineField(const std::function<void()>& open, std::initializer_list<const char*> keys,
                              std::string& sOpenedWith);
 
-    // Pumps the run loop until the predicate holds; false after five seconds.
+    // Pumps the run loop until the predicate holds; false after 30 seconds.
     bool PumpUntil(const std::function<bool()>& done);
     // Pumps a little longer: whatever was pending has been dispatched.
     void Settle();

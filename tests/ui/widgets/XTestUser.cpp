@@ -185,6 +185,7 @@ void XWaker::Arm(std::chrono::milliseconds delay)
         event.xclient.window = Window(m_uWindow);
         event.xclient.message_type = XInternAtom(pDisplay, "SCRALL_TEST_WAKE", False);
         event.xclient.format = 32;
+        m_bWoken = true;
         // Each read the pump is stuck in takes one.
         do {
             XSendEvent(pDisplay, Window(m_uWindow), False, NoEventMask, &event);

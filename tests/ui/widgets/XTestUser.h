@@ -7,6 +7,7 @@
 
 #include "platform/ui/Backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -98,6 +99,8 @@ public:
 
     // Once only.
     void Arm(std::chrono::milliseconds delay);
+    // Whether it has sent anything yet.
+    bool HasWoken() const { return m_bWoken; }
 
 private:
     const std::string m_sDisplay;
@@ -105,6 +108,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_stopped;
     bool m_bStop = false;
+    std::atomic<bool> m_bWoken{false};
     std::thread m_thread;
 };
 

@@ -178,7 +178,7 @@ TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughItsPressRestedOnAnot
     auto resting = start;
     const Platform::RunLoop::TimerId timer = Platform::RunLoop::Main().AddTimer(20, true, [&] {
         ++nTicks;
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(25)) {
             m_user.Key("Escape");
             return;
         }
@@ -217,7 +217,7 @@ TEST_F(DistortionX11Test, TheValueFieldHoldsThePointerThoughItsPressRestedOnAnot
             ++nStep;
             return;
         case 4:
-            if (field.GetView() != 0 && nTicks < 50)
+            if (field.GetView() != 0 && nTicks < 250)
                 return;
             bClosedByTheClick = field.GetView() == 0;
             ++nStep;

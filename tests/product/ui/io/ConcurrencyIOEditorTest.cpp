@@ -57,9 +57,11 @@ protected:
         while (!bDone)
             Platform::RunLoop::Main().Pump(5);
         processing.join();
-        // The last readings travel with the next pulses.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-        while (std::chrono::steady_clock::now() < end)
+        // The last readings travel with the next pulses (those of a quarter
+        // second), however late they come; the time is only a guard.
+        const int nPulses = IOEditorTest::Roots().back()->m_nPulses + 7;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (IOEditorTest::Roots().back()->m_nPulses < nPulses && std::chrono::steady_clock::now() < end)
             Platform::RunLoop::Main().Pump(5);
     }
     float TakeRenderedPeakDb()
@@ -150,9 +152,10 @@ TEST_F(ConcurrencyIOEditor, OpenAndCloseWhileProcessingLeavesTheLastEditorsMeter
         m_pPlugin->CloseEditor(false);
         Platform::RunLoop::Main().Pump(0);
     }
-    Open();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < end)
+    IOEditorTest::IORoot& last = Open();
+    // The pulses of 0.6 s, however late they come; the time is only a guard.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (last.m_nPulses < 18 && std::chrono::steady_clock::now() < end)
         Platform::RunLoop::Main().Pump(5);
     bStop = true;
     processing.join();

@@ -34,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -560,15 +559,13 @@ TEST_F(PresetWindowTest, ATooDeepFileOrNoRegularFileIsRefusedAsAnyUnreadablePres
     TestFifo fifo((Folder() / "Fifo.xml").string());
     fs::create_symlink(Folder() / "Gone.xml", Folder() / "Dangling.xml");
 
-    const auto start = std::chrono::steady_clock::now();
     UI::PresetWindow* pWindow = OpenWindow();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
     for (const char* pName : {"Deep.xml", "Fifo.xml", "Dangling.xml"}) {
         SCOPED_TRACE(pName);
-        const auto chosen = std::chrono::steady_clock::now();
         Choose(PathText(pName));
         Apply();
-        EXPECT_LT(std::chrono::steady_clock::now() - chosen, std::chrono::seconds(1));
+        EXPECT_FALSE(fifo.WasReleased()) << "the reader waited for a writer";
         EXPECT_EQ(Hub().GetCurrentPresetName(), String("<Default>"));
         EXPECT_FALSE(Hub().IsApplyWaiting());
         EXPECT_FALSE(pWindow->GetUpdateButton()->IsEnabled());
