@@ -227,11 +227,11 @@ public:
             // of ours took it away), or the editor's window lost it to
             // something else than the field.
             if (event.view == m_view || (event.view == m_owner.GetView() && !GetBackend().IsKeyView(m_view)))
-                EndKeepingLaterInput();
+                End(true);
             return false;
         case Event::Type::kUnmapped:
             if (event.view == m_owner.GetView())
-                EndKeepingLaterInput();
+                End(true);
             return false;
         case Event::Type::kDestroyed:
             if (event.view == m_owner.GetView() || event.view == m_view)
@@ -266,16 +266,12 @@ private:
         return event.x >= field.left && event.x <= field.right && event.y >= field.top && event.y <= field.bottom;
     }
 
+    // The input that follows, in whatever batch it comes, takes effect
+    // once the field is gone and its caller has acted on the answer.
     void End(bool bAccepted)
     {
         m_bAccepted = bAccepted;
         *m_pEnd = true;
-    }
-
-    // Accepts; input that follows takes effect after the field is gone.
-    void EndKeepingLaterInput()
-    {
-        End(true);
         InputQueue::Main().HoldForNextPump();
     }
 

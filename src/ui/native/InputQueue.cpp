@@ -63,21 +63,20 @@ void InputQueue::PutBack(const Event& event)
 
 void InputQueue::HoldForNextPump()
 {
-    if (m_bHeldForPump)
-        return;
-    m_bHeldForPump = true;
-    std::shared_ptr<InputQueue*> pSelf = m_pSelf;
-    Platform::RunLoop::Main().Post([pSelf] {
-        if (InputQueue* pQueue = *pSelf) {
-            pQueue->m_bHeldForPump = false;
-            pQueue->Drain();
-        }
-    });
+    // By the pump's number, not only by the task below: the next input
+    // after it goes on even when the task was dropped (a test's reset).
+    m_uHeldInPump = Platform::RunLoop::Main().GetPumpCount();
+    PostDrain();
+}
+
+bool InputQueue::IsHeld() const
+{
+    return Platform::RunLoop::Main().GetPumpCount() == m_uHeldInPump;
 }
 
 void InputQueue::Drain()
 {
-    while (!m_waiting.empty() && !m_bHeldForPump && m_uAsked == 0) {
+    while (!m_waiting.empty() && !IsHeld() && m_uAsked == 0) {
         Waiting& front = m_waiting.front();
         if (front.event.type == Event::Type::kKey && front.uOffer == 0 && m_pListener) {
             const uint64_t uSerial = ++m_uLastOffer;
@@ -113,15 +112,10 @@ void InputQueue::Drain()
 
 void InputQueue::PostDrain()
 {
-    if (m_bDrainPosted)
-        return;
-    m_bDrainPosted = true;
     std::shared_ptr<InputQueue*> pSelf = m_pSelf;
     Platform::RunLoop::Main().Post([pSelf] {
-        if (InputQueue* pQueue = *pSelf) {
-            pQueue->m_bDrainPosted = false;
+        if (InputQueue* pQueue = *pSelf)
             pQueue->Drain();
-        }
     });
 }
 

@@ -69,6 +69,7 @@ private:
         uint64_t uOffer;
     };
 
+    bool IsHeld() const;
     void Drain();
     void PostDrain();
     void OnAnswer(uint64_t uSerial, bool bConsumed);
@@ -80,8 +81,8 @@ private:
     uint64_t m_uAsked = 0;
     uint64_t m_uLastOffer = 0;
     Platform::RunLoop::TimerId m_timeout = 0;
-    bool m_bHeldForPump = false;
-    bool m_bDrainPosted = false;
+    // Input waits while the loop is in the pump it was held in.
+    uint64_t m_uHeldInPump = UINT64_MAX;
     // Posted tasks and answers that come after the queue has gone find null.
     std::shared_ptr<InputQueue*> m_pSelf;
 };

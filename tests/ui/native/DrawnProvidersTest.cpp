@@ -774,16 +774,26 @@ public:
 TEST_F(DrawnInlineEditorTest, TheClickThatClosesTheFieldTogglesTheSwitchOnceAfterTheValueIsSet)
 {
     // The field opens from a press of the editor's (a double-click on a
-    // readout), whose handler sets the value once the field has closed; a
+    // readout), whose handler sets the value once the field has closed. A
     // click on a switch closes it, its press and release arriving together
-    // (a touchpad's tap, another client's click) or its release only once
-    // the field's loop has returned, while the editor's batch goes on.
+    // (a touchpad's tap, another client's click), or its release only once
+    // the field's loop has returned while the editor's batch goes on; or
+    // the click comes in one batch behind the Return that closes it.
     auto* pOpener = new Opener(m_pMain->GetFrame(), m_pCounter, "Readout");
     pOpener->SetRect(300, 200, 40, 40);
     auto* pSwitch = new Switch(m_pMain->GetFrame(), m_pCounter, "Switch");
     pSwitch->SetRect(20, 20, 20, 20);
-    for (const bool bTogether : {true, false}) {
-        SCOPED_TRACE(bTogether ? "press and release together" : "release after the field's loop");
+    enum class Closing { kTogether, kReleaseAfterTheLoop, kBehindReturn };
+    const struct {
+        const char* pName;
+        Closing closing;
+    } cases[] = {
+        {"press and release together", Closing::kTogether},
+        {"release after the field's loop", Closing::kReleaseAfterTheLoop},
+        {"click behind Return", Closing::kBehindReturn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
         String value("0");
         std::vector<String> toggledAt;
         pSwitch->m_onToggled = [&] { toggledAt.push_back(value); };
@@ -797,15 +807,23 @@ TEST_F(DrawnInlineEditorTest, TheClickThatClosesTheFieldTogglesTheSwitchOnceAfte
             Soon([&] {
                 Flush();
                 Key(runner.GetView(), '5');
+                if (c.closing == Closing::kBehindReturn) {
+                    RawKey key;
+                    key.view = runner.GetView();
+                    key.uCharacter = kReturn;
+                    m_pBackend->InjectKey(key);
+                    key.bPress = false;
+                    m_pBackend->InjectKey(key);
+                }
                 m_pBackend->InjectButton(press);
-                if (bTogether)
+                if (c.closing != Closing::kReleaseAfterTheLoop)
                     m_pBackend->InjectButton(release);
                 m_pBackend->DispatchPendingEvents();
             });
             String text = value;
             if (Edit(text))
                 value = text;
-            if (!bTogether) {
+            if (c.closing == Closing::kReleaseAfterTheLoop) {
                 m_pBackend->InjectButton(release);
                 m_pBackend->DispatchPendingEvents();
             }
