@@ -181,6 +181,7 @@ void RunLoop::DispatchSources()
 uint32_t RunLoop::Pump(uint32_t uMaxWaitMs)
 {
     RecordMainThread();
+    ++m_uPumps;
 
     if (uMaxWaitMs > 0)
         WaitForWork(uMaxWaitMs);

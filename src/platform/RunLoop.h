@@ -88,6 +88,9 @@ public:
     // [UI] True while a nested loop runs: a modal session waits in it for
     // an answer, and its caller goes on once it returns.
     bool IsNested() const { return m_uNestedLoops > 0; }
+    // [UI] How many pumps have begun, nested ones included: a later number
+    // means a later pump.
+    uint64_t GetPumpCount() const { return m_uPumps; }
 
     // [UI] Adds a source (not owned) to every later pump; removing it
     // while a pump runs keeps it from being dispatched by that pump again.
@@ -136,6 +139,7 @@ private:
     std::vector<EventSource*> m_sources;
     uint64_t m_uSourceGeneration = 0;
     unsigned m_uNestedLoops = 0;
+    uint64_t m_uPumps = 0;
     std::atomic<bool> m_bHasMainThread{false};
     std::thread::id m_mainThread;
 };

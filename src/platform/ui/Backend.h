@@ -162,6 +162,16 @@ struct Event {
     uint16_t uCharacter = 0;
     bool bRepeat = false;
     ViewRect rect;
+    // A key as the window system gave it, for those who see keys before
+    // the editor (a screen reader) and for passing it on: its keysym and
+    // the keysym's name ("Tab", "a"; empty when unknown), its hardware
+    // code, the ModifierBits held before it and its time stamp (wraps).
+    // x/y is the pointer in view pixels.
+    uint32_t uKeySym = 0;
+    std::string sKeyName;
+    uint32_t uKeyCode = 0;
+    uint32_t uState = 0;
+    uint32_t uTimeMs = 0;
 };
 
 class EventSink {
@@ -260,10 +270,10 @@ public:
     // own top-level windows).
     virtual void SetOpacity(ViewId view, uint8_t uAlpha) = 0;
 
-    // The key event being dispatched was not handled: hand it to the
-    // view's parent window (the wrapper's), as X11 does with keys a child
-    // does not select.
-    virtual void PassKeyOn(ViewId view) = 0;
+    // A key event of a view that nobody handled, now or after it waited:
+    // hand it to the view's parent window (the wrapper's), as X11 does
+    // with keys a child does not select.
+    virtual void PassKeyOn(const Event& key) = 0;
 
     // Marks an area (view pixels) for repainting: a kExpose for it follows
     // at the next dispatch (areas may merge).

@@ -208,9 +208,9 @@ void HeadlessBackend::SetOpacity(ViewId view, uint8_t uAlpha)
         it->second.uOpacity = uAlpha;
 }
 
-void HeadlessBackend::PassKeyOn(ViewId view)
+void HeadlessBackend::PassKeyOn(const Event& key)
 {
-    auto it = m_views.find(view);
+    auto it = m_views.find(key.view);
     if (it != m_views.end())
         ++it->second.uKeysPassedOn;
 }

@@ -79,7 +79,7 @@ public:
     void KeepProcessAbove(uint64_t, int) override {}
     void EndKeepingAbove(uint64_t) override {}
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
-    void PassKeyOn(ViewId view) override;
+    void PassKeyOn(const Event& key) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;
     void Present(ViewId view, const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const ViewRect* pAreas,
                  size_t uAreaCount) override;

@@ -102,6 +102,13 @@ bool InputTranslator::Translate(const RawKey& raw, Event& event)
     event.uCharacter = raw.uCharacter;
     event.uFlags = FlagsForState(raw.uState);
     event.bRepeat = raw.bPress && raw.bRepeat;
+    event.uKeySym = raw.uKeySym;
+    event.sKeyName = raw.sKeyName;
+    event.uKeyCode = raw.uKeyCode;
+    event.uState = raw.uState;
+    event.uTimeMs = raw.uTimeMs;
+    event.x = raw.x;
+    event.y = raw.y;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Backend.h"
 
 #include <cstdint>
+#include <string>
 
 namespace UI {
 namespace Native {
@@ -40,6 +41,13 @@ struct RawKey {
     uint16_t uCharacter = 0;
     uint32_t uState = 0;
     bool bRepeat = false;
+    // What the event keeps of the window system's key (see Event).
+    uint32_t uKeySym = 0;
+    std::string sKeyName;
+    uint32_t uKeyCode = 0;
+    uint32_t uTimeMs = 0;
+    int x = 0;
+    int y = 0;
 };
 
 class InputTranslator {

@@ -865,31 +865,47 @@ void X11Backend::HandleKey(XKeyEvent& key)
     raw.uCharacter = CharacterForKeySym(uint32_t(keySym));
     raw.uState = key.state & kStateBits;
     raw.bRepeat = bRepeat;
+    raw.uKeySym = uint32_t(keySym);
+    if (const char* pName = keySym == NoSymbol ? nullptr : XKeysymToString(keySym))
+        raw.sKeyName = pName;
+    raw.uKeyCode = uKeyCode;
+    raw.uTimeMs = uint32_t(key.time);
+    raw.x = key.x;
+    raw.y = key.y;
     Event event;
     if (!m_translator.Translate(raw, event))
         return;
-    const XKeyEvent previous = m_currentKey;
-    const bool bWasInKey = m_bInKey;
-    m_currentKey = key;
-    m_bInKey = true;
+    // Every bit the server gave (Num Lock's, the group's), as the wrapper
+    // and a screen reader read them.
+    event.uState = key.state;
     Deliver(event);
-    m_currentKey = previous;
-    m_bInKey = bWasInKey;
 }
 
-void X11Backend::PassKeyOn(ViewId view)
+void X11Backend::PassKeyOn(const Event& key)
 {
-    ViewRecord* pRecord = Find(view);
-    if (!Usable() || !pRecord || !m_bInKey || ViewId(m_currentKey.window) != view ||
+    ViewRecord* pRecord = Find(key.view);
+    if (!Usable() || !pRecord || key.type != Event::Type::kKey || key.uKeyCode == 0 ||
         pRecord->options.kind != ViewKind::kChild)
         return;
-    // The wrapper's window gets the key as if we had not selected it.
-    XKeyEvent forwarded = m_currentKey;
-    forwarded.window = Window(pRecord->options.uNativeParent);
-    forwarded.x += pRecord->rect.x;
-    forwarded.y += pRecord->rect.y;
-    forwarded.subwindow = Window(view);
-    XSendEvent(m_pDisplay, forwarded.window, True, forwarded.type == KeyPress ? KeyPressMask : KeyReleaseMask,
+    // The wrapper's window gets the key as if we had not selected it; the
+    // key may have waited, so it is made again from what the event kept.
+    const Window parent = Window(pRecord->options.uNativeParent);
+    XKeyEvent forwarded{};
+    forwarded.type = key.nKind == 0 ? KeyPress : KeyRelease;
+    forwarded.display = m_pDisplay;
+    forwarded.window = parent;
+    forwarded.root = DefaultRootWindow(m_pDisplay);
+    forwarded.subwindow = Window(key.view);
+    forwarded.time = Time(key.uTimeMs);
+    forwarded.x = key.x + pRecord->rect.x;
+    forwarded.y = key.y + pRecord->rect.y;
+    const ViewRect screen = GetViewScreenRect(key.view);
+    forwarded.x_root = screen.x + key.x;
+    forwarded.y_root = screen.y + key.y;
+    forwarded.state = key.uState;
+    forwarded.keycode = key.uKeyCode;
+    forwarded.same_screen = True;
+    XSendEvent(m_pDisplay, parent, True, forwarded.type == KeyPress ? KeyPressMask : KeyReleaseMask,
                reinterpret_cast<XEvent*>(&forwarded));
     XFlush(m_pDisplay);
 }

@@ -66,7 +66,7 @@ public:
     void KeepProcessAbove(uint64_t uKeeping, int iProcessId) override;
     void EndKeepingAbove(uint64_t uKeeping) override;
     void SetOpacity(ViewId view, uint8_t uAlpha) override;
-    void PassKeyOn(ViewId view) override;
+    void PassKeyOn(const Event& key) override;
     void InvalidateView(ViewId view, const ViewRect& area) override;
     void Present(ViewId view, const uint32_t* pPixels, int nWidth, int nHeight, int nStride, const ViewRect* pAreas,
                  size_t uAreaCount) override;
@@ -237,9 +237,6 @@ private:
     uint64_t m_uNextKeeping = 1;
     InputTranslator m_translator;
     std::bitset<256> m_keysDown;
-    // The key event being dispatched, for PassKeyOn.
-    XKeyEvent m_currentKey{};
-    bool m_bInKey = false;
     ViewId m_pendingFocus = 0;
     ViewId m_popupGrab = 0;        // the popup holding the pointer
     ViewId m_pendingPopupGrab = 0; // waits for the held buttons' release

@@ -1,5 +1,6 @@
 #include "ui/atspi/AtSpiExporter.h"
 
+#include "base/TextCodec.h"
 #include "ui/atspi/AtSpiNodeKinds.h"
 #include "ui/atspi/AtSpiObjects.h"
 #include "ui/atspi/AtSpiServerRoot.h"
@@ -218,12 +219,16 @@ void Exporter::OnBusDispatched()
         }
         m_state = State::kEmbedding;
     }
-    if (m_state == State::kEmbedding && m_bEmbedded)
+    if (m_state == State::kEmbedding && m_bEmbedded) {
         m_state = State::kOn;
+        Native::InputQueue::Main().SetKeyListener(this);
+    }
 }
 
 void Exporter::Stop(State next)
 {
+    if (m_state == State::kOn)
+        Native::InputQueue::Main().SetKeyListener(nullptr);
     for (View& view : m_vViews)
         Unexport(view);
     m_pBus.reset();
@@ -350,6 +355,42 @@ void Exporter::SignalTextChanges(ServerRoot& root, HVAccessibleNode& node)
         Objects::EmitCaretMoved(*this, sPath, now.iCaret);
     if (now.iSelectionStart != before.iSelectionStart || now.iSelectionEnd != before.iSelectionEnd)
         Objects::EmitTextSelectionChanged(*this, sPath);
+}
+
+bool Exporter::OfferKey(const Native::Event& key, Answer answer)
+{
+    if (m_state != State::kOn || !m_pBus)
+        return false;
+    // What the key types, or else its name, as toolkits tell the registry;
+    // a chord with Control types nothing.
+    const uint16_t uCharacter = key.uCharacter;
+    const bool bText = uCharacter >= 0x20 && uCharacter != 0x7F && (uCharacter < 0xD800 || uCharacter > 0xDFFF) &&
+                       (uCharacter < 0xF700 || uCharacter > 0xF8FF) && (key.uState & Native::kModControl) == 0;
+    std::string sText = key.sKeyName;
+    if (bText) {
+        sText.clear();
+        Util::TextCodec::EncodeUTF8(char32_t(uCharacter), sText);
+    }
+    sd_bus_message* pCall = nullptr;
+    // The registry takes the event with 16-bit code and modifiers (as the
+    // toolkits' bridges send it), whatever its introspection says.
+    const bool bSent =
+        sd_bus_message_new_method_call(m_pBus->Get(), &pCall, "org.a11y.atspi.Registry",
+                                       "/org/a11y/atspi/registry/deviceeventcontroller",
+                                       "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") >= 0 &&
+        sd_bus_message_append(pCall, "(uinnisb)", uint32_t(key.nKind == 0 ? 0 : 1), int32_t(key.uKeySym),
+                              int16_t(key.uKeyCode), int16_t(key.uState), int32_t(key.uTimeMs), sText.c_str(),
+                              int(bText)) >= 0 &&
+        m_pBus->CallAsync(pCall, uint64_t(Native::InputQueue::kKeyAnswerTimeoutMs) * 1000,
+                          [answer](sd_bus_message* pReply) {
+                              int iConsumed = 0;
+                              if (!pReply || sd_bus_message_is_method_error(pReply, nullptr) ||
+                                  sd_bus_message_read(pReply, "b", &iConsumed) < 0)
+                                  iConsumed = 0;
+                              answer(iConsumed != 0);
+                          });
+    sd_bus_message_unref(pCall);
+    return bSent;
 }
 
 int Exporter::HandleMessage(sd_bus_message* pMessage)

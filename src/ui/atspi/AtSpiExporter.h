@@ -5,6 +5,7 @@
 #include "ui/atspi/BusConnection.h"
 #include "ui/native/AccessibilityExport.h"
 #include "ui/native/AccessibleNode.h"
+#include "ui/native/InputQueue.h"
 
 #include <cstdint>
 #include <map>
@@ -29,15 +30,18 @@ void Install(const String& sApplicationName, const String& sVersion);
 // enabled and where the bus is. Without a session bus nothing happens.
 // Registered (Socket.Embed on the registry), it puts a ServerRoot into the
 // Frame of every view it is told of and answers clients' calls from the
-// nodes; it lets go of the bus when the last view goes. Every step waits
-// for its answer in later pumps; no call blocks. UI thread only.
-class Exporter : public Native::AccessibilityExporter {
+// nodes; it lets go of the bus when the last view goes. While registered it
+// hands every key to the registry's listeners before the editor sees it, as
+// toolkits do. Every step waits for its answer in later pumps; no call
+// blocks. UI thread only.
+class Exporter : public Native::AccessibilityExporter, public Native::KeyListener {
 public:
     Exporter(const String& sApplicationName, const String& sVersion);
     ~Exporter() override;
 
     void OnViewCreated(Native::HostWindowBackend* pHostWindow) override;
     void OnViewDestroyed(Native::HostWindowBackend* pHostWindow) override;
+    bool OfferKey(const Native::Event& key, Answer answer) override;
 
     // A root's reports.
     void OnRootGone(ServerRoot* pRoot);

@@ -41,6 +41,25 @@ struct Filter {
     }
 };
 
+struct Replied {
+    static int Answer(sd_bus_message* pReply, void* pUserData, sd_bus_error*)
+    {
+        auto* pCall = static_cast<BusConnection::OutgoingCall*>(pUserData);
+        std::list<BusConnection::OutgoingCall>& outgoing = pCall->pConnection->m_outgoing;
+        for (auto it = outgoing.begin(); it != outgoing.end(); ++it) {
+            if (&*it != pCall)
+                continue;
+            const BusConnection::ReplyHandler handler = std::move(it->handler);
+            // sd-bus holds the slot while its callback runs.
+            sd_bus_slot_unref(it->pSlot);
+            outgoing.erase(it);
+            handler(pReply);
+            break;
+        }
+        return 1;
+    }
+};
+
 std::unique_ptr<BusConnection> BusConnection::OpenSession()
 {
     sd_bus* pBus = nullptr;
@@ -72,6 +91,13 @@ BusConnection::BusConnection(sd_bus* pBus) : m_pBus(pBus)
 
 BusConnection::~BusConnection()
 {
+    // The calls still out get no answer now; their handlers hear so.
+    std::list<OutgoingCall> outgoing;
+    outgoing.swap(m_outgoing);
+    for (OutgoingCall& call : outgoing)
+        sd_bus_slot_unref(call.pSlot);
+    for (OutgoingCall& call : outgoing)
+        call.handler(nullptr);
     Platform::RunLoop::Main().RemoveSource(this);
     if (m_timer)
         Platform::RunLoop::Main().RemoveTimer(m_timer);
@@ -94,6 +120,21 @@ std::string BusConnection::GetUniqueName() const
     if (!IsReady() || sd_bus_get_unique_name(m_pBus, &pName) < 0 || !pName)
         return std::string();
     return pName;
+}
+
+bool BusConnection::CallAsync(sd_bus_message* pCall, uint64_t uTimeoutUs, ReplyHandler handler)
+{
+    if (m_bClosed || !handler)
+        return false;
+    m_outgoing.push_back(OutgoingCall{this, nullptr, std::move(handler)});
+    OutgoingCall& call = m_outgoing.back();
+    if (sd_bus_call_async(m_pBus, &call.pSlot, pCall, &Replied::Answer, &call, uTimeoutUs) < 0) {
+        m_outgoing.pop_back();
+        return false;
+    }
+    // Its time-out is one of the bus's deadlines.
+    ScheduleDeadline();
+    return true;
 }
 
 int BusConnection::GetFd() const

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 
 struct sd_bus;
 struct sd_bus_message;
+struct sd_bus_slot;
 
 namespace UI {
 namespace AtSpi {
@@ -49,6 +51,14 @@ public:
     // which costs time growing with the square of its length.
     void SetLongestPath(size_t uLength) { m_uLongestPath = uLength; }
 
+    // A call's answer: its reply or error (a time-out's included), or null
+    // when the connection goes first. It must not destroy the connection.
+    typedef std::function<void(sd_bus_message* pReply)> ReplyHandler;
+    // Sends a call without waiting for its answer, which comes once: from a
+    // later dispatch, at the latest uTimeoutUs after, or as the connection
+    // goes. False when it could not be sent.
+    bool CallAsync(sd_bus_message* pCall, uint64_t uTimeoutUs, ReplyHandler handler);
+
     int GetFd() const override;
     bool HasPending() override;
     void Dispatch() override;
@@ -79,6 +89,13 @@ private:
     // The bus's filter: holds the calls that come, refuses some at once.
     int Hold(sd_bus_message* pMessage);
     friend struct Filter;
+    // A call sent by CallAsync, until its answer.
+    struct OutgoingCall {
+        BusConnection* pConnection;
+        sd_bus_slot* pSlot;
+        ReplyHandler handler;
+    };
+    friend struct Replied;
     // Reads what has come until the time is up; false when it stopped with more.
     bool ReadAll(uint64_t uEndUs);
     // Answers the oldest held call of the sender after the last one answered.
@@ -107,6 +124,7 @@ private:
     // A handler's nested loop must not process the bus again meanwhile.
     bool m_bDispatching = false;
     std::function<void()> m_dispatched;
+    std::list<OutgoingCall> m_outgoing;
 };
 
 } // namespace AtSpi

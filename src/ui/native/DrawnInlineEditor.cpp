@@ -10,6 +10,7 @@
 #include "ui/native/AccessibleControls.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/InputQueue.h"
 #include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
@@ -189,15 +190,9 @@ public:
 
     bool FilterEvent(const Event& event) override
     {
-        if (*m_pEnd) {
-            // Input that followed the click which ended the edit keeps its
-            // place behind it.
-            if (m_bDeferring && (event.type == Event::Type::kMouse || event.type == Event::Type::kKey)) {
-                Defer(event);
-                return true;
-            }
+        // Input after the end waits in the queue; what else comes goes on.
+        if (*m_pEnd)
             return false;
-        }
         HeldFrame held(nullptr, m_pCanvas->GetCodeToken());
         switch (event.type) {
         case Event::Type::kMouse:
@@ -218,9 +213,10 @@ public:
             }
             if (!IsPress(event.nKind))
                 return false;
-            // A click beside the field accepts, then takes effect.
-            EndKeepingLaterInput();
-            Defer(event);
+            // A click beside the field accepts, then takes effect once the
+            // field is gone and its value set, before any input after it.
+            End(true);
+            InputQueue::Main().PutBack(event);
             return true;
         case Event::Type::kKey:
             if (event.nKind == 0)
@@ -231,11 +227,11 @@ public:
             // of ours took it away), or the editor's window lost it to
             // something else than the field.
             if (event.view == m_view || (event.view == m_owner.GetView() && !GetBackend().IsKeyView(m_view)))
-                EndKeepingLaterInput();
+                End(true);
             return false;
         case Event::Type::kUnmapped:
             if (event.view == m_owner.GetView())
-                EndKeepingLaterInput();
+                End(true);
             return false;
         case Event::Type::kDestroyed:
             if (event.view == m_owner.GetView() || event.view == m_view)
@@ -264,31 +260,19 @@ public:
     int CaretX() const { return m_pPanel ? m_pPanel->ColumnOf(m_field.GetCaret()) : 0; }
 
 private:
-    static void Defer(const Event& event)
-    {
-        Platform::RunLoop::Main().Post([event] {
-            if (FrameView* pView = FrameView::Find(event.view))
-                pView->HandleEvent(event);
-        });
-    }
-
     bool IsOverField(const Event& event) const
     {
         const Rect& field = m_request.fieldRect;
         return event.x >= field.left && event.x <= field.right && event.y >= field.top && event.y <= field.bottom;
     }
 
+    // The input that follows, in whatever batch it comes, takes effect
+    // once the field is gone and its caller has acted on the answer.
     void End(bool bAccepted)
     {
         m_bAccepted = bAccepted;
         *m_pEnd = true;
-    }
-
-    // Accepts; input that follows takes effect after the field is gone.
-    void EndKeepingLaterInput()
-    {
-        End(true);
-        m_bDeferring = true;
+        InputQueue::Main().HoldForNextPump();
     }
 
     void Changed()
@@ -330,7 +314,6 @@ private:
     std::unique_ptr<HostWindow> m_pHost;
     bool m_bAccepted = false;
     bool m_bDragging = false;
-    bool m_bDeferring = false;
 };
 
 DrawnInlineEditorRunner& DrawnInlineEditorRunner::Get()

@@ -5,6 +5,7 @@
 #include "ui/core/KeyCodes.h"
 #include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/InputQueue.h"
 #include "ui/native/ModalInput.h"
 #include "ui/native/PlatformMessages.h"
 
@@ -32,25 +33,10 @@ Registry& GetRegistry()
     return s_registry;
 }
 
-// Routes the backend's events to the views.
+// Hands the backend's events to the input queue in front of the views.
 class Router : public EventSink {
 public:
-    void OnEvent(const Event& event) override
-    {
-        // A drawn menu, alert or inline field running its loop sees it first.
-        if (FilterModalEvent(event))
-            return;
-        if (event.type == Event::Type::kDisconnected) {
-            // The window system went away: every view ends as if its window
-            // was destroyed.
-            for (FrameView* pView : FrameView::GetAll())
-                if (FrameView* pLive = FrameView::FindBySerial(pView->GetSerial()))
-                    pLive->HandleEvent(event);
-            return;
-        }
-        if (FrameView* pView = FrameView::Find(event.view))
-            pView->HandleEvent(event);
-    }
+    void OnEvent(const Event& event) override { InputQueue::Main().Push(event); }
 
     bool OnFilesDropped(ViewId view, const std::vector<std::string>& vPaths) override
     {
@@ -95,6 +81,23 @@ FrameView::~FrameView()
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.lock);
     registry.views.erase(std::remove(registry.views.begin(), registry.views.end(), this), registry.views.end());
+}
+
+void FrameView::Route(const Event& event)
+{
+    // A drawn menu, alert or inline field running its loop sees it first.
+    if (FilterModalEvent(event))
+        return;
+    if (event.type == Event::Type::kDisconnected) {
+        // The window system went away: every view ends as if its window
+        // was destroyed.
+        for (FrameView* pView : GetAll())
+            if (FrameView* pLive = FindBySerial(pView->GetSerial()))
+                pLive->HandleEvent(event);
+        return;
+    }
+    if (FrameView* pView = Find(event.view))
+        pView->HandleEvent(event);
 }
 
 FrameView* FrameView::Find(ViewId view)
@@ -260,7 +263,7 @@ void FrameView::HandleKey(const Event& event)
     }
     // A key nobody took goes to the host application.
     if (!bHandled && Find(view))
-        GetBackend().PassKeyOn(view);
+        GetBackend().PassKeyOn(event);
 }
 
 void FrameView::HandleExpose(const Event& event)

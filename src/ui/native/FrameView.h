@@ -78,6 +78,9 @@ public:
     // The focused window's element, or null.
     AccessibleNodePtr GetAccessibilityFocusedElement();
 
+    // Takes an event of the backend to where it goes: the innermost drawn
+    // provider's filter, else its view.
+    static void Route(const Event& event);
     // The live view of a backend id, or null.
     static FrameView* Find(ViewId view);
     // The live view with that serial, or null.

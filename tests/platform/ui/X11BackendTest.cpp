@@ -929,27 +929,36 @@ TEST_F(X11BackendTest, UnhandledKeyOfAnEmbeddedViewGoesToTheWrapper)
     // pointer: it counts as the key view.
     EXPECT_EQ(m_pBackend->GetKeyView(), view);
 
+    // The press is passed on as it is dispatched, the release after it
+    // waited (behind a screen reader's answer): both reach the wrapper.
     m_sink.onEvent = [&](const Event& event) {
-        if (event.type == Event::Type::kKey)
-            m_pBackend->PassKeyOn(event.view);
+        if (event.type == Event::Type::kKey && event.nKind == 0)
+            m_pBackend->PassKeyOn(event);
     };
     Key(XK_Escape, true);
     Key(XK_Escape, false);
     ASSERT_TRUE(PumpUntil([&] { return m_sink.Of(Event::Type::kKey).size() >= 2; }));
     EXPECT_EQ(m_sink.Of(Event::Type::kKey)[0].uCharacter, 27);
-    // The forwarded press reaches the wrapper's window.
-    bool bForwarded = false;
+    const Event release = m_sink.Of(Event::Type::kKey)[1];
+    EXPECT_EQ(release.nKind, 1);
+    m_pBackend->PassKeyOn(release);
+    bool bPressForwarded = false;
+    bool bReleaseForwarded = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!bForwarded && std::chrono::steady_clock::now() < end) {
+    while (!(bPressForwarded && bReleaseForwarded) && std::chrono::steady_clock::now() < end) {
         XSync(m_pTest, False);
         while (XPending(m_pTest)) {
             XEvent event;
             XNextEvent(m_pTest, &event);
-            if (event.type == KeyPress && event.xkey.window == parent && event.xkey.send_event)
-                bForwarded = XLookupKeysym(&event.xkey, 0) == XK_Escape && event.xkey.x == 30;
+            if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.window != parent ||
+                !event.xkey.send_event)
+                continue;
+            const bool bEscape = XLookupKeysym(&event.xkey, 0) == XK_Escape && event.xkey.x == 30;
+            (event.type == KeyPress ? bPressForwarded : bReleaseForwarded) |= bEscape;
         }
     }
-    EXPECT_TRUE(bForwarded);
+    EXPECT_TRUE(bPressForwarded);
+    EXPECT_TRUE(bReleaseForwarded);
     m_pBackend->DestroyView(view);
     XDestroyWindow(m_pTest, parent);
 }

@@ -6,7 +6,8 @@
 # afterwards the tooltip, painted. Once embedded in the host's window and
 # once in a window of the editor's own, once with a click right after the
 # double-click; then a readout of the delay panel, and a value typed after
-# the editor's Control chords.
+# the editor's Control chords; last, the field closed by another client's
+# click on a switch, its press and release sent together.
 #   editor-x11-inline-field.sh SCRALL_HOST
 set -euo pipefail
 host=$1
@@ -116,3 +117,50 @@ edit filter-quick-click 69 320 390 3 5 "Filter 1 Node 3 Gain" 0.05
 edit delay 489 165 425 2 35 "Delay Feedback" 35
 # The editor's undo and redo chords type nothing into the field.
 edit filter-chords 69 320 390 2 "^Z^Y4" "Filter 1 Node 3 Gain" 4
+
+# Pre's field open with 5 typed, another client clicks Filter 1's on/off
+# switch with its press and release in one batch, as a touchpad's tap comes:
+# the field sets Pre first, then the switch toggles once, at once. The
+# client taps where the events left the pointer, once their screenshot says
+# the field is open.
+tap=$work/tap
+{
+  printf 'wait 1000\nmouse click 688 428\nwait 600\n'
+  printf 'mouse click 612 431\nmouse double 612 431\nmouse up 612 431\nwait 600\n'
+  type_keys 5
+  printf 'mouse move 70 588\nscreenshot %s\nwait 3000\n' "$tap-open.png"
+} >"$tap.events"
+python3 - "$tap-open.png" <<'PY' &
+import ctypes, os, sys, time
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+end = time.monotonic() + 120
+while not os.path.exists(sys.argv[1]) and time.monotonic() < end:
+    time.sleep(0.02)
+xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+x11.XFlush(display)
+PY
+tapper=$!
+if ! editor "$work/home-tap" --top-level --events "$tap.events" --seconds 1 --watch-parameters \
+  >"$tap.out" 2>"$tap.err"; then
+  cat "$tap.out" "$tap.err" >&2
+  echo "editor-x11-inline-field.sh, tap: the run failed" >&2
+  exit 1
+fi
+wait "$tapper"
+# Each parameter's first line is its value at the start.
+changes=$(grep -E '^Parameter "(Distortion Single-band Input Gain 1|Filter 1 Bypass)" = ' "$tap.out" |
+  sed 's/^Parameter //' | awk -F' = ' 'seen[$1]++')
+expected='"Distortion Single-band Input Gain 1" = 5
+"Filter 1 Bypass" = 0'
+if [[ $changes != "$expected" ]]; then
+  printf 'editor-x11-inline-field.sh, tap: the host saw\n%s\nnot\n%s\n' "$changes" "$expected" >&2
+  exit 1
+fi
+echo "tap: Pre set to 5, then Filter 1 switched off once"

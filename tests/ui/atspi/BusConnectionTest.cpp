@@ -276,3 +276,81 @@ TEST_F(BusConnectionTest, NothingPilesUpForAPeerThatNeverReads)
 }
 
 } // namespace
+
+namespace {
+
+// The peer's objects: "/yes" answers true, "/no" an error, "/never" nothing.
+int AnswerByPath(sd_bus_message* pMessage, void*, sd_bus_error*)
+{
+    const std::string sPath = sd_bus_message_get_path(pMessage);
+    if (sPath == "/yes")
+        return sd_bus_reply_method_return(pMessage, "b", 1);
+    if (sPath == "/no")
+        return sd_bus_reply_method_errorf(pMessage, SD_BUS_ERROR_ACCESS_DENIED, "No.");
+    return 1;
+}
+
+} // namespace
+
+TEST_F(BusConnectionTest, ACallSentWithoutWaitingIsAnsweredOnceWhateverBecomesOfIt)
+{
+    std::atomic<int> phase{0}; // 1 greeted, 2 done
+    std::thread peer([&]() {
+        sd_bus* pBus = Greeted(m_iPeerFd);
+        if (pBus && sd_bus_add_fallback(pBus, nullptr, "/", &AnswerByPath, nullptr) >= 0) {
+            phase = 1;
+            // Until the editor's side goes.
+            while (sd_bus_process(pBus, nullptr) >= 0)
+                sd_bus_wait(pBus, 100 * 1000);
+        }
+        phase = 2;
+        sd_bus_unref(pBus);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (phase == 0 && std::chrono::steady_clock::now() < end) {
+        m_pConnection->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(phase, 1);
+
+    // What each handler heard: "true", an error's name, or "gone".
+    const struct {
+        const char* pPath;
+        uint64_t uTimeoutUs;
+        const char* pHeard; // once the three first are answered; null: not yet
+    } calls[] = {
+        {"/yes", 60 * 1000 * 1000, "true"},
+        {"/no", 60 * 1000 * 1000, SD_BUS_ERROR_ACCESS_DENIED},
+        {"/never", 100 * 1000, SD_BUS_ERROR_NO_REPLY},
+        {"/never", 600 * 1000 * 1000, nullptr},
+    };
+    std::vector<std::vector<std::string>> vHeard(4);
+    for (size_t u = 0; u < 4; ++u) {
+        sd_bus_message* pCall = nullptr;
+        ASSERT_GE(sd_bus_message_new_method_call(m_pConnection->Get(), &pCall, nullptr, calls[u].pPath, "x.Peer", "Ask"),
+                  0);
+        EXPECT_TRUE(m_pConnection->CallAsync(pCall, calls[u].uTimeoutUs, [&vHeard, u](sd_bus_message* pReply) {
+            int iAnswer = 0;
+            if (!pReply)
+                vHeard[u].push_back("gone");
+            else if (const sd_bus_error* pError = sd_bus_message_get_error(pReply))
+                vHeard[u].push_back(pError->name);
+            else
+                vHeard[u].push_back(sd_bus_message_read(pReply, "b", &iAnswer) >= 0 && iAnswer ? "true" : "?");
+        }));
+        sd_bus_message_unref(pCall);
+    }
+    while (!(vHeard[0].size() && vHeard[1].size() && vHeard[2].size()) && std::chrono::steady_clock::now() < end) {
+        m_pConnection->Dispatch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (size_t u = 0; u < 3; ++u)
+        EXPECT_EQ(std::vector<std::string>({calls[u].pHeard}), vHeard[u]) << calls[u].pPath;
+    EXPECT_TRUE(vHeard[3].empty());
+    // The call still out hears that the connection went.
+    m_pConnection.reset();
+    EXPECT_EQ(std::vector<std::string>({"gone"}), vHeard[3]);
+    for (size_t u = 0; u < 3; ++u)
+        EXPECT_EQ(1u, vHeard[u].size());
+    peer.join();
+}

@@ -739,6 +739,113 @@ TEST_F(DrawnInlineEditorTest, ClicksPlaceTheCaretOrAcceptAndGoOn)
     EXPECT_EQ(1, m_pCounter->m_nPresses);
 }
 
+// A window that runs the task when pressed, as a readout opens its field.
+class Opener : public Window {
+public:
+    using Window::Window;
+    bool LeftDown(const Point&, unsigned) override
+    {
+        m_onPress();
+        return true;
+    }
+    std::function<void()> m_onPress;
+};
+
+// An on/off switch: a release of the press it got toggles it.
+class Switch : public Window {
+public:
+    using Window::Window;
+    bool LeftDown(const Point&, unsigned) override
+    {
+        m_bPressed = true;
+        return true;
+    }
+    bool LeftUp(const Point&, unsigned) override
+    {
+        if (m_bPressed)
+            m_onToggled();
+        m_bPressed = false;
+        return true;
+    }
+    std::function<void()> m_onToggled;
+    bool m_bPressed = false;
+};
+
+TEST_F(DrawnInlineEditorTest, TheClickThatClosesTheFieldTogglesTheSwitchOnceAfterTheValueIsSet)
+{
+    // The field opens from a press of the editor's (a double-click on a
+    // readout), whose handler sets the value once the field has closed. A
+    // click on a switch closes it, its press and release arriving together
+    // (a touchpad's tap, another client's click), or its release only once
+    // the field's loop has returned while the editor's batch goes on; or
+    // the click comes in one batch behind the Return that closes it.
+    auto* pOpener = new Opener(m_pMain->GetFrame(), m_pCounter, "Readout");
+    pOpener->SetRect(300, 200, 40, 40);
+    auto* pSwitch = new Switch(m_pMain->GetFrame(), m_pCounter, "Switch");
+    pSwitch->SetRect(20, 20, 20, 20);
+    enum class Closing { kTogether, kReleaseAfterTheLoop, kBehindReturn };
+    const struct {
+        const char* pName;
+        Closing closing;
+    } cases[] = {
+        {"press and release together", Closing::kTogether},
+        {"release after the field's loop", Closing::kReleaseAfterTheLoop},
+        {"click behind Return", Closing::kBehindReturn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        String value("0");
+        std::vector<String> toggledAt;
+        pSwitch->m_onToggled = [&] { toggledAt.push_back(value); };
+        RawButton press;
+        press.view = MainView();
+        press.x = 30;
+        press.y = 30;
+        RawButton release = press;
+        release.bPress = false;
+        pOpener->m_onPress = [&] {
+            Soon([&] {
+                Flush();
+                Key(runner.GetView(), '5');
+                if (c.closing == Closing::kBehindReturn) {
+                    RawKey key;
+                    key.view = runner.GetView();
+                    key.uCharacter = kReturn;
+                    m_pBackend->InjectKey(key);
+                    key.bPress = false;
+                    m_pBackend->InjectKey(key);
+                }
+                m_pBackend->InjectButton(press);
+                if (c.closing != Closing::kReleaseAfterTheLoop)
+                    m_pBackend->InjectButton(release);
+                m_pBackend->DispatchPendingEvents();
+            });
+            String text = value;
+            if (Edit(text))
+                value = text;
+            if (c.closing == Closing::kReleaseAfterTheLoop) {
+                m_pBackend->InjectButton(release);
+                m_pBackend->DispatchPendingEvents();
+            }
+        };
+        RawButton open;
+        open.view = MainView();
+        open.x = 310;
+        open.y = 210;
+        m_pBackend->InjectButton(open);
+        open.bPress = false;
+        m_pBackend->InjectButton(open);
+        Flush();
+        for (int i = 0; i < 4; ++i)
+            Platform::RunLoop::Main().Pump(0);
+        EXPECT_EQ(String("5"), value);
+        EXPECT_EQ(std::vector<String>({String("5")}), toggledAt);
+        EXPECT_FALSE(pSwitch->m_bPressed);
+        EXPECT_EQ(0, m_pCounter->m_nPresses);
+        Platform::Clock::Advance(1000ull * 1000000u);
+    }
+}
+
 // A stand-in for zenity that never answers: it leaves its pid in a file
 // and sleeps, honouring SIGTERM or not.
 class SilentZenity {
