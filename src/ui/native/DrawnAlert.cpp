@@ -11,6 +11,7 @@
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/InputQueue.h"
 #include "ui/native/ModalInput.h"
 #include "ui/native/PlatformSupport.h"
 
@@ -313,10 +314,13 @@ private:
         }
     }
 
+    // The input that follows, in whatever batch it comes, takes effect once
+    // the alert is gone and its caller has acted on the answer.
     void Answer(int nButton)
     {
         m_nAnswer = nButton;
         *m_pEnd = true;
+        InputQueue::Main().HoldForNextPump();
     }
 
     Canvas* m_pCanvas;

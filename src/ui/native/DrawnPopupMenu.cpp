@@ -10,6 +10,7 @@
 #include "ui/native/DisplayFitting.h"
 #include "ui/native/FrameView.h"
 #include "ui/native/HostWindow.h"
+#include "ui/native/InputQueue.h"
 #include "ui/native/ModalInput.h"
 
 #include <algorithm>
@@ -218,7 +219,12 @@ private:
         return -1;
     }
 
-    void End() { *m_pEnd = true; }
+    // As after an alert: what follows waits for the caller of the menu.
+    void End()
+    {
+        *m_pEnd = true;
+        InputQueue::Main().HoldForNextPump();
+    }
 
     // A submenu goes right of its row, or left of its parent when the
     // screen ends first (nFlipRight: the parent's left edge).

@@ -846,6 +846,59 @@ TEST_F(DrawnInlineEditorTest, TheClickThatClosesTheFieldTogglesTheSwitchOnceAfte
     }
 }
 
+TEST_F(DrawnInlineEditorTest, TheInputBehindTheKeyThatClosesAnAlertOrAMenuActsOnceItsCallerHas)
+{
+    // An alert or a menu opened by a press of the editor's, closed by a key
+    // with a click on a switch in the same batch: the click takes effect
+    // once the caller has acted on the answer, not inside the closing loop.
+    auto* pOpener = new Opener(m_pMain->GetFrame(), m_pCounter, "Opener");
+    pOpener->SetRect(300, 200, 40, 40);
+    auto* pSwitch = new Switch(m_pMain->GetFrame(), m_pCounter, "Switch");
+    pSwitch->SetRect(20, 20, 20, 20);
+    std::unique_ptr<PopupMenu> pMenu(CreatePopupMenu());
+    pMenu->AddItem(false, "Alpha", false, 0, 0, nullptr, {}, {});
+    const struct {
+        const char* pName;
+        uint16_t uKey;
+        std::function<void()> open;
+    } cases[] = {
+        {"alert closed by Return", kReturn, [] { Dialog::AskYesNo(nullptr, "", "Go?", false, 0, 3); }},
+        {"menu closed by Escape", kEscape, [&] { pMenu->TrackAt(m_pMain->GetNativeView(), Point(150, 150)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        bool bAnswered = false;
+        std::vector<bool> toggledAfterTheAnswer;
+        pSwitch->m_onToggled = [&] { toggledAfterTheAnswer.push_back(bAnswered); };
+        pOpener->m_onPress = [&] {
+            Soon([&] {
+                Flush();
+                RawKey key;
+                key.view = GetBackend().GetKeyView();
+                key.uCharacter = c.uKey;
+                m_pBackend->InjectKey(key);
+                key.bPress = false;
+                m_pBackend->InjectKey(key);
+                RawButton button;
+                button.view = MainView();
+                button.x = 30;
+                button.y = 30;
+                m_pBackend->InjectButton(button);
+                button.bPress = false;
+                m_pBackend->InjectButton(button);
+                m_pBackend->DispatchPendingEvents();
+            });
+            c.open();
+            bAnswered = true;
+        };
+        Click(MainView(), 310, 210);
+        for (int i = 0; i < 4; ++i)
+            Platform::RunLoop::Main().Pump(0);
+        EXPECT_EQ(std::vector<bool>({true}), toggledAfterTheAnswer);
+        EXPECT_FALSE(pSwitch->m_bPressed);
+    }
+}
+
 // A stand-in for zenity that never answers: it leaves its pid in a file
 // and sleeps, honouring SIGTERM or not.
 class SilentZenity {
