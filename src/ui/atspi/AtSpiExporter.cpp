@@ -7,7 +7,9 @@
 #include "ui/atspi/AtSpiText.h"
 #include "ui/core/Frame.h"
 #include "ui/core/Window.h"
+#include "ui/native/FrameView.h"
 #include "ui/native/HostWindowBackend.h"
+#include "ui/native/ModalInput.h"
 
 #include <systemd/sd-bus.h>
 
@@ -149,6 +151,18 @@ void Exporter::OnViewDestroyed(Native::HostWindowBackend* pHostWindow)
         return;
     Objects::EmitChildrenChanged(*this, Objects::kRootPath, false, iIndex, sPath);
     OnObjectsGone(vGone);
+    // The focus went with the window (an inline field, an open list, an
+    // alert): the control that has it again is told, as a client would
+    // otherwise stay on an object that is no more. The key view holds it,
+    // else the view opened last.
+    if (std::find(vGone.begin(), vGone.end(), m_sFocusPath) == vGone.end())
+        return;
+    m_sFocusPath.clear();
+    auto key = std::find_if(m_vViews.begin(), m_vViews.end(),
+                            [](const View& view) { return Native::GetBackend().IsKeyView(view.id); });
+    View& focused = key != m_vViews.end() ? *key : m_vViews.back();
+    if (focused.pRoot)
+        focused.pRoot->AnnounceFocus();
 }
 
 void Exporter::Start()
@@ -235,6 +249,7 @@ void Exporter::Stop(State next)
     m_pSession.reset();
     m_sFocusPath.clear();
     m_texts.clear();
+    m_values.clear();
     m_state = next;
 }
 
@@ -309,17 +324,38 @@ void Exporter::OnNotification(HVAccessibleNode& node, Native::AccessibleNotifica
     Frame* pFrame = node.GetUIWindow()->GetFrame();
     for (View& view : m_vViews) {
         if (view.pRoot && view.pRoot->GetFrame() == pFrame) {
-            Objects::EmitValueChanged(*this, *view.pRoot, node);
-            if (HasText(node))
-                SignalTextChanges(*view.pRoot, node);
-            if (HasSelection(node)) {
-                // The new choice is a new child: a client that keeps the
-                // children hears of it before it asks for the selection.
-                Objects::SignalChildrenChanges(*this, *view.pHostWindow, *view.pRoot);
-                Objects::EmitSelectionChanged(*this, Objects::NodePath(*view.pRoot, node));
-            }
+            OnValueChanged(*view.pRoot, node);
             return;
         }
+    }
+}
+
+void Exporter::OnValueChanged(ServerRoot& root, HVAccessibleNode& node)
+{
+    View* pView = FindView(&root);
+    if (m_state != State::kOn || !pView || !Native::IsShownToUser(node.GetUIWindow()))
+        return;
+    const bool bValue = HasValue(node), bText = HasText(node), bChoice = HasSelection(node);
+    if (!bValue && !bText && !bChoice)
+        return;
+    Native::HeldFrame held(pView->pHostWindow->GetFrame(), pView->pHostWindow->GetCodeToken());
+    const std::string sPath = Objects::NodePath(root, node);
+    // A control may say so more than once for one change (its own signal
+    // and its parameter's): each value is told once.
+    const std::string sValue = ValueText(node);
+    auto it = m_values.find(sPath);
+    const bool bNew = it == m_values.end() || it->second != sValue;
+    if (bNew) {
+        m_values[sPath] = sValue;
+        Objects::EmitValueChanged(*this, root, node);
+    }
+    if (bText)
+        SignalTextChanges(root, node);
+    if (bChoice && bNew) {
+        // Children that came or went with the items are told before the
+        // selection that names one of them.
+        Objects::SignalChildrenChanges(*this, *pView->pHostWindow, root);
+        Objects::EmitSelectionChanged(*this, sPath);
     }
 }
 
@@ -404,6 +440,7 @@ void Exporter::OnObjectsGone(const std::vector<std::string>& vPaths)
         return;
     for (const std::string& sPath : vPaths) {
         m_texts.erase(sPath);
+        m_values.erase(sPath);
         Objects::EmitRemoved(*this, sPath);
     }
 }

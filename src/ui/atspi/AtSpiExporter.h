@@ -51,6 +51,9 @@ public:
     // The objects of the paths went (their window did).
     void OnObjectsGone(const std::vector<std::string>& vPaths);
     void OnNotification(HVAccessibleNode& node, Native::AccessibleNotification kind);
+    // What the node reads as its value changed: told once for each new
+    // value, with what a change of its text or its choice brings.
+    void OnValueChanged(ServerRoot& root, HVAccessibleNode& node);
 
     // The object handler of the bus (sd-bus's callback).
     int HandleMessage(sd_bus_message* pMessage);
@@ -104,6 +107,8 @@ private:
     std::string m_sFocusPath;
     // By object path: the texts that took the focus or changed.
     std::map<std::string, TextSeen> m_texts;
+    // By object path: the values last told.
+    std::map<std::string, std::string> m_values;
 };
 
 } // namespace AtSpi

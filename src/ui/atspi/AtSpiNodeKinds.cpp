@@ -4,6 +4,7 @@
 #include "ui/native/AccessibleControlNodes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace UI {
@@ -157,6 +158,16 @@ bool HasSelection(HVAccessibleNode& node)
     return RoleOf(node) == kRoleComboBox;
 }
 
+std::string ValueText(HVAccessibleNode& node)
+{
+    const AccessibleValue value = node.GetAttributeValue(Name::kValue);
+    if (!HasValue(node))
+        return Text(value);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.17g", Number(value));
+    return text;
+}
+
 std::string NodeText(HVAccessibleNode& node)
 {
     return Text(node.GetAttributeValue(Name::kValue));
@@ -222,9 +233,18 @@ void NodeStates(HVAccessibleNode& node, uint32_t (&words)[2])
 {
     const Role role = RoleOf(node);
     Window* pWindow = node.GetUIWindow();
-    if (!node.IsIgnored() && pWindow && pWindow->IsVisibleUpTo(nullptr)) {
+    // Of a combo box's choices only the chosen one is shown, in the box, as
+    // the items of a closed list are not.
+    const bool bChoice = dynamic_cast<HVAccessibleComboBoxChoice*>(&node) != nullptr;
+    const bool bChosen = bChoice && node.GetAttributeValue(Name::kSelected).BoolValue();
+    if (!node.IsIgnored() && pWindow && pWindow->IsVisibleUpTo(nullptr) && (!bChoice || bChosen)) {
         SetBit(words, kStateVisible);
         SetBit(words, kStateShowing);
+    }
+    if (bChoice) {
+        SetBit(words, kStateSelectable);
+        if (bChosen)
+            SetBit(words, kStateSelected);
     }
     const bool bEnabled = Lists(node, Name::kEnabled) ? node.GetAttributeValue(Name::kEnabled).BoolValue()
                                                       : pWindow && pWindow->IsEnabledUpTo(nullptr);

@@ -72,6 +72,9 @@ bool HasText(HVAccessibleNode& node);
 bool HasSelection(HVAccessibleNode& node);
 // What the Text interface reads: the node's value.
 std::string NodeText(HVAccessibleNode& node);
+// The node's value as a value event tells it: a range's number, written
+// whole, else the value's text.
+std::string ValueText(HVAccessibleNode& node);
 // Where the caret of the node's text is, in characters; 0 for a text
 // without one.
 int32_t CaretOffset(HVAccessibleNode& node);

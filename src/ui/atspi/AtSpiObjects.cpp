@@ -1321,8 +1321,15 @@ void Objects::EmitValueChanged(Exporter& exporter, ServerRoot& root, HVAccessibl
 {
     if (!exporter.m_pBus)
         return;
-    Emit(exporter.m_pBus->Get(), NodePath(root, node), kEventObject, "PropertyChange", "accessible-value", 0, 0, "s",
-         Text(node.GetAttributeValue(Name::kValue)).c_str());
+    // A range carries nothing, as GTK's bridge sends it (a client reads the
+    // value, and libatspi takes no number here); a text's value (a combo
+    // box's choice) its text.
+    const std::string sPath = NodePath(root, node);
+    if (HasValue(node))
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "PropertyChange", "accessible-value", 0, 0, "i", 0);
+    else
+        Emit(exporter.m_pBus->Get(), sPath, kEventObject, "PropertyChange", "accessible-value", 0, 0, "s",
+             ValueText(node).c_str());
 }
 
 void Objects::EmitTextChanged(Exporter& exporter, const std::string& sPath, bool bInserted, int32_t iStart,

@@ -103,6 +103,7 @@ void ServerRoot::Detach()
     m_windows.clear();
     m_items.clear();
     m_answered.clear();
+    m_vValuesDue.clear();
 }
 
 uint32_t ServerRoot::GetKey(const Window* pWindow, uint32_t uItem)
@@ -154,12 +155,12 @@ AccessibleNodePtr ServerRoot::FindNode(uint32_t uKey, uint32_t uItem)
     if (it == m_windows.end())
         return AccessibleNodePtr();
     if (uItem > 0) {
-        // A combo box's item is its choice while that item is chosen: asked
-        // of the box each time, as the choice moves.
+        // A combo box's item is its choice of that item, asked of the box
+        // each time, as its items may change.
         const AccessibleNodePtr pOwner = FindNode(uKey, 0);
         if (auto* pCombo = dynamic_cast<HVAccessibleComboBox*>(pOwner.get())) {
-            const std::shared_ptr<HVAccessibleComboBoxChoice> pChoice = pCombo->GetChoice();
-            return pChoice && uint64_t(pChoice->GetItemIndex()) + 1 == uItem ? pChoice : AccessibleNodePtr();
+            const std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>>& vChoices = pCombo->GetChoices();
+            return uItem <= vChoices.size() ? vChoices[uItem - 1] : AccessibleNodePtr();
         }
     }
     const uint64_t uId = ObjectId(uKey, uItem);
@@ -187,24 +188,73 @@ void ServerRoot::CheckNow()
         return;
     Platform::RunLoop::Main().RemoveTimer(m_checkTimer);
     m_checkTimer = 0;
-    if (m_pExporter && !m_bDetached)
-        m_pExporter->CheckChildren(*this);
+    Look();
 }
 
 void ServerRoot::ScheduleCheck()
 {
-    // Windows come and go in bursts: one look after the burst, at the next
-    // pump, and only for trees a client has read.
-    if (m_bDetached || !m_pExporter || m_checkTimer || m_answered.empty())
+    // Only trees a client has read are compared.
+    if (m_bDetached || !m_pExporter || m_answered.empty())
+        return;
+    m_bChildrenDue = true;
+    ScheduleLook();
+}
+
+void ServerRoot::OnWindowValueChanged(Window* pWindow)
+{
+    if (m_bDetached || !m_pExporter)
+        return;
+    // A slider inside a group is seen as the group.
+    auto it = m_keys.find(Native::GetAccessibilityWindow(pWindow));
+    if (it == m_keys.end())
+        return;
+    if (std::find(m_vValuesDue.begin(), m_vValuesDue.end(), it->second) == m_vValuesDue.end())
+        m_vValuesDue.push_back(it->second);
+    ScheduleLook();
+}
+
+void ServerRoot::ScheduleLook()
+{
+    // Windows and values change in bursts, in the middle of the editor's
+    // own work: one look after the burst, at the next pump.
+    if (m_checkTimer)
         return;
     m_checkTimer = Platform::RunLoop::Main().AddTimer(
         1, false,
         [this]() {
             m_checkTimer = 0;
-            if (m_pExporter && !m_bDetached)
-                m_pExporter->CheckChildren(*this);
+            Look();
         },
         Platform::RunLoop::FirstFire::kNextPump);
+}
+
+void ServerRoot::Look()
+{
+    const bool bChildren = m_bChildrenDue;
+    m_bChildrenDue = false;
+    std::vector<uint32_t> vValues;
+    vValues.swap(m_vValuesDue);
+    if (!m_pExporter || m_bDetached)
+        return;
+    if (bChildren)
+        m_pExporter->CheckChildren(*this);
+    for (uint32_t uKey : vValues) {
+        // The window may have gone, or been retired, since.
+        if (const AccessibleNodePtr pNode = FindNode(uKey, 0))
+            m_pExporter->OnValueChanged(*this, *pNode);
+        if (!m_pExporter || m_bDetached)
+            return;
+    }
+}
+
+void ServerRoot::AnnounceFocus()
+{
+    if (m_bDetached || !m_pExporter)
+        return;
+    Window* pFocus = Native::GetAccessibilityFocusWindow(m_pFrame);
+    const Native::AccessibleValue focus = pFocus ? GetFocusObject(pFocus) : Native::AccessibleValue();
+    if (!focus.IsNone())
+        m_pExporter->OnFocusChanged(*this, focus);
 }
 
 } // namespace AtSpi

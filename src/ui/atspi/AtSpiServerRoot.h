@@ -35,6 +35,8 @@ public:
     void OnWindowRemoved(Window* pWindow) override;
     void OnFocusChanged(Window* pWindow) override;
     void OnWindowVisibilityChanged(Window* pWindow) override;
+    // Told at the next look, and only for a window a client was given.
+    void OnWindowValueChanged(Window* pWindow) override;
     void Reset() override;
     void Detach() override;
 
@@ -75,8 +77,15 @@ public:
     // question is answered, so that its answer never hides a change.
     void CheckNow();
 
+    // Tells the exporter where the focus is now, when a node stands for it.
+    void AnnounceFocus();
+
 private:
     void ScheduleCheck();
+    void ScheduleLook();
+    // The changes noted since the last look: the children first, then the
+    // values.
+    void Look();
 
     Native::AccessibilityServerRootModel m_model;
     Frame* m_pFrame;
@@ -91,6 +100,9 @@ private:
     uint32_t m_uNextKey = 1;
     std::map<uint64_t, std::vector<std::string>> m_answered;
     Platform::RunLoop::TimerId m_checkTimer = 0;
+    bool m_bChildrenDue = false;
+    // The numbers of the windows whose values changed, in order, once each.
+    std::vector<uint32_t> m_vValuesDue;
     bool m_bDetached = false;
 };
 

@@ -503,6 +503,12 @@ void Window::Show()
     TestAutomation::SendWindowEvent("Show", this);
 }
 
+void Window::NotifyAccessibleValueChanged()
+{
+    if (m_pFrame && m_pFrame->HasAccessibilityServer())
+        m_pFrame->GetAccessibilityServer()->OnWindowValueChanged(this);
+}
+
 void Window::Hide()
 {
     if (!m_bVisible)

@@ -168,6 +168,10 @@ public:
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
     bool IsEnabledUpTo(const Window* pStop) const;
+    // What the window's accessible node reads as its value (a position, a
+    // parameter, a choice) changed, however it was made: a root that
+    // exports the window tells its clients.
+    void NotifyAccessibleValueChanged();
     // Only the Frame calls it, when it moves the focus.
     void SetFocused(bool bFocused);
     bool IsFocused() const { return m_bFocused; }

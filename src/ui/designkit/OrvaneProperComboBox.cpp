@@ -256,6 +256,7 @@ void OrvaneProperComboBox::SetSelection(const checked_value<unsigned>& selection
     }
     if (!selection.m_bValid) {
         m_selection = selection;
+        NotifyAccessibleValueChanged();
         return;
     }
     WriteParam(selection.m_val);

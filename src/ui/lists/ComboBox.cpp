@@ -112,6 +112,7 @@ void ComboBox::SetItems(const std::vector<String>& vItems)
 {
     m_vItems = vItems;
     m_selection = checked_value<unsigned>();
+    NotifyAccessibleValueChanged();
     Invalidate();
 }
 
@@ -119,6 +120,7 @@ void ComboBox::AddItem(const String& text, const checked_value<float>& id)
 {
     (void)id;
     m_vItems.push_back(text);
+    NotifyAccessibleValueChanged();
 }
 
 void ComboBox::Clear()
@@ -126,6 +128,7 @@ void ComboBox::Clear()
     m_vItems.clear();
     m_selection = checked_value<unsigned>();
     m_strNoSelectionText = String();
+    NotifyAccessibleValueChanged();
     Invalidate();
 }
 
@@ -136,6 +139,7 @@ void ComboBox::SetSelection(const checked_value<unsigned>& selection)
     if (selection.m_bValid && selection.m_val >= m_vItems.size())
         return;
     m_selection = selection;
+    NotifyAccessibleValueChanged();
     Invalidate();
 }
 

@@ -29,6 +29,9 @@ public:
     // A window was shown or hidden: the tree stays (the ignore rules read
     // the visibility on each query), but an exporting root tells its clients.
     virtual void OnWindowVisibilityChanged(Window* pWindow) { (void)pWindow; }
+    // What the window's node reads as its value changed: the tree stays,
+    // and an exporting root tells its clients.
+    virtual void OnWindowValueChanged(Window* pWindow) { (void)pWindow; }
     virtual void Reset() = 0;
     virtual void Detach() = 0;
 

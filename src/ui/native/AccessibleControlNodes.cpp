@@ -552,10 +552,8 @@ AccessibleValue HVAccessibleComboBox::GetAttributeValue(const String& attribute)
                 return AccessibleValue::Text(vItems[selection.Get()]);
             return AccessibleValue::Text("No selection");
         }
-        if (attribute == Name::kChildren) {
-            const AccessibleNodePtr pChoice = GetChoice();
-            return AccessibleValue::Nodes(pChoice ? AccessibleNodeList{pChoice} : AccessibleNodeList());
-        }
+        if (attribute == Name::kChildren)
+            return AccessibleValue::Nodes(AccessibleNodeList(GetChoices().begin(), GetChoices().end()));
         if (attribute == Name::kTitle)
             return AccessibleValue::Text(pCombo->GetLabelText());
         if (attribute == Name::kEnabled && pCombo->GetItems().empty())
@@ -578,35 +576,47 @@ void HVAccessibleComboBox::PerformAction(const String&)
 
 HVAccessibleComboBox::~HVAccessibleComboBox()
 {
-    DropChoice();
+    DropChoices();
 }
 
-void HVAccessibleComboBox::DropChoice()
+void HVAccessibleComboBox::DropChoices()
 {
-    if (m_pChoice)
-        m_pChoice->Detach();
-    m_pChoice.reset();
+    std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>> vTaken;
+    vTaken.swap(m_vChoices);
+    m_vItems.clear();
+    for (const auto& pChoice : vTaken)
+        pChoice->Detach();
+}
+
+const std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>>& HVAccessibleComboBox::GetChoices()
+{
+    UI::Window* pWindow = GetUIWindow();
+    const auto* pCombo = Control<AccessibleComboBoxControl>(pWindow);
+    // An unseen box lends its children to no container.
+    const std::vector<String> vItems = pCombo && !IsIgnored() ? pCombo->GetItems() : std::vector<String>();
+    if (vItems != m_vItems)
+        DropChoices();
+    if (m_vChoices.empty() && !vItems.empty()) {
+        for (size_t u = 0; u < vItems.size(); ++u)
+            m_vChoices.push_back(std::make_shared<HVAccessibleComboBoxChoice>(
+                pWindow, AccessibleParent::OfNode(this), static_cast<uint32_t>(u)));
+        m_vItems = vItems;
+    }
+    return m_vChoices;
 }
 
 std::shared_ptr<HVAccessibleComboBoxChoice> HVAccessibleComboBox::GetChoice()
 {
-    UI::Window* pWindow = GetUIWindow();
-    const auto* pCombo = Control<AccessibleComboBoxControl>(pWindow);
-    // An unseen box lends its child to no container.
-    const checked_value<unsigned int> selection =
-        pCombo && !IsIgnored() ? pCombo->GetSelection() : checked_value<unsigned int>();
-    const bool bChosen = selection.IsValid() && selection.Get() < pCombo->GetItems().size();
-    if (m_pChoice && (!bChosen || m_pChoice->GetItemIndex() != selection.Get()))
-        DropChoice();
-    if (bChosen && !m_pChoice)
-        m_pChoice = std::make_shared<HVAccessibleComboBoxChoice>(pWindow, AccessibleParent::OfNode(this),
-                                                                 selection.Get());
-    return m_pChoice;
+    const std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>>& vChoices = GetChoices();
+    const auto* pCombo = Control<AccessibleComboBoxControl>(GetUIWindow());
+    const checked_value<unsigned int> selection = pCombo ? pCombo->GetSelection() : checked_value<unsigned int>();
+    return selection.IsValid() && selection.Get() < vChoices.size() ? vChoices[selection.Get()]
+                                                                     : std::shared_ptr<HVAccessibleComboBoxChoice>();
 }
 
 void HVAccessibleComboBox::Detach()
 {
-    DropChoice();
+    DropChoices();
     HVAccessibleNode::Detach();
 }
 

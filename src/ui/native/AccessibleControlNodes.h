@@ -166,8 +166,9 @@ public:
     UI::Native::AccessibleValue GetAttributeValue(const String& attribute) override;
 };
 
-// The choice of a combo box, its one child: the selected item, read only.
-// Its window is the combo box's.
+// One choice of a combo box, its child at the item's index: the item, read
+// only, selected and shown while it is chosen. Its window is the combo
+// box's.
 class HVAccessibleComboBoxChoice : public HVAccessibleNode {
 public:
     HVAccessibleComboBoxChoice(UI::Window* pWindow, const UI::Native::AccessibleParent& parent,
@@ -186,15 +187,18 @@ private:
     const uint32_t m_uItemIndex;
 };
 
-// Announces each user change of the selection. Its child is its choice.
+// Announces each user change of the selection. Its children are its
+// choices, one per item, so that a client that holds one keeps it whatever
+// is chosen, and finds the chosen one's place among them.
 class HVAccessibleComboBox : public HVAccessibleNode {
 public:
     HVAccessibleComboBox(UI::Window* pWindow, const UI::Native::AccessibleParent& parent);
     ~HVAccessibleComboBox() override;
 
-    // The node of the selected item while the box is seen; null without a
-    // selection. Another item chosen is another node, so that a client is
-    // told of a new object and not of an old one renamed.
+    // A node per item while the box is seen, kept while the items stay;
+    // none while it is not.
+    const std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>>& GetChoices();
+    // The node of the selected item; null without a selection.
     std::shared_ptr<HVAccessibleComboBoxChoice> GetChoice();
 
     const char* GetClassName() const override { return "HVAccessibleComboBox"; }
@@ -206,9 +210,11 @@ public:
     void Detach() override;
 
 private:
-    void DropChoice();
+    void DropChoices();
 
-    std::shared_ptr<HVAccessibleComboBoxChoice> m_pChoice;
+    std::vector<std::shared_ptr<HVAccessibleComboBoxChoice>> m_vChoices;
+    // The items the choices stand for.
+    std::vector<String> m_vItems;
 };
 
 // The popup list of a combo box: never seen itself, its items are.

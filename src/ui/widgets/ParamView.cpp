@@ -124,6 +124,14 @@ void ParamView<T>::SetParam(ParamType* pParam)
 }
 
 template <typename T>
+void ParamView<T>::OnValueSignal(const T& value)
+{
+    OnValueChanged(value);
+    if (m_pWindow)
+        m_pWindow->NotifyAccessibleValueChanged();
+}
+
+template <typename T>
 void ParamView<T>::Refresh()
 {
     OnParamChanged();

@@ -71,7 +71,8 @@ public:
     void Ungrab();
 
 private:
-    void OnValueSignal(const T& value) { OnValueChanged(value); }
+    // The control shows the value, then its accessible node tells of it.
+    void OnValueSignal(const T& value);
 
     Window* m_pWindow;
     ParamType* m_pParam = nullptr;

@@ -87,6 +87,7 @@ void Slider::SetPosition(uint32_t uPosition)
         LayoutHorizontalReadout();
     if (m_uPosition != uOld) {
         m_sigPositionChanged(m_uPosition);
+        NotifyAccessibleValueChanged();
         Invalidate();
     }
 }

@@ -1,7 +1,8 @@
 """What holds the editor's input, as a screen reader sees it: the help alert,
 a value's inline field and a combo box's open list are in the tree with what
 they show, each announced by a focus event as it opens, and operated through
-the tree; none of them leaves the tree locked. Run by editor-atspi.sh (mode
+the tree; none of them leaves the tree locked, and as each closes the focus
+is told on the control that has it again. Run by editor-atspi.sh (mode
 "modal") inside a session bus of its own, with a virtual X server and a
 private home.
     editor-atspi-modal.py SCRALL_HOST modal
@@ -182,6 +183,68 @@ def the_open_list(editor, app, frame, events):
     show(frame, "DLY")
 
 
+def in_frame(accessible, frame):
+    while accessible is not None and accessible.getRole() != pyatspi.ROLE_FRAME:
+        accessible = accessible.parent
+    return same_object(accessible, frame)
+
+
+def focus_back_after_each_close(editor, app, frame, events):
+    """When the window that holds the focus goes (the inline field by Return
+    and by Escape, an open list by Escape, the help alert by Return), a
+    focus event names the control of the editor's window that has the
+    focus again, as GTK names it: a reader is never left on an object that
+    is gone."""
+    pointer = base.Pointer()
+
+    def focus_back(what, close, control=None):
+        del events[:]
+        close()
+        check(pump(WAIT, lambda: app.childCount == 1), "%s left its window open" % what)
+        check(pump(WAIT, lambda: [s for s in focus_sources(events) if in_frame(s, frame)]),
+              "after %s no focus event named a control of the editor: %s" % (
+                  what, [(e.type, e.source.name) for e in events]))
+        source = [s for s in focus_sources(events) if in_frame(s, frame)][-1]
+        check(focused(source), "after %s the focus event names %s, which is not focused" % (what, source.name))
+        check(control is None or same_object(source, control),
+              "after %s the focus event names %s, not %s" % (what, source.name, control and control.name))
+        print("After %s the focus is told on %s" % (what, source.name))
+
+    show(frame, "DLY")
+    for keysym, what in ((0xFF0D, "the field's Return"), (0xFF1B, "the field's Escape")):
+        x, y, _, _ = base.extents(frame)
+        pointer.move(x + FEEDBACK_READOUT[0], y + FEEDBACK_READOUT[1])
+        pump(0.2)
+        for _ in range(2):
+            pointer.button(True)
+            pointer.button(False)
+        check(pump(WAIT, lambda: app.childCount == 2), "the double-click opened no field")
+        window = frames(app)[1]
+        check(pump(WAIT, lambda: [f for f in of_role(window, pyatspi.ROLE_TEXT) if focused(f)]), "no focused field")
+        focus_back(what, lambda: pointer.key(keysym))
+
+    def opened_and_closed(what, open_window, role, keysym, control):
+        open_window()
+        check(pump(WAIT, lambda: app.childCount == 2), "no window opened before %s" % what)
+        check(pump(WAIT, lambda: [o for o in of_role(frames(app)[1], role) if focused(o)]),
+              "nothing is focused in the window of %s" % what)
+        x, y, w, h = base.extents(frames(app)[1])
+        pointer.move(x + w // 2, y + h // 2)
+        pump(0.2)
+        focus_back(what, lambda: pointer.key(keysym), control)
+
+    show(frame, "SCRALL")
+    combo = named(frame, "Curve Shape", pyatspi.ROLE_COMBO_BOX)
+    check(combo is not None, "no Curve Shape combo box")
+    check(combo.queryComponent().grabFocus() and pump(WAIT, lambda: focused(combo)), "Curve Shape took no focus")
+    opened_and_closed("the list's Escape", lambda: combo.queryAction().doAction(0), pyatspi.ROLE_MENU_ITEM, 0xFF1B,
+                      combo)
+    check(pump(WAIT, lambda: focused(combo)), "Curve Shape lost the focus")
+    # Pressed, Help takes the focus, and has it again once answered.
+    help_button = named(frame, "Help", pyatspi.ROLE_PUSH_BUTTON)
+    opened_and_closed("the alert's Return", lambda: help_button.queryAction().doAction(0), pyatspi.ROLE_PUSH_BUTTON,
+                      0xFF0D, help_button)
+
 def main():
     base.set_accessibility(True)
     events = []
@@ -192,6 +255,7 @@ def main():
         the_help_alert(editor, app, frame, events)
         the_inline_field(editor, app, frame, events)
         the_open_list(editor, app, frame, events)
+        focus_back_after_each_close(editor, app, frame, events)
         check(editor.process.poll() is None, "the editor ended")
     finally:
         editor.stop()

@@ -3,8 +3,10 @@ combo box of the main window answers each Text call a reader's review
 makes, bad offsets too; the open inline field tells its selection, its text
 at the caret, and each typed key as text-changed and caret-moved events; a
 combo box's text is its choice, read on focus, and a change of it is
-announced, also as the selection of its one child, which stands for the
-choice. Run by editor-atspi.sh (mode "text") inside a session bus of its
+announced, also as the selection of its children, one per choice, the
+chosen one at its place; every child a client holds answers or was told gone, whatever
+changes the choice; a value changed by keys is told as GTK tells it. Run
+by editor-atspi.sh (mode "text") inside a session bus of its
 own, with a virtual X server and a private home.
     editor-atspi-text.py SCRALL_HOST text
 """
@@ -13,12 +15,12 @@ import runpy
 import types
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 base = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor-atspi.py")))
 modal = types.SimpleNamespace(**runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                             "editor-atspi-modal.py")))
-check, pump, named, descendants, WAIT = base.check, base.pump, base.named, base.descendants, base.WAIT
+check, fail, pump, named, descendants, WAIT = base.check, base.fail, base.pump, base.named, base.descendants, base.WAIT
 
 INT32_MAX = 2**31 - 1
 INT32_MIN = -2**31
@@ -177,32 +179,38 @@ def the_field_as_typed(editor, app, frame, events):
     print("The field read %r and told each key" % shown)
 
 
-def chosen_child(combo):
-    """The combo box's selected child, checked against its children."""
+def chosen_child(combo, names):
+    """The combo box's selected child, checked against its children: one
+    per choice, the chosen one at its place among them."""
     selection = combo.querySelection()
-    check(combo.childCount == 1 and selection.nSelectedChildren == 1,
-          "the combo box holds %d children, %d selected" % (combo.childCount, selection.nSelectedChildren))
+    check(combo.childCount == len(names) and selection.nSelectedChildren == 1,
+          "the combo box of %d choices holds %d children, %d selected" % (len(names), combo.childCount,
+                                                                          selection.nSelectedChildren))
     child = selection.getSelectedChild(0)
-    check(child is not None and modal.same_object(child, combo.getChildAtIndex(0)) and selection.isChildSelected(0),
-          "the combo box's selected child %s is not its child" % child)
-    check(child.getRole() == pyatspi.ROLE_MENU_ITEM and child.getIndexInParent() == 0
+    check(child is not None and child.name in names, "the combo box's selected child is %s" % child)
+    index = names.index(child.name)
+    check(modal.same_object(child, combo.getChildAtIndex(index)) and selection.isChildSelected(index),
+          "the combo box's selected child %s is not its child %d" % (child.name, index))
+    check(child.getRole() == pyatspi.ROLE_MENU_ITEM and child.getIndexInParent() == index
           and modal.same_object(child.parent, combo), "the choice is a %s at %d" % (child.getRoleName(),
                                                                                     child.getIndexInParent()))
     return child
 
 
 def the_choice_as_selected(editor, combo, names, events, pointer):
-    """The choice is the combo box's one child, selected: a client reads it
-    and cannot change it through the selection; a key that changes the
-    choice while the list is closed signals the new child, then the
-    selection's change."""
+    """The choice is the combo box's selected child: a client reads it and
+    cannot change it through the selection; a key that changes the choice
+    while the list is closed signals the selection's change, and the child a
+    client held still answers, no longer selected."""
     selection = combo.querySelection()
     choice = combo.queryText().getText(0, -1)
-    check(chosen_child(combo).name == choice, "the selected child reads %r, the combo box %r" % (
-        chosen_child(combo).name, choice))
+    check(chosen_child(combo, names).name == choice, "the selected child reads %r, the combo box %r" % (
+        chosen_child(combo, names).name, choice))
     for index in (-1, 1, INT32_MAX, INT32_MIN):
-        check(selection.getSelectedChild(index) is None and not selection.isChildSelected(index),
+        check(selection.getSelectedChild(index) is None,
               "the combo box's selected child %d is %s" % (index, selection.getSelectedChild(index)))
+    for index in (-1, len(names), INT32_MAX, INT32_MIN):
+        check(not selection.isChildSelected(index), "the combo box's child %d is selected" % index)
     for refused in (lambda: selection.selectChild(0), lambda: selection.deselectSelectedChild(0),
                     lambda: selection.deselectChild(0), lambda: selection.selectChild(INT32_MAX),
                     selection.selectAll, selection.clearSelection):
@@ -215,9 +223,10 @@ def the_choice_as_selected(editor, combo, names, events, pointer):
         except GLib.Error as error:
             check("InvalidArgs" in error.message, "Selection.%s failed with %s" % (member, error.message))
     pump(0.5)
-    check(combo.queryText().getText(0, -1) == choice and chosen_child(combo).name == choice,
+    check(combo.queryText().getText(0, -1) == choice and chosen_child(combo, names).name == choice,
           "the refused calls left the choice %r" % combo.queryText().getText(0, -1))
 
+    held = chosen_child(combo, names)
     x, y, w, h = base.extents(combo)
     pointer.move(x + w // 2, y + h // 2)
     pump(0.2)
@@ -226,14 +235,15 @@ def the_choice_as_selected(editor, combo, names, events, pointer):
     pointer.key(0xFF54)  # Down
     check(pump(WAIT, lambda: [e for e in events if e.type == "object:selection-changed"]),
           "the choice %s told no selection change: %s" % (following, [(e.type, e.source.name) for e in events]))
-    told = [e for e in events if modal.same_object(e.source, combo) and e.type in (
-        "object:children-changed:add", "object:selection-changed")]
-    check([e.type for e in told] == ["object:children-changed:add", "object:selection-changed"]
-          and told[0].any_data.name == following,
-          "the choice %s was told as %s" % (following, [(e.type, e.any_data) for e in told]))
-    check(chosen_child(combo).name == following and combo.queryText().getText(0, -1) == following,
-          "after Down the selected child reads %r, the combo box %r" % (chosen_child(combo).name,
+    told = [e.type for e in events if modal.same_object(e.source, combo) and e.type.startswith(
+        ("object:children-changed", "object:selection-changed"))]
+    check(told == ["object:selection-changed"], "the choice %s was told as %s" % (following, told))
+    check(chosen_child(combo, names).name == following and combo.queryText().getText(0, -1) == following,
+          "after Down the selected child reads %r, the combo box %r" % (chosen_child(combo, names).name,
                                                                          combo.queryText().getText(0, -1)))
+    check(held.name == choice and held.getIndexInParent() == names.index(choice)
+          and not held.getState().contains(pyatspi.STATE_SELECTED),
+          "the choice held before Down reads %r at %d" % (held.name, held.getIndexInParent()))
     return following
 
 
@@ -283,6 +293,133 @@ def the_combo_boxs_choice(editor, app, frame, events):
     print("The combo box read %r, then %r, then %r" % (choice, chosen, following))
 
 
+# Value controls of each kind, the panel that shows them and the keys that
+# change them: a slider group, a scrub text, a thumb wheel's scrub text.
+KEYED_VALUES = [("SCRALL", "Tension Scale", [0xFF53, 0xFF53, 0xFF52]),  # Right, Right, Up
+                ("DYN", "Comp Attack", [0xFF52]), ("DYN", "Ratio", [0xFF52]),
+                ("DLY", "FBACK", [0xFF52]), ("DLY", "WIDTH", [0xFF52])]
+
+
+def values_told(editor, frame, events):
+    """A value control changed by keys tells each new value as GTK's scale
+    does: an accessible-value change from the control, which then reads
+    the new value."""
+    pointer = base.Pointer()
+    for panel, name, keys in KEYED_VALUES:
+        modal.show(frame, panel)
+        control = named(frame, name, pyatspi.ROLE_SLIDER)
+        check(control is not None, "no slider %s on %s: %s" % (name, panel, sorted(
+            c.name for c in modal.of_role(frame, pyatspi.ROLE_SLIDER))))
+        # Focused as a user focuses it: by Tab.
+        x, y, w, h = base.extents(control)
+        pointer.move(x + w // 2, y + h // 2)
+        pump(0.2)
+        for _ in range(80):
+            if modal.focused(control):
+                break
+            del events[:]
+            pointer.key(0xFF09)  # Tab
+            pump(3.0, lambda: modal.focus_sources(events))
+        check(modal.focused(control), "Tab never focused %s" % name)
+        value = control.queryValue()
+        for key in keys:
+            before = value.currentValue
+            del events[:]
+            pointer.key(key)
+
+            def told():
+                return [e for e in events if e.type == "object:property-change:accessible-value"
+                        and modal.same_object(e.source, control)]
+            # The value changes before it is told; the event carries none.
+            check(pump(WAIT, lambda: value.currentValue != before), "key %#x left %s at %g" % (key, name, before))
+            check(pump(WAIT, told), "key %#x took %s from %g to %g untold" % (key, name, before, value.currentValue))
+        print("%s told each value by keys, last %g" % (name, value.currentValue))
+
+
+def undo(frame):
+    """One step back, as a click on the history's step before the last."""
+    base.history_steps(frame)
+    history = named(frame, "HistoryWindow")
+    steps = [c for c in descendants(history) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
+    check(len(steps) >= 2, "the history holds %s" % [c.name for c in steps])
+    steps[-2].queryAction().doAction(0)
+
+
+def every_choice_held(editor, frame, events):
+    """Every child of Curve Shape a client got answers as the choice it is,
+    or was told gone, whatever changes the choice: a key, or an undo (which
+    sets the parameter as a preset or automation does). Each change is told
+    as the value's and the selection's, and the chosen child stands at its
+    item's place among all the choices."""
+    modal.show(frame, "SCRALL")
+    combo = named(frame, "Curve Shape", pyatspi.ROLE_COMBO_BOX)
+    check(combo is not None, "no Curve Shape combo box")
+    names = [combo.getChildAtIndex(i).name for i in range(combo.childCount)]
+    check(len(names) >= 3 and len(set(names)) == len(names), "Curve Shape's children are %s" % names)
+    removed = set()
+    base.raw(editor, combo.path, "org.a11y.atspi.Accessible", "GetRole", reply="(u)")
+    subscription = base.RAW["bus"].signal_subscribe(
+        base.RAW[editor.process.pid], "org.a11y.atspi.Cache", "RemoveAccessible", None, None,
+        Gio.DBusSignalFlags.NONE, lambda _b, _s, _p, _i, _m, args: removed.add(args.unpack()[0][1]))
+    held = {}
+
+    def hold():
+        for i in range(combo.childCount):
+            child = combo.getChildAtIndex(i)
+            held[child.path] = child.name
+        chosen = chosen_child(combo, names)
+        held[chosen.path] = chosen.name
+
+    def answered(path):
+        try:
+            return base.raw(editor, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant(
+                "(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0]
+        except GLib.Error as error:
+            check("UnknownObject" in error.message, "%s failed with %s" % (path, error.message))
+            return None
+
+    try:
+        pointer = base.Pointer()
+
+        def key(keysym):
+            check(combo.queryComponent().grabFocus(), "Curve Shape took no focus")
+            check(pump(WAIT, lambda: modal.focused(combo)), "Curve Shape is not focused")
+            x, y, w, h = base.extents(combo)
+            pointer.move(x + w // 2, y + h // 2)
+            pump(0.2)
+            return lambda: pointer.key(keysym)
+
+        hold()
+        for what, change in (("Down", key(0xFF54)), ("undo", lambda: undo(frame)), ("Up", None),
+                             ("undo", lambda: undo(frame))):
+            change = change or key(0xFF52)
+            before = combo.queryText().getText(0, -1)
+            del events[:]
+            change()
+
+            def told():
+                return [e.any_data for e in events if e.type == "object:property-change:accessible-value"
+                        and modal.same_object(e.source, combo)]
+            if not pump(WAIT, lambda: told() and any(e.type == "object:selection-changed" and
+                                                     modal.same_object(e.source, combo) for e in events)):
+                fail("%s on %r told %s" % (what, before, [e.type for e in events]))
+            pump(0.5)
+            now = combo.queryText().getText(0, -1)
+            check(now != before and told()[-1] == now, "%s took %r to %r, told %s" % (what, before, now, told()))
+            check(chosen_child(combo, names).name == now, "after %s the chosen child is not %r" % (what, now))
+            for path, name in held.items():
+                check(path in removed or answered(path) == name,
+                      "after %s the child %s held as %r answers %r, untold" % (what, path, name, answered(path)))
+            hold()
+            print("%s: Curve Shape went from %r to %r, %d of %d" % (what, before, now, names.index(now) + 1,
+                                                                      len(names)))
+        # The history keeps Tab to itself while it is open: shut again.
+        named(frame, "History", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+        check(pump(WAIT, lambda: named(frame, "HistoryWindow") is None), "the history window stayed")
+    finally:
+        base.RAW["bus"].signal_unsubscribe(subscription)
+
+
 def main():
     base.set_accessibility(True)
     events = []
@@ -295,6 +432,8 @@ def main():
         every_text_of_the_main_window(editor, frame)
         the_field_as_typed(editor, app, frame, events)
         the_combo_boxs_choice(editor, app, frame, events)
+        every_choice_held(editor, frame, events)
+        values_told(editor, frame, events)
         check(editor.process.poll() is None, "the editor ended")
     finally:
         editor.stop()

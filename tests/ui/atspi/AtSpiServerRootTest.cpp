@@ -95,9 +95,10 @@ TEST_F(AccessibleTest, TheNamedPathsAreThoseGivenUntilTheirWindowGoes)
     delete pNext;
 }
 
-// A combo box's choice is named by the box's number and the chosen item:
-// the path finds it while that item is chosen, and dies with the box.
-TEST_F(AccessibleTest, AComboBoxsChoiceIsFoundByTheChosenItem)
+// A combo box's choices are named by the box's number and their items: each
+// path finds its item whatever is chosen, only the chosen one is shown and
+// selected, and all die with the box.
+TEST_F(AccessibleTest, AComboBoxsChoicesAreFoundByTheirItems)
 {
     using namespace UI::AtSpi;
     auto* pCombo = new TestComboBox(GetFrame(), nullptr, "Combo", Rect(0, 49, 150, 159));
@@ -111,29 +112,34 @@ TEST_F(AccessibleTest, AComboBoxsChoiceIsFoundByTheChosenItem)
     ASSERT_TRUE(pBox && pOk);
     EXPECT_TRUE(HasSelection(*pBox));
     EXPECT_FALSE(HasSelection(*pOk));
+    auto has = [](HVAccessibleNode& node, State state) {
+        uint32_t words[2] = {0, 0};
+        NodeStates(node, words);
+        return (words[state / 32] >> (state % 32)) & 1u;
+    };
 
-    const struct {
-        unsigned int uSelection;
-        uint32_t uFound; // the one item of the box's number that finds a node
-    } cases[] = {{1u, 2}, {2u, 3}, {1u, 2}, {3u, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.uSelection);
-        pCombo->m_selection = c.uSelection;
+    for (unsigned int uSelection : {1u, 2u, 1u, 3u}) {
+        SCOPED_TRACE(uSelection);
+        pCombo->m_selection = uSelection;
         for (uint32_t uItem : {1u, 2u, 3u, 4u, UINT32_MAX}) {
+            SCOPED_TRACE(uItem);
             const AccessibleNodePtr pFound = root.FindNode(uKey, uItem);
-            EXPECT_EQ(bool(pFound), uItem == c.uFound) << uItem;
+            EXPECT_EQ(bool(pFound), uItem <= 3);
             if (!pFound)
                 continue;
             EXPECT_EQ(RoleOf(*pFound), kRoleMenuItem);
             EXPECT_FALSE(HasText(*pFound) || HasSelection(*pFound));
-            EXPECT_EQ(NodeName(*pFound), pCombo->m_vItems[c.uSelection].CString());
+            EXPECT_EQ(NodeName(*pFound), pCombo->m_vItems[uItem - 1].CString());
             EXPECT_EQ(Objects::NodePath(root, *pFound), Objects::ObjectPath(7, uKey, uItem));
+            const bool bChosen = uItem == uSelection + 1;
+            EXPECT_TRUE(has(*pFound, kStateSelectable));
+            EXPECT_EQ(has(*pFound, kStateSelected), bChosen);
+            EXPECT_EQ(has(*pFound, kStateShowing), bChosen) << "a closed list's items are not shown";
         }
     }
     // Named so far, they go with the box.
     std::vector<std::string> vNamed = root.GetNamedPaths();
     EXPECT_NE(std::find(vNamed.begin(), vNamed.end(), Objects::ObjectPath(7, uKey, 3)), vNamed.end());
-    pCombo->m_selection = 2u;
     delete pCombo;
     EXPECT_FALSE(root.FindNode(uKey, 3));
     vNamed = root.GetNamedPaths();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,44 @@ TEST_F(ComboBoxTest, SelectionFromCodeEmitsNothingAndRefusesOutOfRange)
     EXPECT_EQ(String("Choose"), m_pBox->GetText());
     m_pBox->Clear();
     EXPECT_EQ(String(), m_pBox->GetNoSelectionText());
+}
+
+// A root that writes down the windows it is told changed their values.
+class ValueRecordingRoot : public AccessibilityServerRootModel {
+public:
+    using AccessibilityServerRootModel::AccessibilityServerRootModel;
+    void OnWindowValueChanged(Window* pWindow) override { m_vChanged.push_back(pWindow); }
+
+    std::vector<const Window*> m_vChanged;
+};
+
+// A choice made by the user, set from code (an undo, a preset, automation
+// reach the box so) or a new list of items is told to the Frame's root as a
+// change of the box's value, once; what changes nothing tells nothing.
+TEST_F(ComboBoxTest, EveryChangeOfTheChoiceOrTheItemsTellsTheRoot)
+{
+    auto pOwned = std::make_unique<ValueRecordingRoot>(m_pFrame);
+    ValueRecordingRoot& root = *pOwned;
+    m_pFrame->SetAccessibilityServer(std::move(pOwned));
+    const struct {
+        const char* pWhat;
+        std::function<void()> change;
+        size_t uTold;
+    } cases[] = {
+        {"a choice from code", [this] { m_pBox->SetSelection(checked_value<unsigned>(1u)); }, 1},
+        {"the same choice", [this] { m_pBox->SetSelection(checked_value<unsigned>(1u)); }, 0},
+        {"an item beyond the list", [this] { m_pBox->SetSelection(checked_value<unsigned>(3u)); }, 0},
+        {"a key", [this] { m_pBox->KeyDown(40, 0, false); }, 1},
+        {"new items", [this] { m_pBox->SetItems({"A", "B"}); }, 1},
+        {"one more item", [this] { m_pBox->AddItem("C"); }, 1},
+        {"no items", [this] { m_pBox->Clear(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        root.m_vChanged.clear();
+        c.change();
+        EXPECT_EQ(root.m_vChanged, std::vector<const Window*>(c.uTold, m_pBox));
+    }
 }
 
 TEST_F(ComboBoxTest, ChoiceFromASignalHandlerIsIgnored)

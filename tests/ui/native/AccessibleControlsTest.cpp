@@ -369,7 +369,7 @@ TEST_F(AccessibleTest, ComboBoxReportsItsSelectionAndOpensItsPopup)
     EXPECT_EQ(pNode->GetAttributeValue(Name::kValue).GetText(), "Soft");
     EXPECT_EQ(pNode->GetAttributeValue(Name::kTitle).GetText(), "Shape");
     EXPECT_EQ(pNode->GetAttributeValue(Name::kDescription).GetText(), "Curve Shape");
-    ASSERT_EQ(pNode->GetAttributeValue(Name::kChildren).GetNodes().size(), 1u) << "the choice";
+    ASSERT_EQ(pNode->GetAttributeValue(Name::kChildren).GetNodes().size(), 2u) << "the choices";
 
     EXPECT_EQ(pNode->GetActionNames(), (std::vector<String>{Name::kPressAction, Name::kShowMenuAction}));
     pNode->PerformAction(Name::kShowMenuAction);
@@ -381,51 +381,49 @@ TEST_F(AccessibleTest, ComboBoxReportsItsSelectionAndOpensItsPopup)
     EXPECT_EQ(recorder.GetRecords()[0].pWindow, &combo);
 }
 
-// The combo box's one child stands for its choice while the box is seen: a
-// read-only item, a node of its own for each item chosen.
-TEST_F(AccessibleTest, AComboBoxsChildIsItsChoice)
+// The combo box's children are its choices, one per item, while the box is
+// seen: read-only items at their items' places, the chosen one selected. A
+// client that holds one keeps it whatever is chosen; other items are other
+// nodes.
+TEST_F(AccessibleTest, AComboBoxsChildrenAreItsChoices)
 {
     TestComboBox combo(GetFrame(), nullptr, "Combo");
     combo.m_vItems = {"Low", "Mid", "High"};
     combo.SetToolTip("Pick one");
     const AccessibleNodePtr pNode = Node(&combo);
+    auto* pBox = dynamic_cast<HVAccessibleComboBox*>(pNode.get());
+    ASSERT_TRUE(pBox);
     auto children = [&pNode]() { return pNode->GetAttributeValue(Name::kChildren).GetNodes(); };
+    const Native::AccessibleNodeList vFirst = children();
+    ASSERT_EQ(vFirst.size(), 3u);
 
     const struct {
         checked_value<unsigned int> selection;
-        const char* pChoice; // null: no child
+        int nChosen; // -1: none
     } cases[] = {
-        {checked_value<unsigned int>(), nullptr}, {1u, "Mid"}, {2u, "High"}, {3u, nullptr}, {0u, "Low"},
+        {checked_value<unsigned int>(), -1}, {1u, 1}, {2u, 2}, {3u, -1}, {0u, 0},
     };
-    AccessibleNodePtr pEarlier;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pChoice ? c.pChoice : "none");
+        SCOPED_TRACE(c.nChosen);
         combo.m_selection = c.selection;
-        const Native::AccessibleNodeList vChildren = children();
-        if (pEarlier) {
-            EXPECT_EQ(pEarlier->GetUIWindow(), nullptr) << "another choice is another node";
+        EXPECT_EQ(children(), vFirst) << "the same nodes whatever is chosen";
+        EXPECT_EQ(pBox->GetChoice(), c.nChosen < 0 ? AccessibleNodePtr() : vFirst[size_t(c.nChosen)]);
+        for (size_t u = 0; u < vFirst.size(); ++u) {
+            SCOPED_TRACE(u);
+            const AccessibleNodePtr& pChoice = vFirst[u];
+            EXPECT_STREQ(pChoice->GetClassName(), "HVAccessibleComboBoxChoice");
+            EXPECT_EQ(pChoice->GetAttributeValue(Name::kTitle).GetText(), combo.m_vItems[u]);
+            EXPECT_EQ(pChoice->GetAttributeValue(Name::kDescription).GetText(), combo.m_vItems[u]);
+            EXPECT_EQ(pChoice->GetAttributeValue(Name::kRoleDescription).GetText(), "menu item");
+            EXPECT_EQ(pChoice->GetAttributeValue(Name::kSelected).BoolValue(), int(u) == c.nChosen);
+            EXPECT_TRUE(pChoice->GetAttributeValue(Name::kHelp).IsNone()) << "the box tells its help";
+            EXPECT_EQ(pChoice->GetAttributeValue(Name::kParent).GetNode(), pNode);
         }
-        if (!c.pChoice) {
-            EXPECT_TRUE(vChildren.empty());
-            pEarlier.reset();
-            continue;
-        }
-        ASSERT_EQ(vChildren.size(), 1u);
-        const AccessibleNodePtr pChoice = vChildren[0];
-        EXPECT_STREQ(pChoice->GetClassName(), "HVAccessibleComboBoxChoice");
-        EXPECT_EQ(children(), vChildren) << "asked again, the same node";
-        EXPECT_EQ(pChoice->GetAttributeValue(Name::kTitle).GetText(), c.pChoice);
-        EXPECT_EQ(pChoice->GetAttributeValue(Name::kDescription).GetText(), c.pChoice);
-        EXPECT_EQ(pChoice->GetAttributeValue(Name::kRoleDescription).GetText(), "menu item");
-        EXPECT_TRUE(pChoice->GetAttributeValue(Name::kSelected).BoolValue());
-        EXPECT_TRUE(pChoice->GetAttributeValue(Name::kHelp).IsNone()) << "the box tells its help";
-        EXPECT_EQ(pChoice->GetAttributeValue(Name::kParent).GetNode(), pNode);
-        pEarlier = pChoice;
     }
 
     // The focus is the box's, and a client moves neither it nor the choice
-    // through the child.
-    const AccessibleNodePtr pChoice = children().at(0);
+    // through a child.
+    const AccessibleNodePtr pChoice = children().at(2);
     GetFrame()->SetFocus(&combo);
     EXPECT_TRUE(pNode->GetAttributeValue(Name::kFocused).BoolValue());
     EXPECT_FALSE(pChoice->GetAttributeValue(Name::kFocused).BoolValue());
@@ -436,10 +434,18 @@ TEST_F(AccessibleTest, AComboBoxsChildIsItsChoice)
     EXPECT_FALSE(pNode->GetAttributeValue(Name::kFocused).BoolValue());
     EXPECT_EQ(combo.m_selection, checked_value<unsigned int>(0u));
 
-    // A hidden box lends its child to no container; a detached one lets go.
+    // Other items are other choices: the old ones let go.
+    combo.m_vItems = {"Low", "High"};
+    const Native::AccessibleNodeList vOther = children();
+    ASSERT_EQ(vOther.size(), 2u);
+    EXPECT_EQ(vOther[1]->GetAttributeValue(Name::kTitle).GetText(), "High");
+    for (const AccessibleNodePtr& pOld : vFirst)
+        EXPECT_EQ(pOld->GetUIWindow(), nullptr);
+
+    // A hidden box lends its children to no container; a detached one lets go.
     combo.Hide();
     EXPECT_TRUE(children().empty());
-    EXPECT_EQ(pChoice->GetUIWindow(), nullptr);
+    EXPECT_EQ(vOther[0]->GetUIWindow(), nullptr);
     combo.Show();
     const AccessibleNodePtr pShown = children().at(0);
     pNode->Detach();

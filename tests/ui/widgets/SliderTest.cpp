@@ -2,11 +2,14 @@
 
 #include "params/FloatParam.h"
 #include "ui/core/Text.h"
+#include "ui/native/AccessibilityServerRoot.h"
 #include "ui/native/InlineEditor.h"
 #include "ui/widgets/Slider.h"
 #include "ui/widgets/SliderGroup.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -398,6 +401,52 @@ TEST_F(SliderTest, GroupSetsItsParameterInsideAnEdit)
     UI::Native::AccessibleSliderGroupControl& control = group;
     EXPECT_EQ(String("Drive"), control.GetLabel());
     EXPECT_EQ(&param, control.GetParam());
+}
+
+// A root that writes down the windows it is told changed their values.
+class ValueRecordingRoot : public UI::Native::AccessibilityServerRootModel {
+public:
+    using AccessibilityServerRootModel::AccessibilityServerRootModel;
+    void OnWindowValueChanged(UI::Window* pWindow) override { m_vChanged.push_back(pWindow); }
+
+    std::vector<const UI::Window*> m_vChanged;
+};
+
+// Whatever moves a slider or a group's parameter (a key, the mouse, a
+// client, an undo, a preset, automation: all of them end in a position set
+// or a parameter set) tells the Frame's root, once per change, of the
+// window whose node shows the value; a set to what is held tells nothing.
+TEST_F(SliderTest, EveryChangeOfAValueTellsTheRootOfItsWindow)
+{
+    auto pOwned = std::make_unique<ValueRecordingRoot>(&GetFrame());
+    ValueRecordingRoot& root = *pOwned;
+    TestSlider* pSlider = Make(102);
+    RecordingParam param;
+    TestGroup group(&GetFrame(), &param);
+    GetFrame().SetAccessibilityServer(std::move(pOwned));
+
+    const struct {
+        const char* pWhat;
+        std::function<void()> change;
+        const UI::Window* pTold; // null: nothing
+    } cases[] = {
+        {"a position set by code", [&] { pSlider->SetPosition(40); }, pSlider},
+        {"the same position", [&] { pSlider->SetPosition(40); }, nullptr},
+        {"a position beyond the end, held", [&] { pSlider->SetPosition(200); }, pSlider},
+        {"beyond the end again", [&] { pSlider->SetPosition(300); }, nullptr},
+        {"a point under the mouse", [&] { pSlider->SetPositionFromPoint(Point(11, 5)); }, pSlider},
+        {"a client's position", [&] { pSlider->SetPositionAsUser(3); }, pSlider},
+        {"the group's own set", [&] { group.SetValue(0.5f); }, &group},
+        {"the parameter set from elsewhere", [&] { param.SetValue(-0.25f); }, &group},
+        {"the parameter's value again", [&] { param.SetValue(-0.25f); }, nullptr},
+        {"the parameter announced unchanged", [&] { param.NotifyValueChanged(); }, &group},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        root.m_vChanged.clear();
+        c.change();
+        EXPECT_EQ(root.m_vChanged, c.pTold ? std::vector<const UI::Window*>{c.pTold} : std::vector<const UI::Window*>());
+    }
 }
 
 } // namespace
