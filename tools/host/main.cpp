@@ -12,7 +12,7 @@
 //   scrall-host validate BUNDLE [--strictness 1..10] [--seed N] [--check NAME]...
 //   scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png] [--events FILE]
 //                      [--seconds S] [--input FILE] [--watch-parameters]
-// Every command but info takes --bundle DIR; the default is the bundle of
+// Every command but info and validate takes --bundle DIR; the default is the bundle of
 // the build this host belongs to.
 #include "host/BundleHost.h"
 #include "host/Editor.h"
@@ -54,7 +54,7 @@ int Usage()
                  "       scrall-host validate BUNDLE [--strictness 1..10] [--seed N] (see validate --help)\n"
                  "       scrall-host editor [--headless] [--top-level] [--size WxH] [--screenshot OUT.png]\n"
                  "                          [--events FILE] [--seconds S] [--input FILE] [--watch-parameters]\n"
-                 "Every command but info takes --bundle DIR (default: %s).\n"
+                 "Every command but info and validate takes --bundle DIR (default: %s).\n"
                  "render runs the input at R Hz (default: the file's rate; no resampling) in\n"
                  "blocks of N frames (default 512), writes the output in the input's format and\n"
                  "prints the latency, the output's sample peak and its integrated loudness.\n"

@@ -544,3 +544,35 @@ TEST_F(HostFilesTest, AnEmptyFileNameIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostFilesTest, TheUsageSaysWhichCommandsTakeABundle)
+{
+    std::string sErrors;
+    ASSERT_EQ(Host("tone tone.wav --seconds 0.05", sErrors), 0) << sErrors;
+    const std::string sBundle = " --bundle '" SCRALL_BUNDLE "'";
+    const struct {
+        std::string m_sArguments;
+        bool m_bTakesABundle;
+    } cases[] = {
+        {"render tone.wav out.wav", true},
+        {"state save state.bin", true},
+        {"tone other.wav --seconds 0.05", true},
+        {"editor --headless --seconds 0", true},
+        {"info '" SCRALL_BUNDLE "'", false},
+        {"validate '" SCRALL_BUNDLE "' --check description", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.m_sArguments);
+        const int iStatus = Host(test.m_sArguments + sBundle, sErrors);
+        if (test.m_bTakesABundle)
+            EXPECT_EQ(iStatus, 0) << sErrors;
+        else
+            EXPECT_EQ(iStatus, 2) << sErrors;
+    }
+    Host("", sErrors);
+    EXPECT_NE(sErrors.find("Every command but info and validate takes --bundle DIR"), std::string::npos) << sErrors;
+}
+
+} // namespace

@@ -93,7 +93,8 @@ index_in_stacking() {
 # The help alert opened in the host's window (the preset manager a fresh
 # home opens closed first); the run stays for the checks.
 printf 'wait 1000\nmouse click 688 429\nwait 800\nmouse click 924 22\n' >"$work/help.events"
-in_home "$work/home-embedded" "$host" editor --events "$work/help.events" --seconds 6 \
+# Its time outlasts the checks on a loaded machine.
+in_home "$work/home-embedded" "$host" editor --events "$work/help.events" --seconds 20 \
   >"$work/embedded.out" 2>"$work/embedded.err" &
 run_pid=$!
 running="$running $run_pid"
@@ -194,7 +195,7 @@ check_file_dialog() {
   local check=$1 path=$2
   shift 2
   in_home "$work/home-$check" env PATH="$path" GSETTINGS_BACKEND=memory "$host" editor --events "$work/load.events" \
-    --seconds 20 "$@" >"$work/$check.out" 2>&1 &
+    --seconds 600 "$@" >"$work/$check.out" 2>&1 &
   run_pid=$!
   running="$running $run_pid"
   dialog=""
@@ -235,6 +236,8 @@ check_file_dialog() {
     fi
   done
   echo "($check) the dialog names $holder as its owner and stays above it through a click on its title bar, a raise and an activation"
+  # The checks, not the clock, end the run.
+  kill -TERM "$run_pid"
   wait "$run_pid" || true
   if kill -0 "$dialog_pid" 2>/dev/null && [[ $(cut -d' ' -f3 "/proc/$dialog_pid/stat" 2>/dev/null) != Z ]]; then
     fail "($check) the dialog's process $dialog_pid outlived the run"
@@ -260,7 +263,7 @@ check_dialogs() {
 check_dialogs openbox
 
 # The editor in a window of its own: its frame's corner on the screen.
-in_home "$work/home-top-level" "$host" editor --top-level --seconds 6 >"$work/top-level.out" 2>&1 &
+in_home "$work/home-top-level" "$host" editor --top-level --seconds 600 >"$work/top-level.out" 2>&1 &
 run_pid=$!
 running="$running $run_pid"
 find_editor() {
@@ -278,7 +281,12 @@ if ((client_top <= top)); then
   fail "the editor's window is not in a frame with a title bar (frame at $top, window at $client_top)"
 fi
 echo "the editor's frame lies at ($left, $top), its window at ($client_left, $client_top)"
-wait "$run_pid"
+kill -TERM "$run_pid"
+status=0
+wait "$run_pid" || status=$?
+if ((status != 143)); then
+  fail "the top-level run sent SIGTERM ended with status $status: $(cat "$work/top-level.out")"
+fi
 
 # The same dialogs under fluxbox, with its own bindings: a press on a title
 # bar raises its window. It sets no wallpaper, which it would otherwise

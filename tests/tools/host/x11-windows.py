@@ -68,6 +68,15 @@ x.XChangeProperty.argtypes = [ctypes.c_void_p, Window, Atom, Atom, ctypes.c_int,
                               ctypes.c_int]
 x.XMapWindow.argtypes = [ctypes.c_void_p, Window]
 
+# A window may go between two requests (a run ending, a manager's frame
+# replaced): its request fails and the caller says so, where Xlib's own
+# handler would end the script with no word of which window.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+x.XSetErrorHandler.argtypes = [ErrorHandler]
+x.XSetErrorHandler.restype = ctypes.c_void_p
+ignore_errors = ErrorHandler(lambda display, error: 0)
+x.XSetErrorHandler(ignore_errors)
+
 display = x.XOpenDisplay(sys.argv[1].encode())
 if not display:
     sys.exit("x11-windows.py: no connection to " + sys.argv[1])
@@ -143,7 +152,10 @@ elif command == "geometry":
     print(left.value - found.border_width, top.value - found.border_width, found.width, found.height)
 elif command == "popups":
     for child in tree(root)[1]:
-        found = attributes(child)
+        found = Attributes()
+        # One that went meanwhile is no popup.
+        if not x.XGetWindowAttributes(display, child, ctypes.byref(found)):
+            continue
         if found.override_redirect and found.map_state == 2:
             print(child)
 elif command == "click":
