@@ -274,3 +274,68 @@ TEST_F(BusConnectionTest, NothingPilesUpForAPeerThatNeverReads)
 }
 
 } // namespace
+
+// A client that left: the bus tells of it after all its calls, and none of
+// its held calls is handled once that is read, though they came first; a
+// call sent after it is answered. The calls are all waiting at once, so
+// that the gone client's are held when the news comes.
+TEST_F(BusConnectionTest, TheHeldCallsOfAClientThatLeftAreDropped)
+{
+    Answers answers;
+    answers.vGot.assign(1, "none");
+    std::pair<Answers*, size_t> slot(&answers, 0);
+    std::atomic<int> phase{0}; // 1 greeted, 2 sent, 3 answered or given up
+    std::thread peer([&]() {
+        sd_bus* pBus = Greeted(m_iPeerFd);
+        if (!pBus) {
+            phase = 3;
+            return;
+        }
+        phase = 1;
+        for (size_t u = 0; u < BusConnection::kHeldPerSender / 2; ++u) {
+            sd_bus_message* pCall = nullptr;
+            sd_bus_message_new_method_call(pBus, &pCall, nullptr, "/x/gone", "x.Costly", "Call");
+            sd_bus_message_set_sender(pCall, ":1.9");
+            sd_bus_send(pBus, pCall, nullptr);
+            sd_bus_message_unref(pCall);
+        }
+        sd_bus_message* pSignal = nullptr;
+        sd_bus_message_new_signal(pBus, &pSignal, "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameOwnerChanged");
+        sd_bus_message_append(pSignal, "sss", ":1.9", ":1.9", "");
+        sd_bus_message_set_sender(pSignal, "org.freedesktop.DBus");
+        sd_bus_send(pBus, pSignal, nullptr);
+        sd_bus_message_unref(pSignal);
+        sd_bus_message* pCall = nullptr;
+        sd_bus_message_new_method_call(pBus, &pCall, nullptr, "/x/after", "x.Costly", "Call");
+        sd_bus_message_set_sender(pCall, ":1.7");
+        sd_bus_call_async(pBus, nullptr, pCall, &OnAnswer, &slot, 0);
+        sd_bus_message_unref(pCall);
+        sd_bus_flush(pBus);
+        phase = 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (answers.uCount == 0 && std::chrono::steady_clock::now() < end)
+            if (sd_bus_process(pBus, nullptr) == 0)
+                sd_bus_wait(pBus, 100 * 1000);
+        phase = 3;
+        sd_bus_flush_close_unref(pBus);
+    });
+    while (phase != 3) {
+        if (phase == 1) {
+            std::this_thread::yield();
+            continue;
+        }
+        m_pConnection->Dispatch();
+        if (!m_pConnection->HasPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    peer.join();
+    // Whatever is still held is handled now.
+    for (int i = 0; i < 1000 && m_pConnection->HasPending(); ++i)
+        m_pConnection->Dispatch();
+    EXPECT_EQ(answers.vGot[0], "");
+    const auto after = std::find(m_vHandled.begin(), m_vHandled.end(), "/x/after");
+    ASSERT_NE(after, m_vHandled.end());
+    EXPECT_EQ(std::count(after, m_vHandled.end(), "/x/gone"), 0)
+        << "of " << std::count(m_vHandled.begin(), m_vHandled.end(), "/x/gone") << " handled";
+}
