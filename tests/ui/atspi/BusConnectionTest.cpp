@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -338,4 +341,67 @@ TEST_F(BusConnectionTest, TheHeldCallsOfAClientThatLeftAreDropped)
     ASSERT_NE(after, m_vHandled.end());
     EXPECT_EQ(std::count(after, m_vHandled.end(), "/x/gone"), 0)
         << "of " << std::count(m_vHandled.begin(), m_vHandled.end(), "/x/gone") << " handled";
+}
+
+// Every connection the editor opens, to the session bus or by an address,
+// offers the bus no descriptor passing: the bus then passes none, and a
+// call cannot bring any. The bus here is a server on a socket of the test's
+// own, which tells what the editor's side offered once it has greeted it.
+TEST(BusConnectionOpenTest, NoConnectionTakesDescriptors)
+{
+    char folder[] = "/tmp/scrall-bus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string sPath = std::string(folder) + "/bus";
+    const char* pSession = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string sSession = pSession ? pSession : "";
+    for (bool bSession : {true, false}) {
+        SCOPED_TRACE(bSession ? "the session bus" : "an address");
+        const int iListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(iListen, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        sPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        unlink(sPath.c_str());
+        ASSERT_EQ(bind(iListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(listen(iListen, 1), 0);
+        std::atomic<int> iOffered{-1};
+        std::thread server([&]() {
+            const int iFd = accept4(iListen, nullptr, nullptr, SOCK_CLOEXEC);
+            sd_bus* pBus = nullptr;
+            sd_id128_t id;
+            if (iFd < 0 || sd_bus_new(&pBus) < 0 || sd_bus_set_fd(pBus, iFd, iFd) < 0 ||
+                sd_id128_randomize(&id) < 0 || sd_bus_set_server(pBus, 1, id) < 0 || sd_bus_start(pBus) < 0) {
+                iOffered = -2;
+                sd_bus_unref(pBus);
+                return;
+            }
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (sd_bus_is_ready(pBus) <= 0 && std::chrono::steady_clock::now() < end)
+                if (sd_bus_process(pBus, nullptr) == 0)
+                    sd_bus_wait(pBus, 100 * 1000);
+            iOffered = sd_bus_is_ready(pBus) > 0 ? sd_bus_can_send(pBus, SD_BUS_TYPE_UNIX_FD) : -3;
+            sd_bus_flush_close_unref(pBus);
+        });
+        const std::string sAddress = "unix:path=" + sPath;
+        setenv("DBUS_SESSION_BUS_ADDRESS", sAddress.c_str(), 1);
+        std::unique_ptr<BusConnection> pConnection =
+            bSession ? BusConnection::OpenSession() : BusConnection::Open(sAddress);
+        if (pConnection)
+            while (iOffered == -1) {
+                pConnection->Dispatch();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        else
+            shutdown(iListen, SHUT_RDWR);
+        server.join();
+        close(iListen);
+        ASSERT_TRUE(pConnection);
+        EXPECT_EQ(iOffered, 0);
+    }
+    if (pSession)
+        setenv("DBUS_SESSION_BUS_ADDRESS", sSession.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unlink(sPath.c_str());
+    rmdir(folder);
 }
