@@ -1,7 +1,8 @@
 """The editor's texts as a screen reader reads them: every label, entry and
 combo box of the main window answers each Text call a reader's review
 makes, bad offsets too; the open inline field tells its selection, its text
-at the caret, and each typed key as text-changed and caret-moved events; a
+at the caret, and each typed key as text-changed and caret-moved events,
+and its characters' boxes lie where it draws them, scrolled to the caret; a
 combo box's text is its choice, read on focus, and a change of it is
 announced, also as the selection of its one child, which stands for the
 choice. Run by editor-atspi.sh (mode "text") inside a session bus of its
