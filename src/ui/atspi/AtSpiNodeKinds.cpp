@@ -299,6 +299,23 @@ Native::ViewRect NodeExtents(HVAccessibleNode& node)
     return extents;
 }
 
+Columns CharacterColumns(HVAccessibleNode& node, int32_t iCount)
+{
+    const Native::ViewRect extents = NodeExtents(node);
+    const auto* pText = dynamic_cast<const Native::AccessibleTextColumns*>(node.GetUIWindow());
+    if (!pText)
+        return EvenColumns(extents, iCount);
+    const std::vector<int> vDrawn = pText->GetCharacterColumns();
+    // A text that counts its characters otherwise than the protocol does
+    // (broken UTF-8) is not mapped character by character.
+    if (iCount < 0 || vDrawn.size() != size_t(iCount) + 1)
+        return EvenColumns(extents, iCount);
+    Columns vColumns;
+    for (int nColumn : vDrawn)
+        vColumns.push_back(int64_t(extents.x) + nColumn);
+    return vColumns;
+}
+
 size_t CharacterCount(const std::string& sText)
 {
     return size_t(std::count_if(sText.begin(), sText.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));

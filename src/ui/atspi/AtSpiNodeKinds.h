@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Backend.h"
+#include "ui/atspi/AtSpiText.h"
 #include "ui/native/AccessibleValue.h"
 
 #include <cstddef>
@@ -92,6 +93,9 @@ void SetBit(uint32_t (&words)[2], State state);
 void NodeStates(HVAccessibleNode& node, uint32_t (&words)[2]);
 // Screen coordinates.
 Native::ViewRect NodeExtents(HVAccessibleNode& node);
+// Where the node's text of iCount characters is drawn, in screen columns;
+// spread evenly over its extents when its window tells none.
+Columns CharacterColumns(HVAccessibleNode& node, int32_t iCount);
 
 // UTF-8 code points.
 size_t CharacterCount(const std::string& sText);

@@ -677,7 +677,7 @@ int Call::TextCall(const char* pMember)
             return ReplyError(m_pMessage, kInvalidArgs, "offsets and a coordinate type are needed");
         if (sMember == "GetCharacterExtents")
             iEnd = iStart < INT32_MAX ? iStart + 1 : iStart;
-        const Native::ViewRect box = RangeBox(Extents(), iCount, iStart, iEnd);
+        const Native::ViewRect box = RangeBox(Extents(), CharacterColumns(node, iCount), iStart, iEnd);
         const Native::ViewRect origin = Origin(uCoordType);
         return Reply("iiii", box.x - origin.x, box.y - origin.y, box.width, box.height);
     }
@@ -687,7 +687,8 @@ int Call::TextCall(const char* pMember)
         if (sd_bus_message_read(m_pMessage, "iiu", &x, &y, &uCoordType) < 0)
             return ReplyError(m_pMessage, kInvalidArgs, "x, y and a coordinate type are needed");
         const Native::ViewRect origin = Origin(uCoordType);
-        return Reply("i", OffsetAtPoint(Extents(), iCount, int64_t(x) + origin.x, int64_t(y) + origin.y));
+        return Reply("i", OffsetAtPoint(Extents(), CharacterColumns(node, iCount), int64_t(x) + origin.x,
+                                        int64_t(y) + origin.y));
     }
     if (sMember == "GetBoundedRanges") {
         int32_t x = 0, y = 0, iWidth = 0, iHeight = 0;
@@ -700,10 +701,13 @@ int Call::TextCall(const char* pMember)
         const Native::ViewRect origin = Origin(uCoordType), extents = Extents();
         const int64_t left = int64_t(x) + origin.x, top = int64_t(y) + origin.y;
         const int64_t right = left + std::max(iWidth, 0), bottom = top + std::max(iHeight, 0);
+        const Columns vColumns = CharacterColumns(node, iCount);
         TextRange range{0, 0};
         for (int32_t i = 0; i < iCount; ++i) {
-            const Native::ViewRect box = RangeBox(extents, iCount, i, i + 1);
-            const bool bMeets = box.x < right && int64_t(box.x) + box.width > left && box.y < bottom &&
+            const Native::ViewRect box = RangeBox(extents, vColumns, i, i + 1);
+            // A character drawn with no width (a space that starts the
+            // text) lies at its column all the same.
+            const bool bMeets = box.x < right && int64_t(box.x) + std::max(box.width, 1) > left && box.y < bottom &&
                                 int64_t(box.y) + box.height > top;
             if (bMeets && range.iStart == range.iEnd)
                 range = TextRange{i, i + 1};

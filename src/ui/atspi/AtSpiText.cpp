@@ -187,11 +187,6 @@ TextRange RunAt(const std::vector<TextRange>& vRuns, int32_t iOffset)
     return found;
 }
 
-int64_t Column(const Native::ViewRect& rect, int32_t iCount, int32_t iOffset)
-{
-    return iCount > 0 ? int64_t(rect.x) + int64_t(rect.width) * iOffset / iCount : int64_t(rect.x);
-}
-
 } // namespace
 
 bool TextAround(const std::string& sText, int32_t iOffset, uint32_t uBoundary, Around around, TextRange& range)
@@ -259,26 +254,36 @@ bool StringAt(const std::string& sText, int32_t iOffset, uint32_t uGranularity, 
     return true;
 }
 
-Native::ViewRect RangeBox(const Native::ViewRect& rect, int32_t iCount, int32_t iStart, int32_t iEnd)
+Columns EvenColumns(const Native::ViewRect& rect, int32_t iCount)
 {
     iCount = std::max(iCount, 0);
+    Columns vColumns;
+    for (int32_t i = 0; i <= iCount; ++i)
+        vColumns.push_back(iCount > 0 ? int64_t(rect.x) + int64_t(rect.width) * i / iCount : int64_t(rect.x));
+    return vColumns;
+}
+
+Native::ViewRect RangeBox(const Native::ViewRect& rect, const Columns& vColumns, int32_t iStart, int32_t iEnd)
+{
+    const int32_t iCount = vColumns.empty() ? 0 : int32_t(vColumns.size() - 1);
     iStart = std::max(0, std::min(iStart, iCount));
     iEnd = std::max(0, std::min(iEnd, iCount));
     if (iEnd < iStart)
         std::swap(iStart, iEnd);
-    const int64_t x = Column(rect, iCount, iStart);
     Native::ViewRect box = rect;
-    box.x = int32_t(x);
-    box.width = int32_t(Column(rect, iCount, iEnd) - x);
+    box.x = vColumns.empty() ? rect.x : int32_t(vColumns[size_t(iStart)]);
+    box.width = vColumns.empty() ? 0 : int32_t(vColumns[size_t(iEnd)] - vColumns[size_t(iStart)]);
     return box;
 }
 
-int32_t OffsetAtPoint(const Native::ViewRect& rect, int32_t iCount, int64_t x, int64_t y)
+int32_t OffsetAtPoint(const Native::ViewRect& rect, const Columns& vColumns, int64_t x, int64_t y)
 {
-    if (iCount <= 0 || rect.width <= 0 || x < rect.x || y < rect.y || x >= int64_t(rect.x) + rect.width ||
-        y >= int64_t(rect.y) + rect.height)
+    if (x < rect.x || y < rect.y || x >= int64_t(rect.x) + rect.width || y >= int64_t(rect.y) + rect.height)
         return -1;
-    return int32_t(std::min<int64_t>(iCount - 1, (x - rect.x) * iCount / rect.width));
+    for (size_t u = 0; u + 1 < vColumns.size(); ++u)
+        if (x >= vColumns[u] && x < vColumns[u + 1])
+            return int32_t(u);
+    return -1;
 }
 
 TextEdit Difference(const std::string& sOld, const std::string& sNew)

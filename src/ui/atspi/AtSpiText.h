@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace UI {
 namespace AtSpi {
 
 // The Text interface's reading of a UTF-8 text: its stretches around an
-// offset by the protocol's boundary types and granularities, where its
-// characters lie in the object's rectangle, and what changed between two
-// texts. Offsets count code points. Any offset or type a client sends is
-// taken: one outside the text gives an empty stretch, an unknown type none.
+// offset by the protocol's boundary types and granularities, the boxes of
+// its characters, and what changed between two texts. Offsets count code
+// points. Any offset or type a client sends is taken: one outside the text
+// gives an empty stretch, an unknown type none.
 
 struct TextRange {
     int32_t iStart = 0;
@@ -47,12 +48,18 @@ bool TextAround(const std::string& sText, int32_t iOffset, uint32_t uBoundary, A
 // an unknown granularity.
 bool StringAt(const std::string& sText, int32_t iOffset, uint32_t uGranularity, TextRange& range);
 
-// The characters share the rectangle's width evenly, each as high as the
-// rectangle: the box of [iStart, iEnd), clamped to the text; an empty
-// stretch is a box of no width where it lies.
-Native::ViewRect RangeBox(const Native::ViewRect& rect, int32_t iCount, int32_t iStart, int32_t iEnd);
-// The character whose box holds the point, -1 outside the rectangle.
-int32_t OffsetAtPoint(const Native::ViewRect& rect, int32_t iCount, int64_t x, int64_t y);
+// Where the characters lie across an object: the left edge of each and the
+// end of the text, in screen columns, one more than the characters; a
+// character may lie outside the object (scrolled out of its view).
+using Columns = std::vector<int64_t>;
+// The characters sharing the rectangle's width evenly.
+Columns EvenColumns(const Native::ViewRect& rect, int32_t iCount);
+// The box of [iStart, iEnd), clamped to the text, as high as the rectangle;
+// an empty stretch is a box of no width where it lies.
+Native::ViewRect RangeBox(const Native::ViewRect& rect, const Columns& vColumns, int32_t iStart, int32_t iEnd);
+// The character whose box holds the point; -1 outside the rectangle or
+// beside the text.
+int32_t OffsetAtPoint(const Native::ViewRect& rect, const Columns& vColumns, int64_t x, int64_t y);
 
 // What turned one text into the other: the characters from iStart on that
 // went, then those that came in their place.

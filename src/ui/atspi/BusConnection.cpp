@@ -3,6 +3,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -39,6 +41,17 @@ struct Filter {
     {
         return static_cast<BusConnection*>(pUserData)->Hold(pMessage);
     }
+    // The bus tells of a name that changed hands; a unique name that went
+    // is a client that left.
+    static int OwnerChanged(sd_bus_message* pMessage, void* pUserData, sd_bus_error*)
+    {
+        const char* pName = nullptr;
+        const char* pOld = nullptr;
+        const char* pNew = nullptr;
+        if (sd_bus_message_read(pMessage, "sss", &pName, &pOld, &pNew) >= 0 && pName[0] == ':' && !*pNew)
+            static_cast<BusConnection*>(pUserData)->Departed(pName);
+        return 0;
+    }
 };
 
 struct Replied {
@@ -62,9 +75,24 @@ struct Replied {
 
 std::unique_ptr<BusConnection> BusConnection::OpenSession()
 {
-    sd_bus* pBus = nullptr;
-    const int iResult = sd_bus_open_user(&pBus);
-    return Started(pBus, iResult);
+    // Where sd_bus_open_user looks, opened as Open opens, which that call
+    // cannot: it starts the connection at once.
+    const char* pAddress = getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (pAddress && *pAddress)
+        return Open(pAddress);
+    const char* pRuntime = getenv("XDG_RUNTIME_DIR");
+    if (!pRuntime || *pRuntime != '/')
+        return nullptr;
+    // An address escapes every byte but these.
+    std::string sAddress = "unix:path=";
+    for (const char* p = pRuntime; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (isalnum(c) || strchr("-_/.\\*", c))
+            sAddress += char(c);
+        else
+            sAddress += "%" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+    }
+    return Open(sAddress + "/bus");
 }
 
 std::unique_ptr<BusConnection> BusConnection::Open(const std::string& sAddress)
@@ -75,6 +103,10 @@ std::unique_ptr<BusConnection> BusConnection::Open(const std::string& sAddress)
         iResult = sd_bus_set_address(pBus, sAddress.c_str());
     if (iResult >= 0)
         iResult = sd_bus_set_bus_client(pBus, 1);
+    // No call we answer carries a descriptor, and one a call brought would
+    // stay open while the call waits its turn: the bus passes none.
+    if (iResult >= 0)
+        iResult = sd_bus_negotiate_fds(pBus, 0);
     if (iResult >= 0)
         iResult = sd_bus_start(pBus);
     return Started(pBus, iResult);
@@ -85,6 +117,11 @@ BusConnection::BusConnection(sd_bus* pBus) : m_pBus(pBus)
     // Without the filter each call is answered as it is read, still within
     // a pump's time.
     sd_bus_add_filter(m_pBus, nullptr, &Filter::Incoming, this);
+    // The bus sends this after every call of the client that left, so that
+    // its held calls are all here to be dropped: their answers would reach
+    // no one.
+    sd_bus_match_signal_async(m_pBus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus", "NameOwnerChanged", &Filter::OwnerChanged, nullptr, this);
     Platform::RunLoop::Main().AddSource(this);
     ScheduleDeadline();
 }
@@ -255,6 +292,18 @@ int BusConnection::Hold(sd_bus_message* pMessage)
     it->second.push_back(sd_bus_message_ref(pMessage));
     ++m_uHeld;
     return 1;
+}
+
+void BusConnection::Departed(const std::string& sSender)
+{
+    const auto it = m_held.find(sSender);
+    if (it == m_held.end())
+        return;
+    Resized(sSender, it->second.size(), 0);
+    m_uHeld -= it->second.size();
+    for (sd_bus_message* pCall : it->second)
+        sd_bus_message_unref(pCall);
+    m_held.erase(it);
 }
 
 void BusConnection::Resized(const std::string& sSender, size_t uFrom, size_t uTo)

@@ -26,7 +26,9 @@ namespace AtSpi {
 // later pumps. A pump spends a bounded time on the bus: it reads what has
 // come, holding each call by its sender, and answers the held calls one
 // sender after another, so that a client that floods the bus delays its own
-// answers, not others' nor the editor's own work. UI thread only.
+// answers, not others' nor the editor's own work; the calls of a client that
+// has left are dropped. It takes no descriptors from the bus. UI thread
+// only.
 class BusConnection : public Platform::RunLoop::EventSource {
 public:
     // Null when there is no session bus (no address, no socket).
@@ -102,6 +104,8 @@ private:
     void AnswerNext();
     bool CanAnswer() const;
     bool IsStalled() const;
+    // Drops the calls held for a client that has left the bus.
+    void Departed(const std::string& sSender);
     // A sender's held calls go from uFrom to uTo: m_bySize follows.
     void Resized(const std::string& sSender, size_t uFrom, size_t uTo);
 

@@ -136,6 +136,14 @@ checked_value<unsigned> Text::GetCharIndexAt(int x) const
     return checked_value<unsigned>(uLength);
 }
 
+std::vector<int> Text::GetCharacterColumns() const
+{
+    const Font* pFont = GetCanvasFont();
+    if (!pFont)
+        return std::vector<int>(1, 0);
+    return pFont->GetCharacterColumns(m_strText, AlignedLeft(pFont->GetStringWidth(m_strText)));
+}
+
 int Text::AlignedLeft(int nTextWidth) const
 {
     switch (m_nAlignment) {

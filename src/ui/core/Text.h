@@ -10,6 +10,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace UI {
 
@@ -23,7 +24,10 @@ class Font;
 // from a palette entry re-read on every palette change, and may paint
 // through a bitmap of the text rendered once. Made disabled: an owner that
 // wants the click signals enables it. UI thread only.
-class Text : public Window, public DialogFadingControl, public Native::AccessibleTextControl {
+class Text : public Window,
+             public DialogFadingControl,
+             public Native::AccessibleTextControl,
+             public Native::AccessibleTextColumns {
 public:
     // An invalid font is slot 0. Without a colour the text takes the
     // Frame's text colour; a palette key, when given, overrides either.
@@ -47,6 +51,8 @@ public:
     void SetAlignment(int nAlignment) { m_nAlignment = nAlignment; }
 
     const String& GetText() const override { return m_strText; }
+    // As painted, in the alignment.
+    std::vector<int> GetCharacterColumns() const override;
     const checked_value<unsigned>& GetFontSlot() const { return m_font; }
     bool IsAutoSize() const { return m_bAutoSize; }
     bool IsCacheRendering() const { return m_bCacheRendering; }

@@ -66,6 +66,19 @@ int Font::MeasureString(const String& text) const
     return m_pFTRenderer ? m_pFTRenderer->GetStringWidth(translated) : MeasureStringSystem(translated);
 }
 
+std::vector<int> Font::GetCharacterColumns(const String& text, int nLeft) const
+{
+    const std::string sText = text.CString();
+    std::vector<int> vColumns{nLeft};
+    for (size_t u = 1; u <= sText.size(); ++u) {
+        // Every byte but a continuation byte starts a character.
+        if (u < sText.size() && (static_cast<unsigned char>(sText[u]) & 0xC0) == 0x80)
+            continue;
+        vColumns.push_back(nLeft + GetStringWidth(sText.substr(0, u).c_str()));
+    }
+    return vColumns;
+}
+
 Rect Font::DrawString(const Point& position, const String& text, uint32_t uColor, uint8_t uAlpha, const Rect& clip,
                       Native::DIBSection& target, int iHAlign, int iVAlign, const Rect& alignRect) const
 {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace UI {
 
@@ -41,6 +42,10 @@ public:
     int GetStringWidth(const String& text) const;
     // Always measured.
     int MeasureString(const String& text) const;
+    // Where each character of the text starts when it is drawn from nLeft,
+    // and where the text ends: one column more than characters. Each is
+    // nLeft and the width of the text before it, as a caret there is placed.
+    std::vector<int> GetCharacterColumns(const String& text, int nLeft) const;
     // The rectangle the text occupies when the FreeType renderer drew it
     // directly; the empty rectangle otherwise (nothing drawn, drawn from the
     // rendered-text cache, or by the system renderer).

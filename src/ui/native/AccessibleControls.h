@@ -162,6 +162,20 @@ protected:
     ~AccessibleTextFieldControl() = default;
 };
 
+// A one-line text that tells where it draws its characters, so that a
+// screen reader's character boxes lie over them; a text without it is taken
+// as spread evenly over its window.
+class AccessibleTextColumns {
+public:
+    // The left edge of each character and the end of the text, in window
+    // coordinates: one column more than characters. A character scrolled
+    // out of view lies outside the window.
+    virtual std::vector<int> GetCharacterColumns() const = 0;
+
+protected:
+    ~AccessibleTextColumns() = default;
+};
+
 // Marks the panel of an alert or question: its message and buttons are
 // its children.
 class AccessibleAlertControl {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UI {
 namespace Native {
@@ -33,7 +34,7 @@ bool IsPress(int nKind)
 
 // The field's picture, and where its characters sit; a screen reader reads
 // its text and caret.
-class FieldPanel : public Window, public AccessibleTextFieldControl {
+class FieldPanel : public Window, public AccessibleTextFieldControl, public AccessibleTextColumns {
 public:
     FieldPanel(Frame* pFrame, const InlineTextField* pField, const Font* pFont, int nAlignment)
         : Window(pFrame, nullptr, "Inline Editor"), m_pField(pField), m_pFont(pFont), m_nAlignment(nAlignment)
@@ -51,6 +52,14 @@ public:
     {
         const std::string sText = m_pField->GetText().CString();
         return TextLeft() + Width(sText.substr(0, std::min(uPos, sText.size())));
+    }
+
+    // As drawn: centred or aligned, and scrolled to the caret.
+    std::vector<int> GetCharacterColumns() const override
+    {
+        if (!m_pFont)
+            return std::vector<int>(CharactersBefore(std::string::npos) + 1, TextLeft());
+        return m_pFont->GetCharacterColumns(m_pField->GetText(), TextLeft());
     }
 
     // The character boundary nearest to a column.

@@ -38,6 +38,15 @@ void Edit::LayoutText()
     m_pText->SetRect(kTextLeft, GetHeight() / 2 - nHeight / 2, m_pText->GetWidth(), nHeight);
 }
 
+std::vector<int> Edit::GetCharacterColumns() const
+{
+    std::vector<int> vColumns = m_pText->GetCharacterColumns();
+    const int nLeft = m_pText->GetOrigin().x - GetOrigin().x;
+    for (int& nColumn : vColumns)
+        nColumn += nLeft;
+    return vColumns;
+}
+
 void Edit::ShowText()
 {
     m_pText->SetText(m_strText);

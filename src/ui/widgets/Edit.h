@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace UI {
 
@@ -24,7 +25,8 @@ class Edit : public Window,
              public DialogFadingControl,
              public LayoutFullControl,
              public DesignAtomicControl,
-             public Native::AccessibleEditControl {
+             public Native::AccessibleEditControl,
+             public Native::AccessibleTextColumns {
 public:
     Edit(Frame* pFrame, Window* pParent, const String& name, const String& text);
     ~Edit() override;
@@ -61,6 +63,8 @@ public:
     void BeginInlineEdit() override { OpenInlineEditor(); }
     Signal<>& GetTextChangedSignal() override { return m_sigTextChanged; }
     Signal<>& GetUserEditSignal() override { return m_sigEdited; }
+    // Where its child Text draws them.
+    std::vector<int> GetCharacterColumns() const override;
 
     // After the user committed an edit (inline field, accessibility value).
     Signal<> m_sigEdited;

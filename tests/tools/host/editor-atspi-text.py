@@ -1,7 +1,8 @@
 """The editor's texts as a screen reader reads them: every label, entry and
 combo box of the main window answers each Text call a reader's review
 makes, bad offsets too; the open inline field tells its selection, its text
-at the caret, and each typed key as text-changed and caret-moved events; a
+at the caret, and each typed key as text-changed and caret-moved events,
+and its characters' boxes lie where it draws them, scrolled to the caret; a
 combo box's text is its choice, read on focus, and a change of it is
 announced, also as the selection of its children, one per choice, the
 chosen one at its place; every child a client holds answers or was told gone, whatever
@@ -119,12 +120,10 @@ def events_of(events, kind, source):
     return [(e.detail1, e.detail2, e.any_data) for e in events if e.type == kind and modal.same_object(e.source, source)]
 
 
-def the_field_as_typed(editor, app, frame, events):
-    """The field opens with its value selected; each key is told as what
-    went, what came and where the caret is."""
+def open_field(app, frame, pointer):
+    """The inline field of the feedback readout, opened by a double-click."""
     modal.show(frame, "DLY")
     x, y, _, _ = base.extents(frame)
-    pointer = base.Pointer()
     pointer.move(x + modal.FEEDBACK_READOUT[0], y + modal.FEEDBACK_READOUT[1])
     pump(0.2)
     for _ in range(2):
@@ -135,6 +134,14 @@ def the_field_as_typed(editor, app, frame, events):
     check(pump(WAIT, lambda: modal.of_role(window, pyatspi.ROLE_TEXT)), "the field's window holds no text")
     (field,) = modal.of_role(window, pyatspi.ROLE_TEXT)
     check(pump(WAIT, lambda: modal.focused(field)), "the field is not focused")
+    return field
+
+
+def the_field_as_typed(editor, app, frame, events):
+    """The field opens with its value selected; each key is told as what
+    went, what came and where the caret is."""
+    pointer = base.Pointer()
+    field = open_field(app, frame, pointer)
     text = field.queryText()
     shown = reviewed(editor, field)
     count = len(shown)
@@ -177,6 +184,76 @@ def the_field_as_typed(editor, app, frame, events):
     pointer.key(0xFF1B)  # Escape
     check(pump(WAIT, lambda: app.childCount == 1), "Escape left the field open")
     print("The field read %r and told each key" % shown)
+
+
+LONG_TEXT = "1234567890" * 2 + "12"
+HOME, END, ESCAPE = 0xFF50, 0xFF57, 0xFF1B
+
+
+def middle(box):
+    x, y, w, h = box
+    return x + w // 2, y + h // 2
+
+
+def the_fields_character_boxes(app, frame):
+    """Over a text longer than the field, each character's box is where the
+    field draws it, scrolled to the caret: side by side, a point at a box's
+    middle finds its character, those scrolled out lie outside the field
+    and are found at no point, and a drag over the boxes of some characters
+    selects exactly those."""
+    pointer = base.Pointer()
+    field = open_field(app, frame, pointer)
+    text = field.queryText()
+    for c in LONG_TEXT:
+        pointer.key(ord(c))
+    check(pump(WAIT, lambda: text.getText(0, -1) == LONG_TEXT), "the field reads %r" % text.getText(0, -1))
+    outer = base.extents(field)
+    count = len(LONG_TEXT)
+
+    def boxes():
+        return [tuple(text.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)) for i in range(count)]
+
+    def shown(all_boxes):
+        """The characters inside the field; each box where the one before
+        it ends, and each found at its middle when shown, at none when not."""
+        for i, box in enumerate(all_boxes):
+            check(box[2] > 0, "character %d is %d wide" % (i, box[2]))
+            check(i == 0 or box[0] == all_boxes[i - 1][0] + all_boxes[i - 1][2],
+                  "character %d starts at %d, after %s" % (i, box[0], all_boxes[i - 1]))
+        inner = [i for i, box in enumerate(all_boxes) if inside(box, outer)]
+        for i, box in enumerate(all_boxes):
+            at = text.getOffsetAtPoint(*middle(box), pyatspi.DESKTOP_COORDS)
+            expected = i if outer[0] <= middle(box)[0] < outer[0] + outer[2] else -1
+            check(at == expected, "at the middle of character %d %s: offset %d" % (i, box, at))
+        return inner
+
+    # The caret at the end: the text's start is scrolled out to the left.
+    at_end = shown(boxes())
+    check(at_end and at_end[-1] == count - 1 and at_end[0] > 0,
+          "at the end the field %s shows characters %s" % (outer, at_end))
+    check(boxes()[0][0] + boxes()[0][2] <= outer[0], "character 0 lies at %s in %s" % (boxes()[0], outer))
+    pointer.key(HOME)
+    check(pump(WAIT, lambda: text.caretOffset == 0), "Home left the caret at %d" % text.caretOffset)
+    at_home = shown(boxes())
+    check(at_home and at_home[0] == 0 and at_home[-1] < count - 1,
+          "at the start the field %s shows characters %s" % (outer, at_home))
+    check(len(at_home) >= 4, "the field shows only characters %s" % at_home)
+    # From inside the first box of the drag to inside its last.
+    first, last = at_home[1], at_home[-2]
+    all_boxes = boxes()
+    start, end = all_boxes[first], all_boxes[last]
+    pointer.move(start[0] + 1, start[1] + start[3] // 2)
+    pump(0.2)
+    pointer.button(True)
+    pointer.move(end[0] + end[2] - 2, end[1] + end[3] // 2)
+    pump(0.2)
+    pointer.button(False)
+    check(pump(WAIT, lambda: tuple(text.getSelection(0)) == (first, last + 1)),
+          "a drag over characters %d..%d selected %s" % (first, last, tuple(text.getSelection(0))))
+    pointer.key(ESCAPE)
+    check(pump(WAIT, lambda: app.childCount == 1), "Escape left the field open")
+    print("The field's boxes lie under characters %s at the end, %s at the start; a drag over %d..%d selected them" %
+          (at_end, at_home, first, last))
 
 
 def chosen_child(combo, names):
@@ -431,6 +508,7 @@ def main():
     try:
         every_text_of_the_main_window(editor, frame)
         the_field_as_typed(editor, app, frame, events)
+        the_fields_character_boxes(app, frame)
         the_combo_boxs_choice(editor, app, frame, events)
         every_choice_held(editor, frame, events)
         values_told(editor, frame, events)

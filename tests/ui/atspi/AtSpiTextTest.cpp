@@ -109,8 +109,9 @@ TEST(AtSpiTextTest, TheStringAtAnOffsetIsThePieceThatHoldsItOrTheOneBefore)
     EXPECT_FALSE(StringAt("Gain", 0, 5, range));
 }
 
-// The characters share the object's rectangle; every box lies inside it,
-// whatever offsets come, and a point finds the character drawn there.
+// A text that tells no columns shares the object's rectangle; every box
+// lies inside it, whatever offsets come, and a point finds the character
+// drawn there.
 TEST(AtSpiTextTest, CharacterBoxesShareTheRectangle)
 {
     UI::Native::ViewRect rect;
@@ -126,24 +127,62 @@ TEST(AtSpiTextTest, CharacterBoxesShareTheRectangle)
         {3, 1, 110, 20}, {-5, 2, 100, 20}, {2, INT_MAX, 120, 20}, {INT_MIN, INT_MAX, 100, 40},
     };
     for (const auto& c : kBoxes) {
-        const UI::Native::ViewRect box = RangeBox(rect, 4, c.iStart, c.iEnd);
+        const UI::Native::ViewRect box = RangeBox(rect, EvenColumns(rect, 4), c.iStart, c.iEnd);
         EXPECT_EQ(box.x, c.x) << c.iStart << ".." << c.iEnd;
         EXPECT_EQ(box.width, c.width) << c.iStart << ".." << c.iEnd;
         EXPECT_EQ(box.y, 50);
         EXPECT_EQ(box.height, 12);
     }
-    const UI::Native::ViewRect empty = RangeBox(rect, 0, 0, 1);
+    const UI::Native::ViewRect empty = RangeBox(rect, EvenColumns(rect, 0), 0, 1);
     EXPECT_EQ(empty.x, 100);
     EXPECT_EQ(empty.width, 0);
 
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 100, 50), 0);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 125, 61), 2);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 139, 55), 3);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 140, 55), -1);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 99, 55), -1);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, 120, 62), -1);
-    EXPECT_EQ(OffsetAtPoint(rect, 4, int64_t(INT_MAX) * 2, 55), -1);
-    EXPECT_EQ(OffsetAtPoint(rect, 0, 120, 55), -1);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 100, 50), 0);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 125, 61), 2);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 139, 55), 3);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 140, 55), -1);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 99, 55), -1);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), 120, 62), -1);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 4), int64_t(INT_MAX) * 2, 55), -1);
+    EXPECT_EQ(OffsetAtPoint(rect, EvenColumns(rect, 0), 120, 55), -1);
+}
+
+// Drawn columns: boxes as wide as their characters, a character scrolled
+// out boxed outside the object, and no character beside the text nor
+// outside the object, though a box reaches there.
+TEST(AtSpiTextTest, CharacterBoxesLieWhereTheCharactersAreDrawn)
+{
+    UI::Native::ViewRect rect;
+    rect.x = 100;
+    rect.y = 50;
+    rect.width = 40;
+    rect.height = 12;
+    const UI::AtSpi::Columns vScrolled = {90, 96, 104, 115, 121, 150};
+    const struct {
+        int32_t iStart, iEnd;
+        int32_t x, width;
+    } kBoxes[] = {
+        {0, 1, 90, 6}, {2, 3, 104, 11}, {4, 5, 121, 29}, {1, 4, 96, 25}, {5, 6, 150, 0}, {-1, INT_MAX, 90, 60},
+    };
+    for (const auto& c : kBoxes) {
+        const UI::Native::ViewRect box = RangeBox(rect, vScrolled, c.iStart, c.iEnd);
+        EXPECT_EQ(box.x, c.x) << c.iStart << ".." << c.iEnd;
+        EXPECT_EQ(box.width, c.width) << c.iStart << ".." << c.iEnd;
+        EXPECT_EQ(box.y, 50);
+        EXPECT_EQ(box.height, 12);
+    }
+    const UI::AtSpi::Columns vCentred = {112, 118, 124, 130};
+    const struct {
+        const UI::AtSpi::Columns* pColumns;
+        int64_t x;
+        int32_t iOffset;
+    } kPoints[] = {
+        {&vScrolled, 93, -1}, {&vScrolled, 100, 1}, {&vScrolled, 103, 1}, {&vScrolled, 104, 2},
+        {&vScrolled, 120, 3}, {&vScrolled, 139, 4}, {&vScrolled, 140, -1}, {&vCentred, 100, -1},
+        {&vCentred, 111, -1}, {&vCentred, 112, 0},  {&vCentred, 129, 2},   {&vCentred, 130, -1},
+    };
+    for (const auto& c : kPoints)
+        EXPECT_EQ(OffsetAtPoint(rect, *c.pColumns, c.x, 55), c.iOffset) << c.x;
 }
 
 // What a keystroke did to the text, as went and came.

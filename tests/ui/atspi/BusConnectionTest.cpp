@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <cstdlib>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -353,4 +356,132 @@ TEST_F(BusConnectionTest, ACallSentWithoutWaitingIsAnsweredOnceWhateverBecomesOf
     for (size_t u = 0; u < 3; ++u)
         EXPECT_EQ(1u, vHeard[u].size());
     peer.join();
+}
+
+// A client that left: the bus tells of it after all its calls, and none of
+// its held calls is handled once that is read, though they came first; a
+// call sent after it is answered. The calls are all waiting at once, so
+// that the gone client's are held when the news comes.
+TEST_F(BusConnectionTest, TheHeldCallsOfAClientThatLeftAreDropped)
+{
+    Answers answers;
+    answers.vGot.assign(1, "none");
+    std::pair<Answers*, size_t> slot(&answers, 0);
+    std::atomic<int> phase{0}; // 1 greeted, 2 sent, 3 answered or given up
+    std::thread peer([&]() {
+        sd_bus* pBus = Greeted(m_iPeerFd);
+        if (!pBus) {
+            phase = 3;
+            return;
+        }
+        phase = 1;
+        for (size_t u = 0; u < BusConnection::kHeldPerSender / 2; ++u) {
+            sd_bus_message* pCall = nullptr;
+            sd_bus_message_new_method_call(pBus, &pCall, nullptr, "/x/gone", "x.Costly", "Call");
+            sd_bus_message_set_sender(pCall, ":1.9");
+            sd_bus_send(pBus, pCall, nullptr);
+            sd_bus_message_unref(pCall);
+        }
+        sd_bus_message* pSignal = nullptr;
+        sd_bus_message_new_signal(pBus, &pSignal, "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameOwnerChanged");
+        sd_bus_message_append(pSignal, "sss", ":1.9", ":1.9", "");
+        sd_bus_message_set_sender(pSignal, "org.freedesktop.DBus");
+        sd_bus_send(pBus, pSignal, nullptr);
+        sd_bus_message_unref(pSignal);
+        sd_bus_message* pCall = nullptr;
+        sd_bus_message_new_method_call(pBus, &pCall, nullptr, "/x/after", "x.Costly", "Call");
+        sd_bus_message_set_sender(pCall, ":1.7");
+        sd_bus_call_async(pBus, nullptr, pCall, &OnAnswer, &slot, 0);
+        sd_bus_message_unref(pCall);
+        sd_bus_flush(pBus);
+        phase = 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (answers.uCount == 0 && std::chrono::steady_clock::now() < end)
+            if (sd_bus_process(pBus, nullptr) == 0)
+                sd_bus_wait(pBus, 100 * 1000);
+        phase = 3;
+        sd_bus_flush_close_unref(pBus);
+    });
+    while (phase != 3) {
+        if (phase == 1) {
+            std::this_thread::yield();
+            continue;
+        }
+        m_pConnection->Dispatch();
+        if (!m_pConnection->HasPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    peer.join();
+    // Whatever is still held is handled now.
+    for (int i = 0; i < 1000 && m_pConnection->HasPending(); ++i)
+        m_pConnection->Dispatch();
+    EXPECT_EQ(answers.vGot[0], "");
+    const auto after = std::find(m_vHandled.begin(), m_vHandled.end(), "/x/after");
+    ASSERT_NE(after, m_vHandled.end());
+    EXPECT_EQ(std::count(after, m_vHandled.end(), "/x/gone"), 0)
+        << "of " << std::count(m_vHandled.begin(), m_vHandled.end(), "/x/gone") << " handled";
+}
+
+// Every connection the editor opens, to the session bus or by an address,
+// offers the bus no descriptor passing: the bus then passes none, and a
+// call cannot bring any. The bus here is a server on a socket of the test's
+// own, which tells what the editor's side offered once it has greeted it.
+TEST(BusConnectionOpenTest, NoConnectionTakesDescriptors)
+{
+    char folder[] = "/tmp/scrall-bus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string sPath = std::string(folder) + "/bus";
+    const char* pSession = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string sSession = pSession ? pSession : "";
+    for (bool bSession : {true, false}) {
+        SCOPED_TRACE(bSession ? "the session bus" : "an address");
+        const int iListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(iListen, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        sPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        unlink(sPath.c_str());
+        ASSERT_EQ(bind(iListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(listen(iListen, 1), 0);
+        std::atomic<int> iOffered{-1};
+        std::thread server([&]() {
+            const int iFd = accept4(iListen, nullptr, nullptr, SOCK_CLOEXEC);
+            sd_bus* pBus = nullptr;
+            sd_id128_t id;
+            if (iFd < 0 || sd_bus_new(&pBus) < 0 || sd_bus_set_fd(pBus, iFd, iFd) < 0 ||
+                sd_id128_randomize(&id) < 0 || sd_bus_set_server(pBus, 1, id) < 0 || sd_bus_start(pBus) < 0) {
+                iOffered = -2;
+                sd_bus_unref(pBus);
+                return;
+            }
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (sd_bus_is_ready(pBus) <= 0 && std::chrono::steady_clock::now() < end)
+                if (sd_bus_process(pBus, nullptr) == 0)
+                    sd_bus_wait(pBus, 100 * 1000);
+            iOffered = sd_bus_is_ready(pBus) > 0 ? sd_bus_can_send(pBus, SD_BUS_TYPE_UNIX_FD) : -3;
+            sd_bus_flush_close_unref(pBus);
+        });
+        const std::string sAddress = "unix:path=" + sPath;
+        setenv("DBUS_SESSION_BUS_ADDRESS", sAddress.c_str(), 1);
+        std::unique_ptr<BusConnection> pConnection =
+            bSession ? BusConnection::OpenSession() : BusConnection::Open(sAddress);
+        if (pConnection)
+            while (iOffered == -1) {
+                pConnection->Dispatch();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        else
+            shutdown(iListen, SHUT_RDWR);
+        server.join();
+        close(iListen);
+        ASSERT_TRUE(pConnection);
+        EXPECT_EQ(iOffered, 0);
+    }
+    if (pSession)
+        setenv("DBUS_SESSION_BUS_ADDRESS", sSession.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unlink(sPath.c_str());
+    rmdir(folder);
 }

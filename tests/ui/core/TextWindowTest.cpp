@@ -6,6 +6,7 @@
 #include "ui/graphics/Font.h"
 #include "ui/graphics/FontLookup.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,36 @@ TEST_F(TextWindowTest, CachedTextEqualsDirectText)
                 ASSERT_EQ(0u, u & 0x0000FFFFu);
         }
     }
+}
+
+// Where a screen reader is told the characters are: one column a character
+// (a two-byte one too) and the end, placed by the alignment as the text is
+// painted, under its ink; a text wider than its window reaches outside it.
+TEST_F(TextWindowTest, CharacterColumnsLieUnderThePaintedText)
+{
+    const char* pText = "Thr\xC3\xA9shold";
+    Text* pWindow = MakeText(pText, false);
+    const int nTextWidth = Width(pText);
+    for (int nWidth : {150, 40})
+        for (int nAlignment : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "width " << nWidth << " alignment " << nAlignment);
+            pWindow->SetRect(20, 10, nWidth, m_pFont->GetHeight());
+            pWindow->SetAlignment(nAlignment);
+            const std::vector<int> vColumns = pWindow->GetCharacterColumns();
+            ASSERT_EQ(vColumns.size(), 10u);
+            EXPECT_TRUE(std::is_sorted(vColumns.begin(), vColumns.end()));
+            const int nLeft = nAlignment == 1 ? (nWidth - nTextWidth) / 2
+                                              : nAlignment == 2 ? nWidth - nTextWidth : 0;
+            EXPECT_EQ(vColumns.front(), nLeft);
+            EXPECT_EQ(vColumns.back(), nLeft + nTextWidth);
+            EXPECT_EQ(vColumns[3] - vColumns[0], Width("Thr"));
+            if (nWidth < nTextWidth)
+                continue;
+            const Rect ink = Ink(Snapshot());
+            EXPECT_GE(ink.left, 20 + vColumns.front());
+            EXPECT_LE(ink.left, 20 + vColumns.front() + 3);
+            EXPECT_LE(ink.right, 20 + vColumns.back());
+        }
 }
 
 TEST_F(TextWindowTest, PaletteKeyColoursTheTextAndAMissingKeyHidesIt)
