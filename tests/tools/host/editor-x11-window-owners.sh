@@ -194,9 +194,9 @@ find_dialog() {
 check_file_dialog() {
   local check=$1 path=$2
   shift 2
-  in_home "$work/home-$check" env PATH="$path" GSETTINGS_BACKEND=memory "$host" editor --events "$work/load.events" \
-    --seconds 600 "$@" >"$work/$check.out" 2>&1 &
-  run_pid=$!
+  start_in_home "$work/home-$check" "$work/$check.out" "$work/$check.err" env PATH="$path" GSETTINGS_BACKEND=memory \
+    "$host" editor --events "$work/load.events" --seconds 600 "$@"
+  run_pid=$pid
   running="$running $run_pid"
   dialog=""
   wait_for "the file dialog ($check)" find_dialog
@@ -228,7 +228,7 @@ check_file_dialog() {
       activate) xdotool windowactivate "$holder" ;;
     esac
     sleep 1
-    kill -0 "$run_pid" 2>/dev/null || fail "($check) the run ended before its checks did: $(cat "$work/$check.out")"
+    kill -0 "$run_pid" 2>/dev/null || fail "($check) the run ended before its checks did: $(cat "$work/$check.out" "$work/$check.err")"
     holder_index=$(index_in_stacking "$(windows frame "$holder")")
     dialog_index=$(index_in_stacking "$(windows frame "$dialog")")
     if ((dialog_index <= holder_index)); then
@@ -263,8 +263,8 @@ check_dialogs() {
 check_dialogs openbox
 
 # The editor in a window of its own: its frame's corner on the screen.
-in_home "$work/home-top-level" "$host" editor --top-level --seconds 600 >"$work/top-level.out" 2>&1 &
-run_pid=$!
+start_in_home "$work/home-top-level" "$work/top-level.out" "$work/top-level.err" "$host" editor --top-level --seconds 600
+run_pid=$pid
 running="$running $run_pid"
 find_editor() {
   editor_window=$(windows clients)
@@ -285,7 +285,7 @@ kill -TERM "$run_pid"
 status=0
 wait "$run_pid" || status=$?
 if ((status != 143)); then
-  fail "the top-level run sent SIGTERM ended with status $status: $(cat "$work/top-level.out")"
+  fail "the top-level run sent SIGTERM ended with status $status: $(cat "$work/top-level.out" "$work/top-level.err")"
 fi
 
 # The same dialogs under fluxbox, with its own bindings: a press on a title
