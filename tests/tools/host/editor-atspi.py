@@ -9,6 +9,7 @@ import ctypes
 import os
 import re
 import select
+import signal
 import subprocess
 import sys
 import threading
@@ -575,8 +576,14 @@ def hostile_numbers(editor, frame):
 
 GLOBAL_BYPASS = ("Bypass", "Global Bypass")
 TENSION = ("Tension Scale", STAGE_SLIDERS["Tension Scale"])
-# Long enough for the steps under the sanitizers; the run ends by itself.
-ALERT_RUN_SECONDS = 40
+# Longer than the steps take on any machine: the check ends the run itself.
+ALERT_RUN_SECONDS = 600
+
+
+def ended_when_asked(editor):
+    """The run sent SIGTERM ends through its one end and dies by the signal."""
+    editor.process.send_signal(signal.SIGTERM)
+    return editor.process.wait(timeout=WAIT) == -signal.SIGTERM
 
 
 def behind_an_alert():
@@ -584,7 +591,7 @@ def behind_an_alert():
     reader as it refuses the mouse and the keys: a second Help, the global
     bypass and a slider's value are answered with an error and change
     nothing, and the one alert stays the only one. Once the alert is
-    answered the controls act again, and the run ends on time."""
+    answered the controls act again, and the run ends when asked."""
     editor = Editor(ALERT_RUN_SECONDS)
     try:
         app = find_application(WAIT)
@@ -634,7 +641,7 @@ def behind_an_alert():
         raw(editor, tension, *set_tension(50.0))
         check(pump(WAIT, lambda: values() == (1.0 - before[0], 50.0)),
               "after the alert the bypass and the tension went from %s to %s" % (before, values()))
-        check(editor.process.wait(timeout=ALERT_RUN_SECONDS + WAIT) == 0, "the run did not end cleanly")
+        check(ended_when_asked(editor), "the run did not end cleanly when asked")
     finally:
         editor.stop()
 
@@ -749,7 +756,7 @@ def behind_a_menu_and_on_disabled_controls():
         check(pump(WAIT, lambda: raw_state_enabled(editor, found["Band 2"])), "Band 2 stayed disabled")
         (acted,) = raw(editor, found["Band 2"], *press)
         check(acted, "the enabled Band 2 did not act")
-        check(editor.process.wait(timeout=ALERT_RUN_SECONDS + WAIT) == 0, "the run did not end cleanly")
+        check(ended_when_asked(editor), "the run did not end cleanly when asked")
     finally:
         editor.stop()
 
