@@ -243,7 +243,11 @@ bool OutputFile::OpenFile(const std::string& target, unsigned uMode, std::string
 
 bool OutputFile::Write(const void* pData, size_t uCount)
 {
-    return m_fd >= 0 && WriteAll(m_fd, static_cast<const char*>(pData), uCount);
+    if (m_fd >= 0 && WriteAll(m_fd, static_cast<const char*>(pData), uCount))
+        return true;
+    // Kept for the caller's message; a write that took nothing sets none.
+    m_nError = m_fd < 0 ? EBADF : errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool OutputFile::CopyToStream(std::string& error)

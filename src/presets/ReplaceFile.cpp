@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Preset {
@@ -34,7 +35,7 @@ void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& wr
     if (!output.Open(path.ToString().CString(), error, placing))
         Fail(path, NumberOf(output));
     // A stream of its own on the output's descriptor, which stays the output's.
-    const int fd = ::dup(output.GetFd());
+    const int fd = ::fcntl(output.GetFd(), F_DUPFD_CLOEXEC, 0);
     std::FILE* pFile = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (pFile == nullptr) {
         const int nError = errno;
@@ -49,8 +50,9 @@ void ReplaceFile(const FilePath& path, const std::function<bool(std::FILE*)>& wr
         std::fclose(pFile);
         throw;
     }
-    int nError = EIO;
+    errno = 0;
     bOk = std::fflush(pFile) == 0 && !std::ferror(pFile) && bOk;
+    int nError = errno != 0 ? errno : EIO;
     if (std::fclose(pFile) != 0 && bOk) {
         bOk = false;
         nError = errno;

@@ -784,7 +784,7 @@ int SavePreset(const SessionOptions& options, const std::string& sPath, std::str
                       {{"the preset file", sPath}}, true, error))
         return 1;
     Session session;
-    if (!session.Open(options, 48000.0f, 2, error) || !session.SavePresetFile(sPath, error))
+    if (!session.Open(options, 48000.0f, 2, error) || !GoesOn(error) || !session.SavePresetFile(sPath, error))
         return 1;
     return 0;
 }

@@ -894,7 +894,7 @@ void X11Backend::PassKeyOn(const Event& key)
     forwarded.type = key.nKind == 0 ? KeyPress : KeyRelease;
     forwarded.display = m_pDisplay;
     forwarded.window = parent;
-    forwarded.root = DefaultRootWindow(m_pDisplay);
+    forwarded.root = m_root;
     forwarded.subwindow = Window(key.view);
     forwarded.time = Time(key.uTimeMs);
     forwarded.x = key.x + pRecord->rect.x;

@@ -74,7 +74,8 @@ std::vector<int> Font::GetCharacterColumns(const String& text, int nLeft) const
         // Every byte but a continuation byte starts a character.
         if (u < sText.size() && (static_cast<unsigned char>(sText[u]) & 0xC0) == 0x80)
             continue;
-        vColumns.push_back(nLeft + GetStringWidth(sText.substr(0, u).c_str()));
+        // Measured, not cached: a reader asks for every prefix of every text.
+        vColumns.push_back(nLeft + MeasureString(sText.substr(0, u).c_str()));
     }
     return vColumns;
 }
